@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the programs and the tests use.
+# Run as root on Debian 12. Quick when everything is already present.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build ccache pkg-config g++ clang libclang-rt-14-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libgtk-3-dev
+  libcairo2-dev libpango1.0-dev
+  libfreeimage-dev libgif-dev
+  libboost-regex-dev
+  libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev
+  libsqlite3-dev sqlite3 libsodium-dev libuemf-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-liberation2 fonts-dejavu
+  poppler-utils librsvg2-bin tzdata
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: done"
