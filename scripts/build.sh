@@ -7,4 +7,4 @@ shift || true
 gen=()
 [ -f "$build/CMakeCache.txt" ] || gen=(-G Ninja)
 cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${TT_JOBS:-$(nproc)}"
