@@ -405,18 +405,49 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
     }
 }
 
+// When the folder is read-only the damaged hive can be neither moved nor
+// replaced: the hive refuses every call and the file stays as it was. File
+// permissions do not bind root, so as root the check runs in a child that
+// gives up its rights first.
 TEST_F(RegistryTest, HiveThatCannotBeMovedAsideStaysUntouched)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     WriteBytes(UserHive(), "TTHIVE 1\nK =A\n");
+    bool asRoot = geteuid() == 0;
+    if (asRoot)
+    {
+        ASSERT_EQ(chown(m_dir.c_str(), 65534, 65534), 0);
+    }
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    HKEY k = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_REGISTRY_CORRUPT);
+    auto check = [this]() -> int {
+        RegUnloadAll(m_dir.c_str());
+        HKEY k = nullptr;
+        int bad = 0;
+        bad += RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_READ, &k) != ERROR_REGISTRY_CORRUPT;
+        bad += RegCreateKeyEx(HKEY_CURRENT_USER, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+               ERROR_REGISTRY_CORRUPT;
+        bad += std::string(RegGetLastProblem()).find("could not be moved aside") == std::string::npos;
+        return bad;
+    };
+    if (asRoot)
+    {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(100);
+            _exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    else
+        EXPECT_EQ(check(), 0);
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(UserHive()), "TTHIVE 1\nK =A\n");
+    EXPECT_FALSE(fs::exists(m_dir / "current_user.hive.damaged"));
 }
 
 TEST_F(RegistryTest, HiveFolderComesFromTheEnvironment)
