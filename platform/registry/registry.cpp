@@ -115,14 +115,19 @@ struct Registry
     std::string folder;
     std::string lastProblem;
 
-    ~Registry() { FlushAll(); }
     void FlushAll();
 };
 
+// Never destroyed, so that handles closed by other objects' destructors at
+// exit still work; changed hives are written by an exit handler.
 Registry& Reg()
 {
-    static Registry r;
-    return r;
+    static Registry* r = [] {
+        Registry* p = new Registry;
+        std::atexit([] { Reg().FlushAll(); });
+        return p;
+    }();
+    return *r;
 }
 
 void ReportProblem(Registry& r, const std::string& text)
@@ -438,7 +443,11 @@ LONG EnsureLoaded(Registry& r, int idx)
     return ERROR_REGISTRY_CORRUPT;
 }
 
-LONG FlushHive(Registry& r, int idx)
+// Writes a changed hive to a temporary file and renames it over the hive, so
+// a crash leaves either the old or the new file. With durable, the data also
+// goes to the disk before the call returns (explicit flushes and exit); the
+// writes after every close skip that wait, which settings saves would feel.
+LONG FlushHive(Registry& r, int idx, bool durable = false)
 {
     Hive& h = r.hives[idx];
     if (!h.loaded || !h.dirty)
@@ -453,7 +462,7 @@ LONG FlushHive(Registry& r, int idx)
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     int err = ok ? 0 : errno;
-    if (ok && (!WriteAll(fd, text) || ::fsync(fd) != 0))
+    if (ok && (!WriteAll(fd, text) || (durable && ::fsync(fd) != 0)))
     {
         ok = false;
         err = errno;
@@ -474,7 +483,7 @@ LONG FlushHive(Registry& r, int idx)
         ReportProblem(r, "cannot write hive file '" + path + "': " + std::strerror(err));
         return ERROR_CANTWRITE;
     }
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = durable ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0)
     {
         ::fsync(dfd);
@@ -488,7 +497,7 @@ void Registry::FlushAll()
 {
     std::lock_guard<std::mutex> lock(mu);
     for (int i = 0; i < kHiveCount; ++i)
-        FlushHive(*this, i);
+        FlushHive(*this, i, true);
 }
 
 bool IsRoot(HKEY h)
@@ -715,7 +724,7 @@ LONG RegFlushKey(HKEY hKey)
     LONG rc = Resolve(r, hKey, t);
     if (rc != ERROR_SUCCESS)
         return rc;
-    return FlushHive(r, t.hive);
+    return FlushHive(r, t.hive, true);
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
@@ -937,7 +946,7 @@ LONG RegUnloadAll(const char* folder)
     LONG result = ERROR_SUCCESS;
     for (int i = 0; i < kHiveCount; ++i)
     {
-        LONG rc = FlushHive(r, i);
+        LONG rc = FlushHive(r, i, true);
         if (rc != ERROR_SUCCESS)
             result = rc;
         r.hives[i] = Hive();

@@ -113,7 +113,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, D
 // does nothing. ERROR_CANTWRITE when the hive could not be written (the
 // handle is closed all the same and the write is retried later).
 LONG RegCloseKey(HKEY hKey);
-// Writes the key's hive now if it changed.
+// Writes the key's hive now if it changed and waits until it is on disk.
 LONG RegFlushKey(HKEY hKey);
 
 // Reads a value (NULL or "" is the key's default value). lpData NULL with
