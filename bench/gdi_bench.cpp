@@ -13,7 +13,8 @@ static void MixedPrimitivesAndText(benchmark::State& state)
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2000, 2000);
     CDC dc;
     dc.AttachSurface(s, 96);
-    CPen thin(PS_SOLID, 1, RGB(0, 0, 0)), dash(PS_DASH, 1, RGB(0, 0, 200)), wide(PS_SOLID, 6, RGB(120, 0, 0));
+    CPen thin(PS_SOLID, 1, RGB(0, 0, 0)), dash(PS_DASH, 1, RGB(0, 0, 200)),
+        wide(PS_SOLID, 6, RGB(120, 0, 0));
     CBrush solid(RGB(200, 220, 255)), hatch(HS_DIAGCROSS, RGB(0, 120, 0));
     LOGFONT lf{};
     lf.lfHeight = -13;
@@ -25,7 +26,8 @@ static void MixedPrimitivesAndText(benchmark::State& state)
     for (auto _ : state)
     {
         unsigned seed = 12345;
-        auto rnd = [&](int n) {
+        auto rnd = [&](int n)
+        {
             seed = seed * 1103515245 + 12345;
             return (int)((seed >> 8) % (unsigned)n);
         };
@@ -36,8 +38,12 @@ static void MixedPrimitivesAndText(benchmark::State& state)
             dc.SelectObject(i % 5 == 0 ? &hatch : &solid);
             switch (i % 5)
             {
-            case 0: dc.Rectangle(x, y, x + w, y + h); break;
-            case 1: dc.Ellipse(x, y, x + w, y + h); break;
+            case 0:
+                dc.Rectangle(x, y, x + w, y + h);
+                break;
+            case 1:
+                dc.Ellipse(x, y, x + w, y + h);
+                break;
             case 2:
             {
                 POINT p[] = {{x, y}, {x + w, y + h / 2}, {x + w / 2, y + h}, {x, y + h}};
@@ -48,7 +54,9 @@ static void MixedPrimitivesAndText(benchmark::State& state)
                 dc.MoveTo(x, y);
                 dc.LineTo(x + w, y + h);
                 break;
-            default: dc.RoundRect(x, y, x + w, y + h, 12, 12); break;
+            default:
+                dc.RoundRect(x, y, x + w, y + h, 12, 12);
+                break;
             }
         }
         for (int i = 0; i < 2000; ++i)

@@ -16,13 +16,11 @@ namespace gdi
 {
 int64_t RoundDiv(int64_t num, int64_t den)
 {
-    if (den < 0)
-        num = -num, den = -den;
+    if (den < 0) num = -num, den = -den;
     // floor((2 * num + den) / (2 * den))
     int64_t n = 2 * num + den, d = 2 * den;
     int64_t q = n / d;
-    if ((n % d != 0) && (n < 0))
-        --q;
+    if ((n % d != 0) && (n < 0)) --q;
     return q;
 }
 
@@ -101,13 +99,26 @@ void CDC::Impl::FixedMapping()
     int num = 0;
     switch (st.mapMode)
     {
-    case MM_LOMETRIC: num = 254; break;
-    case MM_HIMETRIC: num = 2540; break;
-    case MM_LOENGLISH: num = 100; break;
-    case MM_HIENGLISH: num = 1000; break;
-    case MM_TWIPS: num = 1440; break;
-    case MM_TEXT: st.winExt = {1, 1}, st.vpExt = {1, 1}; return;
-    default: return;
+    case MM_LOMETRIC:
+        num = 254;
+        break;
+    case MM_HIMETRIC:
+        num = 2540;
+        break;
+    case MM_LOENGLISH:
+        num = 100;
+        break;
+    case MM_HIENGLISH:
+        num = 1000;
+        break;
+    case MM_TWIPS:
+        num = 1440;
+        break;
+    case MM_TEXT:
+        st.winExt = {1, 1}, st.vpExt = {1, 1};
+        return;
+    default:
+        return;
     }
     st.winExt = {num, num};
     st.vpExt = {dpiX, -dpiY};
@@ -142,9 +153,9 @@ void CDC::Impl::ApplyClipToCairo(cairo_t* c) const
 
 bool CDC::Impl::CanDraw()
 {
-    if (kind == Kind::Image || kind == Kind::Vector)
-        return true;
-    return Fail(kind == Kind::Info ? "an information context draws nothing" : "the device context has no device");
+    if (kind == Kind::Image || kind == Kind::Vector) return true;
+    return Fail(kind == Kind::Info ? "an information context draws nothing"
+                                   : "the device context has no device");
 }
 
 void CDC::Impl::SelectDefaultObjects()
@@ -169,7 +180,8 @@ void CDC::Impl::EndPixels()
 
 uint32_t* CDC::Impl::Row(int y) const
 {
-    return (uint32_t*)(cairo_image_surface_get_data(surface) + (size_t)y * cairo_image_surface_get_stride(surface));
+    return (uint32_t*)(cairo_image_surface_get_data(surface) +
+                       (size_t)y * cairo_image_surface_get_stride(surface));
 }
 
 // ---- creation ----
@@ -186,26 +198,22 @@ CDC::~CDC()
 
 static void ReleaseSurface(CDC::Impl& d)
 {
-    if (d.cr)
-        cairo_destroy(d.cr);
+    if (d.cr) cairo_destroy(d.cr);
     d.cr = nullptr;
     if (d.surface && d.ownsSurface)
     {
         cairo_surface_finish(d.surface);
     }
-    if (d.surface)
-        cairo_surface_destroy(d.surface);
+    if (d.surface) cairo_surface_destroy(d.surface);
     d.surface = nullptr;
     d.ownsSurface = false;
 }
 
 BOOL CDC::DeleteDC()
 {
-    if (!m_hDC && m_impl->kind == Kind::None)
-        return FALSE;
+    if (!m_hDC && m_impl->kind == Kind::None) return FALSE;
     ReleaseSurface(*m_impl);
-    if (m_impl->pango)
-        g_object_unref(m_impl->pango);
+    if (m_impl->pango) g_object_unref(m_impl->pango);
     m_impl = std::make_unique<Impl>();
     m_impl->SelectDefaultObjects();
     m_hDC = m_hAttribDC = nullptr;
@@ -240,12 +248,10 @@ BOOL CDC::CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init
 BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     int dpiX = 0, dpiY = 0;
-    if (dc && dc->m_impl->kind != Kind::None)
-        dpiX = dc->m_impl->dpiX, dpiY = dc->m_impl->dpiY;
+    if (dc && dc->m_impl->kind != Kind::None) dpiX = dc->m_impl->dpiX, dpiY = dc->m_impl->dpiY;
     DeleteDC();
     InitInfo(*m_impl);
-    if (dpiX)
-        m_impl->dpiX = dpiX, m_impl->dpiY = dpiY;
+    if (dpiX) m_impl->dpiX = dpiX, m_impl->dpiY = dpiY;
     m_impl->kind = Kind::Image;
     m_impl->memoryDC = true;
     HGDIOBJ h;
@@ -304,8 +310,7 @@ BOOL CDC::AttachSurface(cairo_surface_t* surface, int dpi, double widthPt, doubl
 
 static BOOL CreateVectorFile(CDC& dc, bool pdf, const char* path, int w, int h, int dpi)
 {
-    if (!path || w <= 0 || h <= 0 || dpi <= 0)
-        return FALSE;
+    if (!path || w <= 0 || h <= 0 || dpi <= 0) return FALSE;
     double wpt = w * 72.0 / dpi, hpt = h * 72.0 / dpi;
     cairo_surface_t* s =
         pdf ? cairo_pdf_surface_create(path, wpt, hpt) : cairo_svg_surface_create(path, wpt, hpt);
@@ -342,21 +347,31 @@ int CDC::StartPage()
 
 int CDC::EndPage()
 {
-    if (m_impl->kind != Kind::Vector)
-        return 0;
+    if (m_impl->kind != Kind::Vector) return 0;
     cairo_show_page(m_impl->cr);
     return cairo_status(m_impl->cr) == CAIRO_STATUS_SUCCESS ? 1 : 0;
 }
 
-bool CDC::IsImageSurface() const { return m_impl->kind == Kind::Image; }
-bool CDC::IsVectorSurface() const { return m_impl->kind == Kind::Vector; }
-bool CDC::IsInfoContext() const { return m_impl->kind == Kind::Info; }
-cairo_surface_t* CDC::GetSurface() const { return m_impl->surface; }
+bool CDC::IsImageSurface() const
+{
+    return m_impl->kind == Kind::Image;
+}
+bool CDC::IsVectorSurface() const
+{
+    return m_impl->kind == Kind::Vector;
+}
+bool CDC::IsInfoContext() const
+{
+    return m_impl->kind == Kind::Info;
+}
+cairo_surface_t* CDC::GetSurface() const
+{
+    return m_impl->surface;
+}
 
 void CDC::Flush()
 {
-    if (m_impl->surface)
-        cairo_surface_flush(m_impl->surface);
+    if (m_impl->surface) cairo_surface_flush(m_impl->surface);
 }
 
 CString CDC::GetLastErrorText() const
@@ -368,22 +383,17 @@ CString CDC::GetLastErrorText() const
 
 int CDC::SaveDC()
 {
-    if (m_impl->kind == Kind::None)
-        return 0;
+    if (m_impl->kind == Kind::None) return 0;
     m_impl->saved.push_back(m_impl->st);
     return (int)m_impl->saved.size();
 }
 
 static void SetSurfaceFromBitmap(CDC::Impl& d)
 {
-    if (!d.memoryDC || !d.st.bitmap)
-        return;
-    if (d.surface == d.st.bitmap->surface)
-        return;
-    if (d.cr)
-        cairo_destroy(d.cr), d.cr = nullptr;
-    if (d.surface)
-        cairo_surface_destroy(d.surface);
+    if (!d.memoryDC || !d.st.bitmap) return;
+    if (d.surface == d.st.bitmap->surface) return;
+    if (d.cr) cairo_destroy(d.cr), d.cr = nullptr;
+    if (d.surface) cairo_surface_destroy(d.surface);
     d.surface = cairo_surface_reference(d.st.bitmap->surface);
     d.width = d.st.bitmap->Width();
     d.height = d.st.bitmap->Height();
@@ -396,8 +406,7 @@ BOOL CDC::RestoreDC(int saved)
     Impl& d = *m_impl;
     int n = (int)d.saved.size();
     int level = saved < 0 ? n + 1 + saved : saved;
-    if (level <= 0 || level > n)
-        return FALSE;
+    if (level <= 0 || level > n) return FALSE;
     d.st = d.saved[level - 1];
     d.saved.resize(level - 1);
     SetSurfaceFromBitmap(d);
@@ -408,8 +417,7 @@ BOOL CDC::RestoreDC(int saved)
 int CDC::GetDeviceCaps(int index) const
 {
     const Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return 0;
+    if (d.kind == Kind::None) return 0;
     int w = d.width, h = d.height;
     if (d.memoryDC || d.kind == Kind::Info)
     {
@@ -418,32 +426,50 @@ int CDC::GetDeviceCaps(int index) const
     }
     switch (index)
     {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return d.kind == Kind::Vector ? DT_RASPRINTER : DT_RASDISPLAY;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return d.kind == Kind::Vector ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES:
-    case PHYSICALWIDTH: return w;
+    case PHYSICALWIDTH:
+        return w;
     case VERTRES:
-    case PHYSICALHEIGHT: return h;
-    case HORZSIZE: return (int)std::lround(w * 25.4 / d.dpiX);
-    case VERTSIZE: return (int)std::lround(h * 25.4 / d.dpiY);
-    case LOGPIXELSX: return d.dpiX;
-    case LOGPIXELSY: return d.dpiY;
-    case BITSPIXEL: return d.mono ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return d.mono ? 2 : -1;
+    case PHYSICALHEIGHT:
+        return h;
+    case HORZSIZE:
+        return (int)std::lround(w * 25.4 / d.dpiX);
+    case VERTSIZE:
+        return (int)std::lround(h * 25.4 / d.dpiY);
+    case LOGPIXELSX:
+        return d.dpiX;
+    case LOGPIXELSY:
+        return d.dpiY;
+    case BITSPIXEL:
+        return d.mono ? 1 : 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return d.mono ? 2 : -1;
     case NUMBRUSHES:
-    case NUMPENS: return -1;
+    case NUMPENS:
+        return -1;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case CLIPCAPS: return 1;
-    case SIZEPALETTE: return 0;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case CLIPCAPS:
+        return 1;
+    case SIZEPALETTE:
+        return 0;
     case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
+    case PHYSICALOFFSETY:
+        return 0;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
-               (d.kind == Kind::Image ? RC_FLOODFILL : 0);
-    default: return 0;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
+               RC_STRETCHDIB | (d.kind == Kind::Image ? RC_FLOODFILL : 0);
+    default:
+        return 0;
     }
 }
 
@@ -457,16 +483,17 @@ int GetDeviceCaps(HDC dc, int index)
 int CDC::SetMapMode(int mode)
 {
     Impl& d = *m_impl;
-    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
-        return 0;
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     int old = d.st.mapMode;
     d.st.mapMode = mode;
-    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC)
-        d.FixedMapping();
+    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) d.FixedMapping();
     return old;
 }
 
-int CDC::GetMapMode() const { return m_impl->st.mapMode; }
+int CDC::GetMapMode() const
+{
+    return m_impl->st.mapMode;
+}
 
 CPoint CDC::SetWindowOrg(int x, int y)
 {
@@ -475,7 +502,10 @@ CPoint CDC::SetWindowOrg(int x, int y)
     return old;
 }
 
-CPoint CDC::GetWindowOrg() const { return CPoint(m_impl->st.winOrg); }
+CPoint CDC::GetWindowOrg() const
+{
+    return CPoint(m_impl->st.winOrg);
+}
 
 CPoint CDC::OffsetWindowOrg(int dx, int dy)
 {
@@ -486,17 +516,19 @@ CPoint CDC::OffsetWindowOrg(int dx, int dy)
 
 static void Isotropic(DCState& st)
 {
-    if (st.mapMode != MM_ISOTROPIC)
-        return;
-    double sx = std::fabs((double)st.vpExt.cx / st.winExt.cx), sy = std::fabs((double)st.vpExt.cy / st.winExt.cy);
+    if (st.mapMode != MM_ISOTROPIC) return;
+    double sx = std::fabs((double)st.vpExt.cx / st.winExt.cx),
+           sy = std::fabs((double)st.vpExt.cy / st.winExt.cy);
     if (sx < sy)
     {
-        int v = std::abs(MulDiv(std::abs(st.winExt.cy), std::abs(st.vpExt.cx), std::abs(st.winExt.cx)));
+        int v =
+            std::abs(MulDiv(std::abs(st.winExt.cy), std::abs(st.vpExt.cx), std::abs(st.winExt.cx)));
         st.vpExt.cy = st.vpExt.cy < 0 ? -v : v;
     }
     else if (sy < sx)
     {
-        int v = std::abs(MulDiv(std::abs(st.winExt.cx), std::abs(st.vpExt.cy), std::abs(st.winExt.cy)));
+        int v =
+            std::abs(MulDiv(std::abs(st.winExt.cx), std::abs(st.vpExt.cy), std::abs(st.winExt.cy)));
         st.vpExt.cx = st.vpExt.cx < 0 ? -v : v;
     }
 }
@@ -505,22 +537,22 @@ CSize CDC::SetWindowExt(int cx, int cy)
 {
     DCState& st = m_impl->st;
     CSize old(st.winExt);
-    if (st.mapMode != MM_ISOTROPIC && st.mapMode != MM_ANISOTROPIC)
-        return old;
-    if (cx == 0 || cy == 0)
-        return CSize(0, 0);
+    if (st.mapMode != MM_ISOTROPIC && st.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return CSize(0, 0);
     st.winExt = {cx, cy};
     Isotropic(st);
     return old;
 }
 
-CSize CDC::GetWindowExt() const { return CSize(m_impl->st.winExt); }
+CSize CDC::GetWindowExt() const
+{
+    return CSize(m_impl->st.winExt);
+}
 
 CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
 {
     CSize old(m_impl->st.winExt);
-    if (xDenom == 0 || yDenom == 0)
-        return old;
+    if (xDenom == 0 || yDenom == 0) return old;
     return SetWindowExt(MulDiv(old.cx, xNum, xDenom), MulDiv(old.cy, yNum, yDenom)), old;
 }
 
@@ -531,7 +563,10 @@ CPoint CDC::SetViewportOrg(int x, int y)
     return old;
 }
 
-CPoint CDC::GetViewportOrg() const { return CPoint(m_impl->st.vpOrg); }
+CPoint CDC::GetViewportOrg() const
+{
+    return CPoint(m_impl->st.vpOrg);
+}
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
 {
@@ -544,22 +579,22 @@ CSize CDC::SetViewportExt(int cx, int cy)
 {
     DCState& st = m_impl->st;
     CSize old(st.vpExt);
-    if (st.mapMode != MM_ISOTROPIC && st.mapMode != MM_ANISOTROPIC)
-        return old;
-    if (cx == 0 || cy == 0)
-        return CSize(0, 0);
+    if (st.mapMode != MM_ISOTROPIC && st.mapMode != MM_ANISOTROPIC) return old;
+    if (cx == 0 || cy == 0) return CSize(0, 0);
     st.vpExt = {cx, cy};
     Isotropic(st);
     return old;
 }
 
-CSize CDC::GetViewportExt() const { return CSize(m_impl->st.vpExt); }
+CSize CDC::GetViewportExt() const
+{
+    return CSize(m_impl->st.vpExt);
+}
 
 CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
 {
     CSize old(m_impl->st.vpExt);
-    if (xDenom == 0 || yDenom == 0)
-        return old;
+    if (xDenom == 0 || yDenom == 0) return old;
     SetViewportExt(MulDiv(old.cx, xNum, xDenom), MulDiv(old.cy, yNum, yDenom));
     return old;
 }
@@ -572,15 +607,13 @@ void CDC::LPtoDP(LPPOINT pts, int count) const
 
 void CDC::LPtoDP(LPRECT rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     LPtoDP((LPPOINT)rect, 2);
 }
 
 void CDC::LPtoDP(LPSIZE size) const
 {
-    if (!size)
-        return;
+    if (!size) return;
     const DCState& st = m_impl->st;
     size->cx = MulDiv(size->cx, std::abs(st.vpExt.cx), std::abs(st.winExt.cx));
     size->cy = MulDiv(size->cy, std::abs(st.vpExt.cy), std::abs(st.winExt.cy));
@@ -594,15 +627,13 @@ void CDC::DPtoLP(LPPOINT pts, int count) const
 
 void CDC::DPtoLP(LPRECT rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     DPtoLP((LPPOINT)rect, 2);
 }
 
 void CDC::DPtoLP(LPSIZE size) const
 {
-    if (!size)
-        return;
+    if (!size) return;
     const DCState& st = m_impl->st;
     size->cx = MulDiv(size->cx, std::abs(st.winExt.cx), std::abs(st.vpExt.cx));
     size->cy = MulDiv(size->cy, std::abs(st.winExt.cy), std::abs(st.vpExt.cy));
@@ -612,8 +643,7 @@ void CDC::DPtoLP(LPSIZE size) const
 
 int CDC::GetClipBox(LPRECT rect) const
 {
-    if (!rect || m_impl->kind == Kind::None)
-        return ERROR;
+    if (!rect || m_impl->kind == Kind::None) return ERROR;
     const Region& r = m_impl->EffectiveClip();
     CRect box = r.Bounds();
     POINT a = m_impl->ToLogical(box.left, box.top), b = m_impl->ToLogical(box.right, box.bottom);
@@ -626,11 +656,11 @@ int CDC::GetClipBox(LPRECT rect) const
 int CDC::IntersectClipRect(int l, int t, int r, int b)
 {
     Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return ERROR;
+    if (d.kind == Kind::None) return ERROR;
     Region rect(d.RectToDevice(l, t, r, b));
-    d.st.clip = d.st.clip ? Region::Combine(*d.st.clip, rect, Region::Op::And)
-                          : Region::Combine(Region(CRect(0, 0, d.width, d.height)), rect, Region::Op::And);
+    d.st.clip =
+        d.st.clip ? Region::Combine(*d.st.clip, rect, Region::Op::And)
+                  : Region::Combine(Region(CRect(0, 0, d.width, d.height)), rect, Region::Op::And);
     d.ClipChanged();
     return d.EffectiveClip().Complexity();
 }
@@ -638,8 +668,7 @@ int CDC::IntersectClipRect(int l, int t, int r, int b)
 int CDC::ExcludeClipRect(int l, int t, int r, int b)
 {
     Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return ERROR;
+    if (d.kind == Kind::None) return ERROR;
     Region rect(d.RectToDevice(l, t, r, b));
     Region base = d.st.clip ? *d.st.clip : Region(CRect(0, 0, d.width, d.height));
     d.st.clip = Region::Combine(base, rect, Region::Op::Diff);
@@ -655,13 +684,11 @@ int CDC::SelectClipRgn(CRgn* rgn)
 int CDC::SelectClipRgn(CRgn* rgn, int mode)
 {
     Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return ERROR;
+    if (d.kind == Kind::None) return ERROR;
     std::shared_ptr<RegionData> r = rgn ? Lookup<RegionData>(rgn->m_hObject, OBJ_REGION) : nullptr;
     if (!r)
     {
-        if (mode != RGN_COPY)
-            return ERROR;
+        if (mode != RGN_COPY) return ERROR;
         d.st.clip.reset();
         d.ClipChanged();
         return d.EffectiveClip().Complexity();
@@ -669,12 +696,23 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode)
     Region base = d.st.clip ? *d.st.clip : Region(CRect(0, 0, d.width, d.height));
     switch (mode)
     {
-    case RGN_COPY: d.st.clip = r->rgn; break;
-    case RGN_AND: d.st.clip = Region::Combine(base, r->rgn, Region::Op::And); break;
-    case RGN_OR: d.st.clip = Region::Combine(base, r->rgn, Region::Op::Or); break;
-    case RGN_XOR: d.st.clip = Region::Combine(base, r->rgn, Region::Op::Xor); break;
-    case RGN_DIFF: d.st.clip = Region::Combine(base, r->rgn, Region::Op::Diff); break;
-    default: return ERROR;
+    case RGN_COPY:
+        d.st.clip = r->rgn;
+        break;
+    case RGN_AND:
+        d.st.clip = Region::Combine(base, r->rgn, Region::Op::And);
+        break;
+    case RGN_OR:
+        d.st.clip = Region::Combine(base, r->rgn, Region::Op::Or);
+        break;
+    case RGN_XOR:
+        d.st.clip = Region::Combine(base, r->rgn, Region::Op::Xor);
+        break;
+    case RGN_DIFF:
+        d.st.clip = Region::Combine(base, r->rgn, Region::Op::Diff);
+        break;
+    default:
+        return ERROR;
     }
     d.ClipChanged();
     return d.EffectiveClip().Complexity();
@@ -683,8 +721,7 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode)
 int CDC::OffsetClipRgn(int dx, int dy)
 {
     Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return ERROR;
+    if (d.kind == Kind::None) return ERROR;
     if (d.st.clip)
     {
         int ddx = d.LengthToDevice(dx), ddy = d.HeightToDevice(dy);
@@ -702,9 +739,9 @@ BOOL CDC::PtVisible(int x, int y) const
 
 BOOL CDC::RectVisible(const RECT* rc) const
 {
-    if (!rc)
-        return FALSE;
-    return m_impl->EffectiveClip().IntersectsRect(m_impl->RectToDevice(rc->left, rc->top, rc->right, rc->bottom));
+    if (!rc) return FALSE;
+    return m_impl->EffectiveClip().IntersectsRect(
+        m_impl->RectToDevice(rc->left, rc->top, rc->right, rc->bottom));
 }
 
 // ---- objects ----
@@ -713,8 +750,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h)
 {
     Impl& d = *m_impl;
     auto obj = LookupObject(h);
-    if (!obj)
-        return nullptr;
+    if (!obj) return nullptr;
     HGDIOBJ old = nullptr;
     switch (obj->type)
     {
@@ -728,9 +764,9 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h)
         old = d.st.hFont, d.st.hFont = h, d.st.font = std::static_pointer_cast<FontData>(obj);
         break;
     case OBJ_BITMAP:
-        if (!d.memoryDC)
-            return d.Fail("only a memory DC selects bitmaps"), nullptr;
-        old = d.st.hBitmap, d.st.hBitmap = h, d.st.bitmap = std::static_pointer_cast<BitmapData>(obj);
+        if (!d.memoryDC) return d.Fail("only a memory DC selects bitmaps"), nullptr;
+        old = d.st.hBitmap, d.st.hBitmap = h,
+        d.st.bitmap = std::static_pointer_cast<BitmapData>(obj);
         SetSurfaceFromBitmap(d);
         break;
     case OBJ_REGION:
@@ -741,7 +777,8 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h)
         tmp.m_hObject = nullptr;
         return (HGDIOBJ)(intptr_t)r;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
     return old;
 }
@@ -782,18 +819,35 @@ HGDIOBJ CDC::GetCurrentObject(UINT type) const
     const DCState& st = m_impl->st;
     switch (type)
     {
-    case OBJ_PEN: return st.hPen;
-    case OBJ_BRUSH: return st.hBrush;
-    case OBJ_FONT: return st.hFont;
-    case OBJ_BITMAP: return st.hBitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+        return st.hPen;
+    case OBJ_BRUSH:
+        return st.hBrush;
+    case OBJ_FONT:
+        return st.hFont;
+    case OBJ_BITMAP:
+        return st.hBitmap;
+    default:
+        return nullptr;
     }
 }
 
-CPen* CDC::GetCurrentPen() const { return CPen::FromHandle((HPEN)m_impl->st.hPen); }
-CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle((HBRUSH)m_impl->st.hBrush); }
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle((HFONT)m_impl->st.hFont); }
-CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)m_impl->st.hBitmap); }
+CPen* CDC::GetCurrentPen() const
+{
+    return CPen::FromHandle((HPEN)m_impl->st.hPen);
+}
+CBrush* CDC::GetCurrentBrush() const
+{
+    return CBrush::FromHandle((HBRUSH)m_impl->st.hBrush);
+}
+CFont* CDC::GetCurrentFont() const
+{
+    return CFont::FromHandle((HFONT)m_impl->st.hFont);
+}
+CBitmap* CDC::GetCurrentBitmap() const
+{
+    return CBitmap::FromHandle((HBITMAP)m_impl->st.hBitmap);
+}
 
 // ---- attributes ----
 
@@ -803,7 +857,10 @@ COLORREF CDC::SetTextColor(COLORREF c)
     m_impl->st.textColor = c & 0xFFFFFF;
     return old;
 }
-COLORREF CDC::GetTextColor() const { return m_impl->st.textColor; }
+COLORREF CDC::GetTextColor() const
+{
+    return m_impl->st.textColor;
+}
 
 COLORREF CDC::SetBkColor(COLORREF c)
 {
@@ -811,40 +868,49 @@ COLORREF CDC::SetBkColor(COLORREF c)
     m_impl->st.bkColor = c & 0xFFFFFF;
     return old;
 }
-COLORREF CDC::GetBkColor() const { return m_impl->st.bkColor; }
+COLORREF CDC::GetBkColor() const
+{
+    return m_impl->st.bkColor;
+}
 
 int CDC::SetBkMode(int mode)
 {
-    if (mode != TRANSPARENT && mode != OPAQUE)
-        return 0;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     int old = m_impl->st.bkMode;
     m_impl->st.bkMode = mode;
     return old;
 }
-int CDC::GetBkMode() const { return m_impl->st.bkMode; }
+int CDC::GetBkMode() const
+{
+    return m_impl->st.bkMode;
+}
 
 int CDC::SetROP2(int mode)
 {
     Impl& d = *m_impl;
-    if (mode < R2_BLACK || mode > R2_WHITE)
-        return 0;
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
     if (d.kind == Kind::Vector && mode != R2_COPYPEN)
         return d.Fail("vector surfaces draw with R2_COPYPEN only"), 0;
     int old = d.st.rop2;
     d.st.rop2 = mode;
     return old;
 }
-int CDC::GetROP2() const { return m_impl->st.rop2; }
+int CDC::GetROP2() const
+{
+    return m_impl->st.rop2;
+}
 
 int CDC::SetPolyFillMode(int mode)
 {
-    if (mode != ALTERNATE && mode != WINDING)
-        return 0;
+    if (mode != ALTERNATE && mode != WINDING) return 0;
     int old = m_impl->st.polyFillMode;
     m_impl->st.polyFillMode = mode;
     return old;
 }
-int CDC::GetPolyFillMode() const { return m_impl->st.polyFillMode; }
+int CDC::GetPolyFillMode() const
+{
+    return m_impl->st.polyFillMode;
+}
 
 UINT CDC::SetTextAlign(UINT flags)
 {
@@ -852,17 +918,22 @@ UINT CDC::SetTextAlign(UINT flags)
     m_impl->st.textAlign = flags & TA_MASK;
     return old;
 }
-UINT CDC::GetTextAlign() const { return m_impl->st.textAlign; }
+UINT CDC::GetTextAlign() const
+{
+    return m_impl->st.textAlign;
+}
 
 int CDC::SetStretchBltMode(int mode)
 {
-    if (mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
     int old = m_impl->st.stretchMode;
     m_impl->st.stretchMode = mode;
     return old;
 }
-int CDC::GetStretchBltMode() const { return m_impl->st.stretchMode; }
+int CDC::GetStretchBltMode() const
+{
+    return m_impl->st.stretchMode;
+}
 
 CPoint CDC::SetBrushOrg(int x, int y)
 {
@@ -870,22 +941,26 @@ CPoint CDC::SetBrushOrg(int x, int y)
     m_impl->st.brushOrg = {x, y};
     return old;
 }
-CPoint CDC::GetBrushOrg() const { return CPoint(m_impl->st.brushOrg); }
+CPoint CDC::GetBrushOrg() const
+{
+    return CPoint(m_impl->st.brushOrg);
+}
 
 int CDC::SetArcDirection(int dir)
 {
-    if (dir != AD_CLOCKWISE && dir != AD_COUNTERCLOCKWISE)
-        return 0;
+    if (dir != AD_CLOCKWISE && dir != AD_COUNTERCLOCKWISE) return 0;
     int old = m_impl->st.arcDirection;
     m_impl->st.arcDirection = dir;
     return old;
 }
-int CDC::GetArcDirection() const { return m_impl->st.arcDirection; }
+int CDC::GetArcDirection() const
+{
+    return m_impl->st.arcDirection;
+}
 
 BOOL CDC::SetMiterLimit(float limit)
 {
-    if (limit < 1.0f)
-        return FALSE;
+    if (limit < 1.0f) return FALSE;
     m_impl->st.miterLimit = limit;
     return TRUE;
 }
@@ -896,7 +971,10 @@ int CDC::SetTextCharacterExtra(int extra)
     m_impl->st.charExtra = extra;
     return old;
 }
-int CDC::GetTextCharacterExtra() const { return m_impl->st.charExtra; }
+int CDC::GetTextCharacterExtra() const
+{
+    return m_impl->st.charExtra;
+}
 
 BOOL GdiFlush()
 {

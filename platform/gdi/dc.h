@@ -39,8 +39,10 @@ public:
     // ---- creation ----
     // "DISPLAY" makes an information context with the display's metrics: it
     // measures text and answers device capabilities but draws nothing.
-    BOOL CreateDC(LPCSTR driver, LPCSTR device = nullptr, LPCSTR output = nullptr, const void* init = nullptr);
-    BOOL CreateIC(LPCSTR driver, LPCSTR device = nullptr, LPCSTR output = nullptr, const void* init = nullptr);
+    BOOL CreateDC(LPCSTR driver, LPCSTR device = nullptr, LPCSTR output = nullptr,
+                  const void* init = nullptr);
+    BOOL CreateIC(LPCSTR driver, LPCSTR device = nullptr, LPCSTR output = nullptr,
+                  const void* init = nullptr);
     // A memory DC with a 1 x 1 monochrome bitmap selected, compatible with the
     // given DC (the display when null).
     BOOL CreateCompatibleDC(CDC* dc);
@@ -49,7 +51,8 @@ public:
     // surface and dots of the given resolution on a vector surface (whose size
     // in points is given, Cairo not knowing it). A resolution of 0 takes the
     // display's for images and 600 dpi for vector surfaces.
-    BOOL AttachSurface(cairo_surface_t* surface, int dpi = 0, double widthPt = 0, double heightPt = 0);
+    BOOL AttachSurface(cairo_surface_t* surface, int dpi = 0, double widthPt = 0,
+                       double heightPt = 0);
     // Writes a PDF or SVG file of the given size in device units at dpi.
     BOOL CreatePdfFile(const char* path, int widthDev, int heightDev, int dpi);
     BOOL CreateSvgFile(const char* path, int widthDev, int heightDev, int dpi);
@@ -106,9 +109,15 @@ public:
     // ---- clipping ----
     int GetClipBox(LPRECT rect) const;
     virtual int IntersectClipRect(int l, int t, int r, int b);
-    int IntersectClipRect(const RECT* rc) { return IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom); }
+    int IntersectClipRect(const RECT* rc)
+    {
+        return IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom);
+    }
     virtual int ExcludeClipRect(int l, int t, int r, int b);
-    int ExcludeClipRect(const RECT* rc) { return ExcludeClipRect(rc->left, rc->top, rc->right, rc->bottom); }
+    int ExcludeClipRect(const RECT* rc)
+    {
+        return ExcludeClipRect(rc->left, rc->top, rc->right, rc->bottom);
+    }
     // The region is in device units; null removes the clip region.
     virtual int SelectClipRgn(CRgn* rgn);
     int SelectClipRgn(CRgn* rgn, int mode);
@@ -171,14 +180,26 @@ public:
     virtual BOOL Ellipse(int l, int t, int r, int b);
     BOOL Ellipse(const RECT* rc) { return Ellipse(rc->left, rc->top, rc->right, rc->bottom); }
     virtual BOOL RoundRect(int l, int t, int r, int b, int w, int h);
-    BOOL RoundRect(const RECT* rc, POINT corner) { return RoundRect(rc->left, rc->top, rc->right, rc->bottom, corner.x, corner.y); }
+    BOOL RoundRect(const RECT* rc, POINT corner)
+    {
+        return RoundRect(rc->left, rc->top, rc->right, rc->bottom, corner.x, corner.y);
+    }
     virtual BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Arc(const RECT* rc, POINT start, POINT end) { return Arc(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y); }
+    BOOL Arc(const RECT* rc, POINT start, POINT end)
+    {
+        return Arc(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y);
+    }
     BOOL ArcTo(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     virtual BOOL Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Chord(const RECT* rc, POINT start, POINT end) { return Chord(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y); }
+    BOOL Chord(const RECT* rc, POINT start, POINT end)
+    {
+        return Chord(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y);
+    }
     virtual BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Pie(const RECT* rc, POINT start, POINT end) { return Pie(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y); }
+    BOOL Pie(const RECT* rc, POINT start, POINT end)
+    {
+        return Pie(rc->left, rc->top, rc->right, rc->bottom, start.x, start.y, end.x, end.y);
+    }
     virtual BOOL PolyBezier(const POINT* pts, int count);
     BOOL PolyBezierTo(const POINT* pts, int count);
 
@@ -217,26 +238,34 @@ public:
 
     // ---- bitmaps ----
     virtual BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop);
-    virtual BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+    virtual BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc,
+                            int hSrc, DWORD rop);
     // Copies the source except the pixels of the key colour.
-    BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, UINT key);
-    virtual int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
-                                  const void* bits, const BITMAPINFO* bmi, UINT usage);
-    virtual int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
-                              const BITMAPINFO* bmi, UINT usage, DWORD rop);
+    BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc,
+                        int hSrc, UINT key);
+    virtual int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc,
+                                  UINT startScan, UINT scanLines, const void* bits,
+                                  const BITMAPINFO* bmi, UINT usage);
+    virtual int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                              const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
 
     // ---- text ----
     virtual BOOL TextOut(int x, int y, LPCSTR text, int count);
     BOOL TextOut(int x, int y, const CString& s) { return TextOut(x, y, s, s.GetLength()); }
     BOOL TextOutW(int x, int y, const wchar_t* text, int count);
-    virtual BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count, const INT* dx);
+    virtual BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                            const INT* dx);
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, const CString& s, const INT* dx)
     {
         return ExtTextOut(x, y, options, rc, s, (UINT)s.GetLength(), dx);
     }
-    BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count, const INT* dx);
+    BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count,
+                     const INT* dx);
     virtual int DrawText(LPCSTR text, int count, LPRECT rc, UINT format);
-    int DrawText(const CString& s, LPRECT rc, UINT format) { return DrawText(s, s.GetLength(), rc, format); }
+    int DrawText(const CString& s, LPRECT rc, UINT format)
+    {
+        return DrawText(s, s.GetLength(), rc, format);
+    }
     int DrawTextW(const wchar_t* text, int count, LPRECT rc, UINT format);
     CSize GetTextExtent(LPCSTR text, int count) const;
     CSize GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }
@@ -244,7 +273,8 @@ public:
     CSize GetOutputTextExtent(LPCSTR text, int count) const { return GetTextExtent(text, count); }
     BOOL GetTextExtentPoint32(LPCSTR text, int count, LPSIZE size) const;
     // How many characters fit into maxExtent, with each one's end position.
-    BOOL GetTextExtentExPoint(LPCSTR text, int count, int maxExtent, int* fit, int* dx, LPSIZE size) const;
+    BOOL GetTextExtentExPoint(LPCSTR text, int count, int maxExtent, int* fit, int* dx,
+                              LPSIZE size) const;
     BOOL GetTextMetrics(LPTEXTMETRIC tm) const;
     int GetTextFace(int count, LPSTR face) const;
     CString GetTextFace() const;
@@ -262,17 +292,18 @@ protected:
 
 // The Win32 function forms of the bitmap and DIB calls the drawing code makes.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
-                       UINT usage);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* bmi, UINT usage);
 // Reads rows of a bitmap into a DIB of the bit count the header asks for
 // (1, 4, 8, 16, 24 or 32). With bits null it fills in the header (and the
 // colour table for 8 bits or fewer) only.
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* bmi, UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* bmi,
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* bmi,
               UINT usage);
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
-                      const void* bits, const BITMAPINFO* bmi, UINT usage);
-int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
-                  const BITMAPINFO* bmi, UINT usage, DWORD rop);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* bmi, UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage);
+int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                  const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
 int GetDeviceCaps(HDC dc, int index);
 BOOL GdiFlush();

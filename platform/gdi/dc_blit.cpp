@@ -24,10 +24,11 @@ std::vector<RGBQUAD> DefaultPalette(int bitCount)
     }
     else if (bitCount == 4)
     {
-        static const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const int vga[16][3] = {
+            {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+            {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+            {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (auto& c : vga)
             add(c[0], c[1], c[2]);
     }
@@ -78,19 +79,16 @@ int MaskBits(DWORD m)
 
 BYTE Channel(DWORD v, DWORD mask)
 {
-    if (!mask)
-        return 0;
+    if (!mask) return 0;
     int bits = MaskBits(mask);
     DWORD c = (v & mask) >> MaskShift(mask);
-    if (bits >= 8)
-        return (BYTE)(c >> (bits - 8));
+    if (bits >= 8) return (BYTE)(c >> (bits - 8));
     return (BYTE)((c * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1));
 }
 
 bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPalette = true)
 {
-    if (!bmi)
-        return false;
+    if (!bmi) return false;
     DWORD size = bmi->bmiHeader.biSize;
     if (size == sizeof(BITMAPCOREHEADER))
     {
@@ -99,8 +97,7 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         info.width = ch->bcWidth;
         info.height = ch->bcHeight;
         info.bpp = ch->bcBitCount;
-        if (ch->bcPlanes != 1)
-            return false;
+        if (ch->bcPlanes != 1) return false;
         if (info.bpp <= 8 && needPalette)
         {
             const RGBTRIPLE* t = (const RGBTRIPLE*)((const BYTE*)bmi + size);
@@ -113,29 +110,28 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         const BITMAPINFOHEADER& h = bmi->bmiHeader;
         info.width = h.biWidth;
         info.topDown = h.biHeight < 0;
-        info.height = h.biHeight < 0 ? -(int64_t)h.biHeight > INT32_MAX ? 0 : -h.biHeight : h.biHeight;
+        info.height =
+            h.biHeight < 0 ? -(int64_t)h.biHeight > INT32_MAX ? 0 : -h.biHeight : h.biHeight;
         info.bpp = h.biBitCount;
         info.compression = h.biCompression;
-        if (h.biPlanes != 1)
-            return false;
+        if (h.biPlanes != 1) return false;
         const BYTE* after = (const BYTE*)bmi + size;
         if (info.compression == BI_BITFIELDS)
         {
-            if (info.bpp != 16 && info.bpp != 32)
-                return false;
+            if (info.bpp != 16 && info.bpp != 32) return false;
             // Version 4 and 5 headers hold the masks; older ones are followed by them.
-            const DWORD* m = size >= 52 ? (const DWORD*)((const BYTE*)bmi + 40) : (const DWORD*)after;
+            const DWORD* m =
+                size >= 52 ? (const DWORD*)((const BYTE*)bmi + 40) : (const DWORD*)after;
             std::memcpy(info.masks, m, sizeof info.masks);
-            if (size < 52)
-                after += 12;
+            if (size < 52) after += 12;
         }
         else if (info.compression != BI_RGB)
-            return false;  // run-length and embedded encodings are not read here
+            return false; // run-length and embedded encodings are not read here
         if (info.bpp <= 8 && needPalette)
         {
-            int n = h.biClrUsed ? (int)std::min<DWORD>(h.biClrUsed, 1u << info.bpp) : (1 << info.bpp);
-            if (usage == DIB_PAL_COLORS)
-                return false;
+            int n =
+                h.biClrUsed ? (int)std::min<DWORD>(h.biClrUsed, 1u << info.bpp) : (1 << info.bpp);
+            if (usage == DIB_PAL_COLORS) return false;
             const RGBQUAD* q = (const RGBQUAD*)after;
             info.palette.assign(q, q + n);
         }
@@ -144,7 +140,8 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         return false;
     if (info.width <= 0 || info.height <= 0 || info.width > 65535 || info.height > 65535)
         return false;
-    if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 && info.bpp != 32)
+    if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 &&
+        info.bpp != 32)
         return false;
     if (info.compression == BI_RGB && info.bpp == 16)
         info.masks[0] = 0x7C00, info.masks[1] = 0x03E0, info.masks[2] = 0x001F;
@@ -156,8 +153,7 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
 
 uint32_t PaletteColor(const DibInfo& info, int index)
 {
-    if (index < 0 || index >= (int)info.palette.size())
-        return 0xFF000000u;
+    if (index < 0 || index >= (int)info.palette.size()) return 0xFF000000u;
     const RGBQUAD& q = info.palette[index];
     return 0xFF000000u | (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue;
 }
@@ -169,23 +165,31 @@ void DecodeRow(const DibInfo& info, const BYTE* src, uint32_t* out)
     {
         switch (info.bpp)
         {
-        case 1: out[x] = PaletteColor(info, (src[x >> 3] >> (7 - (x & 7))) & 1); break;
-        case 4: out[x] = PaletteColor(info, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-        case 8: out[x] = PaletteColor(info, src[x]); break;
+        case 1:
+            out[x] = PaletteColor(info, (src[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            out[x] = PaletteColor(info, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+            break;
+        case 8:
+            out[x] = PaletteColor(info, src[x]);
+            break;
         case 16:
         {
             DWORD v = src[x * 2] | (src[x * 2 + 1] << 8);
-            out[x] = 0xFF000000u | (Channel(v, info.masks[0]) << 16) | (Channel(v, info.masks[1]) << 8) |
-                     Channel(v, info.masks[2]);
+            out[x] = 0xFF000000u | (Channel(v, info.masks[0]) << 16) |
+                     (Channel(v, info.masks[1]) << 8) | Channel(v, info.masks[2]);
             break;
         }
-        case 24: out[x] = 0xFF000000u | (src[x * 3 + 2] << 16) | (src[x * 3 + 1] << 8) | src[x * 3]; break;
+        case 24:
+            out[x] = 0xFF000000u | (src[x * 3 + 2] << 16) | (src[x * 3 + 1] << 8) | src[x * 3];
+            break;
         case 32:
         {
             DWORD v;
             std::memcpy(&v, src + x * 4, 4);
-            out[x] = 0xFF000000u | (Channel(v, info.masks[0]) << 16) | (Channel(v, info.masks[1]) << 8) |
-                     Channel(v, info.masks[2]);
+            out[x] = 0xFF000000u | (Channel(v, info.masks[0]) << 16) |
+                     (Channel(v, info.masks[1]) << 8) | Channel(v, info.masks[2]);
             break;
         }
         }
@@ -203,8 +207,7 @@ int NearestIndex(const std::vector<RGBQUAD>& pal, uint32_t px)
         if (dd < bestD)
         {
             bestD = dd, best = i;
-            if (dd == 0)
-                break;
+            if (dd == 0) break;
         }
     }
     return best;
@@ -212,26 +215,23 @@ int NearestIndex(const std::vector<RGBQUAD>& pal, uint32_t px)
 
 // Decodes the rows [startScan, startScan + lines) of a DIB into an image of
 // the DIB's full size; rows outside are left transparent-black and marked.
-std::shared_ptr<BitmapData> DecodeDib(const DibInfo& info, UINT startScan, UINT lines, const void* bits,
-                                      std::vector<bool>* rowValid)
+std::shared_ptr<BitmapData> DecodeDib(const DibInfo& info, UINT startScan, UINT lines,
+                                      const void* bits, std::vector<bool>* rowValid)
 {
     auto b = NewBitmap(info.width, info.height, false);
-    if (!b || !bits)
-        return nullptr;
+    if (!b || !bits) return nullptr;
     cairo_surface_flush(b->surface);
     unsigned char* data = cairo_image_surface_get_data(b->surface);
     int ss = cairo_image_surface_get_stride(b->surface);
-    if (rowValid)
-        rowValid->assign(info.height, false);
+    if (rowValid) rowValid->assign(info.height, false);
     for (UINT i = 0; i < lines; ++i)
     {
         int dibRow = (int)(startScan + i);
-        if (dibRow >= info.height)
-            break;
+        if (dibRow >= info.height) break;
         int y = info.topDown ? dibRow : info.height - 1 - dibRow;
-        DecodeRow(info, (const BYTE*)bits + (size_t)i * info.stride, (uint32_t*)(data + (size_t)y * ss));
-        if (rowValid)
-            (*rowValid)[y] = true;
+        DecodeRow(info, (const BYTE*)bits + (size_t)i * info.stride,
+                  (uint32_t*)(data + (size_t)y * ss));
+        if (rowValid) (*rowValid)[y] = true;
     }
     cairo_surface_mark_dirty(b->surface);
     b->palette = info.palette;
@@ -258,7 +258,7 @@ static bool UsesPattern(DWORD rop)
 
 struct BlitSource
 {
-    std::vector<uint32_t> px;  // a copy of the source pixels
+    std::vector<uint32_t> px; // a copy of the source pixels
     int w = 0, h = 0;
     bool mono = false;
     COLORREF bk = 0xFFFFFF;
@@ -267,8 +267,7 @@ struct BlitSource
 
 static bool CopySource(CDC::Impl& s, BlitSource& out)
 {
-    if (s.kind != Kind::Image)
-        return false;
+    if (s.kind != Kind::Image) return false;
     cairo_surface_flush(s.surface);
     out.w = s.width, out.h = s.height, out.mono = s.mono, out.bk = s.st.bkColor;
     out.px.resize((size_t)out.w * out.h);
@@ -277,29 +276,25 @@ static bool CopySource(CDC::Impl& s, BlitSource& out)
     return true;
 }
 
-static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, POINT sp0, POINT sp1, DWORD rop,
-                     bool keyed, COLORREF key)
+static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, POINT sp0,
+                     POINT sp1, DWORD rop, bool keyed, COLORREF key)
 {
-    if (!d.CanDraw())
-        return FALSE;
+    if (!d.CanDraw()) return FALSE;
     bool useS = UsesSource(rop) || keyed;
-    if (useS && !src)
-        return d.Fail("the raster operation needs a source"), FALSE;
+    if (useS && !src) return d.Fail("the raster operation needs a source"), FALSE;
     int dw = dp1.x - dp0.x, dh = dp1.y - dp0.y;
     int sw = sp1.x - sp0.x, sh = sp1.y - sp0.y;
-    if (dw == 0 || dh == 0 || (useS && (sw == 0 || sh == 0)))
-        return TRUE;
-    CRect dr(std::min(dp0.x, dp1.x), std::min(dp0.y, dp1.y), std::max(dp0.x, dp1.x), std::max(dp0.y, dp1.y));
-    auto srcAt = [&](int x, int y, uint32_t& s) -> bool {
+    if (dw == 0 || dh == 0 || (useS && (sw == 0 || sh == 0))) return TRUE;
+    CRect dr(std::min(dp0.x, dp1.x), std::min(dp0.y, dp1.y), std::max(dp0.x, dp1.x),
+             std::max(dp0.y, dp1.y));
+    auto srcAt = [&](int x, int y, uint32_t& s) -> bool
+    {
         double u = (x + 0.5 - dp0.x) / dw, v = (y + 0.5 - dp0.y) / dh;
         int sx = (int)std::floor(sp0.x + u * sw), sy = (int)std::floor(sp0.y + v * sh);
-        if (sx < 0 || sy < 0 || sx >= src->w || sy >= src->h)
-            return false;
-        if (src->rowValid && !(*src->rowValid)[sy])
-            return false;
+        if (sx < 0 || sy < 0 || sx >= src->w || sy >= src->h) return false;
+        if (src->rowValid && !(*src->rowValid)[sy]) return false;
         s = src->px[(size_t)sy * src->w + sx];
-        if (keyed && FromPixel(s) == (key & 0xFFFFFF))
-            return false;
+        if (keyed && FromPixel(s) == (key & 0xFFFFFF)) return false;
         if (src->mono && !d.mono)
             s = ToPixel((s & 0xFFFFFF) ? d.st.bkColor : d.st.textColor);
         else if (!src->mono && d.mono)
@@ -308,9 +303,9 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
     };
     if (d.kind == Kind::Vector)
     {
-        if (rop != SRCCOPY || !src)
-            return d.Fail("vector surfaces copy only (SRCCOPY)"), FALSE;
-        cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dr.Width(), dr.Height());
+        if (rop != SRCCOPY || !src) return d.Fail("vector surfaces copy only (SRCCOPY)"), FALSE;
+        cairo_surface_t* tile =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dr.Width(), dr.Height());
         if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS)
         {
             cairo_surface_destroy(tile);
@@ -324,8 +319,7 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
             for (int x = dr.left; x < dr.right; ++x)
             {
                 uint32_t s = 0;
-                if (!srcAt(x, y, s))
-                    s = 0;
+                if (!srcAt(x, y, s)) s = 0;
                 ((uint32_t*)(data + (size_t)(y - dr.top) * stride))[x - dr.left] = s;
             }
         cairo_surface_mark_dirty(tile);
@@ -341,8 +335,7 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
     }
     Region area = Region::Combine(d.EffectiveClip(), Region(dr), Region::Op::And);
     bool useP = UsesPattern(rop) && !keyed;
-    if (useP && !d.BrushVisible())
-        return TRUE;
+    if (useP && !d.BrushVisible()) return TRUE;
     BrushData brush = *d.st.brush;
     d.BeginPixels();
     for (const Band& b : area.Bands())
@@ -353,8 +346,7 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
                 for (int x = sp.x0; x < sp.x1; ++x)
                 {
                     uint32_t s = 0, p = 0;
-                    if (useS && !srcAt(x, y, s))
-                        continue;
+                    if (useS && !srcAt(x, y, s)) continue;
                     if (useP)
                     {
                         // Pattern colour at this pixel.
@@ -371,8 +363,7 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
                         }
                     }
                     uint32_t v = keyed ? (0xFF000000u | s) : Rop3(rop, p, s, row[x]);
-                    if (d.mono)
-                        v = ToPixel(ToMono(FromPixel(v)));
+                    if (d.mono) v = ToPixel(ToMono(FromPixel(v)));
                     row[x] = v | (keyed ? 0xFF000000u : 0);
                 }
         }
@@ -384,73 +375,66 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD
 {
     Impl& d = *m_impl;
     POINT dp0 = d.ToDevice(x, y), dp1 = d.ToDevice(x + w, y + h);
-    if (!UsesSource(rop))
-        return Transfer(d, dp0, dp1, nullptr, {0, 0}, {0, 0}, rop, false, 0);
-    if (!src)
-        return FALSE;
+    if (!UsesSource(rop)) return Transfer(d, dp0, dp1, nullptr, {0, 0}, {0, 0}, rop, false, 0);
+    if (!src) return FALSE;
     Impl& s = *src->m_impl;
     POINT sp0 = s.ToDevice(xSrc, ySrc);
     // Same extent in the source's device units as the destination's.
     POINT sp1{sp0.x + (dp1.x - dp0.x), sp0.y + (dp1.y - dp0.y)};
-    if (s.st.vpExt.cx != d.st.vpExt.cx || s.st.winExt.cx != d.st.winExt.cx || s.st.vpExt.cy != d.st.vpExt.cy ||
-        s.st.winExt.cy != d.st.winExt.cy)
+    if (s.st.vpExt.cx != d.st.vpExt.cx || s.st.winExt.cx != d.st.winExt.cx ||
+        s.st.vpExt.cy != d.st.vpExt.cy || s.st.winExt.cy != d.st.winExt.cy)
         sp1 = s.ToDevice(xSrc + w, ySrc + h);
     BlitSource bs;
-    if (!CopySource(s, bs))
-        return d.Fail("the source is not an image"), FALSE;
+    if (!CopySource(s, bs)) return d.Fail("the source is not an image"), FALSE;
     return Transfer(d, dp0, dp1, &bs, sp0, sp1, rop, false, 0);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
+                     DWORD rop)
 {
     Impl& d = *m_impl;
     POINT dp0 = d.ToDevice(x, y), dp1 = d.ToDevice(x + w, y + h);
-    if (!UsesSource(rop))
-        return Transfer(d, dp0, dp1, nullptr, {0, 0}, {0, 0}, rop, false, 0);
-    if (!src)
-        return FALSE;
+    if (!UsesSource(rop)) return Transfer(d, dp0, dp1, nullptr, {0, 0}, {0, 0}, rop, false, 0);
+    if (!src) return FALSE;
     Impl& s = *src->m_impl;
     BlitSource bs;
-    if (!CopySource(s, bs))
-        return d.Fail("the source is not an image"), FALSE;
-    return Transfer(d, dp0, dp1, &bs, s.ToDevice(xSrc, ySrc), s.ToDevice(xSrc + wSrc, ySrc + hSrc), rop, false, 0);
+    if (!CopySource(s, bs)) return d.Fail("the source is not an image"), FALSE;
+    return Transfer(d, dp0, dp1, &bs, s.ToDevice(xSrc, ySrc), s.ToDevice(xSrc + wSrc, ySrc + hSrc),
+                    rop, false, 0);
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, UINT key)
+BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc,
+                         int hSrc, UINT key)
 {
     Impl& d = *m_impl;
-    if (!src || w < 0 || h < 0 || wSrc < 0 || hSrc < 0)
-        return FALSE;
+    if (!src || w < 0 || h < 0 || wSrc < 0 || hSrc < 0) return FALSE;
     Impl& s = *src->m_impl;
     BlitSource bs;
-    if (!CopySource(s, bs))
-        return FALSE;
-    if (d.kind == Kind::Vector)
-        return d.Fail("vector surfaces copy only (SRCCOPY)"), FALSE;
+    if (!CopySource(s, bs)) return FALSE;
+    if (d.kind == Kind::Vector) return d.Fail("vector surfaces copy only (SRCCOPY)"), FALSE;
     return Transfer(d, d.ToDevice(x, y), d.ToDevice(x + w, y + h), &bs, s.ToDevice(xSrc, ySrc),
                     s.ToDevice(xSrc + wSrc, ySrc + hSrc), SRCCOPY, true, key);
 }
 
 // ---- DIBs ----
 
-int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
-                           const void* bits, const BITMAPINFO* bmi, UINT usage)
+int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                           UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage)
 {
     Impl& d = *m_impl;
     DibInfo info;
-    if (!bits || !ParseHeader(bmi, usage, info))
-        return 0;
+    if (!bits || !ParseHeader(bmi, usage, info)) return 0;
     std::vector<bool> valid;
     auto img = DecodeDib(info, startScan, scanLines, bits, &valid);
-    if (!img)
-        return 0;
+    if (!img) return 0;
     BlitSource bs;
     bs.w = info.width, bs.h = info.height, bs.rowValid = &valid;
     cairo_surface_flush(img->surface);
     bs.px.resize((size_t)bs.w * bs.h);
     for (int r = 0; r < bs.h; ++r)
         std::memcpy(&bs.px[(size_t)r * bs.w],
-                    cairo_image_surface_get_data(img->surface) + (size_t)r * cairo_image_surface_get_stride(img->surface),
+                    cairo_image_surface_get_data(img->surface) +
+                        (size_t)r * cairo_image_surface_get_stride(img->surface),
                     (size_t)bs.w * 4);
     // The source origin counts from the DIB's first row (the bottom one for
     // bottom-up DIBs); drawing is one device pixel per DIB pixel.
@@ -462,42 +446,44 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, U
     return (int)std::min<UINT>(scanLines, (UINT)std::max(0, info.height - (int)startScan));
 }
 
-int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
-                       const BITMAPINFO* bmi, UINT usage, DWORD rop)
+int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
 {
     Impl& d = *m_impl;
     DibInfo info;
-    if (!bits || !ParseHeader(bmi, usage, info))
-        return 0;
+    if (!bits || !ParseHeader(bmi, usage, info)) return 0;
     auto img = DecodeDib(info, 0, (UINT)info.height, bits, nullptr);
-    if (!img)
-        return 0;
+    if (!img) return 0;
     BlitSource bs;
     bs.w = info.width, bs.h = info.height;
     cairo_surface_flush(img->surface);
     bs.px.resize((size_t)bs.w * bs.h);
     for (int r = 0; r < bs.h; ++r)
         std::memcpy(&bs.px[(size_t)r * bs.w],
-                    cairo_image_surface_get_data(img->surface) + (size_t)r * cairo_image_surface_get_stride(img->surface),
+                    cairo_image_surface_get_data(img->surface) +
+                        (size_t)r * cairo_image_surface_get_stride(img->surface),
                     (size_t)bs.w * 4);
     int top = info.topDown ? ySrc : info.height - ySrc - hSrc;
-    if (!Transfer(d, d.ToDevice(x, y), d.ToDevice(x + w, y + h), &bs, {xSrc, top}, {xSrc + wSrc, top + hSrc}, rop,
-                  false, 0))
+    if (!Transfer(d, d.ToDevice(x, y), d.ToDevice(x + w, y + h), &bs, {xSrc, top},
+                  {xSrc + wSrc, top + hSrc}, rop, false, 0))
         return 0;
     return info.height;
 }
 
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
-                      const void* bits, const BITMAPINFO* bmi, UINT usage)
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage)
 {
-    return dc ? CDC::FromHandle(dc)->SetDIBitsToDevice(x, y, w, h, xSrc, ySrc, startScan, scanLines, bits, bmi, usage)
+    return dc ? CDC::FromHandle(dc)->SetDIBitsToDevice(x, y, w, h, xSrc, ySrc, startScan, scanLines,
+                                                       bits, bmi, usage)
               : 0;
 }
 
-int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
-                  const BITMAPINFO* bmi, UINT usage, DWORD rop)
+int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                  const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
 {
-    return dc ? CDC::FromHandle(dc)->StretchDIBits(x, y, w, h, xSrc, ySrc, wSrc, hSrc, bits, bmi, usage, rop) : 0;
+    return dc ? CDC::FromHandle(dc)->StretchDIBits(x, y, w, h, xSrc, ySrc, wSrc, hSrc, bits, bmi,
+                                                   usage, rop)
+              : 0;
 }
 
 static bool DcIsMono(HDC dc)
@@ -507,10 +493,8 @@ static bool DcIsMono(HDC dc)
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
-    if (!dc || width < 0 || height < 0)
-        return nullptr;
-    if (width == 0 || height == 0)
-        return CreateBitmap(0, 0, 1, 1, nullptr);
+    if (!dc || width < 0 || height < 0) return nullptr;
+    if (width == 0 || height == 0) return CreateBitmap(0, 0, 1, 1, nullptr);
     bool mono = DcIsMono(dc);
     auto b = NewBitmap(width, height, mono);
     return b ? (HBITMAP)AddObject(b) : nullptr;
@@ -521,48 +505,45 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
     return Attach(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
 }
 
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* bmi,
-              UINT usage)
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* bmi, UINT usage)
 {
     (void)dc;
     auto b = Lookup<BitmapData>(bitmap, OBJ_BITMAP);
     DibInfo info;
-    if (!b || !bits || !ParseHeader(bmi, usage, info))
-        return 0;
+    if (!b || !bits || !ParseHeader(bmi, usage, info)) return 0;
     if (info.width != b->Width() || info.height != b->Height())
     {
         // Rows are copied into the top-left part both share.
     }
     std::vector<bool> valid;
     auto img = DecodeDib(info, startScan, scanLines, bits, &valid);
-    if (!img)
-        return 0;
+    if (!img) return 0;
     cairo_surface_flush(b->surface);
     cairo_surface_flush(img->surface);
     int w = std::min(info.width, b->Width()), h = std::min(info.height, b->Height());
     int n = 0;
     for (int y = 0; y < h; ++y)
     {
-        if (!valid[y])
-            continue;
+        if (!valid[y]) continue;
         const uint32_t* s =
-            (const uint32_t*)(cairo_image_surface_get_data(img->surface) + (size_t)y * cairo_image_surface_get_stride(img->surface));
-        uint32_t* t = (uint32_t*)(cairo_image_surface_get_data(b->surface) + (size_t)y * cairo_image_surface_get_stride(b->surface));
+            (const uint32_t*)(cairo_image_surface_get_data(img->surface) +
+                              (size_t)y * cairo_image_surface_get_stride(img->surface));
+        uint32_t* t = (uint32_t*)(cairo_image_surface_get_data(b->surface) +
+                                  (size_t)y * cairo_image_surface_get_stride(b->surface));
         for (int x = 0; x < w; ++x)
             t[x] = b->mono ? ToPixel(ToMono(FromPixel(s[x]))) : s[x];
         ++n;
     }
     cairo_surface_mark_dirty(b->surface);
-    if (!b->mono && info.bpp <= 8)
-        b->palette = info.palette;
+    if (!b->mono && info.bpp <= 8) b->palette = info.palette;
     return n;
 }
 
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
-                       UINT usage)
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* bmi, UINT usage)
 {
-    if (!header)
-        return nullptr;
+    if (!header) return nullptr;
     int w, h;
     if (header->biSize == sizeof(BITMAPCOREHEADER))
     {
@@ -573,11 +554,9 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
         w = header->biWidth, h = std::abs(header->biHeight);
     else
         return nullptr;
-    if (w <= 0 || h <= 0)
-        return nullptr;
+    if (w <= 0 || h <= 0) return nullptr;
     auto b = NewBitmap(w, h, dc ? DcIsMono(dc) : false);
-    if (!b)
-        return nullptr;
+    if (!b) return nullptr;
     HBITMAP hb = (HBITMAP)AddObject(b);
     if ((init & CBM_INIT) && bits)
     {
@@ -590,7 +569,8 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
     return hb;
 }
 
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* bmi, UINT usage)
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* bmi,
+              UINT usage)
 {
     (void)dc;
     auto b = Lookup<BitmapData>(bitmap, OBJ_BITMAP);
@@ -610,8 +590,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
         return 1;
     }
     int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return 0;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
     bool topDown = h.biHeight < 0;
     h.biWidth = w;
     h.biHeight = topDown ? -height : height;
@@ -634,8 +613,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
     }
     else
         h.biClrUsed = 0;
-    if (!bits)
-        return height;
+    if (!bits) return height;
     cairo_surface_flush(b->surface);
     const unsigned char* data = cairo_image_surface_get_data(b->surface);
     int ss = cairo_image_surface_get_stride(b->surface);
@@ -644,8 +622,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
     for (UINT i = 0; i < scanLines; ++i)
     {
         int dibRow = (int)(startScan + i);
-        if (dibRow >= height)
-            break;
+        if (dibRow >= height) break;
         int y = topDown ? dibRow : height - 1 - dibRow;
         const uint32_t* row = (const uint32_t*)(data + (size_t)y * ss);
         BYTE* out = (BYTE*)bits + (size_t)i * stride;
@@ -666,12 +643,14 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
             }
             else if (bpp == 16)
             {
-                WORD v = (WORD)((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
+                WORD v = (WORD)((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) |
+                                ((px >> 3) & 0x1F));
                 out[x * 2] = (BYTE)v, out[x * 2 + 1] = (BYTE)(v >> 8);
             }
             else if (bpp == 24)
             {
-                out[x * 3] = (BYTE)px, out[x * 3 + 1] = (BYTE)(px >> 8), out[x * 3 + 2] = (BYTE)(px >> 16);
+                out[x * 3] = (BYTE)px, out[x * 3 + 1] = (BYTE)(px >> 8),
+                        out[x * 3 + 2] = (BYTE)(px >> 16);
             }
             else
             {

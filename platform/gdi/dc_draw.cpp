@@ -15,7 +15,8 @@ using namespace gdi;
 namespace gdi
 {
 
-void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double ry, double a0, double sweep)
+void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double ry, double a0,
+               double sweep)
 {
     double r = std::max(std::fabs(rx), std::fabs(ry));
     int steps = (int)std::ceil(std::fabs(sweep) * std::max(r, 1.0) / 1.5);
@@ -33,16 +34,22 @@ namespace
 // Cosmetic pen rhythms in pixels and geometric ones in pen widths.
 const std::vector<int>& CosmeticPattern(UINT style)
 {
-    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6}, dashdotdot{9, 3, 3, 3, 3, 3},
-        alt{1, 1};
+    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6},
+        dashdotdot{9, 3, 3, 3, 3, 3}, alt{1, 1};
     switch (style)
     {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashdot;
-    case PS_DASHDOTDOT: return dashdotdot;
-    case PS_ALTERNATE: return alt;
-    default: return solid;
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashdot;
+    case PS_DASHDOTDOT:
+        return dashdotdot;
+    case PS_ALTERNATE:
+        return alt;
+    default:
+        return solid;
     }
 }
 
@@ -50,10 +57,14 @@ std::vector<double> GeometricPattern(const PenData& pen, double width, double sc
 {
     switch (pen.style)
     {
-    case PS_DASH: return {3 * width, width};
-    case PS_DOT: return {width, width};
-    case PS_DASHDOT: return {3 * width, width, width, width};
-    case PS_DASHDOTDOT: return {3 * width, width, width, width, width, width};
+    case PS_DASH:
+        return {3 * width, width};
+    case PS_DOT:
+        return {width, width};
+    case PS_DASHDOT:
+        return {3 * width, width, width, width};
+    case PS_DASHDOTDOT:
+        return {3 * width, width, width, width, width, width};
     case PS_USERSTYLE:
     {
         std::vector<double> v;
@@ -61,7 +72,8 @@ std::vector<double> GeometricPattern(const PenData& pen, double width, double sc
             v.push_back(std::max(0.0, e * scale));
         return v;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -70,13 +82,20 @@ bool HatchBit(int hatch, int x, int y)
     x &= 7, y &= 7;
     switch (hatch)
     {
-    case HS_HORIZONTAL: return y == 3;
-    case HS_VERTICAL: return x == 4;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return y == 3 || x == 4;
-    case HS_DIAGCROSS: return x == y || x == 7 - y;
-    default: return false;
+    case HS_HORIZONTAL:
+        return y == 3;
+    case HS_VERTICAL:
+        return x == 4;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return y == 3 || x == 4;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
     }
 }
 
@@ -94,7 +113,8 @@ struct BrushSampler
 
     void Init(const BrushData* b, const DCState& st)
     {
-        brush = b, text = st.textColor, bk = st.bkColor, opaque = st.bkMode == OPAQUE, org = st.brushOrg;
+        brush = b, text = st.textColor, bk = st.bkColor, opaque = st.bkMode == OPAQUE,
+        org = st.brushOrg;
         solid = ToPixel(b->color);
         if ((b->style == BS_PATTERN) && b->pattern)
         {
@@ -109,21 +129,21 @@ struct BrushSampler
     {
         switch (brush->style)
         {
-        case BS_SOLID: px = solid; return true;
+        case BS_SOLID:
+            px = solid;
+            return true;
         case BS_HATCHED:
             if (HatchBit(brush->hatch, x - org.x, y - org.y))
             {
                 px = solid;
                 return true;
             }
-            if (!opaque)
-                return false;
+            if (!opaque) return false;
             px = ToPixel(bk);
             return true;
         case BS_PATTERN:
         {
-            if (!pat)
-                return false;
+            if (!pat) return false;
             int u = ((x - org.x) % pw + pw) % pw, v = ((y - org.y) % ph + ph) % ph;
             uint32_t p = pat[v * pstride + u];
             if (patMono)
@@ -132,7 +152,8 @@ struct BrushSampler
                 px = p | 0xFF000000u;
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
 };
@@ -164,8 +185,7 @@ struct RasterSink
     {
         direct = rop == R2_COPYPEN;
         box = bounds & clip.Bounds();
-        if (!direct && !box.IsRectEmpty())
-            mask.assign((size_t)box.Width() * box.Height(), kNone);
+        if (!direct && !box.IsRectEmpty()) mask.assign((size_t)box.Width() * box.Height(), kNone);
     }
 
     uint32_t Mono(uint32_t px) const { return d.mono ? ToPixel(ToMono(FromPixel(px))) : px; }
@@ -174,13 +194,17 @@ struct RasterSink
     {
         switch (kind)
         {
-        case kPen: px = penPx; break;
-        case kGap: px = gapPx; break;
-        case kBrush:
-            if (!brush.At(x, y, px))
-                return false;
+        case kPen:
+            px = penPx;
             break;
-        default: return false;
+        case kGap:
+            px = gapPx;
+            break;
+        case kBrush:
+            if (!brush.At(x, y, px)) return false;
+            break;
+        default:
+            return false;
         }
         px = Mono(px);
         return true;
@@ -189,20 +213,17 @@ struct RasterSink
     void Write(int x, int y, uint8_t kind)
     {
         uint32_t px;
-        if (!ColorOf(kind, x, y, px))
-            return;
+        if (!ColorOf(kind, x, y, px)) return;
         uint32_t* p = d.Row(y) + x;
         *p = Rop2(R2_COPYPEN, px, *p);
     }
 
     void Plot(int x, int y, uint8_t kind)
     {
-        if (!box.PtInRect(CPoint(x, y)))
-            return;
+        if (!box.PtInRect(CPoint(x, y))) return;
         if (direct)
         {
-            if (clip.Contains(x, y))
-                Write(x, y, kind);
+            if (clip.Contains(x, y)) Write(x, y, kind);
             return;
         }
         uint8_t& m = mask[(size_t)(y - box.top) * box.Width() + (x - box.left)];
@@ -211,11 +232,9 @@ struct RasterSink
 
     void SpanRow(int y, int x0, int x1, uint8_t kind)
     {
-        if (y < box.top || y >= box.bottom)
-            return;
+        if (y < box.top || y >= box.bottom) return;
         x0 = std::max<int>(x0, box.left), x1 = std::min<int>(x1, box.right);
-        if (x0 >= x1)
-            return;
+        if (x0 >= x1) return;
         if (!direct)
         {
             uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
@@ -224,13 +243,11 @@ struct RasterSink
             return;
         }
         const Band* b = clip.BandAt(y);
-        if (!b)
-            return;
+        if (!b) return;
         for (const Span& s : b->spans)
         {
             int a = std::max(x0, s.x0), e = std::min(x1, s.x1);
-            if (a >= e)
-                continue;
+            if (a >= e) continue;
             uint32_t* row = d.Row(y);
             if (kind == kBrush && brush.brush->style == BS_SOLID)
             {
@@ -247,13 +264,11 @@ struct RasterSink
 
     void Finish()
     {
-        if (direct || box.IsRectEmpty())
-            return;
+        if (direct || box.IsRectEmpty()) return;
         for (int y = box.top; y < box.bottom; ++y)
         {
             const Band* b = clip.BandAt(y);
-            if (!b)
-                continue;
+            if (!b) continue;
             const uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
             uint32_t* row = d.Row(y);
             for (const Span& s : b->spans)
@@ -263,8 +278,7 @@ struct RasterSink
                 {
                     uint8_t k = m[x - box.left];
                     uint32_t px;
-                    if (k && ColorOf(k, x, y, px))
-                        row[x] = Rop2(rop, px, row[x]);
+                    if (k && ColorOf(k, x, y, px)) row[x] = Rop2(rop, px, row[x]);
                 }
             }
         }
@@ -281,13 +295,10 @@ struct StyledLine
 
     uint8_t Step()
     {
-        if (pattern->empty())
-            return kPen;
-        if (left == 0)
-            left = (*pattern)[index];
+        if (pattern->empty()) return kPen;
+        if (left == 0) left = (*pattern)[index];
         uint8_t k = (index % 2 == 0) ? kPen : (opaque ? kGap : kNone);
-        if (--left == 0)
-            index = (index + 1) % (int)pattern->size();
+        if (--left == 0) index = (index + 1) % (int)pattern->size();
         return k;
     }
 
@@ -296,20 +307,16 @@ struct StyledLine
         int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
         int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         int steps = std::max(dx, dy);
-        if (steps > (1 << 20))
-            return;
+        if (steps > (1 << 20)) return;
         int err = (dx > dy ? dx : -dy) / 2;
         int x = x0, y = y0;
         for (int i = 0; i < steps; ++i)
         {
             uint8_t k = Step();
-            if (k)
-                sink.Plot(x, y, k);
+            if (k) sink.Plot(x, y, k);
             int e2 = err;
-            if (e2 > -dx)
-                err -= dy, x += sx;
-            if (e2 < dy)
-                err += dx, y += sy;
+            if (e2 > -dx) err -= dy, x += sx;
+            if (e2 < dy) err += dx, y += sy;
         }
     }
 };
@@ -322,33 +329,29 @@ int RoundPx(double v)
 CRect GeometryBounds(const Geometry& g, int margin)
 {
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    auto add = [&](const DPoint& p) {
-        l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
-    };
+    auto add = [&](const DPoint& p)
+    { l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y); };
     for (const auto& s : g.outline)
         for (const auto& p : s.pts)
             add(p);
     for (const auto& poly : g.fill)
         for (const auto& p : poly)
             add(p);
-    if (l > r)
-        return CRect();
+    if (l > r) return CRect();
     auto clampi = [](double v) { return (int)std::clamp(v, -1e8, 1e8); };
-    return CRect(clampi(std::floor(l)) - margin, clampi(std::floor(t)) - margin, clampi(std::ceil(r)) + margin + 1,
-                 clampi(std::ceil(b)) + margin + 1);
+    return CRect(clampi(std::floor(l)) - margin, clampi(std::floor(t)) - margin,
+                 clampi(std::ceil(r)) + margin + 1, clampi(std::ceil(b)) + margin + 1);
 }
 
 void PathToCairo(cairo_t* c, const std::vector<SubPath>& subs, double offset)
 {
     for (const SubPath& s : subs)
     {
-        if (s.pts.empty())
-            continue;
+        if (s.pts.empty()) continue;
         cairo_move_to(c, s.pts[0].x + offset, s.pts[0].y + offset);
         for (size_t i = 1; i < s.pts.size(); ++i)
             cairo_line_to(c, s.pts[i].x + offset, s.pts[i].y + offset);
-        if (s.closed)
-            cairo_close_path(c);
+        if (s.closed) cairo_close_path(c);
     }
 }
 
@@ -371,7 +374,8 @@ void SetupPen(cairo_t* c, const PenData& pen, double width, double scale, bool c
     cairo_set_line_join(c, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
                            : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                    : CAIRO_LINE_JOIN_ROUND);
-    std::vector<double> dashes = pen.geometric ? GeometricPattern(pen, width, scale) : std::vector<double>();
+    std::vector<double> dashes =
+        pen.geometric ? GeometricPattern(pen, width, scale) : std::vector<double>();
     bool any = false;
     for (double v : dashes)
         any = any || v > 0;
@@ -393,22 +397,20 @@ bool CDC::Impl::PenVisible() const
 
 bool CDC::Impl::BrushVisible() const
 {
-    return st.brush && st.brush->style != BS_NULL && !(st.brush->style == BS_PATTERN && !st.brush->pattern);
+    return st.brush && st.brush->style != BS_NULL &&
+           !(st.brush->style == BS_PATTERN && !st.brush->pattern);
 }
 
 int CDC::Impl::PenDeviceWidth() const
 {
-    if (!st.pen || (!st.pen->geometric && st.pen->extended))
-        return 1;
+    if (!st.pen || (!st.pen->geometric && st.pen->extended)) return 1;
     return std::max(1, LengthToDevice(st.pen->width));
 }
 
 bool CDC::Impl::PenIsCosmetic() const
 {
-    if (!st.pen)
-        return true;
-    if (st.pen->extended)
-        return !st.pen->geometric;
+    if (!st.pen) return true;
+    if (st.pen->extended) return !st.pen->geometric;
     return PenDeviceWidth() <= 1;
 }
 
@@ -433,8 +435,7 @@ void CDC::Impl::SetCairoBrush(cairo_t* c, const BrushData& brush) const
         for (int x = 0; x < w; ++x)
         {
             uint32_t px = 0;
-            if (!s.At(x, y, px))
-                px = 0;
+            if (!s.At(x, y, px)) px = 0;
             ((uint32_t*)(data + (size_t)y * stride))[x] = px;
         }
     cairo_surface_mark_dirty(tile);
@@ -457,8 +458,7 @@ bool CDC::Impl::Render(const Geometry& g, bool fill, bool stroke)
     {
         for (const SubPath& s : g.outline)
         {
-            if (s.pts.empty())
-                continue;
+            if (s.pts.empty()) continue;
             if (!path.empty() && !path.back().closed && !path.back().pts.empty() && !s.closed)
             {
                 DPoint e = path.back().pts.back();
@@ -472,14 +472,11 @@ bool CDC::Impl::Render(const Geometry& g, bool fill, bool stroke)
         }
         return true;
     }
-    if (!CanDraw())
-        return false;
+    if (!CanDraw()) return false;
     fill = fill && BrushVisible() && !g.fill.empty();
     stroke = stroke && PenVisible() && !g.outline.empty();
-    if (!fill && !stroke)
-        return true;
-    if (st.rop2 == R2_NOP)
-        return true;
+    if (!fill && !stroke) return true;
+    if (st.rop2 == R2_NOP) return true;
     return kind == Kind::Image ? RenderRaster(g, fill, stroke) : RenderVector(g, fill, stroke);
 }
 
@@ -488,12 +485,10 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     int pw = stroke ? PenDeviceWidth() : 0;
     bool cosmetic = PenIsCosmetic();
     CRect bounds = GeometryBounds(g, pw + 2);
-    if (bounds.IsRectEmpty())
-        return true;
+    if (bounds.IsRectEmpty()) return true;
     BeginPixels();
     RasterSink sink(*this, st.rop2, bounds);
-    if (sink.box.IsRectEmpty())
-        return true;
+    if (sink.box.IsRectEmpty()) return true;
     sink.penPx = ToPixel(st.pen ? st.pen->color : 0);
     sink.gapPx = ToPixel(st.bkColor);
     if (fill)
@@ -511,15 +506,14 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         for (const SubPath& s : g.outline)
         {
             size_t n = s.pts.size();
-            if (n == 0)
-                continue;
+            if (n == 0) continue;
             bool moved = false;
             for (size_t i = 1; i < n; ++i)
-                moved = moved || RoundPx(s.pts[i].x) != RoundPx(s.pts[0].x) || RoundPx(s.pts[i].y) != RoundPx(s.pts[0].y);
+                moved = moved || RoundPx(s.pts[i].x) != RoundPx(s.pts[0].x) ||
+                        RoundPx(s.pts[i].y) != RoundPx(s.pts[0].y);
             if (!moved)
             {
-                if (s.closed)
-                    sink.Plot(RoundPx(s.pts[0].x), RoundPx(s.pts[0].y), kPen);
+                if (s.closed) sink.Plot(RoundPx(s.pts[0].x), RoundPx(s.pts[0].y), kPen);
                 continue;
             }
             for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
@@ -556,8 +550,7 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
                 int start = x;
                 while (x < box.Width() && row[x] >= 128)
                     ++x;
-                if (x > start)
-                    sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
+                if (x > start) sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
             }
         }
         cairo_surface_destroy(m);
@@ -577,8 +570,7 @@ bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
         cairo_new_path(c);
         for (const auto& poly : g.fill)
         {
-            if (poly.size() < 3)
-                continue;
+            if (poly.size() < 3) continue;
             cairo_move_to(c, poly[0].x, poly[0].y);
             for (size_t i = 1; i < poly.size(); ++i)
                 cairo_line_to(c, poly[i].x, poly[i].y);
@@ -606,15 +598,15 @@ bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
 void CDC::Impl::FillRegionRaster(const Region& rgn, const BrushData& brush, int rop)
 {
     CRect box = rgn.Bounds();
-    if (box.IsRectEmpty())
-        return;
+    if (box.IsRectEmpty()) return;
     BeginPixels();
     RasterSink sink(*this, rop, box);
     if (!sink.box.IsRectEmpty())
     {
         sink.brush.Init(&brush, st);
         for (const Band& b : rgn.Bands())
-            for (int y = std::max<int>(b.top, sink.box.top); y < std::min<int>(b.bottom, sink.box.bottom); ++y)
+            for (int y = std::max<int>(b.top, sink.box.top);
+                 y < std::min<int>(b.bottom, sink.box.bottom); ++y)
                 for (const Span& s : b.spans)
                     sink.SpanRow(y, s.x0, s.x1, kBrush);
         sink.Finish();
@@ -676,8 +668,7 @@ BOOL CDC::LineTo(int x, int y)
 BOOL CDC::Polyline(const POINT* pts, int count)
 {
     Impl& d = *m_impl;
-    if (!pts || count < 2)
-        return count >= 0 && count < 2 ? TRUE : FALSE;
+    if (!pts || count < 2) return count >= 0 && count < 2 ? TRUE : FALSE;
     Geometry g;
     SubPath s;
     for (int i = 0; i < count; ++i)
@@ -691,8 +682,7 @@ BOOL CDC::Polyline(const POINT* pts, int count)
 
 BOOL CDC::PolylineTo(const POINT* pts, int count)
 {
-    if (!pts || count <= 0)
-        return FALSE;
+    if (!pts || count <= 0) return FALSE;
     std::vector<POINT> all;
     all.push_back(m_impl->st.curPos);
     all.insert(all.end(), pts, pts + count);
@@ -703,8 +693,7 @@ BOOL CDC::PolylineTo(const POINT* pts, int count)
 
 BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount)
 {
-    if (!pts || !counts || polyCount <= 0)
-        return FALSE;
+    if (!pts || !counts || polyCount <= 0) return FALSE;
     Impl& d = *m_impl;
     Geometry g;
     const POINT* p = pts;
@@ -716,24 +705,21 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount)
             POINT q = d.ToDevice(p->x, p->y);
             s.pts.push_back({(double)q.x, (double)q.y});
         }
-        if (s.pts.size() >= 2)
-            g.outline.push_back(std::move(s));
+        if (s.pts.size() >= 2) g.outline.push_back(std::move(s));
     }
     return d.Render(g, false, true);
 }
 
 BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount)
 {
-    if (!pts || !counts || polyCount <= 0)
-        return FALSE;
+    if (!pts || !counts || polyCount <= 0) return FALSE;
     Impl& d = *m_impl;
     Geometry g;
     g.winding = d.st.polyFillMode == WINDING;
     const POINT* p = pts;
     for (int i = 0; i < polyCount; ++i)
     {
-        if (counts[i] < 0)
-            return FALSE;
+        if (counts[i] < 0) return FALSE;
         SubPath s;
         s.closed = true;
         for (int k = 0; k < counts[i]; ++k, ++p)
@@ -752,10 +738,8 @@ BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount)
 
 BOOL CDC::Polygon(const POINT* pts, int count)
 {
-    if (count < 0 || (count > 0 && !pts))
-        return FALSE;
-    if (count < 2)
-        return TRUE;
+    if (count < 0 || (count > 0 && !pts)) return FALSE;
+    if (count < 2) return TRUE;
     INT c = count;
     return PolyPolygon(pts, &c, 1);
 }
@@ -771,8 +755,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
 {
     Impl& d = *m_impl;
     CRect box;
-    if (!ShapeBox(d, l, t, r, b, box))
-        return TRUE;
+    if (!ShapeBox(d, l, t, r, b, box)) return TRUE;
     Geometry g;
     double L = box.left, T = box.top, R = box.right - 1, B = box.bottom - 1;
     bool pen = d.PenVisible();
@@ -782,13 +765,14 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
         L += h, T += h, R -= h, B -= h;
     }
     g.outline.push_back(Sub({{L, T}, {R, T}, {R, B}, {L, B}}, true));
-    if (d.pathOpen)
-        return d.Render(g, false, false);
+    if (d.pathOpen) return d.Render(g, false, false);
     if (pen && d.PenIsCosmetic())
         g.fill.push_back({{L + 1, T + 1}, {R, T + 1}, {R, B}, {L + 1, B}});
     else
-        g.fill.push_back({{(double)box.left, (double)box.top}, {(double)box.right - 1, (double)box.top},
-                          {(double)box.right - 1, (double)box.bottom - 1}, {(double)box.left, (double)box.bottom - 1}});
+        g.fill.push_back({{(double)box.left, (double)box.top},
+                          {(double)box.right - 1, (double)box.top},
+                          {(double)box.right - 1, (double)box.bottom - 1},
+                          {(double)box.left, (double)box.bottom - 1}});
     return d.Render(g, true, true);
 }
 
@@ -824,8 +808,7 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
 {
     Impl& d = *m_impl;
     CRect box;
-    if (!ShapeBox(d, l, t, r, b, box))
-        return TRUE;
+    if (!ShapeBox(d, l, t, r, b, box)) return TRUE;
     EllipseBox e = MakeEllipseBox(d, box);
     std::vector<DPoint> pts;
     AppendArc(pts, e.cx, e.cy, e.rx, e.ry, 0, 2 * M_PI);
@@ -839,11 +822,11 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h)
 {
     Impl& d = *m_impl;
     CRect box;
-    if (!ShapeBox(d, l, t, r, b, box))
-        return TRUE;
+    if (!ShapeBox(d, l, t, r, b, box)) return TRUE;
     EllipseBox e = MakeEllipseBox(d, box);
     double L = e.cx - e.rx, T = e.cy - e.ry, R = e.cx + e.rx, B = e.cy + e.ry;
-    double rx = std::min(e.rx, d.LengthToDevice(w) / 2.0), ry = std::min(e.ry, std::abs(d.HeightToDevice(h)) / 2.0);
+    double rx = std::min(e.rx, d.LengthToDevice(w) / 2.0),
+           ry = std::min(e.ry, std::abs(d.HeightToDevice(h)) / 2.0);
     std::vector<DPoint> pts;
     AppendArc(pts, R - rx, T + ry, rx, ry, 0, M_PI / 2);
     AppendArc(pts, L + rx, T + ry, rx, ry, M_PI / 2, M_PI / 2);
@@ -861,12 +844,11 @@ enum class ArcKind
     Pie
 };
 
-static BOOL ArcShape(CDC& dc, CDC::Impl& d, ArcKind kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
-                     std::vector<DPoint>* outPts = nullptr)
+static BOOL ArcShape(CDC& dc, CDC::Impl& d, ArcKind kind, int l, int t, int r, int b, int x1,
+                     int y1, int x2, int y2, std::vector<DPoint>* outPts = nullptr)
 {
     CRect box;
-    if (!ShapeBox(d, l, t, r, b, box))
-        return TRUE;
+    if (!ShapeBox(d, l, t, r, b, box)) return TRUE;
     (void)dc;
     EllipseBox e = MakeEllipseBox(d, box);
     POINT s = d.ToDevice(x1, y1), f = d.ToDevice(x2, y2);
@@ -899,8 +881,7 @@ static BOOL ArcShape(CDC& dc, CDC::Impl& d, ArcKind kind, int l, int t, int r, i
         g.outline.push_back(sp);
         return d.Render(g, false, true);
     }
-    if (kind == ArcKind::Pie)
-        pts.push_back({e.cx, e.cy});
+    if (kind == ArcKind::Pie) pts.push_back({e.cx, e.cy});
     AddClosedShape(d, g, pts);
     return d.Render(g, true, true);
 }
@@ -915,8 +896,7 @@ BOOL CDC::ArcTo(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
     Impl& d = *m_impl;
     std::vector<DPoint> pts;
     ArcShape(*this, d, ArcKind::Arc, l, t, r, b, x1, y1, x2, y2, &pts);
-    if (pts.empty())
-        return TRUE;
+    if (pts.empty()) return TRUE;
     POINT cur = d.ToDevice(d.st.curPos.x, d.st.curPos.y);
     pts.insert(pts.begin(), DPoint{(double)cur.x, (double)cur.y});
     Geometry g;
@@ -938,7 +918,8 @@ BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
     return ArcShape(*this, *m_impl, ArcKind::Pie, l, t, r, b, x1, y1, x2, y2);
 }
 
-static void FlattenBezier(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3, int depth = 0)
+static void FlattenBezier(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3,
+                          int depth = 0)
 {
     double dd = std::fabs(p1.x - (p0.x + p3.x) / 2) + std::fabs(p1.y - (p0.y + p3.y) / 2) +
                 std::fabs(p2.x - (p0.x + p3.x) / 2) + std::fabs(p2.y - (p0.y + p3.y) / 2);
@@ -955,10 +936,10 @@ static void FlattenBezier(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint
     FlattenBezier(out, m, bc, c, p3, depth + 1);
 }
 
-static bool BezierPoints(CDC::Impl& d, POINT start, const POINT* pts, int count, std::vector<DPoint>& out)
+static bool BezierPoints(CDC::Impl& d, POINT start, const POINT* pts, int count,
+                         std::vector<DPoint>& out)
 {
-    if (!pts || count < 3 || count % 3 != 0)
-        return false;
+    if (!pts || count < 3 || count % 3 != 0) return false;
     POINT s = d.ToDevice(start.x, start.y);
     DPoint p0{(double)s.x, (double)s.y};
     out.push_back(p0);
@@ -976,11 +957,9 @@ static bool BezierPoints(CDC::Impl& d, POINT start, const POINT* pts, int count,
 BOOL CDC::PolyBezier(const POINT* pts, int count)
 {
     Impl& d = *m_impl;
-    if (count == 1 && pts)
-        return TRUE;
+    if (count == 1 && pts) return TRUE;
     std::vector<DPoint> out;
-    if (!pts || count < 1 || !BezierPoints(d, pts[0], pts + 1, count - 1, out))
-        return FALSE;
+    if (!pts || count < 1 || !BezierPoints(d, pts[0], pts + 1, count - 1, out)) return FALSE;
     Geometry g;
     SubPath s;
     s.pts = out;
@@ -992,8 +971,7 @@ BOOL CDC::PolyBezierTo(const POINT* pts, int count)
 {
     Impl& d = *m_impl;
     std::vector<DPoint> out;
-    if (!BezierPoints(d, d.st.curPos, pts, count, out))
-        return FALSE;
+    if (!BezierPoints(d, d.st.curPos, pts, count, out)) return FALSE;
     d.st.curPos = pts[count - 1];
     Geometry g;
     SubPath s;
@@ -1007,8 +985,7 @@ BOOL CDC::PolyBezierTo(const POINT* pts, int count)
 BOOL CDC::BeginPath()
 {
     Impl& d = *m_impl;
-    if (d.kind == Kind::None)
-        return FALSE;
+    if (d.kind == Kind::None) return FALSE;
     d.path.clear();
     d.pathOpen = true;
     d.pathDone = false;
@@ -1020,11 +997,11 @@ BOOL CDC::BeginPath()
 BOOL CDC::EndPath()
 {
     Impl& d = *m_impl;
-    if (!d.pathOpen)
-        return FALSE;
+    if (!d.pathOpen) return FALSE;
     d.pathOpen = false;
     d.pathDone = true;
-    d.path.erase(std::remove_if(d.path.begin(), d.path.end(), [](const SubPath& s) { return s.pts.size() < 2; }),
+    d.path.erase(std::remove_if(d.path.begin(), d.path.end(),
+                                [](const SubPath& s) { return s.pts.size() < 2; }),
                  d.path.end());
     return TRUE;
 }
@@ -1040,16 +1017,14 @@ BOOL CDC::AbortPath()
 BOOL CDC::CloseFigure()
 {
     Impl& d = *m_impl;
-    if (!d.pathOpen || d.path.empty())
-        return FALSE;
+    if (!d.pathOpen || d.path.empty()) return FALSE;
     d.path.back().closed = true;
     return TRUE;
 }
 
 static BOOL UsePath(CDC::Impl& d, bool fill, bool stroke)
 {
-    if (!d.pathDone)
-        return d.Fail("no closed path bracket"), FALSE;
+    if (!d.pathDone) return d.Fail("no closed path bracket"), FALSE;
     Geometry g;
     g.outline = d.path;
     g.winding = d.st.polyFillMode == WINDING;
@@ -1066,15 +1041,23 @@ static BOOL UsePath(CDC::Impl& d, bool fill, bool stroke)
     return d.Render(g, fill, stroke);
 }
 
-BOOL CDC::StrokePath() { return UsePath(*m_impl, false, true); }
-BOOL CDC::FillPath() { return UsePath(*m_impl, true, false); }
-BOOL CDC::StrokeAndFillPath() { return UsePath(*m_impl, true, true); }
+BOOL CDC::StrokePath()
+{
+    return UsePath(*m_impl, false, true);
+}
+BOOL CDC::FillPath()
+{
+    return UsePath(*m_impl, true, false);
+}
+BOOL CDC::StrokeAndFillPath()
+{
+    return UsePath(*m_impl, true, true);
+}
 
 BOOL CDC::SelectClipPath(int mode)
 {
     Impl& d = *m_impl;
-    if (!d.pathDone)
-        return FALSE;
+    if (!d.pathDone) return FALSE;
     std::vector<std::vector<DPoint>> polys;
     for (const SubPath& s : d.path)
         polys.push_back(s.pts);
@@ -1098,17 +1081,14 @@ static std::shared_ptr<BrushData> BrushOf(HGDIOBJ h)
 
 static BOOL FillDeviceRegion(CDC::Impl& d, const Region& rgn, const BrushData& brush, int rop)
 {
-    if (!d.CanDraw())
-        return FALSE;
-    if (brush.style == BS_NULL || rgn.IsEmpty())
-        return TRUE;
+    if (!d.CanDraw()) return FALSE;
+    if (brush.style == BS_NULL || rgn.IsEmpty()) return TRUE;
     if (d.kind == Kind::Image)
     {
         d.FillRegionRaster(rgn, brush, rop);
         return TRUE;
     }
-    if (rop != R2_COPYPEN)
-        return d.Fail("vector surfaces draw with R2_COPYPEN only"), FALSE;
+    if (rop != R2_COPYPEN) return d.Fail("vector surfaces draw with R2_COPYPEN only"), FALSE;
     cairo_t* c = d.cr;
     cairo_save(c);
     d.ApplyClipToCairo(c);
@@ -1124,27 +1104,24 @@ static BOOL FillDeviceRegion(CDC::Impl& d, const Region& rgn, const BrushData& b
 BOOL CDC::FillRect(const RECT* rc, HBRUSH brush)
 {
     auto b = BrushOf(brush);
-    if (!rc || !b)
-        return FALSE;
+    if (!rc || !b) return FALSE;
     Impl& d = *m_impl;
-    return FillDeviceRegion(d, Region(d.RectToDevice(rc->left, rc->top, rc->right, rc->bottom)), *b, R2_COPYPEN);
+    return FillDeviceRegion(d, Region(d.RectToDevice(rc->left, rc->top, rc->right, rc->bottom)), *b,
+                            R2_COPYPEN);
 }
 
 void CDC::FillRect(const RECT* rc, CBrush* brush)
 {
-    if (brush)
-        FillRect(rc, (HBRUSH)brush->m_hObject);
+    if (brush) FillRect(rc, (HBRUSH)brush->m_hObject);
 }
 
 void CDC::FrameRect(const RECT* rc, CBrush* brush)
 {
     auto b = brush ? BrushOf(brush->m_hObject) : nullptr;
-    if (!rc || !b)
-        return;
+    if (!rc || !b) return;
     Impl& d = *m_impl;
     CRect outer = d.RectToDevice(rc->left, rc->top, rc->right, rc->bottom);
-    if (outer.IsRectEmpty())
-        return;
+    if (outer.IsRectEmpty()) return;
     int bx = std::max(1, d.LengthToDevice(1)), by = std::max(1, std::abs(d.HeightToDevice(1)));
     CRect inner(outer.left + bx, outer.top + by, outer.right - bx, outer.bottom - by);
     Region r = Region::Combine(Region(outer), Region(inner), Region::Op::Diff);
@@ -1153,14 +1130,12 @@ void CDC::FrameRect(const RECT* rc, CBrush* brush)
 
 void CDC::InvertRect(const RECT* rc)
 {
-    if (rc)
-        PatBlt(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
+    if (rc) PatBlt(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
 }
 
 void CDC::FillSolidRect(const RECT* rc, COLORREF c)
 {
-    if (!rc)
-        return;
+    if (!rc) return;
     // Done the way the class library did it: the background colour stays set.
     SetBkColor(c);
     ExtTextOut(0, 0, ETO_OPAQUE, rc, nullptr, 0, nullptr);
@@ -1175,7 +1150,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
 void CDC::Draw3dRect(const RECT* rc, COLORREF topLeft, COLORREF bottomRight)
 {
     if (rc)
-        Draw3dRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, topLeft, bottomRight);
+        Draw3dRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, topLeft,
+                   bottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
@@ -1189,14 +1165,13 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
 void CDC::DrawFocusRect(const RECT* rc)
 {
     Impl& d = *m_impl;
-    if (!rc || d.kind != Kind::Image)
-        return;
+    if (!rc || d.kind != Kind::Image) return;
     CRect r = d.RectToDevice(rc->left, rc->top, rc->right, rc->bottom);
-    if (r.IsRectEmpty())
-        return;
+    if (r.IsRectEmpty()) return;
     const Region& clip = d.EffectiveClip();
     d.BeginPixels();
-    auto inv = [&](int x, int y) {
+    auto inv = [&](int x, int y)
+    {
         if (((x + y) & 1) == 0 && clip.Contains(x, y))
         {
             uint32_t* p = d.Row(y) + x;
@@ -1206,14 +1181,12 @@ void CDC::DrawFocusRect(const RECT* rc)
     for (int x = r.left; x < r.right; ++x)
     {
         inv(x, r.top);
-        if (r.bottom - 1 > r.top)
-            inv(x, r.bottom - 1);
+        if (r.bottom - 1 > r.top) inv(x, r.bottom - 1);
     }
     for (int y = r.top + 1; y < r.bottom - 1; ++y)
     {
         inv(r.left, y);
-        if (r.right - 1 > r.left)
-            inv(r.right - 1, y);
+        if (r.right - 1 > r.left) inv(r.right - 1, y);
     }
     d.EndPixels();
 }
@@ -1222,16 +1195,14 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
 {
     auto r = rgn ? Lookup<RegionData>(rgn->m_hObject, OBJ_REGION) : nullptr;
     auto b = brush ? BrushOf(brush->m_hObject) : nullptr;
-    if (!r || !b)
-        return FALSE;
+    if (!r || !b) return FALSE;
     return FillDeviceRegion(*m_impl, r->rgn, *b, R2_COPYPEN);
 }
 
 BOOL CDC::PaintRgn(CRgn* rgn)
 {
     auto r = rgn ? Lookup<RegionData>(rgn->m_hObject, OBJ_REGION) : nullptr;
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     return FillDeviceRegion(*m_impl, r->rgn, *m_impl->st.brush, m_impl->st.rop2);
 }
 
@@ -1239,8 +1210,7 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
 {
     auto r = rgn ? Lookup<RegionData>(rgn->m_hObject, OBJ_REGION) : nullptr;
     auto b = brush ? BrushOf(brush->m_hObject) : nullptr;
-    if (!r || !b || w < 0 || h < 0)
-        return FALSE;
+    if (!r || !b || w < 0 || h < 0) return FALSE;
     // The frame is the region less the region shrunk by w and h: pixels within
     // w (h) of a vertical (horizontal) edge of the region.
     Region inner = r->rgn;
@@ -1251,14 +1221,14 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
             moved.Offset(dx, dy);
             inner = Region::Combine(inner, moved, Region::Op::And);
         }
-    return FillDeviceRegion(*m_impl, Region::Combine(r->rgn, inner, Region::Op::Diff), *b, R2_COPYPEN);
+    return FillDeviceRegion(*m_impl, Region::Combine(r->rgn, inner, Region::Op::Diff), *b,
+                            R2_COPYPEN);
 }
 
 BOOL CDC::InvertRgn(CRgn* rgn)
 {
     auto r = rgn ? Lookup<RegionData>(rgn->m_hObject, OBJ_REGION) : nullptr;
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     BrushData black;
     black.color = 0;
     return FillDeviceRegion(*m_impl, r->rgn, black, R2_NOT);
@@ -1267,11 +1237,9 @@ BOOL CDC::InvertRgn(CRgn* rgn)
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
 {
     Impl& d = *m_impl;
-    if (!d.CanDraw())
-        return FALSE;
+    if (!d.CanDraw()) return FALSE;
     CRect r = d.RectToDevice(x, y, x + w, y + h);
-    if (r.IsRectEmpty())
-        return TRUE;
+    if (r.IsRectEmpty()) return TRUE;
     if (d.kind == Kind::Vector)
     {
         BrushData solid;
@@ -1288,8 +1256,7 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
     BrushSampler s;
     s.Init(d.st.brush.get(), d.st);
     bool usesPattern = (((rop >> 16) & 0xFF) >> 4) != (((rop >> 16) & 0xFF) & 0x0F);
-    if (usesPattern && !d.BrushVisible())
-        return TRUE;
+    if (usesPattern && !d.BrushVisible()) return TRUE;
     d.BeginPixels();
     for (const Band& b : area.Bands())
         for (int yy = b.top; yy < b.bottom; ++yy)
@@ -1299,11 +1266,9 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
                 for (int xx = sp.x0; xx < sp.x1; ++xx)
                 {
                     uint32_t p = 0;
-                    if (usesPattern && !s.At(xx, yy, p))
-                        continue;
+                    if (usesPattern && !s.At(xx, yy, p)) continue;
                     uint32_t v = Rop3(rop, p, 0, row[xx]);
-                    if (d.mono)
-                        v = ToPixel(ToMono(FromPixel(v)));
+                    if (d.mono) v = ToPixel(ToMono(FromPixel(v)));
                     row[xx] = v;
                 }
         }
@@ -1314,11 +1279,9 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
 COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 {
     Impl& d = *m_impl;
-    if (!d.CanDraw())
-        return CLR_INVALID;
+    if (!d.CanDraw()) return CLR_INVALID;
     POINT p = d.ToDevice(x, y);
-    if (!d.EffectiveClip().Contains(p.x, p.y))
-        return CLR_INVALID;
+    if (!d.EffectiveClip().Contains(p.x, p.y)) return CLR_INVALID;
     COLORREF v = d.mono ? ToMono(c) : (c & 0xFFFFFF);
     if (d.kind == Kind::Vector)
     {
@@ -1338,11 +1301,9 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 COLORREF CDC::GetPixel(int x, int y) const
 {
     Impl& d = *m_impl;
-    if (d.kind != Kind::Image)
-        return CLR_INVALID;
+    if (d.kind != Kind::Image) return CLR_INVALID;
     POINT p = d.ToDevice(x, y);
-    if (!d.EffectiveClip().Contains(p.x, p.y))
-        return CLR_INVALID;
+    if (!d.EffectiveClip().Contains(p.x, p.y)) return CLR_INVALID;
     cairo_surface_flush(d.surface);
     return FromPixel(d.Row(p.y)[p.x]);
 }
@@ -1350,20 +1311,18 @@ COLORREF CDC::GetPixel(int x, int y) const
 BOOL CDC::ExtFloodFill(int x, int y, COLORREF c, UINT type)
 {
     Impl& d = *m_impl;
-    if (d.kind != Kind::Image)
-        return d.Fail("flood fill needs an image surface"), FALSE;
+    if (d.kind != Kind::Image) return d.Fail("flood fill needs an image surface"), FALSE;
     POINT p = d.ToDevice(x, y);
     const Region& clip = d.EffectiveClip();
-    if (!clip.Contains(p.x, p.y) || !d.BrushVisible())
-        return FALSE;
+    if (!clip.Contains(p.x, p.y) || !d.BrushVisible()) return FALSE;
     d.BeginPixels();
     uint32_t key = c & 0xFFFFFF;
-    auto match = [&](int px, int py) {
+    auto match = [&](int px, int py)
+    {
         uint32_t v = FromPixel(d.Row(py)[px]);
         return type == FLOODFILLSURFACE ? v == key : v != key;
     };
-    if (!match(p.x, p.y))
-        return FALSE;
+    if (!match(p.x, p.y)) return FALSE;
     CRect box = clip.Bounds();
     int w = box.Width();
     std::vector<uint8_t> seen((size_t)w * box.Height(), 0);
@@ -1376,20 +1335,20 @@ BOOL CDC::ExtFloodFill(int x, int y, COLORREF c, UINT type)
     {
         POINT s = stack.back();
         stack.pop_back();
-        if (seen[idx(s.x, s.y)] || !match(s.x, s.y))
-            continue;
+        if (seen[idx(s.x, s.y)] || !match(s.x, s.y)) continue;
         int x0 = s.x, x1 = s.x;
-        while (x0 - 1 >= box.left && !seen[idx(x0 - 1, s.y)] && clip.Contains(x0 - 1, s.y) && match(x0 - 1, s.y))
+        while (x0 - 1 >= box.left && !seen[idx(x0 - 1, s.y)] && clip.Contains(x0 - 1, s.y) &&
+               match(x0 - 1, s.y))
             --x0;
-        while (x1 + 1 < box.right && !seen[idx(x1 + 1, s.y)] && clip.Contains(x1 + 1, s.y) && match(x1 + 1, s.y))
+        while (x1 + 1 < box.right && !seen[idx(x1 + 1, s.y)] && clip.Contains(x1 + 1, s.y) &&
+               match(x1 + 1, s.y))
             ++x1;
         for (int xx = x0; xx <= x1; ++xx)
             seen[idx(xx, s.y)] = 1;
         byRow[s.y - box.top].push_back({x0, x1 + 1});
         for (int ny : {s.y - 1, s.y + 1})
         {
-            if (ny < box.top || ny >= box.bottom)
-                continue;
+            if (ny < box.top || ny >= box.bottom) continue;
             for (int xx = x0; xx <= x1; ++xx)
                 if (!seen[idx(xx, ny)] && clip.Contains(xx, ny) && match(xx, ny))
                     stack.push_back({xx, ny});
@@ -1398,9 +1357,9 @@ BOOL CDC::ExtFloodFill(int x, int y, COLORREF c, UINT type)
     for (int r = 0; r < box.Height(); ++r)
     {
         auto& spans = byRow[r];
-        if (spans.empty())
-            continue;
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        if (spans.empty()) continue;
+        std::sort(spans.begin(), spans.end(),
+                  [](const Span& a, const Span& b) { return a.x0 < b.x0; });
         std::vector<Span> merged;
         for (const Span& s : spans)
         {

@@ -42,7 +42,7 @@ struct DCState
     float miterLimit = 10.0f;
     int charExtra = 0;
     POINT curPos{0, 0};
-    std::optional<Region> clip;  // device units
+    std::optional<Region> clip; // device units
 };
 
 // A path in device space: sub-paths of points whose integer positions are
@@ -55,8 +55,8 @@ struct SubPath
 
 struct Geometry
 {
-    std::vector<SubPath> outline;               // what the pen strokes
-    std::vector<std::vector<DPoint>> fill;      // what the brush fills (centre-sampled)
+    std::vector<SubPath> outline;          // what the pen strokes
+    std::vector<std::vector<DPoint>> fill; // what the brush fills (centre-sampled)
     bool winding = false;
     bool insideFrame = false;
 };
@@ -68,13 +68,13 @@ struct RealFont;
 struct CDC::Impl
 {
     gdi::Kind kind = gdi::Kind::None;
-    cairo_surface_t* surface = nullptr;   // the surface drawn on (a reference)
-    cairo_t* cr = nullptr;                // for vector drawing and text
+    cairo_surface_t* surface = nullptr; // the surface drawn on (a reference)
+    cairo_t* cr = nullptr;              // for vector drawing and text
     bool memoryDC = false;
     bool ownsSurface = false;
-    int width = 0, height = 0;            // device units
+    int width = 0, height = 0; // device units
     int dpiX = 96, dpiY = 96;
-    double unitScale = 1.0;               // Cairo user units per device unit
+    double unitScale = 1.0; // Cairo user units per device unit
     double widthPt = 0, heightPt = 0;
     bool mono = false;
     gdi::DCState st;
@@ -103,11 +103,11 @@ struct CDC::Impl
     gdi::DPoint ToDeviceD(double x, double y) const;
     double ScaleX() const { return (double)st.vpExt.cx / st.winExt.cx; }
     double ScaleY() const { return (double)st.vpExt.cy / st.winExt.cy; }
-    int LengthToDevice(int w) const;      // along x, rounded
-    int HeightToDevice(int h) const;      // along y, rounded, sign kept
+    int LengthToDevice(int w) const; // along x, rounded
+    int HeightToDevice(int h) const; // along y, rounded, sign kept
     int LengthToLogicalX(int w) const;
     int LengthToLogicalY(int h) const;
-    CRect RectToDevice(int l, int t, int r, int b) const;  // normalized
+    CRect RectToDevice(int l, int t, int r, int b) const; // normalized
     void FixedMapping();
 
     // ---- drawing ----
@@ -142,7 +142,8 @@ inline cairo_surface_t* ImageSurfaceOf(const CDC::Impl& d)
 // Rounds num / den to nearest, halves upward.
 int64_t RoundDiv(int64_t num, int64_t den);
 // Flattened outline of an ellipse arc (device space).
-void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double ry, double a0, double sweep);
+void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double ry, double a0,
+               double sweep);
 
 std::vector<RGBQUAD> DefaultPalette(int bitCount);
 } // namespace gdi

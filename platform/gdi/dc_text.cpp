@@ -20,7 +20,7 @@ namespace gdi
 
 struct GlyphInfo
 {
-    PangoFont* font = nullptr;  // owned by RealFont::fonts
+    PangoFont* font = nullptr; // owned by RealFont::fonts
     PangoGlyph glyph = PANGO_GLYPH_EMPTY;
     int advance = 0;
     int a = 0, b = 0, c = 0;
@@ -32,18 +32,18 @@ struct RealFont
     {
         for (PangoFont* f : fonts)
             g_object_unref(f);
-        if (desc)
-            pango_font_description_free(desc);
+        if (desc) pango_font_description_free(desc);
     }
     PangoFontDescription* desc = nullptr;
     std::vector<PangoFont*> fonts;
-    int height = 0, ascent = 0, descent = 0, intLeading = 0, extLeading = 0, aveWidth = 0, maxWidth = 0;
+    int height = 0, ascent = 0, descent = 0, intLeading = 0, extLeading = 0, aveWidth = 0,
+        maxWidth = 0;
     int em = 0;
     double xScale = 1.0;
     int underlinePos = 0, underlineThick = 1, strikePos = 0, strikeThick = 1;
     std::string face;
     BYTE charSet = ANSI_CHARSET;
-    double angle = 0;  // radians, counter-clockwise
+    double angle = 0; // radians, counter-clockwise
     bool underline = false, strike = false;
     std::unordered_map<uint32_t, GlyphInfo> glyphs;
 };
@@ -81,8 +81,7 @@ bool IsMetricAlias(const char* requested, const std::string& family)
                                      {"Courier New", "Liberation Mono"},
                                      {"Courier", "Liberation Mono"}};
     for (auto& p : pairs)
-        if (strcasecmp(requested, p[0]) == 0 && strcasecmp(family.c_str(), p[1]) == 0)
-            return true;
+        if (strcasecmp(requested, p[0]) == 0 && strcasecmp(family.c_str(), p[1]) == 0) return true;
     return false;
 }
 
@@ -93,23 +92,43 @@ const std::array<uint32_t, 256>& CodePageTable(BYTE charSet)
     const char* cp = "CP1252";
     switch (charSet)
     {
-    case EASTEUROPE_CHARSET: cp = "CP1250"; break;
-    case RUSSIAN_CHARSET: cp = "CP1251"; break;
-    case GREEK_CHARSET: cp = "CP1253"; break;
-    case TURKISH_CHARSET: cp = "CP1254"; break;
-    case HEBREW_CHARSET: cp = "CP1255"; break;
-    case ARABIC_CHARSET: cp = "CP1256"; break;
-    case BALTIC_CHARSET: cp = "CP1257"; break;
-    case VIETNAMESE_CHARSET: cp = "CP1258"; break;
-    case THAI_CHARSET: cp = "CP874"; break;
-    case SYMBOL_CHARSET: cp = "ISO-8859-1"; break;
-    default: break;
+    case EASTEUROPE_CHARSET:
+        cp = "CP1250";
+        break;
+    case RUSSIAN_CHARSET:
+        cp = "CP1251";
+        break;
+    case GREEK_CHARSET:
+        cp = "CP1253";
+        break;
+    case TURKISH_CHARSET:
+        cp = "CP1254";
+        break;
+    case HEBREW_CHARSET:
+        cp = "CP1255";
+        break;
+    case ARABIC_CHARSET:
+        cp = "CP1256";
+        break;
+    case BALTIC_CHARSET:
+        cp = "CP1257";
+        break;
+    case VIETNAMESE_CHARSET:
+        cp = "CP1258";
+        break;
+    case THAI_CHARSET:
+        cp = "CP874";
+        break;
+    case SYMBOL_CHARSET:
+        cp = "ISO-8859-1";
+        break;
+    default:
+        break;
     }
     std::lock_guard<std::mutex> lock(m);
     int key = charSet == DEFAULT_CHARSET ? (int)ANSI_CHARSET : (int)charSet;
     auto it = tables.find(key);
-    if (it != tables.end())
-        return it->second;
+    if (it != tables.end()) return it->second;
     std::array<uint32_t, 256> t{};
     for (int i = 0; i < 256; ++i)
         t[i] = (uint32_t)i;
@@ -142,7 +161,8 @@ std::string Utf8(uint32_t cp)
     else if (cp < 0x800)
         s += (char)(0xC0 | (cp >> 6)), s += (char)(0x80 | (cp & 0x3F));
     else if (cp < 0x10000)
-        s += (char)(0xE0 | (cp >> 12)), s += (char)(0x80 | ((cp >> 6) & 0x3F)), s += (char)(0x80 | (cp & 0x3F));
+        s += (char)(0xE0 | (cp >> 12)), s += (char)(0x80 | ((cp >> 6) & 0x3F)),
+            s += (char)(0x80 | (cp & 0x3F));
     else
         s += (char)(0xF0 | (cp >> 18)), s += (char)(0x80 | ((cp >> 12) & 0x3F)),
             s += (char)(0x80 | ((cp >> 6) & 0x3F)), s += (char)(0x80 | (cp & 0x3F));
@@ -152,8 +172,7 @@ std::string Utf8(uint32_t cp)
 PangoFont* KeepFont(RealFont& rf, PangoFont* f)
 {
     for (PangoFont* k : rf.fonts)
-        if (k == f)
-            return k;
+        if (k == f) return k;
     g_object_ref(f);
     rf.fonts.push_back(f);
     return f;
@@ -162,8 +181,7 @@ PangoFont* KeepFont(RealFont& rf, PangoFont* f)
 const GlyphInfo& Glyph(RealFont& rf, uint32_t cp)
 {
     auto it = rf.glyphs.find(cp);
-    if (it != rf.glyphs.end())
-        return it->second;
+    if (it != rf.glyphs.end()) return it->second;
     GlyphInfo gi;
     // Control characters show as the font's blank.
     uint32_t shown = (cp < 0x20 || cp == 0x7F) ? 0x20 : cp;
@@ -188,7 +206,8 @@ const GlyphInfo& Glyph(RealFont& rf, uint32_t cp)
             gi.advance = (int)std::lround(adv);
             PangoRectangle ink, logical;
             pango_font_get_glyph_extents(gi.font, gi.glyph, &ink, &logical);
-            double x0 = (double)ink.x / PANGO_SCALE * rf.xScale, x1 = (double)(ink.x + ink.width) / PANGO_SCALE * rf.xScale;
+            double x0 = (double)ink.x / PANGO_SCALE * rf.xScale,
+                   x1 = (double)(ink.x + ink.width) / PANGO_SCALE * rf.xScale;
             if (ink.width <= 0)
                 gi.a = 0, gi.b = 1;
             else
@@ -214,9 +233,15 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     {
         switch (lf.lfPitchAndFamily & 0xF0)
         {
-        case FF_ROMAN: family = "Serif"; break;
-        case FF_MODERN: family = "Monospace"; break;
-        default: family = (lf.lfPitchAndFamily & 3) == FIXED_PITCH ? "Monospace" : "Sans"; break;
+        case FF_ROMAN:
+            family = "Serif";
+            break;
+        case FF_MODERN:
+            family = "Monospace";
+            break;
+        default:
+            family = (lf.lfPitchAndFamily & 3) == FIXED_PITCH ? "Monospace" : "Sans";
+            break;
         }
     }
     PangoFontDescription* desc = pango_font_description_new();
@@ -227,7 +252,8 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     PangoContext* ctx = Context();
     // A positive height is the cell height (ascent + descent): find the em
     // size that gives it.
-    auto load = [&](double em) {
+    auto load = [&](double em)
+    {
         pango_font_description_set_absolute_size(desc, std::max(1.0, em) * PANGO_SCALE);
         return pango_font_map_load_font(pango_context_get_font_map(ctx), ctx, desc);
     };
@@ -243,9 +269,9 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
         if (probe)
         {
             cairo_font_extents_t fe;
-            cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(probe)), &fe);
-            if (fe.ascent + fe.descent > 0)
-                cell = fe.ascent + fe.descent;
+            cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(probe)),
+                                      &fe);
+            if (fe.ascent + fe.descent > 0) cell = fe.ascent + fe.descent;
             g_object_unref(probe);
         }
         em = devHeight * 1000.0 / cell;
@@ -270,7 +296,8 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     const char* got = pango_font_description_get_family(real);
     std::string gotFamily = got ? got : "";
     pango_font_description_free(real);
-    if (lf.lfFaceName[0] && (strcasecmp(gotFamily.c_str(), lf.lfFaceName) == 0 || IsMetricAlias(lf.lfFaceName, gotFamily)))
+    if (lf.lfFaceName[0] && (strcasecmp(gotFamily.c_str(), lf.lfFaceName) == 0 ||
+                             IsMetricAlias(lf.lfFaceName, gotFamily)))
         rf->face = lf.lfFaceName;
     else
         rf->face = gotFamily;
@@ -284,13 +311,17 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     double lineHeight = pango_font_metrics_get_height(m) / (double)PANGO_SCALE;
     rf->extLeading = std::max(0, (int)std::lround(lineHeight - (fe.ascent + fe.descent)));
     double ave = pango_font_metrics_get_approximate_char_width(m) / (double)PANGO_SCALE;
-    rf->underlinePos = (int)std::lround(-pango_font_metrics_get_underline_position(m) / (double)PANGO_SCALE);
-    rf->underlineThick = std::max(1, (int)std::lround(pango_font_metrics_get_underline_thickness(m) / (double)PANGO_SCALE));
-    rf->strikePos = (int)std::lround(pango_font_metrics_get_strikethrough_position(m) / (double)PANGO_SCALE);
-    rf->strikeThick = std::max(1, (int)std::lround(pango_font_metrics_get_strikethrough_thickness(m) / (double)PANGO_SCALE));
+    rf->underlinePos =
+        (int)std::lround(-pango_font_metrics_get_underline_position(m) / (double)PANGO_SCALE);
+    rf->underlineThick = std::max(
+        1, (int)std::lround(pango_font_metrics_get_underline_thickness(m) / (double)PANGO_SCALE));
+    rf->strikePos =
+        (int)std::lround(pango_font_metrics_get_strikethrough_position(m) / (double)PANGO_SCALE);
+    rf->strikeThick =
+        std::max(1, (int)std::lround(pango_font_metrics_get_strikethrough_thickness(m) /
+                                     (double)PANGO_SCALE));
     pango_font_metrics_unref(m);
-    if (devWidth > 0 && ave > 0)
-        rf->xScale = devWidth / ave;
+    if (devWidth > 0 && ave > 0) rf->xScale = devWidth / ave;
     rf->aveWidth = (int)std::lround(ave * rf->xScale);
     rf->maxWidth = (int)std::lround(fe.max_x_advance * rf->xScale);
     return rf;
@@ -300,8 +331,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
 std::vector<uint32_t> Decode(const RealFont& rf, const char* text, int count)
 {
     std::vector<uint32_t> out;
-    if (!text || count <= 0)
-        return out;
+    if (!text || count <= 0) return out;
     const auto& table = CodePageTable(rf.charSet);
     out.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -328,8 +358,7 @@ std::shared_ptr<RealFont> CDC::Impl::CurrentFont() const
     int w = f.lf.lfWidth ? std::max(1, LengthToDevice(f.lf.lfWidth)) : 0;
     int key = h * 4096 + w;
     auto it = f.realized.find(key);
-    if (it != f.realized.end())
-        return it->second;
+    if (it != f.realized.end()) return it->second;
     auto rf = Realize(f.lf, h, w);
     f.realized[key] = rf;
     return rf;
@@ -341,7 +370,7 @@ namespace
 struct Laid
 {
     std::vector<uint32_t> cps;
-    std::vector<int> pos;  // device x of each glyph from the start
+    std::vector<int> pos; // device x of each glyph from the start
     int width = 0;
 };
 
@@ -349,7 +378,8 @@ Laid Layout(CDC::Impl& d, RealFont& rf, std::vector<uint32_t> cps, const INT* dx
 {
     Laid l;
     l.cps = std::move(cps);
-    int extra = d.st.charExtra ? d.LengthToDevice(d.st.charExtra) * (d.st.charExtra < 0 ? -1 : 1) : 0;
+    int extra =
+        d.st.charExtra ? d.LengthToDevice(d.st.charExtra) * (d.st.charExtra < 0 ? -1 : 1) : 0;
     int x = 0;
     int logical = 0;
     for (size_t i = 0; i < l.cps.size(); ++i)
@@ -383,32 +413,29 @@ static CSize Extent(const CDC::Impl& cd, const std::vector<uint32_t>& cps)
 CSize CDC::GetTextExtent(LPCSTR text, int count) const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (m_impl->kind == Kind::None)
-        return CSize(0, 0);
+    if (m_impl->kind == Kind::None) return CSize(0, 0);
     auto rf = m_impl->CurrentFont();
     return Extent(*m_impl, Decode(*rf, text, count));
 }
 
 CSize CDC::GetTextExtentW(const wchar_t* text, int count) const
 {
-    if (m_impl->kind == Kind::None)
-        return CSize(0, 0);
+    if (m_impl->kind == Kind::None) return CSize(0, 0);
     return Extent(*m_impl, DecodeW(text, count));
 }
 
 BOOL CDC::GetTextExtentPoint32(LPCSTR text, int count, LPSIZE size) const
 {
-    if (!size || count < 0 || m_impl->kind == Kind::None)
-        return FALSE;
+    if (!size || count < 0 || m_impl->kind == Kind::None) return FALSE;
     *size = GetTextExtent(text, count);
     return TRUE;
 }
 
-BOOL CDC::GetTextExtentExPoint(LPCSTR text, int count, int maxExtent, int* fit, int* dx, LPSIZE size) const
+BOOL CDC::GetTextExtentExPoint(LPCSTR text, int count, int maxExtent, int* fit, int* dx,
+                               LPSIZE size) const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (count < 0 || m_impl->kind == Kind::None)
-        return FALSE;
+    if (count < 0 || m_impl->kind == Kind::None) return FALSE;
     Impl& d = *m_impl;
     auto rf = d.CurrentFont();
     Laid l = Layout(d, *rf, Decode(*rf, text, count), nullptr);
@@ -417,23 +444,18 @@ BOOL CDC::GetTextExtentExPoint(LPCSTR text, int count, int maxExtent, int* fit, 
     {
         int end = (i + 1 < count) ? l.pos[i + 1] : l.width;
         int le = d.LengthToLogicalX(end);
-        if (dx)
-            dx[i] = le;
-        if (le <= maxExtent)
-            n = i + 1;
+        if (dx) dx[i] = le;
+        if (le <= maxExtent) n = i + 1;
     }
-    if (fit)
-        *fit = n;
-    if (size)
-        *size = CSize(d.LengthToLogicalX(l.width), d.LengthToLogicalY(rf->height));
+    if (fit) *fit = n;
+    if (size) *size = CSize(d.LengthToLogicalX(l.width), d.LengthToLogicalY(rf->height));
     return TRUE;
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (!tm || m_impl->kind == Kind::None)
-        return FALSE;
+    if (!tm || m_impl->kind == Kind::None) return FALSE;
     Impl& d = *m_impl;
     auto rf = d.CurrentFont();
     const LOGFONT& lf = d.st.font->lf;
@@ -469,10 +491,8 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const
 int CDC::GetTextFace(int count, LPSTR face) const
 {
     CString f = GetTextFace();
-    if (!face)
-        return f.GetLength() + 1;
-    if (count <= 0)
-        return 0;
+    if (!face) return f.GetLength() + 1;
+    if (count <= 0) return 0;
     int n = std::min(count - 1, f.GetLength());
     std::memcpy(face, f.GetString(), n);
     face[n] = 0;
@@ -482,16 +502,14 @@ int CDC::GetTextFace(int count, LPSTR face) const
 CString CDC::GetTextFace() const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (m_impl->kind == Kind::None)
-        return CString();
+    if (m_impl->kind == Kind::None) return CString();
     return CString(m_impl->CurrentFont()->face);
 }
 
 BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (!widths || last < first || m_impl->kind == Kind::None)
-        return FALSE;
+    if (!widths || last < first || m_impl->kind == Kind::None) return FALSE;
     Impl& d = *m_impl;
     auto rf = d.CurrentFont();
     const auto& table = CodePageTable(rf->charSet);
@@ -503,8 +521,7 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
 BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (!abc || last < first || m_impl->kind == Kind::None)
-        return FALSE;
+    if (!abc || last < first || m_impl->kind == Kind::None) return FALSE;
     Impl& d = *m_impl;
     auto rf = d.CurrentFont();
     const auto& table = CodePageTable(rf->charSet);
@@ -524,8 +541,7 @@ BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
 
 int CDC::EnumFontFamilies(LPCSTR family, FONTENUMPROC proc, LPARAM lParam) const
 {
-    if (!proc)
-        return 0;
+    if (!proc) return 0;
     std::vector<std::string> names;
     {
         std::lock_guard<std::recursive_mutex> lock(g_textMutex);
@@ -535,8 +551,7 @@ int CDC::EnumFontFamilies(LPCSTR family, FONTENUMPROC proc, LPARAM lParam) const
         for (int i = 0; i < n; ++i)
         {
             const char* name = pango_font_family_get_name(families[i]);
-            if (name && (!family || strcasecmp(family, name) == 0))
-                names.push_back(name);
+            if (name && (!family || strcasecmp(family, name) == 0)) names.push_back(name);
         }
         g_free(families);
     }
@@ -558,22 +573,21 @@ int CDC::EnumFontFamilies(LPCSTR family, FONTENUMPROC proc, LPARAM lParam) const
         TEXTMETRIC tm;
         probe.GetTextMetrics(&tm);
         probe.SelectStockObject(SYSTEM_FONT);
-        lf.lfPitchAndFamily = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH;
+        lf.lfPitchAndFamily =
+            (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH;
         result = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
-        if (!result)
-            break;
+        if (!result) break;
     }
     return result;
 }
 
 // ---- drawing text ----
 
-static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc, std::vector<uint32_t> cps,
-                       const INT* dx)
+static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
+                       std::vector<uint32_t> cps, const INT* dx)
 {
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
-    if (!d.CanDraw())
-        return FALSE;
+    if (!d.CanDraw()) return FALSE;
     auto rf = d.CurrentFont();
     Laid l = Layout(d, *rf, std::move(cps), dx);
     UINT align = d.st.textAlign;
@@ -581,20 +595,33 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
     double hx = 0;
     switch (align & TA_CENTER)
     {
-    case TA_CENTER: hx = -l.width / 2.0; break;
-    case TA_RIGHT: hx = -l.width; break;
-    default: break;
+    case TA_CENTER:
+        hx = -l.width / 2.0;
+        break;
+    case TA_RIGHT:
+        hx = -l.width;
+        break;
+    default:
+        break;
     }
-    double vy = 0;  // baseline offset below the reference point
+    double vy = 0; // baseline offset below the reference point
     switch (align & TA_BASELINE)
     {
-    case TA_BASELINE: vy = 0; break;
-    case TA_BOTTOM: vy = -rf->descent; break;
-    default: vy = rf->ascent; break;
+    case TA_BASELINE:
+        vy = 0;
+        break;
+    case TA_BOTTOM:
+        vy = -rf->descent;
+        break;
+    default:
+        vy = rf->ascent;
+        break;
     }
     if (align & TA_UPDATECP)
     {
-        int adv = (align & TA_CENTER) == TA_CENTER ? 0 : ((align & TA_CENTER) == TA_RIGHT ? -l.width : l.width);
+        int adv = (align & TA_CENTER) == TA_CENTER
+                      ? 0
+                      : ((align & TA_CENTER) == TA_RIGHT ? -l.width : l.width);
         POINT np = d.ToLogical(ref.x + (int)std::lround(adv * std::cos(rf->angle)),
                                ref.y - (int)std::lround(adv * std::sin(rf->angle)));
         d.st.curPos = np;
@@ -603,8 +630,7 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
     if (d.kind == Kind::Image)
     {
         cairo_surface_flush(d.surface);
-        if (!c)
-            c = d.cr = cairo_create(d.surface);
+        if (!c) c = d.cr = cairo_create(d.surface);
     }
     cairo_save(c);
     d.ApplyClipToCairo(c);
@@ -629,7 +655,7 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
     {
         cairo_translate(c, ref.x, ref.y);
         cairo_rotate(c, -rf->angle);
-        cairo_translate(c, hx, vy);  // now at the start of the baseline
+        cairo_translate(c, hx, vy); // now at the start of the baseline
         if (d.st.bkMode == OPAQUE && !(options & ETO_OPAQUE))
         {
             cairo_rectangle(c, 0, -rf->ascent, l.width, rf->height);
@@ -639,8 +665,7 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
             cairo_set_antialias(c, CAIRO_ANTIALIAS_DEFAULT);
         }
         SetSourceColor(c, d.mono ? ToMono(d.st.textColor) : d.st.textColor);
-        if (rf->xScale != 1.0)
-            cairo_scale(c, rf->xScale, 1.0);
+        if (rf->xScale != 1.0) cairo_scale(c, rf->xScale, 1.0);
         size_t i = 0;
         while (i < l.cps.size())
         {
@@ -670,8 +695,7 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
             pango_glyph_string_free(gs);
             i = j;
         }
-        if (rf->xScale != 1.0)
-            cairo_scale(c, 1.0 / rf->xScale, 1.0);
+        if (rf->xScale != 1.0) cairo_scale(c, 1.0 / rf->xScale, 1.0);
         cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
         if (rf->underline)
         {
@@ -685,44 +709,39 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
         }
     }
     cairo_restore(c);
-    if (d.kind == Kind::Image)
-        cairo_surface_flush(d.surface);
+    if (d.kind == Kind::Image) cairo_surface_flush(d.surface);
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;
 }
 
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int count)
 {
-    if (count < 0)
-        return FALSE;
+    if (count < 0) return FALSE;
     return ExtTextOut(x, y, 0, nullptr, text, (UINT)count, nullptr);
 }
 
 BOOL CDC::TextOutW(int x, int y, const wchar_t* text, int count)
 {
-    if (count < 0)
-        return FALSE;
+    if (count < 0) return FALSE;
     return ExtTextOutW(x, y, 0, nullptr, text, (UINT)count, nullptr);
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count, const INT* dx)
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                     const INT* dx)
 {
     Impl& d = *m_impl;
-    if (d.pathOpen)
-        return d.Fail("text is not added to paths"), FALSE;
-    if (count > 0 && !text)
-        return FALSE;
-    if (d.kind == Kind::None)
-        return FALSE;
+    if (d.pathOpen) return d.Fail("text is not added to paths"), FALSE;
+    if (count > 0 && !text) return FALSE;
+    if (d.kind == Kind::None) return FALSE;
     std::lock_guard<std::recursive_mutex> lock(g_textMutex);
     auto rf = d.CurrentFont();
     return DrawGlyphs(d, x, y, options, rc, Decode(*rf, text, (int)count), dx);
 }
 
-BOOL CDC::ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count, const INT* dx)
+BOOL CDC::ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count,
+                      const INT* dx)
 {
     Impl& d = *m_impl;
-    if (d.pathOpen || (count > 0 && !text))
-        return FALSE;
+    if (d.pathOpen || (count > 0 && !text)) return FALSE;
     return DrawGlyphs(d, x, y, options, rc, DecodeW(text, (int)count), dx);
 }
 
@@ -736,15 +755,14 @@ struct TextLine
     std::vector<uint32_t> cps;
 };
 
-}
+} // namespace
 
-static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, LPRECT rc, UINT format)
+static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, LPRECT rc,
+                              UINT format)
 {
-    if (!rc)
-        return 0;
+    if (!rc) return 0;
     TEXTMETRIC tm;
-    if (!dc.GetTextMetrics(&tm))
-        return 0;
+    if (!dc.GetTextMetrics(&tm)) return 0;
     // Prefix characters: '&' marks the next character, "&&" is one '&'.
     if (!(format & DT_NOPREFIX))
     {
@@ -753,21 +771,18 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
         {
             if (cps[i] == '&')
             {
-                if (i + 1 < cps.size() && cps[i + 1] == '&')
-                    out.push_back('&'), ++i;
+                if (i + 1 < cps.size() && cps[i + 1] == '&') out.push_back('&'), ++i;
                 continue;
             }
             out.push_back(cps[i]);
         }
         cps.swap(out);
     }
-    auto width = [&](const std::vector<uint32_t>& s) -> int {
-        return Extent(d, s).cx;
-    };
+    auto width = [&](const std::vector<uint32_t>& s) -> int { return Extent(d, s).cx; };
     int tabWidth = 8 * std::max(1, (int)tm.tmAveCharWidth);
-    auto expandTabs = [&](std::vector<uint32_t>& s) {
-        if (!(format & DT_EXPANDTABS))
-            return;
+    auto expandTabs = [&](std::vector<uint32_t>& s)
+    {
+        if (!(format & DT_EXPANDTABS)) return;
         std::vector<uint32_t> out;
         for (uint32_t c : s)
         {
@@ -782,8 +797,7 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
             while (width(out) < next)
             {
                 out.push_back(' ');
-                if (space <= 0)
-                    break;
+                if (space <= 0) break;
             }
         }
         s.swap(out);
@@ -794,8 +808,7 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
     {
         std::vector<uint32_t> l;
         for (uint32_t c : cps)
-            if (c != '\r' && c != '\n')
-                l.push_back(c);
+            if (c != '\r' && c != '\n') l.push_back(c);
         lines.push_back(l);
     }
     else
@@ -807,8 +820,7 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
             {
                 lines.push_back(cur);
                 cur.clear();
-                if (cps[i] == '\r' && i + 1 < cps.size() && cps[i + 1] == '\n')
-                    ++i;
+                if (cps[i] == '\r' && i + 1 < cps.size() && cps[i + 1] == '\n') ++i;
                 continue;
             }
             cur.push_back(cps[i]);
@@ -834,10 +846,8 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
                 while (end < l.size())
                 {
                     std::vector<uint32_t> part(l.begin() + start, l.begin() + end + 1);
-                    if (width(part) > maxW && end > start)
-                        break;
-                    if (l[end] == ' ')
-                        lastBreak = end;
+                    if (width(part) > maxW && end > start) break;
+                    if (l[end] == ' ') lastBreak = end;
                     ++end;
                 }
                 if (end < l.size() && lastBreak != std::string::npos && lastBreak >= start)
@@ -857,16 +867,14 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
     {
         for (auto& l : lines)
         {
-            if (width(l) <= maxW)
-                continue;
+            if (width(l) <= maxW) continue;
             std::vector<uint32_t> dots{'.', '.', '.'};
             while (!l.empty())
             {
                 l.pop_back();
                 std::vector<uint32_t> t = l;
                 t.insert(t.end(), dots.begin(), dots.end());
-                if (width(t) <= maxW)
-                    break;
+                if (width(t) <= maxW) break;
             }
             l.insert(l.end(), dots.begin(), dots.end());
         }
@@ -878,8 +886,7 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
         widest = std::max(widest, width(l));
     if (format & DT_CALCRECT)
     {
-        if (!(format & DT_WORDBREAK) || widest > 0)
-            rc->right = rc->left + widest;
+        if (!(format & DT_WORDBREAK) || widest > 0) rc->right = rc->left + widest;
         rc->bottom = rc->top + total;
         return total;
     }
@@ -892,8 +899,7 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
             y = rc->bottom - total;
     }
     int saved = dc.SaveDC();
-    if (!(format & DT_NOCLIP))
-        dc.IntersectClipRect(rc);
+    if (!(format & DT_NOCLIP)) dc.IntersectClipRect(rc);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     for (size_t i = 0; i < lines.size(); ++i)
     {
@@ -912,10 +918,8 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
 int CDC::DrawText(LPCSTR text, int count, LPRECT rc, UINT format)
 {
     Impl& d = *m_impl;
-    if (!text || d.kind == Kind::None)
-        return 0;
-    if (count < 0)
-        count = (int)std::strlen(text);
+    if (!text || d.kind == Kind::None) return 0;
+    if (count < 0) count = (int)std::strlen(text);
     std::vector<uint32_t> cps;
     {
         std::lock_guard<std::recursive_mutex> lock(g_textMutex);
@@ -927,10 +931,8 @@ int CDC::DrawText(LPCSTR text, int count, LPRECT rc, UINT format)
 int CDC::DrawTextW(const wchar_t* text, int count, LPRECT rc, UINT format)
 {
     Impl& d = *m_impl;
-    if (!text || d.kind == Kind::None)
-        return 0;
-    if (count < 0)
-        count = (int)std::wcslen(text);
+    if (!text || d.kind == Kind::None) return 0;
+    if (count < 0) count = (int)std::wcslen(text);
     return DrawTextCodepoints(*this, d, DecodeW(text, count), rc, format);
 }
 
@@ -939,15 +941,13 @@ BOOL CFont::CreatePointFont(int pointSize10, LPCSTR face, CDC* dc)
     LOGFONT lf{};
     lf.lfHeight = pointSize10;
     lf.lfCharSet = DEFAULT_CHARSET;
-    if (face)
-        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return CreatePointFontIndirect(&lf, dc);
 }
 
 BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
 {
-    if (!lf)
-        return FALSE;
+    if (!lf) return FALSE;
     LOGFONT l = *lf;
     int dpiY = dc ? dc->GetDeviceCaps(LOGPIXELSY) : GetDisplayMetrics().dpiY;
     // Tenths of a point to device pixels, then to logical units.

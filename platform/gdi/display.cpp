@@ -18,8 +18,7 @@ void SetDisplayMetrics(const DisplayMetrics& m)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     DisplayMetrics v = m;
-    if (v.width <= 0 || v.height <= 0 || v.dpiX <= 0 || v.dpiY <= 0)
-        v = DisplayMetrics();
+    if (v.width <= 0 || v.height <= 0 || v.dpiX <= 0 || v.dpiY <= 0) v = DisplayMetrics();
     g_metrics = v;
 }
 

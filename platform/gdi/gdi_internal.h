@@ -25,12 +25,12 @@ struct ObjData
 struct PenData : ObjData
 {
     PenData() : ObjData(OBJ_PEN) {}
-    UINT style = PS_SOLID;   // PS_ style in the low bits
+    UINT style = PS_SOLID; // PS_ style in the low bits
     UINT endCap = PS_ENDCAP_ROUND;
     UINT join = PS_JOIN_ROUND;
-    bool geometric = false;  // an ExtCreatePen geometric pen
-    bool extended = false;   // made with ExtCreatePen
-    int width = 0;           // logical units
+    bool geometric = false; // an ExtCreatePen geometric pen
+    bool extended = false;  // made with ExtCreatePen
+    int width = 0;          // logical units
     COLORREF color = 0;
     UINT brushStyle = BS_SOLID;
     ULONG_PTR hatch = 0;
@@ -45,7 +45,7 @@ struct BrushData : ObjData
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    std::shared_ptr<BitmapData> pattern;  // a private copy of the pattern bitmap
+    std::shared_ptr<BitmapData> pattern; // a private copy of the pattern bitmap
 };
 
 struct RealFont;
@@ -63,13 +63,12 @@ struct BitmapData : ObjData
     BitmapData() : ObjData(OBJ_BITMAP) {}
     ~BitmapData() override
     {
-        if (surface)
-            cairo_surface_destroy(surface);
+        if (surface) cairo_surface_destroy(surface);
     }
-    cairo_surface_t* surface = nullptr;  // RGB24 or ARGB32 image surface
-    int bitCount = 32;                   // nominal depth
-    bool mono = false;                   // pixels are kept pure black or white
-    std::vector<RGBQUAD> palette;        // colour table of the DIB it came from
+    cairo_surface_t* surface = nullptr; // RGB24 or ARGB32 image surface
+    int bitCount = 32;                  // nominal depth
+    bool mono = false;                  // pixels are kept pure black or white
+    std::vector<RGBQUAD> palette;       // colour table of the DIB it came from
     SIZE dimension{0, 0};
     int Width() const { return cairo_image_surface_get_width(surface); }
     int Height() const { return cairo_image_surface_get_height(surface); }
@@ -83,12 +82,10 @@ struct RegionData : ObjData
 
 HGDIOBJ AddObject(std::shared_ptr<ObjData> data);
 std::shared_ptr<ObjData> LookupObject(HGDIOBJ h);
-template <class T>
-std::shared_ptr<T> Lookup(HGDIOBJ h, DWORD type)
+template <class T> std::shared_ptr<T> Lookup(HGDIOBJ h, DWORD type)
 {
     auto d = LookupObject(h);
-    if (!d || d->type != type)
-        return nullptr;
+    if (!d || d->type != type) return nullptr;
     return std::static_pointer_cast<T>(d);
 }
 bool IsStockObject(HGDIOBJ h);
@@ -122,23 +119,54 @@ inline uint32_t Rop2(int rop, uint32_t pen, uint32_t dst)
     uint32_t r;
     switch (rop)
     {
-    case R2_BLACK: r = 0; break;
-    case R2_NOTMERGEPEN: r = ~(pen | dst); break;
-    case R2_MASKNOTPEN: r = ~pen & dst; break;
-    case R2_NOTCOPYPEN: r = ~pen; break;
-    case R2_MASKPENNOT: r = pen & ~dst; break;
-    case R2_NOT: r = ~dst; break;
-    case R2_XORPEN: r = pen ^ dst; break;
-    case R2_NOTMASKPEN: r = ~(pen & dst); break;
-    case R2_MASKPEN: r = pen & dst; break;
-    case R2_NOTXORPEN: r = ~(pen ^ dst); break;
-    case R2_NOP: r = dst; break;
-    case R2_MERGENOTPEN: r = ~pen | dst; break;
-    case R2_MERGEPEN: r = pen | dst; break;
-    case R2_MERGEPENNOT: r = pen | ~dst; break;
-    case R2_WHITE: r = 0xFFFFFF; break;
+    case R2_BLACK:
+        r = 0;
+        break;
+    case R2_NOTMERGEPEN:
+        r = ~(pen | dst);
+        break;
+    case R2_MASKNOTPEN:
+        r = ~pen & dst;
+        break;
+    case R2_NOTCOPYPEN:
+        r = ~pen;
+        break;
+    case R2_MASKPENNOT:
+        r = pen & ~dst;
+        break;
+    case R2_NOT:
+        r = ~dst;
+        break;
+    case R2_XORPEN:
+        r = pen ^ dst;
+        break;
+    case R2_NOTMASKPEN:
+        r = ~(pen & dst);
+        break;
+    case R2_MASKPEN:
+        r = pen & dst;
+        break;
+    case R2_NOTXORPEN:
+        r = ~(pen ^ dst);
+        break;
+    case R2_NOP:
+        r = dst;
+        break;
+    case R2_MERGENOTPEN:
+        r = ~pen | dst;
+        break;
+    case R2_MERGEPEN:
+        r = pen | dst;
+        break;
+    case R2_MERGEPENNOT:
+        r = pen | ~dst;
+        break;
+    case R2_WHITE:
+        r = 0xFFFFFF;
+        break;
     case R2_COPYPEN:
-    default: return 0xFF000000u | (pen & 0xFFFFFF);
+    default:
+        return 0xFF000000u | (pen & 0xFFFFFF);
     }
     return (dst & 0xFF000000u) | (r & 0xFFFFFF);
 }
@@ -151,8 +179,7 @@ inline uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d)
     uint32_t r = 0;
     for (int k = 0; k < 8; ++k)
     {
-        if (!(idx & (1u << k)))
-            continue;
+        if (!(idx & (1u << k))) continue;
         uint32_t m = ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
         r |= m;
     }

@@ -23,15 +23,16 @@ size_t GdiObjectCount();
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* lp);
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                  const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HFONT CreateFontIndirect(const LOGFONT* lf);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);
 // A bitmap of 1 (monochrome) or 32 bits; other depths are kept as 32 bits and
 // report their nominal depth. Initial bits are rows padded to 16 bits, top down.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
@@ -88,12 +89,14 @@ class CPen : public CGdiObject
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-    CPen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr)
+    CPen(int style, int width, const LOGBRUSH* brush, int styleCount = 0,
+         const DWORD* styles = nullptr)
     {
         CreatePen(style, width, brush, styleCount, styles);
     }
     BOOL CreatePen(int style, int width, COLORREF color);
-    BOOL CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr);
+    BOOL CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount = 0,
+                   const DWORD* styles = nullptr);
     BOOL CreatePenIndirect(const LOGPEN* lp);
     operator HPEN() const { return (HPEN)m_hObject; }
     int GetLogPen(LOGPEN* lp) const { return ::GetObject(m_hObject, sizeof(LOGPEN), lp); }
@@ -121,9 +124,9 @@ class CFont : public CGdiObject
 {
 public:
     BOOL CreateFontIndirect(const LOGFONT* lf);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                    BYTE pitchAndFamily, LPCSTR face);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
     // Size in tenths of a point on the given device (the display when null).
     BOOL CreatePointFont(int pointSize10, LPCSTR face, CDC* dc = nullptr);
     BOOL CreatePointFontIndirect(const LOGFONT* lf, CDC* dc = nullptr);
@@ -138,7 +141,10 @@ public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
     BOOL CreateBitmapIndirect(const BITMAP* bm);
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
-    BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
+    BOOL CreateDiscardableBitmap(CDC* dc, int width, int height)
+    {
+        return CreateCompatibleBitmap(dc, width, height);
+    }
     operator HBITMAP() const { return (HBITMAP)m_hObject; }
     int GetBitmap(BITMAP* bm) const { return ::GetObject(m_hObject, sizeof(BITMAP), bm); }
     // Pixels as rows padded to 16 bits, top down, in the bitmap's nominal depth
@@ -147,7 +153,10 @@ public:
     DWORD SetBitmapBits(DWORD count, const void* bits);
     CSize GetBitmapDimension() const;
     CSize SetBitmapDimension(int cx, int cy);
-    static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
+    static CBitmap* FromHandle(HBITMAP h)
+    {
+        return static_cast<CBitmap*>(CGdiObject::FromHandle(h));
+    }
 };
 
 class CRgn : public CGdiObject
@@ -156,12 +165,18 @@ public:
     BOOL CreateRectRgn(int l, int t, int r, int b);
     BOOL CreateRectRgnIndirect(const RECT* rc);
     BOOL CreateEllipticRgn(int l, int t, int r, int b);
-    BOOL CreateEllipticRgnIndirect(const RECT* rc) { return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom); }
+    BOOL CreateEllipticRgnIndirect(const RECT* rc)
+    {
+        return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom);
+    }
     BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h);
     BOOL CreatePolygonRgn(const POINT* pts, int count, int mode);
     BOOL CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, int mode);
     void SetRectRgn(int l, int t, int r, int b) { ::SetRectRgn((HRGN)m_hObject, l, t, r, b); }
-    void SetRectRgn(const RECT* rc) { ::SetRectRgn((HRGN)m_hObject, rc->left, rc->top, rc->right, rc->bottom); }
+    void SetRectRgn(const RECT* rc)
+    {
+        ::SetRectRgn((HRGN)m_hObject, rc->left, rc->top, rc->right, rc->bottom);
+    }
     int CombineRgn(CRgn* a, CRgn* b, int mode);
     int CopyRgn(CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
     BOOL EqualRgn(CRgn* other) const { return ::EqualRgn((HRGN)m_hObject, (HRGN)other->m_hObject); }

@@ -19,10 +19,8 @@ Region::Region(const RECT& r)
 
 int Region::Complexity() const
 {
-    if (m_bands.empty())
-        return NULLREGION;
-    if (m_bands.size() == 1 && m_bands[0].spans.size() == 1)
-        return SIMPLEREGION;
+    if (m_bands.empty()) return NULLREGION;
+    if (m_bands.size() == 1 && m_bands[0].spans.size() == 1) return SIMPLEREGION;
     return COMPLEXREGION;
 }
 
@@ -30,22 +28,18 @@ const Band* Region::BandAt(int y) const
 {
     auto it = std::upper_bound(m_bands.begin(), m_bands.end(), y,
                                [](int v, const Band& b) { return v < b.bottom; });
-    if (it == m_bands.end() || y < it->top)
-        return nullptr;
+    if (it == m_bands.end() || y < it->top) return nullptr;
     return &*it;
 }
 
 bool Region::Contains(int x, int y) const
 {
     const Band* b = BandAt(y);
-    if (!b)
-        return false;
+    if (!b) return false;
     for (const Span& s : b->spans)
     {
-        if (x < s.x0)
-            return false;
-        if (x < s.x1)
-            return true;
+        if (x < s.x0) return false;
+        if (x < s.x1) return true;
     }
     return false;
 }
@@ -64,8 +58,7 @@ void Region::Offset(int dx, int dy)
         for (Span& s : b.spans)
             s.x0 += dx, s.x1 += dx;
     }
-    if (!m_bands.empty())
-        m_bounds.OffsetRect(dx, dy);
+    if (!m_bands.empty()) m_bounds.OffsetRect(dx, dy);
 }
 
 std::vector<RECT> Region::Rects() const
@@ -79,34 +72,29 @@ std::vector<RECT> Region::Rects() const
 
 bool Region::operator==(const Region& o) const
 {
-    if (m_bands.size() != o.m_bands.size())
-        return false;
+    if (m_bands.size() != o.m_bands.size()) return false;
     for (size_t i = 0; i < m_bands.size(); ++i)
     {
         const Band &a = m_bands[i], &b = o.m_bands[i];
         if (a.top != b.top || a.bottom != b.bottom || a.spans.size() != b.spans.size())
             return false;
         for (size_t k = 0; k < a.spans.size(); ++k)
-            if (a.spans[k].x0 != b.spans[k].x0 || a.spans[k].x1 != b.spans[k].x1)
-                return false;
+            if (a.spans[k].x0 != b.spans[k].x0 || a.spans[k].x1 != b.spans[k].x1) return false;
     }
     return true;
 }
 
 static bool SameSpans(const std::vector<Span>& a, const std::vector<Span>& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x0 != b[i].x0 || a[i].x1 != b[i].x1)
-            return false;
+        if (a[i].x0 != b[i].x0 || a[i].x1 != b[i].x1) return false;
     return true;
 }
 
 void Region::AppendRow(int y, std::vector<Span>&& spans)
 {
-    if (spans.empty())
-        return;
+    if (spans.empty()) return;
     if (!m_bands.empty() && m_bands.back().bottom == y && SameSpans(m_bands.back().spans, spans))
         m_bands.back().bottom = y + 1;
     else
@@ -130,7 +118,8 @@ void Region::Finish()
     m_bounds = CRect(l, m_bands.front().top, r, m_bands.back().bottom);
 }
 
-std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Region::Op op)
+std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b,
+                               Region::Op op)
 {
     std::vector<int> xs;
     xs.reserve((a.size() + b.size()) * 2);
@@ -154,13 +143,20 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
         bool in = false;
         switch (op)
         {
-        case Region::Op::And: in = inA && inB; break;
-        case Region::Op::Or: in = inA || inB; break;
-        case Region::Op::Xor: in = inA != inB; break;
-        case Region::Op::Diff: in = inA && !inB; break;
+        case Region::Op::And:
+            in = inA && inB;
+            break;
+        case Region::Op::Or:
+            in = inA || inB;
+            break;
+        case Region::Op::Xor:
+            in = inA != inB;
+            break;
+        case Region::Op::Diff:
+            in = inA && !inB;
+            break;
         }
-        if (!in)
-            continue;
+        if (!in) continue;
         if (!out.empty() && out.back().x1 == x)
             out.back().x1 = xs[i + 1];
         else
@@ -188,12 +184,14 @@ Region Region::Combine(const Region& a, const Region& b, Op op)
             ++ia;
         while (ib < b.m_bands.size() && b.m_bands[ib].bottom <= y0)
             ++ib;
-        const std::vector<Span>& sa = (ia < a.m_bands.size() && a.m_bands[ia].top <= y0) ? a.m_bands[ia].spans : none;
-        const std::vector<Span>& sb = (ib < b.m_bands.size() && b.m_bands[ib].top <= y0) ? b.m_bands[ib].spans : none;
+        const std::vector<Span>& sa =
+            (ia < a.m_bands.size() && a.m_bands[ia].top <= y0) ? a.m_bands[ia].spans : none;
+        const std::vector<Span>& sb =
+            (ib < b.m_bands.size() && b.m_bands[ib].top <= y0) ? b.m_bands[ib].spans : none;
         std::vector<Span> spans = CombineSpans(sa, sb, op);
-        if (spans.empty())
-            continue;
-        if (!out.m_bands.empty() && out.m_bands.back().bottom == y0 && SameSpans(out.m_bands.back().spans, spans))
+        if (spans.empty()) continue;
+        if (!out.m_bands.empty() && out.m_bands.back().bottom == y0 &&
+            SameSpans(out.m_bands.back().spans, spans))
             out.m_bands.back().bottom = y1;
         else
             out.m_bands.push_back({y0, y1, std::move(spans)});
@@ -211,23 +209,22 @@ struct Edge
 };
 } // namespace
 
-void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin, int yMax,
-                      std::vector<std::pair<int, std::vector<Span>>>& rows)
+void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
+                      int yMax, std::vector<std::pair<int, std::vector<Span>>>& rows)
 {
     std::vector<Edge> edges;
     double lo = 1e300, hi = -1e300;
     for (const auto& poly : polys)
     {
         size_t n = poly.size();
-        if (n < 3)
-            continue;
+        if (n < 3) continue;
         for (size_t i = 0; i < n; ++i)
         {
             DPoint p = poly[i], q = poly[(i + 1) % n];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y))
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) ||
+                !std::isfinite(q.y))
                 return;
-            if (p.y == q.y)
-                continue;
+            if (p.y == q.y) continue;
             if (p.y < q.y)
                 edges.push_back({p.x, p.y, q.x, q.y, 1});
             else
@@ -236,8 +233,7 @@ void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool windin
             hi = std::max(hi, std::max(p.y, q.y));
         }
     }
-    if (edges.empty())
-        return;
+    if (edges.empty()) return;
     // Rows whose centre lies in [lo, hi).
     int first = (int)std::max<double>(yMin, std::ceil(lo - 0.5));
     int last = (int)std::min<double>(yMax, std::ceil(hi - 0.5));
@@ -250,40 +246,37 @@ void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool windin
         double yc = y + 0.5;
         while (next < edges.size() && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [yc](const Edge* e) { return e->y1 <= yc; }),
                      active.end());
         xs.clear();
         for (const Edge* e : active)
         {
-            if (e->y0 > yc)
-                continue;
+            if (e->y0 > yc) continue;
             double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             xs.push_back({x, e->dir});
         }
-        if (xs.size() < 2)
-            continue;
-        std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (xs.size() < 2) continue;
+        std::sort(xs.begin(), xs.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Span> spans;
         int wind = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i)
         {
             wind += winding ? xs[i].second : 1;
             bool inside = winding ? wind != 0 : (wind & 1) != 0;
-            if (!inside)
-                continue;
+            if (!inside) continue;
             // Pixels whose centre x + 0.5 lies in [xa, xb).
             double xa = std::max(xs[i].first, -1e9), xb = std::min(xs[i + 1].first, 1e9);
             int p0 = (int)std::ceil(xa - 0.5);
             int p1 = (int)std::ceil(xb - 0.5);
-            if (p1 <= p0)
-                continue;
+            if (p1 <= p0) continue;
             if (!spans.empty() && spans.back().x1 >= p0)
                 spans.back().x1 = std::max(spans.back().x1, p1);
             else
                 spans.push_back({p0, p1});
         }
-        if (!spans.empty())
-            rows.emplace_back(y, std::move(spans));
+        if (!spans.empty()) rows.emplace_back(y, std::move(spans));
     }
 }
 

@@ -49,7 +49,13 @@ public:
     // The band containing row y, or nullptr.
     const Band* BandAt(int y) const;
 
-    enum class Op { And, Or, Xor, Diff };
+    enum class Op
+    {
+        And,
+        Or,
+        Xor,
+        Diff
+    };
     static Region Combine(const Region& a, const Region& b, Op op);
 
     bool operator==(const Region& o) const;
@@ -64,11 +70,12 @@ private:
 };
 
 // Combines two sorted span lists of one row.
-std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Region::Op op);
+std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b,
+                               Region::Op op);
 
 // Scan-converts polygons (closed implicitly) into rows of spans for each
 // non-empty pixel row between yMin and yMax (exclusive).
-void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin, int yMax,
-                      std::vector<std::pair<int, std::vector<Span>>>& rows);
+void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
+                      int yMax, std::vector<std::pair<int, std::vector<Span>>>& rows);
 
 } // namespace gdi

@@ -39,7 +39,8 @@ TEST(Dib, TwentyFourBitRoundTripsThroughASurface)
         }
     CDC screen;
     screen.CreateIC("DISPLAY");
-    HBITMAP bm = CreateDIBitmap(screen, &in.Info()->bmiHeader, CBM_INIT, in.Bits(off), in.Info(), DIB_RGB_COLORS);
+    HBITMAP bm = CreateDIBitmap(screen, &in.Info()->bmiHeader, CBM_INIT, in.Bits(off), in.Info(),
+                                DIB_RGB_COLORS);
     ASSERT_NE(bm, nullptr);
     PackedDib out = MakeDib(w, h, 24, 0);
     EXPECT_EQ(GetDIBits(screen, bm, 0, h, out.Bits(off), out.Info(), DIB_RGB_COLORS), h);
@@ -67,13 +68,18 @@ TEST(Dib, EightBitPaletteRoundTripsUnchanged)
             in.Bits(off)[y * stride + x] = (BYTE)((x + y * 3) % colors);
     CDC screen;
     screen.CreateIC("DISPLAY");
-    HBITMAP bm = CreateDIBitmap(screen, &in.Info()->bmiHeader, CBM_INIT, in.Bits(off), in.Info(), DIB_RGB_COLORS);
+    HBITMAP bm = CreateDIBitmap(screen, &in.Info()->bmiHeader, CBM_INIT, in.Bits(off), in.Info(),
+                                DIB_RGB_COLORS);
     ASSERT_NE(bm, nullptr);
     PackedDib out = MakeDib(w, -h, 8, 256);
-    ASSERT_EQ(GetDIBits(screen, bm, 0, h, out.Bits(sizeof(BITMAPINFOHEADER) + 256 * 4), out.Info(), DIB_RGB_COLORS), h);
+    ASSERT_EQ(GetDIBits(screen, bm, 0, h, out.Bits(sizeof(BITMAPINFOHEADER) + 256 * 4), out.Info(),
+                        DIB_RGB_COLORS),
+              h);
     EXPECT_EQ(out.Info()->bmiHeader.biClrUsed, (DWORD)colors);
-    EXPECT_EQ(std::memcmp(out.Info()->bmiColors, in.Info()->bmiColors, colors * sizeof(RGBQUAD)), 0);
-    EXPECT_EQ(std::memcmp(in.Bits(off), out.Bits(sizeof(BITMAPINFOHEADER) + 256 * 4), stride * h), 0);
+    EXPECT_EQ(std::memcmp(out.Info()->bmiColors, in.Info()->bmiColors, colors * sizeof(RGBQUAD)),
+              0);
+    EXPECT_EQ(std::memcmp(in.Bits(off), out.Bits(sizeof(BITMAPINFOHEADER) + 256 * 4), stride * h),
+              0);
     DeleteObject(bm);
 }
 
@@ -83,13 +89,15 @@ TEST(Dib, CoreHeaderFourBitDibReads)
     auto* ch = (BITMAPCOREHEADER*)buf.data();
     *ch = {sizeof(BITMAPCOREHEADER), 4, 2, 1, 4};
     auto* pal = (RGBTRIPLE*)(buf.data() + sizeof(BITMAPCOREHEADER));
-    pal[1] = {0, 0, 255};  // red
-    pal[2] = {255, 0, 0};  // blue
+    pal[1] = {0, 0, 255}; // red
+    pal[2] = {255, 0, 0}; // blue
     BYTE* bits = buf.data() + sizeof(BITMAPCOREHEADER) + 16 * 3;
-    bits[0] = 0x12;  // bottom row: red, blue, then black
-    bits[4] = 0x21;  // top row: blue, red
+    bits[0] = 0x12; // bottom row: red, blue, then black
+    bits[4] = 0x21; // top row: blue, red
     Canvas c(10, 10);
-    EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 0, 4, 2, 0, 0, 0, 2, bits, (BITMAPINFO*)buf.data(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 0, 4, 2, 0, 0, 0, 2, bits, (BITMAPINFO*)buf.data(),
+                                     DIB_RGB_COLORS),
+              2);
     EXPECT_EQ(c.At(0, 1), RGB(255, 0, 0));
     EXPECT_EQ(c.At(1, 1), RGB(0, 0, 255));
     EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
@@ -97,7 +105,9 @@ TEST(Dib, CoreHeaderFourBitDibReads)
     EXPECT_EQ(c.At(5, 5), RGB(255, 255, 255));
 
     // StretchDIBits doubles it.
-    EXPECT_EQ(c.dc.StretchDIBits(0, 4, 8, 4, 0, 0, 4, 2, bits, (BITMAPINFO*)buf.data(), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(c.dc.StretchDIBits(0, 4, 8, 4, 0, 0, 4, 2, bits, (BITMAPINFO*)buf.data(),
+                                 DIB_RGB_COLORS, SRCCOPY),
+              2);
     EXPECT_EQ(c.At(0, 7), RGB(255, 0, 0));
     EXPECT_EQ(c.At(1, 6), RGB(255, 0, 0));
     EXPECT_EQ(c.At(2, 7), RGB(0, 0, 255));
@@ -135,8 +145,14 @@ TEST(Blit, RasterOperationsAndMonochromeMasks)
     {
         DWORD rop;
         COLORREF expect;
-    } cases[] = {{SRCCOPY, s}, {SRCAND, s & d}, {SRCPAINT, s | d}, {SRCINVERT, s ^ d},
-                 {NOTSRCCOPY, ~s & 0xFFFFFF}, {DSTINVERT, ~d & 0xFFFFFF}, {BLACKNESS, 0}, {WHITENESS, 0xFFFFFF}};
+    } cases[] = {{SRCCOPY, s},
+                 {SRCAND, s & d},
+                 {SRCPAINT, s | d},
+                 {SRCINVERT, s ^ d},
+                 {NOTSRCCOPY, ~s & 0xFFFFFF},
+                 {DSTINVERT, ~d & 0xFFFFFF},
+                 {BLACKNESS, 0},
+                 {WHITENESS, 0xFFFFFF}};
     int x = 0;
     for (const Case& k : cases)
     {

@@ -33,7 +33,7 @@ TEST(Drawing, RectangleUnderAnisotropicMappingLandsOnMappedPixels)
     c.dc.SetViewportExt(333, 333);
     CBrush red(RGB(255, 0, 0));
     c.dc.SelectObject(&red);
-    c.dc.Rectangle(30, 30, 301, 301);  // device 10,10 .. 100,100
+    c.dc.Rectangle(30, 30, 301, 301); // device 10,10 .. 100,100
     EXPECT_EQ(c.At(10, 10), kBlack);
     EXPECT_EQ(c.At(99, 99), kBlack);
     EXPECT_EQ(c.At(100, 100), kWhite);
@@ -98,10 +98,13 @@ TEST(Drawing, XorAndNotDrawnTwiceRestoreEveryPixel)
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
             {
-                bool onOutline = (x == 15 || x == 129) ? (y >= 25 && y < 170) : ((y == 25 || y == 169) && x >= 15 && x < 130);
+                bool onOutline = (x == 15 || x == 129)
+                                     ? (y >= 25 && y < 170)
+                                     : ((y == 25 || y == 169) && x >= 15 && x < 130);
                 if (!onOutline)
                 {
-                    ASSERT_EQ(once[y * 200 + x], before[y * 200 + x]) << rop << " " << x << "," << y;
+                    ASSERT_EQ(once[y * 200 + x], before[y * 200 + x])
+                        << rop << " " << x << "," << y;
                 }
             }
         EXPECT_NE(once, before);
@@ -119,7 +122,8 @@ TEST(Drawing, XorFilledShapesAndCurvesRestoreToo)
     c.dc.SelectObject(&hatch);
     c.dc.SelectObject(&wide);
     c.dc.SetROP2(R2_XORPEN);
-    auto draw = [&] {
+    auto draw = [&]
+    {
         c.dc.Ellipse(10, 10, 120, 90);
         POINT tri[] = {{30, 150}, {190, 110}, {100, 195}};
         c.dc.Polygon(tri, 3);
@@ -271,7 +275,7 @@ TEST(Drawing, PixelsFloodFillAndPaths)
     EXPECT_EQ(c.At(170, 120), RGB(255, 0, 0));
     EXPECT_EQ(c.At(110, 170), kWhite);
     EXPECT_EQ(c.At(140, 100), kBlack);
-    EXPECT_FALSE(c.dc.StrokePath());  // the path is used up
+    EXPECT_FALSE(c.dc.StrokePath()); // the path is used up
 }
 
 TEST(Drawing, DegenerateShapesAndHugeCoordinatesDrawNothingOrClipped)

@@ -30,7 +30,8 @@ struct Canvas
     {
         cairo_surface_flush(surface);
         const unsigned char* d = cairo_image_surface_get_data(surface);
-        uint32_t p = ((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(surface)))[x];
+        uint32_t p =
+            ((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(surface)))[x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     std::vector<uint32_t> Pixels()
@@ -41,7 +42,9 @@ struct Canvas
         const unsigned char* d = cairo_image_surface_get_data(surface);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                out.push_back(((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(surface)))[x] & 0xFFFFFF);
+                out.push_back(((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(
+                                                                     surface)))[x] &
+                              0xFFFFFF);
         return out;
     }
     void Save(const std::string& path) { cairo_surface_write_to_png(surface, path.c_str()); }

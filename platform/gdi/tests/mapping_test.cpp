@@ -26,7 +26,7 @@ TEST(Mapping, AnisotropicWindowThousandViewportThreeThirtyThree)
     }
     POINT d{1, 0};
     c.dc.DPtoLP(&d);
-    EXPECT_EQ(d.x, 3);  // 3.003 rounds down
+    EXPECT_EQ(d.x, 3); // 3.003 rounds down
 }
 
 TEST(Mapping, OriginsFlipsAndIsotropicAspect)
@@ -87,7 +87,7 @@ TEST(Mapping, DeviceCapsOfDisplayImageAndVector)
     EXPECT_EQ(ic.GetDeviceCaps(VERTRES), 1024);
     EXPECT_EQ(ic.GetDeviceCaps(LOGPIXELSX), 120);
     EXPECT_EQ(ic.GetDeviceCaps(HORZSIZE), 271);
-    EXPECT_FALSE(ic.Rectangle(0, 0, 10, 10));  // an information context draws nothing
+    EXPECT_FALSE(ic.Rectangle(0, 0, 10, 10)); // an information context draws nothing
     EXPECT_FALSE(ic.GetLastErrorText().IsEmpty());
     ResetDisplayMetrics();
     CDC ic2;

@@ -81,8 +81,7 @@ TEST(Text, ExtTextOutPlacesGlyphsAtGivenAdvances)
         bool ink = false;
         for (int y = 10; y < 40; ++y)
             ink = ink || GetRValue(c.At(x, y)) < 128;
-        if (ink && !inInk)
-            starts.push_back(x);
+        if (ink && !inInk) starts.push_back(x);
         inInk = ink;
     }
     ASSERT_EQ(starts.size(), 3u);
@@ -134,7 +133,8 @@ TEST(Text, DisplayContextMeasuresAndEnumeratesFamilies)
     std::vector<std::string> names;
     ic.EnumFontFamilies(
         nullptr,
-        [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM p) {
+        [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM p)
+        {
             EXPECT_EQ(type, (DWORD)TRUETYPE_FONTTYPE);
             ((std::vector<std::string>*)p)->push_back(lf->lfFaceName);
             return 1;

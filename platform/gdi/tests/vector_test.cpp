@@ -43,7 +43,9 @@ static void SampleDrawing(CDC& dc)
 
 static std::string TempPath(const char* name)
 {
-    return (fs::temp_directory_path() / (std::string("gdi_test_") + std::to_string(getpid()) + name)).string();
+    return (fs::temp_directory_path() /
+            (std::string("gdi_test_") + std::to_string(getpid()) + name))
+        .string();
 }
 
 // Loads a PNG and compares a few sample points with the raster drawing.
@@ -54,7 +56,8 @@ static void ExpectSameGeometry(const std::string& png, Canvas& raster)
     ASSERT_EQ(cairo_image_surface_get_width(s), 200);
     ASSERT_EQ(cairo_image_surface_get_height(s), 150);
     cairo_surface_flush(s);
-    auto at = [&](int x, int y) {
+    auto at = [&](int x, int y)
+    {
         const unsigned char* d = cairo_image_surface_get_data(s);
         uint32_t p = ((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(s)))[x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
@@ -95,15 +98,19 @@ TEST(Vector, PdfAndSvgRenderWithTheRasterGeometry)
         SampleDrawing(dc);
     }
     std::string base = TempPath("_pdf");
-    ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + base + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + base + "'").c_str()),
+              0);
     ExpectSameGeometry(base + ".png", raster);
     std::string svgPng = TempPath("_svg.png");
-    ASSERT_EQ(std::system(("rsvg-convert -d 72 -p 72 -o '" + svgPng + "' '" + svg + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("rsvg-convert -d 72 -p 72 -o '" + svgPng + "' '" + svg + "'").c_str()),
+              0);
     ExpectSameGeometry(svgPng, raster);
     if (const char* dir = std::getenv("TT_GDI_SAMPLES"))
     {
-        fs::copy_file(base + ".png", std::string(dir) + "/sample_pdf.png", fs::copy_options::overwrite_existing);
-        fs::copy_file(svgPng, std::string(dir) + "/sample_svg.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(base + ".png", std::string(dir) + "/sample_pdf.png",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(svgPng, std::string(dir) + "/sample_svg.png",
+                      fs::copy_options::overwrite_existing);
     }
     for (const std::string& f : {pdf, svg, base + ".png", svgPng})
         fs::remove(f);
