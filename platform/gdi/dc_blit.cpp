@@ -97,7 +97,9 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         info.width = ch->bcWidth;
         info.height = ch->bcHeight;
         info.bpp = ch->bcBitCount;
-        if (ch->bcPlanes != 1) return false;
+        if (ch->bcPlanes != 1 ||
+            (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 24))
+            return false;
         if (info.bpp <= 8 && needPalette)
         {
             const RGBTRIPLE* t = (const RGBTRIPLE*)((const BYTE*)bmi + size);
@@ -127,6 +129,9 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         }
         else if (info.compression != BI_RGB)
             return false; // run-length and embedded encodings are not read here
+        if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 &&
+            info.bpp != 32)
+            return false;
         if (info.bpp <= 8 && needPalette)
         {
             int n =
