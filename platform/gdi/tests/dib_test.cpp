@@ -179,9 +179,12 @@ TEST(Blit, RasterOperationsAndMonochromeMasks)
     t.dc.TransparentBlt(0, 0, 4, 4, &mem, 0, 0, 4, 4, RGB(255, 0, 255));
     EXPECT_EQ(t.At(2, 2), RGB(255, 255, 255));
     EXPECT_EQ(t.At(1, 1), s);
-    // Stretching doubles pixels.
-    t.dc.StretchBlt(0, 4, 8, 4, &mem, 0, 0, 4, 2, SRCCOPY);
-    EXPECT_EQ(t.At(4, 5), RGB(255, 255, 255) == t.At(4, 5) ? t.At(4, 5) : s);
+    // Stretching doubles pixels: source rows 1 and 2 become rows 4-5 and 6-7.
+    t.dc.StretchBlt(0, 4, 8, 4, &mem, 0, 1, 4, 2, SRCCOPY);
+    EXPECT_EQ(t.At(4, 5), s);
+    EXPECT_EQ(t.At(4, 6), RGB(255, 0, 255));
+    EXPECT_EQ(t.At(5, 7), RGB(255, 0, 255));
+    EXPECT_EQ(t.At(3, 6), s);
 }
 
 TEST(Dib, TopDownDibSectionSharesItsBitsWithDrawing)
