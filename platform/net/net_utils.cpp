@@ -53,3 +53,20 @@ bool IsNetworkConnected()
     freeifaddrs(list);
     return bConnected;
 }
+
+bool IsDestinationReachable(const char* pszUrl, long nTimeoutMs)
+{
+    if (!pszUrl || !*pszUrl)
+        return false;
+    CURL* easy = curl_easy_init();
+    if (!easy)
+        return false;
+    curl_easy_setopt(easy, CURLOPT_URL, pszUrl);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, nTimeoutMs);
+    bool bReached = curl_easy_perform(easy) == CURLE_OK;
+    curl_easy_cleanup(easy);
+    return bReached;
+}

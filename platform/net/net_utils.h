@@ -12,3 +12,7 @@ bool CombineUrl(const char* pszBase, const char* pszRelative, CString& out, int 
 // True when some network interface other than loopback is up and running
 // with an address.
 bool IsNetworkConnected();
+
+// True when a TCP connection to the host and port of url can be made within
+// nTimeoutMs (nothing is sent).
+bool IsDestinationReachable(const char* pszUrl, long nTimeoutMs = 3000);

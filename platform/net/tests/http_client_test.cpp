@@ -543,3 +543,14 @@ TEST(CombineUrl, resolves_relative_addresses_against_the_base)
     EXPECT_FALSE(CombineUrl(nullptr, "x", out));
     EXPECT_FALSE(CombineUrl("http://a/", ("/" + std::string(300, 'x')).c_str(), out));
 }
+
+TEST(DestinationReachable, a_listening_loopback_port_is_reachable_and_a_closed_one_is_not)
+{
+    CLoopbackServer server;
+    server.Start();
+    EXPECT_TRUE(IsDestinationReachable(server.Url("/").c_str(), 2000));
+    std::string url = server.Url("/");
+    server.Stop();
+    EXPECT_FALSE(IsDestinationReachable(url.c_str(), 2000));
+    EXPECT_FALSE(IsDestinationReachable("", 2000));
+}
