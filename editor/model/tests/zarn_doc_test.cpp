@@ -102,6 +102,11 @@ TEST_F(ZarnDocTest, ConstructionGivesTheDocumentDefaults)
     EXPECT_EQ(doc->m_nUndoAlloc, kUndoBlockSize);
     EXPECT_FALSE(doc->IsUndoStepOpen());
     EXPECT_FALSE(doc->CanUndo());
+
+    // Each document draws new style stamps: a control that copied another
+    // document's stamp sees this one as newer.
+    std::unique_ptr<CZarnDoc> other(CZarnDoc::CreateObject());
+    EXPECT_TRUE(doc->m_conStyleStamp.IsOlderThan(other->m_figStyleStamp));
 }
 
 TEST_F(ZarnDocTest, DocumentCopiesProgramSettingsAtCreationOnly)
