@@ -1,8 +1,13 @@
+#include "editor/model/diag_log.h"
 #include "editor/model/geometry_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -14,19 +19,17 @@ TEST(GeometryHelpers, FitSizeToAspect)
         int w, h, cx, cy, inside;
         int ret, wOut, hOut;
     } cases[] = {
-        {200, 100, 1, 1, 1, 1, 100, 100},
-        {200, 100, 1, 1, 0, 1, 200, 200},
-        {100, 100, 1, 1, 1, 0, 100, 100},
-        {100, 200, 2, 1, 1, 1, 100, 50},
-        {100, 200, 2, 1, 0, 1, 400, 200},
-        {200, 100, 0, 1, 1, 0, -1, -1},      // no aspect
-        {40000, 10, 1, 1, 0, 0, -1, -1},     // beyond 32767: refused
-        {30000, 100, 1, 2, 0, 0, -1, -1},    // the height would pass 32767
+        {200, 100, 1, 1, 1, 1, 100, 100}, {200, 100, 1, 1, 0, 1, 200, 200},
+        {100, 100, 1, 1, 1, 0, 100, 100}, {100, 200, 2, 1, 1, 1, 100, 50},
+        {100, 200, 2, 1, 0, 1, 400, 200}, {200, 100, 0, 1, 1, 0, -1, -1}, // no aspect
+        {40000, 10, 1, 1, 0, 0, -1, -1},                                  // beyond 32767: refused
+        {30000, 100, 1, 2, 0, 0, -1, -1}, // the height would pass 32767
     };
     for (auto& c : cases)
     {
         int w = -1, h = -1;
-        EXPECT_EQ(c.ret, FitSizeToAspect(c.w, c.h, c.cx, c.cy, w, h, c.inside)) << c.w << "x" << c.h;
+        EXPECT_EQ(c.ret, FitSizeToAspect(c.w, c.h, c.cx, c.cy, w, h, c.inside))
+            << c.w << "x" << c.h;
         if (c.ret || c.wOut >= 0)
         {
             EXPECT_EQ(c.wOut, w) << c.w << "x" << c.h;
@@ -131,12 +134,13 @@ TEST(GeometryHelpers, CornersSidesAndOutline)
     {
         CPoint pt;
         int clockwise, side;
-    } cases[] = {
-        {{0, 0}, 1, 1},   {{0, 0}, 0, 4},     {{100, 0}, 1, 2},  {{100, 0}, 0, 1},
-        {{100, 50}, 1, 3}, {{100, 50}, 0, 2}, {{0, 50}, 1, 4},   {{0, 50}, 0, 3},
-        {{100, 20}, 0, 2}, {{40, 50}, 0, 3},  {{0, 20}, 0, 4},   {{40, 0}, 0, 1},
-        {{40, 20}, 0, 0},  {{100, -30}, 0, 2}, // on the right side's line above the rectangle
-    };
+    } cases[] =
+        {
+            {{0, 0}, 1, 1},    {{0, 0}, 0, 4},     {{100, 0}, 1, 2}, {{100, 0}, 0, 1},
+            {{100, 50}, 1, 3}, {{100, 50}, 0, 2},  {{0, 50}, 1, 4},  {{0, 50}, 0, 3},
+            {{100, 20}, 0, 2}, {{40, 50}, 0, 3},   {{0, 20}, 0, 4},  {{40, 0}, 0, 1},
+            {{40, 20}, 0, 0},  {{100, -30}, 0, 2}, // on the right side's line above the rectangle
+        };
     for (auto& c : cases)
         EXPECT_EQ(c.side, GetRectSideOfPoint(c.pt, r, c.clockwise)) << c.pt.x << "," << c.pt.y;
 }
@@ -154,9 +158,14 @@ TEST(GeometryHelpers, DistancesAndAngles)
         int x2, y2;
         double angle;
     } seg[] = {
-        {0, -5, 0},          {5, 0, 1.570795},           {0, 5, 3.14159},           {-5, 0, 4.712385},
-        {5, -5, 1.570795 - 0.785398163}, {5, 5, 1.570795 + 0.785398163},
-        {-5, 5, 4.712385 - 0.785398163}, {-5, -5, 4.712385 + 0.785398163},
+        {0, -5, 0},
+        {5, 0, 1.570795},
+        {0, 5, 3.14159},
+        {-5, 0, 4.712385},
+        {5, -5, 1.570795 - 0.785398163},
+        {5, 5, 1.570795 + 0.785398163},
+        {-5, 5, 4.712385 - 0.785398163},
+        {-5, -5, 4.712385 + 0.785398163},
     };
     for (auto& s : seg)
         EXPECT_NEAR(s.angle, CalcSegmentAngle(0, 0, s.x2, s.y2), 1e-6) << s.x2 << "," << s.y2;
@@ -166,9 +175,9 @@ TEST(GeometryHelpers, DistancesAndAngles)
         double angle;
         CPoint p;
     } moves[] = {
-        {0, {0, -10}},      {6.28318, {0, -10}}, {1.570795, {10, 0}}, {3.14159, {0, 10}},
-        {4.712385, {-10, 0}}, {0.785398, {7, -7}}, {2.356194, {7, 7}},  {3.926990, {-7, 7}},
-        {5.497787, {-7, -7}},
+        {0, {0, -10}},      {6.28318, {0, -10}},  {1.570795, {10, 0}},
+        {3.14159, {0, 10}}, {4.712385, {-10, 0}}, {0.785398, {7, -7}},
+        {2.356194, {7, 7}}, {3.926990, {-7, 7}},  {5.497787, {-7, -7}},
     };
     for (auto& m : moves)
         EXPECT_EQ(m.p, PointAtAngle(0, 0, m.angle, 10)) << m.angle;
@@ -193,8 +202,9 @@ TEST(GeometryHelpers, DistancesAndAngles)
         CPoint a, b;
         bool horz, vert;
     } ish[] = {
-        {{0, 0}, {100, 0}, true, false}, {{0, 0}, {100, 2}, true, false}, {{0, 0}, {100, 20}, false, false},
-        {{0, 0}, {0, 100}, false, true}, {{0, 0}, {20, 100}, false, true}, {{0, 0}, {1, 100}, false, false},
+        {{0, 0}, {100, 0}, true, false},   {{0, 0}, {100, 2}, true, false},
+        {{0, 0}, {100, 20}, false, false}, {{0, 0}, {0, 100}, false, true},
+        {{0, 0}, {20, 100}, false, true},  {{0, 0}, {1, 100}, false, false},
     };
     for (auto& c : ish)
     {
@@ -286,17 +296,22 @@ TEST(GeometryHelpers, InsertPointsSkipsDuplicatesAndRespectsCapacity)
         std::vector<CPoint> expect;
     } cases[] = {
         {{{5, 5}}, 1, 10, 1, {{0, 0}, {5, 5}, {10, 0}, {20, 0}}},
-        {{{0, 0}, {5, 5}, {10, 0}}, 1, 10, 1, {{0, 0}, {5, 5}, {10, 0}, {20, 0}}}, // both ends already there
-        {{{0, 0}, {10, 0}}, 1, 10, 0, {{0, 0}, {10, 0}, {20, 0}}},                // nothing left to insert
-        {{{5, 5}, {6, 6}}, 1, 4, 0, {{0, 0}, {10, 0}, {20, 0}}},                  // would not fit
-        {{{5, 5}}, 3, 10, 0, {{0, 0}, {10, 0}, {20, 0}}},                         // index not below the count
+        {{{0, 0}, {5, 5}, {10, 0}},
+         1,
+         10,
+         1,
+         {{0, 0}, {5, 5}, {10, 0}, {20, 0}}},                      // both ends already there
+        {{{0, 0}, {10, 0}}, 1, 10, 0, {{0, 0}, {10, 0}, {20, 0}}}, // nothing left to insert
+        {{{5, 5}, {6, 6}}, 1, 4, 0, {{0, 0}, {10, 0}, {20, 0}}},   // would not fit
+        {{{5, 5}}, 3, 10, 0, {{0, 0}, {10, 0}, {20, 0}}},          // index not below the count
         {{{-5, 0}}, 0, 10, 1, {{-5, 0}, {0, 0}, {10, 0}, {20, 0}}},
     };
     for (auto& c : cases)
     {
         POINT pts[10] = {{0, 0}, {10, 0}, {20, 0}};
         int count = 3;
-        EXPECT_EQ(c.ret, InsertPointsAt(pts, count, c.capacity, c.src.data(), (int)c.src.size(), c.index));
+        EXPECT_EQ(c.ret,
+                  InsertPointsAt(pts, count, c.capacity, c.src.data(), (int)c.src.size(), c.index));
         ASSERT_EQ((int)c.expect.size(), count);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(c.expect[i], CPoint(pts[i])) << i;
@@ -328,6 +343,27 @@ TEST(GeometryHelpers, SimplifyPolygonRemovesStraightVertices)
     }
 }
 
+TEST(GeometryHelpers, SimplifyPolygonTracesItsInputWhenDiagnosticsAreOn)
+{
+    char tmpl[] = "/tmp/simplify_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    SetDiagLogFolder(tmpl);
+    g_bDiagnostics = 1;
+    InitDiagnostics();
+    POINT pts[5] = {{0, 0}, {50, 1}, {100, 0}, {100, 100}, {0, 0}};
+    int count = 5;
+    SimplifyPolygon(count, pts, 170, 0);
+    g_bDiagnostics = 0;
+    SetDiagLogFolder(nullptr);
+
+    std::ifstream in(std::filesystem::path(tmpl) / "Diags.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("    pPts[1] = CPoint(50,1)\n"));
+    EXPECT_NE(std::string::npos, text.str().find("    pPts[4] = CPoint(0,0)\n<"));
+    std::filesystem::remove_all(tmpl);
+}
+
 TEST(GeometryHelpers, SeekIntInputFindsTheTarget)
 {
     auto twice = [](int x) { return 2 * x; };
@@ -344,7 +380,8 @@ TEST(GeometryHelpers, SeekIntInputFindsTheTarget)
         {quarter, 3, 1, -100, 100, 0, 1, 12}, // pushed to the bottom
         {quarter, 3, 2, -100, 14, 12, 1, 13}, // not up to high
         {twice, 1000, 0, -10, 10, 0, 3, -999},
-        {[](int x) { return x; }, 50, 0, 0, 10, 9, 1, 10}, // first step leaves the range: taken as a hit
+        {[](int x) { return x; }, 50, 0, 0, 10, 9, 1,
+         10}, // first step leaves the range: taken as a hit
     };
     for (auto& c : cases)
     {

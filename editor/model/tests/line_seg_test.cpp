@@ -13,13 +13,10 @@ TEST(LineSeg, NearestPointOnLine)
         bool clamp;
         CPoint expect;
     } cases[] = {
-        {{11, 0}, {0, 0, 10, 0}, false, {10, 0}},   // one unit off the end becomes the end
-        {{11, 1}, {0, 0, 10, 0}, false, {10, 0}},
-        {{12, 0}, {0, 0, 10, 0}, false, {12, 0}},
-        {{12, 0}, {0, 0, 10, 0}, true, {10, 0}},
-        {{0, 10}, {0, 0, 10, 10}, false, {5, 5}},
-        {{30, 0}, {0, 0, 10, 10}, true, {10, 10}},
-        {{7, -3}, {4, -10, 4, 10}, false, {4, -3}},
+        {{11, 0}, {0, 0, 10, 0}, false, {10, 0}}, // one unit off the end becomes the end
+        {{11, 1}, {0, 0, 10, 0}, false, {10, 0}},  {{12, 0}, {0, 0, 10, 0}, false, {12, 0}},
+        {{12, 0}, {0, 0, 10, 0}, true, {10, 0}},   {{0, 10}, {0, 0, 10, 10}, false, {5, 5}},
+        {{30, 0}, {0, 0, 10, 10}, true, {10, 10}}, {{7, -3}, {4, -10, 4, 10}, false, {4, -3}},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.expect, c.seg.NearestPoint(c.pt.x, c.pt.y, c.clamp)) << c.pt.x << "," << c.pt.y;
@@ -33,14 +30,15 @@ TEST(LineSeg, SnapSegmentToAxis)
         int x2, y2, tolerance, ret;
         CPoint result;
     } cases[] = {
-        {1, 30, 0, 1, {0, 30}},  {2, 30, 0, 0, {0, 30}},  {2, 30, 3, 1, {0, 30}},  {3, 300, 3, 1, {0, 300}},
-        {3, 200, 3, 0, {0, 200}}, {30, 1, 0, 1, {30, 0}}, {30, -2, 0, 0, {30, 0}}, {0, 30, 0, 1, {0, 30}},
-        {-7, 0, 0, 1, {-7, 0}},
+        {1, 30, 0, 1, {0, 30}},   {2, 30, 0, 0, {0, 30}},   {2, 30, 3, 1, {0, 30}},
+        {3, 300, 3, 1, {0, 300}}, {3, 200, 3, 0, {0, 200}}, {30, 1, 0, 1, {30, 0}},
+        {30, -2, 0, 0, {30, 0}},  {0, 30, 0, 1, {0, 30}},   {-7, 0, 0, 1, {-7, 0}},
     };
     for (auto& c : cases)
     {
         CPoint r;
-        EXPECT_EQ(c.ret, SnapSegmentToAxis(0, 0, c.x2, c.y2, r, c.tolerance)) << c.x2 << "," << c.y2;
+        EXPECT_EQ(c.ret, SnapSegmentToAxis(0, 0, c.x2, c.y2, r, c.tolerance))
+            << c.x2 << "," << c.y2;
         EXPECT_EQ(c.result, r) << c.x2 << "," << c.y2;
     }
 }
@@ -57,7 +55,7 @@ TEST(LineSeg, HitTestsNearAndOnSegments)
     } cases[] = {
         {{3, 50}, {0, 0, 0, 100}, 4, true, {0, 50}},
         {{4, 50}, {0, 0, 0, 100}, 4, false, {}},
-        {{1, 101}, {0, 0, 0, 100}, 4, false, {}},  // beyond the end
+        {{1, 101}, {0, 0, 0, 100}, 4, false, {}},     // beyond the end
         {{1, 99}, {0, 0, 0, 100}, 4, true, {0, 100}}, // within 2 of the end snaps to it
         {{50, 3}, {0, 0, 100, 0}, 4, true, {50, 0}},
         {{52, 48}, {0, 0, 100, 100}, 5, true, {50, 50}},
@@ -67,7 +65,8 @@ TEST(LineSeg, HitTestsNearAndOnSegments)
     {
         CPoint n(-1, -1);
         const CLineSeg& s = c.seg;
-        EXPECT_EQ(c.near, IsPointNearSegment(c.pt.x, c.pt.y, s.m_nX1, s.m_nY1, s.m_nX2, s.m_nY2, c.tolerance, &n))
+        EXPECT_EQ(c.near, IsPointNearSegment(c.pt.x, c.pt.y, s.m_nX1, s.m_nY1, s.m_nX2, s.m_nY2,
+                                             c.tolerance, &n))
             << c.pt.x << "," << c.pt.y;
         if (c.near)
         {
@@ -81,12 +80,12 @@ TEST(LineSeg, HitTestsNearAndOnSegments)
         int tolerance;
         bool on;
     } on[] = {
-        {{0, 0}, {5, 5}, {10, 10}, 0, true},   {{0, 0}, {5, 6}, {10, 10}, 0, false},
+        {{0, 0}, {5, 5}, {10, 10}, 0, true},    {{0, 0}, {5, 6}, {10, 10}, 0, false},
         {{0, 0}, {10, 10}, {10, 10}, 0, false}, {{0, 0}, {0, 5}, {0, 10}, 0, true},
-        {{0, 10}, {0, 5}, {0, 0}, 0, true},    {{0, 0}, {2, 5}, {0, 10}, 2, true},
-        {{0, 0}, {3, 5}, {0, 10}, 2, false},   {{0, 0}, {5, 6}, {10, 10}, 1, true},
-        {{0, 0}, {5, 7}, {10, 10}, 1, true},   {{0, 0}, {5, 8}, {10, 10}, 1, false},  {{0, 0}, {5, 5}, {10, 10}, -1, false},
-        {{0, 0}, {11, 11}, {10, 10}, 3, false},
+        {{0, 10}, {0, 5}, {0, 0}, 0, true},     {{0, 0}, {2, 5}, {0, 10}, 2, true},
+        {{0, 0}, {3, 5}, {0, 10}, 2, false},    {{0, 0}, {5, 6}, {10, 10}, 1, true},
+        {{0, 0}, {5, 7}, {10, 10}, 1, true},    {{0, 0}, {5, 8}, {10, 10}, 1, false},
+        {{0, 0}, {5, 5}, {10, 10}, -1, false},  {{0, 0}, {11, 11}, {10, 10}, 3, false},
     };
     for (auto& c : on)
         EXPECT_EQ(c.on, IsPointOnSegment(c.start, c.pt, c.end, c.tolerance))
@@ -107,7 +106,8 @@ TEST(LineSeg, CrossingsWithLinesAndRectangles)
     p = CPoint(0, 5);
     EXPECT_FALSE(IntersectSegmentWithHLine(0, 0, 10, 10, 6, 100, p));
     p = CPoint(0, 3);
-    EXPECT_TRUE(IntersectSegmentWithHLine(8, 3, 2, 3, 4, 100, p)); // horizontal: the larger of xmin and its left end
+    EXPECT_TRUE(IntersectSegmentWithHLine(8, 3, 2, 3, 4, 100,
+                                          p)); // horizontal: the larger of xmin and its left end
     EXPECT_EQ(4, p.x);
     p = CPoint(4, 0);
     EXPECT_TRUE(IntersectSegmentWithVLine(0, 0, 8, 16, 0, 100, p));
@@ -130,7 +130,8 @@ TEST(LineSeg, CrossingsWithLinesAndRectangles)
     for (auto& c : cases)
     {
         CPoint out;
-        EXPECT_EQ(c.ret, IntersectSegmentWithRect(c.seg, rc, out)) << c.seg.m_nX1 << "," << c.seg.m_nY1;
+        EXPECT_EQ(c.ret, IntersectSegmentWithRect(c.seg, rc, out))
+            << c.seg.m_nX1 << "," << c.seg.m_nY1;
         if (c.ret)
         {
             EXPECT_EQ(c.cross, out) << c.seg.m_nX1 << "," << c.seg.m_nY1;
@@ -160,8 +161,8 @@ TEST(LineSeg, SegmentAgainstSegment)
         {{0, 0, 10, 10}, {0, 10, 10, 0}, true, {5, 5}},
         {{5, -5, 5, 20}, {0, 0, 10, 10}, true, {5, 5}},
         {{0, 0, 10, 10}, {-5, 3, 20, 3}, true, {3, 3}},
-        {{0, 0, 10, 10}, {0, 1, 10, 11}, false, {}},       // parallel
-        {{0, 0, 10, 0}, {5, 0, 20, 0}, true, {5, 0}},        // overlapping on one line
+        {{0, 0, 10, 10}, {0, 1, 10, 11}, false, {}},  // parallel
+        {{0, 0, 10, 0}, {5, 0, 20, 0}, true, {5, 0}}, // overlapping on one line
         {{0, 0, 10, 0}, {-5, 0, 3, 0}, true, {0, 0}},
         {{0, 0, 10, 0}, {11, 0, 20, 0}, false, {}},
         {{5, -5, 5, 5}, {0, 0, 10, 0}, true, {5, 0}},
@@ -207,21 +208,25 @@ TEST(LineSeg, SegmentAgainstPolyline)
     CPoint out;
     int seg = -5, next = -5;
     // From outside on the left through the square: the entry nearest the start.
-    EXPECT_EQ(2, IntersectSegmentWithPolyline(CLineSeg(-5, 5, 20, 5), out, square, 5, TRUE, &seg, &next));
+    EXPECT_EQ(
+        2, IntersectSegmentWithPolyline(CLineSeg(-5, 5, 20, 5), out, square, 5, TRUE, &seg, &next));
     EXPECT_EQ(CPoint(0, 5), out);
     EXPECT_EQ(3, seg);
     EXPECT_EQ(4, next);
     // From the centre outwards: the end lies farther from the centre, so the
     // crossing nearest the end wins.
-    EXPECT_EQ(1, IntersectSegmentWithPolyline(CLineSeg(5, 5, 20, 5), out, square, 5, FALSE, &seg, &next));
+    EXPECT_EQ(
+        1, IntersectSegmentWithPolyline(CLineSeg(5, 5, 20, 5), out, square, 5, FALSE, &seg, &next));
     EXPECT_EQ(CPoint(10, 5), out);
     EXPECT_EQ(1, seg);
     EXPECT_EQ(2, next);
     // A crossing on a vertex reports the neighbours around it.
-    EXPECT_EQ(2, IntersectSegmentWithPolyline(CLineSeg(-5, -5, 5, 5), out, square, 5, TRUE, &seg, &next));
+    EXPECT_EQ(
+        2, IntersectSegmentWithPolyline(CLineSeg(-5, -5, 5, 5), out, square, 5, TRUE, &seg, &next));
     EXPECT_EQ(CPoint(0, 0), out);
     EXPECT_EQ(4, seg);
     EXPECT_EQ(1, next);
-    EXPECT_EQ(0, IntersectSegmentWithPolyline(CLineSeg(20, 20, 30, 30), out, square, 5, TRUE, &seg, &next));
+    EXPECT_EQ(0, IntersectSegmentWithPolyline(CLineSeg(20, 20, 30, 30), out, square, 5, TRUE, &seg,
+                                              &next));
 }
 } // namespace

@@ -91,7 +91,8 @@ TEST(PointArray, TwoRectangleOutlines)
         CPointArray a;
         a.Allocate(8);
         a.SetTwoRectOutline(c.a, c.b);
-        EXPECT_EQ(c.outline, Points(a)) << c.a.left << "," << c.a.top << " / " << c.b.left << "," << c.b.top;
+        EXPECT_EQ(c.outline, Points(a))
+            << c.a.left << "," << c.a.top << " / " << c.b.left << "," << c.b.top;
     }
 }
 
@@ -134,8 +135,9 @@ TEST(PointArray, PointAtDistanceWalksTheSegments)
         CPoint pt;
         int seg, next;
     } cases[] = {
-        {-5, {0, 0}, -1, 1},   {0, {0, 0}, -1, 1},    {40.4, {40, 0}, 0, 1}, {100, {100, 0}, 0, 2},
-        {120, {100, 20}, 1, 2}, {150, {100, 50}, 1, -1}, {500, {100, 50}, 2, -1},
+        {-5, {0, 0}, -1, 1},     {0, {0, 0}, -1, 1},     {40.4, {40, 0}, 0, 1},
+        {100, {100, 0}, 0, 2},   {120, {100, 20}, 1, 2}, {150, {100, 50}, 1, -1},
+        {500, {100, 50}, 2, -1},
     };
     for (auto& c : cases)
     {
@@ -159,7 +161,10 @@ TEST(PointArray, NearestPointReportsTheSegment)
     {
         CPoint q, nearest;
         int seg;
-    } cases[] = {{{50, 10}, {50, 0}, 0}, {{130, 30}, {100, 30}, 1}, {{150, -40}, {100, 0}, 1}, {{100, 60}, {100, 50}, 2}};
+    } cases[] = {{{50, 10}, {50, 0}, 0},
+                 {{130, 30}, {100, 30}, 1},
+                 {{150, -40}, {100, 0}, 1},
+                 {{100, 60}, {100, 50}, 2}};
     for (auto& c : cases)
     {
         int seg = -9;

@@ -10,8 +10,8 @@ TEST(Snapping, GridStepRoundsHalfDown)
     struct
     {
         int value, step, expect;
-    } cases[] = {{7, 4, 8},   {6, 4, 4},   {-6, 4, -8},  {-5, 4, -4},  {5, 1, 5},
-                 {5, 0, 5},   {15, 10, 10}, {16, 10, 20}, {-15, 10, -20}, {-14, 10, -10}};
+    } cases[] = {{7, 4, 8}, {6, 4, 4},    {-6, 4, -8},  {-5, 4, -4},    {5, 1, 5},
+                 {5, 0, 5}, {15, 10, 10}, {16, 10, 20}, {-15, 10, -20}, {-14, 10, -10}};
     for (auto& c : cases)
     {
         int v = c.value;
@@ -60,8 +60,8 @@ TEST(Snapping, SnapPointStaysInsideAPolygon)
         int crossings;
         CPoint expect;
     } cases[] = {
-        {{93, 50}, 1, {95, 50}},   // the region's edge is nearer than the grid
-        {{93, 50}, 0, {90, 50}},   // corners of the step box only
+        {{93, 50}, 1, {95, 50}},     // the region's edge is nearer than the grid
+        {{93, 50}, 0, {90, 50}},     // corners of the step box only
         {{203, 203}, 1, {203, 203}}, // no allowed place within a step: unchanged
         {{40, 40}, 1, {40, 40}},
     };
@@ -108,9 +108,11 @@ TEST(Snapping, PlaceResizedRectFollowsTheGrowthBits)
         {{0, 0, 100, 100}, 50, 50, 0, 0x2400A, 0x330, 0, {25, 50, 75, 100}},
         {{100, 100, 0, 0}, 50, 50, 0, 0x24012, 0x330, 0, {25, 25, 75, 75}}, // corners ordered first
         {{0, 0, 101, 101}, 51, 51, 0, 0x24012, 0, 0, {25, 25, 76, 76}},
-        {{0, 0, 100, 100}, 50, 50, 0, 0x24012, 0x330, 2, {0, 25, 100, 75}}, // a side handle keeps the width
+        {{0, 0, 100, 100}, 50, 50, 0, 0x24012, 0x330, 2, {0, 25, 100, 75}}, // a side handle keeps
+                                                                            // the width
         {{0, 0, 100, 100}, 50, 50, 0, 0x24012, 0x330, 4, {25, 0, 75, 100}},
-        {{0, 0, 100, 100}, 50, 50, 0, 0x824012, 0x330, 2, {25, 25, 75, 75}}, // unless the text scales
+        {{0, 0, 100, 100}, 50, 50, 0, 0x824012, 0x330, 2, {25, 25, 75, 75}}, // unless the text
+                                                                             // scales
         {{3, 3, 103, 103}, 50, 50, 10, 0x24012, 0x30, 0, {25, 25, 75, 75}},  // centre onto the grid
         {{3, 3, 103, 103}, 50, 50, 10, 0x24012, 0x3, 0, {30, 30, 80, 80}},   // edges onto the grid
     };
@@ -134,18 +136,19 @@ TEST(Snapping, ClampSizeToGridUsesEvenSteps)
         {10, 51, 0, 0, 1000, 1000, 10, 10, 0, 0x80, 0, 10, 60},
         {10, 50, 0, 0, 1000, 1000, 10, 10, 0, 0x80, 0, 10, 40},
         {10, 37, 0, 40, 1000, 1000, 10, 10, 0, 0x80, 0, 10, 40},
-        {10, 46, 0, 45, 1000, 1000, 10, 10, 0, 0x80, 0, 10, 60},   // below the minimum: one step up
-        {10, 51, 0, 0, 1000, 1000, 10, 10, 0, 0x80, 2, 10, 51},    // top handle: width left alone
+        {10, 46, 0, 45, 1000, 1000, 10, 10, 0, 0x80, 0, 10, 60}, // below the minimum: one step up
+        {10, 51, 0, 0, 1000, 1000, 10, 10, 0, 0x80, 2, 10, 51},  // top handle: width left alone
         {26, 10, 0, 0, 1000, 1000, 10, 5, 0, 0x40, 0, 30, 10},
         {26, 10, 0, 0, 1000, 1000, 10, 5, 0, 0x40, 4, 26, 10},
-        {26, 51, 0, 0, 1000, 1000, 1, 1, 0, 0xC0, 0, 26, 51},      // no grid
+        {26, 51, 0, 0, 1000, 1000, 1, 1, 0, 0xC0, 0, 26, 51},         // no grid
         {50, 100, 0, 120, 1000, 1000, 0, 0, 0x400000, 0, 0, 60, 120}, // clamped, aspect kept
         {2000, 10, 0, 0, 500, 1000, 0, 0, 0, 0, 0, 500, 10},
     };
     for (auto& c : cases)
     {
         int h = c.h, w = c.w;
-        ClampSizeToGrid(h, w, c.minH, c.minW, c.maxH, c.maxW, c.xStep, c.yStep, c.w1, c.w2, c.handle);
+        ClampSizeToGrid(h, w, c.minH, c.minW, c.maxH, c.maxW, c.xStep, c.yStep, c.w1, c.w2,
+                        c.handle);
         EXPECT_EQ(c.expectH, h) << c.h << "x" << c.w;
         EXPECT_EQ(c.expectW, w) << c.h << "x" << c.w;
     }
@@ -170,7 +173,8 @@ TEST(Snapping, SnapResizedRectPutsTheDraggedEdgeOnTheGrid)
     for (auto& c : cases)
     {
         CRect r(0, 0, 100, 100);
-        SnapResizedRect(r, c.h, c.w, 0, 0, 25600, 25600, 10, 10, nullptr, 0, 0, nullptr, c.w1, c.w2, c.handle);
+        SnapResizedRect(r, c.h, c.w, 0, 0, 25600, 25600, 10, 10, nullptr, 0, 0, nullptr, c.w1, c.w2,
+                        c.handle);
         EXPECT_EQ(c.expect, r) << c.name;
     }
 }
