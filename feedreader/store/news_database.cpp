@@ -173,7 +173,8 @@ bool CNewsDataBase::Upgrade()
 {
     // The whole upgrade is one transaction: a crash part-way leaves the old
     // schema as it was. A failing step still fails on its own and is reported.
-    bool inTransaction = BeginTransaction();
+    if (!EnsureOpen() || !BeginTransaction())
+        return false;
     bool ok = true;
 
     if (TableExists("tblSystem"))
@@ -202,7 +203,7 @@ bool CNewsDataBase::Upgrade()
     if (!TableExists("idxItemsV11_3"))
         Exec(SqlCreateItemsIndex3);
 
-    if (inTransaction && !CommitTransaction())
+    if (!CommitTransaction())
     {
         RollbackTransaction();
         return false;
