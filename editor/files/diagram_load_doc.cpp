@@ -1,6 +1,7 @@
 // The diagram loader's access to the document: where each global keyword's
 // setting lives, the settings older files did not have, and the name lookups
 // in the document's tables.
+#include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
 
 #include "editor/model/zarn_doc.h"
@@ -8,10 +9,12 @@
 
 GlobalRef CDiagramLoadObj::GetGlobalRef(GlobalId id)
 {
+    return m_pDoc ? GetDocGlobalRef(*m_pDoc, id) : GlobalRef();
+}
+
+GlobalRef GetDocGlobalRef(CZarnDoc& d, GlobalId id)
+{
     GlobalRef ref;
-    if (!m_pDoc)
-        return ref;
-    CZarnDoc& d = *m_pDoc;
     if (id >= gidColor1 && id <= gidColor16)
     {
         ref.pColor = &d.m_crPalette[id - gidColor1];
@@ -92,22 +95,22 @@ GlobalRef CDiagramLoadObj::GetGlobalRef(GlobalId id)
         ref.pInt = &d.m_nSBarWidthOrg;
         break;
     case gidSBarFigCols:
-        ref.pInt = &d.m_figButtons.m_nColumns;
+        ref.pInt = &d.m_nDefFigButtonCols;
         break;
     case gidSBarLblCols:
-        ref.pInt = &d.m_lblButtons.m_nColumns;
+        ref.pInt = &d.m_nDefLblButtonCols;
         break;
     case gidSBarConCols:
-        ref.pInt = &d.m_conButtons.m_nColumns;
+        ref.pInt = &d.m_nDefConButtonCols;
         break;
     case gidSBarFigHeight:
-        ref.pInt = &d.m_figButtons.m_nButtonHeight;
+        ref.pInt = &d.m_nDefFigButtonHeight;
         break;
     case gidSBarLblHeight:
-        ref.pInt = &d.m_lblButtons.m_nButtonHeight;
+        ref.pInt = &d.m_nDefLblButtonHeight;
         break;
     case gidSBarConHeight:
-        ref.pInt = &d.m_conButtons.m_nButtonHeight;
+        ref.pInt = &d.m_nDefConButtonHeight;
         break;
     case gidParent:
         ref.pString = &d.m_strParent;

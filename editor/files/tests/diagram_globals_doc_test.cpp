@@ -1,3 +1,4 @@
+#include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -71,8 +72,8 @@ TEST(DiagramGlobalsIntoDocument, KeywordsLandInTheirSettings)
     EXPECT_EQ(d.m_nAttachMode, 1);
     EXPECT_EQ(ZarnSettings().AttachMode, 1);
     EXPECT_EQ(d.m_nSBarWidth, 200);
-    EXPECT_EQ(d.m_figButtons.m_nColumns, 3);
-    EXPECT_EQ(d.m_conButtons.m_nButtonHeight, 40);
+    EXPECT_EQ(d.m_nDefFigButtonCols, 3);
+    EXPECT_EQ(d.m_nDefConButtonHeight, 40);
     EXPECT_EQ(d.m_strParent, "parent.zrd");
     EXPECT_FALSE(d.m_bTranspBMPs);
     EXPECT_EQ(d.m_crTranspColor, RGB(0, 255, 0));
@@ -140,4 +141,119 @@ TEST(DiagramGlobalsIntoDocument, TemplateReadsKeepThePageSetUp)
     EXPECT_EQ(a.doc->m_nPosterRows, 1);
     EXPECT_EQ(a.doc->m_nPosterCols, 1);
     EXPECT_EQ(a.doc->m_nGridX, 48);
+}
+
+namespace
+{
+// The globals lines the writer would write for a document.
+std::string WriteGlobals(CZarnDoc& doc, const std::function<BOOL(const char*)>& namesFigStyle = nullptr)
+{
+    std::string text;
+    for (const GlobalKeyword& g : GetGlobalKeywords())
+    {
+        CString line;
+        if (IsGlobalWritten(g, doc, namesFigStyle) && FormatGlobalLine(g, GetDocGlobalRef(doc, g.id), line))
+            text += line.str() + "\r\n";
+    }
+    return text;
+}
+} // namespace
+
+TEST(DiagramGlobalsIntoDocument, WriteConditions)
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    ASSERT_TRUE(doc);
+    std::string text = WriteGlobals(*doc);
+    EXPECT_NE(text.find("GridX "), std::string::npos);
+    EXPECT_NE(text.find("Scale 100\r\n"), std::string::npos);
+    for (const char* absent : {"TranspBMPs", "TranspColor", "LabelToFigSpacing", "LabelToConSpacing",
+                               "SBarWidthOrg", "Template", "SmartConnect", "AutoLabelStyle"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+    // Either transparency value differing writes both.
+    doc->m_crTranspColor = RGB(0, 0, 0);
+    text = WriteGlobals(*doc);
+    EXPECT_NE(text.find("TranspBMPs TRUE\r\nTranspColor 0,0,0\r\n"), std::string::npos);
+
+    doc->m_nLabelToFigSpacing = 0;
+    doc->m_nSBarWidthOrg = doc->m_nSBarWidth;
+    doc->m_strTemplate = "Basic.zrt";
+    doc->m_strAutoLabelStyle = "Note";
+    doc->m_strConLabelStyle = "Gone";
+    text = WriteGlobals(*doc, [](const char* name) { return (BOOL)(std::string(name) == "Note"); });
+    EXPECT_NE(text.find("LabelToFigSpacing 0\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("SBarWidthOrg"), std::string::npos) << "equal to SBarWidth";
+    EXPECT_NE(text.find("Template \"Basic.zrt\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("AutoLabelStyle \"Note\"\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("ConLabelStyle"), std::string::npos) << "names no figure style";
+    doc->m_nSBarWidthOrg = 150;
+    EXPECT_NE(WriteGlobals(*doc).find("SBarWidthOrg 150\r\n"), std::string::npos);
+
+    EXPECT_EQ(FormatGlobalReal(12.5), "12.5");
+    EXPECT_EQ(FormatGlobalReal(100), "100");
+    EXPECT_EQ(FormatGlobalReal(0.1234), "0.123");
+    EXPECT_EQ(FormatGlobalReal(-2.05), "-2.05");
+}
+
+TEST(DiagramGlobalsIntoDocument, WrittenGlobalsReadBackIntoAnEqualDocument)
+{
+    std::unique_ptr<CZarnDoc> source(CZarnDoc::CreateObject());
+    ASSERT_TRUE(source);
+    CZarnDoc& s = *source;
+    s.m_ptViewOrigin = CPoint(-1200, 640);
+    s.m_fViewZoom = 137.5f;
+    s.m_nOrientation = 2;
+    s.m_dPageMarginLeft = 96.25;
+    s.m_crPalette[4] = RGB(10, 20, 30);
+    s.m_nGridX = 64;
+    s.m_bShowGrid = TRUE;
+    s.m_nAttachMode = 3;
+    s.m_nDefLblButtonHeight = 50;
+    s.m_strParent = "a \"quoted\" name";
+    s.m_bTranspBMPs = FALSE;
+    s.m_strLastEnd = "it's";
+    s.m_nFigMarginMode = 1;
+    s.m_nFigMarginRight = -5;
+    s.m_strTemplate = "T.zrt";
+    s.m_bConnectorJogs = TRUE;
+    s.m_lineSpacing.m_nMode = 3;
+    s.m_lineSpacing.m_fValue = -2.5f;
+    s.m_nLabelToConSpacing = 7;
+
+    const int attachBefore = ZarnSettings().AttachMode;
+    DocLoad target;
+    ASSERT_TRUE(target.doc);
+    EXPECT_TRUE(target.Load("ZARN Diagram File\r\nVersion 5.07\r\n" + WriteGlobals(s)));
+    for (const RecordedWarning& w : target.ui.calls)
+        ADD_FAILURE() << w.text;
+    CZarnDoc& t = *target.doc;
+    for (const GlobalKeyword& g : GetGlobalKeywords())
+    {
+        GlobalRef a = GetDocGlobalRef(s, g.id), b = GetDocGlobalRef(t, g.id);
+        if (a.pInt)
+        {
+            EXPECT_EQ(*a.pInt, *b.pInt) << g.pszKeyword;
+        }
+        else if (a.pDouble)
+        {
+            EXPECT_EQ(*a.pDouble, *b.pDouble) << g.pszKeyword;
+        }
+        else if (a.pFloat)
+        {
+            EXPECT_EQ(*a.pFloat, *b.pFloat) << g.pszKeyword;
+        }
+        else if (a.pBool)
+        {
+            EXPECT_EQ(*a.pBool, *b.pBool) << g.pszKeyword;
+        }
+        else if (a.pColor)
+        {
+            EXPECT_EQ(*a.pColor, *b.pColor) << g.pszKeyword;
+        }
+        else if (a.pString)
+        {
+            EXPECT_EQ(*a.pString, *b.pString) << g.pszKeyword;
+        }
+    }
+    ZarnSettings().AttachMode = attachBefore;
 }
