@@ -4,9 +4,11 @@
 // address sanitizer.
 #include "editor/files/diagram_load_obj.h"
 #include "editor/files/load_warning.h"
+#include "editor/model/zarn_doc.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace
@@ -154,6 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CMemArchive ar("ZARN Diagram File\r\nVersion 5.07\r\n" + input);
         FuzzDiagramLoader loader;
         loader.Load(ar);
+    }
+    {
+        // And into a real document's settings.
+        static std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+        if (doc)
+        {
+            CMemArchive ar("ZARN Diagram File\r\nVersion 5\r\n" + input);
+            CDiagramLoadObj loader(doc.get());
+            loader.Load(ar);
+        }
     }
     {
         CMemArchive ar(input);
