@@ -116,7 +116,7 @@ CString CNewsDataBase::GetOemOpmlPath()
 
 bool CNewsDataBase::Open()
 {
-    SetFilePath(PathJoin(GetDataFolder(), "newsfeed.db"));
+    SetFilePath(PathJoin(GetStoreDataFolder(), "newsfeed.db"));
 
     // One transaction, so that a table never exists without its first rows.
     bool inTransaction = BeginTransaction();

@@ -340,7 +340,7 @@ TEST_F(NewsDataBaseTest, UnusableDataFolderFailsTheOpenWithoutCrashing)
     FILE* f = fopen((m_folder + "/plain").c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    SetDataFolderOverride((m_folder + "/plain/sub").c_str());
+    SetStoreDataFolder((m_folder + "/plain/sub").c_str());
     EXPECT_FALSE(m_db->Open());
     EXPECT_FALSE(m_db->IsOpen());
     EXPECT_TRUE(m_db->NeedsUpgrade());

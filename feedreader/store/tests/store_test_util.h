@@ -57,12 +57,12 @@ protected:
         std::string templ = (std::filesystem::temp_directory_path() / "feedstore-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         m_folder = templ;
-        SetDataFolderOverride(m_folder.c_str());
+        SetStoreDataFolder(m_folder.c_str());
         SetProtectionKeyFolder((m_folder + "/keys").c_str());
     }
     void TearDown() override
     {
-        SetDataFolderOverride("");
+        SetStoreDataFolder("");
         SetProtectionKeyFolder("");
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
