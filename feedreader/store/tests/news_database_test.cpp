@@ -1,6 +1,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
+#include "platform/base/string_table.h"
 #include "store_test_util.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,28 @@ TEST_F(NewsDataBaseTest, TitlesWithQuotesAndSqlAreStoredAsTheyAre)
     // The duplicate test finds it by the same quoted title.
     EXPECT_EQ(m_db->AddChannel(1, title, url, CNewsDataBase::TypeChannel, false, false), id);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblChannelsV11"), "3\n");
+
+    // An item built through a column list, and one through %q.
+    SqlColumnList item;
+    item.AddNumber("ChannelID", id);
+    item.AddText("Title", title);
+    ASSERT_TRUE(m_db->Exec(item.BuildInsert("tblItemsV11")));
+    ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,Title) VALUES (%ld,'%q')", id, title));
+    ASSERT_TRUE(m_db->QueryFormat(rs, "SELECT Title FROM tblItemsV11 WHERE ChannelID=%ld", id));
+    ASSERT_EQ(rs.GetRowCount(), 2);
+    EXPECT_STREQ(rs.Get("Title"), title);
+    rs.Next();
+    EXPECT_STREQ(rs.Get("Title"), title);
+}
+
+TEST_F(NewsDataBaseTest, BuiltInTitlesComeFromTheStringTable)
+{
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "Alle Nachrichten"}, {CNewsDataBase::IdsRecycleChannel, "Bob's bin"}});
+    bool opened = m_db->Open() && m_db->Upgrade();
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "News Feeds"}, {CNewsDataBase::IdsRecycleChannel, "Deleted News"}});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID IN (-1,1) ORDER BY ChannelID"),
+              "Bob's bin\nAlle Nachrichten\n");
 }
 
 TEST_F(NewsDataBaseTest, NewChannelsTakeTheDefaultsOfTheSettingsRow)
