@@ -5,6 +5,7 @@
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
+#include "platform/registry/registry.h"
 
 #include <atomic>
 #include <ctime>
@@ -70,7 +71,7 @@ const char* const DefaultFeedUrl = "https://feeds.bbci.co.uk/news/world/rss.xml"
 std::atomic<CNewsDataBase::OemImporter> g_oemImporter{nullptr};
 } // namespace
 
-CNewsDataBase::CNewsDataBase() : m_strDefaultFeedUrl(DefaultFeedUrl) {}
+CNewsDataBase::CNewsDataBase() = default;
 
 CNewsDataBase::~CNewsDataBase()
 {
@@ -96,6 +97,16 @@ CString CNewsDataBase::GetString(unsigned id)
     default:
         return CString();
     }
+}
+
+CString CNewsDataBase::GetDefaultFeedUrl()
+{
+    CRegKey key;
+    CString url;
+    if (key.Open(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell", KEY_READ) == ERROR_SUCCESS &&
+        key.QueryStringValue("DefaultFeedUrl", url) == ERROR_SUCCESS && !url.IsEmpty())
+        return url;
+    return CString(DefaultFeedUrl);
 }
 
 void CNewsDataBase::SetOemImporter(OemImporter importer)
@@ -155,7 +166,7 @@ void CNewsDataBase::FirstRun(long rootGroupId)
     OemImporter importer = g_oemImporter;
     if (importer && FileExists(opml) && importer(*this, opml, rootGroupId))
         return;
-    AddChannel(rootGroupId, DefaultChannelTitle, m_strDefaultFeedUrl, TypeChannel, false, true);
+    AddChannel(rootGroupId, DefaultChannelTitle, GetDefaultFeedUrl(), TypeChannel, false, true);
 }
 
 bool CNewsDataBase::HasDeletedBin()

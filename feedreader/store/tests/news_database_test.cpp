@@ -103,7 +103,8 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
     EXPECT_EQ(Rows("SELECT GroupID,IsGroup,TypeEx,Title,UpdateMins,PurgeDays,TTL,LastUpdate,IsCountDirty "
                    "FROM tblChannelsV11 WHERE ChannelID<>1"),
               "1|0|0|Halvore Vorazavu News|60|30|0|0|1\n");
-    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), std::string(m_db->GetDefaultFeedUrl()) + "\n");
+    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"),
+              std::string(CNewsDataBase::GetDefaultFeedUrl()) + "\n");
     EXPECT_FALSE(m_db->HasDeletedBin());
     EXPECT_TRUE(m_db->NeedsUpgrade());
     EXPECT_EQ(m_db->GetStartupChannel(), 1);
@@ -132,6 +133,15 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
         EXPECT_STREQ(rs.GetColumnName(0), t.first) << t.name;
         EXPECT_STREQ(rs.GetColumnName(t.columns - 1), t.last) << t.name;
     }
+}
+
+TEST_F(NewsDataBaseTest, DefaultChannelAddressIsASetting)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("DefaultFeedUrl", "http://127.0.0.1:8080/oem.xml"), ERROR_SUCCESS);
+    ASSERT_TRUE(m_db->Open());
+    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), "http://127.0.0.1:8080/oem.xml\n");
 }
 
 TEST_F(NewsDataBaseTest, UpgradeOfANewDatabaseAddsTheRecycleChannelAndIndex)
