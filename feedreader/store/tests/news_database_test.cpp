@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -142,6 +143,43 @@ TEST_F(NewsDataBaseTest, DefaultChannelAddressIsASetting)
     ASSERT_EQ(key.SetStringValue("DefaultFeedUrl", "http://127.0.0.1:8080/oem.xml"), ERROR_SUCCESS);
     ASSERT_TRUE(m_db->Open());
     EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), "http://127.0.0.1:8080/oem.xml\n");
+}
+
+long g_importedInto = 0;
+bool g_importResult = false;
+bool FakeImporter(CNewsDataBase& db, const char*, long rootGroupId)
+{
+    g_importedInto = rootGroupId;
+    if (g_importResult)
+        db.AddChannel(rootGroupId, "From OPML", "http://127.0.0.1/opml-feed", 0, false, true);
+    return g_importResult;
+}
+
+TEST_F(NewsDataBaseTest, FirstRunImportsTheOemOutlinesWhenTheFileLoads)
+{
+    std::string opml = CNewsDataBase::GetOemOpmlPath().GetString();
+    ASSERT_FALSE(std::filesystem::exists(opml)) << "left over: " << opml;
+    std::filesystem::create_directories(std::filesystem::path(opml).parent_path());
+    std::ofstream(opml) << "<opml version=\"1.0\"><body/></opml>";
+    CNewsDataBase::SetOemImporter(FakeImporter);
+
+    g_importResult = true;
+    bool opened = m_db->Open();
+    std::string loaded = Rows("SELECT GroupID,Title FROM tblChannelsV11 WHERE ChannelID<>1");
+    m_db.reset();
+    std::filesystem::remove(DbPath());
+
+    g_importResult = false; // a file the reader cannot load: the default channel instead
+    m_db = std::make_unique<CNewsDataBase>();
+    bool reopened = m_db->Open();
+    std::string fallback = Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID<>1");
+
+    CNewsDataBase::SetOemImporter(nullptr);
+    std::filesystem::remove(opml);
+    ASSERT_TRUE(opened && reopened);
+    EXPECT_EQ(g_importedInto, 1);
+    EXPECT_EQ(loaded, "1|From OPML\n");
+    EXPECT_EQ(fallback, "Halvore Vorazavu News\n");
 }
 
 TEST_F(NewsDataBaseTest, UpgradeOfANewDatabaseAddsTheRecycleChannelAndIndex)
