@@ -23,3 +23,7 @@ bool TakeDiagnosticsSwitch(CString& commandLine);
 
 // The log's path (program folder + "Diags.log"), set by InitDiagnostics.
 const CString& GetDiagLogPath();
+
+// The folder InitDiagnostics puts the log in: the running program's folder,
+// or the folder given here (NULL goes back to the program's folder).
+void SetDiagLogFolder(const char* folder);

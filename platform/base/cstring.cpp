@@ -341,9 +341,14 @@ int FormatBounded(char* buf, size_t n, const char* fmt, ...)
 {
     if (!buf || n == 0)
         return 0;
+    if (!fmt)
+    {
+        buf[0] = 0;
+        return 0;
+    }
     va_list args;
     va_start(args, fmt);
-    int r = std::vsnprintf(buf, n, fmt ? fmt : "", args);
+    int r = std::vsnprintf(buf, n, fmt, args);
     va_end(args);
     if (r < 0)
     {
