@@ -1,5 +1,6 @@
 #include "feedreader/store/feed_utils.h"
 
+#include "feedreader/store/data_folder.h"
 #include "platform/base/paths.h"
 #include "platform/net/net_utils.h"
 
@@ -307,6 +308,14 @@ CString GetModuleFolder()
 CString GetStylesFolder() { return GetModuleFolder() + "/styles"; }
 
 CString GetStylesFile(const char* pszName) { return GetStylesFolder() + "/" + CString(pszName); }
+
+CString DataFilePath(const char* pszName)
+{
+    CString folder = GetDataFolder();
+    if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
+        folder += '/';
+    return folder + CString(pszName);
+}
 
 void SetLanguageFolderSource(std::function<CString()> source)
 {
