@@ -2,6 +2,8 @@
 
 CWaitEvent& GetStopDownloadEvent()
 {
-    static CWaitEvent event(true, false);
-    return event;
+    // Never destroyed, for the same reason as the handle list: workers may
+    // still test it while the process exits.
+    static CWaitEvent* pEvent = new CWaitEvent(true, false);
+    return *pEvent;
 }
