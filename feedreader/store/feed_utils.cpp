@@ -311,7 +311,7 @@ CString GetStylesFile(const char* pszName) { return GetStylesFolder() + "/" + CS
 
 CString DataFilePath(const char* pszName)
 {
-    CString folder = GetDataFolder();
+    CString folder = GetStoreDataFolder();
     if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
         folder += '/';
     return folder + CString(pszName);
