@@ -92,6 +92,9 @@ public:
     void ResumeUndo() { m_bUndoSuspended = FALSE; }
     bool IsUndoStepOpen() const { return m_nUndoCode >= 0; }
     bool NoUndoStepOpen() const { return !IsUndoStepOpen(); }
+    bool IsUndoStepFailed() const { return m_nUndoCode == -2; }
+    // The open step code, which becomes -1 (unless undo is suspended).
+    int TakeUndoStepCode();
     bool CanUndo() const;
     int UndoEndStep();
     int UndoContinueLastStep(int nCode);
@@ -281,6 +284,7 @@ public:
     int m_nUndoSteps = 0;
     int m_nUndoCode = -1;                // -1 none, -2 the open step failed
     BOOL m_bUndoSuspended = FALSE;
+    int m_nUndoStepStart = -1;           // offset where the step being built began, -1 none
 
     CObjList* m_pMoveSet = nullptr;
     int m_nMoveLimitUp = 0;
