@@ -371,6 +371,26 @@ bool CZarnDoc::DeleteContents()
     return true;
 }
 
+bool CZarnDoc::OnCreate(const wxString& path, long flags)
+{
+    if (!m_bInitialized)
+        return false;
+    return CDocBase::OnCreate(path, flags);
+}
+
+int CZarnDoc::ClearObjectMarks()
+{
+    if (!m_bMarksSet)
+        return 0;
+    for (CObList* pList : {static_cast<CObList*>(m_pObjList), static_cast<CObList*>(m_pStapleList),
+                           static_cast<CObList*>(m_pGroupList)})
+        if (pList)
+            for (POSITION pos = pList->GetHeadPosition(); pos;)
+                static_cast<CDiagramItem*>(pList->GetNext(pos))->m_bMark = FALSE;
+    m_bMarksSet = FALSE;
+    return 1;
+}
+
 bool CZarnDoc::OnNewDocument()
 {
     DiagLog("STAT  CZarnDoc::OnNewDocument() cnt=%d\n", GetFigStyleCount());

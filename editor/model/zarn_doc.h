@@ -73,6 +73,8 @@ public:
     bool IsInitialized() const;
     void ResetSerializeOptions();
     bool DeleteContents() override;
+    // Refuses (and so fails the document's creation) when initialisation failed.
+    bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     void SetPathName(const char* pszPath, BOOL bAddToMRU = TRUE) override;
     BOOL OnNewEmbedding(IStorage* pStorage) override;
@@ -122,6 +124,10 @@ public:
     int AddConWithNewId(CDiagramObject* pCon);
     int AddStapleWithNewId(CDiagramObject* pStaple);
     int AddGroupWithNewId(CDiagramItem* pGroup);
+
+    // Clears the work mark of every object, staple and group when marks were
+    // set; 0 when nothing was marked.
+    int ClearObjectMarks();
 
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
