@@ -672,17 +672,14 @@ int CZarnDoc::ReturnToStyleMode(int nKind)
 
 int CZarnDoc::GetViewWindowCmdId(wxWindow* pWnd) const
 {
-    if (!pWnd)
-        return 0;
-    wxWindow* pFrame = wxGetTopLevelParent(pWnd);
-    if (!pFrame || pFrame == pWnd)
-        return 0;
-    int nIndex = 0;
-    for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+    // The frame of a view is one of the window's parents (an MDI child is
+    // not a top-level window on every platform, so walk the whole chain).
+    for (wxWindow* pParent = pWnd ? pWnd->GetParent() : nullptr; pParent; pParent = pParent->GetParent())
     {
-        wxView* pView = static_cast<wxView*>(node->GetData());
-        if (pView->GetFrame() == pFrame)
-            return 0xFF00 + nIndex;
+        int nIndex = 0;
+        for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+            if (static_cast<wxView*>(node->GetData())->GetFrame() == pParent)
+                return 0xFF00 + nIndex;
     }
     return 0;
 }
