@@ -410,8 +410,14 @@ void CUndoEngine::DropLastStep(CZarnDoc& doc)
     }
     int nSize = 0;
     int nCode = GetLastStepCode(doc, doc.m_pUndoWrite, &nSize);
-    if (nCode < 0 || nSize <= 0 || nSize > doc.m_nUndoUsed)
+    if (nCode < 0)
         return;
+    if (nSize < kUndoTrailerBytes || nSize > doc.m_nUndoUsed)
+    {
+        // A trailer whose size does not fit the stored bytes: the history is damaged.
+        doc.ClearUndoBuffer();
+        return;
+    }
     doc.m_pUndoWrite -= nSize;
     doc.m_nUndoUsed -= nSize;
     if (--doc.m_nUndoSteps == 0)

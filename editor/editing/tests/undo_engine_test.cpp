@@ -368,3 +368,118 @@ TEST(UndoTextsTest, MenuTextsOfStepCodes)
     EXPECT_STREQ(GetUndoStepMenuText(UDMAC_CONSTYLES), "Change Connector Styles");
     EXPECT_STREQ(GetUndoStepMenuText(93), "");
 }
+
+namespace
+{
+int Measure(CZarnDoc& doc, int kind, ...)
+{
+    va_list args;
+    va_start(args, kind);
+    int n = CUndoEngine::MeasureUndoRecord(doc, kind, args);
+    va_end(args);
+    return n;
+}
+
+int Write(CZarnDoc& doc, BYTE* buffer, int kind, ...)
+{
+    va_list args;
+    va_start(args, kind);
+    BYTE* pos = buffer;
+    CUndoStream stream(&pos);
+    CUndoEngine::WriteUndoRecord(doc, stream, kind, args);
+    va_end(args);
+    EXPECT_EQ(pos - buffer, stream.GetCount());
+    EXPECT_EQ(pos[-1], kind) << "every record ends with its kind";
+    return stream.GetCount();
+}
+} // namespace
+
+TEST_F(UndoEngineTest, MeasuringAndWritingARecordGiveTheSameSize)
+{
+    CZarnDoc doc;
+    CTestObj fig(&doc, OBJKIND_FIGURE, 4);
+    RECT rect{1, 2, 3, 4};
+    BYTE buffer[128];
+    struct Case
+    {
+        int kind, size;
+    };
+    const Case cases[] = {{UDOC_FIGDIM, 21}, {UDOC_FIGCREATE, 5}, {UDOC_OBJORDER, 9}, {UDOC_VIEW, 17},
+                          {UDOC_FIGMARGINS, 21}, {UDOC_DOCLINESPACING, 9}, {UDOC_ENDSTEP, 5},
+                          {UDOC_BEGINSTEP, 6}, {UDOC_TOCLIPBD, 1}, {UDOC_GRPDELOBJ, 9}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(GetUndoRecordName(c.kind));
+        int measured = 0, written = 0;
+        switch (c.kind)
+        {
+        case UDOC_FIGDIM:
+            measured = Measure(doc, c.kind, &fig, &rect);
+            written = Write(doc, buffer, c.kind, &fig, &rect);
+            break;
+        case UDOC_VIEW:
+            measured = Measure(doc, c.kind, 1, 2, 80.0);
+            written = Write(doc, buffer, c.kind, 1, 2, 80.0);
+            break;
+        case UDOC_BEGINSTEP:
+            measured = Measure(doc, c.kind, 3, 40);
+            written = Write(doc, buffer, c.kind, 3, 40);
+            break;
+        case UDOC_GRPDELOBJ:
+            measured = Measure(doc, c.kind, &fig, &fig);
+            written = Write(doc, buffer, c.kind, &fig, &fig);
+            break;
+        case UDOC_ENDSTEP:
+        case UDOC_FIGMARGINS:
+            measured = Measure(doc, c.kind, 1);
+            written = Write(doc, buffer, c.kind, 1);
+            break;
+        default:
+            measured = Measure(doc, c.kind, &fig);
+            written = Write(doc, buffer, c.kind, &fig);
+        }
+        EXPECT_EQ(measured, c.size);
+        EXPECT_EQ(written, c.size);
+    }
+}
+
+TEST_F(UndoEngineTest, RecordsOfObjectsThatAreGoneRestoreNothing)
+{
+    CZarnDoc doc;
+    CTestObj* kept = AddFigureStep(doc);
+    UndoBeginStep(&doc, UDMAC_DELOBJS);
+    CTestObj ghost(&doc, OBJKIND_FIGURE, 77);
+    UndoLog(&doc, UDOC_FIGCREATE, &ghost);
+    UndoLog(&doc, UDOC_OBJORDER, &ghost);
+    UndoLog(&doc, UDOC_STPCREATE, &ghost);
+    UndoLog(&doc, UDOC_GRPCREATE, &ghost);
+    doc.UndoEndStep();
+    EXPECT_EQ(Undo(&doc), UDMAC_DELOBJS);
+    EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{kept->GetId()}));
+    EXPECT_EQ(doc.m_nUndoSteps, 1);
+}
+
+TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
+{
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0xFF;
+    };
+    for (int round = 0; round < 200; ++round)
+    {
+        CZarnDoc doc;
+        AddFigureStep(doc);
+        AddFigureStep(doc);
+        int n = 1 + (int)(next() % doc.m_nUndoUsed);
+        for (int i = 0; i < n; ++i)
+            doc.m_pUndoBase[next() % doc.m_nUndoUsed] = (BYTE)next();
+        doc.m_nUndoSteps = 1 + (int)(next() % 3);
+        while (Undo(&doc) > 0 && doc.CanUndo())
+        {
+        }
+        doc.DropOldestUndoStep();
+        AddFigureStep(doc);
+        EXPECT_LE(doc.m_nUndoUsed, doc.m_nUndoAlloc);
+    }
+}
