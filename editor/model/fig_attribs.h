@@ -15,6 +15,8 @@ struct CSymbolTraits
     const char* m_pszName = "";
     bool m_bHasFill = true;
     bool m_bSilhouette = false;
+    bool m_bFillable = true;
+    bool m_bHasHotZone = false;
     int m_nUmlKind = -1;
 };
 

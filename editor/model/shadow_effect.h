@@ -18,8 +18,9 @@ struct CShadowMask
     void SetAll(BOOL v) { m_bType = m_bColor = m_bX = m_bY = m_bBlurRadius = m_bOpacity = v; }
 };
 
-struct CShadowEffect
+class CShadowEffect
 {
+public:
     int32_t m_nShadowEffectType; // 0 none, 1 shadow or glow
     COLORREF m_crShadowColor;
     int32_t m_nShadowX;
