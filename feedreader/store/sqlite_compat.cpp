@@ -1,0 +1,234 @@
+#include "feedreader/store/sqlite_compat.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <new>
+
+struct sqlite
+{
+    sqlite3* db = nullptr;
+};
+
+struct sqlite_func
+{
+    sqlite3_context* context = nullptr;
+};
+
+namespace
+{
+// A message copy the caller frees with sqlite_freemem.
+char* CopyMessage(const char* text)
+{
+    return sqlite3_mprintf("%s", text ? text : "unknown error");
+}
+
+void SetMessage(char** errmsg, const char* text)
+{
+    if (errmsg)
+        *errmsg = CopyMessage(text);
+}
+
+struct FunctionEntry
+{
+    sqlite_function fn;
+    void* userData;
+};
+
+void CallFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* entry = static_cast<FunctionEntry*>(sqlite3_user_data(context));
+    // Arguments as texts, SQL NULL as a null pointer.
+    const char* stackArgs[8];
+    const char** args = argc <= 8 ? stackArgs : new (std::nothrow) const char*[argc];
+    if (!args)
+    {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    for (int i = 0; i < argc; i++)
+        args[i] = sqlite3_value_type(argv[i]) == SQLITE_NULL
+                      ? nullptr
+                      : reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+    sqlite_func func{context};
+    entry->fn(&func, argc, args);
+    if (args != stackArgs)
+        delete[] args;
+}
+
+void DeleteFunctionEntry(void* p)
+{
+    delete static_cast<FunctionEntry*>(p);
+}
+} // namespace
+
+sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    if (!filename || !*filename)
+    {
+        SetMessage(errmsg, "no database file name");
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        SetMessage(errmsg, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // Column names as the statement writes them ("a.Link" in a join), as the
+    // store's queries expect.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "PRAGMA short_column_names=OFF; PRAGMA full_column_names=OFF", nullptr, nullptr,
+                     &err) != SQLITE_OK)
+    {
+        SetMessage(errmsg, err);
+        sqlite3_free(err);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    auto* handle = new (std::nothrow) sqlite;
+    if (!handle)
+    {
+        SetMessage(errmsg, "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    handle->db = db;
+    return handle;
+}
+
+void sqlite_close(sqlite* db)
+{
+    if (!db)
+        return;
+    sqlite3_close_v2(db->db);
+    delete db;
+}
+
+int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char** errmsg)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    if (!db || !sql)
+    {
+        SetMessage(errmsg, "no connection or statement");
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_exec(db->db, sql, cb, arg, errmsg);
+}
+
+int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg, va_list ap)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    if (!fmt)
+    {
+        SetMessage(errmsg, "no statement");
+        return SQLITE_MISUSE;
+    }
+    char* sql = sqlite3_vmprintf(fmt, ap);
+    if (!sql)
+    {
+        SetMessage(errmsg, "out of memory");
+        return SQLITE_NOMEM;
+    }
+    int rc = sqlite_exec(db, sql, cb, arg, errmsg);
+    sqlite3_free(sql);
+    return rc;
+}
+
+int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns, char** errmsg)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    *result = nullptr;
+    *rows = 0;
+    *columns = 0;
+    if (!db || !sql)
+    {
+        SetMessage(errmsg, "no connection or statement");
+        return SQLITE_MISUSE;
+    }
+    int rc = sqlite3_get_table(db->db, sql, result, rows, columns, errmsg);
+    if (rc != SQLITE_OK)
+    {
+        sqlite3_free_table(*result);
+        *result = nullptr;
+        *rows = 0;
+        *columns = 0;
+    }
+    return rc;
+}
+
+int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns, char** errmsg,
+                             va_list ap)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    *result = nullptr;
+    *rows = 0;
+    *columns = 0;
+    if (!fmt)
+    {
+        SetMessage(errmsg, "no statement");
+        return SQLITE_MISUSE;
+    }
+    char* sql = sqlite3_vmprintf(fmt, ap);
+    if (!sql)
+    {
+        SetMessage(errmsg, "out of memory");
+        return SQLITE_NOMEM;
+    }
+    int rc = sqlite_get_table(db, sql, result, rows, columns, errmsg);
+    sqlite3_free(sql);
+    return rc;
+}
+
+void sqlite_free_table(char** result)
+{
+    sqlite3_free_table(result);
+}
+
+void sqlite_freemem(void* p)
+{
+    sqlite3_free(p);
+}
+
+int sqlite_last_insert_rowid(sqlite* db)
+{
+    return db ? (int)sqlite3_last_insert_rowid(db->db) : 0;
+}
+
+int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn, void* userData)
+{
+    if (!db || !name || !fn)
+        return SQLITE_MISUSE;
+    auto* entry = new (std::nothrow) FunctionEntry{fn, userData};
+    if (!entry)
+        return SQLITE_NOMEM;
+    // On failure SQLite calls the destructor itself.
+    return sqlite3_create_function_v2(db->db, name, nArg, SQLITE_UTF8, entry, CallFunction, nullptr, nullptr,
+                                      DeleteFunctionEntry);
+}
+
+void* sqlite_user_data(sqlite_func* context)
+{
+    return context ? static_cast<FunctionEntry*>(sqlite3_user_data(context->context))->userData : nullptr;
+}
+
+void sqlite_set_result_int(sqlite_func* context, int value)
+{
+    sqlite3_result_int(context->context, value);
+}
+
+void sqlite_set_result_string(sqlite_func* context, const char* text, int length)
+{
+    if (!text)
+        sqlite3_result_null(context->context);
+    else
+        sqlite3_result_text(context->context, text, length < 0 ? -1 : length, SQLITE_TRANSIENT);
+}

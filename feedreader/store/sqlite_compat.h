@@ -1,0 +1,51 @@
+// The embedded-database calls the feed store is written against, each mapped
+// onto SQLite 3. Values cross this layer as texts (NULL as a null pointer),
+// the way the store reads and writes them; error messages come back in
+// strings that the caller releases with sqlite_freemem.
+#pragma once
+
+#include <cstdarg>
+
+struct sqlite;      // one open connection
+struct sqlite_func; // the context of one call of an SQL function
+
+#ifndef SQLITE_OK
+#define SQLITE_OK 0
+#endif
+
+// Row callback of sqlite_exec: column count, the row's texts, the column names.
+// A non-zero return stops the statement.
+typedef int (*sqlite_callback)(void* arg, int columns, char** values, char** names);
+// An SQL function: its arguments arrive as texts (null for SQL NULL).
+typedef void (*sqlite_function)(sqlite_func* context, int argc, const char** argv);
+
+// Opens (creating when missing) the database file; null with *errmsg set on failure.
+// mode is kept for the call's shape and not used.
+sqlite* sqlite_open(const char* filename, int mode, char** errmsg);
+void sqlite_close(sqlite* db);
+
+int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char** errmsg);
+// The same with the statement built by SQLite's printf (%q doubles quotes).
+int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg,
+                        va_list ap);
+
+// Runs a query into a table of (rows + 1) * columns texts, the first row
+// holding the column names. Freed with sqlite_free_table.
+int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns, char** errmsg);
+int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns,
+                             char** errmsg, va_list ap);
+void sqlite_free_table(char** result);
+
+// Releases a string this layer handed out (error messages).
+void sqlite_freemem(void* p);
+
+int sqlite_last_insert_rowid(sqlite* db);
+
+// Registers fn under name for nArg arguments (-1 for any number); it replaces
+// a built-in function of the same name and argument count on this connection.
+int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn, void* userData);
+// The user data given when the function was registered.
+void* sqlite_user_data(sqlite_func* context);
+void sqlite_set_result_int(sqlite_func* context, int value);
+// A null text sets SQL NULL; a negative length takes the text up to its terminator.
+void sqlite_set_result_string(sqlite_func* context, const char* text, int length);

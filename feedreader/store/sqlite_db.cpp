@@ -1,0 +1,240 @@
+#include "feedreader/store/sqlite_db.h"
+
+#include "feedreader/store/sql_functions.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace sqlfmt
+{
+namespace
+{
+// Appends one conversion, formatted by SQLite's printf so that %q, %Q and %w
+// quote exactly as SQLite does.
+bool AppendOne(std::string& out, const std::string& spec, const Arg& arg)
+{
+    char* piece = nullptr;
+    switch (arg.kind)
+    {
+    case Arg::Integer:
+        piece = sqlite3_mprintf(spec.c_str(), (sqlite3_int64)arg.i);
+        break;
+    case Arg::Real:
+        piece = sqlite3_mprintf(spec.c_str(), arg.d);
+        break;
+    case Arg::Text:
+        piece = sqlite3_mprintf(spec.c_str(), arg.s);
+        break;
+    }
+    if (!piece)
+        return false;
+    out += piece;
+    sqlite3_free(piece);
+    return true;
+}
+} // namespace
+
+bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
+{
+    out.clear();
+    if (!fmt)
+        return false;
+    size_t next = 0;
+    for (const char* p = fmt; *p;)
+    {
+        if (*p != '%')
+        {
+            out += *p++;
+            continue;
+        }
+        if (p[1] == '%')
+        {
+            out += '%';
+            p += 2;
+            continue;
+        }
+        // %[flags][width][.precision][l|ll]conversion
+        std::string spec = "%";
+        const char* q = p + 1;
+        while (*q && strchr("-+ #!0,", *q))
+            spec += *q++;
+        while (*q >= '0' && *q <= '9')
+            spec += *q++;
+        if (*q == '.')
+        {
+            spec += *q++;
+            while (*q >= '0' && *q <= '9')
+                spec += *q++;
+        }
+        while (*q == 'l')
+            q++;
+        char conv = *q;
+        if (!conv)
+            return false;
+        Arg::Kind want;
+        if (strchr("diuxXo", conv))
+        {
+            spec += "ll";
+            want = Arg::Integer;
+        }
+        else if (strchr("feEgG", conv))
+            want = Arg::Real;
+        else if (strchr("sqQwz", conv))
+            want = Arg::Text;
+        else
+            return false; // '*' widths, %c, %p and the like take no checked argument
+        spec += conv;
+        if (next >= args.size() || args[next].kind != want)
+            return false;
+        if (!AppendOne(out, spec, args[next++]))
+            return false;
+        p = q + 1;
+    }
+    return next == args.size();
+}
+} // namespace sqlfmt
+
+CSqliteDB::CSqliteDB() = default;
+
+CSqliteDB::~CSqliteDB()
+{
+    Close();
+}
+
+void CSqliteDB::Close()
+{
+    CGuard guard(*this);
+    if (m_pDb)
+        sqlite_close(m_pDb);
+    m_pDb = nullptr;
+}
+
+void CSqliteDB::SetFilePath(const char* path)
+{
+    CGuard guard(*this);
+    m_strFilePath = path;
+}
+
+CString CSqliteDB::GetFilePath() const
+{
+    CGuard guard(*this);
+    return m_strFilePath;
+}
+
+bool CSqliteDB::IsOpen() const
+{
+    CGuard guard(*this);
+    return m_pDb != nullptr;
+}
+
+int CSqliteDB::GetLastResult() const
+{
+    CGuard guard(*this);
+    return m_nLastResult;
+}
+
+CString CSqliteDB::GetLastError() const
+{
+    CGuard guard(*this);
+    return m_strLastError;
+}
+
+void CSqliteDB::KeepResult(int rc, char* errmsg)
+{
+    m_nLastResult = rc;
+    if (errmsg)
+    {
+        m_strLastError = errmsg;
+        sqlite_freemem(errmsg);
+    }
+}
+
+bool CSqliteDB::FormatFailed(const char* fmt)
+{
+    CGuard guard(*this);
+    m_nLastResult = SQLITE_MISUSE;
+    m_strLastError = CString("statement arguments do not match the format: ") + (fmt ? fmt : "");
+    return false;
+}
+
+bool CSqliteDB::EnsureOpen()
+{
+    CGuard guard(*this);
+    if (m_bOpened)
+        return true;
+    if (!BeforeOpen())
+        return false;
+    char* errmsg = nullptr;
+    m_pDb = sqlite_open(m_strFilePath, 0, &errmsg);
+    if (errmsg)
+    {
+        m_strLastError = errmsg;
+        sqlite_freemem(errmsg);
+    }
+    if (m_pDb)
+    {
+        m_bOpened = true;
+        // A query without rows still reports its column names.
+        Exec("PRAGMA empty_result_callbacks=on");
+        RegisterSqlFunctions(*this);
+    }
+    if (!AfterOpen())
+        return false;
+    return m_pDb != nullptr;
+}
+
+bool CSqliteDB::Exec(const char* sql)
+{
+    if (!EnsureOpen())
+        return false;
+    CGuard guard(*this);
+    char* errmsg = nullptr;
+    int rc = sqlite_exec(m_pDb, sql, nullptr, nullptr, &errmsg);
+    KeepResult(rc, errmsg);
+    return rc == SQLITE_OK;
+}
+
+bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
+{
+    rs.Free();
+    if (!EnsureOpen())
+        return false;
+    CGuard guard(*this);
+    char** table = nullptr;
+    int rows = 0, columns = 0;
+    char* errmsg = nullptr;
+    int rc = sqlite_get_table(m_pDb, sql, &table, &rows, &columns, &errmsg);
+    KeepResult(rc, errmsg);
+    if (rc != SQLITE_OK)
+        return false;
+    rs.Attach(table, rows, columns);
+    return true;
+}
+
+bool CSqliteDB::TableExists(const char* name)
+{
+    CGuard guard(*this);
+    CSqliteRS rs;
+    if (!QueryFormat(rs, "SELECT name FROM sqlite_master where name='%q'", name))
+        return false;
+    return !rs.IsEOF();
+}
+
+long CSqliteDB::LastInsertId()
+{
+    if (!EnsureOpen())
+        return 0;
+    CGuard guard(*this);
+    return sqlite_last_insert_rowid(m_pDb);
+}
+
+bool CSqliteDB::CreateFunction(const char* name, int nArg, sqlite_function fn, void* userData)
+{
+    if (!EnsureOpen())
+        return false;
+    CGuard guard(*this);
+    int rc = sqlite_create_function(m_pDb, name, nArg, fn, userData);
+    m_nLastResult = rc;
+    return rc == SQLITE_OK;
+}

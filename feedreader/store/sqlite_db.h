@@ -1,0 +1,141 @@
+// CSqliteDB: the feed store's one connection to its database file. It opens
+// the file on the first statement, switches on column names for empty results
+// and long column names for joins, registers the store's SQL functions, and
+// takes its re-entrant lock around every single SQLite call, so that the
+// user-interface thread and the workers can share it. Statements that belong
+// together are grouped by the caller in a transaction.
+//
+// Texts from outside (feeds, the user, files) enter statements only as quoted
+// literals: SqlQuote, SqlColumnList, or %q inside single quotes in the
+// printf-style ExecFormat and QueryFormat. Those take only numbers and texts
+// (const char*, CString, std::string); the format's conversions are checked
+// against the arguments before SQLite sees them, and a mismatch runs nothing.
+#pragma once
+
+#include "feedreader/store/critical_object.h"
+#include "feedreader/store/sqlite_compat.h"
+#include "feedreader/store/sqlite_rs.h"
+#include "platform/base/cstring.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace sqlfmt
+{
+// One argument of a printf-style statement, widened so that the format's
+// integer conversions can all be read as 64-bit values.
+struct Arg
+{
+    enum Kind
+    {
+        Integer,
+        Real,
+        Text
+    } kind;
+    long long i = 0;
+    double d = 0;
+    const char* s = nullptr;
+};
+
+template <class V>
+Arg Make(const V& v)
+{
+    using D = std::decay_t<V>;
+    if constexpr (std::is_same_v<D, CString>)
+        return Arg{Arg::Text, 0, 0, v.GetString()};
+    else if constexpr (std::is_same_v<D, std::string>)
+        return Arg{Arg::Text, 0, 0, v.c_str()};
+    else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>)
+        return Arg{Arg::Text, 0, 0, v};
+    else if constexpr (std::is_same_v<D, std::nullptr_t>)
+        return Arg{Arg::Text, 0, 0, nullptr};
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return Arg{Arg::Integer, (long long)v, 0, nullptr};
+    else if constexpr (std::is_floating_point_v<D>)
+        return Arg{Arg::Real, 0, (double)v, nullptr};
+    else
+        static_assert(sizeof(D) == 0, "statement arguments are numbers or texts");
+}
+
+// Builds the statement text with SQLite's printf; false (and nothing built)
+// when the conversions do not match the arguments in number and kind.
+bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out);
+} // namespace sqlfmt
+
+class CSqliteDB : public CCriticalObject
+{
+public:
+    CSqliteDB();
+    ~CSqliteDB() override;
+
+    // Called by EnsureOpen before opening and after trying to open.
+    virtual bool BeforeOpen() = 0;
+    virtual bool AfterOpen() = 0;
+
+    void SetFilePath(const char* path);
+    CString GetFilePath() const;
+
+    // Opens the connection when it is not open yet; true when one exists.
+    bool EnsureOpen();
+    bool IsOpen() const;
+
+    // Runs a statement (or several separated by ';') without reading rows.
+    bool Exec(const char* sql);
+    template <class... A>
+    bool ExecFormat(const char* fmt, const A&... args)
+    {
+        std::string sql;
+        if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))
+            return FormatFailed(fmt);
+        return Exec(sql.c_str());
+    }
+
+    // Runs a query into rs (freed first) and makes its first row current.
+    // On failure rs holds no rows.
+    bool Query(CSqliteRS& rs, const char* sql);
+    template <class... A>
+    bool QueryFormat(CSqliteRS& rs, const char* fmt, const A&... args)
+    {
+        std::string sql;
+        if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))
+        {
+            rs.Free();
+            return FormatFailed(fmt);
+        }
+        return Query(rs, sql.c_str());
+    }
+
+    // True when a table or index of that name exists.
+    bool TableExists(const char* name);
+    // Row id of the last insert on the connection; 0 when it cannot be opened.
+    long LastInsertId();
+
+    // Registers an SQL function on the open connection (opening it first).
+    bool CreateFunction(const char* name, int nArg, sqlite_function fn, void* userData = nullptr);
+
+    // Transactions of the caller's own; Rollback is harmless without one.
+    bool BeginTransaction() { return Exec("BEGIN TRANSACTION"); }
+    bool CommitTransaction() { return Exec("COMMIT TRANSACTION"); }
+    bool RollbackTransaction() { return Exec("ROLLBACK TRANSACTION"); }
+
+    // Result code and message of the last statement (message kept from the
+    // last one that failed).
+    int GetLastResult() const;
+    CString GetLastError() const;
+
+protected:
+    // Closes the connection; derived destructors call it so that it happens
+    // while the derived object still exists.
+    void Close();
+
+private:
+    bool FormatFailed(const char* fmt);
+    void KeepResult(int rc, char* errmsg);
+
+    sqlite* m_pDb = nullptr;
+    int m_nLastResult = SQLITE_OK;
+    bool m_bOpened = false;
+    CString m_strLastError;
+    CString m_strFilePath;
+};
