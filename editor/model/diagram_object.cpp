@@ -4,14 +4,25 @@
 
 CDiagramObject::CDiagramObject(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
 
-CDiagramObject::CDiagramObject(const CDiagramObject& other) : CDiagramItem(other), m_pDoc(other.m_pDoc) {}
+CDiagramObject::CDiagramObject(const CDiagramObject& other) : CDiagramItem(), m_pDoc(other.m_pDoc)
+{
+    m_nId = other.m_nId;
+}
 
 CDiagramObject& CDiagramObject::operator=(const CDiagramObject& other)
 {
     if (this != &other)
     {
-        CDiagramItem::operator=(other);
+        CDiagramItem::operator=(CDiagramItem());
+        m_nId = other.m_nId;
+        m_bVertPending = m_bHorzPending = m_bDrawnInChain = m_bSavedDrawnInChain = FALSE;
+        m_nWorkCount = 0;
+        m_bInMoveSet = m_bShadowOutlineMade = m_bSavedShadowOutlineMade = FALSE;
         m_pDoc = other.m_pDoc;
+        m_nLockFlags = 0;
+        m_bDrag = FALSE;
+        m_pStaple = nullptr;
+        m_pGroup = nullptr;
     }
     return *this;
 }

@@ -72,8 +72,9 @@ class CDiagramObject : public CDiagramItem
 {
 public:
     explicit CDiagramObject(CZarnDoc* pDoc);
-    // Copies the owner document and the item part; the work members start
-    // cleared and the staple and group links empty, as for a new object.
+    // Copies the owner document and the identifier; the flags, marks and work
+    // members start cleared and the staple and group links empty, as for a
+    // new object.
     CDiagramObject(const CDiagramObject& other);
     CDiagramObject& operator=(const CDiagramObject& other);
     ~CDiagramObject() override = default;

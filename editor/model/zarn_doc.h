@@ -14,6 +14,7 @@
 #include "editor/model/line_spacing.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/page_setup_types.h"
+#include "editor/model/serial_stamp.h"
 #include "editor/model/style_buttons.h"
 #include "editor/model/undo_api.h"
 #include "platform/base/cstring.h"
@@ -179,6 +180,9 @@ public:
     CShadowEffect* m_pShadow = nullptr;  // "ShadowEffectType", "ShadowColor", ...
     CPrinterDevice m_printer;            // "DevMode", "DevNames"
     HGLOBAL m_hPreview = nullptr;
+    CSerialStamp m_figStyleStamp;        // change stamps of the figure, label and
+    CSerialStamp m_lblStyleStamp;        // connector styles; controls compare their
+    CSerialStamp m_conStyleStamp;        // copy to know when to rebuild
     CFigSymbolsLibrary* m_pFigSymbols = nullptr;
     CEndSymbolsLibrary* m_pEndSymbols = nullptr;
     CFigStylesLibrary* m_pFigStyles = nullptr;

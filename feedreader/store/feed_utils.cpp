@@ -1,5 +1,6 @@
 #include "feedreader/store/feed_utils.h"
 
+#include "feedreader/store/data_folder.h"
 #include "platform/base/paths.h"
 #include "platform/net/net_utils.h"
 
@@ -81,7 +82,6 @@ int CharBoundaryAfter(const char* text, int len, int pos)
 }
 
 std::mutex g_folderMutex;
-CString g_dataFolder;
 std::function<CString()> g_languageFolderSource;
 CString g_reachabilityAddress = "http://example.com/";
 }  // namespace
@@ -309,32 +309,9 @@ CString GetStylesFolder() { return GetModuleFolder() + "/styles"; }
 
 CString GetStylesFile(const char* pszName) { return GetStylesFolder() + "/" + CString(pszName); }
 
-void SetDataFolder(const char* pszFolder)
-{
-    std::lock_guard<std::mutex> lock(g_folderMutex);
-    g_dataFolder = pszFolder;
-    g_dataFolder.TrimRight("/\\");
-}
-
-CString GetDataFolder()
-{
-    CString folder;
-    {
-        std::lock_guard<std::mutex> lock(g_folderMutex);
-        folder = g_dataFolder;
-    }
-    if (folder.IsEmpty())
-    {
-        folder = PathJoin(GetUserDataFolder(), "Halvore Vorazavu");
-        folder.TrimRight("/");
-    }
-    CreateFolders(folder);
-    return folder;
-}
-
 CString DataFilePath(const char* pszName)
 {
-    CString folder = GetDataFolder();
+    CString folder = GetStoreDataFolder();
     if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
         folder += '/';
     return folder + CString(pszName);

@@ -51,10 +51,7 @@ const char* TextOrEmpty(const char* psz);
 CString GetModuleFolder();
 CString GetStylesFolder();
 CString GetStylesFile(const char* pszName);
-// The reader's data folder (created when missing): the one set with
-// SetDataFolder, else "Halvore Vorazavu" in the user's data folder.
-CString GetDataFolder();
-void SetDataFolder(const char* pszFolder);
+// A file in the reader's data folder (GetStoreDataFolder).
 CString DataFilePath(const char* pszName);
 // The current language's folder comes from the source the plug-in installs;
 // without one, or when the file is not readable there, the English file

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -71,6 +72,31 @@ bool NormalizeUrl(const char* pszUrl, std::string& out)
     }
     curl_url_cleanup(h);
     return bOk;
+}
+
+// The no-cache pair unless a line of the caller names the same header, then
+// the caller's lines; a later line of one name replaces an earlier one.
+void AppendHeaders(curl_slist*& list, const std::vector<std::string>& lines)
+{
+    auto nameOf = [](const std::string& line) {
+        std::string name = line.substr(0, line.find(':'));
+        for (char& c : name)
+            c = (char)tolower((unsigned char)c);
+        return TrimValue(name);
+    };
+    std::vector<std::string> kept;
+    const char* defaults[] = {"Cache-Control: no-cache", "Pragma: no-cache"};
+    for (const char* d : defaults)
+        kept.push_back(d);
+    for (const std::string& line : lines)
+    {
+        std::string name = nameOf(line);
+        for (auto it = kept.begin(); it != kept.end();)
+            it = nameOf(*it) == name ? kept.erase(it) : it + 1;
+        kept.push_back(line);
+    }
+    for (const std::string& line : kept)
+        list = curl_slist_append(list, line.c_str());
 }
 
 CString CutCredential(const CString& s)
@@ -321,9 +347,9 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = std::max(limits.nSendMs, limits.nReceiveMs);
 
-    // A reload from the network, never from a cache on the way.
-    t.headers = curl_slist_append(t.headers, "Cache-Control: no-cache");
-    t.headers = curl_slist_append(t.headers, "Pragma: no-cache");
+    // The caller's lines replace headers of the same name; a reload from the
+    // network, never from a cache on the way, unless the caller says otherwise.
+    std::vector<std::string> lines;
     if (pszHeaders && *pszHeaders)
     {
         std::string all(pszHeaders);
@@ -335,12 +361,13 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
                 end = all.size();
             std::string line = TrimValue(all.substr(start, end - start));
             if (!line.empty())
-                t.headers = curl_slist_append(t.headers, line.c_str());
+                lines.push_back(line);
             start = end + 1;
         }
         if (StopRequested())
             return false;
     }
+    AppendHeaders(t.headers, lines);
     curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
 
     std::string verb = pszVerb && *pszVerb ? pszVerb : "GET";
@@ -430,8 +457,7 @@ bool CHttpClient::OpenUrl(const char* pszUrl)
     t.bKeepAnyBody = true;
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = limits.nOpenUrlReceiveMs;
-    t.headers = curl_slist_append(t.headers, "Cache-Control: no-cache");
-    t.headers = curl_slist_append(t.headers, "Pragma: no-cache");
+    AppendHeaders(t.headers, {});
     curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
     if (!t.Send())
         return false;

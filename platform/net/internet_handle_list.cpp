@@ -4,8 +4,10 @@
 
 CInternetHandleList& CInternetHandleList::Instance()
 {
-    static CInternetHandleList list;
-    return list;
+    // Never destroyed: a transfer left running on a detached worker may still
+    // remove its handle while the process exits.
+    static CInternetHandleList* pList = new CInternetHandleList;
+    return *pList;
 }
 
 void CInternetHandleList::Add(CInternetHandle* pHandle)

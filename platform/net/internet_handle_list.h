@@ -21,7 +21,7 @@ private:
 class CInternetHandleList
 {
 public:
-    // The one process-wide list, made on first use and destroyed at exit.
+    // The one process-wide list, made on first use.
     static CInternetHandleList& Instance();
 
     void Add(CInternetHandle* pHandle);

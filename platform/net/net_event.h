@@ -1,29 +1,8 @@
-// Manual-reset events shared by the network code and its callers. The
-// process-wide "stopdownload" event lives here: any thread may set it, and
-// every network step tests it with a zero wait and stops quietly when set.
+// The process-wide "stopdownload" event: a manual-reset CWaitEvent, made
+// non-signalled on first use. Any thread may set it; every network step tests
+// it with a zero wait and stops quietly when it is set.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include "platform/base/wait_event.h"
 
-class CManualEvent
-{
-public:
-    explicit CManualEvent(bool bSignalled = false) : m_bSignalled(bSignalled) {}
-    CManualEvent(const CManualEvent&) = delete;
-    CManualEvent& operator=(const CManualEvent&) = delete;
-
-    void Set();
-    void Reset();
-    // True when signalled; a zero time-out only tests the state.
-    bool Wait(unsigned nMilliseconds = 0) const;
-    bool IsSet() const { return Wait(0); }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    bool m_bSignalled;
-};
-
-// The process-wide "stopdownload" event (made non-signalled on first use).
-CManualEvent& GetStopDownloadEvent();
+CWaitEvent& GetStopDownloadEvent();

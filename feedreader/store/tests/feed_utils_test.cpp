@@ -1,3 +1,4 @@
+#include "feedreader/store/data_folder.h"
 #include "feedreader/store/feed_utils.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,10 @@ TEST(FeedUtils, folders_and_file_paths)
     EXPECT_EQ(module + "/styles/ccmap.xml", GetStylesFile("ccmap.xml"));
 
     auto temp = std::filesystem::temp_directory_path() / ("feedutils_" + std::to_string(getpid()));
-    SetDataFolder((temp.string() + "/data/").c_str());
+    SetStoreDataFolder((temp.string() + "/data/").c_str());
     EXPECT_EQ(CString((temp.string() + "/data/newsfeed.db").c_str()), DataFilePath("newsfeed.db"));
     EXPECT_TRUE(std::filesystem::is_directory(temp / "data"));
-
+    SetStoreDataFolder("");
     // The language folder wins only when it holds the file.
     std::filesystem::create_directories(temp / "lang");
     FILE* f = fopen((temp / "lang" / "page.htm").c_str(), "w");
@@ -128,7 +129,6 @@ TEST(FeedUtils, folders_and_file_paths)
     EXPECT_EQ(module + "/language/en/other.htm", LanguageFilePath("other.htm"));
     SetLanguageFolderSource(nullptr);
     EXPECT_EQ(module + "/language/en/page.htm", LanguageFilePath("page.htm"));
-    SetDataFolder("");
     std::filesystem::remove_all(temp);
 }
 

@@ -421,7 +421,8 @@ TEST_F(HttpClientTest, verb_body_and_extra_headers_reach_the_server_but_url_cred
     server.Start();
 
     CHttpClient client;
-    ASSERT_TRUE(client.Request(server.Url("/soap").c_str(), "Content-Type: text/xml\r\nSOAPAction: \"find\"",
+    ASSERT_TRUE(client.Request(server.Url("/soap").c_str(),
+                               "Content-Type: text/xml\r\nSOAPAction: \"find\"\r\ncache-control: max-age=0",
                                "<q/>", "POST"));
     EXPECT_STREQ("echo:<q/>", client.GetBody());
 
@@ -432,6 +433,9 @@ TEST_F(HttpClientTest, verb_body_and_extra_headers_reach_the_server_but_url_cred
     EXPECT_EQ("POST", reqs[0].method);
     EXPECT_EQ("text/xml", reqs[0].get_header_value("Content-Type"));
     EXPECT_EQ("\"find\"", reqs[0].get_header_value("SOAPAction"));
+    EXPECT_EQ(1u, reqs[0].get_header_value_count("Cache-Control"));
+    EXPECT_EQ("max-age=0", reqs[0].get_header_value("Cache-Control"));
+    EXPECT_EQ("no-cache", reqs[1].get_header_value("Cache-Control"));
     EXPECT_FALSE(reqs[1].has_header("Authorization"));
 
     // Only http and https are fetched.

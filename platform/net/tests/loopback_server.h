@@ -19,9 +19,12 @@ public:
         // Tests talk to loopback only, never through a configured proxy.
         setenv("no_proxy", "*", 1);
         setenv("NO_PROXY", "*", 1);
-        m_server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        // Recorded before the handler runs, so a request is listed by the
+        // time its client has the answer.
+        m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(req);
+            return httplib::Server::HandlerResponse::Unhandled;
         });
         m_server.set_keep_alive_timeout(1);
         m_nPort = m_server.bind_to_any_port("127.0.0.1");
@@ -51,7 +54,7 @@ public:
     }
     int Port() const { return m_nPort; }
 
-    // Requests whose answer was sent, in order.
+    // Requests received, in order.
     std::vector<httplib::Request> Requests()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
