@@ -195,6 +195,12 @@ bool CSqliteDB::Exec(const char* sql)
     return rc == SQLITE_OK;
 }
 
+long CSqliteDB::Insert(const char* sql)
+{
+    CGuard guard(*this);
+    return Exec(sql) ? LastInsertId() : 0;
+}
+
 bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
 {
     rs.Free();

@@ -133,11 +133,13 @@ TEST_F(SqliteDbTest, FormatThatDoesNotMatchItsArgumentsRunsNothing)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(c.ok) << c.what;
+    EXPECT_EQ(m_db.InsertFormat("INSERT INTO t VALUES ('%q', %d)", "a"), 0);
     EXPECT_NE(m_db.GetLastError().Find("do not match"), -1);
     CSqliteRS rs;
     ASSERT_TRUE(m_db.Query(rs, "SELECT count(*) AS n FROM t"));
     EXPECT_EQ(rs.GetLong("n"), 0);
-    ASSERT_TRUE(m_db.ExecFormat("INSERT INTO t VALUES ('100%%', 1)"));
+    EXPECT_EQ(m_db.InsertFormat("INSERT INTO t VALUES ('100%%', %d)", 1), 1);
+    EXPECT_EQ(m_db.Insert("INSERT INTO missing VALUES (1)"), 0);
 }
 
 TEST_F(SqliteDbTest, FailingStatementKeepsSqlitesMessageAndLeavesNoRows)
