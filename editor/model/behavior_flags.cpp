@@ -2,21 +2,36 @@
 
 namespace
 {
-const DWORD kExclusiveGroups[] = {BF1_GROW_H_GROUP, BF1_GROW_V_GROUP, BF1_LONG_GROUP, BF1_LINES_GROUP};
+const DWORD kExclusiveGroups[] = {BF1_GROW_H_GROUP, BF1_GROW_V_GROUP, BF1_LONG_GROUP,
+                                  BF1_LINES_GROUP};
 
-bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
+bool IsSingleBit(DWORD v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 // Preset steps: S sets (with group handling), C clears; W2 names a W2 bit.
-void S(DWORD* p, DWORD w1) { SetStyleFlag(p, w1, 0, 1); }
-void C(DWORD* p, DWORD w1) { SetStyleFlag(p, w1, 0, 0); }
-void S2(DWORD* p, DWORD w2) { SetStyleFlag(p, 0, w2, 1); }
-void C2(DWORD* p, DWORD w2) { SetStyleFlag(p, 0, w2, 0); }
+void S(DWORD* p, DWORD w1)
+{
+    SetStyleFlag(p, w1, 0, 1);
+}
+void C(DWORD* p, DWORD w1)
+{
+    SetStyleFlag(p, w1, 0, 0);
+}
+void S2(DWORD* p, DWORD w2)
+{
+    SetStyleFlag(p, 0, w2, 1);
+}
+void C2(DWORD* p, DWORD w2)
+{
+    SetStyleFlag(p, 0, w2, 0);
+}
 } // namespace
 
 void SetStyleFlag(DWORD* pFlags, DWORD w1Bits, DWORD w2Bits, int bSet)
 {
-    if (!pFlags)
-        return;
+    if (!pFlags) return;
     if (!bSet)
     {
         pFlags[0] &= ~w1Bits;
@@ -26,8 +41,7 @@ void SetStyleFlag(DWORD* pFlags, DWORD w1Bits, DWORD w2Bits, int bSet)
     if (w2Bits == 0 && IsSingleBit(w1Bits))
     {
         for (DWORD group : kExclusiveGroups)
-            if (group & w1Bits)
-                pFlags[0] &= ~group;
+            if (group & w1Bits) pFlags[0] &= ~group;
     }
     pFlags[0] |= w1Bits;
     pFlags[1] |= w2Bits;
@@ -35,8 +49,7 @@ void SetStyleFlag(DWORD* pFlags, DWORD w1Bits, DWORD w2Bits, int bSet)
 
 void SetStyleFlagBits(DWORD* pFlags, DWORD w1Bits, DWORD w2Bits, int bSet)
 {
-    if (!pFlags)
-        return;
+    if (!pFlags) return;
     if (bSet)
         pFlags[0] |= w1Bits, pFlags[1] |= w2Bits;
     else
@@ -54,7 +67,10 @@ void SetJunctionFigFlags(DWORD* p)
     S(p, 0x1000), S(p, 0x2000), S(p, 0x100000), S(p, 0x200000), C(p, 0x80000), C(p, 0x20000000);
 }
 
-void ClearLabelSizingFlag(DWORD* p) { C(p, 0x200000); }
+void ClearLabelSizingFlag(DWORD* p)
+{
+    C(p, 0x200000);
+}
 
 void SetPictureBaseFlags(DWORD* p)
 {
@@ -72,7 +88,8 @@ void SetSymbolFigFlags(DWORD* p)
     S(p, 0x2), S(p, 0x10), C(p, 0x40), C(p, 0x100), C(p, 0x80);
     S2(p, 0x10), S2(p, 0x10), S2(p, 0x80), S2(p, 0x40), S2(p, 0x100), S2(p, 0x200);
     C(p, 0x2000), C(p, 0x1000), S(p, 0x4000), S(p, 0x20000), C(p, 0x80000), C(p, 0x100000);
-    C(p, 0x400000), C(p, 0x800000), C(p, 0x2000000), C(p, 0x1000000), C(p, 0x8000000), C(p, 0x20000000);
+    C(p, 0x400000), C(p, 0x800000), C(p, 0x2000000), C(p, 0x1000000), C(p, 0x8000000),
+        C(p, 0x20000000);
 }
 
 void SetPictureFigFlags(DWORD* p)
@@ -98,7 +115,10 @@ void SetConLabelFigFlags(DWORD* p)
     S(p, 0x1000), S(p, 0x200000), S(p, 0x100000), S(p, 0x200000);
 }
 
-void ClearTextBoxFlags(DWORD* p) { C(p, 0x80000), C(p, 0x1000), C(p, 0x100000); }
+void ClearTextBoxFlags(DWORD* p)
+{
+    C(p, 0x80000), C(p, 0x1000), C(p, 0x100000);
+}
 
 void SetTextAlignFlags(DWORD* pFlags, DWORD align)
 {
@@ -125,7 +145,6 @@ void SetTextAlignFlags(DWORD* pFlags, DWORD align)
 
 EConAssist GetConAssistMode(DWORD w1)
 {
-    if ((w1 & BC1_MANUAL) == 0)
-        return CON_ASSIST_GUIDED;
+    if ((w1 & BC1_MANUAL) == 0) return CON_ASSIST_GUIDED;
     return (w1 & BC1_ASSIST) ? CON_ASSIST_AUTOMATED : CON_ASSIST_MANUAL;
 }

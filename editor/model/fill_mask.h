@@ -6,12 +6,15 @@
 
 struct CFillMask
 {
-    BOOL m_bColor = 0;      // the fill colour
-    BOOL m_bColorFrom = 0;  // the gradient's start colour
-    BOOL m_bSettings = 0;   // type, gradient and gamma settings
+    BOOL m_bColor = 0;     // the fill colour
+    BOOL m_bColorFrom = 0; // the gradient's start colour
+    BOOL m_bSettings = 0;  // type, gradient and gamma settings
 
     void SetAll(BOOL value) { m_bColor = m_bColorFrom = m_bSettings = value; }
-    int CountSet() const { return (m_bColor ? 1 : 0) + (m_bColorFrom ? 1 : 0) + (m_bSettings ? 1 : 0); }
+    int CountSet() const
+    {
+        return (m_bColor ? 1 : 0) + (m_bColorFrom ? 1 : 0) + (m_bSettings ? 1 : 0);
+    }
     void Merge(const CFillMask& o)
     {
         m_bColor |= o.m_bColor;

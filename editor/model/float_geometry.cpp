@@ -9,14 +9,15 @@ constexpr double kInv2048 = 0.00048828125;
 
 float Clamp2048(float v)
 {
-    if (!(v >= 0.0f))
-        return 0.0f;
-    if (!(v <= 2048.0f))
-        return 2048.0f;
+    if (!(v >= 0.0f)) return 0.0f;
+    if (!(v <= 2048.0f)) return 2048.0f;
     return v;
 }
 
-int RoundHalfUpTrunc(float v) { return (int)(v + 0.5); }
+int RoundHalfUpTrunc(float v)
+{
+    return (int)(v + 0.5);
+}
 } // namespace
 
 void CFloatPoint::InitFromPoint(POINT pt)
@@ -56,8 +57,7 @@ void CFloatPoint::ApplyAnchorForSize(SIZE size, bool bKeepModes)
             else
                 m_fX = (float)(2048.0 - d * (2048.0 - m_fX));
         }
-        if (!bKeepModes)
-            m_nModeX = ANCHOR_STRETCH;
+        if (!bKeepModes) m_nModeX = ANCHOR_STRETCH;
     }
     if (m_nModeY == ANCHOR_NEAR || m_nModeY == ANCHOR_FAR)
     {
@@ -69,8 +69,7 @@ void CFloatPoint::ApplyAnchorForSize(SIZE size, bool bKeepModes)
             else
                 m_fY = 2048.0f - (2048.0f - m_fY) * e;
         }
-        if (!bKeepModes)
-            m_nModeY = ANCHOR_STRETCH;
+        if (!bKeepModes) m_nModeY = ANCHOR_STRETCH;
     }
     ClampTo2048();
 }
@@ -82,10 +81,8 @@ void CFloatPoint::ApplyAnchorForSize(const RECT& rc, bool bKeepModes)
 
 void CFloatPoint::ApplyAnchorInverse(SIZE size, int newModeX, int newModeY)
 {
-    if (newModeX != -1)
-        m_nModeX = newModeX;
-    if (newModeY != -1)
-        m_nModeY = newModeY;
+    if (newModeX != -1) m_nModeX = newModeX;
+    if (newModeY != -1) m_nModeY = newModeY;
     const double w = size.cx, h = size.cy;
     if ((m_nModeX == ANCHOR_NEAR || m_nModeX == ANCHOR_FAR) && h < w)
     {
@@ -163,7 +160,8 @@ void CFloatRect::ApplyAnchorForRect(const RECT& rc, bool bKeepModes)
     SetCorners(tl, br);
 }
 
-void CFloatRect::ApplyAnchorInverse(const RECT& rc, int modeLeft, int modeTop, int modeRight, int modeBottom)
+void CFloatRect::ApplyAnchorInverse(const RECT& rc, int modeLeft, int modeTop, int modeRight,
+                                    int modeBottom)
 {
     CFloatPoint tl = GetTopLeft(), br = GetBottomRight();
     tl.ApplyAnchorInverse(rc, modeLeft, modeTop);
@@ -203,15 +201,27 @@ void MapBoxPointToSize(const CFloatPoint& in, CFloatPoint& out, int width, int h
     const double m = std::min(width, height);
     switch (in.m_nModeX)
     {
-    case ANCHOR_NEAR: x = m * x * kInv2048; break;
-    case ANCHOR_FAR: x = width - m * (2048.0 - x) * kInv2048; break;
-    default: x = width * x * kInv2048; break;
+    case ANCHOR_NEAR:
+        x = m * x * kInv2048;
+        break;
+    case ANCHOR_FAR:
+        x = width - m * (2048.0 - x) * kInv2048;
+        break;
+    default:
+        x = width * x * kInv2048;
+        break;
     }
     switch (in.m_nModeY)
     {
-    case ANCHOR_NEAR: y = m * y * kInv2048; break;
-    case ANCHOR_FAR: y = height - m * (2048.0 - y) * kInv2048; break;
-    default: y = height * y * kInv2048; break;
+    case ANCHOR_NEAR:
+        y = m * y * kInv2048;
+        break;
+    case ANCHOR_FAR:
+        y = height - m * (2048.0 - y) * kInv2048;
+        break;
+    default:
+        y = height * y * kInv2048;
+        break;
     }
     out = CFloatPoint((float)x, (float)y, 0, 0);
 }
@@ -226,9 +236,9 @@ void RotatePointInRect(const CFloatPoint& in, CFloatPoint& out, const RECT& rc, 
 int PointToBoxCoords(float& x, float& y, POINT pt, const RECT& rc)
 {
     x = y = 1024.0f;
-    if (!(pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom))
-        return 0;
-    x = pt.x == rc.left ? 0.0f : Clamp2048((float)((pt.x - rc.left) * 2048.0 / (rc.right - rc.left)));
+    if (!(pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom)) return 0;
+    x = pt.x == rc.left ? 0.0f
+                        : Clamp2048((float)((pt.x - rc.left) * 2048.0 / (rc.right - rc.left)));
     y = pt.y == rc.top ? 0.0f : Clamp2048((float)((pt.y - rc.top) * 2048.0 / (rc.bottom - rc.top)));
     return 1;
 }
@@ -239,7 +249,10 @@ void GetRectCenterXY(const RECT& rc, int& x, int& y)
     y = MidValue(rc.top, rc.bottom);
 }
 
-void GetRectCenter(const RECT& rc, POINT& pt) { GetRectCenterXY(rc, pt.x, pt.y); }
+void GetRectCenter(const RECT& rc, POINT& pt)
+{
+    GetRectCenterXY(rc, pt.x, pt.y);
+}
 
 void GetFloatRectCenterXY(const CFloatRect& rc, float& x, float& y)
 {

@@ -28,7 +28,10 @@ struct CFloatCoord
 
     CFloatCoord() = default;
     CFloatCoord(float value, int32_t mode) : m_fValue(value), m_nMode(mode) {}
-    bool IsEqual(const CFloatCoord& o) const { return m_fValue == o.m_fValue && m_nMode == o.m_nMode; }
+    bool IsEqual(const CFloatCoord& o) const
+    {
+        return m_fValue == o.m_fValue && m_nMode == o.m_nMode;
+    }
 };
 
 // Laid out as 16 bytes (x, y, x mode, y mode): compiled symbols store it so.
@@ -75,7 +78,10 @@ struct CFloatRect
 
     CFloatRect() = default;
     explicit CFloatRect(const RECT& rc) { InitFromRect(rc); }
-    CFloatRect(float l, float t, float r, float b) : m_fLeft(l), m_fTop(t), m_fRight(r), m_fBottom(b) {}
+    CFloatRect(float l, float t, float r, float b)
+        : m_fLeft(l), m_fTop(t), m_fRight(r), m_fBottom(b)
+    {
+    }
 
     void InitFromRect(const RECT& rc);
     CFloatPoint GetTopLeft() const { return CFloatPoint(m_fLeft, m_fTop, m_nModeLeft, m_nModeTop); }
@@ -85,14 +91,18 @@ struct CFloatRect
     }
     void SetTopLeft(const CFloatPoint& p);
     void SetBottomRight(const CFloatPoint& p);
-    void SetCorners(const CFloatPoint& tl, const CFloatPoint& br) { SetTopLeft(tl), SetBottomRight(br); }
+    void SetCorners(const CFloatPoint& tl, const CFloatPoint& br)
+    {
+        SetTopLeft(tl), SetBottomRight(br);
+    }
     float Width() const { return m_fRight - m_fLeft; }
     float Height() const { return m_fBottom - m_fTop; }
     bool IsEqual(const CFloatRect& o) const;
     void ToRect(RECT& out) const;
     void ClampTo2048();
     void ApplyAnchorForRect(const RECT& rc, bool bKeepModes);
-    void ApplyAnchorInverse(const RECT& rc, int modeLeft, int modeTop, int modeRight, int modeBottom);
+    void ApplyAnchorInverse(const RECT& rc, int modeLeft, int modeTop, int modeRight,
+                            int modeBottom);
 };
 
 static_assert(sizeof(CFloatPoint) == 16 && sizeof(CFloatRect) == 32, "stored layout");
@@ -108,7 +118,8 @@ struct CFloatSegment
 // Rotates a box point about (1024, 1024) by the angle (clockwise on the page
 // for a positive angle), then places it into a width x height area from the
 // origin according to its anchor modes, which become 0.
-void MapBoxPointToSize(const CFloatPoint& in, CFloatPoint& out, int width, int height, double angle);
+void MapBoxPointToSize(const CFloatPoint& in, CFloatPoint& out, int width, int height,
+                       double angle);
 // MapBoxPointToSize into the rectangle's size, then moved to its top-left.
 void RotatePointInRect(const CFloatPoint& in, CFloatPoint& out, const RECT& rc, double angle);
 // The box coordinates of a point inside a figure rectangle: 1 when inside,
@@ -116,8 +127,14 @@ void RotatePointInRect(const CFloatPoint& in, CFloatPoint& out, const RECT& rc, 
 int PointToBoxCoords(float& x, float& y, POINT pt, const RECT& rc);
 
 // a + (b - a) / 2 with integer division (truncating toward zero).
-inline int MidValue(int a, int b) { return a + (b - a) / 2; }
-inline float MidFloat(float a, float b) { return a + (b - a) * 0.5f; }
+inline int MidValue(int a, int b)
+{
+    return a + (b - a) / 2;
+}
+inline float MidFloat(float a, float b)
+{
+    return a + (b - a) * 0.5f;
+}
 void GetRectCenterXY(const RECT& rc, int& x, int& y);
 void GetRectCenter(const RECT& rc, POINT& pt);
 void GetFloatRectCenterXY(const CFloatRect& rc, float& x, float& y);

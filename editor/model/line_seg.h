@@ -32,7 +32,8 @@ CPoint NearestPointOnLine(int x, int y, int x1, int y1, int x2, int y2, bool bCl
 int CalcDistanceToSegment(POINT pt, const CLineSeg& seg);
 // 0 on the line, else 1 or 2 for the two sides (1 above or left).
 int SideOfLine(POINT pt, const CLineSeg& seg);
-bool IsPointNearSegment(int px, int py, int x1, int y1, int x2, int y2, int tolerance, POINT* pNearest);
+bool IsPointNearSegment(int px, int py, int x1, int y1, int x2, int y2, int tolerance,
+                        POINT* pNearest);
 bool IsPointOnSegment(POINT start, POINT pt, POINT end, int tolerance);
 bool IsPointBetweenOnLine(POINT start, POINT pt, POINT end);
 // Moves the second point onto the vertical (more vertical segment) or the
@@ -54,5 +55,5 @@ bool IntersectSegments(const CLineSeg& s1, const CLineSeg& s2, POINT& out);
 int IntersectAxisSegments(const CLineSeg& s1, const CLineSeg& s2, POINT& p1, POINT& p2);
 void IntersectPolylineWithAxisSegment(const POINT* pts, int count, const CLineSeg& seg, POINT* out,
                                       int& outCount, int maxOut);
-int IntersectSegmentWithPolyline(const CLineSeg& seg, POINT& out, const POINT* pts, int count, int bUseStart,
-                                 int* pSegIndex, int* pNextIndex);
+int IntersectSegmentWithPolyline(const CLineSeg& seg, POINT& out, const POINT* pts, int count,
+                                 int bUseStart, int* pSegIndex, int* pNextIndex);

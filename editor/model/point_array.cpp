@@ -22,28 +22,32 @@ BOOL CPointArray::Allocate(int n)
     m_nCapacity = std::max(0, n);
     m_pPoints = n > 0 ? new (std::nothrow) CPoint[n] : nullptr;
     m_bOwned = m_pPoints != nullptr;
-    if (!m_pPoints)
-        m_nCapacity = 0;
+    if (!m_pPoints) m_nCapacity = 0;
     return m_bOwned;
 }
 
 void CPointArray::Free()
 {
-    if (m_bOwned)
-        delete[] m_pPoints;
+    if (m_bOwned) delete[] m_pPoints;
     m_pPoints = nullptr;
     m_nCount = 0;
     m_bOwned = FALSE;
 }
 
-CPoint* CPointArray::GetAt(int i) { return (m_pPoints && i >= 0 && i < m_nCount) ? &m_pPoints[i] : nullptr; }
+CPoint* CPointArray::GetAt(int i)
+{
+    return (m_pPoints && i >= 0 && i < m_nCount) ? &m_pPoints[i] : nullptr;
+}
 
 const CPoint* CPointArray::GetAt(int i) const
 {
     return (m_pPoints && i >= 0 && i < m_nCount) ? &m_pPoints[i] : nullptr;
 }
 
-CPoint CPointArray::GetLastPoint() const { return m_pPoints && m_nCount > 0 ? m_pPoints[m_nCount - 1] : CPoint(); }
+CPoint CPointArray::GetLastPoint() const
+{
+    return m_pPoints && m_nCount > 0 ? m_pPoints[m_nCount - 1] : CPoint();
+}
 
 CPoint CPointArray::GetPrevLastPoint() const
 {
@@ -52,16 +56,14 @@ CPoint CPointArray::GetPrevLastPoint() const
 
 BOOL CPointArray::AddPoint(POINT pt)
 {
-    if (!m_pPoints || IsFull())
-        return FALSE;
+    if (!m_pPoints || IsFull()) return FALSE;
     m_pPoints[m_nCount++] = pt;
     return TRUE;
 }
 
 BOOL CPointArray::SetPoints(const POINT* pts, int n)
 {
-    if (!m_pPoints || n < 0 || n > m_nCapacity || (n > 0 && !pts))
-        return FALSE;
+    if (!m_pPoints || n < 0 || n > m_nCapacity || (n > 0 && !pts)) return FALSE;
     for (int i = 0; i < n; ++i)
         m_pPoints[i] = pts[i];
     m_nCount = n;
@@ -70,21 +72,20 @@ BOOL CPointArray::SetPoints(const POINT* pts, int n)
 
 BOOL CPointArray::ShiftPoints(int delta, int index)
 {
-    if (!m_pPoints || index < 0 || index > m_nCount)
-        return FALSE;
+    if (!m_pPoints || index < 0 || index > m_nCount) return FALSE;
     if (delta > 0)
     {
-        if ((long long)m_nCount + delta > m_nCapacity)
-            return FALSE;
-        std::memmove(m_pPoints + index + delta, m_pPoints + index, sizeof(CPoint) * (m_nCount - index));
+        if ((long long)m_nCount + delta > m_nCapacity) return FALSE;
+        std::memmove(m_pPoints + index + delta, m_pPoints + index,
+                     sizeof(CPoint) * (m_nCount - index));
         m_nCount += delta;
     }
     else if (delta < 0)
     {
         const int n = -delta;
-        if (index + n > m_nCount)
-            return FALSE;
-        std::memmove(m_pPoints + index, m_pPoints + index + n, sizeof(CPoint) * (m_nCount - index - n));
+        if (index + n > m_nCount) return FALSE;
+        std::memmove(m_pPoints + index, m_pPoints + index + n,
+                     sizeof(CPoint) * (m_nCount - index - n));
         m_nCount -= n;
     }
     return TRUE;
@@ -92,7 +93,8 @@ BOOL CPointArray::ShiftPoints(int delta, int index)
 
 BOOL CPointArray::CopyPointsAt(int index, const CPointArray& src)
 {
-    if (!m_pPoints || index < 0 || index > m_nCount || (long long)index + src.m_nCount >= m_nCapacity)
+    if (!m_pPoints || index < 0 || index > m_nCount ||
+        (long long)index + src.m_nCount >= m_nCapacity)
         return FALSE;
     if (src.m_nCount > 0)
         std::memmove(m_pPoints + index, src.m_pPoints, sizeof(CPoint) * src.m_nCount);
@@ -102,7 +104,10 @@ BOOL CPointArray::CopyPointsAt(int index, const CPointArray& src)
 
 BOOL CPointArray::SetRectOutline(const RECT& rc)
 {
-    const CPoint pts[5] = {{rc.left, rc.top}, {rc.right, rc.top}, {rc.right, rc.bottom}, {rc.left, rc.bottom},
+    const CPoint pts[5] = {{rc.left, rc.top},
+                           {rc.right, rc.top},
+                           {rc.right, rc.bottom},
+                           {rc.left, rc.bottom},
                            {rc.left, rc.top}};
     return SetPoints(pts, 5);
 }
@@ -117,13 +122,15 @@ BOOL CPointArray::SetTwoRectOutline(const RECT& a, const RECT& b)
     if (a.left == b.left && a.right == b.right)
     {
         const int top = std::min(a.top, b.top), bottom = std::max(a.bottom, b.bottom);
-        const CPoint pts[5] = {{a.left, top}, {a.right, top}, {a.right, bottom}, {a.left, bottom}, {a.left, top}};
+        const CPoint pts[5] = {
+            {a.left, top}, {a.right, top}, {a.right, bottom}, {a.left, bottom}, {a.left, top}};
         return SetPoints(pts, 5);
     }
     if (a.top == b.top && a.bottom == b.bottom)
     {
         const int left = std::min(a.left, b.left), right = std::max(a.right, b.right);
-        const CPoint pts[5] = {{left, a.top}, {left, a.bottom}, {right, a.bottom}, {right, a.top}, {left, a.top}};
+        const CPoint pts[5] = {
+            {left, a.top}, {left, a.bottom}, {right, a.bottom}, {right, a.top}, {left, a.top}};
         return SetPoints(pts, 5);
     }
     // One rectangle strictly up and to the left of the other.
@@ -154,22 +161,21 @@ BOOL CPointArray::SetTwoRectOutline(const RECT& a, const RECT& b)
 BOOL CPointArray::HasVertex(POINT pt) const
 {
     for (int i = 0; m_pPoints && i < m_nCount; ++i)
-        if (m_pPoints[i] == pt)
-            return TRUE;
+        if (m_pPoints[i] == pt) return TRUE;
     return FALSE;
 }
 
 BOOL CPointArray::ContainsPoint(POINT pt) const
 {
-    if (!m_pPoints || !IsPolygonClosed(m_nCount, m_pPoints))
-        return FALSE;
+    if (!m_pPoints || !IsPolygonClosed(m_nCount, m_pPoints)) return FALSE;
     return HasVertex(pt) || PtInPolygonWinding(m_nCount, m_pPoints, pt);
 }
 
 BOOL IsPointNearPolyline(const POINT* pts, int count, int x, int y, int tolerance, POINT* pNearest)
 {
     for (int i = 0; pts && i + 1 < count; ++i)
-        if (IsPointNearSegment(x, y, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, tolerance, pNearest))
+        if (IsPointNearSegment(x, y, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, tolerance,
+                               pNearest))
             return TRUE;
     return FALSE;
 }
@@ -185,7 +191,10 @@ void CPointArray::MapBetweenRects(const RECT& src, const RECT& dst)
         MapPointBetweenRects(m_pPoints[i], src, dst);
 }
 
-int CPointArray::GetBoundingRect(RECT& out) const { return GetPointsBoundingRect(m_nCount, m_pPoints, out); }
+int CPointArray::GetBoundingRect(RECT& out) const
+{
+    return GetPointsBoundingRect(m_nCount, m_pPoints, out);
+}
 
 double CPointArray::GetLength(int count) const
 {
@@ -198,11 +207,10 @@ double CPointArray::GetLength(int count) const
 
 CPoint CPointArray::PointAtDistance(double distance, int* pSegment, int* pNext) const
 {
-    auto report = [&](int seg, int next) {
-        if (pSegment)
-            *pSegment = seg;
-        if (pNext)
-            *pNext = next;
+    auto report = [&](int seg, int next)
+    {
+        if (pSegment) *pSegment = seg;
+        if (pNext) *pNext = next;
     };
     if (!m_pPoints || m_nCount == 0)
     {
@@ -238,14 +246,11 @@ CPoint CPointArray::PointAtDistance(double distance, int* pSegment, int* pNext) 
 
 CPoint CPointArray::NearestPoint(int x, int y, int* pSegment) const
 {
-    if (pSegment)
-        *pSegment = -1;
-    if (!m_pPoints || m_nCount == 0)
-        return CPoint(0, 0);
+    if (pSegment) *pSegment = -1;
+    if (!m_pPoints || m_nCount == 0) return CPoint(0, 0);
     if (m_nCount == 1)
     {
-        if (pSegment)
-            *pSegment = 0;
+        if (pSegment) *pSegment = 0;
         return m_pPoints[0];
     }
     double best = 999999999;
@@ -259,10 +264,8 @@ CPoint CPointArray::NearestPoint(int x, int y, int* pSegment) const
         {
             best = d;
             result = p;
-            if (pSegment)
-                *pSegment = p == b ? i + 1 : i;
-            if (d == 0)
-                break;
+            if (pSegment) *pSegment = p == b ? i + 1 : i;
+            if (d == 0) break;
         }
     }
     return result;

@@ -19,8 +19,7 @@ void CPolylineSet::Clear()
 
 BOOL CPolylineSet::GetPolyline(int index, CPointArray& out)
 {
-    if (index < 0 || index >= m_nPolylines || !m_points.HasBuffer())
-        return FALSE;
+    if (index < 0 || index >= m_nPolylines || !m_points.HasBuffer()) return FALSE;
     const int n = std::min(m_nCount[index], out.GetCapacity());
     out.Attach(m_points.GetData() + m_nStart[index], n, n);
     return TRUE;
@@ -28,14 +27,11 @@ BOOL CPolylineSet::GetPolyline(int index, CPointArray& out)
 
 BOOL CPolylineSet::ReplacePolyline(int index, const CPointArray& src)
 {
-    if (index < 0 || index >= m_nPolylines || !m_points.HasBuffer())
-        return FALSE;
+    if (index < 0 || index >= m_nPolylines || !m_points.HasBuffer()) return FALSE;
     const int delta = src.GetCount() - m_nCount[index];
     const int tail = m_nStart[index] + m_nCount[index];
-    if ((long long)m_points.GetCount() + delta > m_points.GetCapacity())
-        return FALSE;
-    if (delta != 0 && !m_points.ShiftPoints(delta, delta > 0 ? tail : tail + delta))
-        return FALSE;
+    if ((long long)m_points.GetCount() + delta > m_points.GetCapacity()) return FALSE;
+    if (delta != 0 && !m_points.ShiftPoints(delta, delta > 0 ? tail : tail + delta)) return FALSE;
     CPoint* dst = m_points.GetData() + m_nStart[index];
     const CPoint* s = src.GetData();
     for (int i = 0; i < src.GetCount(); ++i)
@@ -48,8 +44,7 @@ BOOL CPolylineSet::ReplacePolyline(int index, const CPointArray& src)
 
 BOOL CPolylineSet::StartPiece()
 {
-    if (m_nPolylines >= m_nMax)
-        return FALSE;
+    if (m_nPolylines >= m_nMax) return FALSE;
     m_nStart[m_nPolylines] = m_points.GetCount();
     m_nCount[m_nPolylines] = 0;
     ++m_nPolylines;
@@ -58,8 +53,7 @@ BOOL CPolylineSet::StartPiece()
 
 BOOL CPolylineSet::Append(POINT pt)
 {
-    if (m_nPolylines == 0 || !m_points.AddPoint(pt))
-        return FALSE;
+    if (m_nPolylines == 0 || !m_points.AddPoint(pt)) return FALSE;
     ++m_nCount[m_nPolylines - 1];
     return TRUE;
 }
@@ -69,12 +63,10 @@ int CPolylineSet::SplitAtRects(const CPointArray& path, const RECT* rects, int n
     m_points.RemoveAll();
     m_nPolylines = 0;
     const int count = path.GetCount();
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     const CPoint* pts = path.GetData();
     bool prevOutside = !FindRectContainingPoint(pts[0], rects, n);
-    if (prevOutside && (!StartPiece() || !Append(pts[0])))
-        return m_nPolylines;
+    if (prevOutside && (!StartPiece() || !Append(pts[0]))) return m_nPolylines;
     for (int i = 1; i < count; ++i)
     {
         const CPoint prev = pts[i - 1], pt = pts[i];
@@ -83,12 +75,10 @@ int CPolylineSet::SplitAtRects(const CPointArray& path, const RECT* rects, int n
             CPoint entry;
             if (!FindNearestRectCrossing(prev, pt, rects, n, entry))
             {
-                if (!Append(pt))
-                    break;
+                if (!Append(pt)) break;
                 continue;
             }
-            if (!Append(entry))
-                break;
+            if (!Append(entry)) break;
         }
         if (FindRectContainingPoint(pt, rects, n))
         {
@@ -98,12 +88,9 @@ int CPolylineSet::SplitAtRects(const CPointArray& path, const RECT* rects, int n
         // The path leaves a rectangle: a new piece from the exit point.
         prevOutside = true;
         CPoint exit;
-        if (!StartPiece())
-            break;
-        if (FindNearestRectCrossing(pt, prev, rects, n, exit) && exit != pt && !Append(exit))
-            break;
-        if (!Append(pt))
-            break;
+        if (!StartPiece()) break;
+        if (FindNearestRectCrossing(pt, prev, rects, n, exit) && exit != pt && !Append(exit)) break;
+        if (!Append(pt)) break;
     }
     return m_nPolylines;
 }

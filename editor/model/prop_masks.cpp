@@ -6,22 +6,25 @@
 
 namespace
 {
-int Flag(BOOL b) { return b ? 1 : 0; }
+int Flag(BOOL b)
+{
+    return b ? 1 : 0;
+}
 
 int CountGroups(DWORD mask, const DWORD* groups, int n)
 {
     int count = 0;
     for (int i = 0; i < n; ++i)
-        if (mask & groups[i])
-            ++count;
+        if (mask & groups[i]) ++count;
     return count;
 }
 
 // Behaviour entries of a figure as the property sheet shows them: a group of
 // exclusive bits counts once. 0x4000000 is not one of the sheet's entries.
-const DWORD kFigW1Groups[] = {0x7,       0x38,      0x40,       0x80,       0x100,      0x1000,    0x2000,
-                              0x1C000,   0x60000,   0x80000,    0x100000,   0x200000,   0x400000,  0x800000,
-                              0x1000000, 0x2000000, 0x8000000,  0x10000000, 0x20000000, 0x40000000};
+const DWORD kFigW1Groups[] = {0x7,       0x38,      0x40,       0x80,       0x100,
+                              0x1000,    0x2000,    0x1C000,    0x60000,    0x80000,
+                              0x100000,  0x200000,  0x400000,   0x800000,   0x1000000,
+                              0x2000000, 0x8000000, 0x10000000, 0x20000000, 0x40000000};
 const DWORD kFigW2Groups[] = {0x10, 0x20, 0x80, 0x40, 0x2, 0x1, 0x100, 0x200};
 const DWORD kConW1Groups[] = {0x1, 0x1A, 0x4, 0x20, 0x40, 0x80, 0x40000000};
 
@@ -63,10 +66,11 @@ void CFigPropMask::Merge(const CFigPropMask& o)
 
 int CFigPropMask::CountSet() const
 {
-    int n = Flag(m_bXPos) + Flag(m_bYPos) + Flag(m_bHeight) + Flag(m_bWidth) + Flag(m_bBorderColor) +
-            Flag(m_bExtra6) + Flag(m_bTextColor) + Flag(m_bBorderWidth) + Flag(m_bShadow) + Flag(m_bTextFormat) +
-            Flag(m_bFont) + Flag(m_bBindToStyle) + Flag(m_bStyle) + Flag(m_bText) + Flag(m_bExtra16) +
-            Flag(m_bSymbol) + Flag(m_bConPts) + Flag(m_bPenStyle) + Flag(m_bHideText);
+    int n = Flag(m_bXPos) + Flag(m_bYPos) + Flag(m_bHeight) + Flag(m_bWidth) +
+            Flag(m_bBorderColor) + Flag(m_bExtra6) + Flag(m_bTextColor) + Flag(m_bBorderWidth) +
+            Flag(m_bShadow) + Flag(m_bTextFormat) + Flag(m_bFont) + Flag(m_bBindToStyle) +
+            Flag(m_bStyle) + Flag(m_bText) + Flag(m_bExtra16) + Flag(m_bSymbol) + Flag(m_bConPts) +
+            Flag(m_bPenStyle) + Flag(m_bHideText);
     if (m_dwBehaviorMask[0] || m_dwBehaviorMask[1])
     {
         n += CountGroups(m_dwBehaviorMask[0], kFigW1Groups, (int)std::size(kFigW1Groups));
@@ -78,7 +82,8 @@ int CFigPropMask::CountSet() const
 void CConPropMask::SetAll(BOOL v)
 {
     m_bEnd1 = m_bEnd2 = m_bEnd1Length = m_bEnd2Length = m_bPenStyle = m_bLineWidth = v;
-    m_bEndBorderWidth = m_bColor = m_bEnd1FillColor = m_bEnd2FillColor = m_bBindToStyle = m_bExtra12 = v;
+    m_bEndBorderWidth = m_bColor = m_bEnd1FillColor = m_bEnd2FillColor = m_bBindToStyle =
+        m_bExtra12 = v;
     m_dwBehaviorMask[0] = v ? kConAllBehavior : 0;
     m_dwBehaviorMask[1] = 0;
     m_bFIType = m_bFISize = m_bFIBdrWidth = m_bFISpacing = m_bFIBdrClr = m_bFIFillClr = v;
@@ -111,13 +116,14 @@ void CConPropMask::Merge(const CConPropMask& o)
 
 int CConPropMask::CountSet() const
 {
-    int n = Flag(m_bEnd1) + Flag(m_bEnd2) + Flag(m_bEnd1Length) + Flag(m_bEnd2Length) + Flag(m_bPenStyle) +
-            Flag(m_bLineWidth) + Flag(m_bEndBorderWidth) + Flag(m_bColor) + Flag(m_bEnd1FillColor) +
-            Flag(m_bEnd2FillColor) + Flag(m_bBindToStyle) + Flag(m_bExtra12);
+    int n = Flag(m_bEnd1) + Flag(m_bEnd2) + Flag(m_bEnd1Length) + Flag(m_bEnd2Length) +
+            Flag(m_bPenStyle) + Flag(m_bLineWidth) + Flag(m_bEndBorderWidth) + Flag(m_bColor) +
+            Flag(m_bEnd1FillColor) + Flag(m_bEnd2FillColor) + Flag(m_bBindToStyle) +
+            Flag(m_bExtra12);
     if (m_dwBehaviorMask[0] || m_dwBehaviorMask[1])
         n += CountGroups(m_dwBehaviorMask[0], kConW1Groups, (int)std::size(kConW1Groups));
-    return n + Flag(m_bFIType) + Flag(m_bFISize) + Flag(m_bFIBdrWidth) + Flag(m_bFISpacing) + Flag(m_bFIBdrClr) +
-           Flag(m_bFIFillClr) + Flag(m_bJoin);
+    return n + Flag(m_bFIType) + Flag(m_bFISize) + Flag(m_bFIBdrWidth) + Flag(m_bFISpacing) +
+           Flag(m_bFIBdrClr) + Flag(m_bFIFillClr) + Flag(m_bJoin);
 }
 
 void CFigStyleMask::SetStyleFlags(BOOL v)

@@ -13,25 +13,36 @@ namespace
 constexpr int kDrawingExtent = 16000;
 constexpr int kMaxCrossings = 32;
 
-bool IsTopHandle(int h) { return h == 1 || h == 2 || h == 3; }
-bool IsBottomHandle(int h) { return h == 7 || h == 8 || h == 9; }
-bool IsLeftHandle(int h) { return h == 1 || h == 4 || h == 7; }
-bool IsRightHandle(int h) { return h == 3 || h == 6 || h == 9; }
+bool IsTopHandle(int h)
+{
+    return h == 1 || h == 2 || h == 3;
+}
+bool IsBottomHandle(int h)
+{
+    return h == 7 || h == 8 || h == 9;
+}
+bool IsLeftHandle(int h)
+{
+    return h == 1 || h == 4 || h == 7;
+}
+bool IsRightHandle(int h)
+{
+    return h == 3 || h == 6 || h == 9;
+}
 } // namespace
 
 void SnapToGridStep(int& value, int step)
 {
-    if (step < 2)
-        return;
+    if (step < 2) return;
     int rem = value % step;
-    if (rem < 0)
-        rem += step;
+    if (rem < 0) rem += step;
     const int base = value - rem;
     value = rem > step / 2 ? base + step : base;
 }
 
-void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides, const POINT* pGuides,
-               const POINT* pAnchor, int nPoly, const POINT* pPoly, int bCrossings)
+void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides,
+               const POINT* pGuides, const POINT* pAnchor, int nPoly, const POINT* pPoly,
+               int bCrossings)
 {
     const CPoint origin(pt);
     const bool hasPoly = pPoly && nPoly >= 3;
@@ -50,12 +61,9 @@ void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides
             }
         }
     }
-    if (!xFixed)
-        SnapToGridStep(pt.x, xStep);
-    if (!yFixed)
-        SnapToGridStep(pt.y, yStep);
-    if ((xFixed && yFixed) || CPoint(pt) == origin)
-        return;
+    if (!xFixed) SnapToGridStep(pt.x, xStep);
+    if (!yFixed) SnapToGridStep(pt.y, yStep);
+    if ((xFixed && yFixed) || CPoint(pt) == origin) return;
 
     if (pLimits)
     {
@@ -74,10 +82,8 @@ void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides
                 pt.y -= yStep;
         }
     }
-    if ((nGuides <= 0 || !pGuides) && !hasPoly)
-        return;
-    if (CPoint(pt) == origin)
-        return;
+    if ((nGuides <= 0 || !pGuides) && !hasPoly) return;
+    if (CPoint(pt) == origin) return;
 
     // The box of one grid step from the snapped point toward the original.
     int bx0 = origin.x < pt.x ? pt.x - xStep : pt.x;
@@ -90,28 +96,27 @@ void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides
         for (int i = 0; pGuides && i < nGuides; ++i)
         {
             const POINT& g = pGuides[i];
-            if (g.x >= bx0 && g.x <= bx1)
-                (g.x > origin.x ? bx1 : bx0) = g.x;
-            if (g.y >= by0 && g.y <= by1)
-                (g.y > origin.y ? by1 : by0) = g.y;
+            if (g.x >= bx0 && g.x <= bx1) (g.x > origin.x ? bx1 : bx0) = g.x;
+            if (g.y >= by0 && g.y <= by1) (g.y > origin.y ? by1 : by0) = g.y;
         }
         CPoint cand[4 + kMaxCrossings];
         int n = 0;
         const CPoint corners[4] = {{bx0, by0}, {bx1, by0}, {bx1, by1}, {bx0, by1}};
         for (const CPoint& c : corners)
-            if (PtInPolygonWinding(nPoly, pPoly, c))
-                cand[n++] = c;
+            if (PtInPolygonWinding(nPoly, pPoly, c)) cand[n++] = c;
         if (bCrossings)
         {
             POINT cross[kMaxCrossings];
             int nCross = 0;
-            const CLineSeg edges[4] = {CLineSeg(corners[0], corners[1]), CLineSeg(corners[3], corners[2]),
-                                       CLineSeg(corners[0], corners[3]), CLineSeg(corners[1], corners[2])};
+            const CLineSeg edges[4] = {
+                CLineSeg(corners[0], corners[1]), CLineSeg(corners[3], corners[2]),
+                CLineSeg(corners[0], corners[3]), CLineSeg(corners[1], corners[2])};
             for (const CLineSeg& e : edges)
                 IntersectPolylineWithAxisSegment(pPoly, nPoly, e, cross, nCross, kMaxCrossings);
             // Only crossings on the box's edges count, not on their lines.
             for (int i = 0; i < nCross; ++i)
-                if (cross[i].x >= bx0 && cross[i].x <= bx1 && cross[i].y >= by0 && cross[i].y <= by1)
+                if (cross[i].x >= bx0 && cross[i].x <= bx1 && cross[i].y >= by0 &&
+                    cross[i].y <= by1)
                     cand[n++] = cross[i];
         }
         if (n == 0)
@@ -122,12 +127,9 @@ void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides
         }
         int best = 0;
         for (int i = 1; i < n; ++i)
-            if (CalcDistance(origin, cand[i]) < CalcDistance(origin, cand[best]))
-                best = i;
-        if (!xFixed)
-            pt.x = cand[best].x;
-        if (!yFixed)
-            pt.y = cand[best].y;
+            if (CalcDistance(origin, cand[i]) < CalcDistance(origin, cand[best])) best = i;
+        if (!xFixed) pt.x = cand[best].x;
+        if (!yFixed) pt.y = cand[best].y;
         return;
     }
 
@@ -137,33 +139,30 @@ void SnapPoint(POINT& pt, int xStep, int yStep, const RECT* pLimits, int nGuides
         if (!xFixed && origin.x != pt.x && g.x > bx0 && g.x < bx1)
         {
             const int dg = std::abs(g.x - origin.x), dp = std::abs(pt.x - origin.x);
-            if (dg < dp || (dg == dp && g.x < pt.x))
-                pt.x = g.x;
+            if (dg < dp || (dg == dp && g.x < pt.x)) pt.x = g.x;
         }
         if (!yFixed && origin.y != pt.y && g.y > by0 && g.y < by1)
         {
             const int dg = std::abs(g.y - origin.y), dp = std::abs(pt.y - origin.y);
-            if (dg < dp || (dg == dp && g.y < pt.y))
-                pt.y = g.y;
+            if (dg < dp || (dg == dp && g.y < pt.y)) pt.y = g.y;
         }
     }
 }
 
-void FindNearestGuides(int nGuides, const POINT* pGuides, int x, int y, int& ix, int& iy, int& dx, int& dy)
+void FindNearestGuides(int nGuides, const POINT* pGuides, int x, int y, int& ix, int& iy, int& dx,
+                       int& dy)
 {
     ix = iy = -1;
     for (int i = 0; pGuides && i < nGuides; ++i)
     {
         const int ddx = std::abs(x - pGuides[i].x), ddy = std::abs(y - pGuides[i].y);
-        if (ix < 0 || ddx < dx)
-            ix = i, dx = ddx;
-        if (iy < 0 || ddy < dy)
-            iy = i, dy = ddy;
+        if (ix < 0 || ddx < dx) ix = i, dx = ddx;
+        if (iy < 0 || ddy < dy) iy = i, dy = ddy;
     }
 }
 
-int PlaceResizedRect(RECT& rc, int newHeight, int newWidth, int xStep, int yStep, const POINT* pGuides,
-                     int nGuides, DWORD w1, DWORD w2, int handle)
+int PlaceResizedRect(RECT& rc, int newHeight, int newWidth, int xStep, int yStep,
+                     const POINT* pGuides, int nGuides, DWORD w1, DWORD w2, int handle)
 {
     const RECT before = rc;
     OrderRectCorners(rc);
@@ -191,8 +190,7 @@ int PlaceResizedRect(RECT& rc, int newHeight, int newWidth, int xStep, int yStep
     }
     MakeCenteredRect(cx, cy, newWidth, newHeight, rc);
 
-    if (handle == 0)
-        SnapRectToGuides(rc, w2, xStep, yStep, nGuides, pGuides);
+    if (handle == 0) SnapRectToGuides(rc, w2, xStep, yStep, nGuides, pGuides);
     if (!(w1 & BF1_AUTO_TEXT_SCALE))
     {
         if (handle == 2 || handle == 8)
@@ -203,8 +201,8 @@ int PlaceResizedRect(RECT& rc, int newHeight, int newWidth, int xStep, int yStep
     return EqualRect(&rc, &before) ? 0 : 1;
 }
 
-void ClampSizeToGrid(int& height, int& width, int minHeight, int minWidth, int maxHeight, int maxWidth, int xStep,
-                     int yStep, DWORD w1, DWORD w2, int handle)
+void ClampSizeToGrid(int& height, int& width, int minHeight, int minWidth, int maxHeight,
+                     int maxWidth, int xStep, int yStep, DWORD w1, DWORD w2, int handle)
 {
     const int oldHeight = height, oldWidth = width;
     width = std::max(minWidth, std::min(width, maxWidth));
@@ -231,14 +229,13 @@ void ClampSizeToGrid(int& height, int& width, int minHeight, int minWidth, int m
     if ((w1 & BF1_KEEP_ASPECT) && (height != oldHeight || width != oldWidth))
     {
         int w = width, h = height;
-        if (FitSizeToAspect(width, height, oldWidth, oldHeight, w, h, FALSE))
-            width = w, height = h;
+        if (FitSizeToAspect(width, height, oldWidth, oldHeight, w, h, FALSE)) width = w, height = h;
     }
 }
 
-int SnapResizedRect(RECT& rc, int height, int width, int minHeight, int minWidth, int maxHeight, int maxWidth,
-                    int xStep, int yStep, const POINT* pGuides, int nGuides, int nRegion, const POINT* pRegion,
-                    DWORD w1, DWORD w2, int handle)
+int SnapResizedRect(RECT& rc, int height, int width, int minHeight, int minWidth, int maxHeight,
+                    int maxWidth, int xStep, int yStep, const POINT* pGuides, int nGuides,
+                    int nRegion, const POINT* pRegion, DWORD w1, DWORD w2, int handle)
 {
     if ((w2 & (BF2_SNAP_LR_EDGES | BF2_SNAP_TB_EDGES)) && !(w1 & BF1_KEEP_ASPECT) && handle != 0)
     {
@@ -273,7 +270,8 @@ int SnapResizedRect(RECT& rc, int height, int width, int minHeight, int minWidth
             else
                 height += sb.y - b.y;
         }
-        if (((w2 & BF2_SNAP_LR_EDGES) || (w1 & BF1_GROW_RIGHT)) && (IsLeftHandle(handle) || IsRightHandle(handle)))
+        if (((w2 & BF2_SNAP_LR_EDGES) || (w1 & BF1_GROW_RIGHT)) &&
+            (IsLeftHandle(handle) || IsRightHandle(handle)))
         {
             if (w2 & BF2_HCENTER_STATIONARY)
                 width = 2 * std::abs(sa.x - cx);
@@ -283,7 +281,8 @@ int SnapResizedRect(RECT& rc, int height, int width, int minHeight, int minWidth
                 width += sb.x - b.x;
         }
     }
-    ClampSizeToGrid(height, width, minHeight, minWidth, maxHeight, maxWidth, xStep, yStep, w1, w2, handle);
+    ClampSizeToGrid(height, width, minHeight, minWidth, maxHeight, maxWidth, xStep, yStep, w1, w2,
+                    handle);
     return PlaceResizedRect(rc, height, width, xStep, yStep, pGuides, nGuides, w1, w2, handle);
 }
 
@@ -300,14 +299,13 @@ void SnapRectToGuides(RECT& rc, DWORD w2, int xStep, int yStep, int nGuides, con
     {
         int ix, iy, dx, dy;
         FindNearestGuides(nGuides, pGuides, m.x, m.y, ix, iy, dx, dy);
-        if (w2 & BF2_SNAP_HCENTER)
-            cx = pGuides[ix].x;
-        if (w2 & BF2_SNAP_VCENTER)
-            cy = pGuides[iy].y;
+        if (w2 & BF2_SNAP_HCENTER) cx = pGuides[ix].x;
+        if (w2 & BF2_SNAP_VCENTER) cy = pGuides[iy].y;
     }
     // An edge pair: the edge that moves least lands on the grid (the first on
     // a tie), and the centre follows it.
-    auto snapEdges = [](int lo, int hi, int size, int step, int& centre, int& best) {
+    auto snapEdges = [](int lo, int hi, int size, int step, int& centre, int& best)
+    {
         int slo = lo, shi = hi;
         SnapToGridStep(slo, step);
         SnapToGridStep(shi, step);
@@ -320,18 +318,14 @@ void SnapRectToGuides(RECT& rc, DWORD w2, int xStep, int yStep, int nGuides, con
             centre = newLo + size / 2;
         }
     };
-    if (w2 & BF2_SNAP_LR_EDGES)
-        snapEdges(rc.left, rc.right, w, xStep, cx, bestX);
-    if (w2 & BF2_SNAP_TB_EDGES)
-        snapEdges(rc.top, rc.bottom, h, yStep, cy, bestY);
+    if (w2 & BF2_SNAP_LR_EDGES) snapEdges(rc.left, rc.right, w, xStep, cx, bestX);
+    if (w2 & BF2_SNAP_TB_EDGES) snapEdges(rc.top, rc.bottom, h, yStep, cy, bestY);
     if (centreSnap)
     {
         CPoint s = m;
         SnapPoint(s, xStep, yStep, nullptr, nGuides, pGuides, nullptr, 0, nullptr, FALSE);
-        if ((w2 & BF2_SNAP_HCENTER) && (bestX < 0 || std::abs(s.x - m.x) < bestX))
-            cx = s.x;
-        if ((w2 & BF2_SNAP_VCENTER) && (bestY < 0 || std::abs(s.y - m.y) < bestY))
-            cy = s.y;
+        if ((w2 & BF2_SNAP_HCENTER) && (bestX < 0 || std::abs(s.x - m.x) < bestX)) cx = s.x;
+        if ((w2 & BF2_SNAP_VCENTER) && (bestY < 0 || std::abs(s.y - m.y) < bestY)) cy = s.y;
     }
     MakeCenteredRect(cx, cy, w, h, rc);
 }

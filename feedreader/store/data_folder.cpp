@@ -10,7 +10,7 @@ std::mutex g_folderLock;
 CString g_strOverride;
 } // namespace
 
-CString GetDataFolder()
+CString GetStoreDataFolder()
 {
     CString folder;
     {
@@ -26,7 +26,7 @@ CString GetDataFolder()
     return folder;
 }
 
-void SetDataFolderOverride(const char* folder)
+void SetStoreDataFolder(const char* folder)
 {
     std::lock_guard<std::mutex> lock(g_folderLock);
     g_strOverride = folder;

@@ -6,6 +6,6 @@
 #include "platform/base/cstring.h"
 
 // The folder, without a trailing separator.
-CString GetDataFolder();
+CString GetStoreDataFolder();
 // Replaces the folder for this process (an empty text restores the default).
-void SetDataFolderOverride(const char* folder);
+void SetStoreDataFolder(const char* folder);

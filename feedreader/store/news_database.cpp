@@ -5,6 +5,7 @@
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
+#include "platform/registry/registry.h"
 
 #include <atomic>
 #include <ctime>
@@ -70,7 +71,7 @@ const char* const DefaultFeedUrl = "https://feeds.bbci.co.uk/news/world/rss.xml"
 std::atomic<CNewsDataBase::OemImporter> g_oemImporter{nullptr};
 } // namespace
 
-CNewsDataBase::CNewsDataBase() : m_strDefaultFeedUrl(DefaultFeedUrl) {}
+CNewsDataBase::CNewsDataBase() = default;
 
 CNewsDataBase::~CNewsDataBase()
 {
@@ -98,6 +99,16 @@ CString CNewsDataBase::GetString(unsigned id)
     }
 }
 
+CString CNewsDataBase::GetDefaultFeedUrl()
+{
+    CRegKey key;
+    CString url;
+    if (key.Open(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell", KEY_READ) == ERROR_SUCCESS &&
+        key.QueryStringValue("DefaultFeedUrl", url) == ERROR_SUCCESS && !url.IsEmpty())
+        return url;
+    return CString(DefaultFeedUrl);
+}
+
 void CNewsDataBase::SetOemImporter(OemImporter importer)
 {
     g_oemImporter = importer;
@@ -116,7 +127,7 @@ CString CNewsDataBase::GetOemOpmlPath()
 
 bool CNewsDataBase::Open()
 {
-    SetFilePath(PathJoin(GetDataFolder(), "newsfeed.db"));
+    SetFilePath(PathJoin(GetStoreDataFolder(), "newsfeed.db"));
 
     // One transaction, so that a table never exists without its first rows.
     bool inTransaction = BeginTransaction();
@@ -155,7 +166,7 @@ void CNewsDataBase::FirstRun(long rootGroupId)
     OemImporter importer = g_oemImporter;
     if (importer && FileExists(opml) && importer(*this, opml, rootGroupId))
         return;
-    AddChannel(rootGroupId, DefaultChannelTitle, m_strDefaultFeedUrl, TypeChannel, false, true);
+    AddChannel(rootGroupId, DefaultChannelTitle, GetDefaultFeedUrl(), TypeChannel, false, true);
 }
 
 bool CNewsDataBase::HasDeletedBin()

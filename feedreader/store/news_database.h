@@ -90,9 +90,10 @@ public:
     // The text of one of the ids above: the program's string table, else the built-in text.
     static CString GetString(unsigned id);
 
-    // The address of the channel a new database gets when no OEM OPML file is found.
-    void SetDefaultFeedUrl(const char* url) { m_strDefaultFeedUrl = url; }
-    const CString& GetDefaultFeedUrl() const { return m_strDefaultFeedUrl; }
+    // The address of the channel a new database gets when no OEM OPML file is
+    // found: the string value "DefaultFeedUrl" of the reader's registry key
+    // (HKEY_CURRENT_USER "Software\Halvore Vorazavu\Tidewell"), else a built-in address.
+    static CString GetDefaultFeedUrl();
 
     // Imports an OPML file's outlines into the root group; installed by the
     // OPML reader. False when the file could not be loaded.
@@ -100,7 +101,4 @@ public:
     static void SetOemImporter(OemImporter importer);
     // oem/newsfeed.opml beside the library that holds this code.
     static CString GetOemOpmlPath();
-
-private:
-    CString m_strDefaultFeedUrl;
 };

@@ -51,7 +51,15 @@ void CallFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
                       ? nullptr
                       : reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
     sqlite_func func{context};
-    entry->fn(&func, argc, args);
+    try
+    {
+        entry->fn(&func, argc, args);
+    }
+    catch (...)
+    {
+        // Nothing may unwind through SQLite's C frames.
+        sqlite3_result_error_nomem(context);
+    }
     if (args != stackArgs)
         delete[] args;
 }

@@ -34,6 +34,27 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef DWORD COLORREF;
 typedef LONG HRESULT;
+typedef wchar_t WCHAR;
+
+// 128-bit identifiers of classes, interfaces and image formats.
+struct GUID
+{
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+typedef GUID CLSID;
+typedef GUID IID;
+inline bool operator==(const GUID& a, const GUID& b)
+{
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i]) return false;
+    return true;
+}
+inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+inline BOOL IsEqualGUID(const GUID& a, const GUID& b) { return a == b ? 1 : 0; }
 
 #ifndef TRUE
 #define TRUE 1

@@ -18,14 +18,14 @@ TEST(BehaviorFlags, SetStyleFlagClearsTheGroupOfASingleBit)
         int set;
         Pair expect;
     } cases[] = {
-        {{0x24012, 0}, 0x4, 0, 1, {0x24014, 0}},          // 0x2 of the same group goes
-        {{0x24012, 0}, 0x6, 0, 1, {0x24016, 0}},          // two bits are not a group member
-        {{0x24012, 0}, 0x2, 0x10, 1, {0x24012, 0x10}},    // a W2 bit named too: no group clearing
+        {{0x24012, 0}, 0x4, 0, 1, {0x24014, 0}},       // 0x2 of the same group goes
+        {{0x24012, 0}, 0x6, 0, 1, {0x24016, 0}},       // two bits are not a group member
+        {{0x24012, 0}, 0x2, 0x10, 1, {0x24012, 0x10}}, // a W2 bit named too: no group clearing
         {{0x24011, 0}, 0x2, 0x10, 1, {0x24013, 0x10}},
-        {{0x24012, 0x330}, 0x20, 0, 1, {0x24022, 0x330}}, // vertical group
-        {{0x24012, 0}, 0x8000, 0, 1, {0x28012, 0}},       // line-too-long group
-        {{0x24012, 0}, 0x40000, 0, 1, {0x44012, 0}},      // too-many-lines group
-        {{0x24012, 0}, 0x800000, 0, 1, {0x824012, 0}},    // not in a group
+        {{0x24012, 0x330}, 0x20, 0, 1, {0x24022, 0x330}},   // vertical group
+        {{0x24012, 0}, 0x8000, 0, 1, {0x28012, 0}},         // line-too-long group
+        {{0x24012, 0}, 0x40000, 0, 1, {0x44012, 0}},        // too-many-lines group
+        {{0x24012, 0}, 0x800000, 0, 1, {0x824012, 0}},      // not in a group
         {{0x24016, 0x330}, 0x4, 0x10, 0, {0x24012, 0x320}}, // clearing touches only the named bits
     };
     for (auto& c : cases)
@@ -56,13 +56,11 @@ TEST(BehaviorFlags, OldAlignmentKeepsTheAlignedSideInPlace)
         DWORD align;
         DWORD expectW1; // from the default 0x24012
     } cases[] = {
-        {0x00, 0x24021}, // expand right, expand down
-        {0x44, 0x24021},
-        {0x21, 0x24014}, // expand left, keep centred vertically
-        {0x22, 0x24012},
-        {0x12, 0x2400A}, // bottom aligned text expands up
-        {0x07, 0x24022}, // centre wins over left and right; no vertical bit: down
-        {0x70, 0x24011}, // middle wins; no horizontal bit: right
+        {0x00, 0x24021},                  // expand right, expand down
+        {0x44, 0x24021}, {0x21, 0x24014}, // expand left, keep centred vertically
+        {0x22, 0x24012}, {0x12, 0x2400A}, // bottom aligned text expands up
+        {0x07, 0x24022},                  // centre wins over left and right; no vertical bit: down
+        {0x70, 0x24011},                  // middle wins; no horizontal bit: right
     };
     for (auto& c : cases)
     {
@@ -112,8 +110,8 @@ TEST(BehaviorFlags, SymbolPresetLeavesOneBitPerGroupFromAnyStart)
     EXPECT_EQ(BF1_GROW_VCENTER, f[0] & BF1_GROW_V_GROUP);
     EXPECT_EQ(BF1_LONG_EXPAND, f[0] & BF1_LONG_GROUP);
     EXPECT_EQ(BF1_LINES_EXPAND, f[0] & BF1_LINES_GROUP);
-    for (DWORD cleared : {0x40u, 0x80u, 0x100u, 0x1000u, 0x2000u, 0x80000u, 0x100000u, 0x200000u, 0x400000u,
-                          0x800000u, 0x1000000u, 0x2000000u, 0x8000000u, 0x20000000u})
+    for (DWORD cleared : {0x40u, 0x80u, 0x100u, 0x1000u, 0x2000u, 0x80000u, 0x100000u, 0x200000u,
+                          0x400000u, 0x800000u, 0x1000000u, 0x2000000u, 0x8000000u, 0x20000000u})
         EXPECT_EQ(0u, f[0] & cleared) << std::hex << cleared;
     EXPECT_EQ(0x3D0u, f[1]); // horizontal centre, width and height snap; centres stationary
 }

@@ -57,11 +57,11 @@ TEST(PropMasks, BehaviourCountsEachTouchedGroupOnce)
         DWORD w1, w2;
         int count;
     } cases[] = {
-        {0x3, 0, 1},                // two bits of the horizontal growth group
+        {0x3, 0, 1}, // two bits of the horizontal growth group
         {0x7 | 0x38, 0, 2},
-        {0x4000000, 0, 0},          // read by label placement, not a sheet entry
+        {0x4000000, 0, 0}, // read by label placement, not a sheet entry
         {0, 0x30, 2},
-        {0, 0x8, 0},                // transient
+        {0, 0x8, 0}, // transient
         {0x180, 0x3, 4},
         {0x1C000 | 0x60000, 0, 2},
         {0x40000000, 0x200, 2},
@@ -89,7 +89,8 @@ TEST(PropMasks, BehaviourCountsEachTouchedGroupOnce)
 TEST(PropMasks, MergeLeavesPositionSizeStyleAndTextAlone)
 {
     CFigPropMask onlyUnmerged;
-    onlyUnmerged.m_bXPos = onlyUnmerged.m_bYPos = onlyUnmerged.m_bHeight = onlyUnmerged.m_bWidth = 1;
+    onlyUnmerged.m_bXPos = onlyUnmerged.m_bYPos = onlyUnmerged.m_bHeight = onlyUnmerged.m_bWidth =
+        1;
     onlyUnmerged.m_bStyle = onlyUnmerged.m_bText = 1;
     CFigPropMask target;
     target.Merge(onlyUnmerged);

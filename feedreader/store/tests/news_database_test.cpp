@@ -1,10 +1,12 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
+#include "platform/base/string_table.h"
 #include "store_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -102,7 +104,8 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
     EXPECT_EQ(Rows("SELECT GroupID,IsGroup,TypeEx,Title,UpdateMins,PurgeDays,TTL,LastUpdate,IsCountDirty "
                    "FROM tblChannelsV11 WHERE ChannelID<>1"),
               "1|0|0|Halvore Vorazavu News|60|30|0|0|1\n");
-    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), std::string(m_db->GetDefaultFeedUrl()) + "\n");
+    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"),
+              std::string(CNewsDataBase::GetDefaultFeedUrl()) + "\n");
     EXPECT_FALSE(m_db->HasDeletedBin());
     EXPECT_TRUE(m_db->NeedsUpgrade());
     EXPECT_EQ(m_db->GetStartupChannel(), 1);
@@ -131,6 +134,52 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
         EXPECT_STREQ(rs.GetColumnName(0), t.first) << t.name;
         EXPECT_STREQ(rs.GetColumnName(t.columns - 1), t.last) << t.name;
     }
+}
+
+TEST_F(NewsDataBaseTest, DefaultChannelAddressIsASetting)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("DefaultFeedUrl", "http://127.0.0.1:8080/oem.xml"), ERROR_SUCCESS);
+    ASSERT_TRUE(m_db->Open());
+    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), "http://127.0.0.1:8080/oem.xml\n");
+}
+
+long g_importedInto = 0;
+bool g_importResult = false;
+bool FakeImporter(CNewsDataBase& db, const char*, long rootGroupId)
+{
+    g_importedInto = rootGroupId;
+    if (g_importResult)
+        db.AddChannel(rootGroupId, "From OPML", "http://127.0.0.1/opml-feed", 0, false, true);
+    return g_importResult;
+}
+
+TEST_F(NewsDataBaseTest, FirstRunImportsTheOemOutlinesWhenTheFileLoads)
+{
+    std::string opml = CNewsDataBase::GetOemOpmlPath().GetString();
+    ASSERT_FALSE(std::filesystem::exists(opml)) << "left over: " << opml;
+    std::filesystem::create_directories(std::filesystem::path(opml).parent_path());
+    std::ofstream(opml) << "<opml version=\"1.0\"><body/></opml>";
+    CNewsDataBase::SetOemImporter(FakeImporter);
+
+    g_importResult = true;
+    bool opened = m_db->Open();
+    std::string loaded = Rows("SELECT GroupID,Title FROM tblChannelsV11 WHERE ChannelID<>1");
+    m_db.reset();
+    std::filesystem::remove(DbPath());
+
+    g_importResult = false; // a file the reader cannot load: the default channel instead
+    m_db = std::make_unique<CNewsDataBase>();
+    bool reopened = m_db->Open();
+    std::string fallback = Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID<>1");
+
+    CNewsDataBase::SetOemImporter(nullptr);
+    std::filesystem::remove(opml);
+    ASSERT_TRUE(opened && reopened);
+    EXPECT_EQ(g_importedInto, 1);
+    EXPECT_EQ(loaded, "1|From OPML\n");
+    EXPECT_EQ(fallback, "Halvore Vorazavu News\n");
 }
 
 TEST_F(NewsDataBaseTest, UpgradeOfANewDatabaseAddsTheRecycleChannelAndIndex)
@@ -278,6 +327,28 @@ TEST_F(NewsDataBaseTest, TitlesWithQuotesAndSqlAreStoredAsTheyAre)
     // The duplicate test finds it by the same quoted title.
     EXPECT_EQ(m_db->AddChannel(1, title, url, CNewsDataBase::TypeChannel, false, false), id);
     EXPECT_EQ(Rows("SELECT count(*) FROM tblChannelsV11"), "3\n");
+
+    // An item built through a column list, and one through %q.
+    SqlColumnList item;
+    item.AddNumber("ChannelID", id);
+    item.AddText("Title", title);
+    ASSERT_TRUE(m_db->Exec(item.BuildInsert("tblItemsV11")));
+    ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,Title) VALUES (%ld,'%q')", id, title));
+    ASSERT_TRUE(m_db->QueryFormat(rs, "SELECT Title FROM tblItemsV11 WHERE ChannelID=%ld", id));
+    ASSERT_EQ(rs.GetRowCount(), 2);
+    EXPECT_STREQ(rs.Get("Title"), title);
+    rs.Next();
+    EXPECT_STREQ(rs.Get("Title"), title);
+}
+
+TEST_F(NewsDataBaseTest, BuiltInTitlesComeFromTheStringTable)
+{
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "Alle Nachrichten"}, {CNewsDataBase::IdsRecycleChannel, "Bob's bin"}});
+    bool opened = m_db->Open() && m_db->Upgrade();
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "News Feeds"}, {CNewsDataBase::IdsRecycleChannel, "Deleted News"}});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID IN (-1,1) ORDER BY ChannelID"),
+              "Bob's bin\nAlle Nachrichten\n");
 }
 
 TEST_F(NewsDataBaseTest, NewChannelsTakeTheDefaultsOfTheSettingsRow)
@@ -340,7 +411,7 @@ TEST_F(NewsDataBaseTest, UnusableDataFolderFailsTheOpenWithoutCrashing)
     FILE* f = fopen((m_folder + "/plain").c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    SetDataFolderOverride((m_folder + "/plain/sub").c_str());
+    SetStoreDataFolder((m_folder + "/plain/sub").c_str());
     EXPECT_FALSE(m_db->Open());
     EXPECT_FALSE(m_db->IsOpen());
     EXPECT_TRUE(m_db->NeedsUpgrade());

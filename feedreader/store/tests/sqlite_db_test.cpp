@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +232,31 @@ TEST_F(SqliteDbTest, ThreadsShareTheConnectionStatementByStatement)
     ASSERT_TRUE(m_db.Query(rs, "SELECT count(*) AS c, count(DISTINCT thread) AS d FROM t"));
     EXPECT_EQ(rs.GetLong("c"), 400);
     EXPECT_EQ(rs.GetLong("d"), 4);
+}
+
+void Throws(sqlite_func*, int, const char**)
+{
+    throw std::runtime_error("out of room");
+}
+
+void Joins(sqlite_func* context, int argc, const char** argv)
+{
+    std::string out = static_cast<const char*>(sqlite_user_data(context));
+    for (int i = 0; i < argc; i++)
+        out += argv[i] ? argv[i] : "<null>";
+    sqlite_set_result_string(context, out.c_str(), -1);
+}
+
+TEST_F(SqliteDbTest, RegisteredFunctionsGetTextsAndAFailingOneFailsItsStatement)
+{
+    static char prefix[] = ">";
+    ASSERT_TRUE(m_db.CreateFunction("joins", -1, Joins, prefix));
+    ASSERT_TRUE(m_db.CreateFunction("boom", 0, Throws));
+    CSqliteRS rs;
+    ASSERT_TRUE(m_db.Query(rs, "SELECT joins('a', 2, NULL) AS j"));
+    EXPECT_STREQ(rs.Get("j"), ">a2<null>");
+    EXPECT_FALSE(m_db.Query(rs, "SELECT boom()"));
+    EXPECT_TRUE(m_db.Exec("SELECT 1")); // the connection goes on
 }
 
 // The compatibility calls themselves, where CSqliteDB does not reach them.

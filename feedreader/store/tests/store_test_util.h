@@ -4,6 +4,7 @@
 #pragma once
 
 #include "feedreader/store/data_folder.h"
+#include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ inline std::string IntegrityCheck(const std::string& path)
     return result;
 }
 
-// A temporary folder that holds the data folder and the key folder.
+// A temporary folder that holds the data folder, the key folder and the registry.
 class TempFolderTest : public ::testing::Test
 {
 protected:
@@ -57,13 +58,15 @@ protected:
         std::string templ = (std::filesystem::temp_directory_path() / "feedstore-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         m_folder = templ;
-        SetDataFolderOverride(m_folder.c_str());
+        SetStoreDataFolder(m_folder.c_str());
         SetProtectionKeyFolder((m_folder + "/keys").c_str());
+        RegUnloadAll((m_folder + "/registry").c_str());
     }
     void TearDown() override
     {
-        SetDataFolderOverride("");
+        SetStoreDataFolder("");
         SetProtectionKeyFolder("");
+        RegUnloadAll(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
     }

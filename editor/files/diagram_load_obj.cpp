@@ -1,0 +1,269 @@
+#include "editor/files/diagram_load_obj.h"
+
+#include "editor/files/file_strings.h"
+
+CDiagramLoadObj::CDiagramLoadObj(CZarnDoc* pDoc) : CLoadObj(pDoc) {}
+
+CDiagramLoadObj::~CDiagramLoadObj() = default;
+
+BOOL CDiagramLoadObj::ReportSyntaxError()
+{
+    if (!m_nErrorCode)
+        return FALSE;
+    UINT id = GetErrorMessageId(m_nErrorCode);
+    if (!id)
+        return FALSE;
+    ReportError(id, m_nLineNumber);
+    return TRUE;
+}
+
+BOOL CDiagramLoadObj::ReportLoadError()
+{
+    if (!m_nErrorCode)
+        return FALSE;
+    if (m_nErrorCode == errNeedsConversion)
+    {
+        ReportError(IDS_ERR_NEEDS_CONVERSION, 0);
+        return TRUE;
+    }
+    return ReportSyntaxError();
+}
+
+int CDiagramLoadObj::ReadTopLevel(const char* p)
+{
+    if (m_nLineNumber == 1)
+    {
+        const char* q = p;
+        if (MatchKeyword(q, "ZARN  Copyright"))
+        {
+            m_nErrorCode = errNeedsConversion;
+            return resultAbort;
+        }
+        q = p;
+        if (MatchKeyword(q, "ZARN"))
+            return resultAccept;
+        m_nErrorCode = errNotDiagram;
+        return resultAbort;
+    }
+    if (m_nLineNumber == 2)
+    {
+        if (!MatchKeyword(p, "Version"))
+        {
+            m_nErrorCode = errNotDiagram;
+            return resultAbort;
+        }
+        double version;
+        if (!ReadDoubleInRange(p, version, 0, 100))
+            return resultAbort;
+        m_dFileVersion = version;
+        if (!m_bTemplate)
+            ResetSettingsForVersion(version);
+        if (version > kNewestVersion)
+        {
+            m_nErrorCode = errNewerVersion;
+            return resultAsk;
+        }
+        return resultAccept;
+    }
+
+    int result = ReadGlobal(p);
+    if (result >= 0)
+        return result;
+    return ReadRecordOpener(p);
+}
+
+int CDiagramLoadObj::ReadGlobal(const char* p)
+{
+    const GlobalKeyword* g = nullptr;
+    for (const GlobalKeyword& entry : GetGlobalKeywords())
+    {
+        if (MatchKeyword(p, entry.pszKeyword))
+        {
+            g = &entry;
+            break;
+        }
+    }
+    if (!g)
+        return -1;
+    if (g->bPageSetup && m_bTemplate)
+        return resultAccept;
+
+    GlobalRef ref = GetGlobalRef(g->id);
+    switch (g->form)
+    {
+    case gformInt:
+    {
+        int value;
+        if (!ReadShortInRange(p, value, (int)g->lo, (int)g->hi))
+            return resultReject;
+        if (g->id == gidAttachMode && value == 2)
+            value = 1;
+        if (ref.pInt)
+            *ref.pInt = value;
+        break;
+    }
+    case gformReal:
+    {
+        double value;
+        if (!ReadDoubleInRange(p, value, g->lo, g->hi))
+            return resultReject;
+        if (ref.pDouble)
+            *ref.pDouble = value;
+        if (ref.pFloat)
+            *ref.pFloat = (float)value;
+        break;
+    }
+    case gformBool:
+    {
+        BOOL value;
+        if (!ReadBool(p, value))
+            return resultReject;
+        if (ref.pBool)
+            *ref.pBool = value;
+        break;
+    }
+    case gformRgb:
+    {
+        if (!ReadInt16Array(p, m_rgbScratch, 3, 0, 255))
+            return resultReject;
+        if (ref.pColor)
+            *ref.pColor = RGB(m_rgbScratch[0], m_rgbScratch[1], m_rgbScratch[2]);
+        break;
+    }
+    case gformString:
+    {
+        CString value;
+        if (!ReadString(p, value, g->nMaxLength))
+            return resultReject;
+        if (ref.pString)
+            *ref.pString = value;
+        break;
+    }
+    case gformIgnored:
+        return resultAccept;
+    }
+    OnGlobalRead(g->id);
+    return resultAccept;
+}
+
+BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
+{
+    if (!ReadStringBuf(p, m_szName, kNameLength))
+        return FALSE;
+    return m_szName[0] != '\0';
+}
+
+int CDiagramLoadObj::ReadRecordOpener(const char* p)
+{
+    bool figure = MatchKeyword(p, "Figure");
+    if (figure || MatchKeyword(p, "Connector"))
+    {
+        if (m_bTemplate)
+            return resultStop;
+        int id;
+        if (!ReadShortInRange(p, id, -32768, 32767))
+            return resultSkipNextBlock;
+        m_nRecordId = id;
+        SetState(figure ? stateFigure : stateConnector);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "FigureSymbol"))
+    {
+        if (!ReadRecordName(p))
+            return resultSkipNextBlock;
+        if (FindFigSymbolName(m_szName) >= 0)
+        {
+            m_nErrorCode = errDuplicateName;
+            return resultSkipNextBlock;
+        }
+        SetState(stateFigSymbol);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "EndSymbol"))
+    {
+        if (!ReadRecordName(p))
+            return resultSkipNextBlock;
+        if (FindEndSymbolName(m_szName) >= GetDefaultEndSymbolCount())
+        {
+            m_nErrorCode = errDuplicateName;
+            return resultSkipNextBlock;
+        }
+        SetState(stateEndSymbol);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "FigureStyle"))
+    {
+        if (!ReadRecordName(p))
+            return resultSkipNextBlock;
+        if (FindFigStyleName(m_szName) >= 0)
+        {
+            m_nErrorCode = errDuplicateName;
+            return resultSkipNextBlock;
+        }
+        SetState(stateFigStyle);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "ConnectorStyle"))
+    {
+        if (!ReadRecordName(p))
+            return resultSkipNextBlock;
+        if (FindConStyleName(m_szName) >= 0)
+        {
+            m_nErrorCode = errDuplicateName;
+            return resultSkipNextBlock;
+        }
+        SetState(stateConStyle);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Graphic"))
+    {
+        DWORD id;
+        if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu))
+            return resultSkipNextBlock;
+        m_dwGraphicId = id;
+        SetState(stateGraphic);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Font"))
+    {
+        if (m_bTemplate)
+            return resultStop;
+        SetState(stateFont);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Staple"))
+    {
+        if (m_bTemplate)
+            return resultStop;
+        int id;
+        if (!ReadShortInRange(p, id, 0, 32767))
+            return resultSkipNextBlock;
+        m_nRecordId = id;
+        SetState(stateStaple);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Group"))
+    {
+        int id;
+        if (!ReadShortInRange(p, id, 0, 32767))
+            return resultSkipNextBlock;
+        m_nRecordId = id;
+        SetState(stateGroup);
+        return resultAccept;
+    }
+    // Printer settings, the preview picture and the style menus and button
+    // bars have readers of their own; until a loader provides them their
+    // blocks are passed over without a warning.
+    static const char* const kBlockRecords[] = {
+        "DevMode",           "DevNames",           "Preview",
+        "LabelMenu",         "FigureMenu",         "ConnectorMenu",
+        "LabelButtons",      "FigureButtons",      "ConnectorButtons",
+        "LabelButtonsRestore", "FigureButtonsRestore", "ConnectorButtonsRestore",
+    };
+    for (const char* keyword : kBlockRecords)
+        if (MatchKeyword(p, keyword))
+            return resultSkipQuietly;
+
+    m_nErrorCode = errKeyword;
+    return resultReject;
+}

@@ -1,0 +1,48 @@
+// CDiagramLoadObj: the loader of a whole diagram file into a document. It
+// checks the two header lines ("ZARN ..." and "Version n"), reads the global
+// keywords into the document's settings, opens the records at the top level
+// (refusing names the document already has) and reports errors with the load
+// warning: every rejected line once, and an error that aborted the read once
+// after it.
+#pragma once
+
+#include "editor/files/diagram_globals.h"
+#include "editor/files/load_obj.h"
+
+class CDiagramLoadObj : public CLoadObj
+{
+public:
+    // The newest file version this program reads without asking.
+    static constexpr double kNewestVersion = 5.07;
+
+    explicit CDiagramLoadObj(CZarnDoc* pDoc);
+    ~CDiagramLoadObj() override;
+
+    BOOL ReportLoadError() override;
+    BOOL ReportSyntaxError() override;
+
+protected:
+    int ReadTopLevel(const char* p) override;
+
+    // A global keyword line: its result, or -1 when the line holds none.
+    int ReadGlobal(const char* p);
+    int ReadRecordOpener(const char* p);
+
+    // The document's side of the globals: where a setting lives (no pointer
+    // for one the document does not keep), and what happens after a value was
+    // stored.
+    virtual GlobalRef GetGlobalRef(GlobalId id);
+    virtual void OnGlobalRead(GlobalId id);
+    // Settings that files older than 4.1 and 4.12 did not have.
+    virtual void ResetSettingsForVersion(double version);
+
+    // Name lookups in the document's tables: an index, or -1.
+    virtual int FindFigSymbolName(const char* name);
+    virtual int FindEndSymbolName(const char* name);
+    virtual int GetDefaultEndSymbolCount();
+    virtual int FindFigStyleName(const char* name);
+    virtual int FindConStyleName(const char* name);
+
+    // A name for a record opener: at most 30 characters and not empty.
+    BOOL ReadRecordName(const char*& p);
+};

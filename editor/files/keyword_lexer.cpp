@@ -1,0 +1,829 @@
+#include "editor/files/keyword_lexer.h"
+
+#include "editor/files/file_strings.h"
+#include "editor/files/load_warning.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsIdentChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
+}
+} // namespace
+
+CKeywordLexer::CKeywordLexer()
+    : m_pBlock(new char[kReadBlockSize]), m_pLine(new char[kMaxLineLength + 2]),
+      m_pScratch(new char[kStringScratchSize])
+{
+    m_pLine[0] = '\n';
+    m_pLine[1] = '\0';
+    RegisterFileStrings();
+}
+
+CKeywordLexer::~CKeywordLexer() = default;
+
+// Moves the unconsumed bytes to the front of the read block and, unless the
+// input is exhausted, fills the block up again. FALSE when the archive fails.
+BOOL CKeywordLexer::Refill(CArchive& ar)
+{
+    if (m_nBlockPos > 0)
+    {
+        std::memmove(m_pBlock.get(), m_pBlock.get() + m_nBlockPos, m_nBlockUsed - m_nBlockPos);
+        m_nBlockUsed -= m_nBlockPos;
+        m_nBlockPos = 0;
+    }
+    if (m_bInputExhausted || m_nBlockUsed >= kReadBlockSize)
+        return TRUE;
+    try
+    {
+        UINT want = (UINT)(kReadBlockSize - m_nBlockUsed);
+        UINT got = ar.Read(m_pBlock.get() + m_nBlockUsed, want);
+        if (got > want)
+            got = want;
+        m_nBlockUsed += (int)got;
+        if (got < want)
+            m_bInputExhausted = TRUE;
+    }
+    catch (...)
+    {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CKeywordLexer::ReadLines(CArchive& ar)
+{
+    m_bCoordMode = TRUE;
+    m_bWarningsSuppressed = FALSE;
+    m_nBlockUsed = 0;
+    m_nBlockPos = 0;
+    m_bInputExhausted = FALSE;
+    if (!Refill(ar))
+    {
+        m_nErrorCode = errArchive;
+        return resultAbort;
+    }
+    m_nLineNumber = 0;
+
+    char* const line = m_pLine.get();
+    const char* const block = m_pBlock.get();
+    for (;;)
+    {
+        int len = 0;
+        for (;;)
+        {
+            if (m_nBlockPos >= m_nBlockUsed || block[m_nBlockPos] == '\0')
+                return resultStop;
+
+            const int start = len;
+            if (block[m_nBlockPos] != '\r')
+            {
+                while (m_nBlockPos < m_nBlockUsed && len < kMaxLineLength)
+                {
+                    char c = block[m_nBlockPos];
+                    if (c == '\n' || c == '\r')
+                        break;
+                    line[len++] = c;
+                    ++m_nBlockPos;
+                }
+            }
+            line[len] = '\n';
+            line[len + 1] = '\0';
+            ++m_nLineNumber;
+
+            if (m_nBlockPos < m_nBlockUsed && block[m_nBlockPos] == '\r')
+            {
+                ++m_nBlockPos;
+                // A CR that ends the block must still pair with the LF that
+                // follows it in the input.
+                if (m_nBlockPos >= m_nBlockUsed && !Refill(ar))
+                {
+                    m_nErrorCode = errArchive;
+                    return resultAbort;
+                }
+            }
+            if (m_nBlockPos < m_nBlockUsed && block[m_nBlockPos] == '\n')
+                ++m_nBlockPos;
+
+            if (!Refill(ar))
+            {
+                m_nErrorCode = errArchive;
+                return resultAbort;
+            }
+
+            if (len > start && line[len - 1] == '-')
+            {
+                --len; // the next physical line overwrites the '-'
+                continue;
+            }
+            if (m_nLineNumber == 1 && len == 0)
+            {
+                m_nLineNumber = 0;
+                continue;
+            }
+            break;
+        }
+
+        m_nErrorCode = 0;
+        m_nLastResult = ParseLine(line);
+
+        bool report = false;
+        switch (m_nLastResult)
+        {
+        case resultReject:
+            if (!m_nErrorCode)
+                m_nErrorCode = errSyntax;
+            report = true;
+            break;
+        case resultAccept:
+        case resultAsk:
+            report = m_nErrorCode != 0;
+            break;
+        case resultAbort:
+            return resultAbort;
+        case resultStop:
+            return resultStop;
+        case resultSkipNextBlock:
+        case resultSkipThisBlock:
+            m_nBraceDepth = m_nLastResult == resultSkipNextBlock ? 0 : 1;
+            m_bSkipping = TRUE;
+            if (!m_nErrorCode)
+                m_nErrorCode = errSyntax;
+            report = true;
+            break;
+        case resultSkipQuietly:
+            m_nBraceDepth = 0;
+            m_bSkipping = TRUE;
+            break;
+        default:
+            break;
+        }
+
+        if (report)
+        {
+            if (!ReportSyntaxError())
+            {
+                m_nErrorCode = errSyntax;
+                ReportSyntaxError();
+            }
+            if (m_nLastResult == resultAbort)
+                return resultAbort;
+            m_nErrorCode = 0;
+        }
+    }
+}
+
+void CKeywordLexer::ReportError(UINT messageId, int lineNumber)
+{
+    if (messageId == 0)
+        return;
+    CString message = FileString(messageId);
+    ILoadWarningUI& ui = GetLoadWarningUI();
+    if (lineNumber == 0)
+    {
+        ui.ShowWarning(message);
+        return;
+    }
+
+    UINT actionId = 0;
+    switch (m_nLastResult)
+    {
+    case resultReject:
+        actionId = IDS_ACT_IGNORE_LINE;
+        break;
+    case resultAbort:
+        actionId = IDS_ACT_NOT_LOADED;
+        break;
+    case resultSkipNextBlock:
+        actionId = IDS_ACT_SKIP_FOLLOWING;
+        break;
+    case resultSkipThisBlock:
+        actionId = IDS_ACT_SKIP_CONTAINING;
+        break;
+    case resultAsk:
+        actionId = IDS_ACT_ASK_CONTINUE;
+        break;
+    default:
+        return;
+    }
+
+    CString text;
+    text.Format(FileString(IDS_ERR_LOADING_LINE), lineNumber);
+    text += "\n\"";
+    const char* line = m_pLine.get();
+    int len = (int)std::strlen(line);
+    if (len <= 60)
+        text.Append(line, (len > 0 && line[len - 1] == '\n') ? len - 1 : len);
+    else
+    {
+        text.Append(line, 60);
+        text += "...";
+    }
+    text += "\"\n\n";
+    text += message;
+    text += "\n";
+    text += FileString(actionId);
+
+    switch (m_nLastResult)
+    {
+    case resultAbort:
+        ui.ShowWarning(text);
+        break;
+    case resultAsk:
+        if (ui.AskOkCancel(text))
+        {
+            m_nLastResult = resultReject;
+            m_nErrorCode = 0;
+            m_bWarningsSuppressed = TRUE;
+        }
+        else
+            m_nLastResult = resultAbort;
+        break;
+    default:
+        if (m_bWarningsSuppressed)
+            break;
+        {
+            BOOL dontShow = FALSE;
+            BOOL ok = ui.ShowWarningDialog(text, dontShow);
+            m_bWarningsSuppressed = dontShow ? TRUE : FALSE;
+            if (!ok)
+                m_nLastResult = resultAbort;
+        }
+        break;
+    }
+}
+
+BOOL CKeywordLexer::SkipBlanks(const char*& p)
+{
+    while (IsBlankChar(*p) || IsSeparatorChar(*p))
+        ++p;
+    if (IsEndOfLine(*p))
+    {
+        m_nErrorCode = errEndOfLine;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKeywordLexer::SkipToken(const char*& p)
+{
+    while (!IsEndOfLine(*p) && !IsBlankChar(*p) && !IsSeparatorChar(*p))
+        ++p;
+    return !IsEndOfLine(*p);
+}
+
+BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
+{
+    size_t n = std::strlen(word);
+    if (std::strncmp(p, word, n) != 0)
+        return FALSE;
+    char next = p[n];
+    if (IsBlankChar(next) || IsEndOfLine(next) || IsCommentChar(next) || IsQuoteChar(next) ||
+        IsSeparatorChar(next))
+    {
+        p += n;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CKeywordLexer::MatchText(const char*& p, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (std::strncmp(p, text, n) != 0)
+        return FALSE;
+    p += n;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
+{
+    if (n < 0)
+        n = 0;
+    const char delimiter = *p;
+    // A delimiter that is itself a line end cannot open a string; the
+    // terminator of the line must never be stepped over.
+    if (delimiter == '\0' || delimiter == '\n')
+    {
+        m_nErrorCode = errBadString;
+        return FALSE;
+    }
+    const char* q = p + 1;
+    int kept = 0;
+    while (*q != delimiter)
+    {
+        if (IsEndOfLine(*q))
+        {
+            m_nErrorCode = errBadString;
+            return FALSE;
+        }
+        if (kept < n)
+            buf[kept++] = *q;
+        ++q;
+    }
+    buf[kept] = '\0';
+    p = q + 1;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadIdentChar(const char*& p, char& c)
+{
+    if (IsEndOfLine(*p))
+    {
+        m_nErrorCode = errEndOfLine;
+        return FALSE;
+    }
+    if (!IsIdentChar(*p))
+    {
+        m_nErrorCode = errBadChar;
+        return FALSE;
+    }
+    c = *p++;
+    return TRUE;
+}
+
+// An optional sign, then "0x" and hex digits (when allowed) or decimal
+// digits, wrapped to the given width; a number without digits is 0. The rest
+// of the token is consumed, so that a malformed value never leaves the next
+// read in the middle of it.
+BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value)
+{
+    if (IsEndOfLine(*p))
+    {
+        m_nErrorCode = errEndOfLine;
+        return FALSE;
+    }
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    ULONGLONG v = 0;
+    if (allowHex && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    {
+        p += 2;
+        for (int d; (d = HexDigitValue(*p)) >= 0; ++p)
+            v = (v << 4) | (ULONGLONG)d;
+    }
+    else
+    {
+        for (; IsDigit(*p); ++p)
+            v = v * 10 + (ULONGLONG)(*p - '0');
+    }
+    if (negative)
+        v = ~v + 1;
+    if (bits < 64)
+        v &= (1ULL << bits) - 1;
+    value = v;
+    SkipToken(p);
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseShort(const char*& p, short& value)
+{
+    ULONGLONG v;
+    if (!ParseInteger(p, TRUE, 16, v))
+        return FALSE;
+    value = (short)(WORD)v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseHexByte(const char*& p, BYTE& value)
+{
+    if (IsEndOfLine(*p))
+    {
+        m_nErrorCode = errEndOfLine;
+        return FALSE;
+    }
+    int v = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        int d = HexDigitValue(*p);
+        if (d < 0)
+            break;
+        v = v * 16 + d;
+        ++p;
+    }
+    value = (BYTE)v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseUShort(const char*& p, WORD& value)
+{
+    ULONGLONG v;
+    if (!ParseInteger(p, TRUE, 16, v))
+        return FALSE;
+    value = (WORD)v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseLong(const char*& p, LONG& value)
+{
+    ULONGLONG v;
+    if (!ParseInteger(p, FALSE, 32, v))
+        return FALSE;
+    value = (LONG)(DWORD)v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseULong(const char*& p, DWORD& value)
+{
+    ULONGLONG v;
+    if (!ParseInteger(p, TRUE, 32, v))
+        return FALSE;
+    value = (DWORD)v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseUInt64(const char*& p, ULONGLONG& value)
+{
+    return ParseInteger(p, TRUE, 64, value);
+}
+
+BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
+{
+    if (IsEndOfLine(*p))
+    {
+        m_nErrorCode = errEndOfLine;
+        return FALSE;
+    }
+    // Only the plain decimal form is taken: sign, digits, point, digits and
+    // an exponent; "inf" and "nan" read as a number without digits.
+    const char* s = p;
+    const char* q = p;
+    if (*q == '-' || *q == '+')
+        ++q;
+    const char* mantissa = q;
+    bool digits = false;
+    while (IsDigit(*q))
+        ++q, digits = true;
+    if (*q == '.')
+        for (++q; IsDigit(*q); ++q)
+            digits = true;
+    const char* end = q;
+    if (digits && (*q == 'e' || *q == 'E'))
+    {
+        const char* e = q + 1;
+        if (*e == '-' || *e == '+')
+            ++e;
+        if (IsDigit(*e))
+        {
+            while (IsDigit(*e))
+                ++e;
+            end = e;
+        }
+    }
+    double v = 0;
+    if (digits)
+    {
+        auto r = std::from_chars(mantissa, end, v, std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range)
+        {
+            // Too large or too small for a double: the nearest finite value.
+            const char* e = mantissa;
+            while (e < end && *e != 'e' && *e != 'E')
+                ++e;
+            v = (e < end && e[1] == '-') ? 0.0 : DBL_MAX;
+        }
+        else if (r.ec != std::errc())
+            v = 0;
+        if (*s == '-')
+            v = -v;
+    }
+    p = end;
+    value = v;
+    SkipToken(p);
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseFloat(const char*& p, float& value)
+{
+    double d;
+    if (!ParseDouble(p, d))
+        return FALSE;
+    if (d > FLT_MAX)
+        d = FLT_MAX;
+    else if (d < -FLT_MAX)
+        d = -FLT_MAX;
+    value = (float)d;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ParseCoord(const char*& p, float& value, int& mode)
+{
+    int m = 0;
+    if (m_bCoordMode)
+    {
+        if (*p == '>')
+            m = 1, ++p;
+        else if (*p == '<')
+            m = 2, ++p;
+    }
+    float v;
+    if (!ParseFloat(p, v))
+        return FALSE;
+    value = v;
+    mode = m;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadBool(const char*& p, BOOL& value)
+{
+    if (!SkipBlanks(p))
+        return FALSE;
+    char c;
+    if (!ReadIdentChar(p, c))
+        return FALSE;
+    if (IsTrueChar(c))
+        value = TRUE;
+    else if (IsFalseChar(c))
+        value = FALSE;
+    else
+    {
+        m_nErrorCode = errBoolean;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UINT hi)
+{
+    BYTE v;
+    if (!SkipBlanks(p) || !ParseHexByte(p, v))
+        return FALSE;
+    if (v < lo || v > hi)
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT hi)
+{
+    WORD v;
+    if (!SkipBlanks(p) || !ParseUShort(p, v))
+        return FALSE;
+    if (v < lo || v > hi)
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+// In coordinate mode the value compared with the bounds is its low 14 bits
+// with bit 13 as the sign.
+BOOL CKeywordLexer::CheckShortRange(int value, int lo, int hi) const
+{
+    int v = value;
+    if (m_bCoordMode)
+        v = ((value & 0x3FFF) ^ 0x2000) - 0x2000;
+    return v >= lo && v <= hi;
+}
+
+BOOL CKeywordLexer::ReadInt16InRange(const char*& p, short& value, int lo, int hi)
+{
+    short v;
+    if (!SkipBlanks(p) || !ParseShort(p, v))
+        return FALSE;
+    if (!CheckShortRange(v, lo, hi))
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadLongInRange(const char*& p, LONG& value, LONG lo, LONG hi)
+{
+    LONG v;
+    if (!SkipBlanks(p) || !ParseLong(p, v))
+        return FALSE;
+    if (v < lo || v > hi)
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadUIntInRange(const char*& p, DWORD& value, DWORD lo, DWORD hi)
+{
+    DWORD v;
+    if (!SkipBlanks(p) || !ParseULong(p, v))
+        return FALSE;
+    if (v < lo || v > hi)
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadUInt64InRange(const char*& p, ULONGLONG& value, ULONGLONG lo, ULONGLONG hi)
+{
+    ULONGLONG v;
+    if (!SkipBlanks(p) || !ParseUInt64(p, v))
+        return FALSE;
+    if (v < lo || v > hi)
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadDoubleInRange(const char*& p, double& value, double lo, double hi)
+{
+    double v;
+    if (!SkipBlanks(p) || !ParseDouble(p, v))
+        return FALSE;
+    if (!(v >= lo && v <= hi))
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadFloatInRange(const char*& p, float& value, float lo, float hi)
+{
+    float v;
+    if (!SkipBlanks(p) || !ParseFloat(p, v))
+        return FALSE;
+    if (!(v >= lo && v <= hi))
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadStringBuf(const char*& p, char* buf, int n)
+{
+    return SkipBlanks(p) && ReadDelimited(p, buf, n);
+}
+
+BOOL CKeywordLexer::ReadString(const char*& p, CString& value, int n)
+{
+    n = std::clamp(n, 0, kStringScratchSize - 1);
+    if (!SkipBlanks(p) || !ReadDelimited(p, m_pScratch.get(), n))
+        return FALSE;
+    value = m_pScratch.get();
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadShortInRange(const char*& p, int& value, int lo, int hi)
+{
+    lo = std::clamp(lo, -32768, 32767);
+    hi = std::clamp(hi, -32768, 32767);
+    short v;
+    if (!SkipBlanks(p) || !ParseShort(p, v))
+        return FALSE;
+    if (!CheckShortRange(v, lo, hi))
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadInt16Array(const char*& p, short* values, int n, int lo, int hi)
+{
+    for (int i = 0; i < n; ++i)
+        if (!ReadInt16InRange(p, values[i], lo, hi))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadHexBytes(const char*& p, BYTE* values, int n, UINT lo, UINT hi)
+{
+    for (int i = 0; i < n; ++i)
+        if (!ReadHexByteInRange(p, values[i], lo, hi))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadCoordInRange(const char*& p, float& value, int& mode, float lo, float hi)
+{
+    float v;
+    int m;
+    if (!SkipBlanks(p) || !ParseCoord(p, v, m))
+        return FALSE;
+    if (!(v >= lo && v <= hi))
+    {
+        m_nErrorCode = errRange;
+        return FALSE;
+    }
+    value = v;
+    mode = m;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadPoint(const char*& p, KeywordPoint& pt, float lo, float hi)
+{
+    return ReadCoordInRange(p, pt.x, pt.nModeX, lo, hi) && ReadCoordInRange(p, pt.y, pt.nModeY, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadIntPair(const char*& p, int& a, int& b, int lo, int hi)
+{
+    return ReadShortInRange(p, a, lo, hi) && ReadShortInRange(p, b, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadTwoPoints(const char*& p, KeywordPoint& a, KeywordPoint& b, float lo, float hi)
+{
+    return ReadPoint(p, a, lo, hi) && ReadPoint(p, b, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode, float lo,
+                                      float hi)
+{
+    return ReadPoint(p, pt, lo, hi) && ReadCoordInRange(p, value, mode, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadIntRect(const char*& p, RECT& rc, int lo, int hi)
+{
+    int l, t, r, b;
+    if (!ReadShortInRange(p, l, lo, hi))
+        return FALSE;
+    rc.left = l;
+    if (!ReadShortInRange(p, t, lo, hi))
+        return FALSE;
+    rc.top = t;
+    if (!ReadShortInRange(p, r, lo, hi))
+        return FALSE;
+    rc.right = r;
+    if (!ReadShortInRange(p, b, lo, hi))
+        return FALSE;
+    rc.bottom = b;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadRect(const char*& p, KeywordRect& rc, float lo, float hi)
+{
+    lo = std::clamp(lo, -32768.0f, 32767.0f);
+    hi = std::clamp(hi, -32768.0f, 32767.0f);
+    return ReadCoordInRange(p, rc.left, rc.nModeLeft, lo, hi) && ReadCoordInRange(p, rc.top, rc.nModeTop, lo, hi) &&
+           ReadCoordInRange(p, rc.right, rc.nModeRight, lo, hi) &&
+           ReadCoordInRange(p, rc.bottom, rc.nModeBottom, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadRectAndPoint(const char*& p, KeywordRect& rc, KeywordPoint& pt, float lo, float hi)
+{
+    return ReadRect(p, rc, lo, hi) && ReadPoint(p, pt, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a, KeywordPoint& b,
+                                         float lo, float hi)
+{
+    return ReadRect(p, rc, lo, hi) && ReadPoint(p, a, lo, hi) && ReadPoint(p, b, lo, hi);
+}
+
+BOOL CKeywordLexer::ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max, float lo, float hi,
+                                  int& count)
+{
+    max = std::min(max, capacity);
+    short n;
+    if (!ReadInt16InRange(p, n, 0, max))
+    {
+        m_nErrorCode = errVertices;
+        return FALSE;
+    }
+    // The 14-bit rule may pass a 16-bit count whose low bits are in range.
+    if (n < 0 || n > max)
+    {
+        m_nErrorCode = errVertices;
+        return FALSE;
+    }
+    count = n;
+    for (int i = 0; i < n; ++i)
+        if (!ReadPoint(p, pts[i], lo, hi))
+            return FALSE;
+    return TRUE;
+}

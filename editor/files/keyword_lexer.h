@@ -1,0 +1,177 @@
+// CKeywordLexer: the tokenizer of the editor's line-oriented keyword text
+// format. It reads an archive in 16384-byte blocks, assembles logical lines
+// (CR, LF or CR LF end a line, a trailing '-' joins the next one, at most
+// 16383 characters a line), hands each line to the loader's ParseLine, acts on
+// the result code (go on, report, skip a block, stop, abort) and offers the
+// primitives with which record readers match keywords and read values with
+// range checks. It knows no record; the loaders derive from it.
+#pragma once
+
+#include "editor/files/archive.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+
+#include <memory>
+
+// A coordinate as read: a float and its anchor mode (0 none, 1 '>', 2 '<').
+struct KeywordPoint
+{
+    float x = 0;
+    float y = 0;
+    int nModeX = 0;
+    int nModeY = 0;
+};
+
+struct KeywordRect
+{
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    int nModeLeft = 0;
+    int nModeTop = 0;
+    int nModeRight = 0;
+    int nModeBottom = 0;
+};
+
+class CKeywordLexer
+{
+public:
+    static constexpr int kReadBlockSize = 16384;
+    static constexpr int kMaxLineLength = 16383;
+    static constexpr int kStringScratchSize = 16384;
+
+    // Results of ParseLine.
+    enum
+    {
+        resultReject = 0,
+        resultAccept = 1,
+        resultAbort = 2,
+        resultStop = 3,
+        resultSkipNextBlock = 4,
+        resultSkipThisBlock = 5,
+        resultAsk = 6,
+        resultSkipQuietly = 7,
+    };
+
+    // Error codes of the primitives and of ReadLines; positive codes belong
+    // to the loaders.
+    enum
+    {
+        errEndOfLine = -1,
+        errBadString = -2,
+        errBadChar = -3,
+        errRange = -4,
+        errVertices = -5,
+        errBoolean = -6,
+        errKeyword = -7,
+        errArchive = -10,
+        errSyntax = -11,
+    };
+
+    CKeywordLexer();
+    virtual ~CKeywordLexer();
+    CKeywordLexer(const CKeywordLexer&) = delete;
+    CKeywordLexer& operator=(const CKeywordLexer&) = delete;
+
+    // The loader's line handler: gets the line buffer, returns a result code.
+    virtual int ParseLine(char* line) = 0;
+    // The load warning: message string id and line number (0: no line).
+    virtual void ReportError(UINT messageId, int lineNumber);
+    // Report the error after the read / for a rejected line; TRUE when
+    // something was reported.
+    virtual BOOL ReportLoadError() = 0;
+    virtual BOOL ReportSyntaxError() = 0;
+    virtual BOOL IsEndOfLine(char c) const { return c == '\0' || c == '\n' || c == '\r'; }
+    virtual BOOL IsTrueChar(char c) const { return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y'; }
+    virtual BOOL IsFalseChar(char c) const { return c == '0' || c == 'F' || c == 'N' || c == 'f' || c == 'n'; }
+    virtual BOOL IsQuoteChar(char c) const { return c == '"'; }
+    virtual BOOL IsCommentChar(char c) const { return c == '#'; }
+    virtual BOOL IsBlankChar(char c) const { return c == ' ' || c == '\t'; }
+    virtual BOOL IsSeparatorChar(char c) const { return c == ',' || c == '='; }
+
+    // Reads the whole archive line by line; 2 on failure, 3 at the end of the
+    // input or when a line asked to stop.
+    int ReadLines(CArchive& ar);
+
+    // Primitives: each advances p past what it consumed and returns TRUE on
+    // success; on failure it sets the error code. A reader with a range check
+    // stores its value only when the value passes the check.
+    BOOL SkipBlanks(const char*& p);
+    BOOL SkipToken(const char*& p);
+    BOOL MatchKeyword(const char*& p, const char* word);
+    BOOL MatchText(const char*& p, const char* text);
+    BOOL ReadDelimited(const char*& p, char* buf, int n);
+    BOOL ReadIdentChar(const char*& p, char& c);
+    BOOL ParseShort(const char*& p, short& value);
+    BOOL ParseHexByte(const char*& p, BYTE& value);
+    BOOL ParseUShort(const char*& p, WORD& value);
+    BOOL ParseLong(const char*& p, LONG& value);
+    BOOL ParseULong(const char*& p, DWORD& value);
+    BOOL ParseUInt64(const char*& p, ULONGLONG& value);
+    BOOL ParseDouble(const char*& p, double& value);
+    BOOL ParseFloat(const char*& p, float& value);
+    BOOL ParseCoord(const char*& p, float& value, int& mode);
+
+    BOOL ReadBool(const char*& p, BOOL& value);
+    BOOL ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UINT hi);
+    BOOL ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT hi);
+    BOOL ReadInt16InRange(const char*& p, short& value, int lo, int hi);
+    BOOL ReadLongInRange(const char*& p, LONG& value, LONG lo, LONG hi);
+    BOOL ReadUIntInRange(const char*& p, DWORD& value, DWORD lo, DWORD hi);
+    BOOL ReadUInt64InRange(const char*& p, ULONGLONG& value, ULONGLONG lo, ULONGLONG hi);
+    BOOL ReadDoubleInRange(const char*& p, double& value, double lo, double hi);
+    BOOL ReadFloatInRange(const char*& p, float& value, float lo, float hi);
+    // buf holds n characters and a terminator.
+    BOOL ReadStringBuf(const char*& p, char* buf, int n);
+    BOOL ReadString(const char*& p, CString& value, int n);
+    BOOL ReadShortInRange(const char*& p, int& value, int lo, int hi);
+    BOOL ReadInt16Array(const char*& p, short* values, int n, int lo, int hi);
+    BOOL ReadHexBytes(const char*& p, BYTE* values, int n, UINT lo, UINT hi);
+    BOOL ReadCoordInRange(const char*& p, float& value, int& mode, float lo, float hi);
+    BOOL ReadPoint(const char*& p, KeywordPoint& pt, float lo, float hi);
+    BOOL ReadIntPair(const char*& p, int& a, int& b, int lo, int hi);
+    BOOL ReadTwoPoints(const char*& p, KeywordPoint& a, KeywordPoint& b, float lo, float hi);
+    BOOL ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode, float lo, float hi);
+    BOOL ReadIntRect(const char*& p, RECT& rc, int lo, int hi);
+    BOOL ReadRect(const char*& p, KeywordRect& rc, float lo, float hi);
+    BOOL ReadRectAndPoint(const char*& p, KeywordRect& rc, KeywordPoint& pt, float lo, float hi);
+    BOOL ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a, KeywordPoint& b, float lo,
+                              float hi);
+    // A count (0..max, and never more than capacity) then that many points.
+    BOOL ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max, float lo, float hi, int& count);
+
+    int GetErrorCode() const { return m_nErrorCode; }
+    void SetErrorCode(int code) { m_nErrorCode = code; }
+    int GetLineNumber() const { return m_nLineNumber; }
+    int GetLastResult() const { return m_nLastResult; }
+    void SetLastResult(int result) { m_nLastResult = result; }
+    BOOL IsSkipping() const { return m_bSkipping; }
+    int GetBraceDepth() const { return m_nBraceDepth; }
+    BOOL IsCoordMode() const { return m_bCoordMode; }
+    void SetCoordMode(BOOL on) { m_bCoordMode = on; }
+    BOOL AreWarningsSuppressed() const { return m_bWarningsSuppressed; }
+    // The current logical line, followed by a line feed and a NUL.
+    const char* GetLineBuffer() const { return m_pLine.get(); }
+
+protected:
+    BOOL m_bSkipping = FALSE;
+    int m_nBraceDepth = 0;
+    int m_nLastResult = 0;
+    int m_nErrorCode = 0;
+    int m_nLineNumber = 0;
+    BOOL m_bCoordMode = FALSE;
+    BOOL m_bWarningsSuppressed = FALSE;
+
+private:
+    BOOL Refill(CArchive& ar);
+    BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
+    BOOL CheckShortRange(int value, int lo, int hi) const;
+
+    std::unique_ptr<char[]> m_pBlock;
+    std::unique_ptr<char[]> m_pLine;
+    std::unique_ptr<char[]> m_pScratch;
+    int m_nBlockUsed = 0;
+    int m_nBlockPos = 0;
+    BOOL m_bInputExhausted = FALSE;
+};

@@ -1,0 +1,249 @@
+#include "editor/files/load_obj.h"
+
+#include "editor/files/file_strings.h"
+#include "editor/files/load_warning.h"
+
+CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
+
+CLoadObj::~CLoadObj() = default;
+
+UINT CLoadObj::GetErrorMessageId(int errorCode)
+{
+    switch (errorCode)
+    {
+    case errSyntax:
+    case errCodeTooLong:
+        return IDS_ERR_SYNTAX;
+    case errEndOfLine:
+        return IDS_ERR_END_OF_LINE;
+    case errBadString:
+        return IDS_ERR_BAD_STRING;
+    case errBadChar:
+        return IDS_ERR_BAD_CHAR;
+    case errRange:
+        return IDS_ERR_RANGE;
+    case errVertices:
+        return IDS_ERR_VERTICES;
+    case errBoolean:
+        return IDS_ERR_BOOLEAN;
+    case errKeyword:
+        return IDS_ERR_KEYWORD;
+    case errDuplicateName:
+        return IDS_ERR_DUPLICATE;
+    case errUndefinedSymbol:
+        return IDS_ERR_UNDEFINED_SYMBOL;
+    case errNotDiagram:
+        return IDS_ERR_NOT_DIAGRAM;
+    case errNewerVersion:
+        return IDS_ERR_NEWER_VERSION;
+    case errUndefinedStyle:
+        return IDS_ERR_UNDEFINED_STYLE;
+    case errNeedsConversion:
+        return IDS_ERR_NEEDS_CONVERSION;
+    default:
+        return 0;
+    }
+}
+
+void CLoadObj::SetState(int state)
+{
+    m_nPrevState = m_nState;
+    m_nState = state;
+}
+
+BOOL CLoadObj::Load(CArchive& ar)
+{
+    SetState(stateTop);
+    m_nErrorCode = 0;
+    m_bSkipping = FALSE;
+    m_nBraceDepth = 0;
+    int result = ReadLines(ar);
+    ReportLoadError();
+    return !(result == resultAbort || result == resultAsk);
+}
+
+int CLoadObj::ParseLine(char* line)
+{
+    m_bCoordMode = FALSE;
+    const char* p = line;
+    if (IsEndOfLine(*p))
+        return resultAccept;
+
+    if (m_nLineNumber >= 3)
+    {
+        if (IsCommentChar(*p))
+            return resultAccept;
+        // Separators are skipped without an error: an empty line is no fault.
+        while (IsBlankChar(*p) || IsSeparatorChar(*p))
+            ++p;
+        if (IsEndOfLine(*p) || IsCommentChar(*p))
+            return resultAccept;
+    }
+
+    const char* q = p;
+    if (MatchText(q, "{"))
+    {
+        if (m_bSkipping)
+        {
+            ++m_nBraceDepth;
+            if (m_nBraceDepth == 0)
+                m_bSkipping = FALSE;
+        }
+        return resultAccept;
+    }
+    if (m_bSkipping)
+    {
+        q = p;
+        if (MatchText(q, "}"))
+        {
+            --m_nBraceDepth;
+            if (m_nBraceDepth == 0)
+                m_bSkipping = FALSE;
+        }
+        return resultAccept;
+    }
+
+    switch (m_nState)
+    {
+    case stateTop:
+        return ReadTopLevel(p);
+    case stateFigSymbol:
+        return ReadFigSymbolBody(p);
+    case stateFigSymbolFill:
+    case stateFigSymbolMiniOutline:
+    case stateFigSymbolOutline:
+    case stateEndSymbolFill:
+    case stateEndSymbolOutline:
+        return ReadSymbolPrimitives(p);
+    case stateEndSymbol:
+        return ReadEndSymbolBody(p);
+    case stateFigStyle:
+        return ReadFigStyleBody(p);
+    case stateConStyle:
+        return ReadConStyleBody(p);
+    case stateFigure:
+        return ReadFigure(p);
+    case stateConnector:
+        return ReadConnector(p);
+    case stateFont:
+        return ReadFont(p);
+    case stateStaple:
+        return ReadStaple(p);
+    case stateFigStyleData:
+    case stateFigureData:
+    case stateDevMode:
+    case stateDevNames:
+    case statePreview:
+    case stateGraphicData:
+        return ReadRawData(p);
+    case stateGraphic:
+        return ReadGraphicBody(p);
+    case stateGroup:
+        return ReadGroupBody(p);
+    case stateLabelMenu:
+    case stateFigureMenu:
+    case stateConnectorMenu:
+        return ReadMenuBody(p);
+    case stateSubmenu:
+        return ReadSubmenuBody(p);
+    case stateLabelButtons:
+    case stateFigureButtons:
+    case stateConnectorButtons:
+    case stateLabelButtonsRestore:
+    case stateFigureButtonsRestore:
+    case stateConnectorButtonsRestore:
+        return ReadButtonsBody(p);
+    default:
+        GetLoadWarningUI().Beep();
+        return resultAbort;
+    }
+}
+
+int CLoadObj::ReadPlainBody(const char* p)
+{
+    if (MatchText(p, "}"))
+        return EndOfBlock();
+    m_nErrorCode = errKeyword;
+    return resultReject;
+}
+
+int CLoadObj::EndOfBlock()
+{
+    switch (m_nState)
+    {
+    case stateFigSymbolFill:
+    case stateFigSymbolMiniOutline:
+    case stateFigSymbolOutline:
+        SetState(stateFigSymbol);
+        return resultAccept;
+    case stateEndSymbolFill:
+    case stateEndSymbolOutline:
+        SetState(stateEndSymbol);
+        return resultAccept;
+    case stateFigStyleData:
+        SetState(stateFigStyle);
+        return resultAccept;
+    case stateFigureData:
+        SetState(stateFigure);
+        return resultAccept;
+    case stateGraphicData:
+        SetState(stateGraphic);
+        return resultAccept;
+    case stateSubmenu:
+        SetState(m_nMenuState);
+        return resultAccept;
+    default:
+    {
+        int state = m_nState;
+        SetState(stateTop);
+        return CallEndHook(state);
+    }
+    }
+}
+
+int CLoadObj::CallEndHook(int state)
+{
+    switch (state)
+    {
+    case stateFigSymbol:
+        return EndLoadFigSymbol();
+    case stateEndSymbol:
+        return EndLoadEndSymbol();
+    case stateFigStyle:
+        return EndLoadFigStyle();
+    case stateConStyle:
+        return EndLoadConStyle();
+    case stateFigure:
+        return EndLoadFigure();
+    case stateConnector:
+        return EndLoadConnector();
+    case stateFont:
+        return EndLoadFont();
+    case stateStaple:
+        return EndLoadStaple();
+    case stateGraphic:
+        return AddGraphic();
+    case stateGroup:
+        return EndLoadGroup();
+    default:
+        return resultAccept;
+    }
+}
+
+// The record readers below know no property keywords yet: every body line is
+// an unrecognized keyword, and "}" ends the record through its hook.
+int CLoadObj::ReadFont(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadStaple(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadFigure(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadConnector(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadRawData(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadFigSymbolBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadSymbolPrimitives(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadEndSymbolBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadFigStyleBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadConStyleBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadGraphicBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadGroupBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadMenuBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadSubmenuBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadButtonsBody(const char* p) { return ReadPlainBody(p); }

@@ -1,0 +1,43 @@
+#include "editor/model/diagram_object.h"
+
+#include "editor/model/obj_list.h"
+
+CDiagramObject::CDiagramObject(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
+
+CDiagramObject::CDiagramObject(const CDiagramObject& other) : CDiagramItem(), m_pDoc(other.m_pDoc)
+{
+    m_nId = other.m_nId;
+}
+
+CDiagramObject& CDiagramObject::operator=(const CDiagramObject& other)
+{
+    if (this != &other)
+    {
+        CDiagramItem::operator=(CDiagramItem());
+        m_nId = other.m_nId;
+        m_bVertPending = m_bHorzPending = m_bDrawnInChain = m_bSavedDrawnInChain = FALSE;
+        m_nWorkCount = 0;
+        m_bInMoveSet = m_bShadowOutlineMade = m_bSavedShadowOutlineMade = FALSE;
+        m_pDoc = other.m_pDoc;
+        m_nLockFlags = 0;
+        m_bDrag = FALSE;
+        m_pStaple = nullptr;
+        m_pGroup = nullptr;
+    }
+    return *this;
+}
+
+void CGroupMember::Resolve(CObjList* pList)
+{
+    if (!pList)
+        return;
+    m_pObj = (m_nId != -1) ? pList->FindById(m_nId) : nullptr;
+    if (!m_pObj)
+        m_nId = -1;
+}
+
+int CGroupMember::StoreId()
+{
+    m_nId = m_pObj ? m_pObj->GetId() : -1;
+    return m_nId;
+}

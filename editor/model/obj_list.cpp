@@ -1,0 +1,155 @@
+#include "editor/model/obj_list.h"
+
+#include <new>
+
+void CDiagramList::DeleteAll()
+{
+    // Take each entry out before deleting it, so that a destructor that
+    // looks at the list never sees a dead entry.
+    while (!CObList::IsEmpty())
+        delete RemoveHead();
+}
+
+void CObjList::DeleteAll()
+{
+    CDiagramList::DeleteAll();
+    m_nFigCount = 0;
+    m_nConCount = 0;
+}
+
+bool CObjList::HasGroupedObj() const
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+        if (GetNextObj(pos)->IsGrouped())
+            return true;
+    return false;
+}
+
+int CObjList::GetIdRange(int& nLowest, int& nHighest) const
+{
+    nLowest = -1;
+    nHighest = -1;
+    bool first = true;
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        int nId = GetNextObj(pos)->GetId();
+        if (first || nId < nLowest)
+            nLowest = nId;
+        if (first || nId > nHighest)
+            nHighest = nId;
+        first = false;
+    }
+    return GetCount();
+}
+
+CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
+{
+    int nCount = GetCount();
+    if (nFrom == nTo || nFrom < 0 || nTo < 0 || nFrom >= nCount || nTo >= nCount)
+        return nullptr;
+    POSITION posFrom = FindIndex(nFrom);
+    CDiagramObject* pObj = GetObjAt(posFrom);
+    // The new node goes in before the old one is taken out, so running out
+    // of memory leaves the list as it was. With the entry still in place,
+    // the entry now at index to is the one the moved entry must follow
+    // (moving back) or precede (moving forward).
+    try
+    {
+        POSITION posTo = FindIndex(nTo);
+        if (nFrom < nTo)
+            InsertAfter(posTo, pObj);
+        else
+            InsertBefore(posTo, pObj);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    RemoveAt(posFrom);
+    return pObj;
+}
+
+CDiagramObject* CObjList::FindById(int nId) const
+{
+    if (nId == -1)
+        return nullptr;
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = GetNextObj(pos);
+        if (pObj->GetId() == nId)
+            return pObj;
+    }
+    return nullptr;
+}
+
+int CObjList::IndexOf(const CDiagramObject* pObj) const
+{
+    int i = 0;
+    for (POSITION pos = GetHeadPosition(); pos; ++i)
+        if (GetNextObj(pos) == pObj)
+            return i;
+    return -1;
+}
+
+void CObjList::Renumber(int& nCounter, int nKeepLimit)
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = GetNextObj(pos);
+        int nId = pObj->GetId();
+        if (nKeepLimit != 0 && nId >= 0 && nId < nKeepLimit)
+            continue;
+        pObj->SetId(nCounter++);
+    }
+}
+
+void CObjList::ResolveIds(CObjList* pList)
+{
+    if (m_nFigCount > 0)
+    {
+        for (POSITION pos = GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = GetNextObj(pos);
+            if (pObj->GetKind() == OBJKIND_FIGURE)
+                pObj->m_nWorkCount = pObj->ClearAttachedCons();
+        }
+    }
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = GetNextObj(pos);
+        pObj->ResolveIds(pList);
+        if (pObj->GetKind() == OBJKIND_CONNECTOR)
+            pObj->NotifyEndFigures();
+    }
+}
+
+void CObjList::StoreIds()
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+        GetNextObj(pos)->StoreIds();
+}
+
+void CObjList::ClearDragFlags()
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+        GetNextObj(pos)->m_bDrag = FALSE;
+}
+
+void CObjList::PushMarks()
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = GetNextObj(pos);
+        pObj->m_bSavedCascadeMark = pObj->m_bCascadeMark;
+        pObj->m_bCascadeMark = FALSE;
+    }
+}
+
+void CObjList::PopMarks()
+{
+    for (POSITION pos = GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = GetNextObj(pos);
+        pObj->m_bCascadeMark = (pObj->m_bCascadeMark || pObj->m_bSavedCascadeMark) ? TRUE : FALSE;
+    }
+}

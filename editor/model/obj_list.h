@@ -1,0 +1,67 @@
+// The lists a diagram keeps its items in. CDiagramList is the plain pointer
+// list (groups and group members live in such lists); CObjList holds figures,
+// connectors or staples and counts figures and connectors separately. The
+// document's object list is in stacking order: head = back, tail = front.
+// Lists own nothing except through DeleteAll.
+#pragma once
+
+#include "editor/model/diagram_object.h"
+#include "platform/ui/ob_list.h"
+
+class CDiagramList : public CObList
+{
+public:
+    CDiagramList() : CObList(10) {}
+
+    // Deletes every entry through its virtual destructor and empties the list.
+    virtual void DeleteAll();
+};
+
+class CObjList : public CDiagramList
+{
+public:
+    CObjList() = default;
+
+    CDiagramObject* GetHeadObj() const { return static_cast<CDiagramObject*>(GetHead()); }
+    CDiagramObject* GetTailObj() const { return static_cast<CDiagramObject*>(GetTail()); }
+    CDiagramObject* GetNextObj(POSITION& pos) const { return static_cast<CDiagramObject*>(GetNext(pos)); }
+    CDiagramObject* GetPrevObj(POSITION& pos) const { return static_cast<CDiagramObject*>(GetPrev(pos)); }
+    CDiagramObject* GetObjAt(POSITION pos) const { return static_cast<CDiagramObject*>(GetAt(pos)); }
+
+    // Also sets both counts to 0, even when they were wrong before.
+    void DeleteAll() override;
+    bool IsEmpty() const { return GetCount() == 0; }
+    bool HasGroupedObj() const;
+    // Number of entries; lowest and highest identifier, both -1 when empty.
+    int GetIdRange(int& nLowest, int& nHighest) const;
+    // Moves the entry at from so that it ends at position to (0-based) and
+    // returns it; NULL, with the list unchanged, for equal or out-of-range
+    // positions or when memory runs out.
+    CDiagramObject* MoveToIndex(int nFrom, int nTo);
+    // First entry with the identifier; NULL for -1 or when none has it.
+    CDiagramObject* FindById(int nId) const;
+    int IndexOf(const CDiagramObject* pObj) const;
+    bool Contains(const CDiagramObject* pObj) const { return IndexOf(pObj) != -1; }
+    // Gives the entries consecutive identifiers from nCounter, which advances
+    // per renumbered entry; with nKeepLimit nonzero, identifiers in
+    // 0..nKeepLimit-1 are kept.
+    void Renumber(int& nCounter, int nKeepLimit);
+    // After a load, paste or undo: figures give up their attachments, every
+    // entry resolves its identifiers in pList, connectors attach again.
+    void ResolveIds(CObjList* pList);
+    void StoreIds();
+    void ClearDragFlags();
+    void PushMarks();
+    void PopMarks();
+
+    int GetFigCount() const { return m_nFigCount; }
+    int GetConCount() const { return m_nConCount; }
+
+    // Kept by the code that adds and removes entries.
+    int m_nFigCount = 0;
+    int m_nConCount = 0;
+};
+
+class CStapleList : public CObjList
+{
+};

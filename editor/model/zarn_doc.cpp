@@ -1,0 +1,717 @@
+#include "editor/model/zarn_doc.h"
+
+#include "editor/model/diag_log.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "platform/base/paths.h"
+#include "platform/base/string_table.h"
+
+#include <wx/window.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CZarnDoc, CDocBase);
+
+int CZarnDoc::s_nFailInitStep = -1;
+
+namespace
+{
+// Text shown after the path of a document opened read-only.
+constexpr UINT IDS_READONLY_SUFFIX = 878;
+// Longest path shown as a window title.
+constexpr int kMaxTitlePath = 259;
+
+// Paper size in tenths of a millimetre to document units (256 per inch),
+// rounded half up.
+int PaperToUnits(int nTenthsMm)
+{
+    return (int)std::floor(nTenthsMm * 256.0 / 254.0 + 0.5);
+}
+
+template <class T> T* NewList(int nStep)
+{
+    if (CZarnDoc::s_nFailInitStep == nStep)
+        return nullptr;
+    return new (std::nothrow) T;
+}
+
+// A copy of a movable block; NULL when there is none or memory runs out.
+HGLOBAL DuplicateBlock(HGLOBAL hSrc)
+{
+    size_t nSize = hSrc ? GlobalSize(hSrc) : 0;
+    if (!nSize)
+        return nullptr;
+    HGLOBAL hDst = GlobalAlloc(GMEM_MOVEABLE, nSize);
+    if (!hDst)
+        return nullptr;
+    void* pSrc = GlobalLock(hSrc);
+    void* pDst = GlobalLock(hDst);
+    if (!pSrc || !pDst)
+    {
+        if (pSrc)
+            GlobalUnlock(hSrc);
+        if (pDst)
+            GlobalUnlock(hDst);
+        GlobalFree(hDst);
+        return nullptr;
+    }
+    std::memcpy(pDst, pSrc, nSize);
+    GlobalUnlock(hSrc);
+    GlobalUnlock(hDst);
+    return hDst;
+}
+} // namespace
+
+CZarnDoc::CZarnDoc()
+{
+    DiagLog("STAT  CZarnDoc::CZarnDoc()\n");
+    m_nCurFigStyle = m_nCurConStyle = m_nCurLblStyle = -1;
+    m_pLockedFile = nullptr;
+    m_bFileLockMode = TRUE;
+    m_bMarking = FALSE;
+    m_bHtmlOpen = FALSE;
+    m_bNewDocument = FALSE;
+    m_hPreview = nullptr;
+    m_pMoveSet = nullptr;
+    m_bSuspendRepaint = FALSE;
+    m_hUndoBuffer = nullptr;
+    m_nUndoSteps = 0;
+    m_bConnectorJogs = FALSE;
+    m_bJunctionDots = FALSE;
+    m_nConnectorJogRadius = 18;
+    m_printer = CPrinterDevice();
+    ResetSerializeOptions();
+    InitializeDocument();
+}
+
+CZarnDoc* CZarnDoc::CreateObject()
+{
+    CZarnDoc* pDoc = new (std::nothrow) CZarnDoc;
+    if (pDoc && !pDoc->IsInitialized())
+    {
+        // A document without its lists or undo buffer cannot hold a diagram;
+        // creation fails rather than hand out a document that breaks later.
+        DiagLog("ERR   CZarnDoc::CreateObject() initialisation failed\n");
+        delete pDoc;
+        return nullptr;
+    }
+    return pDoc;
+}
+
+CZarnDoc::~CZarnDoc()
+{
+    if (ZarnSettings().AutoSave)
+        DeleteAutoSaveTempFile();
+    delete m_pSelList;
+    m_pSelList = nullptr;
+    DeleteOwnedLists();
+    GlobalFree(m_hPreview);
+    m_hPreview = nullptr;
+    m_printer.Free();
+    FreeUndoBuffer();
+}
+
+void CZarnDoc::DeleteOwnedLists()
+{
+    if (m_pObjList)
+    {
+        m_pObjList->DeleteAll();
+        delete m_pObjList;
+        m_pObjList = nullptr;
+    }
+    if (m_pStapleList)
+    {
+        m_pStapleList->DeleteAll();
+        delete m_pStapleList;
+        m_pStapleList = nullptr;
+    }
+    if (m_pGroupList)
+    {
+        m_pGroupList->DeleteAll();
+        delete m_pGroupList;
+        m_pGroupList = nullptr;
+    }
+    EmptyGraphicList();
+    // The move set only refers to objects that are gone by now.
+    delete m_pMoveSet;
+    m_pMoveSet = nullptr;
+}
+
+bool CZarnDoc::IsInitialized() const
+{
+    return m_bInitialized;
+}
+
+void CZarnDoc::ResetSerializeOptions()
+{
+    m_bTemplateLoad = FALSE;
+    m_bPreviewOnlySave = FALSE;
+    m_bCopyStyles = FALSE;
+    m_bStyleRefLoad = FALSE;
+    m_bPasting = FALSE;
+    m_nPasteIdBase = 0;
+    m_nPasteStpIdBase = 0;
+    m_nPasteGrpIdBase = 0;
+    m_nPasteSymOffset = 0;
+    m_bPasteDone = FALSE;
+    m_bWholeTables = TRUE;
+    m_bAllObjects = TRUE;
+}
+
+void CZarnDoc::InitPageSetup()
+{
+    m_printer.Free();
+    m_nPosterRows = 1;
+    m_nPosterCols = 1;
+    m_rectWorkspace.SetRect(-16000, -16000, 16000, 16000);
+    m_dPageMarginTop = m_dPageMarginBottom = m_dPageMarginLeft = m_dPageMarginRight = 128.0;
+    m_nOrientation = 1;
+    m_paper.m_nPaperSize = 1;
+    int nWidth = 0, nLength = 0;
+    IZarnShell* pShell = GetZarnShell();
+    if (!pShell || !pShell->GetPaperSize(1, nWidth, nLength) || nWidth <= 0 || nLength <= 0)
+    {
+        nWidth = 2159;
+        nLength = 2794;
+    }
+    m_paper.m_nPaperBreadth = nWidth;
+    m_paper.m_nPaperLength = nLength;
+    RecalcPageRects();
+}
+
+void CZarnDoc::RecalcPageRects()
+{
+    int nWidth = PaperToUnits(m_paper.m_nPaperBreadth);
+    int nHeight = PaperToUnits(m_paper.m_nPaperLength);
+    if (m_nOrientation == 2)
+        std::swap(nWidth, nHeight);
+    m_rectPage.SetRect(0, 0, nWidth, nHeight);
+    int nCols = m_nPosterCols < 1 ? 1 : m_nPosterCols;
+    int nRows = m_nPosterRows < 1 ? 1 : m_nPosterRows;
+    m_rectPoster.SetRect(0, 0, nWidth * nCols, nHeight * nRows);
+    // The margins rectangle is the poster less the page margins; margins
+    // that would turn it inside out leave the whole poster.
+    CRect rect(m_rectPoster.left + (int)std::floor(m_dPageMarginLeft + 0.5),
+               m_rectPoster.top + (int)std::floor(m_dPageMarginTop + 0.5),
+               m_rectPoster.right - (int)std::floor(m_dPageMarginRight + 0.5),
+               m_rectPoster.bottom - (int)std::floor(m_dPageMarginBottom + 0.5));
+    m_rectMargins = (rect.left < rect.right && rect.top < rect.bottom) ? rect : m_rectPoster;
+}
+
+int CZarnDoc::InitializeDocument()
+{
+    DiagLog("STAT  CZarnDoc::InitializeDocument()\n");
+    m_bInitialized = false;
+    const CZarnSettings& cfg = ZarnSettings();
+
+    m_lineSpacing.Reset();
+    m_bAutoSaveState = FALSE;
+    m_strTemplate.Empty();
+    InitPageSetup();
+
+    m_strPendingMessage.Empty();
+    ResetSerializeOptions();
+    m_nNextId = m_nNextStpId = m_nNextGrpId = 1;
+    m_strParent.Empty();
+    m_strAutoLabelStyle.Empty();
+    m_strConLabelStyle.Empty();
+    m_strFlowLabelStyle.Empty();
+
+    SetCurFigStyle(-1);
+    SetCurConStyle(-1);
+    InitCurLabelStyle();
+
+    m_nConPointMarks = cfg.ConPointMarks;
+    m_bLargeDropMenus = FALSE;
+    m_bFullColorIcons = FALSE;
+    m_bTranspBMPs = TRUE;
+    m_crTranspColor = 0xFF00FF;
+    m_nSnapGuideCount = 0;
+    m_nLastEditedFigStyle = m_nLastEditedLblStyle = m_nLastEditedConStyle = -1;
+    m_bSnapConPtsCentersEdges = TRUE;
+    for (int i = 0; i < 16; ++i)
+        m_crPalette[i] = cfg.Color[i];
+    m_nGridX = cfg.GridX;
+    m_nGridY = cfg.GridY;
+    m_nSnapX = cfg.SnapX;
+    m_nSnapY = cfg.SnapY;
+    m_nCornerRadius = cfg.RoundedRadius;
+    m_nSelfReferenceRadius = 64;
+    m_nLabelToFigSpacing = -1;
+    m_nLabelToConSpacing = -1;
+    InitShadowFromSettings();
+    m_bShowGrid = cfg.ShowGrid;
+    m_bAlignToGrid = cfg.AlignToGrid;
+    m_bAlignToGridConPts = cfg.AlignToGridConPts;
+    m_bEnableConPts = cfg.EnableConPts;
+    m_nAttachMode = cfg.AttachMode;
+    m_bOversizeTextRect = cfg.OversizeTextRect;
+    m_nLastEndLen = cfg.LastEndLen;
+    m_strLastEnd = cfg.LastEnd;
+    m_bConnectorJogs = cfg.ConnectorJogs;
+    m_nConnectorJogRadius = cfg.ConnectorJogRadius;
+    m_bJunctionDots = cfg.JunctionDots;
+    m_nSBarWidthOrg = -1;
+    m_nFigLblPrimarySector = cfg.FigLblPrimarySector;
+    m_nSBarWidth = 128;
+    m_nDefFigButtonCols = 2;
+    m_nDefLblButtonCols = 1;
+    m_nDefConButtonCols = 2;
+    m_nDefFigButtonHeight = 28;
+    m_nDefConButtonHeight = 20;
+    m_nDefLblButtonHeight = 32;
+
+    m_lblButtonsRestore.RemoveAll();
+    m_figButtonsRestore.RemoveAll();
+    m_conButtonsRestore.RemoveAll();
+    m_bMarksSet = FALSE;
+
+    if (!InitUndoBuffer())
+        return 0;
+    ResumeUndo();
+    ClearUndoBuffer();
+    SetModifiedFlag(FALSE);
+
+    if (!m_pObjList && !(m_pObjList = NewList<CObjList>(DOCINIT_OBJLIST)))
+        return 0;
+    if (!m_pSelList && !(m_pSelList = NewList<CObjList>(DOCINIT_SELLIST)))
+        return 0;
+    if (!m_pStapleList && !(m_pStapleList = NewList<CStapleList>(DOCINIT_STAPLELIST)))
+        return 0;
+    // The picture store is created by the graphics code; this step only
+    // lets tests fail it in its place in the order.
+    if (s_nFailInitStep == DOCINIT_GRAPHICLIST)
+        return 0;
+    if (!m_pGroupList && !(m_pGroupList = NewList<CGroupList>(DOCINIT_GROUPLIST)))
+        return 0;
+    if (!m_pMoveSet && !(m_pMoveSet = NewList<CObjList>(DOCINIT_MOVESET)))
+        return 0;
+
+    m_ptViewOrigin = CPoint(0, 0);
+    m_fViewZoom = 100.0f;
+    m_nFigMarginMode = 0;
+    m_nFigMarginTop = m_nFigMarginBottom = m_nFigMarginLeft = m_nFigMarginRight = 12;
+    m_nIconWidth = m_nIconHeight = 16;
+    m_bInitialized = true;
+    return 1;
+}
+
+void CZarnDoc::SetModifiedFlag(BOOL bModified)
+{
+    // Only the flag: no title or view work, so undo can restore it freely.
+    m_bModified = bModified ? TRUE : FALSE;
+    wxDocument::Modify(m_bModified != 0);
+}
+
+void CZarnDoc::ClearSelectionQuietly()
+{
+    if (m_pSelList)
+    {
+        for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
+            m_pSelList->GetNextObj(pos)->ClearSelected();
+        m_pSelList->RemoveAll();
+        m_pSelList->m_nFigCount = m_pSelList->m_nConCount = 0;
+    }
+    if (m_pMoveSet)
+    {
+        m_pMoveSet->RemoveAll();
+        m_pMoveSet->m_nFigCount = m_pMoveSet->m_nConCount = 0;
+    }
+}
+
+bool CZarnDoc::DeleteContents()
+{
+    DiagLog("STAT  CZarnDoc::DeleteContents()\n");
+    if (IZarnShell* pShell = GetZarnShell())
+    {
+        pShell->SetStylePickerDocument(ID_CONSTYLE_PICKER, nullptr);
+        pShell->SetStylePickerDocument(ID_FIGSTYLE_PICKER, nullptr);
+        pShell->SetStylePickerDocument(ID_LBLSTYLE_PICKER, nullptr);
+    }
+    if (ZarnSettings().AutoSave)
+        DeleteAutoSaveTempFile();
+
+    m_bHtmlOpen = FALSE;
+    m_bAutoSaveState = FALSE;
+    DissolvedGroupRemoveMembers();
+    GlobalFree(m_hPreview);
+    m_hPreview = nullptr;
+
+    ClearUndoBuffer();
+    ClearSelectionQuietly();
+    // Lists that a failed initialisation never made are simply skipped.
+    if (m_pObjList)
+        m_pObjList->DeleteAll();
+
+    EmptyTables();
+
+    SetCurFigStyle(-1);
+    SetCurConStyle(-1);
+    SetCurLblStyle(-1);
+    m_nLastEditedFigStyle = m_nLastEditedLblStyle = m_nLastEditedConStyle = -1;
+
+    if (m_pStapleList)
+        m_pStapleList->DeleteAll();
+    EmptyGraphicList();
+    if (m_pGroupList)
+        m_pGroupList->DeleteAll();
+
+    m_printer.Free();
+
+    m_ptViewOrigin = CPoint(0, 0);
+    m_fViewZoom = 100.0f;
+    m_strTemplate.Empty();
+    m_strAutoLabelStyle.Empty();
+    m_strConLabelStyle.Empty();
+    m_strFlowLabelStyle.Empty();
+
+    RefillBuiltInTables();
+    return true;
+}
+
+bool CZarnDoc::OnNewDocument()
+{
+    DiagLog("STAT  CZarnDoc::OnNewDocument() cnt=%d\n", GetFigStyleCount());
+    if (!m_bInitialized)
+        return false;
+    if (m_bFileLockMode)
+        ReleaseLockFile();
+    if (!CDocBase::OnNewDocument())
+        return false;
+
+    if (IZarnShell* pShell = GetZarnShell())
+    {
+        if (!pShell->GetDevMode() || !pShell->GetDevNames())
+            pShell->UpdatePrinter();
+        HGLOBAL hDevMode = pShell->GetDevMode();
+        HGLOBAL hDevNames = pShell->GetDevNames();
+        if (hDevMode && hDevNames)
+        {
+            m_printer.Free();
+            m_printer.m_hDevMode = DuplicateBlock(hDevMode);
+            m_printer.m_hDevNames = DuplicateBlock(hDevNames);
+        }
+    }
+    m_nPosterRows = 1;
+    m_nPosterCols = 1;
+    RecalcPageRects();
+
+    m_bNewDocument = TRUE;
+
+    CString strTemplate = NewDocTemplatePath();
+    if (strTemplate.IsEmpty())
+    {
+        AddDefaultLabelStyle();
+        return true;
+    }
+
+    ResetSerializeOptions();
+    m_bTemplateLoad = TRUE;
+    BOOL bRead = OpenWithLockMode(strTemplate, FALSE);
+    ResetSerializeOptions();
+    m_strTemplate = PathFileName(strTemplate);
+
+    if (bRead && ZarnSettings().UseWizard)
+        if (IZarnDialogs* pDialogs = GetZarnDialogs())
+            return pDialogs->RunNewDiagramWizard(*this) != FALSE;
+    return bRead != FALSE;
+}
+
+BOOL CZarnDoc::OnNewEmbedding(IStorage* pStorage)
+{
+    DiagLog("STAT  CZarnDoc::OnNewEmbedding()\n");
+    NewDocTemplatePath().Empty();
+    BOOL bResult = FALSE;
+    CString strPath;
+    IZarnShell* pShell = GetZarnShell();
+    if (pShell && pShell->PromptForTemplate(strPath))
+    {
+        NewDocTemplatePath() = strPath;
+        bResult = CDocBase::OnNewEmbedding(pStorage);
+    }
+    NewDocTemplatePath().Empty();
+    return bResult;
+}
+
+CDocItem* CZarnDoc::OnGetEmbeddedItem()
+{
+    DiagLog("STAT  CZarnDoc::OnGetEmbeddedItem()\n");
+    IZarnShell* pShell = GetZarnShell();
+    return pShell ? pShell->CreateServerItem(this) : nullptr;
+}
+
+BOOL CZarnDoc::OnSaveEmbedding(IStorage* pStorage)
+{
+    BOOL bResult = CDocBase::OnSaveEmbedding(pStorage);
+    UpdateAllItems(nullptr, 0, nullptr, DVASPECT_CONTENT);
+    return bResult;
+}
+
+void* CZarnDoc::CreateInPlaceFrame(void* /*pParentWnd*/)
+{
+    return nullptr;
+}
+
+void CZarnDoc::SetPathName(const char* pszPath, BOOL bAddToMRU)
+{
+    CDocBase::SetPathName(pszPath, bAddToMRU);
+    if (ZarnSettings().FullPathCaptions)
+        SetTitle(m_strPathName.Left(kMaxTitlePath));
+    if (m_bReadOnly)
+    {
+        const char* pszSuffix = LoadStringText(IDS_READONLY_SUFFIX);
+        SetTitle(m_strPathName + (pszSuffix ? pszSuffix : " (read-only)"));
+    }
+}
+
+// --- Adding objects ---
+
+int CZarnDoc::AppendFig(CDiagramObject* pFig)
+{
+    if (!pFig || !m_pObjList)
+        return 0;
+    try
+    {
+        m_pObjList->AddTail(pFig);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    ++m_pObjList->m_nFigCount;
+    SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int CZarnDoc::AppendCon(CDiagramObject* pCon)
+{
+    if (!pCon || !m_pObjList)
+        return 0;
+    try
+    {
+        m_pObjList->AddTail(pCon);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    ++m_pObjList->m_nConCount;
+    SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int CZarnDoc::AppendStaple(CDiagramObject* pStaple)
+{
+    if (!pStaple || !m_pStapleList)
+        return 0;
+    try
+    {
+        m_pStapleList->AddTail(pStaple);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int CZarnDoc::AppendGroup(CDiagramItem* pGroup)
+{
+    if (!pGroup || !m_pGroupList)
+        return 0;
+    try
+    {
+        m_pGroupList->AddTail(pGroup);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int CZarnDoc::AddFig(CDiagramObject* pFig)
+{
+    if (!pFig || !UndoLog(this, UDOC_FIGCREATE, pFig))
+        return 0;
+    return AppendFig(pFig);
+}
+
+int CZarnDoc::AddCon(CDiagramObject* pCon)
+{
+    if (!pCon || !UndoLog(this, UDOC_CONCREATE, pCon))
+        return 0;
+    return AppendCon(pCon);
+}
+
+int CZarnDoc::AddStaple(CDiagramObject* pStaple)
+{
+    if (!pStaple || !UndoLog(this, UDOC_STPCREATE, pStaple))
+        return 0;
+    return AppendStaple(pStaple);
+}
+
+int CZarnDoc::AddGroup(CDiagramItem* pGroup)
+{
+    if (!pGroup || !UndoLog(this, UDOC_GROUP, pGroup))
+        return 0;
+    return AppendGroup(pGroup);
+}
+
+int CZarnDoc::AddFigWithNewId(CDiagramObject* pFig)
+{
+    if (!pFig)
+        return 0;
+    pFig->SetId(m_nNextId++);
+    return AddFig(pFig);
+}
+
+int CZarnDoc::AddConWithNewId(CDiagramObject* pCon)
+{
+    if (!pCon)
+        return 0;
+    pCon->SetId(m_nNextId++);
+    return AddCon(pCon);
+}
+
+int CZarnDoc::AddStapleWithNewId(CDiagramObject* pStaple)
+{
+    if (!pStaple)
+        return 0;
+    pStaple->SetId(m_nNextStpId++);
+    return AddStaple(pStaple);
+}
+
+int CZarnDoc::AddGroupWithNewId(CDiagramItem* pGroup)
+{
+    if (!pGroup)
+        return 0;
+    pGroup->SetId(m_nNextGrpId++);
+    return AddGroup(pGroup);
+}
+
+// --- Current styles ---
+
+int CZarnDoc::SetCurFigStyle(int nIndex)
+{
+    int nOld = m_nCurFigStyle;
+    m_nCurFigStyle = nIndex;
+    ResetCurFigStyleCopy();
+    if (nIndex != -1)
+        CopyFigStyleToCur(nIndex);
+    return nIndex != nOld;
+}
+
+int CZarnDoc::SetCurConStyle(int nIndex)
+{
+    int nOld = m_nCurConStyle;
+    m_nCurConStyle = nIndex;
+    if (nIndex == -1)
+        ResetCurConStyleCopy();
+    else
+        CopyConStyleToCur(nIndex);
+    return nIndex != nOld;
+}
+
+int CZarnDoc::SetCurLblStyle(int nIndex)
+{
+    int nOld = m_nCurLblStyle;
+    if (nIndex == -1)
+        ClearCurLblStyle();
+    else
+    {
+        m_nCurLblStyle = nIndex;
+        CopyFigStyleToCurLbl(nIndex);
+    }
+    return nIndex != nOld;
+}
+
+int CZarnDoc::ReturnToStyleMode(int nKind)
+{
+    IZarnShell* pShell = GetZarnShell();
+    if (!pShell)
+        return 0;
+    switch (nKind)
+    {
+    case 2:
+        return pShell->EnterUIMode(2, 36600 + m_nCurFigStyle);
+    case 3:
+        return pShell->EnterUIMode(2, 37600 + m_nCurLblStyle);
+    case 4:
+        return pShell->EnterUIMode(2, 37100 + m_nCurConStyle);
+    default:
+        return pShell->EnterUIMode(nKind, 0);
+    }
+}
+
+// --- Services ---
+
+int CZarnDoc::GetViewWindowCmdId(wxWindow* pWnd) const
+{
+    if (!pWnd)
+        return 0;
+    wxWindow* pFrame = wxGetTopLevelParent(pWnd);
+    if (!pFrame || pFrame == pWnd)
+        return 0;
+    int nIndex = 0;
+    for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+    {
+        wxView* pView = static_cast<wxView*>(node->GetData());
+        if (pView->GetFrame() == pFrame)
+            return 0xFF00 + nIndex;
+    }
+    return 0;
+}
+
+bool CZarnDoc::UseOversizeTextRect() const
+{
+    return m_bOversizeTextRect && !ZarnSettings().EnableOldBranchLabels;
+}
+
+bool CZarnDoc::UseFullColorIcons() const
+{
+    return ZarnSettings().FullColorIcons || m_bFullColorIcons;
+}
+
+void CZarnDoc::ShowPendingMessage()
+{
+    if (m_strPendingMessage.IsEmpty())
+        return;
+    CString strMessage = m_strPendingMessage;
+    m_strPendingMessage.Empty();
+    if (IZarnShell* pShell = GetZarnShell())
+        pShell->MessageBox(strMessage, MB_OK | MB_ICONWARNING);
+}
+
+BOOL CZarnDoc::DeleteAutoSaveTempFile()
+{
+    DiagLog("STAT  CZarnDoc::DeleteAutoSaveTempFile()\n");
+    if (!ZarnSettings().AutoSave)
+        return 0;
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    return pFiles ? pFiles->DeleteAutoSaveTempFile(*this) : 0;
+}
+
+void CZarnDoc::ReleaseLockFile()
+{
+    if (!m_bFileLockMode)
+        return;
+    if (IZarnDocFiles* pFiles = GetZarnDocFiles())
+        pFiles->ReleaseLockFile(*this);
+}
+
+BOOL CZarnDoc::OpenWithLockMode(const char* pszPath, BOOL bLockMode)
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    if (!pFiles)
+        return FALSE;
+    BOOL bOldMode = m_bFileLockMode;
+    m_bFileLockMode = bLockMode;
+    BOOL bResult = pFiles->OpenWithLockMode(*this, pszPath, bLockMode);
+    m_bFileLockMode = bOldMode;
+    return bResult;
+}

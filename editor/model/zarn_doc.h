@@ -1,0 +1,321 @@
+// CZarnDoc: one open diagram. It owns every object of the diagram through
+// its lists (figures and connectors in stacking order, staples, groups), the
+// tables the objects refer to, the shared picture store, its own copies of
+// the program settings that travel with a diagram file, the page set-up, the
+// undo buffer and the selection. Views, the file reader and writer, the
+// drawing code and the editing commands all work on it. It needs no display:
+// a document can be made, filled, emptied and destroyed in a test.
+//
+// Members are listed in the order of the diagram's document record; the
+// comment after a member gives its file key where the writer stores one.
+#pragma once
+
+#include "editor/model/group_list.h"
+#include "editor/model/line_spacing.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/page_setup_types.h"
+#include "editor/model/serial_stamp.h"
+#include "editor/model/style_buttons.h"
+#include "editor/model/undo_api.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/base/global_memory.h"
+#include "platform/ui/doc_base.h"
+
+class CFile;
+class CShadowEffect;
+class CFigStyle;
+class CConStyle;
+class CFigStylesLibrary;
+class CConStylesLibrary;
+class CFigSymbolsLibrary;
+class CEndSymbolsLibrary;
+class CGroup;
+class CGraphicList;
+class wxWindow;
+
+// Size of a new undo buffer and the step of its growth.
+constexpr int kUndoBlockSize = 0x40000;
+
+// Allocation steps of CZarnDoc::InitializeDocument, in order.
+enum DocInitStep : int
+{
+    DOCINIT_UNDOBUFFER = 0,
+    DOCINIT_OBJLIST,
+    DOCINIT_SELLIST,
+    DOCINIT_STAPLELIST,
+    DOCINIT_GRAPHICLIST,
+    DOCINIT_GROUPLIST,
+    DOCINIT_MOVESET,
+};
+
+class CZarnDoc : public CDocBase
+{
+    wxDECLARE_DYNAMIC_CLASS(CZarnDoc);
+
+public:
+    CZarnDoc();
+    ~CZarnDoc() override;
+
+    // Allocates and constructs a document; NULL when memory runs out or the
+    // document could not be initialised (it is then destroyed again).
+    static CZarnDoc* CreateObject();
+
+    // Tests set this to make one allocation step of InitializeDocument run
+    // out of memory (the step's DocInitStep value; -1 for none).
+    static int s_nFailInitStep;
+
+    // --- Life cycle ---
+    // 1 on success; 0 when the undo buffer or one of the six lists cannot be
+    // created (the lists made before stay, the rest stay NULL).
+    int InitializeDocument();
+    // True when InitializeDocument made every list and the undo buffer.
+    bool IsInitialized() const;
+    void ResetSerializeOptions();
+    bool DeleteContents() override;
+    bool OnNewDocument() override;
+    void SetPathName(const char* pszPath, BOOL bAddToMRU = TRUE) override;
+    BOOL OnNewEmbedding(IStorage* pStorage) override;
+    BOOL OnSaveEmbedding(IStorage* pStorage) override;
+    CDocItem* OnGetEmbeddedItem() override;
+    void* CreateInPlaceFrame(void* pParentWnd) override;
+
+    bool IsModified() const override { return m_bModified != 0; }
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+
+    // --- Undo buffer and step state (the steps themselves: undo_api.h) ---
+    int InitUndoBuffer();
+    void FreeUndoBuffer();
+    void ClearUndoBuffer();
+    void ClearUndo() { ClearUndoBuffer(); }
+    void SuspendUndo() { m_bUndoSuspended = TRUE; }
+    void ResumeUndo() { m_bUndoSuspended = FALSE; }
+    bool IsUndoStepOpen() const { return m_nUndoCode >= 0; }
+    bool NoUndoStepOpen() const { return !IsUndoStepOpen(); }
+    bool CanUndo() const;
+    int UndoEndStep();
+    int UndoContinueLastStep(int nCode);
+    int GetLastUndoStepCode(const BYTE* pPos, int* pSize);
+    int GetLastUndoStep(int* pSize) { return GetLastUndoStepCode(m_pUndoWrite, pSize); }
+    void DropOldestUndoStep();
+    void DropLastUndoStep();
+
+    // --- Adding objects to the lists ---
+    // Append to the list's tail, count, mark modified; 0 (nothing changed)
+    // when memory runs out or for NULL.
+    int AppendFig(CDiagramObject* pFig);
+    int AppendCon(CDiagramObject* pCon);
+    int AppendStaple(CDiagramObject* pStaple);
+    int AppendGroup(CDiagramItem* pGroup);
+    // The same after the undo record that lets Undo remove the object again;
+    // 0, appending nothing, when UndoLog refuses.
+    int AddFig(CDiagramObject* pFig);
+    int AddCon(CDiagramObject* pCon);
+    int AddStaple(CDiagramObject* pStaple);
+    int AddGroup(CDiagramItem* pGroup);
+    // The same with a new identifier from the object's counter; the counter
+    // moves on even when the add fails, so identifiers are never reused.
+    int AddFigWithNewId(CDiagramObject* pFig);
+    int AddConWithNewId(CDiagramObject* pCon);
+    int AddStapleWithNewId(CDiagramObject* pStaple);
+    int AddGroupWithNewId(CDiagramItem* pGroup);
+
+    // --- Tables and current styles ---
+    CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
+    CConStylesLibrary* GetConStyles() const { return m_pConStyles; }
+    CFigSymbolsLibrary* GetFigSymbols() const { return m_pFigSymbols; }
+    CEndSymbolsLibrary* GetEndSymbols() const { return m_pEndSymbols; }
+    int GetCurFigStyle() const { return m_nCurFigStyle; }
+    int GetCurConStyle() const { return m_nCurConStyle; }
+    int GetCurLabelStyle() const { return m_nCurLblStyle; }
+    // Nonzero when the index differs from the previous one.
+    int SetCurFigStyle(int nIndex);
+    int SetCurConStyle(int nIndex);
+    int SetCurLblStyle(int nIndex);
+    void ClearCurFigStyleBinding();
+    void ClearCurConStyleBinding();
+    void ClearCurLblStyle();
+    int ReturnToStyleMode(int nKind);
+
+    // --- Services for other parts of the program ---
+    int GetViewWindowCmdId(wxWindow* pWnd) const;
+    void GetShadowSettings(CShadowEffect* pShadow) const;
+    int GetFigMarginLeft() const { return m_nFigMarginMode == 1 ? m_nFigMarginLeft : 12; }
+    bool UseOversizeTextRect() const;
+    bool UseFullColorIcons() const;
+    void ShowPendingMessage();
+    int GetPosterCols() const { return m_nPosterCols; }
+    int GetPosterRows() const { return m_nPosterRows; }
+    void GetPosterRect(CRect& rect) const { rect = m_rectPoster; }
+    void GetMarginsRect(CRect& rect) const { rect = m_rectMargins; }
+    // The default page set-up: letter paper, portrait, one page, margins 128.
+    void InitPageSetup();
+    // Page, poster and margins rectangles from the paper, orientation, grid
+    // and margins.
+    void RecalcPageRects();
+
+    // Autosave copy and locked file, carried out by the file layer.
+    BOOL DeleteAutoSaveTempFile();
+    void ReleaseLockFile();
+    BOOL OpenWithLockMode(const char* pszPath, BOOL bLockMode);
+
+    // ===== Members, in record order =====
+    BOOL m_bTemplateLoad = FALSE;        // next read is a template read for File New
+    BOOL m_bPreviewOnlySave = FALSE;     // next save writes only the preview block
+    BOOL m_bCopyStyles = FALSE;          // next read imports only styles
+    BOOL m_bStyleRefLoad = FALSE;        // next read loads style references
+    BOOL m_bPasting = FALSE;             // next read is a paste into this document
+    int m_nPasteIdBase = 0;
+    int m_nPasteStpIdBase = 0;
+    int m_nPasteGrpIdBase = 0;
+    int m_nPasteSymOffset = 0;
+    BOOL m_bPasteDone = FALSE;
+    BOOL m_bWholeTables = TRUE;          // writer writes every table entry
+    BOOL m_bAllObjects = TRUE;           // writer writes every object, else the selection
+    BOOL m_bHtmlOpen = FALSE;            // opened only to be exported as HTML
+    BOOL m_bNewDocument = FALSE;         // set by OnNewDocument, cleared by the first view
+    BOOL m_bFileLockMode = TRUE;         // the file stays open while the document is
+    CFile* m_pLockedFile = nullptr;
+    BOOL m_bReadOnly = FALSE;
+    CShadowEffect* m_pShadow = nullptr;  // "ShadowEffectType", "ShadowColor", ...
+    CPrinterDevice m_printer;            // "DevMode", "DevNames"
+    HGLOBAL m_hPreview = nullptr;
+    CSerialStamp m_figStyleStamp;        // change stamps of the figure, label and
+    CSerialStamp m_lblStyleStamp;        // connector styles; controls compare their
+    CSerialStamp m_conStyleStamp;        // copy to know when to rebuild
+    CFigSymbolsLibrary* m_pFigSymbols = nullptr;
+    CEndSymbolsLibrary* m_pEndSymbols = nullptr;
+    CFigStylesLibrary* m_pFigStyles = nullptr;
+    CConStylesLibrary* m_pConStyles = nullptr;
+    CPoint m_ptViewOrigin{0, 0};         // "X", "Y"
+    float m_fViewZoom = 100.0f;          // "Scale"
+    int m_nCurFigStyle = -1;
+    int m_nCurConStyle = -1;
+    int m_nCurLblStyle = -1;
+    CFigStyle* m_pCurFigStyle = nullptr; // working copies of the current styles
+    CConStyle* m_pCurConStyle = nullptr;
+    CFigStyle* m_pCurLblStyle = nullptr; // also the default font and "TextColor"
+    int m_nLastEditedFigStyle = -1;
+    int m_nLastEditedLblStyle = -1;
+    int m_nLastEditedConStyle = -1;
+    CString m_strLastEnd;                // "LastEnd"
+    int m_nLastEndLen = 0;               // "LastEndLen"
+    BOOL m_bSnapConPtsCentersEdges = TRUE; // "SnapConPtsCentersEdges"
+    BOOL m_bEnableConPts = TRUE;         // "EnableConPts"
+    int m_nFigLblPrimarySector = 0;      // "FigLblPrimarySector"
+    BOOL m_bAutoSaveState = FALSE;
+    CLineSpacing m_lineSpacing;          // "LineSpacingMode", "LineSpacingValue"
+    CString m_strPendingMessage;
+    CGroup* m_pDissolvedGroup = nullptr; // copy of the group last dissolved
+    CPaper m_paper;                      // "Paper", "PaperLength", "PaperWidth"
+    int m_nOrientation = 1;              // "Orientation"
+    int m_nPosterRows = 1;               // "PosterRows"
+    int m_nPosterCols = 1;               // "PosterCols"
+    CRect m_rectWorkspace{-16000, -16000, 16000, 16000};
+    CRect m_rectPage;
+    CRect m_rectPoster;
+    CRect m_rectMargins;
+    double m_dPageMarginTop = 128.0;     // "PageMarginTop"
+    double m_dPageMarginBottom = 128.0;  // "PageMarginBottom"
+    double m_dPageMarginLeft = 128.0;    // "PageMarginLeft"
+    double m_dPageMarginRight = 128.0;   // "PageMarginRight"
+    COLORREF m_crPalette[16] = {};       // "Color1" .. "Color16"
+    int m_nGridX = 0, m_nGridY = 0;      // "GridX", "GridY"
+    int m_nSnapX = 0, m_nSnapY = 0;      // "SnapX", "SnapY"
+    int m_nCornerRadius = 0;             // "CornerRadius"
+    CPoint m_ptSnapGuides[16];
+    int m_nSnapGuideCount = 0;
+    CStyleButtonList m_lblButtonsRestore; // "LabelButtonsRestore"
+    CStyleButtonList m_figButtonsRestore; // "FigureButtonsRestore"
+    CStyleButtonList m_conButtonsRestore; // "ConnectorButtonsRestore"
+    CStyleButtonList m_lblButtons;       // "LabelButtons", "SBarLblHeight", "SBarLblCols"
+    CStyleButtonList m_figButtons;       // "FigureButtons", "SBarFigHeight", "SBarFigCols"
+    CStyleButtonList m_conButtons;       // "ConnectorButtons", "SBarConHeight", "SBarConCols"
+    CStyleCategoryList m_lblMenu;        // "LabelMenu"
+    CStyleCategoryList m_figMenu;        // "FigureMenu"
+    CStyleCategoryList m_conMenu;        // "ConnectorMenu"
+    BOOL m_bFullColorIcons = FALSE;      // "FullColorIcons"
+    BOOL m_bLargeDropMenus = FALSE;      // "LargeDropMenus"
+    int m_nConPointMarks = 0;            // "ConPointMarks"
+    BOOL m_bTranspBMPs = TRUE;           // "TranspBMPs"
+    COLORREF m_crTranspColor = 0xFF00FF; // "TranspColor"
+    BOOL m_bShowGrid = FALSE;            // "ShowGrid"
+    BOOL m_bAlignToGrid = FALSE;         // "AlignToGrid"
+    BOOL m_bAlignToGridConPts = FALSE;   // "AlignToGridConPts"
+    int m_nAttachMode = 0;               // "AttachMode"
+    CString m_strAutoLabelStyle;         // "AutoLabelStyle"
+    CString m_strConLabelStyle;          // "ConLabelStyle"
+    CString m_strFlowLabelStyle;         // "FlowLabelStyle"
+    CString m_strParent;                 // "Parent"
+    CString m_strTemplate;               // "Template"
+    int m_nFigMarginMode = 0;            // "FigMarginMode"
+    int m_nFigMarginTop = 12;            // "FigMarginTop"
+    int m_nFigMarginBottom = 12;         // "FigMarginBottom"
+    int m_nFigMarginLeft = 12;           // "FigMarginLeft"
+    int m_nFigMarginRight = 12;          // "FigMarginRight"
+    int m_nIconWidth = 16;               // "IconWidth"
+    int m_nIconHeight = 16;              // "IconHeight"
+    int m_nSelfReferenceRadius = 64;     // "SelfReferenceRadius"
+    int m_nLabelToFigSpacing = -1;       // "LabelToFigSpacing"
+    int m_nLabelToConSpacing = -1;       // "LabelToConSpacing"
+    int m_nSBarWidth = 128;              // "SBarWidth"
+    int m_nSBarWidthOrg = -1;            // "SBarWidthOrg"
+    int m_nDefFigButtonCols = 2;
+    int m_nDefLblButtonCols = 1;
+    int m_nDefConButtonCols = 2;
+    int m_nDefFigButtonHeight = 28;
+    int m_nDefConButtonHeight = 20;
+    int m_nDefLblButtonHeight = 32;
+    BOOL m_bConnectorJogs = FALSE;       // "ConnectorJogs"
+    int m_nConnectorJogRadius = 18;      // "ConnectorJogRadius"
+    BOOL m_bJunctionDots = FALSE;        // "JunctionDots"
+    BOOL m_bOversizeTextRect = FALSE;    // "OversizeTextRect"
+
+    // Undo buffer and step state.
+    HGLOBAL m_hUndoBuffer = nullptr;
+    BYTE* m_pUndoBase = nullptr;
+    BYTE* m_pUndoWrite = nullptr;
+    int m_nUndoUsed = 0;
+    int m_nUndoAlloc = 0;
+    int m_nUndoStepBytes = 0;
+    int m_nUndoSteps = 0;
+    int m_nUndoCode = -1;                // -1 none, -2 the open step failed
+    BOOL m_bUndoSuspended = FALSE;
+
+    CObjList* m_pMoveSet = nullptr;
+    int m_nMoveLimitUp = 0;
+    int m_nMoveLimitDown = 0;
+    int m_nMoveLimitRight = 0;
+    int m_nMoveLimitLeft = 0;
+    int m_nNextId = 1;
+    int m_nNextStpId = 1;
+    int m_nNextGrpId = 1;
+    CObjList* m_pObjList = nullptr;
+    CStapleList* m_pStapleList = nullptr;
+    CGroupList* m_pGroupList = nullptr;
+    CGraphicList* m_pGraphicList = nullptr;
+    CObjList* m_pSelList = nullptr;
+    BOOL m_bSuspendRepaint = FALSE;
+    BOOL m_bMarksSet = FALSE;
+    BOOL m_bMarking = FALSE;
+
+private:
+    // Style and table work, kept apart so that the table code can grow it.
+    void ResetCurFigStyleCopy();
+    void CopyFigStyleToCur(int nIndex);
+    void ResetCurConStyleCopy();
+    void CopyConStyleToCur(int nIndex);
+    void CopyFigStyleToCurLbl(int nIndex);
+    void InitCurLabelStyle();
+    void InitShadowFromSettings();
+    void EmptyTables();
+    void RefillBuiltInTables();
+    void AddDefaultLabelStyle();
+    int GetFigStyleCount() const;
+    void EmptyGraphicList();
+    void DissolvedGroupRemoveMembers();
+    void ClearSelectionQuietly();
+    void DeleteOwnedLists();
+
+    bool m_bInitialized = false;
+};

@@ -1,0 +1,144 @@
+#include "gdi_test_util.h"
+
+#include <cstring>
+
+static LOGFONT Face(const char* name, int height)
+{
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+    return lf;
+}
+
+TEST(Text, ArialMetricsAtCharacterHeightSixteen)
+{
+    Canvas c;
+    LOGFONT lf = Face("Arial", -16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 16);
+    EXPECT_GE(tm.tmHeight, 17);
+    EXPECT_LE(tm.tmHeight, 19);
+    EXPECT_GT(tm.tmAveCharWidth, 5);
+    EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    EXPECT_EQ(c.dc.GetTextFace(), CString("Arial"));
+
+    ABC abc;
+    ASSERT_TRUE(c.dc.GetCharABCWidths('W', 'W', &abc));
+    EXPECT_EQ(abc.abcA + (int)abc.abcB + abc.abcC, c.dc.GetTextExtent("W", 1).cx);
+    int widths[256];
+    ASSERT_TRUE(c.dc.GetCharWidth(0, 255, widths));
+    EXPECT_EQ(widths['W'], c.dc.GetTextExtent("W", 1).cx);
+    EXPECT_EQ(c.dc.GetTextExtent("WiW", 3).cx, 2 * widths['W'] + widths['i']);
+    EXPECT_EQ(c.dc.GetTextExtent("W", 1).cy, tm.tmHeight);
+    // 0x80 is the euro sign in Windows-1252; it has a real glyph.
+    EXPECT_GT(widths[0x80], 0);
+
+    // A positive height is the cell height.
+    LOGFONT cell = Face("Arial", 20);
+    CFont cf;
+    cf.CreateFontIndirect(&cell);
+    c.dc.SelectObject(&cf);
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmHeight, 20);
+}
+
+TEST(Text, UnknownFaceFallsBackToSansAndSaysSo)
+{
+    Canvas c;
+    LOGFONT lf = Face("No Such Face Anywhere", -14);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    CString face = c.dc.GetTextFace();
+    EXPECT_NE(face, CString("No Such Face Anywhere"));
+    EXPECT_FALSE(face.IsEmpty());
+    TEXTMETRIC tm;
+    EXPECT_TRUE(c.dc.GetTextMetrics(&tm));
+    EXPECT_GT(tm.tmHeight, 14);
+}
+
+// Draws one string with explicit advances and finds each glyph's left ink.
+TEST(Text, ExtTextOutPlacesGlyphsAtGivenAdvances)
+{
+    Canvas c(400, 60);
+    LOGFONT lf = Face("Arial", -20);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    INT dx[] = {60, 60, 60};
+    ASSERT_TRUE(c.dc.ExtTextOut(10, 10, 0, nullptr, "lll", 3, dx));
+    std::vector<int> starts;
+    bool inInk = false;
+    for (int x = 0; x < 400; ++x)
+    {
+        bool ink = false;
+        for (int y = 10; y < 40; ++y)
+            ink = ink || GetRValue(c.At(x, y)) < 128;
+        if (ink && !inInk) starts.push_back(x);
+        inInk = ink;
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1] - starts[0], 60);
+    EXPECT_EQ(starts[2] - starts[1], 60);
+}
+
+TEST(Text, AlignmentOpaqueBackgroundAndDrawText)
+{
+    Canvas c(300, 100);
+    LOGFONT lf = Face("Arial", -16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    c.dc.GetTextMetrics(&tm);
+    CSize ext = c.dc.GetTextExtent("Hello", 5);
+
+    c.dc.SetBkColor(RGB(0, 255, 0));
+    c.dc.SetTextAlign(TA_RIGHT | TA_BASELINE);
+    c.dc.TextOut(200, 50, "Hello", 5);
+    // The opaque cell spans the extent to the left of x and the ascent above y.
+    EXPECT_EQ(c.At(200 - ext.cx, 50 - tm.tmAscent), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(199, 50 + tm.tmDescent - 1), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(201, 50), RGB(255, 255, 255));
+    EXPECT_EQ(c.At(200 - ext.cx - 1, 50), RGB(255, 255, 255));
+
+    CRect r(0, 0, 100, 0);
+    int h = c.dc.DrawText("one two three four five six", -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(h % tm.tmHeight, 0);
+    EXPECT_GE(h, 2 * tm.tmHeight);
+    EXPECT_LE(r.Width(), 100);
+    CRect one(0, 0, 300, 100);
+    EXPECT_EQ(c.dc.DrawText("&File", -1, &one, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
+    EXPECT_EQ(one.Width(), c.dc.GetTextExtent("File", 4).cx);
+}
+
+TEST(Text, DisplayContextMeasuresAndEnumeratesFamilies)
+{
+    SetDisplayMetrics({1024, 768, 96, 96});
+    CDC ic;
+    ic.CreateIC("DISPLAY");
+    LOGFONT lf = Face("Courier New", -13);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    ic.SelectObject(&font);
+    EXPECT_EQ(ic.GetTextExtent("iiii", 4).cx, ic.GetTextExtent("WWWW", 4).cx);
+    EXPECT_FALSE(ic.TextOut(0, 0, "x", 1));
+    std::vector<std::string> names;
+    ic.EnumFontFamilies(
+        nullptr,
+        [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM p)
+        {
+            EXPECT_EQ(type, (DWORD)TRUETYPE_FONTTYPE);
+            ((std::vector<std::string>*)p)->push_back(lf->lfFaceName);
+            return 1;
+        },
+        (LPARAM)&names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Liberation Sans"), names.end());
+}

@@ -1,0 +1,475 @@
+#include "platform/net/http_client.h"
+
+#include "platform/net/http_prompts.h"
+#include "platform/net/internet_handle_list.h"
+#include "platform/net/net_event.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+std::mutex g_limitsMutex;
+HttpLimits g_limits;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StopRequested() { return GetStopDownloadEvent().IsSet(); }
+
+bool StartsWithNoCase(const std::string& s, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
+}
+
+std::string TrimValue(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Splits the address into its parts with http as the default scheme, keeps
+// only http and https, and drops a user name or password written inside it.
+bool NormalizeUrl(const char* pszUrl, std::string& out)
+{
+    if (!pszUrl || !*pszUrl)
+        return false;
+    std::string url = TrimValue(pszUrl);
+    if (url.find("://") == std::string::npos)
+        url = "http://" + url;
+    CURLU* h = curl_url();
+    if (!h)
+        return false;
+    bool bOk = false;
+    char* scheme = nullptr;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+    {
+        if (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0)
+        {
+            curl_url_set(h, CURLUPART_USER, nullptr, 0);
+            curl_url_set(h, CURLUPART_PASSWORD, nullptr, 0);
+            char* full = nullptr;
+            if (curl_url_get(h, CURLUPART_URL, &full, 0) == CURLUE_OK)
+            {
+                out = full;
+                bOk = true;
+                curl_free(full);
+            }
+        }
+        curl_free(scheme);
+    }
+    curl_url_cleanup(h);
+    return bOk;
+}
+
+// The no-cache pair unless a line of the caller names the same header, then
+// the caller's lines; a later line of one name replaces an earlier one.
+void AppendHeaders(curl_slist*& list, const std::vector<std::string>& lines)
+{
+    auto nameOf = [](const std::string& line) {
+        std::string name = line.substr(0, line.find(':'));
+        for (char& c : name)
+            c = (char)tolower((unsigned char)c);
+        return TrimValue(name);
+    };
+    std::vector<std::string> kept;
+    const char* defaults[] = {"Cache-Control: no-cache", "Pragma: no-cache"};
+    for (const char* d : defaults)
+        kept.push_back(d);
+    for (const std::string& line : lines)
+    {
+        std::string name = nameOf(line);
+        for (auto it = kept.begin(); it != kept.end();)
+            it = nameOf(*it) == name ? kept.erase(it) : it + 1;
+        kept.push_back(line);
+    }
+    for (const std::string& line : kept)
+        list = curl_slist_append(list, line.c_str());
+}
+
+CString CutCredential(const CString& s)
+{
+    return s.GetLength() > CHttpClient::kMaxCredential ? s.Left(CHttpClient::kMaxCredential) : s;
+}
+}  // namespace
+
+void SetHttpLimits(const HttpLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    g_limits = limits;
+}
+
+HttpLimits GetHttpLimits()
+{
+    std::lock_guard<std::mutex> lock(g_limitsMutex);
+    return g_limits;
+}
+
+// One libcurl transfer with its handles, the response state of the last send
+// and the callbacks that fill it.
+struct CHttpClient::Transfer
+{
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* headers = nullptr;
+    CInternetHandle handle;
+    bool bRegistered = false;
+
+    bool bKeepAnyBody = false;  // OpenUrl keeps error pages too
+    size_t nMaxBody = 0;
+    long nInactivityMs = 0;
+
+    // State of the response to the last send.
+    int nStatus = 0;
+    bool bHeadersDone = false;
+    std::string lastModified, entityTag, authenticate;
+    std::string body;
+    bool bTooLarge = false;
+    bool bStopped = false;
+
+    std::chrono::steady_clock::time_point lastActivity;
+    curl_off_t nLastDown = 0, nLastUp = 0;
+
+    ~Transfer()
+    {
+        if (bRegistered)
+            CInternetHandleList::Instance().Remove(&handle);
+        if (multi)
+        {
+            if (easy)
+                curl_multi_remove_handle(multi, easy);
+            curl_multi_cleanup(multi);
+        }
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
+    }
+
+    void Touch() { lastActivity = std::chrono::steady_clock::now(); }
+
+    bool Aborted() const { return StopRequested() || handle.IsClosed(); }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user)
+    {
+        Transfer& t = *static_cast<Transfer*>(user);
+        size_t n = size * count;
+        t.Touch();
+        std::string line(data, n);
+        if (StartsWithNoCase(line, "HTTP/"))
+        {
+            // A new response (after a redirect, a 100 or an authentication
+            // round) replaces everything of the previous one.
+            t.nStatus = 0;
+            t.bHeadersDone = false;
+            t.lastModified.clear();
+            t.entityTag.clear();
+            t.authenticate.clear();
+            size_t sp = line.find(' ');
+            if (sp != std::string::npos)
+                t.nStatus = atoi(line.c_str() + sp + 1);
+        }
+        else if (line == "\r\n" || line == "\n")
+            t.bHeadersDone = true;
+        else
+        {
+            size_t colon = line.find(':');
+            if (colon != std::string::npos)
+            {
+                std::string name = TrimValue(line.substr(0, colon));
+                std::string value = TrimValue(line.substr(colon + 1));
+                // Values that do not fit the 512-byte header buffer are absent.
+                if (strcasecmp(name.c_str(), "Last-Modified") == 0 && value.size() < kHeaderBuffer)
+                    t.lastModified = value;
+                else if (strcasecmp(name.c_str(), "ETag") == 0 && value.size() < kHeaderBuffer)
+                    t.entityTag = value;
+                else if (strcasecmp(name.c_str(), "WWW-Authenticate") == 0)
+                    t.authenticate += value + "\n";
+            }
+        }
+        return n;
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user)
+    {
+        Transfer& t = *static_cast<Transfer*>(user);
+        size_t n = size * count;
+        t.Touch();
+        // Bodies of answers that are not read (304, 401, 404...) end the
+        // transfer at once.
+        if (!t.bKeepAnyBody && t.nStatus >= 300)
+            return 0;
+        if (t.Aborted())
+        {
+            t.bStopped = true;
+            return 0;
+        }
+        if (t.body.size() + n > t.nMaxBody)
+        {
+            t.bTooLarge = true;
+            return 0;
+        }
+        t.body.append(data, n);
+        return n;
+    }
+
+    static int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+    {
+        Transfer& t = *static_cast<Transfer*>(user);
+        if (dlnow != t.nLastDown || ulnow != t.nLastUp)
+        {
+            t.nLastDown = dlnow;
+            t.nLastUp = ulnow;
+            t.Touch();
+        }
+        return t.Aborted() ? 1 : 0;
+    }
+
+    bool Open(const std::string& url, long nConnectMs)
+    {
+        GlobalInit();
+        easy = curl_easy_init();
+        multi = curl_multi_init();
+        if (!easy || !multi)
+            return false;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, nConnectMs);
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, (long)kReadChunk);
+        return true;
+    }
+
+    // Sends the request and receives the answer. False when no complete
+    // header block arrived (failure, time-out, stop or closed handle).
+    bool Send()
+    {
+        nStatus = 0;
+        bHeadersDone = false;
+        body.clear();
+        bStopped = false;
+        nLastDown = nLastUp = 0;
+        Touch();
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+            return false;
+        for (;;)
+        {
+            int nRunning = 0;
+            if (curl_multi_perform(multi, &nRunning) != CURLM_OK)
+                break;
+            if (nRunning == 0)
+                break;
+            if (Aborted())
+            {
+                bStopped = true;
+                break;
+            }
+            auto idle = std::chrono::steady_clock::now() - lastActivity;
+            if (std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() > nInactivityMs)
+                break;
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+        return bHeadersDone && nStatus > 0;
+    }
+};
+
+IHttpPrompts* CHttpClient::Prompts() const { return m_pPrompts ? m_pPrompts : GetHttpPrompts(); }
+
+void CHttpClient::SetCredentials(const char* pszUser, const char* pszPassword, int nRemember)
+{
+    m_strUser = pszUser;
+    m_strPassword = pszPassword;
+    m_bHasCredentials = true;
+    m_nRemember = nRemember;
+}
+
+bool CHttpClient::AskCredentials(bool bFirstAttempt, const char* pszUrl, CString& user, CString& password)
+{
+    if (bFirstAttempt && m_bHasCredentials)
+    {
+        user = CutCredential(m_strUser);
+        password = CutCredential(m_strPassword);
+        return true;
+    }
+    IHttpPrompts* pPrompts = Prompts();
+    if (!pPrompts)
+        return false;
+    CString typedUser = user, typedPassword = password;
+    bool bSave = false;
+    if (!pPrompts->AskLogin(CString(pszUrl), typedUser, typedPassword, bSave))
+        return false;
+    user = CutCredential(typedUser);
+    password = CutCredential(typedPassword);
+    if (bSave)
+        SetCredentials(user, password, 1);
+    return true;
+}
+
+bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char* pszBody, const char* pszVerb)
+{
+    std::string url;
+    if (!NormalizeUrl(pszUrl, url))
+        return false;
+    HttpLimits limits = GetHttpLimits();
+
+    Transfer t;
+    if (!t.Open(url, limits.nConnectMs))
+        return false;
+    if (StopRequested())
+        return false;
+    CInternetHandleList::Instance().Add(&t.handle);
+    t.bRegistered = true;
+    t.nMaxBody = limits.nMaxBody;
+    t.nInactivityMs = std::max(limits.nSendMs, limits.nReceiveMs);
+
+    // The caller's lines replace headers of the same name; a reload from the
+    // network, never from a cache on the way, unless the caller says otherwise.
+    std::vector<std::string> lines;
+    if (pszHeaders && *pszHeaders)
+    {
+        std::string all(pszHeaders);
+        size_t start = 0;
+        while (start < all.size())
+        {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos)
+                end = all.size();
+            std::string line = TrimValue(all.substr(start, end - start));
+            if (!line.empty())
+                lines.push_back(line);
+            start = end + 1;
+        }
+        if (StopRequested())
+            return false;
+    }
+    AppendHeaders(t.headers, lines);
+    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+
+    std::string verb = pszVerb && *pszVerb ? pszVerb : "GET";
+    std::string body = pszBody ? pszBody : "";
+    if (strcasecmp(verb.c_str(), "GET") == 0 && body.empty())
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    else if (strcasecmp(verb.c_str(), "HEAD") == 0)
+        curl_easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+    else
+    {
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE, (long)body.size());
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, body.c_str());
+        if (strcasecmp(verb.c_str(), "POST") != 0)
+            curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, verb.c_str());
+    }
+
+    bool bFirstAttempt = true;
+    CString user, password, proxyUser, proxyPassword;
+    for (;;)
+    {
+        if (StopRequested() || !t.Send())
+            return false;
+        m_nStatus = t.nStatus;
+        if (t.nStatus == 407)
+        {
+            IHttpPrompts* pPrompts = Prompts();
+            if (!pPrompts || !pPrompts->AskProxyLogin(CString(pszUrl), proxyUser, proxyPassword))
+                break;
+            proxyUser = CutCredential(proxyUser);
+            proxyPassword = CutCredential(proxyPassword);
+            curl_easy_setopt(t.easy, CURLOPT_PROXYUSERNAME, proxyUser.GetString());
+            curl_easy_setopt(t.easy, CURLOPT_PROXYPASSWORD, proxyPassword.GetString());
+            curl_easy_setopt(t.easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            continue;
+        }
+        if (t.nStatus == 401)
+        {
+            std::string challenge = t.authenticate;
+            if (!AskCredentials(bFirstAttempt, pszUrl, user, password) || StopRequested())
+                return false;
+            bFirstAttempt = false;
+            curl_easy_setopt(t.easy, CURLOPT_USERNAME, user.GetString());
+            curl_easy_setopt(t.easy, CURLOPT_PASSWORD, password.GetString());
+            // A server that offers only Basic gets the pair at once; anything
+            // else lets libcurl pick the strongest scheme offered.
+            bool bBasicOnly = !challenge.empty();
+            size_t start = 0;
+            while (start < challenge.size())
+            {
+                size_t end = challenge.find('\n', start);
+                if (!StartsWithNoCase(challenge.substr(start, end - start), "Basic"))
+                    bBasicOnly = false;
+                start = end + 1;
+            }
+            curl_easy_setopt(t.easy, CURLOPT_HTTPAUTH, bBasicOnly ? CURLAUTH_BASIC : CURLAUTH_ANY);
+            continue;
+        }
+        break;
+    }
+
+    if (m_nStatus >= 300)
+        return false;
+    m_strLastModified = t.lastModified;
+    m_strEntityTag = t.entityTag;
+    m_body.clear();
+    m_bHasBody = false;
+    m_bBodyTooLarge = t.bTooLarge;
+    if (t.bTooLarge)
+        return false;
+    if (!t.body.empty())
+    {
+        m_body = std::move(t.body);
+        m_bHasBody = true;
+    }
+    return m_bHasBody;
+}
+
+bool CHttpClient::OpenUrl(const char* pszUrl)
+{
+    std::string url;
+    if (!NormalizeUrl(pszUrl, url))
+        return false;
+    HttpLimits limits = GetHttpLimits();
+    Transfer t;
+    if (!t.Open(url, limits.nOpenUrlConnectMs))
+        return false;
+    t.bKeepAnyBody = true;
+    t.nMaxBody = limits.nMaxBody;
+    t.nInactivityMs = limits.nOpenUrlReceiveMs;
+    AppendHeaders(t.headers, {});
+    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    if (!t.Send())
+        return false;
+    m_body.clear();
+    m_bHasBody = false;
+    m_bBodyTooLarge = t.bTooLarge;
+    if (t.bTooLarge)
+        return false;
+    if (!t.body.empty())
+    {
+        m_body = std::move(t.body);
+        m_bHasBody = true;
+    }
+    return true;
+}

@@ -1,0 +1,210 @@
+#include "platform/ui/ob_list.h"
+
+struct CObList::Node
+{
+    Node* prev;
+    Node* next;
+    CObject* data;
+};
+
+CObList::CObList(int /*nBlockSize*/) {}
+
+CObList::~CObList()
+{
+    RemoveAll();
+}
+
+CObList::Node* CObList::NewNode(CObject* pObj, Node* prev, Node* next)
+{
+    Node* node = new Node{prev, next, pObj};
+    ++m_nCount;
+    return node;
+}
+
+void CObList::FreeNode(Node* node)
+{
+    delete node;
+    --m_nCount;
+}
+
+CObject* CObList::GetHead() const
+{
+    return m_pHead ? m_pHead->data : nullptr;
+}
+
+CObject* CObList::GetTail() const
+{
+    return m_pTail ? m_pTail->data : nullptr;
+}
+
+CObject* CObList::RemoveHead()
+{
+    if (!m_pHead)
+        return nullptr;
+    CObject* pObj = m_pHead->data;
+    RemoveAt(P(m_pHead));
+    return pObj;
+}
+
+CObject* CObList::RemoveTail()
+{
+    if (!m_pTail)
+        return nullptr;
+    CObject* pObj = m_pTail->data;
+    RemoveAt(P(m_pTail));
+    return pObj;
+}
+
+POSITION CObList::AddHead(CObject* pObj)
+{
+    Node* node = NewNode(pObj, nullptr, m_pHead);
+    if (m_pHead)
+        m_pHead->prev = node;
+    else
+        m_pTail = node;
+    m_pHead = node;
+    return P(node);
+}
+
+POSITION CObList::AddTail(CObject* pObj)
+{
+    Node* node = NewNode(pObj, m_pTail, nullptr);
+    if (m_pTail)
+        m_pTail->next = node;
+    else
+        m_pHead = node;
+    m_pTail = node;
+    return P(node);
+}
+
+void CObList::AddHead(const CObList* pList)
+{
+    if (!pList || pList == this)
+        return;
+    for (Node* node = pList->m_pTail; node; node = node->prev)
+        AddHead(node->data);
+}
+
+void CObList::AddTail(const CObList* pList)
+{
+    if (!pList || pList == this)
+        return;
+    for (Node* node = pList->m_pHead; node; node = node->next)
+        AddTail(node->data);
+}
+
+void CObList::RemoveAll()
+{
+    Node* node = m_pHead;
+    while (node)
+    {
+        Node* next = node->next;
+        FreeNode(node);
+        node = next;
+    }
+    m_pHead = m_pTail = nullptr;
+    m_nCount = 0;
+}
+
+POSITION CObList::GetHeadPosition() const
+{
+    return P(m_pHead);
+}
+
+POSITION CObList::GetTailPosition() const
+{
+    return P(m_pTail);
+}
+
+CObject* CObList::GetNext(POSITION& pos) const
+{
+    Node* node = N(pos);
+    if (!node)
+        return nullptr;
+    pos = P(node->next);
+    return node->data;
+}
+
+CObject* CObList::GetPrev(POSITION& pos) const
+{
+    Node* node = N(pos);
+    if (!node)
+        return nullptr;
+    pos = P(node->prev);
+    return node->data;
+}
+
+CObject* CObList::GetAt(POSITION pos) const
+{
+    Node* node = N(pos);
+    return node ? node->data : nullptr;
+}
+
+void CObList::SetAt(POSITION pos, CObject* pObj)
+{
+    if (Node* node = N(pos))
+        node->data = pObj;
+}
+
+void CObList::RemoveAt(POSITION pos)
+{
+    Node* node = N(pos);
+    if (!node)
+        return;
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        m_pHead = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        m_pTail = node->prev;
+    FreeNode(node);
+}
+
+POSITION CObList::InsertBefore(POSITION pos, CObject* pObj)
+{
+    Node* at = N(pos);
+    if (!at)
+        return AddHead(pObj);
+    Node* node = NewNode(pObj, at->prev, at);
+    if (at->prev)
+        at->prev->next = node;
+    else
+        m_pHead = node;
+    at->prev = node;
+    return P(node);
+}
+
+POSITION CObList::InsertAfter(POSITION pos, CObject* pObj)
+{
+    Node* at = N(pos);
+    if (!at)
+        return AddTail(pObj);
+    Node* node = NewNode(pObj, at, at->next);
+    if (at->next)
+        at->next->prev = node;
+    else
+        m_pTail = node;
+    at->next = node;
+    return P(node);
+}
+
+POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
+{
+    Node* node = startAfter ? N(startAfter)->next : m_pHead;
+    for (; node; node = node->next)
+        if (node->data == pObj)
+            return P(node);
+    return nullptr;
+}
+
+POSITION CObList::FindIndex(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_nCount)
+        return nullptr;
+    Node* node = m_pHead;
+    while (nIndex-- > 0)
+        node = node->next;
+    return P(node);
+}

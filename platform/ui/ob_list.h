@@ -1,0 +1,68 @@
+// CObject and CObList: the root class of the program's run-time objects and
+// the doubly linked list of object pointers that the diagram's lists, groups
+// and tables build on. Positions are opaque node handles that stay valid
+// while their node is in the list; GetNext and GetPrev advance a position and
+// give NULL past the end. The list owns nodes, never the objects.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+#include <cstddef>
+
+typedef struct __POSITION* POSITION;
+
+class CObject
+{
+public:
+    virtual ~CObject() = default;
+};
+
+class CObList : public CObject
+{
+public:
+    explicit CObList(int nBlockSize = 10);
+    CObList(const CObList&) = delete;
+    CObList& operator=(const CObList&) = delete;
+    ~CObList() override;
+
+    int GetCount() const { return m_nCount; }
+    int GetSize() const { return m_nCount; }
+    BOOL IsEmpty() const { return m_nCount == 0; }
+
+    CObject* GetHead() const;
+    CObject* GetTail() const;
+    CObject* RemoveHead();
+    CObject* RemoveTail();
+    POSITION AddHead(CObject* pObj);
+    POSITION AddTail(CObject* pObj);
+    void AddHead(const CObList* pList);
+    void AddTail(const CObList* pList);
+    void RemoveAll();
+
+    POSITION GetHeadPosition() const;
+    POSITION GetTailPosition() const;
+    CObject* GetNext(POSITION& pos) const;
+    CObject* GetPrev(POSITION& pos) const;
+    CObject* GetAt(POSITION pos) const;
+    void SetAt(POSITION pos, CObject* pObj);
+    void RemoveAt(POSITION pos);
+    POSITION InsertBefore(POSITION pos, CObject* pObj);
+    POSITION InsertAfter(POSITION pos, CObject* pObj);
+
+    // First position holding the pointer, searching after startAfter (or
+    // from the head); NULL when absent.
+    POSITION Find(const CObject* pObj, POSITION startAfter = nullptr) const;
+    // Position of the 0-based index; NULL when outside the list.
+    POSITION FindIndex(int nIndex) const;
+
+private:
+    struct Node;
+    static Node* N(POSITION pos) { return reinterpret_cast<Node*>(pos); }
+    static POSITION P(Node* node) { return reinterpret_cast<POSITION>(node); }
+    Node* NewNode(CObject* pObj, Node* prev, Node* next);
+    void FreeNode(Node* node);
+
+    Node* m_pHead = nullptr;
+    Node* m_pTail = nullptr;
+    int m_nCount = 0;
+};

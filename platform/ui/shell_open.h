@@ -1,0 +1,25 @@
+// Opening files and web addresses with the programs the desktop associates
+// with them. The calls go through IShellOpener so that tests (and callers
+// that must not start programs) can install their own; the default one uses
+// the desktop's file-type associations and launchers through wxWidgets and
+// starts programs directly with an argument list, never through a shell.
+#pragma once
+
+#include "platform/base/cstring.h"
+
+class IShellOpener
+{
+public:
+    virtual ~IShellOpener() = default;
+    // The program the desktop opens the file with; FALSE when none is known.
+    virtual BOOL FindProgramFor(const char* pszFile, CString& strProgram) = 0;
+    // Starts the program with one argument; TRUE when it was started.
+    virtual BOOL RunProgram(const char* pszProgram, const char* pszArgument) = 0;
+    // Lets the desktop open a file or a web address with its default program.
+    virtual BOOL OpenWithDesktop(const char* pszTarget) = 0;
+};
+
+// The opener in use (the desktop one unless another was installed).
+IShellOpener& GetShellOpener();
+// Installs an opener; NULL restores the desktop one. Returns the previous.
+IShellOpener* SetShellOpener(IShellOpener* pOpener);
