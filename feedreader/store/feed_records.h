@@ -7,7 +7,7 @@
 
 #include <map>
 
-class CInfoMap
+class CProvisionalInfoMap
 {
 public:
     void Set(const char* key, const char* value)
@@ -34,7 +34,7 @@ struct CChannelRecord
     CString m_strImageTitle, m_strImageDesc, m_strImageUrl, m_strImageLink, m_strImageWidth, m_strImageHeight;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
     CString m_strGUID;
-    CInfoMap m_httpInfo, m_dataInfo;
+    CProvisionalInfoMap m_httpInfo, m_dataInfo;
     CString m_strLoginName, m_strPassword;
 };
 
