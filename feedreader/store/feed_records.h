@@ -25,9 +25,9 @@ private:
     std::map<CString, CString> m_map;
 };
 
-struct CChannelRecord
+struct CProvisionalChannelRecord
 {
-    void SetDefaults() { *this = CChannelRecord(); }
+    void SetDefaults() { *this = CProvisionalChannelRecord(); }
     CString m_strCharset, m_strFormatName, m_strUrl, m_strLink, m_strTitle, m_strSummary, m_strLanguage,
         m_strCategory, m_strCopyright, m_strRating;
     long m_nTTL = 0;
@@ -38,10 +38,13 @@ struct CChannelRecord
     CString m_strLoginName, m_strPassword;
 };
 
-struct CItemRecord
+struct CProvisionalItemRecord
 {
     CString m_strLink, m_strTitle, m_strSubject, m_strSummary, m_strContent, m_strCategory, m_strComments,
         m_strSource, m_strEnclosureUrl, m_strEnclosureType, m_strAuthorName, m_strAuthorUrl, m_strAuthorEmail,
         m_strGUID;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
 };
+
+using CChannelRecord = CProvisionalChannelRecord;
+using CItemRecord = CProvisionalItemRecord;
