@@ -8,6 +8,8 @@
 #include "editor/model/fill_mask.h"
 #include "platform/base/win_types.h"
 
+struct CConAttribs;
+
 struct CFigPropMask
 {
     BOOL m_bXPos;
@@ -70,6 +72,9 @@ struct CConPropMask
     // Every flag to the value; for a nonzero value the W1 behaviour mask
     // covers every stored connector bit, "Do not print or export" included.
     void SetAll(BOOL value);
+    // Clears the mask, then flags what differs between two records; the
+    // behaviour mask becomes a yes/no value. A null record leaves it clear.
+    void Compare(const CConAttribs* a, const CConAttribs* b);
     void Merge(const CConPropMask& other);
     int CountSet() const;
 };

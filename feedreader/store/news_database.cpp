@@ -295,12 +295,10 @@ long CNewsDataBase::AddChannel(long groupId, const char* title, const char* url,
     }
     CSystemSettings settings;
     settings.LoadFrom(*this);
-    if (!ExecFormat("INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
-                    "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
-                    groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
-                    settings.m_nPurgeDays, typeEx))
-        return 0;
-    return LastInsertId();
+    return InsertFormat("INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
+                        "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
+                        groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
+                        settings.m_nPurgeDays, typeEx);
 }
 
 long CNewsDataBase::GetStartupChannel()
