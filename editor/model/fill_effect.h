@@ -6,7 +6,13 @@
 
 #include "editor/model/fill_mask.h"
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
+
+namespace Gdiplus
+{
+class Brush;
+}
 
 // Outside a fill record this colour stands for "no fill".
 constexpr COLORREF kNoFillColor = 0x030201;
@@ -56,6 +62,9 @@ struct CFillEffect
     // and bForce is 0. Returns 1 when a colour was stored.
     int SetSolidColor(COLORREF color, int bForce);
     int ClearPathBlend();
+    // A new brush painting the fill inside the rectangle, owned by the
+    // caller; NULL for a transparent fill, an unknown type or no memory.
+    Gdiplus::Brush* CreateBrush(const RECT& rc) const;
 };
 
 struct CFillPreset
