@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/model/fill_mask.h"
+#include "editor/model/combo_items.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
@@ -94,6 +95,9 @@ public:
     int FindMatch(const CFillEffect& fill, CString& name) const;
     int FindByName(const char* name) const;
     int ApplyByName(CFillEffect& fill, const char* name, CFillMask* pMaskOut) const;
+    // Empties the box and lists the preset names in table order (the fill
+    // table leaves out pszSkipName), then " " when asked; 0 for no box.
+    int FillComboBox(CComboItems* box, int bAddBlank, const char* pszSkipName) const;
     void BuildDefaults();
 
 private:
