@@ -1,6 +1,7 @@
 #include "platform/gdi/gdiplus_image.h"
 
 #include "platform/gdi/image_file.h"
+#include "platform/gdi/metafile.h"
 
 #include <cairo.h>
 
@@ -514,6 +515,50 @@ Status Bitmap::UnlockBits(BitmapData* data)
     }
     m_lock.buffer.clear();
     m_bLocked = false;
+    return SetStatus(Ok);
+}
+
+Metafile::Metafile(const BYTE* emf, size_t bytes) : Image(ImageTypeMetafile)
+{
+    EmfHeaderInfo h;
+    if (!emf || !ReadEmfHeader(emf, bytes, &h))
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    m_bytes.assign(emf, emf + bytes);
+    double pxX = h.device[0] > 0 && h.millimeters[0] > 0 ? (double)h.device[0] / h.millimeters[0] : 96 / 25.4;
+    double pxY = h.device[1] > 0 && h.millimeters[1] > 0 ? (double)h.device[1] / h.millimeters[1] : 96 / 25.4;
+    m_bounds = RectF((REAL)(h.frame[0] / 100.0 * pxX), (REAL)(h.frame[1] / 100.0 * pxY),
+                     (REAL)((h.frame[2] - h.frame[0]) / 100.0 * pxX), (REAL)((h.frame[3] - h.frame[1]) / 100.0 * pxY));
+    m_format = PixelFormat32bppARGB;
+    SetStatus(Ok);
+}
+
+Metafile::Metafile(HENHMETAFILE hemf, BOOL deleteEmf) : Image(ImageTypeMetafile)
+{
+    UINT n = GetEnhMetaFileBits(hemf, 0, nullptr);
+    std::vector<BYTE> bytes(n);
+    if (!n || GetEnhMetaFileBits(hemf, n, bytes.data()) != n)
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    Metafile copy(bytes.data(), bytes.size());
+    m_bytes = copy.m_bytes, m_bounds = copy.m_bounds, m_format = copy.m_format;
+    SetStatus(copy.GetLastStatus());
+    if (deleteEmf)
+        DeleteEnhMetaFile(hemf);
+}
+
+Metafile::~Metafile() = default;
+
+Status Metafile::GetBounds(RectF* bounds, Unit* unit) const
+{
+    if (!bounds || !unit || m_bytes.empty())
+        return SetStatus(InvalidParameter);
+    *bounds = m_bounds;
+    *unit = UnitPixel;
     return SetStatus(Ok);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct HENHMETAFILE__* HENHMETAFILE;
 
 namespace Gdiplus
 {
@@ -76,10 +77,10 @@ public:
     static Image* FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE);
 
     ImageType GetType() const { return m_type; }
-    UINT GetWidth() const;
-    UINT GetHeight() const;
+    virtual UINT GetWidth() const;
+    virtual UINT GetHeight() const;
     PixelFormat GetPixelFormat() const { return m_format; }
-    Status GetBounds(RectF* bounds, Unit* unit) const;
+    virtual Status GetBounds(RectF* bounds, Unit* unit) const;
     Status Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* params = nullptr);
     Status GetLastStatus() const { return m_lastStatus; }
 
@@ -133,6 +134,24 @@ private:
     };
     bool m_bLocked = false;
     Lock m_lock;
+};
+
+// An enhanced metafile as an image: drawing it plays its records. Its
+// bounds are its frame in pixels at the reference device's resolution.
+class Metafile : public Image
+{
+public:
+    Metafile(HENHMETAFILE hemf, BOOL deleteEmf);
+    Metafile(const BYTE* emf, size_t bytes);
+    ~Metafile() override;
+    const std::vector<BYTE>& Bytes() const { return m_bytes; }
+    Status GetBounds(RectF* bounds, Unit* unit) const override;
+    UINT GetWidth() const override { return (UINT)m_bounds.Width; }
+    UINT GetHeight() const override { return (UINT)m_bounds.Height; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    RectF m_bounds;
 };
 
 class ImageAttributes
