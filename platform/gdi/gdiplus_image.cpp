@@ -1,5 +1,6 @@
 #include "platform/gdi/gdiplus_image.h"
 
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "platform/gdi/metafile.h"
 
@@ -358,6 +359,42 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL) : Image(ImageTypeBitmap)
         FreeImage_Unload(fi);
     }
     ImageLibraryShutdown();
+}
+
+Bitmap::Bitmap(HBITMAP hbm, HPALETTE) : Image(ImageTypeBitmap)
+{
+    cairo_surface_t* s = hbm ? GetBitmapSurface(hbm) : nullptr;
+    if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    cairo_surface_flush(s);
+    if (!Allocate(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), PixelFormat32bppRGB))
+        return;
+    cairo_t* cr = cairo_create(m_surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const
+{
+    if (!out || !m_surface)
+        return SetStatus(InvalidParameter);
+    const int w = (int)GetWidth(), h = (int)GetHeight();
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(flat);
+    ARGB c = background.GetValue();
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    *out = CreateBitmapFromSurface(flat);
+    cairo_surface_destroy(flat);
+    return SetStatus(*out ? Ok : OutOfMemory);
 }
 
 Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useIcm) { return new Bitmap(filename, useIcm); }

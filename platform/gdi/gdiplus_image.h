@@ -13,6 +13,8 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct HENHMETAFILE__* HENHMETAFILE;
+typedef struct HBITMAP__* HBITMAP;
+typedef struct HPALETTE__* HPALETTE;
 
 namespace Gdiplus
 {
@@ -113,6 +115,11 @@ public:
     static Bitmap* FromPackedDib(const void* dib, size_t nBytes);
     // A bitmap from a file of any format the image library reads.
     static Bitmap* FromFile(const WCHAR* filename, BOOL useIcm = FALSE);
+    // A 32bppRGB copy of a device-dependent bitmap (the palette is unused).
+    Bitmap(HBITMAP hbm, HPALETTE hpal);
+    static Bitmap* FromHBITMAP(HBITMAP hbm, HPALETTE hpal) { return new Bitmap(hbm, hpal); }
+    // A new device-dependent bitmap of the pixels laid over the background.
+    Status GetHBITMAP(const Color& background, HBITMAP* out) const;
 
     Bitmap* Clone(const Rect& rect, PixelFormat format) const;
     Status GetPixel(INT x, INT y, Color* color) const;

@@ -95,3 +95,24 @@ TEST(GdiplusOnDC, MetafileImagesPlayIntoTheDestinationWithAColourMatrix)
     bmp.GetPixel(100, 100, &px);
     EXPECT_NEAR(px.GetR(), 28, 2);
 }
+
+TEST(GdiplusOnDC, BitmapsCrossToDeviceBitmapsAndBack)
+{
+    Bitmap argb(4, 2, PixelFormat32bppARGB);
+    argb.SetPixel(0, 0, Color(255, 10, 20, 30));
+    argb.SetPixel(1, 0, Color(0, 0, 0, 0)); // transparent: the background shows
+    HBITMAP hbm = nullptr;
+    ASSERT_EQ(argb.GetHBITMAP(Color(255, 200, 100, 50), &hbm), Ok);
+    ASSERT_NE(hbm, nullptr);
+    Bitmap back(hbm, nullptr);
+    ASSERT_EQ(back.GetLastStatus(), Ok);
+    EXPECT_EQ(back.GetWidth(), 4u);
+    Color px;
+    back.GetPixel(0, 0, &px);
+    EXPECT_EQ(px.GetValue(), Color(255, 10, 20, 30).GetValue());
+    back.GetPixel(1, 0, &px);
+    EXPECT_EQ(px.GetValue(), Color(255, 200, 100, 50).GetValue());
+    ::DeleteObject(hbm);
+    Bitmap none((HBITMAP) nullptr, nullptr);
+    EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
+}
