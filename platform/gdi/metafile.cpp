@@ -111,6 +111,9 @@ public:
 
     std::vector<HGDIOBJ> m_objects;
     size_t m_played = 0, m_skipped = 0, m_failed = 0;
+    // the writable copy an enumeration callback is looking at
+    const BYTE* m_copy = nullptr;
+    size_t m_copySize = 0;
 
 private:
     POINT Pt(double x, double y) const;
@@ -150,13 +153,13 @@ private:
 POINT Player::Pt(double x, double y) const
 {
     double tx = x * m_sx + m_tx, ty = y * m_sy + m_ty;
-    tx = std::clamp(tx, -1e9, 1e9), ty = std::clamp(ty, -1e9, 1e9);
+    tx = std::clamp(tx, -16777216.0, 16777216.0), ty = std::clamp(ty, -16777216.0, 16777216.0);
     return POINT{(LONG)std::lround(tx), (LONG)std::lround(ty)};
 }
 
 LONG Player::Len(double v, bool xAxis) const
 {
-    return (LONG)std::lround(std::clamp(v * std::fabs(xAxis ? m_sx : m_sy), -1e9, 1e9));
+    return (LONG)std::lround(std::clamp(v * std::fabs(xAxis ? m_sx : m_sy), -16777216.0, 16777216.0));
 }
 
 void Player::UpdateTransform()
@@ -1212,6 +1215,7 @@ BOOL Enumerate(HDC dc, const std::vector<BYTE>& v, bool emf, Proc proc, LPARAM d
     auto fn = [&](const MetaRecord& r) {
         // the callback gets a writable copy, aligned for its record type
         copy.assign(r.data, r.data + r.size);
+        player.m_copy = copy.data(), player.m_copySize = copy.size();
         goOn = proc(dc, table, (Record*)copy.data(), (int)player.m_objects.size(), data) != 0;
         return goOn;
     };
@@ -1241,7 +1245,8 @@ BOOL EnumMetaFile(HDC dc, HMETAFILE h, MFENUMPROC proc, LPARAM data, const RECT*
 BOOL PlayEnhMetaFileRecord(HDC, HANDLETABLE* table, const ENHMETARECORD* record, UINT)
 {
     Player* p = PlayerOf(table);
-    if (!p || !record || record->nSize < 8)
+    // the record is the callback's copy, possibly changed: checked again
+    if (!p || !record || (const BYTE*)record != p->m_copy || !EmfRecordIsSafe(record, p->m_copySize))
         return FALSE;
     return p->Play((const BYTE*)record, record->nSize) ? TRUE : FALSE;
 }
@@ -1249,7 +1254,7 @@ BOOL PlayEnhMetaFileRecord(HDC, HANDLETABLE* table, const ENHMETARECORD* record,
 BOOL PlayMetaFileRecord(HDC, HANDLETABLE* table, METARECORD* record, UINT)
 {
     Player* p = PlayerOf(table);
-    if (!p || !record || record->rdSize < 3)
+    if (!p || !record || (const BYTE*)record != p->m_copy || !WmfRecordIsSafe(record, p->m_copySize))
         return FALSE;
     return p->Play((const BYTE*)record, (size_t)record->rdSize * 2) ? TRUE : FALSE;
 }

@@ -153,6 +153,25 @@ bool ReadEmfHeader(const void* data, size_t bytes, EmfHeaderInfo* info)
     return true;
 }
 
+bool EmfRecordIsSafe(const void* record, size_t bytes)
+{
+    const BYTE* rec = (const BYTE*)record;
+    if (!rec || bytes < 8)
+        return false;
+    const DWORD type = U32(rec), size = U32(rec + 4);
+    return size >= 8 && size % 4 == 0 && size <= bytes && type >= U_EMR_HEADER && type <= U_EMR_MAX &&
+           U_emf_record_safe((const char*)rec) && InnerPartsFit(type, rec, size);
+}
+
+bool WmfRecordIsSafe(const void* record, size_t bytes)
+{
+    const BYTE* rec = (const BYTE*)record;
+    if (!rec || bytes < 6)
+        return false;
+    const size_t size = (size_t)U32(rec) * 2;
+    return size >= 6 && size <= bytes && (U16(rec + 4) == 0 || U_WMRRECSAFE_get((const char*)rec, (const char*)rec + size));
+}
+
 MetaWalkResult WalkEmfRecords(const void* data, size_t bytes, const MetaRecordFn& fn)
 {
     MetaWalkResult r;

@@ -74,6 +74,11 @@ struct MetaWalkResult
 // The callback returns false to stop the walk.
 typedef std::function<bool(const MetaRecord&)> MetaRecordFn;
 
+// The checks a walk makes on one record of nBytes (its own size field must
+// not exceed them).
+bool EmfRecordIsSafe(const void* record, size_t bytes);
+bool WmfRecordIsSafe(const void* record, size_t bytes);
+
 MetaWalkResult WalkEmfRecords(const void* data, size_t bytes, const MetaRecordFn& fn);
 // A WMF block with or without the placeable header in front.
 MetaWalkResult WalkWmfRecords(const void* data, size_t bytes, const MetaRecordFn& fn);

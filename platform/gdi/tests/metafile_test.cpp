@@ -199,6 +199,32 @@ int CALLBACK_Tint(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int n, L
 }
 } // namespace
 
+namespace
+{
+// A careless callback that grows each record's size before playing it.
+int CALLBACK_Grow(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int n, LPARAM results)
+{
+    ENHMETARECORD* r = const_cast<ENHMETARECORD*>(rec);
+    r->nSize += 4096;
+    ((std::vector<BOOL>*)results)->push_back(PlayEnhMetaFileRecord(dc, table, rec, (UINT)n));
+    return 1;
+}
+} // namespace
+
+TEST(Metafile, ARecordGrownByTheCallbackIsNotPlayed)
+{
+    std::vector<BYTE> emf = RecordEmf();
+    HENHMETAFILE h = SetEnhMetaFileBits((UINT)emf.size(), emf.data());
+    Canvas c(W, H);
+    RECT rc{0, 0, W, H};
+    std::vector<BOOL> results;
+    EnumEnhMetaFile(c.dc, h, CALLBACK_Grow, &results, &rc);
+    ASSERT_FALSE(results.empty());
+    for (BOOL r : results)
+        EXPECT_FALSE(r);
+    DeleteEnhMetaFile(h);
+}
+
 TEST(Metafile, EnumerationRewritesEveryColourIntoTheTint)
 {
     std::vector<BYTE> emf = RecordEmf();
