@@ -5,7 +5,12 @@
 
 CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
 
-CLoadObj::~CLoadObj() = default;
+CLoadObj::~CLoadObj()
+{
+    // A raw block whose "}" never came belongs to nobody else.
+    if (m_hRawBlock)
+        GlobalFree(m_hRawBlock);
+}
 
 UINT CLoadObj::GetErrorMessageId(int errorCode)
 {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/files/keyword_lexer.h"
+#include "platform/base/global_memory.h"
 
 class CZarnDoc;
 
@@ -148,7 +149,7 @@ protected:
     KeywordPoint m_points[kPointBufferSize];
 
     // Raw block state.
-    DWORD m_hRawBlock = 0;
+    HGLOBAL m_hRawBlock = nullptr;
     LONG m_nRawWritePos = 0;
     LONG m_nRawRemaining = -1;
     int m_nCompression = 1;

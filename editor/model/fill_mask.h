@@ -4,6 +4,8 @@
 
 #include "platform/base/win_types.h"
 
+struct CFillEffect;
+
 struct CFillMask
 {
     BOOL m_bColor = 0;     // the fill colour
@@ -15,6 +17,9 @@ struct CFillMask
     {
         return (m_bColor ? 1 : 0) + (m_bColorFrom ? 1 : 0) + (m_bSettings ? 1 : 0);
     }
+    // Clears the mask, then flags the parts in which the two fills differ; a
+    // null argument leaves the mask clear.
+    void Compare(const CFillEffect* a, const CFillEffect* b);
     void Merge(const CFillMask& o)
     {
         m_bColor |= o.m_bColor;

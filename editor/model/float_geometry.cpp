@@ -27,6 +27,19 @@ void CFloatPoint::InitFromPoint(POINT pt)
     m_nModeX = m_nModeY = 0;
 }
 
+void CFloatPoint::FromPointInRect(POINT pt, const RECT& rc)
+{
+    auto toBox = [](int v, int lo, int hi)
+    {
+        if (v == lo) return 0.0f;
+        if (v == hi) return 2048.0f;
+        return Clamp2048((float)((v - lo) * 2048.0 / (hi - lo)));
+    };
+    m_fX = toBox(pt.x, rc.left, rc.right);
+    m_fY = toBox(pt.y, rc.top, rc.bottom);
+    m_nModeX = m_nModeY = 0;
+}
+
 bool CFloatPoint::IsEqual(const CFloatPoint& o) const
 {
     return m_fX == o.m_fX && m_fY == o.m_fY && m_nModeX == o.m_nModeX && m_nModeY == o.m_nModeY;

@@ -49,6 +49,9 @@ struct CFloatPoint
     }
 
     void InitFromPoint(POINT pt);
+    // Box units of a point relative to a rectangle (0 at its left or top,
+    // 2048 at its right or bottom), clamped to the box; modes 0.
+    void FromPointInRect(POINT pt, const RECT& rc);
     void SetX(const CFloatCoord& c) { m_fX = c.m_fValue, m_nModeX = c.m_nMode; }
     void SetY(const CFloatCoord& c) { m_fY = c.m_fValue, m_nModeY = c.m_nMode; }
     bool IsEqual(const CFloatPoint& o) const;

@@ -371,6 +371,26 @@ bool CZarnDoc::DeleteContents()
     return true;
 }
 
+bool CZarnDoc::OnCreate(const wxString& path, long flags)
+{
+    if (!m_bInitialized)
+        return false;
+    return CDocBase::OnCreate(path, flags);
+}
+
+int CZarnDoc::ClearObjectMarks()
+{
+    if (!m_bMarksSet)
+        return 0;
+    for (CObList* pList : {static_cast<CObList*>(m_pObjList), static_cast<CObList*>(m_pStapleList),
+                           static_cast<CObList*>(m_pGroupList)})
+        if (pList)
+            for (POSITION pos = pList->GetHeadPosition(); pos;)
+                static_cast<CDiagramItem*>(pList->GetNext(pos))->m_bMark = FALSE;
+    m_bMarksSet = FALSE;
+    return 1;
+}
+
 bool CZarnDoc::OnNewDocument()
 {
     DiagLog("STAT  CZarnDoc::OnNewDocument() cnt=%d\n", GetFigStyleCount());
@@ -652,17 +672,14 @@ int CZarnDoc::ReturnToStyleMode(int nKind)
 
 int CZarnDoc::GetViewWindowCmdId(wxWindow* pWnd) const
 {
-    if (!pWnd)
-        return 0;
-    wxWindow* pFrame = wxGetTopLevelParent(pWnd);
-    if (!pFrame || pFrame == pWnd)
-        return 0;
-    int nIndex = 0;
-    for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+    // The frame of a view is one of the window's parents (an MDI child is
+    // not a top-level window on every platform, so walk the whole chain).
+    for (wxWindow* pParent = pWnd ? pWnd->GetParent() : nullptr; pParent; pParent = pParent->GetParent())
     {
-        wxView* pView = static_cast<wxView*>(node->GetData());
-        if (pView->GetFrame() == pFrame)
-            return 0xFF00 + nIndex;
+        int nIndex = 0;
+        for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+            if (static_cast<wxView*>(node->GetData())->GetFrame() == pParent)
+                return 0xFF00 + nIndex;
     }
     return 0;
 }

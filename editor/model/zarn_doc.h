@@ -73,6 +73,8 @@ public:
     bool IsInitialized() const;
     void ResetSerializeOptions();
     bool DeleteContents() override;
+    // Refuses (and so fails the document's creation) when initialisation failed.
+    bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     void SetPathName(const char* pszPath, BOOL bAddToMRU = TRUE) override;
     BOOL OnNewEmbedding(IStorage* pStorage) override;
@@ -92,6 +94,9 @@ public:
     void ResumeUndo() { m_bUndoSuspended = FALSE; }
     bool IsUndoStepOpen() const { return m_nUndoCode >= 0; }
     bool NoUndoStepOpen() const { return !IsUndoStepOpen(); }
+    bool IsUndoStepFailed() const { return m_nUndoCode == -2; }
+    // The open step code, which becomes -1 (unless undo is suspended).
+    int TakeUndoStepCode();
     bool CanUndo() const;
     int UndoEndStep();
     int UndoContinueLastStep(int nCode);
@@ -119,6 +124,10 @@ public:
     int AddConWithNewId(CDiagramObject* pCon);
     int AddStapleWithNewId(CDiagramObject* pStaple);
     int AddGroupWithNewId(CDiagramItem* pGroup);
+
+    // Clears the work mark of every object, staple and group when marks were
+    // set; 0 when nothing was marked.
+    int ClearObjectMarks();
 
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
@@ -281,6 +290,7 @@ public:
     int m_nUndoSteps = 0;
     int m_nUndoCode = -1;                // -1 none, -2 the open step failed
     BOOL m_bUndoSuspended = FALSE;
+    int m_nUndoStepStart = -1;           // offset where the step being built began, -1 none
 
     CObjList* m_pMoveSet = nullptr;
     int m_nMoveLimitUp = 0;

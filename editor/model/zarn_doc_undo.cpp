@@ -22,6 +22,7 @@ int CZarnDoc::InitUndoBuffer()
     }
     m_nUndoAlloc = kUndoBlockSize;
     m_pUndoWrite = m_pUndoBase;
+    m_nUndoStepStart = -1;
     m_nUndoUsed = 0;
     m_nUndoStepBytes = 0;
     m_nUndoSteps = 0;
@@ -39,6 +40,7 @@ void CZarnDoc::FreeUndoBuffer()
     m_hUndoBuffer = nullptr;
     m_pUndoBase = m_pUndoWrite = nullptr;
     m_nUndoAlloc = m_nUndoUsed = m_nUndoStepBytes = m_nUndoSteps = 0;
+    m_nUndoStepStart = -1;
 }
 
 void CZarnDoc::ClearUndoBuffer()
@@ -68,6 +70,15 @@ void CZarnDoc::ClearUndoBuffer()
     m_pUndoWrite = m_pUndoBase;
     m_nUndoUsed = 0;
     m_nUndoStepBytes = 0;
+    m_nUndoStepStart = -1;
+}
+
+int CZarnDoc::TakeUndoStepCode()
+{
+    int nCode = m_nUndoCode;
+    if (!m_bUndoSuspended)
+        m_nUndoCode = -1;
+    return nCode;
 }
 
 bool CZarnDoc::CanUndo() const

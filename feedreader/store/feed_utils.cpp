@@ -1,6 +1,9 @@
 #include "feedreader/store/feed_utils.h"
 
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/news_feed.h"
+#include "platform/net/net_event.h"
+#include "platform/ui/message_wait.h"
 #include "platform/base/paths.h"
 #include "platform/net/net_utils.h"
 
@@ -11,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <strings.h>
 
 namespace
@@ -374,4 +379,33 @@ CString GetUserAgent(const char* pszBrowserAgent)
     }
     agent.Insert(pos + 1, " Halvore Vorazavu 1.5.3; ");
     return agent;
+}
+
+bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTimeoutMs)
+{
+    GetStopDownloadEvent().Reset();
+    // The worker owns its copy of everything it reads and writes, so that a
+    // caller that stopped waiting is never touched.
+    struct Job
+    {
+        CNewsFeed feed;
+        std::string address;
+        bool bResult = false;
+        CWaitEvent done{true, false};
+    };
+    auto job = std::make_shared<Job>();
+    job->feed = feed;
+    job->address = pszAddress ? pszAddress : "";
+    std::thread([job] {
+        CString user = job->feed.m_channel.m_strLoginName;
+        CString password = job->feed.m_channel.m_strPassword;
+        job->bResult = job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1, nullptr);
+        job->done.Set();
+    }).detach();
+
+    CWaitEvent* handles[] = {&job->done};
+    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs))
+        return false;
+    feed = job->feed;
+    return job->bResult;
 }

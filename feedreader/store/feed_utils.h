@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class CNewsFeed;
+
 // Address or search text.
 bool IsAddress(const char* pszText);
 bool IsLocalPath(const char* pszText);
@@ -68,3 +70,9 @@ CString GetReachabilityAddress();
 // The browser's user agent with " Halvore Vorazavu 1.5.3; " inserted after its
 // third ";" (unchanged with fewer; empty for an empty agent).
 CString GetUserAgent(const char* pszBrowserAgent);
+
+// Clears "stopdownload", fetches address into feed on a worker thread (the
+// channel's login, remember 1) and waits up to nTimeoutMs while delivering
+// the UI thread's messages. The fetch's result when it ended in time, else
+// false; a late result is dropped and never touches feed.
+bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTimeoutMs = 30000);

@@ -1,6 +1,7 @@
 #include "feedreader/store/news_database.h"
 
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/feed_utils.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <dlfcn.h>
 
 namespace
 {
@@ -116,13 +116,7 @@ void CNewsDataBase::SetOemImporter(OemImporter importer)
 
 CString CNewsDataBase::GetOemOpmlPath()
 {
-    Dl_info info{};
-    CString folder;
-    if (dladdr(reinterpret_cast<void*>(&CNewsDataBase::GetOemOpmlPath), &info) && info.dli_fname)
-        folder = PathFolder(info.dli_fname);
-    if (folder.IsEmpty())
-        folder = GetProgramFolder();
-    return PathJoin(PathJoin(folder, "oem"), "newsfeed.opml");
+    return PathJoin(PathJoin(GetModuleFolder(), "oem"), "newsfeed.opml");
 }
 
 bool CNewsDataBase::Open()
@@ -295,12 +289,10 @@ long CNewsDataBase::AddChannel(long groupId, const char* title, const char* url,
     }
     CSystemSettings settings;
     settings.LoadFrom(*this);
-    if (!ExecFormat("INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
-                    "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
-                    groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
-                    settings.m_nPurgeDays, typeEx))
-        return 0;
-    return LastInsertId();
+    return InsertFormat("INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
+                        "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
+                        groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
+                        settings.m_nPurgeDays, typeEx);
 }
 
 long CNewsDataBase::GetStartupChannel()

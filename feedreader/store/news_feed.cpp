@@ -258,8 +258,8 @@ bool HasUnicodeBom(const char* p, size_t n)
 
 void CNewsFeed::Reset()
 {
-    CInfoMap httpInfo = m_channel.m_httpInfo;
-    CInfoMap dataInfo = m_channel.m_dataInfo;
+    auto httpInfo = m_channel.m_httpInfo;
+    auto dataInfo = m_channel.m_dataInfo;
     m_channel.SetDefaults();
     m_channel.m_httpInfo = httpInfo;
     m_channel.m_dataInfo = dataInfo;

@@ -12,25 +12,25 @@ namespace
 {
 // Appends one conversion, formatted by SQLite's printf so that %q, %Q and %w
 // quote exactly as SQLite does.
-bool AppendOne(std::string& out, const std::string& spec, const Arg& arg)
+bool AppendOne(std::string& out, const std::string& conversion, const Arg& arg)
 {
-    char* piece = nullptr;
+    char* formatted = nullptr;
     switch (arg.kind)
     {
     case Arg::Integer:
-        piece = sqlite3_mprintf(spec.c_str(), (sqlite3_int64)arg.i);
+        formatted = sqlite3_mprintf(conversion.c_str(), (sqlite3_int64)arg.i);
         break;
     case Arg::Real:
-        piece = sqlite3_mprintf(spec.c_str(), arg.d);
+        formatted = sqlite3_mprintf(conversion.c_str(), arg.d);
         break;
     case Arg::Text:
-        piece = sqlite3_mprintf(spec.c_str(), arg.s);
+        formatted = sqlite3_mprintf(conversion.c_str(), arg.s);
         break;
     }
-    if (!piece)
+    if (!formatted)
         return false;
-    out += piece;
-    sqlite3_free(piece);
+    out += formatted;
+    sqlite3_free(formatted);
     return true;
 }
 } // namespace
@@ -55,17 +55,17 @@ bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
             continue;
         }
         // %[flags][width][.precision][l|ll]conversion
-        std::string spec = "%";
+        std::string conversion = "%";
         const char* q = p + 1;
         while (*q && strchr("-+ #!0,", *q))
-            spec += *q++;
+            conversion += *q++;
         while (*q >= '0' && *q <= '9')
-            spec += *q++;
+            conversion += *q++;
         if (*q == '.')
         {
-            spec += *q++;
+            conversion += *q++;
             while (*q >= '0' && *q <= '9')
-                spec += *q++;
+                conversion += *q++;
         }
         while (*q == 'l')
             q++;
@@ -75,7 +75,7 @@ bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
         Arg::Kind want;
         if (strchr("diuxXo", conv))
         {
-            spec += "ll";
+            conversion += "ll";
             want = Arg::Integer;
         }
         else if (strchr("feEgG", conv))
@@ -84,10 +84,10 @@ bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
             want = Arg::Text;
         else
             return false; // '*' widths, %c, %p and the like take no checked argument
-        spec += conv;
+        conversion += conv;
         if (next >= args.size() || args[next].kind != want)
             return false;
-        if (!AppendOne(out, spec, args[next++]))
+        if (!AppendOne(out, conversion, args[next++]))
             return false;
         p = q + 1;
     }
@@ -193,6 +193,12 @@ bool CSqliteDB::Exec(const char* sql)
     int rc = sqlite_exec(m_pDb, sql, nullptr, nullptr, &errmsg);
     KeepResult(rc, errmsg);
     return rc == SQLITE_OK;
+}
+
+long CSqliteDB::Insert(const char* sql)
+{
+    CGuard guard(*this);
+    return Exec(sql) ? LastInsertId() : 0;
 }
 
 bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)

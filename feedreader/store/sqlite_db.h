@@ -91,6 +91,21 @@ public:
         return Exec(sql.c_str());
     }
 
+    // Runs an INSERT and answers the new row's id, 0 on failure. The lock is
+    // held across both, so another thread's insert cannot slip in between.
+    long Insert(const char* sql);
+    template <class... A>
+    long InsertFormat(const char* fmt, const A&... args)
+    {
+        std::string sql;
+        if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))
+        {
+            FormatFailed(fmt);
+            return 0;
+        }
+        return Insert(sql.c_str());
+    }
+
     // Runs a query into rs (freed first) and makes its first row current.
     // On failure rs holds no rows.
     bool Query(CSqliteRS& rs, const char* sql);
@@ -108,7 +123,8 @@ public:
 
     // True when a table or index of that name exists.
     bool TableExists(const char* name);
-    // Row id of the last insert on the connection; 0 when it cannot be opened.
+    // Row id of the last insert on the connection, whichever thread made it;
+    // 0 when it cannot be opened.
     long LastInsertId();
 
     // Registers an SQL function on the open connection (opening it first).

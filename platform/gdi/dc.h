@@ -259,8 +259,8 @@ public:
     {
         return ExtTextOut(x, y, options, rc, s, (UINT)s.GetLength(), dx);
     }
-    BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count,
-                     const INT* dx);
+    virtual BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text,
+                             UINT count, const INT* dx);
     virtual int DrawText(LPCSTR text, int count, LPRECT rc, UINT format);
     int DrawText(const CString& s, LPRECT rc, UINT format)
     {
@@ -301,6 +301,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
               UINT usage);
 int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
               const BITMAPINFO* bmi, UINT usage);
+// A DIB section: 32-bit top-down DIBs (negative height), whose bits the
+// caller reads and writes directly and the drawing calls draw into. Other
+// layouts are refused.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, void* section,
+                         DWORD offset);
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage);
 int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,

@@ -97,7 +97,9 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         info.width = ch->bcWidth;
         info.height = ch->bcHeight;
         info.bpp = ch->bcBitCount;
-        if (ch->bcPlanes != 1) return false;
+        if (ch->bcPlanes != 1 ||
+            (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 24))
+            return false;
         if (info.bpp <= 8 && needPalette)
         {
             const RGBTRIPLE* t = (const RGBTRIPLE*)((const BYTE*)bmi + size);
@@ -127,6 +129,9 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
         }
         else if (info.compression != BI_RGB)
             return false; // run-length and embedded encodings are not read here
+        if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 &&
+            info.bpp != 32)
+            return false;
         if (info.bpp <= 8 && needPalette)
         {
             int n =
@@ -660,4 +665,23 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
         ++done;
     }
     return done;
+}
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, void* section,
+                         DWORD offset)
+{
+    (void)dc, (void)offset;
+    DibInfo info;
+    if (!bmi || section || !ParseHeader(bmi, usage, info, false)) return nullptr;
+    if (info.bpp != 32 || !info.topDown || info.compression != BI_RGB) return nullptr;
+    auto b = std::make_shared<BitmapData>();
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, info.width);
+    if (stride != info.width * 4) return nullptr;
+    b->dibBits.assign((size_t)stride * info.height, 0);
+    b->surface = cairo_image_surface_create_for_data(b->dibBits.data(), CAIRO_FORMAT_RGB24,
+                                                     info.width, info.height, stride);
+    if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    b->bitCount = 32;
+    if (bits) *bits = b->dibBits.data();
+    return (HBITMAP)AddObject(b);
 }

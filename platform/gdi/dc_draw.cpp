@@ -289,35 +289,58 @@ struct RasterSink
 // pen's rhythm carried on from segment to segment.
 struct StyledLine
 {
+    StyledLine(const std::vector<int>* p, bool o) : pattern(p), opaque(o) {}
     const std::vector<int>* pattern;
-    int index = 0, left = 0;
     bool opaque;
+    int64_t phase = 0; // pixels walked since the shape began
+    std::vector<uint8_t> kinds;
 
-    uint8_t Step()
+    uint8_t KindAt(int64_t p)
     {
         if (pattern->empty()) return kPen;
-        if (left == 0) left = (*pattern)[index];
-        uint8_t k = (index % 2 == 0) ? kPen : (opaque ? kGap : kNone);
-        if (--left == 0) index = (index + 1) % (int)pattern->size();
-        return k;
+        if (kinds.empty())
+        {
+            for (size_t i = 0; i < pattern->size(); ++i)
+                kinds.insert(kinds.end(), (*pattern)[i],
+                             i % 2 == 0 ? kPen : (opaque ? kGap : kNone));
+        }
+        return kinds[(size_t)(p % (int64_t)kinds.size())];
     }
 
-    void Draw(RasterSink& sink, int x0, int y0, int x1, int y1)
+    // Each step's minor coordinate is computed directly (rounded to nearest,
+    // as an incremental walk gives), so only the steps inside the sink's box
+    // are visited, however long the line.
+    void Draw(RasterSink& sink, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     {
-        int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-        int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int steps = std::max(dx, dy);
-        if (steps > (1 << 20)) return;
-        int err = (dx > dy ? dx : -dy) / 2;
-        int x = x0, y = y0;
-        for (int i = 0; i < steps; ++i)
+        int64_t dx = x1 - x0, dy = y1 - y0;
+        bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+        if (steps == 0) return;
+        int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+        int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+        int64_t sMajor = dMajor < 0 ? -1 : 1;
+        // Steps whose major coordinate lies in the box.
+        int64_t lo = xMajor ? sink.box.left : sink.box.top,
+                hi = (xMajor ? sink.box.right : sink.box.bottom) - 1;
+        int64_t k0 = 0, k1 = steps - 1;
+        if (sMajor > 0)
+            k0 = std::max<int64_t>(k0, lo - major0), k1 = std::min<int64_t>(k1, hi - major0);
+        else
+            k0 = std::max<int64_t>(k0, major0 - hi), k1 = std::min<int64_t>(k1, major0 - lo);
+        for (int64_t k = k0; k <= k1; ++k)
         {
-            uint8_t k = Step();
-            if (k) sink.Plot(x, y, k);
-            int e2 = err;
-            if (e2 > -dx) err -= dy, x += sx;
-            if (e2 < dy) err += dx, y += sy;
+            uint8_t kind = KindAt(phase + k);
+            if (!kind) continue;
+            int64_t num = 2 * k * dMinor + steps;
+            int64_t q = num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps));
+            int64_t major = major0 + sMajor * k, minor = minor0 + q;
+            int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+            if (y < sink.box.top || y >= sink.box.bottom || x < sink.box.left ||
+                x >= sink.box.right)
+                continue;
+            sink.Plot((int)x, (int)y, kind);
         }
+        phase += steps;
     }
 };
 
@@ -341,6 +364,130 @@ CRect GeometryBounds(const Geometry& g, int margin)
     auto clampi = [](double v) { return (int)std::clamp(v, -1e8, 1e8); };
     return CRect(clampi(std::floor(l)) - margin, clampi(std::floor(t)) - margin,
                  clampi(std::ceil(r)) + margin + 1, clampi(std::ceil(b)) + margin + 1);
+}
+
+// Cairo keeps coordinates in 24.8 fixed point; geometry reaching far outside
+// the area drawn is cut to a rectangle around it first.
+bool FarOutside(const std::vector<SubPath>& subs, const std::vector<std::vector<DPoint>>& fills,
+                const CRect& r)
+{
+    const double limit = 1 << 20;
+    auto far = [&](const DPoint& p)
+    {
+        return p.x < r.left - limit || p.x > r.right + limit || p.y < r.top - limit ||
+               p.y > r.bottom + limit;
+    };
+    for (const auto& s : subs)
+        for (const auto& p : s.pts)
+            if (far(p)) return true;
+    for (const auto& poly : fills)
+        for (const auto& p : poly)
+            if (far(p)) return true;
+    return false;
+}
+
+bool ClipSegment(DPoint& a, DPoint& b, double l, double t, double r, double btm)
+{
+    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+    double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - l, r - a.x, a.y - t, btm - a.y};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double u = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, u);
+        else
+            t1 = std::min(t1, u);
+        if (t0 > t1) return false;
+    }
+    DPoint na{a.x + t0 * dx, a.y + t0 * dy}, nb{a.x + t1 * dx, a.y + t1 * dy};
+    a = na, b = nb;
+    return true;
+}
+
+std::vector<SubPath> ClipOutline(const std::vector<SubPath>& subs, const CRect& rc)
+{
+    std::vector<SubPath> out;
+    double l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
+    for (const SubPath& s : subs)
+    {
+        size_t n = s.pts.size();
+        bool joined = false;
+        for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
+        {
+            DPoint a = s.pts[i], e = s.pts[(i + 1) % n];
+            DPoint ca = a, ce = e;
+            if (!ClipSegment(ca, ce, l, t, r, b))
+            {
+                joined = false;
+                continue;
+            }
+            if (!joined || ca.x != a.x || ca.y != a.y)
+            {
+                out.push_back(SubPath{{ca}, false});
+            }
+            out.back().pts.push_back(ce);
+            joined = ce.x == e.x && ce.y == e.y;
+        }
+    }
+    return out;
+}
+
+std::vector<DPoint> ClipPolygon(const std::vector<DPoint>& poly, const CRect& rc)
+{
+    std::vector<DPoint> cur = poly;
+    for (int edge = 0; edge < 4 && !cur.empty(); ++edge)
+    {
+        auto inside = [&](const DPoint& p)
+        {
+            switch (edge)
+            {
+            case 0:
+                return p.x >= rc.left;
+            case 1:
+                return p.x <= rc.right;
+            case 2:
+                return p.y >= rc.top;
+            default:
+                return p.y <= rc.bottom;
+            }
+        };
+        auto cross = [&](const DPoint& a, const DPoint& b)
+        {
+            double u;
+            switch (edge)
+            {
+            case 0:
+                u = (rc.left - a.x) / (b.x - a.x);
+                break;
+            case 1:
+                u = (rc.right - a.x) / (b.x - a.x);
+                break;
+            case 2:
+                u = (rc.top - a.y) / (b.y - a.y);
+                break;
+            default:
+                u = (rc.bottom - a.y) / (b.y - a.y);
+                break;
+            }
+            return DPoint{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)};
+        };
+        std::vector<DPoint> next;
+        for (size_t i = 0; i < cur.size(); ++i)
+        {
+            const DPoint& a = cur[i];
+            const DPoint& b = cur[(i + 1) % cur.size()];
+            bool ia = inside(a), ib = inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(cross(a, b));
+        }
+        cur.swap(next);
+    }
+    return cur;
 }
 
 void PathToCairo(cairo_t* c, const std::vector<SubPath>& subs, double offset)
@@ -502,7 +649,7 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     }
     if (stroke && cosmetic)
     {
-        StyledLine line{&CosmeticPattern(st.pen->style), 0, 0, st.bkMode == OPAQUE};
+        StyledLine line(&CosmeticPattern(st.pen->style), st.bkMode == OPAQUE);
         for (const SubPath& s : g.outline)
         {
             size_t n = s.pts.size();
@@ -533,7 +680,10 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_translate(c, -box.left, -box.top);
         SetupPen(c, *st.pen, pw, std::fabs(ScaleX()), false);
         cairo_set_miter_limit(c, st.miterLimit);
-        PathToCairo(c, g.outline, 0.5);
+        CRect far = box;
+        far.InflateRect(pw + 16, pw + 16);
+        PathToCairo(c, FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline,
+                    0.5);
         cairo_stroke(c);
         cairo_destroy(c);
         cairo_surface_flush(m);
@@ -565,11 +715,15 @@ bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
     cairo_t* c = cr;
     cairo_save(c);
     ApplyClipToCairo(c);
+    CRect area = EffectiveClip().Bounds();
+    area.InflateRect(PenDeviceWidth() + 16, PenDeviceWidth() + 16);
+    bool far = FarOutside(g.outline, g.fill, area);
     if (fill)
     {
         cairo_new_path(c);
-        for (const auto& poly : g.fill)
+        for (const auto& unclipped : g.fill)
         {
+            const std::vector<DPoint>& poly = far ? ClipPolygon(unclipped, area) : unclipped;
             if (poly.size() < 3) continue;
             cairo_move_to(c, poly[0].x, poly[0].y);
             for (size_t i = 1; i < poly.size(); ++i)
@@ -587,7 +741,7 @@ bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
         int pw = PenDeviceWidth();
         SetupPen(c, *st.pen, cosmetic ? 1.0 : pw, std::fabs(ScaleX()), cosmetic);
         cairo_set_miter_limit(c, st.miterLimit);
-        PathToCairo(c, g.outline, 0.5);
+        PathToCairo(c, far ? ClipOutline(g.outline, area) : g.outline, 0.5);
         SetSourceColor(c, st.pen->color);
         cairo_stroke(c);
     }

@@ -70,6 +70,7 @@ struct BitmapData : ObjData
     bool mono = false;                  // pixels are kept pure black or white
     std::vector<RGBQUAD> palette;       // colour table of the DIB it came from
     SIZE dimension{0, 0};
+    std::vector<unsigned char> dibBits; // a DIB section's pixels, which the surface uses
     int Width() const { return cairo_image_surface_get_width(surface); }
     int Height() const { return cairo_image_surface_get_height(surface); }
 };

@@ -257,3 +257,47 @@ TEST(DiagramGlobalsIntoDocument, WrittenGlobalsReadBackIntoAnEqualDocument)
     }
     ZarnSettings().AttachMode = attachBefore;
 }
+
+TEST(DiagramGlobalsIntoDocument, FilesOnDisk)
+{
+    {
+        DocLoad a;
+        ASSERT_TRUE(a.doc);
+        CFileArchive ar(TT_TEST_DATA "/globals_only.zrd", CArchive::load);
+        ASSERT_TRUE(ar.IsOpen());
+        CDiagramLoadObj loader(a.doc.get());
+        EXPECT_TRUE(loader.Load(ar));
+        EXPECT_TRUE(a.ui.calls.empty());
+        EXPECT_EQ(a.doc->m_nOrientation, 2);
+        EXPECT_EQ(a.doc->m_nSnapY, 8);
+        EXPECT_TRUE(a.doc->m_bShowGrid);
+        EXPECT_EQ(a.doc->m_strTemplate, "Flowchart.zrt");
+        EXPECT_EQ(a.doc->m_nLabelToFigSpacing, 6);
+    }
+    {
+        // A NUL inside a line cuts that line; one at the start of a line
+        // ends the input.
+        DocLoad a;
+        ASSERT_TRUE(a.doc);
+        a.doc->m_nSnapY = 32;
+        CFileArchive ar(TT_TEST_DATA "/nul_inside.zrd", CArchive::load);
+        CDiagramLoadObj loader(a.doc.get());
+        EXPECT_TRUE(loader.Load(ar));
+        ASSERT_EQ(a.ui.calls.size(), 1u);
+        EXPECT_NE(a.ui.calls[0].text.find("Line 4\n\"Grid\"\n\nUnrecognized Keyword"), std::string::npos);
+        EXPECT_EQ(a.doc->m_nGridX, 24);
+        EXPECT_EQ(a.doc->m_nSnapX, 12);
+        EXPECT_EQ(a.doc->m_nSnapY, 32);
+    }
+    {
+        // A file that cannot be read fails without a message.
+        DocLoad a;
+        ASSERT_TRUE(a.doc);
+        CFileArchive ar(TT_TEST_DATA "/no_such_file.zrd", CArchive::load);
+        EXPECT_FALSE(ar.IsOpen());
+        CDiagramLoadObj loader(a.doc.get());
+        EXPECT_FALSE(loader.Load(ar));
+        EXPECT_EQ(loader.GetErrorCode(), CKeywordLexer::errArchive);
+        EXPECT_TRUE(a.ui.calls.empty());
+    }
+}

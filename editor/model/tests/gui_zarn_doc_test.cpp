@@ -71,7 +71,8 @@ TEST(GuiZarnDocTest, ViewWindowsMapToWindowMenuCommands)
     for (int i = 0; i < 2; ++i)
     {
         frames[i] = new wxFrame(nullptr, wxID_ANY, "view");
-        canvases[i] = new wxWindow(frames[i], wxID_ANY);
+        wxWindow* panel = new wxWindow(frames[i], wxID_ANY);
+        canvases[i] = new wxWindow(panel, wxID_ANY);
         views[i] = new CBareView;
         views[i]->SetFrame(frames[i]);
         views[i]->SetDocument(&doc);

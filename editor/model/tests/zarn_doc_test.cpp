@@ -228,6 +228,7 @@ TEST_F(ZarnDocTest, FailedInitialisationFailsCreationCleanly)
             EXPECT_EQ(doc.m_pMoveSet, nullptr);
             EXPECT_TRUE(doc.DeleteContents());
             EXPECT_FALSE(doc.OnNewDocument()) << "a half-made document takes no diagram";
+            EXPECT_FALSE(doc.OnCreate("", 0)) << "the document template drops it";
         }
         CZarnDoc::s_nFailInitStep = -1;
         EXPECT_EQ(GlobalBlockCount(), blocksBefore) << "nothing leaks";
@@ -404,6 +405,26 @@ TEST_F(ZarnDocTest, TitleFollowsPathCaptionSettingAndReadOnlyFlag)
     CString longPath = "/" + CString('x', 300);
     doc.SetPathName(longPath);
     EXPECT_EQ(doc.GetTitle().GetLength(), 259);
+}
+
+TEST_F(ZarnDocTest, ClearObjectMarksOnlyWhenMarksWereSet)
+{
+    CZarnDoc doc;
+    auto* fig = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* staple = new CTestObj(&doc, OBJKIND_STAPLE);
+    auto* group = new CTestObj(&doc, OBJKIND_FIGURE);
+    doc.AddFigWithNewId(fig);
+    doc.AddStapleWithNewId(staple);
+    doc.AddGroupWithNewId(group);
+    fig->SetMark();
+    staple->SetMark();
+    group->SetMark();
+    EXPECT_EQ(doc.ClearObjectMarks(), 0);
+    EXPECT_TRUE(fig->IsMarked()) << "without m_bMarksSet nothing is cleared";
+    doc.m_bMarksSet = TRUE;
+    EXPECT_EQ(doc.ClearObjectMarks(), 1);
+    EXPECT_FALSE(fig->IsMarked() || staple->IsMarked() || group->IsMarked());
+    EXPECT_FALSE(doc.m_bMarksSet);
 }
 
 TEST_F(ZarnDocTest, CurrentStyleIndexesReportChanges)

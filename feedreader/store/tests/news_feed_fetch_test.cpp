@@ -1,3 +1,4 @@
+#include "feedreader/store/feed_utils.h"
 #include "feedreader/store/news_feed.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_prompts.h"
@@ -47,11 +48,23 @@ protected:
             body += "</title></channel></rss>";
             res.set_content(body, "application/rss+xml");
         });
+        std::atomic<bool>* pRelease = &release;
+        server.Server().Get("/stalled", [pRelease](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 100 && !*pRelease; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            res.set_content(kFeed, "application/rss+xml");
+        });
         server.Start();
     }
-    void TearDown() override { SetHttpPrompts(nullptr); }
+    void TearDown() override
+    {
+        SetHttpPrompts(nullptr);
+        release = true;
+        server.Stop();
+    }
 
     CLoopbackServer server;
+    std::atomic<bool> release{false};
 };
 
 struct TypedLogin : IHttpPrompts
@@ -136,4 +149,27 @@ TEST_F(NewsFeedFetch, failures_report_their_status_and_an_unreadable_body_leaves
     status = -1;
     EXPECT_FALSE(feed.Fetch(url.c_str(), nullptr, nullptr, nullptr, 0, &status));
     EXPECT_EQ(0, status);
+}
+
+TEST_F(NewsFeedFetch, fetch_with_time_out_returns_the_result_in_time_and_drops_a_late_one)
+{
+    // A set stop event from an earlier run does not stop this fetch.
+    GetStopDownloadEvent().Set();
+    CNewsFeed feed;
+    feed.m_channel.m_strLoginName = "user";
+    feed.m_channel.m_strPassword = "secret";
+    ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url("/private").c_str()));
+    EXPECT_EQ(CString("Loopback"), feed.m_channel.m_strTitle);
+    EXPECT_EQ(CString("user"), feed.m_channel.m_strLoginName);
+
+    CNewsFeed late;
+    late.m_channel.m_strTitle = "kept";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FetchFeedWithTimeout(late, server.Url("/stalled").c_str(), 300));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 1500);
+    release = true;
+    // The worker finishes on its own copy; the caller's record stays as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(CString("kept"), late.m_channel.m_strTitle);
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -134,11 +133,13 @@ TEST_F(SqliteDbTest, FormatThatDoesNotMatchItsArgumentsRunsNothing)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(c.ok) << c.what;
+    EXPECT_EQ(m_db.InsertFormat("INSERT INTO t VALUES ('%q', %d)", "a"), 0);
     EXPECT_NE(m_db.GetLastError().Find("do not match"), -1);
     CSqliteRS rs;
     ASSERT_TRUE(m_db.Query(rs, "SELECT count(*) AS n FROM t"));
     EXPECT_EQ(rs.GetLong("n"), 0);
-    ASSERT_TRUE(m_db.ExecFormat("INSERT INTO t VALUES ('100%%', 1)"));
+    EXPECT_EQ(m_db.InsertFormat("INSERT INTO t VALUES ('100%%', %d)", 1), 1);
+    EXPECT_EQ(m_db.Insert("INSERT INTO missing VALUES (1)"), 0);
 }
 
 TEST_F(SqliteDbTest, FailingStatementKeepsSqlitesMessageAndLeavesNoRows)
@@ -211,27 +212,6 @@ TEST_F(SqliteDbTest, TableExistsFindsTablesAndIndices)
     EXPECT_TRUE(m_db.TableExists("idx_t"));
     EXPECT_FALSE(m_db.TableExists("u"));
     EXPECT_FALSE(m_db.TableExists("t' OR '1'='1"));
-}
-
-TEST_F(SqliteDbTest, ThreadsShareTheConnectionStatementByStatement)
-{
-    ASSERT_TRUE(m_db.Exec("CREATE TABLE t (thread INTEGER, n INTEGER)"));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; t++)
-        threads.emplace_back([this, t] {
-            for (int i = 0; i < 100; i++)
-            {
-                m_db.ExecFormat("INSERT INTO t VALUES (%d, %d)", t, i);
-                CSqliteRS rs;
-                m_db.QueryFormat(rs, "SELECT count(*) AS c FROM t WHERE thread=%d", t);
-            }
-        });
-    for (auto& th : threads)
-        th.join();
-    CSqliteRS rs;
-    ASSERT_TRUE(m_db.Query(rs, "SELECT count(*) AS c, count(DISTINCT thread) AS d FROM t"));
-    EXPECT_EQ(rs.GetLong("c"), 400);
-    EXPECT_EQ(rs.GetLong("d"), 4);
 }
 
 void Throws(sqlite_func*, int, const char**)

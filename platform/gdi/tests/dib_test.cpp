@@ -179,7 +179,32 @@ TEST(Blit, RasterOperationsAndMonochromeMasks)
     t.dc.TransparentBlt(0, 0, 4, 4, &mem, 0, 0, 4, 4, RGB(255, 0, 255));
     EXPECT_EQ(t.At(2, 2), RGB(255, 255, 255));
     EXPECT_EQ(t.At(1, 1), s);
-    // Stretching doubles pixels.
-    t.dc.StretchBlt(0, 4, 8, 4, &mem, 0, 0, 4, 2, SRCCOPY);
-    EXPECT_EQ(t.At(4, 5), RGB(255, 255, 255) == t.At(4, 5) ? t.At(4, 5) : s);
+    // Stretching doubles pixels: source rows 1 and 2 become rows 4-5 and 6-7.
+    t.dc.StretchBlt(0, 4, 8, 4, &mem, 0, 1, 4, 2, SRCCOPY);
+    EXPECT_EQ(t.At(4, 5), s);
+    EXPECT_EQ(t.At(4, 6), RGB(255, 0, 255));
+    EXPECT_EQ(t.At(5, 7), RGB(255, 0, 255));
+    EXPECT_EQ(t.At(3, 6), s);
+}
+
+TEST(Dib, TopDownDibSectionSharesItsBitsWithDrawing)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(bits, nullptr);
+    ((uint32_t*)bits)[8 + 3] = 0x00123456; // row 1, column 3: blue 0x56, green 0x34, red 0x12
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bm;
+    bm.Attach(h);
+    mem.SelectObject(&bm);
+    EXPECT_EQ(mem.GetPixel(3, 1), RGB(0x12, 0x34, 0x56));
+    mem.SetPixel(0, 0, RGB(1, 2, 3));
+    mem.Flush();
+    EXPECT_EQ(((uint32_t*)bits)[0] & 0xFFFFFF, 0x010203u);
+    bi.bmiHeader.biHeight = 4;
+    EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }

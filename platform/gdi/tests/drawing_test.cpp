@@ -301,6 +301,27 @@ TEST(Drawing, DegenerateShapesAndHugeCoordinatesDrawNothingOrClipped)
     EXPECT_TRUE(c.dc.LineTo(32767, 32767));
     POINT pts[] = {{-32767, 0}, {32767, 0}, {0, 32767}};
     EXPECT_TRUE(c.dc.Polygon(pts, 3));
+
+    // Lines far longer than the surface still draw the part that shows.
+    Canvas l;
+    l.dc.SetMapMode(MM_ANISOTROPIC);
+    l.dc.SetWindowExt(1, 1);
+    l.dc.SetViewportExt(1000, 1000);
+    l.dc.MoveTo(-32767, 0);
+    l.dc.LineTo(32767, 0);
+    l.dc.MoveTo(-32767, -32767);
+    l.dc.LineTo(32767, 32767);
+    EXPECT_EQ(l.At(100, 0), kBlack);
+    EXPECT_EQ(l.At(57, 57), kBlack);
+    EXPECT_EQ(l.At(57, 58), kWhite);
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    CPen wide(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 6, &lb);
+    l.dc.SetMapMode(MM_TEXT);
+    l.dc.SelectObject(&wide);
+    l.dc.MoveTo(-30000000, 100);
+    l.dc.LineTo(30000000, 100);
+    EXPECT_EQ(l.At(150, 101), kBlack);
+    EXPECT_EQ(l.At(150, 110), kWhite);
 }
 
 TEST(Drawing, VectorSurfacesRefuseRasterOperations)
@@ -318,4 +339,33 @@ TEST(Drawing, VectorSurfacesRefuseRasterOperations)
     EXPECT_FALSE(dc.ExtFloodFill(1, 1, 0, FLOODFILLSURFACE));
     dc.DeleteDC();
     cairo_surface_destroy(rec);
+}
+
+TEST(Drawing, PatternBrushesTakeTextAndBackgroundColoursFromMonochromeBitmaps)
+{
+    Canvas c(40, 40);
+    // A 2 x 2 checker: set bits are white (background colour), clear ones black (text colour).
+    BYTE rows[] = {0x40, 0, 0x80, 0}; // rows padded to 16 bits
+    CBitmap pattern;
+    pattern.CreateBitmap(2, 2, 1, 1, rows);
+    CBrush brush(&pattern);
+    c.dc.SetTextColor(RGB(255, 0, 0));
+    c.dc.SetBkColor(RGB(0, 0, 255));
+    CRect r(0, 0, 4, 4);
+    c.dc.FillRect(&r, &brush);
+    EXPECT_EQ(c.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c.At(1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(c.At(0, 1), RGB(0, 0, 255));
+    EXPECT_EQ(c.At(2, 2), RGB(255, 0, 0));
+    // The brush origin shifts the pattern.
+    c.dc.SetBrushOrg(1, 0);
+    CRect r2(10, 0, 12, 1);
+    c.dc.FillRect(&r2, &brush);
+    EXPECT_EQ(c.At(10, 0), RGB(0, 0, 255));
+    // PatBlt with PATINVERT combines the pattern with the picture.
+    CBrush white(RGB(255, 255, 255));
+    c.dc.SelectObject(&white);
+    c.dc.PatBlt(20, 20, 2, 2, PATINVERT);
+    EXPECT_EQ(c.At(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(c.At(22, 22), RGB(255, 255, 255));
 }

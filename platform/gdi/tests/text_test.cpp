@@ -142,3 +142,30 @@ TEST(Text, DisplayContextMeasuresAndEnumeratesFamilies)
         (LPARAM)&names);
     EXPECT_NE(std::find(names.begin(), names.end(), "Liberation Sans"), names.end());
 }
+
+TEST(Text, MeasuresComeBackInLogicalUnits)
+{
+    Canvas c(400, 100);
+    LOGFONT lf = Face("Arial", -16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    TEXTMETRIC plain;
+    c.dc.GetTextMetrics(&plain);
+    CSize plainExt = c.dc.GetTextExtent("Metrics", 7);
+    // Two logical units per pixel: the font is half as tall on the device,
+    // and its metrics in logical units are about the same.
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetWindowExt(2, 2);
+    c.dc.SetViewportExt(1, 1);
+    TEXTMETRIC half;
+    c.dc.GetTextMetrics(&half);
+    EXPECT_NEAR(half.tmHeight, plain.tmHeight, 2);
+    EXPECT_NEAR(c.dc.GetTextExtent("Metrics", 7).cx, plainExt.cx, 4);
+    // TA_UPDATECP moves the current position past the text.
+    c.dc.SetMapMode(MM_TEXT);
+    c.dc.SetTextAlign(TA_UPDATECP);
+    c.dc.MoveTo(10, 10);
+    c.dc.TextOut(0, 0, "Metrics", 7);
+    EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(10 + plainExt.cx, 10));
+}

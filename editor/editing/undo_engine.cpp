@@ -1,0 +1,675 @@
+#include "editor/editing/undo_engine.h"
+
+#include "editor/model/diag_log.h"
+#include "editor/model/general_utils.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "platform/base/string_table.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+const char* const kStepMenuTexts[] = {
+    "Create Figure", "Create Connector", "Move", "Delete", "Cut", "Copy", "Paste", "Resize",
+    "Move Connector", "Move to Front", "Move to Back", "Figure Properties", "Align", "Duplicate",
+    "Text Edit", "Flip Connectors", "Move Label", "Connector Properties", "Split Connector",
+    "Delete Junctions", "Align Text", "Make Same Size", "Space Evenly", "Center on Page", "Size to Text",
+    "Scale", "Move Front One", "Move Back One", "Create Label", "Import Graphic", "Rotate Text", "Replace",
+    "Replace All", "Insert Symbol", "Scroll", "Zoom", "Staple Label", "Detach Label", "Add Network Object",
+    "Add Connection Point", "Delete Connection Point", "Move Connection Point", "Reshape", "Add Junction",
+    "Text Margins", "Change Figure Label Styles", "Change Flow Label Styles", "Change Connector Label Styles",
+    "Attach Flow Label", "Attach Figure Label", "Attach Connector Label", "Create Flow Label",
+    "Create Figure Label", "Create Connector Label", "Detach from Flow", "Add Self-Transition",
+    "Create Interface Symbol", "Line Spacing", "Group", "Ungroup", "Resize Group", "Ungroup All", "Regroup",
+    "Activate/De-activate Container", "Apply Color Scheme", "Snip Connector", "Snip Connector Here",
+    "Create Qualifier", "Create Port", "Create Connector Label", "Set Direction Indicator",
+    "Change Connector Terminator", "Create Pin", "Create Listbox Pin", "Detach", "Create Entry/Exit Point",
+    "Create Name Tab", "Create Parameter List", "Change Label Spacing", "Change Shadow Properties",
+    "Change Figure Style", "Change Label Style", "Change Connector Style", "Create Figure Style",
+    "Create Label Style", "Create Connector Style", "Delete Figure Style", "Delete Label Style",
+    "Delete Connector Style", "Change Figure Styles", "Change Label Styles", "Change Connector Styles",
+};
+static_assert(std::size(kStepMenuTexts) == 92);
+
+bool IsNavigationCode(int nCode)
+{
+    return nCode == UDMAC_PAN || nCode == UDMAC_ZOOM;
+}
+
+bool NavigationRecorded()
+{
+    return ZarnSettings().UndoableNavigation != 0;
+}
+
+// Kinds whose payload this engine writes and reads. Records of objects whose
+// classes the model does not have yet are not stored (see WriteUndoRecord).
+bool IsStoredKind(int nKind)
+{
+    switch (nKind)
+    {
+    case UDOC_FIGDIM:
+    case UDOC_FIGCREATE:
+    case UDOC_OBJORDER:
+    case UDOC_CONCREATE:
+    case UDOC_STPCREATE:
+    case UDOC_PASTE:
+    case UDOC_CONFLIP:
+    case UDOC_TOCLIPBD:
+    case UDOC_ENDSTEP:
+    case UDOC_BEGINSTEP:
+    case UDOC_VIEW:
+    case UDOC_FIGMARGINS:
+    case UDOC_DOCLINESPACING:
+    case UDOC_GROUP:
+    case UDOC_GRPCREATE:
+    case UDOC_GRPDELOBJ:
+    case UDOC_FIGASSIND:
+        return true;
+    default:
+        return nKind >= UDOC_FIGSTYLE && nKind <= UDOC_CONSTYLEDEL;
+    }
+}
+
+int IdOf(const CDiagramItem* pItem)
+{
+    return pItem ? pItem->GetId() : -1;
+}
+
+// Reads the trailer that ends at pPos: its step code and size; false when
+// the bytes there are no trailer.
+bool ReadTrailer(const CZarnDoc& doc, const BYTE* pPos, int& nCode, int& nSize)
+{
+    if (!doc.m_pUndoBase || pPos - doc.m_pUndoBase < kUndoTrailerBytes || pPos[-1] != UDOC_BEGINSTEP)
+        return false;
+    nCode = pPos[-2];
+    int32_t size;
+    std::memcpy(&size, pPos - kUndoTrailerBytes, 4);
+    nSize = size;
+    return true;
+}
+
+// Removes an object of the object list: out of the selection, the move set
+// and the list, counts kept, then deleted.
+void RemoveListedObject(CZarnDoc& doc, CDiagramObject* pObj)
+{
+    auto take = [pObj](CObjList* pList) {
+        if (!pList)
+            return;
+        if (POSITION pos = pList->Find(pObj))
+        {
+            pList->RemoveAt(pos);
+            int& count = pObj->GetKind() == OBJKIND_FIGURE ? pList->m_nFigCount : pList->m_nConCount;
+            if (pObj->GetKind() <= OBJKIND_CONNECTOR && count > 0)
+                --count;
+        }
+    };
+    pObj->ClearSelected();
+    take(doc.m_pSelList);
+    take(doc.m_pMoveSet);
+    take(doc.m_pObjList);
+    delete pObj;
+}
+
+int LogArgs(CUndoEngine& engine, CZarnDoc& doc, int nKind, ...)
+{
+    va_list args;
+    va_start(args, nKind);
+    int nResult = engine.Log(doc, nKind, args);
+    va_end(args);
+    return nResult;
+}
+} // namespace
+
+const char* GetUndoStepMenuText(int nCode)
+{
+    return (nCode >= 1 && nCode <= 92) ? kStepMenuTexts[nCode - 1] : "";
+}
+
+void RegisterUndoStrings()
+{
+    RegisterString(IDS_UNDO_NO_MEMORY, "The Undo feature will not work for this operation.\nContinue?");
+    RegisterString(IDS_UNDO_SHORTCUT, "Ctrl+Z");
+    RegisterString(IDS_UNDO_MENU, "&Undo");
+    for (int nCode = 1; nCode <= 92; ++nCode)
+        RegisterString(IDS_UNDO_MENU + nCode, kStepMenuTexts[nCode - 1]);
+}
+
+CUndoEngine& GetStandardUndoEngine()
+{
+    static CUndoEngine engine;
+    return engine;
+}
+
+void InstallStandardUndoEngine()
+{
+    RegisterUndoStrings();
+    SetUndoEngine(&GetStandardUndoEngine());
+}
+
+CUndoStream& CUndoEngine::WriteUndoRecord(CZarnDoc& doc, CUndoStream& s, int nKind, va_list argsIn)
+{
+    va_list args;
+    va_copy(args, argsIn);
+    switch (nKind)
+    {
+    case UDOC_FIGDIM:
+    {
+        CDiagramObject* pObj = va_arg(args, CDiagramObject*);
+        const RECT* pRect = va_arg(args, const RECT*);
+        RECT rect = pRect ? *pRect : RECT{0, 0, 0, 0};
+        s.PushInt32(IdOf(pObj)).PushRect(rect);
+        break;
+    }
+    case UDOC_FIGCREATE:
+    case UDOC_CONCREATE:
+    case UDOC_STPCREATE:
+    case UDOC_CONFLIP:
+        s.PushInt32(IdOf(va_arg(args, CDiagramObject*)));
+        break;
+    case UDOC_GROUP:
+    case UDOC_GRPCREATE:
+        s.PushInt32(IdOf(va_arg(args, CDiagramItem*)));
+        break;
+    case UDOC_OBJORDER:
+    {
+        CDiagramObject* pObj = va_arg(args, CDiagramObject*);
+        int nPos = (doc.m_pObjList && pObj) ? doc.m_pObjList->IndexOf(pObj) + 1 : 0;
+        s.PushInt32(IdOf(pObj)).PushInt32(nPos);
+        break;
+    }
+    case UDOC_ENDSTEP:
+        s.PushInt32(va_arg(args, int));
+        break;
+    case UDOC_BEGINSTEP:
+    {
+        int nCode = va_arg(args, int);
+        int nSize = va_arg(args, int);
+        s.PushInt32(nSize).PushByte((BYTE)nCode);
+        break;
+    }
+    case UDOC_VIEW:
+    {
+        int x = va_arg(args, int);
+        int y = va_arg(args, int);
+        double zoom = va_arg(args, double);
+        s.PushInt32(x).PushInt32(y).PushDouble(zoom);
+        break;
+    }
+    case UDOC_FIGMARGINS:
+        s.PushInt32(doc.m_nFigMarginLeft)
+            .PushInt32(doc.m_nFigMarginTop)
+            .PushInt32(doc.m_nFigMarginRight)
+            .PushInt32(doc.m_nFigMarginBottom)
+            .PushInt32(va_arg(args, int));
+        break;
+    case UDOC_DOCLINESPACING:
+        s.PushPair(doc.m_lineSpacing.m_nMode, doc.m_lineSpacing.m_fValue);
+        break;
+    case UDOC_GRPDELOBJ:
+    {
+        CDiagramItem* pGroup = va_arg(args, CDiagramItem*);
+        CDiagramObject* pObj = va_arg(args, CDiagramObject*);
+        s.PushInt32(IdOf(pObj)).PushInt32(IdOf(pGroup));
+        break;
+    }
+    default:
+        // Kinds without payload: the kind byte alone.
+        break;
+    }
+    va_end(args);
+    return s.PushByte((BYTE)nKind);
+}
+
+int CUndoEngine::MeasureUndoRecord(CZarnDoc& doc, int nKind, va_list args)
+{
+    CUndoStream counter;
+    return WriteUndoRecord(doc, counter, nKind, args).GetCount();
+}
+
+int CUndoEngine::EnsureUndoSpace(CZarnDoc& doc, int nBytes)
+{
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase)
+        return 0;
+    int nFree = doc.m_nUndoAlloc - doc.m_nUndoUsed;
+    if (nBytes <= nFree)
+        return 1;
+    size_t nGrow = ((size_t)(nBytes - nFree) / kUndoBlockSize + 1) * kUndoBlockSize;
+    size_t nNewSize = (size_t)doc.m_nUndoAlloc + nGrow;
+    if (nNewSize > (size_t)INT32_MAX)
+        return 0;
+    GlobalUnlock(doc.m_hUndoBuffer);
+    doc.m_pUndoBase = nullptr;
+    HGLOBAL hNew = GlobalReAlloc(doc.m_hUndoBuffer, nNewSize, GMEM_MOVEABLE);
+    if (hNew)
+    {
+        // The old block stays the buffer when it cannot grow, with all its steps.
+        doc.m_hUndoBuffer = hNew;
+        doc.m_nUndoAlloc = (int)nNewSize;
+        DiagLog("INFO  UndoBuffer expanded to %ld\n", (long)doc.m_nUndoAlloc);
+    }
+    doc.m_pUndoBase = static_cast<BYTE*>(GlobalLock(doc.m_hUndoBuffer));
+    doc.m_pUndoWrite = doc.m_pUndoBase ? doc.m_pUndoBase + doc.m_nUndoUsed : nullptr;
+    return (hNew && doc.m_pUndoBase) ? 1 : 0;
+}
+
+int CUndoEngine::BeginStep(CZarnDoc& doc, int nCode)
+{
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended)
+        return 0;
+    if (doc.m_nUndoStepStart >= 0 && doc.IsUndoStepFailed())
+    {
+        // The step before failed half way: its records have no trailer, and
+        // the steps before it cannot be undone past the changes it made.
+        doc.ClearUndoBuffer();
+    }
+    if (doc.m_nUndoSteps == kMaxUndoSteps)
+        DropOldestStep(doc);
+    DiagLog("UNDO  UndoBeginStep(%s)\n", GetUndoStepName(nCode));
+    doc.m_nUndoStepBytes = 0;
+    doc.m_nUndoCode = nCode;
+    doc.m_nUndoStepStart = doc.m_nUndoUsed;
+    if (!IsNavigationCode(nCode) || NavigationRecorded())
+        LogArgs(*this, doc, UDOC_ENDSTEP, doc.IsModified() ? 1 : 0);
+    return 1;
+}
+
+int CUndoEngine::Log(CZarnDoc& doc, int nKind, va_list args)
+{
+    // Without a buffer undo is simply unavailable; the change goes on.
+    if (!doc.m_hUndoBuffer)
+        return 1;
+    if (doc.m_bUndoSuspended || doc.m_nUndoCode < 0)
+        return 1;
+    if (nKind == UDOC_VIEW && !NavigationRecorded())
+        return 1;
+    if (!IsStoredKind(nKind))
+    {
+        DiagLog("UNDO    UndoLog(%s) not stored\n", GetUndoRecordName(nKind));
+        return 1;
+    }
+    int nBytes = MeasureUndoRecord(doc, nKind, args);
+    if (!EnsureUndoSpace(doc, nBytes))
+    {
+        if (FormatMessageBoxId(MB_OKCANCEL | MB_ICONQUESTION, IDS_UNDO_NO_MEMORY) == IDCANCEL)
+        {
+            doc.m_nUndoCode = -2;
+            return 0;
+        }
+        doc.ClearUndoBuffer();
+        return 1;
+    }
+    DiagLog("UNDO    UndoLog(%s)\n", GetUndoRecordName(nKind));
+    BYTE* pPos = doc.m_pUndoWrite;
+    CUndoStream stream(&pPos);
+    WriteUndoRecord(doc, stream, nKind, args);
+    doc.m_pUndoWrite = pPos;
+    doc.m_nUndoStepBytes += stream.GetCount();
+    doc.m_nUndoUsed = (int)(pPos - doc.m_pUndoBase);
+    return 1;
+}
+
+int CUndoEngine::EndStep(CZarnDoc& doc)
+{
+    if (doc.m_bUndoSuspended || !doc.m_pUndoBase || doc.m_pUndoWrite == doc.m_pUndoBase)
+    {
+        if (!doc.IsUndoStepFailed())
+            doc.m_nUndoStepStart = -1;
+        return 1;
+    }
+    if (!IsNavigationCode(doc.m_nUndoCode) || NavigationRecorded())
+    {
+        int nUsedBefore = doc.m_nUndoUsed;
+        doc.m_nUndoStepBytes += kUndoTrailerBytes;
+        LogArgs(*this, doc, UDOC_BEGINSTEP, doc.m_nUndoCode, doc.m_nUndoStepBytes);
+        if (doc.m_nUndoUsed > nUsedBefore && !doc.m_bUndoSuspended && doc.m_nUndoCode >= 0)
+            ++doc.m_nUndoSteps;
+    }
+    doc.m_nUndoStepBytes = 0;
+    // A failed step keeps its start, so that its caller can still roll it back.
+    if (!doc.IsUndoStepFailed())
+        doc.m_nUndoStepStart = -1;
+    return 1;
+}
+
+int CUndoEngine::ContinueLastStep(CZarnDoc& doc, int nCode)
+{
+    int nStored = 0, nSize = 0;
+    if (doc.m_nUndoCode < 0 || doc.m_nUndoSteps < 1 || doc.m_nUndoStepBytes != 0 || doc.m_nUndoStepStart >= 0 ||
+        !ReadTrailer(doc, doc.m_pUndoWrite, nStored, nSize) || nSize < kUndoOpenBytes + kUndoTrailerBytes ||
+        nSize > doc.m_nUndoUsed)
+        return 0;
+    doc.m_pUndoWrite -= kUndoTrailerBytes;
+    doc.m_nUndoUsed -= kUndoTrailerBytes;
+    --doc.m_nUndoSteps;
+    doc.m_nUndoCode = nCode == -3 ? nStored : nCode;
+    doc.m_nUndoStepBytes = nSize - kUndoTrailerBytes;
+    doc.m_nUndoStepStart = doc.m_nUndoUsed - doc.m_nUndoStepBytes;
+    return 1;
+}
+
+int CUndoEngine::GetLastStepCode(CZarnDoc& doc, const BYTE* pPos, int* pSize)
+{
+    if (doc.m_nUndoCode < 0 || doc.m_nUndoSteps <= 0 || !doc.m_pUndoBase || pPos <= doc.m_pUndoBase)
+        return doc.m_nUndoCode;
+    int nCode = 0, nSize = 0;
+    if (!ReadTrailer(doc, pPos, nCode, nSize))
+    {
+        doc.ClearUndoBuffer();
+        return -1;
+    }
+    if (pSize)
+        *pSize = nSize;
+    return nCode;
+}
+
+void CUndoEngine::DropOldestStep(CZarnDoc& doc)
+{
+    if (doc.m_nUndoSteps <= 0 || doc.m_nUndoUsed <= 0 || !doc.m_pUndoBase || doc.m_pUndoWrite == doc.m_pUndoBase)
+    {
+        doc.ClearUndoBuffer();
+        return;
+    }
+    // Walk back over the trailers, newest first, to the end of the oldest
+    // step. Trailers are read whatever the open code is.
+    BYTE* pEnd = doc.m_nUndoStepStart >= 0 ? doc.m_pUndoBase + doc.m_nUndoStepStart : doc.m_pUndoWrite;
+    int nCode = 0, nSize = 0;
+    for (int i = 0; i < doc.m_nUndoSteps; ++i)
+    {
+        if (!ReadTrailer(doc, pEnd, nCode, nSize) || nSize < kUndoTrailerBytes || nSize > pEnd - doc.m_pUndoBase)
+        {
+            doc.ClearUndoBuffer();
+            return;
+        }
+        if (i < doc.m_nUndoSteps - 1)
+            pEnd -= nSize;
+    }
+    if (pEnd - doc.m_pUndoBase != nSize || nSize > doc.m_nUndoUsed)
+    {
+        doc.ClearUndoBuffer();
+        return;
+    }
+    std::memmove(doc.m_pUndoBase, pEnd, (size_t)(doc.m_nUndoUsed - nSize));
+    doc.m_nUndoUsed -= nSize;
+    doc.m_pUndoWrite -= nSize;
+    if (doc.m_nUndoStepStart >= 0)
+        doc.m_nUndoStepStart -= nSize;
+    if (--doc.m_nUndoSteps == 0 && doc.m_nUndoStepStart < 0)
+        doc.ClearUndoBuffer();
+}
+
+void CUndoEngine::DropLastStep(CZarnDoc& doc)
+{
+    if (doc.m_nUndoSteps <= 0 || doc.m_nUndoUsed <= 0)
+    {
+        doc.ClearUndoBuffer();
+        return;
+    }
+    int nSize = 0;
+    int nCode = GetLastStepCode(doc, doc.m_pUndoWrite, &nSize);
+    if (nCode < 0)
+        return;
+    if (nSize < kUndoTrailerBytes || nSize > doc.m_nUndoUsed)
+    {
+        // A trailer whose size does not fit the stored bytes: the history is damaged.
+        doc.ClearUndoBuffer();
+        return;
+    }
+    doc.m_pUndoWrite -= nSize;
+    doc.m_nUndoUsed -= nSize;
+    if (--doc.m_nUndoSteps == 0)
+        doc.ClearUndoBuffer();
+}
+
+int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
+{
+    BYTE* pPos = doc.m_pUndoWrite;
+    CUndoStream s(&pPos, pStop);
+    bool bRepaint = false;
+    while (pPos > pStop)
+    {
+        BYTE kind = 0;
+        s.PopByte(kind);
+        if (s.IsBad())
+            break;
+        DiagLog("UNDO  Undo(%s)\n", GetUndoRecordName(kind));
+        int32_t id = -1;
+        if (kind == UDOC_ENDSTEP)
+        {
+            int32_t modified = 0;
+            s.PopInt32(modified);
+            if (!s.IsBad())
+                doc.SetModifiedFlag(modified ? TRUE : FALSE);
+            break;
+        }
+        switch (kind)
+        {
+        case UDOC_BEGINSTEP:
+        {
+            BYTE code = 0;
+            int32_t size = 0;
+            s.PopByte(code).PopInt32(size);
+            nCode = code;
+            break;
+        }
+        case UDOC_FIGDIM:
+        {
+            // The figure's bounds come back through the figure code.
+            RECT rect;
+            s.PopRect(rect).PopInt32(id);
+            break;
+        }
+        case UDOC_FIGCREATE:
+        case UDOC_CONCREATE:
+            s.PopInt32(id);
+            if (CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(id) : nullptr)
+            {
+                RemoveListedObject(doc, pObj);
+                bRepaint = true;
+            }
+            break;
+        case UDOC_STPCREATE:
+            s.PopInt32(id);
+            if (CDiagramObject* pStaple = doc.m_pStapleList ? doc.m_pStapleList->FindById(id) : nullptr)
+            {
+                doc.m_pStapleList->RemoveAt(doc.m_pStapleList->Find(pStaple));
+                delete pStaple;
+                bRepaint = true;
+            }
+            break;
+        case UDOC_OBJORDER:
+        {
+            int32_t pos = 0;
+            s.PopInt32(pos).PopInt32(id);
+            CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(id) : nullptr;
+            if (pObj && doc.m_pObjList->MoveToIndex(doc.m_pObjList->IndexOf(pObj), pos - 1))
+                bRepaint = true;
+            break;
+        }
+        case UDOC_CONFLIP:
+            s.PopInt32(id);
+            break;
+        case UDOC_TOCLIPBD:
+            if (m_emptyOwnClipboard)
+                m_emptyOwnClipboard();
+            break;
+        case UDOC_VIEW:
+        {
+            int32_t x = 0, y = 0;
+            double zoom = 0;
+            s.PopDouble(zoom).PopInt32(y).PopInt32(x);
+            if (!s.IsBad() && m_restoreView)
+            {
+                doc.SuspendUndo();
+                m_restoreView(doc, x, y, zoom);
+                doc.ResumeUndo();
+            }
+            break;
+        }
+        case UDOC_FIGMARGINS:
+        {
+            int32_t left, top, right, bottom, styles;
+            s.PopInt32(styles).PopInt32(bottom).PopInt32(right).PopInt32(top).PopInt32(left);
+            if (!s.IsBad())
+            {
+                doc.m_nFigMarginLeft = left;
+                doc.m_nFigMarginTop = top;
+                doc.m_nFigMarginRight = right;
+                doc.m_nFigMarginBottom = bottom;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_DOCLINESPACING:
+        {
+            int32_t mode = 0;
+            float value = 0;
+            s.PopPair(mode, value);
+            if (!s.IsBad())
+            {
+                doc.m_lineSpacing.m_nMode = mode;
+                doc.m_lineSpacing.m_fValue = value;
+            }
+            break;
+        }
+        case UDOC_GROUP:
+        case UDOC_GRPCREATE:
+        {
+            s.PopInt32(id);
+            CDiagramItem* pGroup = nullptr;
+            POSITION at = nullptr;
+            for (POSITION pos = doc.m_pGroupList ? doc.m_pGroupList->GetHeadPosition() : nullptr; pos;)
+            {
+                POSITION here = pos;
+                CDiagramItem* pItem = doc.m_pGroupList->GetNextItem(pos);
+                if (pItem->GetId() == id)
+                {
+                    pGroup = pItem;
+                    at = here;
+                    break;
+                }
+            }
+            if (pGroup)
+            {
+                // Members keep no link to a group that is gone.
+                for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+                {
+                    CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+                    if (pObj->m_pGroup == reinterpret_cast<CGroup*>(pGroup))
+                        pObj->m_pGroup = nullptr;
+                }
+                doc.m_pGroupList->RemoveAt(at);
+                delete pGroup;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_GRPDELOBJ:
+        {
+            int32_t groupId = 0;
+            s.PopInt32(groupId).PopInt32(id);
+            break;
+        }
+        default:
+            // Kinds stored without payload.
+            break;
+        }
+        if (s.IsBad())
+            break;
+    }
+    if (s.IsBad())
+    {
+        DiagLog("UNDO  Undo: damaged undo buffer, history cleared\n");
+        doc.ClearUndoBuffer();
+        return -1;
+    }
+    if (bRepaint)
+        doc.UpdateAllViews(nullptr, 0, nullptr);
+    return nCode;
+}
+
+int CUndoEngine::Undo(CZarnDoc& doc)
+{
+    DiagLog("USER  Undo\n");
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended)
+        return 0;
+
+    if (doc.m_nUndoStepStart >= 0)
+    {
+        // Roll back the step being built (or the one that failed half way):
+        // its records only, down to its own opening record.
+        int nStart = doc.m_nUndoStepStart;
+        int nOpen = doc.TakeUndoStepCode();
+        int nResult = Replay(doc, doc.m_pUndoBase + nStart, nOpen);
+        if (nResult == -1 || !doc.m_pUndoBase)
+            return nOpen;
+        doc.m_pUndoWrite = doc.m_pUndoBase + nStart;
+        doc.m_nUndoUsed = nStart;
+        doc.m_nUndoStepBytes = 0;
+        doc.m_nUndoStepStart = -1;
+        int nLast = 0, nSize = 0;
+        doc.m_nUndoCode = (doc.m_nUndoSteps > 0 && ReadTrailer(doc, doc.m_pUndoWrite, nLast, nSize)) ? nLast : -1;
+        if (doc.m_pObjList)
+            doc.m_pObjList->ResolveIds(doc.m_pObjList);
+        if (doc.m_pStapleList && doc.m_pObjList)
+            doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+        return nOpen;
+    }
+
+    if (!doc.CanUndo())
+        return 0;
+    int nKept = doc.TakeUndoStepCode();
+    int nCode = Replay(doc, doc.m_pUndoBase, nKept);
+    if (nCode == -1)
+        return 0;
+    if (doc.m_pObjList)
+        doc.m_pObjList->ResolveIds(doc.m_pObjList);
+    if (doc.m_pStapleList && doc.m_pObjList)
+        doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+    doc.m_nUndoCode = nKept;
+    DropLastStep(doc);
+    return nCode;
+}
+
+CString GetUndoMenuText(CZarnDoc& doc)
+{
+    CString menu;
+    LoadResString(menu, IDS_UNDO_MENU);
+    if (menu.IsEmpty())
+        menu = "&Undo";
+    if (!doc.CanUndo())
+        return menu;
+    int nCode = doc.GetLastUndoStep(nullptr);
+    if (nCode < 1)
+        return menu;
+    CString name, shortcut;
+    LoadResString(name, IDS_UNDO_MENU + nCode);
+    if (name.IsEmpty())
+        name = GetUndoStepMenuText(nCode);
+    LoadResString(shortcut, IDS_UNDO_SHORTCUT);
+    return menu + " " + name + "\t" + (shortcut.IsEmpty() ? CString("Ctrl+Z") : shortcut);
+}
+
+int DoEditUndo(CZarnDoc& doc)
+{
+    if (!doc.m_pUndoBase || doc.m_nUndoUsed <= 0 || doc.m_pUndoWrite <= doc.m_pUndoBase)
+        return 0;
+    int nCode = Undo(&doc);
+    if (nCode == UDMAC_SCALE)
+        if (IZarnShell* pShell = GetZarnShell())
+            pShell->EnterUIMode(6, 0);
+    return nCode;
+}
+
+void LogViewNavigation(CZarnDoc& doc, int nCode, int x, int y, double zoom)
+{
+    if (nCode == UDMAC_PAN && doc.m_nUndoSteps > 0 && doc.m_nUndoStepStart < 0 &&
+        doc.GetLastUndoStep(nullptr) == UDMAC_PAN)
+        return;
+    UndoBeginStep(&doc, nCode);
+    UndoLog(&doc, UDOC_VIEW, x, y, zoom);
+    doc.UndoEndStep();
+}
