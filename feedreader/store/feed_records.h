@@ -3,27 +3,8 @@
 #pragma once
 
 #include "feedreader/store/feed_dates.h"
+#include "feedreader/store/info_map.h"
 #include "platform/base/cstring.h"
-
-#include <map>
-
-class CProvisionalInfoMap
-{
-public:
-    void Set(const char* key, const char* value)
-    {
-        if (value && *value)
-            m_map[key] = value;
-    }
-    CString Get(const char* key) const
-    {
-        auto it = m_map.find(key);
-        return it == m_map.end() ? CString() : it->second;
-    }
-
-private:
-    std::map<CString, CString> m_map;
-};
 
 struct CProvisionalChannelRecord
 {
@@ -34,7 +15,7 @@ struct CProvisionalChannelRecord
     CString m_strImageTitle, m_strImageDesc, m_strImageUrl, m_strImageLink, m_strImageWidth, m_strImageHeight;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
     CString m_strGUID;
-    CProvisionalInfoMap m_httpInfo, m_dataInfo;
+    CInfoMap m_httpInfo, m_dataInfo;
     CString m_strLoginName, m_strPassword;
 };
 
