@@ -342,6 +342,55 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
         return TRUE;
     }
     Region area = Region::Combine(d.EffectiveClip(), Region(dr), Region::Op::And);
+    if (d.st.stretchMode == HALFTONE && rop == SRCCOPY && !keyed && src && !src->mono && !d.mono &&
+        !src->rowValid && (std::abs(dw) != std::abs(sw) || std::abs(dh) != std::abs(sh)) &&
+        !area.IsEmpty())
+    {
+        // Smooth scaling: Cairo averages the source when shrinking and
+        // interpolates it when enlarging.
+        CRect box = area.Bounds();
+        cairo_surface_t* from = cairo_image_surface_create_for_data(
+            (unsigned char*)src->px.data(), CAIRO_FORMAT_RGB24, src->w, src->h, src->w * 4);
+        cairo_surface_t* tile =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.Width(), box.Height());
+        bool ok = cairo_surface_status(from) == CAIRO_STATUS_SUCCESS &&
+                  cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS;
+        if (ok)
+        {
+            cairo_t* c = cairo_create(tile);
+            cairo_pattern_t* pat = cairo_pattern_create_for_surface(from);
+            cairo_matrix_t m;
+            // Tile pixel (u, v) is destination pixel (box.left + u, box.top + v).
+            cairo_matrix_init_translate(&m, sp0.x, sp0.y);
+            cairo_matrix_scale(&m, (double)sw / dw, (double)sh / dh);
+            cairo_matrix_translate(&m, box.left - dp0.x, box.top - dp0.y);
+            cairo_pattern_set_matrix(pat, &m);
+            cairo_pattern_set_filter(pat, CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+            cairo_set_source(c, pat);
+            cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(c);
+            cairo_pattern_destroy(pat);
+            cairo_destroy(c);
+            cairo_surface_flush(tile);
+            const unsigned char* data = cairo_image_surface_get_data(tile);
+            int stride = cairo_image_surface_get_stride(tile);
+            d.BeginPixels();
+            for (const Band& b : area.Bands())
+                for (int y = b.top; y < b.bottom; ++y)
+                {
+                    uint32_t* row = d.Row(y);
+                    const uint32_t* t = (const uint32_t*)(data + (size_t)(y - box.top) * stride);
+                    for (const Span& sp : b.spans)
+                        for (int x = sp.x0; x < sp.x1; ++x)
+                            row[x] = 0xFF000000u | t[x - box.left];
+                }
+            d.EndPixels();
+        }
+        cairo_surface_destroy(tile);
+        cairo_surface_destroy(from);
+        if (ok) return TRUE;
+    }
     bool useP = UsesPattern(rop) && !keyed;
     if (useP && !d.BrushVisible()) return TRUE;
     BrushData brush = *d.st.brush;

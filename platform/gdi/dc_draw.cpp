@@ -1319,7 +1319,12 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
 void CDC::DrawFocusRect(const RECT* rc)
 {
     Impl& d = *m_impl;
-    if (!rc || d.kind != Kind::Image) return;
+    if (!rc) return;
+    if (d.kind != Kind::Image)
+    {
+        d.Fail("focus rectangles are inverted pixels: image surfaces only");
+        return;
+    }
     CRect r = d.RectToDevice(rc->left, rc->top, rc->right, rc->bottom);
     if (r.IsRectEmpty()) return;
     const Region& clip = d.EffectiveClip();

@@ -208,3 +208,28 @@ TEST(Dib, TopDownDibSectionSharesItsBitsWithDrawing)
     bi.bmiHeader.biHeight = 4;
     EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }
+
+TEST(Blit, HalftoneStretchAveragesWhereColorOnColorPicksPixels)
+{
+    // A 1-pixel checkerboard shrunk to half its size.
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bm;
+    bm.CreateBitmap(8, 8, 1, 32, nullptr);
+    mem.SelectObject(&bm);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            mem.SetPixel(x, y, (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    Canvas c(20, 10);
+    c.dc.SetStretchBltMode(COLORONCOLOR);
+    c.dc.StretchBlt(0, 0, 4, 4, &mem, 0, 0, 8, 8, SRCCOPY);
+    COLORREF picked = c.At(1, 1);
+    EXPECT_TRUE(picked == RGB(0, 0, 0) || picked == RGB(255, 255, 255));
+    c.dc.SetStretchBltMode(HALFTONE);
+    c.dc.StretchBlt(10, 0, 4, 4, &mem, 0, 0, 8, 8, SRCCOPY);
+    EXPECT_NEAR(GetRValue(c.At(11, 1)), 128, 12);
+    EXPECT_NEAR(GetGValue(c.At(12, 2)), 128, 12);
+    // Outside the destination nothing changed.
+    EXPECT_EQ(c.At(14, 1), RGB(255, 255, 255));
+    EXPECT_EQ(c.At(11, 4), RGB(255, 255, 255));
+}
