@@ -292,3 +292,35 @@ TEST(Metafile, DamagedMetafilesPlayWhatTheyCanAndReportFailure)
     }
     EXPECT_EQ(SetEnhMetaFileBits(10, emf.data()), nullptr);
 }
+
+TEST(Metafile, ScalingWorldTransformsMoveThePicture)
+{
+    // a 10 x 10 rectangle, then the world scaled by 2 and moved by (20, 10)
+    CMetafileWriter w(MetafileKind::Emf);
+    LONG frame[4] = {0, 0, MulDiv(W, 2540, 96), MulDiv(H, 2540, 96)}, px[2] = {1024, 768},
+         mm[2] = {271, 203};
+    w.SetEmfHeader(frame, nullptr, 0, px, mm);
+    w.SetEmfMicrometers(1024 * 25400 / 96, 768 * 25400 / 96);
+    int brush = w.CreateBrush(BS_SOLID, RGB(0, 0, 0), 0);
+    w.SelectObject(brush);
+    std::vector<BYTE> emf = w.Finish();
+    // insert SETWORLDTRANSFORM and a RECTANGLE before the end record
+    std::vector<BYTE> xf(32, 0), rect(24, 0);
+    auto put = [](BYTE* p, DWORD v) { std::memcpy(p, &v, 4); };
+    auto putf = [](BYTE* p, float v) { std::memcpy(p, &v, 4); };
+    put(xf.data(), 35), put(xf.data() + 4, 32);
+    putf(xf.data() + 8, 2), putf(xf.data() + 20, 2), putf(xf.data() + 24, 20),
+        putf(xf.data() + 28, 10);
+    put(rect.data(), 43), put(rect.data() + 4, 24), put(rect.data() + 16, 10),
+        put(rect.data() + 20, 10);
+    emf.insert(emf.end() - 20, xf.begin(), xf.end());
+    emf.insert(emf.end() - 20, rect.begin(), rect.end());
+    put(emf.data() + 48, (DWORD)emf.size());
+    Canvas c(W, H);
+    MetafilePlayResult r = PlayEmfBytes(&c.dc, emf.data(), emf.size(), RECT{0, 0, W, H});
+    EXPECT_TRUE(r.ok) << r.error.GetString();
+    EXPECT_EQ(r.skipped, 0u);
+    EXPECT_EQ(c.At(30, 20), RGB(0, 0, 0));
+    EXPECT_EQ(c.At(15, 20), RGB(255, 255, 255));
+    EXPECT_EQ(c.At(42, 32), RGB(255, 255, 255));
+}
