@@ -324,3 +324,38 @@ TEST(Metafile, ScalingWorldTransformsMoveThePicture)
     EXPECT_EQ(c.At(15, 20), RGB(255, 255, 255));
     EXPECT_EQ(c.At(42, 32), RGB(255, 255, 255));
 }
+
+TEST(Metafile, DrawTextIsRecordedLineByLine)
+{
+    auto draw = [](CDC& dc)
+    {
+        CFont font;
+        font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        CRect box(10, 10, 190, 60);
+        int h = dc.DrawText("Centred", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRect lines(10, 70, 190, 140);
+        dc.DrawText("first\nsecond", -1, &lines, DT_LEFT);
+        dc.SelectObject(old);
+        return h;
+    };
+    Canvas direct(W, H), played(W, H);
+    EXPECT_GT(draw(direct.dc), 0);
+    CMetaFileDC mdc;
+    RECT frame{0, 0, MulDiv(W, 2540, 96), MulDiv(H, 2540, 96)};
+    ASSERT_TRUE(mdc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    EXPECT_GT(draw(mdc), 0);
+    CRect wrap(0, 0, 50, 50);
+    EXPECT_EQ(mdc.DrawText("a b c", -1, &wrap, DT_WORDBREAK), 0);
+    std::vector<BYTE> emf = mdc.CloseBytes();
+    EXPECT_TRUE(PlayEmfBytes(&played.dc, emf.data(), emf.size(), RECT{0, 0, W, H}).ok);
+    int inkDirect = 0, inkPlayed = 0;
+    for (uint32_t p : direct.Pixels())
+        inkDirect += p != 0xFFFFFF;
+    for (uint32_t p : played.Pixels())
+        inkPlayed += p != 0xFFFFFF;
+    EXPECT_GT(inkDirect, 100);
+    EXPECT_NEAR(inkPlayed, inkDirect, inkDirect / 5);
+    EXPECT_LT(CountDifferences(direct, played), inkDirect / 3);
+}
