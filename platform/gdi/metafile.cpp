@@ -100,7 +100,20 @@ struct MapState
 {
     int mode = MM_TEXT;
     double wox = 0, woy = 0, wex = 1, wey = 1, vox = 0, voy = 0, vex = 1, vey = 1;
+    // world transform (EMF): scale and offset only
+    double w11 = 1, w22 = 1, wdx = 0, wdy = 0;
 };
+
+// The "set" mode of MODIFYWORLDTRANSFORM.
+constexpr DWORD kMwtSet = 4;
+
+float F32(const BYTE* p)
+{
+    DWORD v = U32(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
 
 // Plays the records of one metafile onto a CDC. Coordinates go from the
 // metafile's logical units through its own mapping (EMF) or window (WMF) to
@@ -178,10 +191,10 @@ void Player::UpdateTransform()
     {
         double ax = m_map.wex != 0 ? m_map.vex / m_map.wex : 1,
                ay = m_map.wey != 0 ? m_map.vey / m_map.wey : 1;
-        // device = (x - wo) * a + vo; target = device * f + o
-        m_sx = ax * m_fx, m_sy = ay * m_fy;
-        m_tx = (m_map.vox - m_map.wox * ax) * m_fx + m_ox;
-        m_ty = (m_map.voy - m_map.woy * ay) * m_fy + m_oy;
+        // page = x * w + wd; device = (page - wo) * a + vo; target = device * f + o
+        m_sx = m_map.w11 * ax * m_fx, m_sy = m_map.w22 * ay * m_fy;
+        m_tx = ((m_map.wdx - m_map.wox) * ax + m_map.vox) * m_fx + m_ox;
+        m_ty = ((m_map.wdy - m_map.woy) * ay + m_map.voy) * m_fy + m_oy;
         return;
     }
     if (m_haveRect && m_haveWindowExt && m_map.wex != 0 && m_map.wey != 0)
@@ -639,9 +652,33 @@ bool Player::PlayEmf(DWORD type, const BYTE* rec, size_t size)
         UpdateTransform();
         return true;
     }
+    case U_EMR_SETWORLDTRANSFORM:
     case U_EMR_MODIFYWORLDTRANSFORM:
-        return U32(rec + 32) ==
-               U_MWT_IDENTITY; // only a reset to identity keeps the picture unchanged
+    {
+        // world transforms that scale and move are folded into the mapping;
+        // rotation and shear are not drawn
+        const double m11 = F32(rec + 8), m12 = F32(rec + 12), m21 = F32(rec + 16),
+                     m22 = F32(rec + 20);
+        const double dx = F32(rec + 24), dy = F32(rec + 28);
+        const DWORD mode = type == U_EMR_SETWORLDTRANSFORM ? kMwtSet : U32(rec + 32);
+        if (mode == U_MWT_IDENTITY)
+            m_map.w11 = m_map.w22 = 1, m_map.wdx = m_map.wdy = 0;
+        else if (m12 != 0 || m21 != 0 || !std::isfinite(m11 + m22 + dx + dy) || m11 == 0 ||
+                 m22 == 0)
+            return false;
+        else if (mode == kMwtSet)
+            m_map.w11 = m11, m_map.w22 = m22, m_map.wdx = dx, m_map.wdy = dy;
+        else if (mode == U_MWT_LEFTMULTIPLY) // the new transform applies first
+            m_map.wdx += dx * m_map.w11, m_map.wdy += dy * m_map.w22, m_map.w11 *= m11,
+                m_map.w22 *= m22;
+        else if (mode == U_MWT_RIGHTMULTIPLY) // the new transform applies last
+            m_map.w11 *= m11, m_map.w22 *= m22, m_map.wdx = m_map.wdx * m11 + dx,
+                                                m_map.wdy = m_map.wdy * m22 + dy;
+        else
+            return false;
+        UpdateTransform();
+        return true;
+    }
     case U_EMR_SELECTOBJECT:
         return Select(U32(rec + 8));
     case U_EMR_DELETEOBJECT:

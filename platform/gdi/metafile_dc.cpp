@@ -556,9 +556,66 @@ BOOL CMetaFileDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR 
     return m_writer->ExtTextOut(x, y, options, rc ? r : nullptr, utf8.c_str(), advances.data());
 }
 
+// Lines are laid out by their measured extents and recorded as text
+// outputs; word wrapping, tabs and ellipses are not recorded.
 int CMetaFileDC::DrawText(LPCSTR text, int count, LPRECT rc, UINT format)
 {
-    // measuring works; laid-out text is not recorded
     if (format & DT_CALCRECT) return CDC::DrawText(text, count, rc, format);
-    return 0;
+    if (!m_writer || !text || !rc ||
+        (format & (DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)))
+        return 0;
+    std::string all(text, count < 0 ? std::strlen(text) : (size_t)count);
+    if (!(format & DT_NOPREFIX))
+    {
+        // '&' marks a mnemonic and is not shown; "&&" shows one '&'
+        std::string shown;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] != '&' || (i + 1 < all.size() && all[i + 1] == '&' && (++i, true)))
+                shown += all[i];
+        all = shown;
+    }
+    std::vector<std::string> lines;
+    if (format & DT_SINGLELINE)
+        lines.push_back(all);
+    else
+        for (size_t start = 0;;)
+        {
+            size_t end = all.find('\n', start);
+            std::string line =
+                all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    TEXTMETRIC tm{};
+    if (!GetTextMetrics(&tm)) return 0;
+    const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    const int total = lineHeight * (int)lines.size();
+    int y = rc->top;
+    if (format & DT_SINGLELINE)
+    {
+        if (format & DT_VCENTER)
+            y = rc->top + (rc->bottom - rc->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rc->bottom - lineHeight;
+    }
+    const UINT oldAlign = GetTextAlign();
+    if (oldAlign != (TA_LEFT | TA_TOP)) SetTextAlign(TA_LEFT | TA_TOP);
+    BOOL ok = TRUE;
+    for (const std::string& line : lines)
+    {
+        CSize ext = GetTextExtent(line.c_str(), (int)line.size());
+        int x = rc->left;
+        if (format & DT_CENTER)
+            x = rc->left + (rc->right - rc->left - ext.cx) / 2;
+        else if (format & DT_RIGHT)
+            x = rc->right - ext.cx;
+        if (!line.empty())
+            ok = ok && ExtTextOut(x, y, (format & DT_NOCLIP) ? 0u : (UINT)ETO_CLIPPED, rc,
+                                  line.c_str(), (UINT)line.size(), nullptr);
+        y += lineHeight;
+    }
+    if (oldAlign != (TA_LEFT | TA_TOP)) SetTextAlign(oldAlign);
+    return ok ? total : 0;
 }

@@ -4,9 +4,10 @@
 // context, so that callers asking for extents get real answers, and writes
 // each drawing call as records (metafile_writer.h). Objects are recorded
 // once per distinct pen, brush or font and selected by index after that;
-// stock objects are recorded as such. DrawText, flood fills and raster
-// operations other than copies and pattern fills are not recorded and
-// answer failure.
+// stock objects are recorded as such. DrawText is recorded line by line
+// (without word wrapping, tabs or ellipses); flood fills and raster
+// operations other than copies and pattern fills are not recorded. What is
+// not recorded answers failure.
 #pragma once
 
 #include "platform/gdi/dc.h"

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
 using namespace Gdiplus;
 
 namespace
@@ -119,4 +123,43 @@ TEST(GdiplusOnDC, BitmapsCrossToDeviceBitmapsAndBack)
     ::DeleteObject(hbm);
     Bitmap none((HBITMAP) nullptr, nullptr);
     EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
+}
+
+TEST(GdiplusOnDC, VectorSurfacesTakeDeviceDots)
+{
+    Canvas pinned(4, 4);
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("gdiplus_vec_" + std::to_string(getpid()) + ".pdf"))
+                                .string();
+    const std::string png = pdf.substr(0, pdf.size() - 4);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreatePdfFile(pdf.c_str(), 200, 150, 144));
+        Graphics g(dc.GetSafeHdc());
+        ASSERT_EQ(g.GetLastStatus(), Ok);
+        SolidBrush green(Color(255, 0, 160, 0));
+        g.FillRectangle(&green, 100, 20, 80, 60);
+        LinearGradientBrush grad(RectF(20, 90, 160, 40), Color(255, 255, 0, 0),
+                                 Color(255, 0, 0, 255), 0.0f);
+        g.FillRectangle(&grad, 20, 90, 160, 40);
+    }
+    ASSERT_EQ(std::system(("pdftoppm -r 144 -png -singlefile '" + pdf + "' '" + png + "'").c_str()),
+              0);
+    cairo_surface_t* s = cairo_image_surface_create_from_png((png + ".png").c_str());
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(s), 200);
+    cairo_surface_flush(s);
+    auto at = [&](int x, int y)
+    {
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        uint32_t p = ((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(s)))[x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    EXPECT_EQ(at(140, 50), RGB(0, 160, 0));
+    EXPECT_EQ(at(90, 50), RGB(255, 255, 255));
+    EXPECT_GT(GetRValue(at(25, 110)), 230);
+    EXPECT_GT(GetBValue(at(175, 110)), 230);
+    cairo_surface_destroy(s);
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(png + ".png");
 }

@@ -292,3 +292,70 @@ TEST(Metafile, DamagedMetafilesPlayWhatTheyCanAndReportFailure)
     }
     EXPECT_EQ(SetEnhMetaFileBits(10, emf.data()), nullptr);
 }
+
+TEST(Metafile, ScalingWorldTransformsMoveThePicture)
+{
+    // a 10 x 10 rectangle, then the world scaled by 2 and moved by (20, 10)
+    CMetafileWriter w(MetafileKind::Emf);
+    LONG frame[4] = {0, 0, MulDiv(W, 2540, 96), MulDiv(H, 2540, 96)}, px[2] = {1024, 768},
+         mm[2] = {271, 203};
+    w.SetEmfHeader(frame, nullptr, 0, px, mm);
+    w.SetEmfMicrometers(1024 * 25400 / 96, 768 * 25400 / 96);
+    int brush = w.CreateBrush(BS_SOLID, RGB(0, 0, 0), 0);
+    w.SelectObject(brush);
+    std::vector<BYTE> emf = w.Finish();
+    // insert SETWORLDTRANSFORM and a RECTANGLE before the end record
+    std::vector<BYTE> xf(32, 0), rect(24, 0);
+    auto put = [](BYTE* p, DWORD v) { std::memcpy(p, &v, 4); };
+    auto putf = [](BYTE* p, float v) { std::memcpy(p, &v, 4); };
+    put(xf.data(), 35), put(xf.data() + 4, 32);
+    putf(xf.data() + 8, 2), putf(xf.data() + 20, 2), putf(xf.data() + 24, 20),
+        putf(xf.data() + 28, 10);
+    put(rect.data(), 43), put(rect.data() + 4, 24), put(rect.data() + 16, 10),
+        put(rect.data() + 20, 10);
+    emf.insert(emf.end() - 20, xf.begin(), xf.end());
+    emf.insert(emf.end() - 20, rect.begin(), rect.end());
+    put(emf.data() + 48, (DWORD)emf.size());
+    Canvas c(W, H);
+    MetafilePlayResult r = PlayEmfBytes(&c.dc, emf.data(), emf.size(), RECT{0, 0, W, H});
+    EXPECT_TRUE(r.ok) << r.error.GetString();
+    EXPECT_EQ(r.skipped, 0u);
+    EXPECT_EQ(c.At(30, 20), RGB(0, 0, 0));
+    EXPECT_EQ(c.At(15, 20), RGB(255, 255, 255));
+    EXPECT_EQ(c.At(42, 32), RGB(255, 255, 255));
+}
+
+TEST(Metafile, DrawTextIsRecordedLineByLine)
+{
+    auto draw = [](CDC& dc)
+    {
+        CFont font;
+        font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        CRect box(10, 10, 190, 60);
+        int h = dc.DrawText("Centred", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRect lines(10, 70, 190, 140);
+        dc.DrawText("first\nsecond", -1, &lines, DT_LEFT);
+        dc.SelectObject(old);
+        return h;
+    };
+    Canvas direct(W, H), played(W, H);
+    EXPECT_GT(draw(direct.dc), 0);
+    CMetaFileDC mdc;
+    RECT frame{0, 0, MulDiv(W, 2540, 96), MulDiv(H, 2540, 96)};
+    ASSERT_TRUE(mdc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    EXPECT_GT(draw(mdc), 0);
+    CRect wrap(0, 0, 50, 50);
+    EXPECT_EQ(mdc.DrawText("a b c", -1, &wrap, DT_WORDBREAK), 0);
+    std::vector<BYTE> emf = mdc.CloseBytes();
+    EXPECT_TRUE(PlayEmfBytes(&played.dc, emf.data(), emf.size(), RECT{0, 0, W, H}).ok);
+    int inkDirect = 0, inkPlayed = 0;
+    for (uint32_t p : direct.Pixels())
+        inkDirect += p != 0xFFFFFF;
+    for (uint32_t p : played.Pixels())
+        inkPlayed += p != 0xFFFFFF;
+    EXPECT_GT(inkDirect, 100);
+    EXPECT_NEAR(inkPlayed, inkDirect, inkDirect / 5);
+    EXPECT_LT(CountDifferences(direct, played), inkDirect / 3);
+}
