@@ -23,6 +23,7 @@ public:
     void Free();
 
     BOOL HasBuffer() const { return m_pPoints != nullptr; }
+    BOOL OwnsBuffer() const { return m_bOwned; }
     BOOL HasSegments() const { return m_pPoints != nullptr && m_nCount > 1; }
     BOOL IsFull() const { return m_nCount == m_nCapacity; }
     void RemoveAll() { m_nCount = 0; }

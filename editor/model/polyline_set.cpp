@@ -3,6 +3,7 @@
 #include "editor/model/line_seg.h"
 
 #include <algorithm>
+#include <climits>
 
 BOOL CPolylineSet::Init(int maxPolylines, int capacity)
 {
@@ -20,7 +21,10 @@ void CPolylineSet::Clear()
 BOOL CPolylineSet::GetPolyline(int index, CPointArray& out)
 {
     if (index < 0 || index >= m_nPolylines || !m_points.HasBuffer()) return FALSE;
-    const int n = std::min(m_nCount[index], out.GetCapacity());
+    // An array that only views points (a polyline handed out before) is not
+    // limited by that earlier polyline's length.
+    const int limit = out.OwnsBuffer() ? out.GetCapacity() : INT_MAX;
+    const int n = std::min(m_nCount[index], limit);
     out.Attach(m_points.GetData() + m_nStart[index], n, n);
     return TRUE;
 }

@@ -20,7 +20,7 @@ public:
     int GetMaxPolylines() const { return m_nMax; }
     const CPointArray& GetPoints() const { return m_points; }
     // Points out at the polyline's points (not owned), its count limited to
-    // out's capacity.
+    // the capacity of a buffer out owns; out can be reused for every piece.
     BOOL GetPolyline(int index, CPointArray& out);
     BOOL ReplacePolyline(int index, const CPointArray& src);
     // Cuts the path into the pieces outside all rectangles and returns their

@@ -9,6 +9,7 @@
 #include "platform/base/win_types.h"
 
 struct CConAttribs;
+struct CFigAttribs;
 
 struct CFigPropMask
 {
@@ -38,6 +39,10 @@ struct CFigPropMask
     // Every flag to the value; the W1 behaviour mask to all ones for a
     // nonzero value; the W2 behaviour mask to 0.
     void SetAll(BOOL value);
+    // Clears the mask, then flags what differs between two records (the
+    // behaviour mask becomes a yes/no value; transient bits do not count).
+    // A null record leaves it clear.
+    void Compare(const CFigAttribs* a, const CFigAttribs* b);
     // ORs everything but the position and size flags, the style and the text.
     void Merge(const CFigPropMask& other);
     bool HasFillFlags() const { return m_fillMask.CountSet() > 0; }

@@ -1,6 +1,8 @@
 #include "editor/model/string_helpers.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -172,6 +174,16 @@ void SoftToHardLineBreaks(CString& s)
     ReplaceAll(s, "\\softline", "\\line");
 }
 
+namespace
+{
+// The number after a run of digits; a number too large to count on stays.
+long NextNumber(const char* digits)
+{
+    const long v = std::strtol(digits, nullptr, 10);
+    return v < LONG_MAX ? v + 1 : v;
+}
+} // namespace
+
 void IncrementNameSuffix(CString& s, char sep)
 {
     if (s.IsEmpty())
@@ -185,14 +197,14 @@ void IncrementNameSuffix(CString& s, char sep)
         ++digits;
     if (digits == len)
     {
-        s.Format("%ld", std::strtol(s, nullptr, 10) + 1);
+        s.Format("%ld", NextNumber(s));
         return;
     }
     CString base = s, number;
     if (digits > 0 && s[len - digits - 1] == sep)
     {
         base = s.Left(len - digits);
-        number.Format("%ld", std::strtol(s.Mid(len - digits), nullptr, 10) + 1);
+        number.Format("%ld", NextNumber(s.Mid(len - digits)));
     }
     else
     {
@@ -217,7 +229,8 @@ int GetNameSuffixNumber(const CString& s)
 {
     int colon;
     if (!HasNameSuffix(s, &colon)) return 0;
-    return std::atoi(s.Mid(colon + 1));
+    const long v = std::strtol(s.Mid(colon + 1), nullptr, 10);
+    return (int)std::min<long>(v, INT_MAX);
 }
 
 void GetNameBase(const CString& s, CString& base)

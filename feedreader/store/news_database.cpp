@@ -1,6 +1,7 @@
 #include "feedreader/store/news_database.h"
 
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/feed_utils.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <dlfcn.h>
 
 namespace
 {
@@ -116,13 +116,7 @@ void CNewsDataBase::SetOemImporter(OemImporter importer)
 
 CString CNewsDataBase::GetOemOpmlPath()
 {
-    Dl_info info{};
-    CString folder;
-    if (dladdr(reinterpret_cast<void*>(&CNewsDataBase::GetOemOpmlPath), &info) && info.dli_fname)
-        folder = PathFolder(info.dli_fname);
-    if (folder.IsEmpty())
-        folder = GetProgramFolder();
-    return PathJoin(PathJoin(folder, "oem"), "newsfeed.opml");
+    return PathJoin(PathJoin(GetModuleFolder(), "oem"), "newsfeed.opml");
 }
 
 bool CNewsDataBase::Open()

@@ -11,11 +11,19 @@
 // channel keep the origin in UpdateMins and the time of the move in PurgeDays.
 #pragma once
 
+#include "feedreader/store/channel_record.h"
+#include "feedreader/store/channel_sources.h"
+#include "feedreader/store/item_record.h"
 #include "feedreader/store/singleton_base.h"
+#include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/sqlite_db.h"
 #include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class CNewsDataBase : public CSingletonBaseT<CNewsDataBase>, public CSqliteDB
 {
@@ -101,4 +109,130 @@ public:
     static void SetOemImporter(OemImporter importer);
     // oem/newsfeed.opml beside the library that holds this code.
     static CString GetOemOpmlPath();
+
+    // ---- Channels, groups and folders (news_database_channels.cpp) ----
+
+    // Id lists enter statements as decimal numbers inside IN (...); an empty
+    // list selects no rows.
+    using IdList = std::vector<int32_t>;
+    enum
+    {
+        CollectChannels = 1, // channels and folders
+        CollectGroups = 2
+    };
+
+    // Reads a channel with its info row; false (record unchanged) without a row.
+    bool LoadChannel(long id, CChannelRecord& rec);
+    // One column of a channel row; column is a name of the program's own.
+    bool GetChannelValue(long id, const char* column, CString& value);
+    // Titles from the top group down to the entry, joined by "\"; empty when
+    // the entry does not exist.
+    bool GetChannelPath(long id, CString& path);
+    long FindChannelByUrl(const char* url);
+    // Channels whose Url (or, for service channels, Link) starts with the text.
+    void FindChannelsByPrefix(const char* prefix, IdList& ids);
+    // Appends the entries below a group, depth first (CollectChannels,
+    // CollectGroups); the group itself is not appended.
+    void CollectTree(long groupId, IdList& ids, int flags);
+    // Every channel below a group, or the channel itself.
+    void ExpandToChannels(long id, IdList& ids);
+    void CollectChannelRecords(long groupId, std::vector<CChannelRecord>& records, int flags, bool withDataInfo);
+    // Channels due for an automatic update now.
+    void GetDueChannels(IdList& ids);
+    bool LacksChannelInfo(long id);
+    // True when id is groupId or lies below it.
+    bool IsInTree(long id, long groupId);
+
+    long AddFolder(long groupId, const char* title);
+    long AddGroup(long groupId, const char* title, int typeEx, bool skipDuplicateTest);
+    // A service group with its login and DataInfo; its id, 0 or less on failure.
+    long AddServiceGroup(long groupId, const CServiceGroupSource& source, bool skipDuplicateTest);
+    // Adds an outline tree: entries with an address become channels, the
+    // others groups; the top outline's children land in groupId when isTop.
+    void ImportOutline(long groupId, const COutlineNode& outline, bool isTop);
+    bool UpdateChannelColumns(long id, const SqlColumnList& columns);
+    bool SetChannelFlagEx(long id, long mask, bool on);
+    // Moves an entry into a group; moving a group into itself or below itself is refused.
+    bool MoveToGroup(long id, long targetGroupId);
+    // Moves every child of the source group into the target and deletes the
+    // source; refused when the target is the source or lies below it.
+    bool MergeGroup(long sourceGroupId, long targetGroupId);
+    // Deletes a channel, or a group with everything below it, with their
+    // items and info rows. A top-level entry keeps its row (deleting the
+    // recycle channel empties it).
+    bool DeleteEntry(long id, bool isGroup);
+    bool DeleteEntryAndRecount(long id, bool isGroup);
+    bool SetChannelLogin(long id, const char* loginName, const char* password);
+    // The login for the entry and every channel and group below it.
+    bool SetTreeLogin(long id, const char* loginName, const char* password);
+    // Adds LoginName and the protected Password (both kept when empty); every
+    // writer of a password goes through here. False, adding nothing, when
+    // the password cannot be protected.
+    static bool AddLoginColumns(SqlColumnList& columns, const char* loginName, const char* password);
+    // Writes columns into the channel's info row, inserting it when missing.
+    bool WriteChannelInfo(long id, const SqlColumnList& columns);
+
+    // ---- Items (news_database_items.cpp) ----
+
+    // The first item of the channel whose column equals the value, else 0.
+    long FindItem(long channelId, const char* column, const char* value);
+    // False when the item is missing or the value is NULL.
+    bool GetItemValue(long itemId, const char* column, CString& value);
+    bool GetItemValues(long itemId, const std::vector<CString>& columns, std::vector<CString>& values);
+    bool SetItemArchived(long itemId, bool archived);
+    bool SetItemsArchived(const IdList& items, bool archived);
+    bool SetItemFlag(long itemId, int flag);
+    bool SetItemsFlag(const IdList& items, int flag);
+    bool SetItemImportance(long itemId, int importance);
+    bool SetItemsImportance(const IdList& items, int importance);
+    // Read marks; the channels named are marked for a recount.
+    bool SetItemRead(long channelId, long itemId, bool read);
+    bool SetItemsRead(const IdList& channels, const IdList& items, bool read);
+    bool SetChannelRead(long channelId, long from, long to, bool read);
+    enum
+    {
+        MarkRead = 1,
+        MarkUnread = 2,
+        MarkArchived = 3,
+        MarkNotArchived = 4
+    };
+    // Marks every item of a channel or of every channel below a group.
+    bool MarkAllInEntry(long id, int action);
+    // The test of one watch rule on a stored item: true on a match, with the
+    // rule's action (1 recycle, 2 move) and its target.
+    using FilterMatch = std::function<bool(const CItemRecord& item, int& action, long& actionData)>;
+    // Runs one rule over the stored items of its scope (a channel, every
+    // channel below a group, or with 0 every channel below the root group)
+    // and recounts; false when the scope or the items cannot be read.
+    bool ApplyFilterToStoredItems(long scopeChannelId, const FilterMatch& match);
+    // The condition on Received that several queries append.
+    static CString ReceivedRange(long from, long to);
+
+    // ---- Counts, purge and the recycle channel (news_database_counts.cpp) ----
+
+    // A job's cancel flag; a recount stops before a channel once it reads 1.
+    using CancelFlag = const std::atomic<BYTE>*;
+    bool RecountChannels(const IdList& ids, CancelFlag cancel = nullptr);
+    bool RecountDirty(CancelFlag cancel = nullptr);
+    bool GetChannelCounts(long id, long& total, long& unread, long& flags);
+    bool MarkCountDirty(long id);
+    bool MarkCountsDirty(const IdList& ids);
+    bool CountItems(bool isGroup, long id, long from, long to, long& total, long& unread);
+    bool PurgeChannelItems(long channelId, bool hard, long days);
+    bool PurgeGroupItems(long groupId, bool hard, long days);
+    bool PurgeBelowBySettings(long groupId);
+    bool PurgeEntryBySettings(long id);
+    bool PurgeEntry(long id, bool hard, long days);
+    bool PurgeCommand(long id, bool useOwnSettings, bool hard, long days);
+    bool AutoPurge();
+    // Moves items to a channel, folder or the recycle channel, keeping their
+    // origin; items already in the target are left as they are.
+    bool MoveItems(const IdList& channels, const IdList& items, long target, bool mark);
+    bool MoveItem(long channelId, long itemId, long target, bool mark);
+    // Deletes for good (always when the recycle channel is the only source)
+    // or moves to the recycle channel.
+    bool DeleteItems(const IdList& channels, const IdList& items, bool hard, bool mark);
+    bool DeleteItem(long channelId, long itemId, bool hard, bool mark);
+    // Returns moved items to the channels they came from.
+    bool RestoreItems(const IdList& items);
 };

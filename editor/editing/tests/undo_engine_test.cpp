@@ -242,6 +242,29 @@ TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
     EXPECT_TRUE(doc.CanUndo());
     EXPECT_EQ(doc.m_pObjList->GetCount(), 2);
 
+    // A block that cannot be reallocated (someone else holds it locked)
+    // stays the buffer, with the steps in it.
+    int stepsBefore = doc.m_nUndoSteps;
+    UndoBeginStep(&doc, UDMAC_CREATEFIG);
+    GlobalLock(doc.m_hUndoBuffer);
+    used = doc.m_nUndoUsed;
+    doc.m_nUndoUsed = doc.m_nUndoAlloc;
+    auto* locked = new CTestObj(&doc, OBJKIND_FIGURE);
+    EXPECT_EQ(doc.AddFigWithNewId(locked), 0);
+    delete locked;
+    doc.m_nUndoUsed = used;
+    doc.m_pUndoWrite = doc.m_pUndoBase + used;
+    GlobalUnlock(doc.m_hUndoBuffer);
+    doc.UndoEndStep();
+    EXPECT_EQ(doc.m_hUndoBuffer, hBefore);
+    EXPECT_EQ(doc.m_nUndoAlloc, kUndoBlockSize);
+    EXPECT_EQ(asking.messages.size(), 2u);
+    Undo(&doc); // rolls back the failed step's own records
+    EXPECT_EQ(doc.m_nUndoSteps, stepsBefore);
+    EXPECT_EQ(Undo(&doc), UDMAC_CREATEFIG);
+    EXPECT_EQ(doc.m_pObjList->GetCount(), 1) << "the older step still undoes";
+    AddFigureStep(doc);
+
     // OK: the history is emptied and the change goes on without undo.
     UndoBeginStep(&doc, UDMAC_CREATEFIG);
     ExhaustBuffer(doc, used, alloc);
@@ -250,6 +273,7 @@ TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
     EXPECT_EQ(doc.AddFigWithNewId(accepted), 1);
     doc.UndoEndStep();
     EXPECT_EQ(doc.m_pObjList->GetCount(), 3);
+    RestoreBuffer(doc, 0, kUndoBlockSize);
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(doc.m_nUndoUsed, 0);
     EXPECT_TRUE(doc.m_hUndoBuffer);

@@ -196,6 +196,16 @@ TEST(PolylineSet, SplitAtRectsCutsOutTheRectangles)
     CPointArray none;
     EXPECT_FALSE(set.GetPolyline(3, none));
 
+    // One array serves for every piece, a short one first.
+    CPointArray reused;
+    set.GetPolyline(0, reused);
+    set.GetPolyline(1, reused);
+    EXPECT_EQ(expect[1], Points(reused));
+    CPointArray owned;
+    owned.Allocate(2);
+    set.GetPolyline(1, owned);
+    EXPECT_EQ(2, owned.GetCount()) << "limited to the capacity of an owned buffer";
+
     // A path starting inside a rectangle begins at its exit.
     const POINT inside[2] = {{50, 0}, {80, 0}};
     path.SetPoints(inside, 2);

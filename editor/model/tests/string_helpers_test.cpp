@@ -133,10 +133,14 @@ TEST(StringHelpers, SeriesNames)
         const char* in;
         char sep;
         const char* out;
-    } inc[] = {{"Box", ' ', "Box 1"},       {"Box 1", ' ', "Box 2"},
-               {"12", ' ', "13"},           {"", ' ', "1"},
-               {"Box9", ' ', "Box9 1"},     {"Box ", ' ', "Box  1"},
-               {"Item 99", ' ', "Item 100"}};
+    } inc[] = {{"Box", ' ', "Box 1"},
+               {"Box 1", ' ', "Box 2"},
+               {"12", ' ', "13"},
+               {"", ' ', "1"},
+               {"Box9", ' ', "Box9 1"},
+               {"Box ", ' ', "Box  1"},
+               {"Item 99", ' ', "Item 100"},
+               {"99999999999999999999", ' ', "9223372036854775807"}}; // too large to count on
     for (auto& c : inc)
     {
         CString s(c.in);

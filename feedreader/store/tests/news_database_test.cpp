@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -134,6 +136,21 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
         EXPECT_STREQ(rs.GetColumnName(0), t.first) << t.name;
         EXPECT_STREQ(rs.GetColumnName(t.columns - 1), t.last) << t.name;
     }
+}
+
+// The schema is a file format: compared whole with tests/data/schema_v11.sql.
+// TT_REGENERATE=1 rewrites the file after a deliberate change.
+TEST_F(NewsDataBaseTest, SchemaMatchesItsGoldenDump)
+{
+    ASSERT_TRUE(m_db->Open());
+    ASSERT_TRUE(m_db->Upgrade());
+    std::string dump = Rows("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type DESC, name");
+    std::string golden = std::string(TT_TEST_DATA) + "/schema_v11.sql";
+    if (getenv("TT_REGENERATE"))
+        std::ofstream(golden) << dump;
+    std::ifstream in(golden);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dump, expected);
 }
 
 TEST_F(NewsDataBaseTest, DefaultChannelAddressIsASetting)

@@ -375,3 +375,27 @@ TEST(ThreadManager, MakeInstanceGivesTheOneProcessWideManager)
     EXPECT_NE(a, nullptr);
     EXPECT_EQ(CThreadManagerEx::MakeInstance(), a);
 }
+
+TEST(ThreadManagerDeathTest, UsingTheManagerAfterItWasDestroyedAtExitRaisesDeadReference)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the manager exists, so it runs after the
+            // manager's own clean-up at exit.
+            atexit([] {
+                try
+                {
+                    CThreadManagerEx::MakeInstance();
+                    _exit(1);
+                }
+                catch (const std::logic_error& e)
+                {
+                    _exit(std::string(e.what()) == "Dead Reference Detected" ? 7 : 2);
+                }
+            });
+            CThreadManagerEx::MakeInstance();
+            exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+}

@@ -1,6 +1,6 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/system_settings.h"
-#include "store_test_util.h"
+#include "../store_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,64 @@
+// A figure's or label's attribute record: border, text colour and font, text
+// alignment, behaviour pair, symbol or picture, pen, fill and the shadow
+// flag. Figures hold one and figure and label styles hold one. Here are its
+// defaults, copies (whole and masked), comparison, the coupling of text
+// alignment with the growth bits and the behaviour preset a symbol implies.
+#pragma once
+
+#include "editor/model/fill_effect.h"
+#include "editor/model/font_entry.h"
+#include "editor/model/prop_masks.h"
+
+// What the behaviour preset of a figure symbol looks at.
+struct CSymbolTraits
+{
+    const char* m_pszName = "";
+    bool m_bHasFill = true;
+    bool m_bSilhouette = false;
+    bool m_bFillable = true;
+    bool m_bHasHotZone = false;
+    int m_nUmlKind = -1;
+};
+
+struct CFigAttribs
+{
+    COLORREF m_crBorderColor;
+    COLORREF m_crTextColor;
+    int32_t m_nBorderWidth;
+    BOOL m_bShadow;
+    int32_t m_nSymbol;
+    int32_t m_nIcon; // -1 for none
+    CFontEntry m_font;
+    WORD m_wTextFormat; // horizontal 4 left, 2 centre, 1 right; vertical 0x40, 0x20, 0x10
+    DWORD m_dwBehavior[2];
+    int32_t m_nPictureType;
+    DWORD m_hPicture; // handle in the document's graphics store
+    BOOL m_bBindToStyle;
+    int32_t m_nPenStyle; // 5 draws no border
+    BOOL m_bHideText;
+    CFillEffect m_fill;
+
+    CFigAttribs();
+    void Assign(const CFigAttribs& o);
+    void Reset();
+    // Everything cleared for the junction figures the document creates.
+    void Clear();
+    // The defaults of a style the user creates: a label style or a figure
+    // style.
+    void ResetForUserStyle(bool bLabelStyle);
+    bool IsEqual(const CFigAttribs& o) const;
+    void CopyMasked(const CFigAttribs* src, const CFigPropMask* mask);
+    bool HasPicture() const { return m_nPictureType != 0 && m_hPicture != 0; }
+    void ClearFill() { m_fill.m_nFillType = FILL_TRANSPARENT; }
+    // A flat white fill; transparent for a symbol without a fill part.
+    void SetDefaultFill(const CSymbolTraits* symbol);
+    // Sets one alignment bit of TextFormat; with bAdjust also the growth bit
+    // that keeps the aligned side in place. 0 when the bit was already set.
+    int SetTextAlign(WORD bit, bool bAdjust, DWORD* pChanged = nullptr);
+    void ApplySymbolPreset(const CSymbolTraits* symbol);
+};
+
+// Whether two stored pictures have the same content; the graphics store
+// installs its comparison, the default compares the handles.
+using PictureEqualFn = bool (*)(int type1, DWORD handle1, int type2, DWORD handle2);
+void SetPictureEqualFn(PictureEqualFn fn);

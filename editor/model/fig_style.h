@@ -1,0 +1,55 @@
+// A figure style or label style: the attribute record, the default size and
+// texts of new figures, the automatic label, the style's connection points
+// (which figures of the style inherit) and its own hot-zone outline.
+#pragma once
+
+#include "editor/model/conpt_holder.h"
+#include "editor/model/fig_attribs.h"
+#include "editor/model/hot_zone.h"
+#include "editor/model/style.h"
+
+class CFigStyle : public CStyle
+{
+public:
+    CFigStyle();
+    ~CFigStyle() override = default;
+    CFigStyle(const CFigStyle&) = delete;
+    CFigStyle& operator=(const CFigStyle&) = delete;
+
+    void Reset();
+    // Everything but the picture cache; the connection points become a
+    // private copy of the other style's own list.
+    void Assign(const CFigStyle& o);
+    void ClearBindToStyle() { m_attribs.m_bBindToStyle = 0; }
+    // Stores integer box points (0..2048) as the style's own outline.
+    int SetHotZonePoints(int n, const POINT* pts);
+    void FreeHotZone() { m_hotZone.Free(); }
+    bool HasOwnHotZone() const { return m_hotZone.HasPoints(); }
+    // The style's own outline placed into a rectangle with its anchor modes
+    // and rounded; 0 (out untouched) without an outline.
+    int GetHotZoneInRect(int& n, POINT* pts, int capacity, const RECT& rc) const;
+    // DefaultText, else the name, else "Label".
+    void GetLabelText(CString& out) const;
+    // Whether the drop-shadow command applies to figures of the style.
+    bool CanCastShadow(const CSymbolTraits* symbol) const;
+    // The effective connection-point list; none when the style offers no
+    // connection points (behaviour bit 0x80000).
+    CConPtList* GetConPtList(int bOwnOnly);
+
+    BOOL m_bDisplayText = 0;
+    BOOL m_bLabel = 0;
+    int32_t m_nKeyCount = 0;
+    BYTE m_keys[kMaxKeys] = {};
+    CFigAttribs m_attribs;
+    BOOL m_bAutoLabel = 0;
+    CString m_strAutoLabelText;
+    CConPtHolder m_conPts;
+    CHotZone m_hotZone;
+    int32_t m_nHeight = 172;
+    int32_t m_nWidth = 256;
+    CString m_strDefaultText;
+    CString m_strTextInits;
+
+protected:
+    int LookupUmlKind() const override;
+};

@@ -1,0 +1,23 @@
+// CItemRecord: one feed item in memory, as the feed readers fill it and the
+// database's item operations and watch filters read it.
+#pragma once
+
+#include "feedreader/store/feed_dates.h"
+#include "platform/base/cstring.h"
+
+class CItemRecord
+{
+public:
+    long m_nItemID = 0;
+    long m_nChannelID = 0;
+    // States the store writes as 0 for a new item.
+    bool m_bIsNew = false;
+    bool m_bIsRead = false;
+    bool m_bIsArchived = false;
+    long m_nImportance = 0;
+    long m_nFlag = 0;
+    CString m_strLink, m_strTitle, m_strSubject, m_strSummary, m_strContent, m_strCategory, m_strComments,
+        m_strSource, m_strEnclosureUrl, m_strEnclosureType, m_strAuthorName, m_strAuthorUrl, m_strAuthorEmail,
+        m_strGUID;
+    FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
+};
