@@ -320,3 +320,25 @@ TEST_F(UpdateJobsTest, EndToEndThreeChannelsThenA304Round)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(UpdateJobsTest, TheWatchJobRunsOnItsQueueAndTellsThePlugInWindow)
+{
+    long a = AddChannel(1, "Watched");
+    long spam = AddItem(a, "spam offer");
+    long kept = AddItem(a, "real news");
+    CFilterRule rule;
+    rule.m_strPattern = "spam";
+    rule.m_nField = CFilterRule::FieldTitle;
+    rule.m_nExpression = CFilterRule::ExpressionNatural;
+    rule.m_nAction = CFilterRule::ActionDelete;
+    ASSERT_TRUE(rule.Save());
+    CFilterManager filters;
+    filters.Initialize();
+    EXPECT_TRUE(filters.Execute());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_FILTER_DONE) == 1; }));
+    EXPECT_EQ(ChannelOf(spam), CNewsDataBase::RecycleChannelId);
+    EXPECT_EQ(ChannelOf(kept), a);
+}
+} // namespace
