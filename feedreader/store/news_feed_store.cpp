@@ -163,7 +163,24 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
     const long received = CNewsDataBase::Now();
     CNewsDataBase::IdList touched;
     std::map<long, bool> moveTargets; // action data → usable as a receiver
+
+    // One compiled INSERT for every item; should it not compile, each item
+    // goes in as a statement of its own.
+    SqlColumnList names;
+    AddItemColumns(names, CItemRecord(), 0, 0);
+    CString insertSql = "INSERT INTO tblItemsV11 (";
+    CString placeholders;
+    for (const SqlColumnList::Entry& entry : names.GetEntries())
+    {
+        insertSql += placeholders.IsEmpty() ? "" : ",";
+        insertSql += entry.strName;
+        placeholders += placeholders.IsEmpty() ? "?" : ",?";
+    }
+    insertSql += ") VALUES (" + placeholders + ")";
+    CSqliteStatement insert;
+
     db->BeginTransaction();
+    const bool bPrepared = db->Prepare(insert, insertSql);
     try
     {
         for (CItemRecord& item : m_items)
@@ -194,7 +211,22 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
             CItemRecord::MakeTitle(item);
             SqlColumnList values;
             AddItemColumns(values, item, target, received);
-            if (!db->Exec(values.BuildInsert("tblItemsV11")))
+            bool bStored;
+            if (bPrepared)
+            {
+                int index = 1;
+                for (const SqlColumnList::Entry& entry : values.GetEntries())
+                {
+                    if (entry.nType == SqlColumnList::TypeNumber)
+                        insert.SetNumber(index++, entry.nNumber);
+                    else
+                        insert.SetText(index++, entry.strText);
+                }
+                bStored = insert.Execute();
+            }
+            else
+                bStored = db->Exec(values.BuildInsert("tblItemsV11"));
+            if (!bStored)
                 continue;
             ++newCount;
             if (pNewCount)
@@ -207,6 +239,7 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
     {
         // What was stored so far is committed below.
     }
+    insert.Release();
     db->CommitTransaction();
     db->RecountChannels(touched);
     return id;

@@ -8,6 +8,7 @@
 
 struct sqlite;      // one open connection
 struct sqlite_func; // the context of one call of an SQL function
+struct sqlite_vm;   // one compiled statement, run many times with new values
 
 #ifndef SQLITE_OK
 #define SQLITE_OK 0
@@ -49,3 +50,14 @@ void* sqlite_user_data(sqlite_func* context);
 void sqlite_set_result_int(sqlite_func* context, int value);
 // A null text sets SQL NULL; a negative length takes the text up to its terminator.
 void sqlite_set_result_string(sqlite_func* context, const char* text, int length);
+
+// Compiles one statement whose values are "?" parameters; null with *errmsg
+// set on failure. Released with sqlite_finalize before the connection closes.
+int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg);
+// Sets parameter index (from 1) to a text (copied), or to NULL for a null
+// pointer; a negative length takes the text up to its terminator.
+int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length);
+// Runs the statement to its end (rows are not read), then makes it ready
+// for the next run with every parameter back to NULL.
+int sqlite_run(sqlite_vm* vm, char** errmsg);
+void sqlite_finalize(sqlite_vm* vm);

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace sqlfmt
@@ -216,6 +218,72 @@ bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
         return false;
     rs.Attach(table, rows, columns);
     return true;
+}
+
+bool CSqliteDB::Prepare(CSqliteStatement& st, const char* sql)
+{
+    st.Release();
+    if (!EnsureOpen())
+        return false;
+    CGuard guard(*this);
+    char* errmsg = nullptr;
+    int rc = sqlite_compile(m_pDb, sql, &st.m_pVm, &errmsg);
+    KeepResult(rc, errmsg);
+    if (rc != SQLITE_OK)
+        return false;
+    st.m_pDb = this;
+    return true;
+}
+
+CSqliteStatement::~CSqliteStatement() { Release(); }
+
+void CSqliteStatement::Release()
+{
+    if (m_pVm)
+    {
+        CSqliteDB::CGuard guard(*m_pDb);
+        sqlite_finalize(m_pVm);
+    }
+    m_pVm = nullptr;
+    m_pDb = nullptr;
+    m_values.clear();
+    m_isSet.clear();
+}
+
+void CSqliteStatement::SetText(int index, const char* value)
+{
+    if (index < 1)
+        return;
+    if ((int)m_values.size() < index)
+    {
+        m_values.resize(index);
+        m_isSet.resize(index, false);
+    }
+    m_isSet[index - 1] = value != nullptr;
+    m_values[index - 1].assign(value ? value : "");
+}
+
+void CSqliteStatement::SetNumber(int index, long value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%ld", value);
+    SetText(index, text);
+}
+
+bool CSqliteStatement::Execute()
+{
+    if (!m_pVm)
+        return false;
+    CSqliteDB::CGuard guard(*m_pDb);
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < m_values.size() && rc == SQLITE_OK; i++)
+        rc = sqlite_bind(m_pVm, (int)i + 1, m_isSet[i] ? m_values[i].c_str() : nullptr, (int)m_values[i].size());
+    char* errmsg = nullptr;
+    if (rc == SQLITE_OK) // a statement with a value missing is not run
+        rc = sqlite_run(m_pVm, &errmsg);
+    m_pDb->KeepResult(rc, errmsg);
+    std::fill(m_isSet.begin(), m_isSet.end(), false);
+    return rc == SQLITE_OK;
 }
 
 bool CSqliteDB::TableExists(const char* name)

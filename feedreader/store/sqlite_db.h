@@ -63,6 +63,35 @@ Arg Make(const V& v)
 bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out);
 } // namespace sqlfmt
 
+class CSqliteDB;
+
+// A statement compiled once and run many times, its values bound as
+// parameters ("?" in the text, numbered from 1) instead of pasted in. Made by
+// CSqliteDB::Prepare; it must not outlive its database object.
+class CSqliteStatement
+{
+public:
+    CSqliteStatement() = default;
+    ~CSqliteStatement();
+    CSqliteStatement(const CSqliteStatement&) = delete;
+    CSqliteStatement& operator=(const CSqliteStatement&) = delete;
+
+    bool IsReady() const { return m_pVm != nullptr; }
+    // Values of the next run; a parameter not set runs as NULL.
+    void SetText(int index, const char* value);
+    void SetNumber(int index, long value);
+    // Runs the statement with the values set, then forgets them.
+    bool Execute();
+    void Release();
+
+private:
+    friend class CSqliteDB;
+    CSqliteDB* m_pDb = nullptr;
+    sqlite_vm* m_pVm = nullptr;
+    std::vector<std::string> m_values;
+    std::vector<bool> m_isSet;
+};
+
 class CSqliteDB : public CCriticalObject
 {
 public:
@@ -121,6 +150,10 @@ public:
         return Query(rs, sql.c_str());
     }
 
+    // Compiles a statement into st (releasing what st held); false when the
+    // text does not compile.
+    bool Prepare(CSqliteStatement& st, const char* sql);
+
     // True when a table or index of that name exists.
     bool TableExists(const char* name);
     // Row id of the last insert on the connection, whichever thread made it;
@@ -146,6 +179,7 @@ protected:
     void Close();
 
 private:
+    friend class CSqliteStatement;
     bool FormatFailed(const char* fmt);
     void KeepResult(int rc, char* errmsg);
 

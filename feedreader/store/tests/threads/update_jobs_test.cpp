@@ -45,7 +45,9 @@ public:
             return selected;
         Message m{uMsg, wParam, {}};
         if (uMsg == WM_NEWS_NOTIFY)
+        {
             EXPECT_TRUE(TakeNotification(lParam, m.note));
+        }
         messages.push_back(m);
         return 0;
     }
@@ -93,6 +95,23 @@ private:
     std::vector<std::string> m_texts;
 };
 
+// A job that only reports its completion: queued behind the others, it
+// shows that they have all ended.
+class Sentinel : public CThreadObject
+{
+public:
+    void Run(CThreadObjectData* pData) override { NotifyDone(pData); }
+    void Done(CThreadObjectData*) override { done = true; }
+    bool done = false;
+};
+
+void DrainQueue(const char* queue)
+{
+    Sentinel sentinel;
+    CThreadManagerEx::MakeInstance()->AddTask(queue, &sentinel, new CThreadObjectData);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return sentinel.done; }, 30000)) << queue;
+}
+
 class UpdateJobsTest : public storetest::FeedDbTest
 {
 protected:
@@ -115,6 +134,10 @@ protected:
             res.set_header("Last-Modified", "Thu, 01 Jan 2004 00:00:00 GMT");
             res.set_content(RssFeed(name, std::stoi(req.matches[2]), name), "application/rss+xml");
         });
+        m_server.Server().Get("/stop", [](const httplib::Request&, httplib::Response& res) {
+            GetStopDownloadEvent().Set(); // the "Stop Update" command while this channel downloads
+            res.status = 503;
+        });
         m_server.Server().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 410; });
         m_server.Server().Get("/unchanged", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
         m_server.Start();
@@ -125,17 +148,18 @@ protected:
     }
     void TearDown() override
     {
-        // Let queued jobs end before the database goes.
-        RunEventLoopUntil([] { return false; }, 50);
+        // Every update, then every count job it started, ends before the database goes.
+        DrainQueue("UpdateNews");
+        DrainQueue("UpdateBot");
         SetNewsStatusPane(nullptr);
         SetPlugInWindow(nullptr);
         m_server.Stop();
         FeedDbTest::TearDown();
     }
 
-    long Channel(const char* title, const std::string& path, bool notify = false)
+    int32_t Channel(const char* title, const std::string& path, bool notify = false)
     {
-        long id = AddChannel(1, title, m_server.Url(path).c_str());
+        int32_t id = (int32_t)AddChannel(1, title, m_server.Url(path).c_str());
         if (notify)
             m_db->SetChannelFlagEx(id, CNewsDataBase::FlagNotify, true);
         return id;
@@ -159,8 +183,8 @@ protected:
 
 TEST_F(UpdateJobsTest, NewItemsAreAnnouncedPerChannelOrInTheRunSummaryAndStartTheCountJob)
 {
-    long a = Channel("Alpha", "/feed/alpha/3", true);
-    long b = Channel("Beta", "/feed/beta/2");
+    int32_t a = Channel("Alpha", "/feed/alpha/3", true);
+    int32_t b = Channel("Beta", "/feed/beta/2");
     m_window.selected = b;
     Update({a, b});
 
@@ -186,7 +210,7 @@ TEST_F(UpdateJobsTest, NewItemsAreAnnouncedPerChannelOrInTheRunSummaryAndStartTh
 
 TEST_F(UpdateJobsTest, A304OnlyMovesLastUpdate)
 {
-    long c = Channel("Same", "/unchanged");
+    int32_t c = Channel("Same", "/unchanged");
     m_db->ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=100 WHERE ChannelID=%ld", c);
     const std::string columns = "SELECT Title,Format,Link,TTL,FlagEx,TotalCount,IsCountDirty";
     std::string before = Rows(columns + Where(c));
@@ -202,7 +226,7 @@ TEST_F(UpdateJobsTest, A304OnlyMovesLastUpdate)
 
 TEST_F(UpdateJobsTest, A410MarksTheChannelGoneAndStillStartsTheCountJob)
 {
-    long g = Channel("Gone", "/gone");
+    int32_t g = Channel("Gone", "/gone");
     Update({g});
     EXPECT_EQ(Number("SELECT FlagEx" + Where(g)) & CNewsDataBase::FlagGone, CNewsDataBase::FlagGone);
     ASSERT_TRUE(WaitForCounts(1));
@@ -219,8 +243,8 @@ TEST_F(UpdateJobsTest, AnAutomaticRunTakesOnlyDueChannels)
     EXPECT_EQ(Number("SELECT LastUpdate FROM tblSystemV11"), 100) << "no due channel changes nothing";
     EXPECT_TRUE(m_server.Requests().empty());
 
-    long due = Channel("Due", "/feed/due/1");
-    long notDue = Channel("Fresh", "/feed/fresh/1");
+    int32_t due = Channel("Due", "/feed/due/1");
+    int32_t notDue = Channel("Fresh", "/feed/fresh/1");
     m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=10,TTL=0,LastUpdate=%ld WHERE ChannelID=%ld", m_now - 3600, due);
     m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=10,TTL=0,LastUpdate=%ld WHERE ChannelID=%ld", m_now, notDue);
     Update({notDue}, true); // the automatic run ignores the ids it is given
@@ -233,8 +257,8 @@ TEST_F(UpdateJobsTest, AnAutomaticRunTakesOnlyDueChannels)
 
 TEST_F(UpdateJobsTest, ASecondUpdateWaitsForTheRunningOneAndKeepsItsOwnList)
 {
-    long a = Channel("First", "/feed/first/1");
-    long b = Channel("Second", "/feed/second/1");
+    int32_t a = Channel("First", "/feed/first/1");
+    int32_t b = Channel("Second", "/feed/second/1");
     m_bot.Start({a}, false);
     m_bot.Start({b}, false);
     ASSERT_TRUE(RunEventLoopUntil([&] { return m_pane.Finished() == 2; }));
@@ -249,11 +273,25 @@ TEST_F(UpdateJobsTest, ASecondUpdateWaitsForTheRunningOneAndKeepsItsOwnList)
     EXPECT_EQ(busy, (std::vector<std::string>{"1:Updating Channel: First...", "1:Updating Channel: Second..."}));
 }
 
+TEST_F(UpdateJobsTest, StopDownloadEndsTheRunBeforeTheNextChannelAndTheCompletionStillRuns)
+{
+    int32_t a = Channel("Fresh", "/feed/fresh/2");
+    int32_t s = Channel("Stopper", "/stop");
+    int32_t b = Channel("Never", "/feed/never/1");
+    Update({a, s, b});
+    auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, "/stop");
+    EXPECT_EQ(m_pane.Texts().back(), "0:All/Selected channels have been updated. Total new items:2");
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(b)), 0);
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(a)), 2);
+}
+
 TEST_F(UpdateJobsTest, EndToEndThreeChannelsThenA304Round)
 {
-    long a = Channel("A", "/feed/a/4");
-    long b = Channel("B", "/feed/b/2", true);
-    long c = Channel("C", "/feed/c/5");
+    int32_t a = Channel("A", "/feed/a/4");
+    int32_t b = Channel("B", "/feed/b/2", true);
+    int32_t c = Channel("C", "/feed/c/5");
     Update({a, b, c});
     ASSERT_TRUE(WaitForCounts(1));
     for (auto [id, n, name] : {std::tuple{a, 4L, "a"}, std::tuple{b, 2L, "b"}, std::tuple{c, 5L, "c"}})
@@ -280,5 +318,27 @@ TEST_F(UpdateJobsTest, EndToEndThreeChannelsThenA304Round)
         EXPECT_FALSE(requests[i].get_header_value("If-None-Match").empty()) << requests[i].path;
         EXPECT_EQ(requests[i].get_header_value("If-Modified-Since"), "Thu, 01 Jan 2004 00:00:00 GMT");
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(UpdateJobsTest, TheWatchJobRunsOnItsQueueAndTellsThePlugInWindow)
+{
+    long a = AddChannel(1, "Watched");
+    long spam = AddItem(a, "spam offer");
+    long kept = AddItem(a, "real news");
+    CFilterRule rule;
+    rule.m_strPattern = "spam";
+    rule.m_nField = CFilterRule::FieldTitle;
+    rule.m_nExpression = CFilterRule::ExpressionNatural;
+    rule.m_nAction = CFilterRule::ActionDelete;
+    ASSERT_TRUE(rule.Save());
+    CFilterManager filters;
+    filters.Initialize();
+    EXPECT_TRUE(filters.Execute());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_FILTER_DONE) == 1; }));
+    EXPECT_EQ(ChannelOf(spam), CNewsDataBase::RecycleChannelId);
+    EXPECT_EQ(ChannelOf(kept), a);
 }
 } // namespace

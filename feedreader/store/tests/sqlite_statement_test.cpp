@@ -1,0 +1,68 @@
+#include "feedreader/store/sqlite_db.h"
+#include "feedreader/store/news_database.h"
+#include "store_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SqliteStatementTest : public storetest::TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_db = std::make_unique<CNewsDataBase>();
+        m_db->SetFilePath(DbPath().c_str());
+        ASSERT_TRUE(m_db->Exec("CREATE TABLE t (a TEXT, n INTEGER)"));
+    }
+    void TearDown() override
+    {
+        m_db.reset();
+        TempFolderTest::TearDown();
+    }
+    std::string Rows()
+    {
+        CSqliteRS rs;
+        EXPECT_TRUE(m_db->Query(rs, "SELECT a, n, typeof(n) AS k FROM t ORDER BY rowid"));
+        std::string out;
+        for (; !rs.IsEOF(); rs.Next())
+            out += std::string(rs.Get("a") ? rs.Get("a") : "~") + "|" + (rs.Get("n") ? rs.Get("n") : "~") + "|" +
+                   rs.Get("k") + "\n";
+        return out;
+    }
+    std::unique_ptr<CNewsDataBase> m_db;
+};
+
+TEST_F(SqliteStatementTest, ValuesAreBoundNeverPastedAndForgottenAfterEachRun)
+{
+    CSqliteStatement st;
+    EXPECT_FALSE(st.Execute()) << "nothing prepared";
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (a, n) VALUES (?, ?)"));
+    st.SetText(1, "it's'); DROP TABLE t; --");
+    st.SetNumber(2, -42);
+    ASSERT_TRUE(st.Execute());
+    st.SetText(1, "");
+    ASSERT_TRUE(st.Execute()) << "a value not set runs as NULL";
+    st.SetText(1, nullptr);
+    st.SetNumber(2, 7);
+    ASSERT_TRUE(st.Execute());
+    EXPECT_EQ(Rows(), "it's'); DROP TABLE t; --|-42|integer\n|~|null\n~|7|integer\n");
+    EXPECT_EQ(m_db->LastInsertId(), 3);
+}
+
+TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
+{
+    CSqliteStatement st;
+    EXPECT_FALSE(m_db->Prepare(st, "INSERT INTO missing VALUES (?)"));
+    EXPECT_FALSE(st.IsReady());
+    EXPECT_FALSE(m_db->GetLastError().IsEmpty());
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (n) VALUES (?)"));
+    st.SetText(1, "x");
+    EXPECT_TRUE(st.Execute());
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (n) VALUES (abs(?))")) << "a statement object can be reused";
+    st.SetText(1, "-3");
+    EXPECT_TRUE(st.Execute());
+    EXPECT_EQ(Rows(), "~|x|text\n~|3|integer\n");
+}
+} // namespace
