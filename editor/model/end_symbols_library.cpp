@@ -1,5 +1,7 @@
 #include "editor/model/end_symbols_library.h"
 
+#include "editor/model/styles_library.h"
+
 int g_nDefaultEndSymbols = 0;
 
 namespace
@@ -180,6 +182,25 @@ int CEndSymbolsLibrary::DeleteAt(int index)
         return 0;
     DeleteRecordAt(index);
     return 1;
+}
+
+void CEndSymbolsLibrary::RemoveUnused(ISymbolUsers* pUsers, CConStylesLibrary* pConStyles)
+{
+    if (!pUsers)
+        return;
+    for (int i = g_nDefaultEndSymbols; i < GetCount();)
+    {
+        if ((pConStyles && pConStyles->UsesEndSymbol(i)) || pUsers->IsEndSymbolUsed(i))
+        {
+            ++i;
+            continue;
+        }
+        pUsers->ShiftEndSymbolIndexes(i);
+        if (pConStyles)
+            pConStyles->ShiftEndSymbolIndexes(i);
+        if (!DeleteAt(i))
+            ++i;
+    }
 }
 
 int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, int type,
