@@ -1,6 +1,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/symbol_purge.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "fake_services.h"
@@ -90,5 +91,42 @@ TEST_F(DocTablesTest, NewDocumentWithoutTemplateHasTheNullLabelStyle)
     // A second new document starts over with exactly one style again.
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(1, doc.GetFigStyles()->GetCount());
+}
+
+class Users : public ISymbolUsers
+{
+public:
+    bool IsFigSymbolUsed(int i) override { return i == usedFig; }
+    void ShiftFigSymbolIndexes(int d) override { usedFig -= usedFig >= d ? 1 : 0; }
+    void ReplaceFigSymbolIndex(int o, int n) override { usedFig = usedFig == o ? n : usedFig; }
+    bool IsEndSymbolUsed(int) override { return false; }
+    void ShiftEndSymbolIndexes(int) override {}
+    int usedFig = -1;
+};
+
+TEST_F(DocTablesTest, PurgeMergesCopiesAndDropsWhatNothingUses)
+{
+    CZarnDoc doc;
+    ASSERT_TRUE(doc.DeleteContents());
+    CFigSymbolsLibrary* figs = doc.GetFigSymbols();
+    for (const char* n : {"box:1", "box:2", "loose"})
+    {
+        CFigureSymbol s;
+        s.m_strName = n;
+        figs->AddOrReplace(&s);
+    }
+    CEndSymbol end;
+    end.m_strName = "loose end";
+    doc.GetEndSymbols()->AddOrReplace(&end);
+
+    Users users;
+    users.usedFig = 3; // a figure shows "box:2", equal to "box:1"
+    RemoveUnusedSymbols(doc, nullptr);
+    EXPECT_EQ(5, figs->GetCount());
+    RemoveUnusedSymbols(doc, &users);
+    ASSERT_EQ(3, figs->GetCount());
+    EXPECT_STREQ("box:1", figs->GetSymbol(2)->m_strName);
+    EXPECT_EQ(2, users.usedFig);
+    EXPECT_EQ(20, doc.GetEndSymbols()->GetCount());
 }
 } // namespace

@@ -434,3 +434,67 @@ TEST(FigureSymbol, DamagedCodeStopsTheWalk)
     EXPECT_EQ(100000, ReadCode<int32_t>(fill + 1));
 }
 } // namespace
+
+#include "editor/model/symbol_items.h"
+
+namespace
+{
+TEST(SymbolItems, AssignmentCopiesSymbolAndLibrary)
+{
+    CFigSymbolItem a;
+    a.m_symbol = PointSymbol("note", kDiamond);
+    a.m_strLibrary = "UML";
+    CFigSymbolItem b;
+    b = a;
+    EXPECT_TRUE(b.m_symbol.IsEqual(a.m_symbol));
+    EXPECT_STREQ("note", b.m_symbol.m_strName);
+    EXPECT_STREQ("UML", b.m_strLibrary);
+
+    CEndSymbolItem e;
+    e.m_symbol.m_strName = "ball";
+    e.m_symbol.m_nMagnify = 150;
+    e.m_strLibrary = "Ends";
+    CEndSymbolItem f(e);
+    EXPECT_STREQ("ball", f.m_symbol.m_strName);
+    EXPECT_EQ(150, f.m_symbol.m_nMagnify);
+    EXPECT_STREQ("Ends", f.m_strLibrary);
+}
+} // namespace
+
+namespace
+{
+int g_lookups = 0;
+int DestructIs24(const char* name)
+{
+    ++g_lookups;
+    return CString(name) == "destruct" ? 24 : -1;
+}
+
+TEST(SymbolUmlKind, ComputedOnceForgottenByResetAndNotCopiedByAssignment)
+{
+    SetFigSymbolKindLookup(DestructIs24);
+    g_lookups = 0;
+    CFigureSymbol s = PointSymbol("destruct", kDiamond);
+    EXPECT_EQ(24, s.GetUmlKind());
+    EXPECT_EQ(24, s.GetUmlKind());
+    EXPECT_EQ(1, g_lookups);
+
+    CFigureSymbol other = PointSymbol("box r2", kDiamond);
+    EXPECT_EQ(-1, other.GetUmlKind());
+    other = s; // the receiver keeps its cached kind
+    EXPECT_EQ(-1, other.GetUmlKind());
+    CFigureSymbol fresh(s); // a copy computes its own
+    EXPECT_EQ(24, fresh.GetUmlKind());
+    s.Reset();
+    EXPECT_EQ(-1, s.GetUmlKind());
+    SetFigSymbolKindLookup(nullptr);
+
+    SetEndSymbolKindLookup([](const char* n) { return CString(n) == "ball" ? 7 : -1; });
+    CEndSymbol e;
+    e.m_strName = "ball";
+    EXPECT_EQ(7, e.GetUmlKind());
+    e.Reset();
+    EXPECT_EQ(-1, e.GetUmlKind());
+    SetEndSymbolKindLookup(nullptr);
+}
+} // namespace
