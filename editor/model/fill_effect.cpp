@@ -220,3 +220,19 @@ void CFillPresetTable::BuildDefaults()
     f.m_nFillGradientCenterY = 0, f.m_bFillGammaCorrection = 0;
     add("Museum Light");
 }
+
+int CFillPresetTable::FillComboBox(CComboItems* box, int bAddBlank, const char* pszSkipName) const
+{
+    if (!box) return 0;
+    box->ResetContent();
+    int entries = 0;
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        if (pszSkipName && std::strcmp(m_presets[i].m_strName, pszSkipName) == 0) continue;
+        if (box->AddString(m_presets[i].m_strName) < 0) break;
+        ++entries;
+    }
+    if (bAddBlank && box->AddString(" ") >= 0) ++entries;
+    box->SetDropHeight(entries);
+    return 1;
+}

@@ -5,8 +5,15 @@
 #pragma once
 
 #include "editor/model/fill_mask.h"
+#include "editor/model/combo_items.h"
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
+
+namespace Gdiplus
+{
+class Brush;
+}
 
 // Outside a fill record this colour stands for "no fill".
 constexpr COLORREF kNoFillColor = 0x030201;
@@ -56,6 +63,9 @@ struct CFillEffect
     // and bForce is 0. Returns 1 when a colour was stored.
     int SetSolidColor(COLORREF color, int bForce);
     int ClearPathBlend();
+    // A new brush painting the fill inside the rectangle, owned by the
+    // caller; NULL for a transparent fill, an unknown type or no memory.
+    Gdiplus::Brush* CreateBrush(const RECT& rc) const;
 };
 
 struct CFillPreset
@@ -85,6 +95,9 @@ public:
     int FindMatch(const CFillEffect& fill, CString& name) const;
     int FindByName(const char* name) const;
     int ApplyByName(CFillEffect& fill, const char* name, CFillMask* pMaskOut) const;
+    // Empties the box and lists the preset names in table order (the fill
+    // table leaves out pszSkipName), then " " when asked; 0 for no box.
+    int FillComboBox(CComboItems* box, int bAddBlank, const char* pszSkipName) const;
     void BuildDefaults();
 
 private:

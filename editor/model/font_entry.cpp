@@ -24,6 +24,12 @@ CFontEntry& CFontEntry::SetFromLogFont(const LOGFONT& lf)
     return *this;
 }
 
+void CFontEntry::SetFaceName(const char* face)
+{
+    std::memset(m_lf.lfFaceName, 0, sizeof m_lf.lfFaceName);
+    if (face) std::memcpy(m_lf.lfFaceName, face, strnlen(face, sizeof m_lf.lfFaceName - 1));
+}
+
 int CFontEntry::IsEqual(const CFontEntry& o) const
 {
     return m_lf.lfHeight == o.m_lf.lfHeight && m_lf.lfWeight == o.m_lf.lfWeight &&

@@ -21,6 +21,8 @@ public:
     // Copies every field; a face name is cut to 31 characters.
     CFontEntry& SetFromLogFont(const LOGFONT& lf);
     CFontEntry& CopyFrom(const CFontEntry& o) { return SetFromLogFont(o.m_lf); }
+    // A face name from a file or a dialog, cut to 31 characters.
+    void SetFaceName(const char* face);
     // Height, weight, italic, character set, underline and the face name
     // (case-sensitive); the other fields do not make fonts differ.
     int IsEqual(const CFontEntry& o) const;

@@ -135,3 +135,18 @@ void CShadowPresetTable::BuildDefaults()
         Add(p);
     }
 }
+
+int CShadowPresetTable::FillComboBox(CComboItems* box, int bAddBlank) const
+{
+    if (!box) return 0;
+    box->ResetContent();
+    int entries = 0;
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        if (box->AddString(m_presets[i].m_strName) < 0) break;
+        ++entries;
+    }
+    if (bAddBlank && box->AddString(" ") >= 0) ++entries;
+    box->SetDropHeight(entries);
+    return 1;
+}

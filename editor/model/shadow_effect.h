@@ -3,6 +3,7 @@
 // presets and the program-wide table that holds them.
 #pragma once
 
+#include "editor/model/combo_items.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
@@ -68,6 +69,9 @@ public:
     int FindMatch(const CShadowEffect& shadow, CString& name) const;
     int FindByName(const char* name) const;
     int ApplyByName(CShadowEffect& shadow, const char* name, CShadowMask* pMaskOut) const;
+    // Empties the box and lists the preset names in table order (the fill
+    // table leaves out pszSkipName), then " " when asked; 0 for no box.
+    int FillComboBox(CComboItems* box, int bAddBlank) const;
     void BuildDefaults();
 
 private:

@@ -259,8 +259,8 @@ public:
     {
         return ExtTextOut(x, y, options, rc, s, (UINT)s.GetLength(), dx);
     }
-    BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text, UINT count,
-                     const INT* dx);
+    virtual BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rc, const wchar_t* text,
+                             UINT count, const INT* dx);
     virtual int DrawText(LPCSTR text, int count, LPRECT rc, UINT format);
     int DrawText(const CString& s, LPRECT rc, UINT format)
     {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 using namespace gdi;
@@ -909,7 +910,8 @@ static int DrawTextCodepoints(CDC& dc, CDC::Impl& d, std::vector<uint32_t> cps, 
             x = rc->left + (maxW - w) / 2;
         else if (format & DT_RIGHT)
             x = rc->right - w;
-        DrawGlyphs(d, x, y + (int)i * lineH, 0, nullptr, lines[i], nullptr);
+        std::wstring wide(lines[i].begin(), lines[i].end());
+        dc.ExtTextOutW(x, y + (int)i * lineH, 0, nullptr, wide.c_str(), (UINT)wide.size(), nullptr);
     }
     dc.RestoreDC(saved);
     return (y - rc->top) + total;

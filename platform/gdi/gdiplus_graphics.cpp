@@ -1,6 +1,8 @@
 #include "platform/gdi/gdiplus_graphics.h"
 
+#include "platform/gdi/dc.h"
 #include "platform/gdi/image_file.h"
+#include "platform/gdi/metafile.h"
 
 #include <cairo.h>
 
@@ -33,11 +35,18 @@ void EmitPath(cairo_t* cr, const GraphicsPath& path)
     }
 }
 
+// Device units to surface units (1 on image surfaces, points per dot on
+// vector surfaces); set by the Graphics while it draws.
+thread_local double t_unitScale = 1;
+
 void SetCairoMatrix(cairo_t* cr, const Matrix& m, double offset)
 {
     const double* e = m.Elements();
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, e[0], e[1], e[2], e[3], e[4] + offset, e[5] + offset);
+    cairo_matrix_t unit;
+    cairo_matrix_init_scale(&unit, t_unitScale, t_unitScale);
+    cairo_matrix_multiply(&cm, &cm, &unit);
     cairo_set_matrix(cr, &cm);
 }
 
@@ -129,13 +138,73 @@ Graphics::Graphics(Image* image) : m_pImage(image)
     m_surface = cairo_surface_reference(image->GetSurface());
 }
 
+Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
+{
+    CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
+    cairo_surface_t* s = dc ? dc->GetSurface() : nullptr;
+    if (!s)
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    dc->Flush();
+    m_surface = cairo_surface_reference(s);
+    if (dc->IsVectorSurface())
+    {
+        m_dpi = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
+        m_unitScale = 72.0 / m_dpi;
+    }
+}
+
 Graphics::~Graphics()
 {
+    if (m_bLent && m_pLentDC)
+        delete m_pLentDC;
     if (m_surface)
     {
         cairo_surface_flush(m_surface);
         cairo_surface_destroy(m_surface);
     }
+}
+
+HDC Graphics::GetHDC()
+{
+    if (!m_surface || m_bLent)
+    {
+        SetStatus(m_surface ? ObjectBusy : WrongState);
+        return nullptr;
+    }
+    cairo_surface_flush(m_surface);
+    m_bLent = true;
+    if (m_hdcTarget)
+        return m_hdcTarget;
+    m_pLentDC = new CDC();
+    if (!m_pLentDC->AttachSurface(m_surface))
+    {
+        delete m_pLentDC;
+        m_pLentDC = nullptr;
+        m_bLent = false;
+        SetStatus(GenericError);
+        return nullptr;
+    }
+    SetStatus(Ok);
+    return m_pLentDC->GetSafeHdc();
+}
+
+Status Graphics::ReleaseHDC(HDC hdc)
+{
+    if (!m_bLent || !hdc || (m_pLentDC ? m_pLentDC->GetSafeHdc() : m_hdcTarget) != hdc)
+        return SetStatus(InvalidParameter);
+    CDC::FromHandle(hdc)->Flush();
+    if (m_pLentDC)
+    {
+        m_pLentDC->DeleteDC();
+        delete m_pLentDC;
+        m_pLentDC = nullptr;
+    }
+    m_bLent = false;
+    cairo_surface_mark_dirty(m_surface);
+    return SetStatus(Ok);
 }
 
 Status Graphics::Flush()
@@ -309,8 +378,10 @@ cairo_t* Graphics::Begin()
 {
     if (!m_surface)
         return nullptr;
+    t_unitScale = m_unitScale;
     cairo_t* cr = cairo_create(m_surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetCairoMatrix(cr, Matrix(), 0);
     for (const ClipItem& c : m_clip)
     {
         EmitPath(cr, c.path);
@@ -472,9 +543,7 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
 
     EmitPath(cr, path);
     if (hairline)
-    {
-        cairo_identity_matrix(cr);
-    }
+        SetCairoMatrix(cr, Matrix(), 0);
     cairo_set_line_width(cr, strokeWidth);
     cairo_stroke(cr);
 
@@ -698,6 +767,8 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcx, INT srcy, I
 Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy, REAL srcw, REAL srch, Unit srcUnit,
                            const ImageAttributes* attributes)
 {
+    if (image && image->GetType() == ImageTypeMetafile)
+        return DrawMetafile(static_cast<Metafile*>(image), dest, attributes);
     if (!image || !image->GetSurface())
         return SetStatus(InvalidParameter);
     if (!m_surface)
@@ -776,6 +847,59 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
     End(cr);
     cairo_surface_destroy(part);
     return SetStatus(Ok);
+}
+
+// A metafile is played through a device context on the same surface, into
+// the destination's device rectangle; with image attributes it is played
+// into a bitmap first, which is then drawn through them.
+Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttributes* attributes)
+{
+    if (!m_surface)
+        return SetStatus(WrongState);
+    if (mf->Bytes().empty())
+        return SetStatus(InvalidParameter);
+    Matrix d = GetDeviceMatrix();
+    if (std::fabs(d.Elements()[1]) > 1e-9 || std::fabs(d.Elements()[2]) > 1e-9)
+        return SetStatus(NotImplemented); // rotated or sheared metafiles
+    if (attributes && attributes->HasColorMatrix())
+    {
+        double x0 = dest.X, y0 = dest.Y, x1 = dest.X + dest.Width, y1 = dest.Y + dest.Height;
+        d.Apply(x0, y0);
+        d.Apply(x1, y1);
+        int w = (int)std::lround(std::fabs(x1 - x0)), h = (int)std::lround(std::fabs(y1 - y0));
+        if (w <= 0 || h <= 0)
+            return SetStatus(Ok);
+        Bitmap tmp(w, h, PixelFormat32bppARGB);
+        if (tmp.GetLastStatus() != Ok)
+            return SetStatus(tmp.GetLastStatus());
+        {
+            Graphics g(&tmp);
+            Status s = g.DrawImage(mf, RectF(0, 0, (REAL)w, (REAL)h), 0, 0, 0, 0, UnitPixel, nullptr);
+            if (s != Ok)
+                return SetStatus(s);
+        }
+        return DrawImage(&tmp, dest, 0, 0, (REAL)w, (REAL)h, UnitPixel, attributes);
+    }
+    double x0 = dest.X, y0 = dest.Y, x1 = dest.X + dest.Width, y1 = dest.Y + dest.Height;
+    d.Apply(x0, y0);
+    d.Apply(x1, y1);
+    CDC dc;
+    cairo_surface_flush(m_surface);
+    if (!dc.AttachSurface(m_surface, m_unitScale != 1 ? m_dpi : 0))
+        return SetStatus(GenericError);
+    // the clip of this Graphics, as device rectangles' bounds
+    for (const ClipItem& c : m_clip)
+    {
+        RectF b;
+        c.path.GetBounds(&b);
+        dc.IntersectClipRect((int)std::floor(b.X), (int)std::floor(b.Y), (int)std::ceil(b.GetRight()), (int)std::ceil(b.GetBottom()));
+    }
+    RECT rc{(LONG)std::lround(x0), (LONG)std::lround(y0), (LONG)std::lround(x1), (LONG)std::lround(y1)};
+    MetafilePlayResult r = PlayEmfBytes(&dc, mf->Bytes().data(), mf->Bytes().size(), rc);
+    dc.Flush();
+    dc.DeleteDC();
+    cairo_surface_mark_dirty(m_surface);
+    return SetStatus(r.ok ? Ok : GenericError);
 }
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output)

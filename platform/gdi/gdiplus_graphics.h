@@ -15,6 +15,8 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct HDC__* HDC;
+class CDC;
 
 namespace Gdiplus
 {
@@ -23,12 +25,21 @@ class Graphics
 public:
     explicit Graphics(Image* image);
     static Graphics* FromImage(Image* image) { return new Graphics(image); }
+    // Draws on the surface of a device context, in its device units (pixels
+    // on images, dots on vector surfaces); the DC's own mapping and clip do
+    // not apply.
+    explicit Graphics(HDC hdc);
+    static Graphics* FromHDC(HDC hdc) { return new Graphics(hdc); }
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
     Status GetLastStatus() const { return m_lastStatus; }
     Status Flush();
+    // A device context drawing onto the same surface, for GDI calls between
+    // GDI+ calls; ReleaseHDC hands it back. One at a time.
+    HDC GetHDC();
+    Status ReleaseHDC(HDC hdc);
 
     Status SetPageUnit(Unit unit);
     Unit GetPageUnit() const { return m_pageUnit; }
@@ -166,8 +177,15 @@ private:
     Status StrokePathWith(const Pen* pen, const GraphicsPath& path);
     double PageFactor() const;
 
+    Status DrawMetafile(class Metafile* mf, const RectF& dest, const ImageAttributes* attributes);
+
     Image* m_pImage = nullptr;
     cairo_surface_t* m_surface = nullptr;
+    double m_unitScale = 1; // device units to surface units
+    int m_dpi = 96;
+    HDC m_hdcTarget = nullptr;   // the DC this Graphics was made on
+    CDC* m_pLentDC = nullptr;    // the DC GetHDC lent out
+    bool m_bLent = false;
     Matrix m_world;
     Unit m_pageUnit = UnitDisplay;
     REAL m_pageScale = 1.0f;

@@ -1,6 +1,8 @@
 #include "platform/gdi/gdiplus_image.h"
 
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
+#include "platform/gdi/metafile.h"
 
 #include <cairo.h>
 
@@ -359,6 +361,42 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL) : Image(ImageTypeBitmap)
     ImageLibraryShutdown();
 }
 
+Bitmap::Bitmap(HBITMAP hbm, HPALETTE) : Image(ImageTypeBitmap)
+{
+    cairo_surface_t* s = hbm ? GetBitmapSurface(hbm) : nullptr;
+    if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    cairo_surface_flush(s);
+    if (!Allocate(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), PixelFormat32bppRGB))
+        return;
+    cairo_t* cr = cairo_create(m_surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const
+{
+    if (!out || !m_surface)
+        return SetStatus(InvalidParameter);
+    const int w = (int)GetWidth(), h = (int)GetHeight();
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(flat);
+    ARGB c = background.GetValue();
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    *out = CreateBitmapFromSurface(flat);
+    cairo_surface_destroy(flat);
+    return SetStatus(*out ? Ok : OutOfMemory);
+}
+
 Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useIcm) { return new Bitmap(filename, useIcm); }
 
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) const
@@ -514,6 +552,50 @@ Status Bitmap::UnlockBits(BitmapData* data)
     }
     m_lock.buffer.clear();
     m_bLocked = false;
+    return SetStatus(Ok);
+}
+
+Metafile::Metafile(const BYTE* emf, size_t bytes) : Image(ImageTypeMetafile)
+{
+    EmfHeaderInfo h;
+    if (!emf || !ReadEmfHeader(emf, bytes, &h))
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    m_bytes.assign(emf, emf + bytes);
+    double pxX = h.device[0] > 0 && h.millimeters[0] > 0 ? (double)h.device[0] / h.millimeters[0] : 96 / 25.4;
+    double pxY = h.device[1] > 0 && h.millimeters[1] > 0 ? (double)h.device[1] / h.millimeters[1] : 96 / 25.4;
+    m_bounds = RectF((REAL)(h.frame[0] / 100.0 * pxX), (REAL)(h.frame[1] / 100.0 * pxY),
+                     (REAL)((h.frame[2] - h.frame[0]) / 100.0 * pxX), (REAL)((h.frame[3] - h.frame[1]) / 100.0 * pxY));
+    m_format = PixelFormat32bppARGB;
+    SetStatus(Ok);
+}
+
+Metafile::Metafile(HENHMETAFILE hemf, BOOL deleteEmf) : Image(ImageTypeMetafile)
+{
+    UINT n = GetEnhMetaFileBits(hemf, 0, nullptr);
+    std::vector<BYTE> bytes(n);
+    if (!n || GetEnhMetaFileBits(hemf, n, bytes.data()) != n)
+    {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    Metafile copy(bytes.data(), bytes.size());
+    m_bytes = copy.m_bytes, m_bounds = copy.m_bounds, m_format = copy.m_format;
+    SetStatus(copy.GetLastStatus());
+    if (deleteEmf)
+        DeleteEnhMetaFile(hemf);
+}
+
+Metafile::~Metafile() = default;
+
+Status Metafile::GetBounds(RectF* bounds, Unit* unit) const
+{
+    if (!bounds || !unit || m_bytes.empty())
+        return SetStatus(InvalidParameter);
+    *bounds = m_bounds;
+    *unit = UnitPixel;
     return SetStatus(Ok);
 }
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct HENHMETAFILE__* HENHMETAFILE;
+typedef struct HBITMAP__* HBITMAP;
+typedef struct HPALETTE__* HPALETTE;
 
 namespace Gdiplus
 {
@@ -76,10 +79,10 @@ public:
     static Image* FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE);
 
     ImageType GetType() const { return m_type; }
-    UINT GetWidth() const;
-    UINT GetHeight() const;
+    virtual UINT GetWidth() const;
+    virtual UINT GetHeight() const;
     PixelFormat GetPixelFormat() const { return m_format; }
-    Status GetBounds(RectF* bounds, Unit* unit) const;
+    virtual Status GetBounds(RectF* bounds, Unit* unit) const;
     Status Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* params = nullptr);
     Status GetLastStatus() const { return m_lastStatus; }
 
@@ -112,6 +115,11 @@ public:
     static Bitmap* FromPackedDib(const void* dib, size_t nBytes);
     // A bitmap from a file of any format the image library reads.
     static Bitmap* FromFile(const WCHAR* filename, BOOL useIcm = FALSE);
+    // A 32bppRGB copy of a device-dependent bitmap (the palette is unused).
+    Bitmap(HBITMAP hbm, HPALETTE hpal);
+    static Bitmap* FromHBITMAP(HBITMAP hbm, HPALETTE hpal) { return new Bitmap(hbm, hpal); }
+    // A new device-dependent bitmap of the pixels laid over the background.
+    Status GetHBITMAP(const Color& background, HBITMAP* out) const;
 
     Bitmap* Clone(const Rect& rect, PixelFormat format) const;
     Status GetPixel(INT x, INT y, Color* color) const;
@@ -133,6 +141,24 @@ private:
     };
     bool m_bLocked = false;
     Lock m_lock;
+};
+
+// An enhanced metafile as an image: drawing it plays its records. Its
+// bounds are its frame in pixels at the reference device's resolution.
+class Metafile : public Image
+{
+public:
+    Metafile(HENHMETAFILE hemf, BOOL deleteEmf);
+    Metafile(const BYTE* emf, size_t bytes);
+    ~Metafile() override;
+    const std::vector<BYTE>& Bytes() const { return m_bytes; }
+    Status GetBounds(RectF* bounds, Unit* unit) const override;
+    UINT GetWidth() const override { return (UINT)m_bounds.Width; }
+    UINT GetHeight() const override { return (UINT)m_bounds.Height; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    RectF m_bounds;
 };
 
 class ImageAttributes

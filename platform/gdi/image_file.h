@@ -9,8 +9,20 @@
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
+#include "platform/gdi/gdi_types.h"
 
+// The library's header declares the DIB structures itself unless it is told
+// they exist; the drawing layer's have the same layout. Include the library
+// through this header so that both can be used in one file.
+#ifndef _WINDOWS_
+#define _WINDOWS_
+#define TT_FREEIMAGE_WINDOWS_GUARD
+#endif
 #include <FreeImage.h>
+#ifdef TT_FREEIMAGE_WINDOWS_GUARD
+#undef _WINDOWS_
+#undef TT_FREEIMAGE_WINDOWS_GUARD
+#endif
 
 #include <cstddef>
 #include <vector>

@@ -107,6 +107,11 @@ void CMetafileWriter::SetEmfHeader(const LONG frame[4], const char* description,
     m_deviceMm[0] = deviceMm[0], m_deviceMm[1] = deviceMm[1];
 }
 
+void CMetafileWriter::SetEmfMicrometers(LONG width, LONG height)
+{
+    m_deviceUm[0] = width, m_deviceUm[1] = height;
+}
+
 void CMetafileWriter::SetPlaceable(short left, short top, short right, short bottom, WORD unitsPerInch)
 {
     m_bPlaceable = true;
@@ -198,6 +203,36 @@ int CMetafileWriter::CreateBrush(UINT style, COLORREF color, LONG hatch)
     bool ok = m_kind == MetafileKind::Emf
                   ? Append(U_EMRCREATEBRUSHINDIRECT_set(ih, logbrush_set(style, Colour(color), hatch)))
                   : Append(U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set((uint16_t)style, Colour(color), (uint16_t)hatch)));
+    return ok ? ih : -1;
+}
+
+int CMetafileWriter::ExtCreatePen(DWORD style, DWORD width, UINT brushStyle, COLORREF color, LONG hatch)
+{
+    int ih = AllocIndex();
+    if (ih < 0)
+        return -1;
+    bool ok;
+    if (m_kind == MetafileKind::Emf)
+    {
+        // EXTCREATEPEN without bitmap or style entries: 28 + 24 bytes
+        std::vector<BYTE> rec(52, 0);
+        Put32(rec.data(), U_EMR_EXTCREATEPEN);
+        Put32(rec.data() + 4, 52);
+        Put32(rec.data() + 8, (DWORD)ih);
+        Put32(rec.data() + 12, 52);
+        Put32(rec.data() + 20, 52);
+        Put32(rec.data() + 28, style);
+        Put32(rec.data() + 32, width);
+        Put32(rec.data() + 36, brushStyle);
+        Put32(rec.data() + 40, color);
+        Put32(rec.data() + 44, (DWORD)hatch);
+        ok = AppendBytes(rec);
+    }
+    else
+    {
+        // the pen record keeps the style's low word, where caps and joins are
+        ok = Append(U_WMRCREATEPENINDIRECT_set(U_PEN_set((uint16_t)(style & 0xFFFF), (uint16_t)Cut16((LONG)width), Colour(color))));
+    }
     return ok ? ih : -1;
 }
 
@@ -299,19 +334,22 @@ BOOL CMetafileWriter::SelectStockObject(int stock)
         return FALSE;
     if (m_kind == MetafileKind::Emf)
         return Append(U_EMRSELECTOBJECT_set(0x80000000u | (uint32_t)stock));
-    int ih = CreateStockReplacement(stock);
+    // one stand-in per stock object, kept for the whole metafile
+    auto it = m_stockStandIns.find(stock);
+    int ih = it != m_stockStandIns.end() ? it->second : CreateStockReplacement(stock);
     if (ih < 0)
         return FALSE;
-    // The replacement is freed at once: the player keeps it while it is
-    // selected, and its slot can be reused.
-    BOOL ok = SelectObject(ih);
-    return ok && DeleteObject(ih);
+    m_stockStandIns[stock] = ih;
+    return SelectObject(ih);
 }
 
 BOOL CMetafileWriter::DeleteObject(int index)
 {
     if (index < 0 || (size_t)index >= m_used.size() || !m_used[index] || (m_kind == MetafileKind::Emf && index == 0))
         return FALSE;
+    for (const auto& standIn : m_stockStandIns)
+        if (standIn.second == index)
+            return FALSE;
     m_used[index] = false;
     return EMF_OR_WMF(U_EMRDELETEOBJECT_set((uint32_t)index), U_WMRDELETEOBJECT_set((uint16_t)index));
 }
@@ -454,6 +492,17 @@ BOOL CMetafileWriter::ExcludeClipRect(int l, int t, int r, int b)
     return EMF_OR_WMF(U_EMREXCLUDECLIPRECT_set(RL(l, t, r, b)), U_WMREXCLUDECLIPRECT_set(R16(l, t, r, b)));
 }
 
+BOOL CMetafileWriter::ResetClip()
+{
+    if (m_kind != MetafileKind::Emf)
+        return FALSE;
+    std::vector<BYTE> rec(16, 0);
+    Put32(rec.data(), U_EMR_EXTSELECTCLIPRGN);
+    Put32(rec.data() + 4, 16);
+    Put32(rec.data() + 12, U_RGN_COPY);
+    return AppendBytes(rec);
+}
+
 BOOL CMetafileWriter::ExtTextOut(int x, int y, UINT options, const LONG* rc, const char* text, const int* dx)
 {
     if (!text)
@@ -546,6 +595,11 @@ std::vector<BYTE> CMetafileWriter::Finish()
         size_t hsize = Get32((const BYTE*)hdr + 4);
         out.assign((const BYTE*)hdr, (const BYTE*)hdr + hsize);
         std::free(hdr);
+        if (hsize >= 108 && (Get32(out.data() + 64) == 0 || Get32(out.data() + 64) >= 108) && m_deviceUm[0] > 0 && m_deviceUm[1] > 0)
+        {
+            Put32(out.data() + 100, (DWORD)m_deviceUm[0]);
+            Put32(out.data() + 104, (DWORD)m_deviceUm[1]);
+        }
         out.insert(out.end(), m_records.begin(), m_records.end());
         // EOF: no palette, offPalEntries 16, nSizeLast 20
         BYTE eof[20] = {};

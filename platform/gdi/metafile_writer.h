@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     // in pixels and millimetres.
     void SetEmfHeader(const LONG frame[4], const char* description, size_t descriptionBytes, LONG devicePx[2],
                       LONG deviceMm[2]);
+    // The reference device's size in micrometres, kept in the header's
+    // extension so that players can fit the frame precisely.
+    void SetEmfMicrometers(LONG width, LONG height);
     // WMF: a placeable header with this bounding box and units per inch.
     void SetPlaceable(short left, short top, short right, short bottom, WORD unitsPerInch);
 
@@ -64,6 +68,9 @@ public:
     // Object indices, or -1 when the table is full.
     int CreatePen(UINT style, int width, COLORREF color);
     int CreateBrush(UINT style, COLORREF color, LONG hatch);
+    // A pen with end caps and joins (style with PS_GEOMETRIC and the
+    // PS_ENDCAP_ and PS_JOIN_ bits), painted with a solid or hatched brush.
+    int ExtCreatePen(DWORD style, DWORD width, UINT brushStyle, COLORREF color, LONG hatch);
     int CreateFont(const MetafileFont& font);
     BOOL SelectObject(int index);
     // A stock object by its stock number (WHITE_BRUSH 0 ... DEFAULT_GUI_FONT 17).
@@ -101,6 +108,8 @@ public:
 
     BOOL IntersectClipRect(int l, int t, int r, int b);
     BOOL ExcludeClipRect(int l, int t, int r, int b);
+    // Removes the clip region (EMF only).
+    BOOL ResetClip();
 
     // Text in UTF-8 with one advance per character (dx, in logical units,
     // required: players place the glyphs by it). options are ETO_ flags; rc
@@ -127,6 +136,7 @@ private:
     std::vector<BYTE> m_records;
     size_t m_nRecords = 0;
     std::vector<bool> m_used; // object slots
+    std::map<int, int> m_stockStandIns; // WMF: stock number to its stand-in's slot
     size_t m_peak = 0;
     bool m_bFinished = false;
 
@@ -134,6 +144,7 @@ private:
     std::string m_description;
     LONG m_devicePx[2] = {1024, 768};
     LONG m_deviceMm[2] = {271, 203};
+    LONG m_deviceUm[2] = {0, 0};
     bool m_bPlaceable = false;
     short m_box[4] = {0, 0, 0, 0};
     WORD m_unitsPerInch = 1440;

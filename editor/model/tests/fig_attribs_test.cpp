@@ -40,6 +40,12 @@ TEST(FontEntry, OverlongFaceNameIsCut)
     CFontEntry copy;
     copy.CopyFrom(e);
     EXPECT_EQ(1, copy.IsEqual(e));
+
+    CFontEntry named;
+    named.SetFaceName("A face name of well over thirty-one characters");
+    EXPECT_STREQ("A face name of well over thirty", named.m_lf.lfFaceName);
+    named.SetFaceName(nullptr);
+    EXPECT_STREQ("", named.m_lf.lfFaceName);
 }
 
 TEST(FontTable, ReuseAndCapacity)

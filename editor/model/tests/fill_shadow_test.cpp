@@ -3,8 +3,49 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
+struct FakeCombo : CComboItems
+{
+    std::vector<std::string> items{"old"};
+    int refuseFrom = 1000;
+    int drop = -1;
+    void ResetContent() override { items.clear(); }
+    int AddString(const char* text) override
+    {
+        if ((int)items.size() >= refuseFrom) return -1;
+        items.push_back(text);
+        return (int)items.size() - 1;
+    }
+    void SetDropHeight(int entries) override { drop = entries; }
+};
+
+TEST(PresetTables, FillComboBoxes)
+{
+    CFillPresetTable fills;
+    fills.BuildDefaults();
+    FakeCombo box;
+    EXPECT_EQ(0, fills.FillComboBox(nullptr, 1, nullptr));
+    EXPECT_EQ(1, fills.FillComboBox(&box, 1, "Flat"));
+    ASSERT_EQ(10u, box.items.size());
+    EXPECT_EQ("Transparent", box.items[0]);
+    EXPECT_EQ("Vertical", box.items[1]);
+    EXPECT_EQ(" ", box.items[9]);
+    EXPECT_EQ(10, box.drop);
+
+    CShadowPresetTable shadows;
+    shadows.BuildDefaults();
+    FakeCombo small;
+    small.refuseFrom = 3;
+    EXPECT_EQ(1, shadows.FillComboBox(&small, 0));
+    EXPECT_EQ((std::vector<std::string>{"No Shadow", "Small Shadow", "Medium Shadow"}),
+              small.items);
+    EXPECT_EQ(3, small.drop);
+}
+
 TEST(FillEffect, SolidColourAndTransparency)
 {
     CFillEffect f;
