@@ -20,11 +20,11 @@ extern int g_nDefaultEndSymbols;
 enum : int
 {
     OUTLINE_NONE = 0,
-    OUTLINE_POLYLINE = 1,      // Outline: a polyline through the points
-    OUTLINE_POLYGON = 2,       // and a filled polygon of the same points
-    OUTLINE_LINES = 3,         // one line per pair of points
-    OUTLINE_RECT = 4,          // rectangle from point 1 to point 2, outlined and filled
-    OUTLINE_ELLIPSE = 5,       // ellipse in that rectangle, outlined and filled
+    OUTLINE_POLYLINE = 1, // Outline: a polyline through the points
+    OUTLINE_POLYGON = 2,  // and a filled polygon of the same points
+    OUTLINE_LINES = 3,    // one line per pair of points
+    OUTLINE_RECT = 4,     // rectangle from point 1 to point 2, outlined and filled
+    OUTLINE_ELLIPSE = 5,  // ellipse in that rectangle, outlined and filled
 };
 
 class CEndSymbolsLibrary : public CLibrary<CEndSymbol>

@@ -27,8 +27,7 @@ std::vector<std::pair<float, float>> MappedPoints(const CFigureSymbol& s, const 
     BYTE* outline = nullptr;
     s.MapToRect(rc, nullptr, &outline, nullptr, nullptr);
     std::vector<std::pair<float, float>> out;
-    if (!outline)
-        return out;
+    if (!outline) return out;
     int n = ReadCode<int32_t>(outline + 1);
     for (int i = 0; i < n; ++i)
     {
@@ -43,19 +42,20 @@ bool SymmetricAbout(const std::vector<std::pair<float, float>>& pts, float cx, f
 {
     std::set<std::pair<float, float>> all(pts.begin(), pts.end());
     for (auto& p : pts)
-        if (!all.count({2 * cx - p.first, 2 * cy - p.second}))
-            return false;
+        if (!all.count({2 * cx - p.first, 2 * cy - p.second})) return false;
     return true;
 }
 
-const std::vector<CFloatPoint> kDiamond = {{1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}};
+const std::vector<CFloatPoint> kDiamond = {
+    {1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}};
 
 TEST(FigureSymbol, ConditionMapsToAnExactDiamondOnlyInASquare)
 {
     CFigureSymbol s = PointSymbol("condition", kDiamond);
     ASSERT_EQ(163, s.m_nShapeKind);
     auto sq = MappedPoints(s, RECT{10, 20, 111, 121});
-    std::vector<std::pair<float, float>> want = {{60, 20}, {110, 70}, {60, 120}, {10, 70}, {60, 20}};
+    std::vector<std::pair<float, float>> want = {
+        {60, 20}, {110, 70}, {60, 120}, {10, 70}, {60, 20}};
     EXPECT_EQ(want, sq);
     EXPECT_TRUE(SymmetricAbout(sq, 60, 70));
 
@@ -130,22 +130,43 @@ TEST(FigureSymbol, ExactGeometryOfCirclesAndStrokes)
         std::vector<float> want;
     } cases[] = {
         // exit point: an Ellipse becomes a true circle about the integer centre.
-        {"exit point", SOP_ELLIPSE, {0, 0, 2048, 2048, 0, 0, 0, 0}, {0, 0, 101, 101},
+        {"exit point",
+         SOP_ELLIPSE,
+         {0, 0, 2048, 2048, 0, 0, 0, 0},
+         {0, 0, 101, 101},
          {0, 0, 100, 100, 0, 0, 0, 0}},
         // ... and a diagonal that ends one pixel past the far corner.
-        {"flow final", SOP_LINE, {0, 2048, 0, 0, 2048, 0, 0, 0}, {0, 0, 101, 101},
+        {"flow final",
+         SOP_LINE,
+         {0, 2048, 0, 0, 2048, 0, 0, 0},
+         {0, 0, 101, 101},
          {0, 100, 0, 0, 101, -1, 0, 0}},
-        {"flow final", SOP_LINE, {0, 0, 0, 0, 2048, 2048, 0, 0}, {0, 0, 101, 101},
+        {"flow final",
+         SOP_LINE,
+         {0, 0, 0, 0, 2048, 2048, 0, 0},
+         {0, 0, 101, 101},
          {0, 0, 0, 0, 101, 101, 0, 0}},
         // actor, square or not: vertical and horizontal strokes grow by one.
-        {"actor", SOP_LINE, {1024, 0, 0, 0, 1024, 2048, 0, 0}, {0, 0, 101, 51},
+        {"actor",
+         SOP_LINE,
+         {1024, 0, 0, 0, 1024, 2048, 0, 0},
+         {0, 0, 101, 51},
          {50, 0, 0, 0, 50, 51, 0, 0}},
-        {"actor", SOP_LINE, {0, 1024, 0, 0, 2048, 1024, 0, 0}, {0, 0, 101, 51},
+        {"actor",
+         SOP_LINE,
+         {0, 1024, 0, 0, 2048, 1024, 0, 0},
+         {0, 0, 101, 51},
          {0, 25, 0, 0, 101, 25, 0, 0}},
         // cd/dvd: circle; "stop" maps the ordinary way.
-        {"cd/dvd", SOP_ELLIPSE, {100, 100, 1948, 1948, 0, 0, 0, 0}, {0, 0, 41, 41},
+        {"cd/dvd",
+         SOP_ELLIPSE,
+         {100, 100, 1948, 1948, 0, 0, 0, 0},
+         {0, 0, 41, 41},
          {2, 2, 38, 38, 0, 0, 0, 0}},
-        {"stop", SOP_ELLIPSE, {0, 0, 1024, 1024, 0, 0, 0, 0}, {0, 0, 41, 41},
+        {"stop",
+         SOP_ELLIPSE,
+         {0, 0, 1024, 1024, 0, 0, 0, 0},
+         {0, 0, 41, 41},
          {0, 0, 20, 20, 0, 0, 0, 0}},
     };
     for (auto& c : cases)

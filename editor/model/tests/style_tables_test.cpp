@@ -162,8 +162,7 @@ public:
     void ReplaceFigSymbolIndex(int o, int n) override
     {
         replaced.emplace_back(o, n);
-        if (figSymbols.count(o))
-            figSymbols[n] += figSymbols[o], figSymbols.erase(o);
+        if (figSymbols.count(o)) figSymbols[n] += figSymbols[o], figSymbols.erase(o);
     }
     bool IsEndSymbolUsed(int i) override { return endSymbols.count(i) != 0; }
     void ShiftEndSymbolIndexes(int deleted) override { endSymbols = Shift(endSymbols, deleted); }
@@ -191,8 +190,7 @@ private:
     static bool Has(const std::vector<int>& v, int i)
     {
         for (int x : v)
-            if (x == i)
-                return true;
+            if (x == i) return true;
         return false;
     }
     static std::map<int, int> Shift(const std::map<int, int>& m, int deleted)
@@ -353,9 +351,9 @@ TEST(StyleTables, PurgeKeepsUsedAndKeptStylesAndReportsEachDeletion)
     EXPECT_STREQ("used", t.GetStyle(0)->m_strName);
     EXPECT_EQ(0, t.GetStyle(0)->m_bHasButton);
     EXPECT_STREQ("kept", t.GetStyle(1)->m_strName);
-    EXPECT_EQ((std::vector<std::string>{"before 1", "after 1", "before 2", "picture 1 77",
-                                         "after 2"}),
-              users.events);
+    EXPECT_EQ(
+        (std::vector<std::string>{"before 1", "after 1", "before 2", "picture 1 77", "after 2"}),
+        users.events);
 
     CConStylesLibrary c(nullptr);
     c.SetUsers(&users);
