@@ -260,3 +260,24 @@ TEST(EndSymbols, TransformKeepsEllipseAxesAndStepsOverCircles)
     EXPECT_FLOAT_EQ(768 + 128, rc.m_fBottom);
 }
 } // namespace
+
+namespace
+{
+TEST(EndSymbols, TransformStopsAtDamagedCode)
+{
+    CEndSymbol s;
+    BYTE* code = s.GetCode();
+    code[0] = SOP_LINE;
+    WriteCode(code + 1, CFloatPoint(2048, 2048));
+    WriteCode(code + 17, CFloatPoint(0, 0));
+    code[33] = SOP_POLYLINE;
+    WriteCode<int32_t>(code + 34, 1 << 20); // runs far past the code
+    code[38] = SOP_ENDOUTLINE;
+    ASSERT_TRUE(s.SetLists(-1, 0, 39));
+    s.Transform(RECT{0, 0, 1025, 1025}, POINT{0, 0}, POINT{10, 0});
+    EXPECT_FLOAT_EQ(1024, ReadCode<CFloatPoint>(code + 1).m_fX); // mapped before the damage
+    EXPECT_EQ(1 << 20, ReadCode<int32_t>(code + 34));
+    EXPECT_FALSE(s.SetLists(39, -1, 39));
+    EXPECT_FALSE(s.SetLists(-1, -1, CEndSymbol::kCodeSize + 1));
+}
+} // namespace
