@@ -13,8 +13,7 @@ double DirectionAngle(POINT a, POINT b)
     int dx = b.x - a.x, dy = b.y - a.y;
     if (dx != 0)
     {
-        if (dy != 0)
-            return std::atan2((double)dy, (double)dx);
+        if (dy != 0) return std::atan2((double)dy, (double)dx);
         return dx > 0 ? 0.0 : kPi;
     }
     return dy > 0 ? kHalfPi : -kHalfPi;
@@ -61,8 +60,7 @@ void CEndSymbol::Reset()
 
 CEndSymbol& CEndSymbol::operator=(const CEndSymbol& o)
 {
-    if (this == &o)
-        return *this;
+    if (this == &o) return *this;
     m_strName = o.m_strName;
     m_bSilhouette = o.m_bSilhouette;
     m_nLineTo = o.m_nLineTo;
@@ -100,12 +98,10 @@ int CEndSymbol::GetUmlKind()
 void CEndSymbol::Transform(const RECT& rcEnd, POINT a, POINT b, float pivotX, float pivotY)
 {
     double angle = 0.0;
-    if (m_bRotatable && (a.x != b.x || a.y != b.y))
-        angle = DirectionAngle(a, b);
+    if (m_bRotatable && (a.x != b.x || a.y != b.y)) angle = DirectionAngle(a, b);
     float sx = (float)(rcEnd.right - rcEnd.left - 1) / 2048.0f;
     float sy = (float)(rcEnd.bottom - rcEnd.top - 1) / 2048.0f;
-    if (m_nFill >= 0)
-        TransformList(m_nFill, SOP_ENDFILL, angle, sx, sy, rcEnd, pivotX, pivotY);
+    if (m_nFill >= 0) TransformList(m_nFill, SOP_ENDFILL, angle, sx, sy, rcEnd, pivotX, pivotY);
     if (m_nOutline >= 0)
         TransformList(m_nOutline, SOP_ENDOUTLINE, angle, sx, sy, rcEnd, pivotX, pivotY);
 }
@@ -114,25 +110,25 @@ void CEndSymbol::TransformList(int nStart, BYTE endOp, double angle, float sx, f
                                const RECT& rc, float px, float py)
 {
     const bool turn = m_bRotatable && angle != 0.0;
-    auto mapPoint = [&](BYTE* p) {
+    auto mapPoint = [&](BYTE* p)
+    {
         CFloatPoint pt = ReadCode<CFloatPoint>(p);
-        if (turn)
-            TurnAbout(pt.m_fX, pt.m_fY, angle, px, py);
+        if (turn) TurnAbout(pt.m_fX, pt.m_fY, angle, px, py);
         pt.m_fX = pt.m_fX * sx + (float)rc.left;
         pt.m_fY = pt.m_fY * sy + (float)rc.top;
         WriteCode(p, pt);
     };
-    auto mapRect = [&](BYTE* p) {
-        mapPoint(p);      // left, top
-        mapPoint(p + 8);  // right, bottom share the layout of a point's x, y
+    auto mapRect = [&](BYTE* p)
+    {
+        mapPoint(p);     // left, top
+        mapPoint(p + 8); // right, bottom share the layout of a point's x, y
     };
     int pos = nStart;
     while (pos < m_nCodeLength)
     {
         BYTE* p = m_code + pos;
         BYTE op = *p;
-        if (op == endOp)
-            return;
+        if (op == endOp) return;
         int size = SymbolOperandSize(p, m_nCodeLength - pos - 1);
         if (size < 0 || pos + 1 + size > m_nCodeLength)
             return; // damaged code: stop rather than read past it
@@ -168,8 +164,7 @@ void CEndSymbol::TransformList(int nStart, BYTE endOp, double angle, float sx, f
         {
             mapRect(q);
             CFloatPoint v = ReadCode<CFloatPoint>(q + 32);
-            if (turn)
-                TurnAbout(v.m_fX, v.m_fY, angle, 0.0f, 0.0f);
+            if (turn) TurnAbout(v.m_fX, v.m_fY, angle, 0.0f, 0.0f);
             v.m_fX *= sx, v.m_fY *= sy;
             WriteCode(q + 32, v);
             break;

@@ -55,7 +55,7 @@ public:
 
     CString m_strName;
     BOOL m_bRotatable = 1;
-    int32_t m_nLineTo = 0;   // 0..100 percent of the end length
+    int32_t m_nLineTo = 0; // 0..100 percent of the end length
     BOOL m_bCentered = 0;
     int32_t m_nMagnify = 100; // 0..300 percent
     BOOL m_bSilhouette = 0;

@@ -1,5 +1,7 @@
 #include "editor/model/end_symbols_library.h"
 
+#include "editor/model/styles_library.h"
+
 int g_nDefaultEndSymbols = 0;
 
 namespace
@@ -17,6 +19,7 @@ struct OutlineDesc
     int coords[32];
 };
 
+// clang-format off
 const OutlineDesc kBuiltInOutlineDescs[CEndSymbolsLibrary::kBuiltInOutlines] = {
     {"FI_CIRCLE", 1, 0, 5, 0, {500, 250, 1000, 750, -1}},
     {"FI_RECTANGLE", 0, 0, 4, 0, {0, 0, 1000, 1000, -1}},
@@ -99,6 +102,8 @@ const OutlineDesc kDefaultEnds[CEndSymbolsLibrary::kDefaultEndSymbols] = {
     {"block shorter (solid)", 1, 30, 2, 1, {500, 500, 650, 300, 650, 700, 500, 500, -1}},
 };
 
+// clang-format on
+
 // The 1000 box to the 2048 box; 0 stays exactly 0.
 float Scale1000To2048(int v)
 {
@@ -115,15 +120,13 @@ bool WriteList(CSymbolCodeWriter& w, int type, bool fill, int n, const CFloatPoi
         return w.PutPoints(fill ? SOP_POLYGON : SOP_POLYLINE, n, pts);
     case OUTLINE_LINES:
         for (int i = 0; i + 1 < n; i += 2)
-            if (!w.PutLine(pts[i], pts[i + 1]))
-                return false;
+            if (!w.PutLine(pts[i], pts[i + 1])) return false;
         return true;
     case OUTLINE_RECT:
     case OUTLINE_ELLIPSE:
     {
         CFloatRect rc;
-        if (n >= 2)
-            rc.SetCorners(pts[0], pts[1]);
+        if (n >= 2) rc.SetCorners(pts[0], pts[1]);
         return w.PutRect(type == OUTLINE_RECT ? SOP_RECT : SOP_ELLIPSE, rc);
     }
     default:
@@ -135,32 +138,27 @@ bool WriteList(CSymbolCodeWriter& w, int type, bool fill, int n, const CFloatPoi
 CEndSymbol* CEndSymbolsLibrary::NewSymbol()
 {
     CEndSymbol* p = new (std::nothrow) CEndSymbol;
-    if (!p || !Append(p))
-        return nullptr;
+    if (!p || !Append(p)) return nullptr;
     return p;
 }
 
 void CEndSymbolsLibrary::SetSymbol(int index, const CEndSymbol* pSymbol)
 {
     CEndSymbol* p = GetRecord(index);
-    if (p && pSymbol)
-        *p = *pSymbol;
+    if (p && pSymbol) *p = *pSymbol;
 }
 
 int CEndSymbolsLibrary::FindByName(const char* name) const
 {
-    if (!name)
-        return -1;
+    if (!name) return -1;
     for (int i = 0; i < GetCount(); ++i)
-        if (GetRecord(i)->m_strName == name)
-            return i;
+        if (GetRecord(i)->m_strName == name) return i;
     return -1;
 }
 
 int CEndSymbolsLibrary::AddOrReplace(const CEndSymbol* pSymbol)
 {
-    if (!pSymbol)
-        return -1;
+    if (!pSymbol) return -1;
     int at = FindByName(pSymbol->m_strName);
     if (at >= 0)
     {
@@ -168,18 +166,32 @@ int CEndSymbolsLibrary::AddOrReplace(const CEndSymbol* pSymbol)
         return at;
     }
     CEndSymbol* p = NewSymbol();
-    if (!p)
-        return -1;
+    if (!p) return -1;
     *p = *pSymbol;
     return GetCount() - 1;
 }
 
 int CEndSymbolsLibrary::DeleteAt(int index)
 {
-    if (index < g_nDefaultEndSymbols || index >= GetCount())
-        return 0;
+    if (index < g_nDefaultEndSymbols || index >= GetCount()) return 0;
     DeleteRecordAt(index);
     return 1;
+}
+
+void CEndSymbolsLibrary::RemoveUnused(ISymbolUsers* pUsers, CConStylesLibrary* pConStyles)
+{
+    if (!pUsers) return;
+    for (int i = g_nDefaultEndSymbols; i < GetCount();)
+    {
+        if ((pConStyles && pConStyles->UsesEndSymbol(i)) || pUsers->IsEndSymbolUsed(i))
+        {
+            ++i;
+            continue;
+        }
+        pUsers->ShiftEndSymbolIndexes(i);
+        if (pConStyles) pConStyles->ShiftEndSymbolIndexes(i);
+        if (!DeleteAt(i)) ++i;
+    }
 }
 
 int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, int type,
@@ -189,8 +201,7 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
     static CFloatPoint* s_pPoints = new CFloatPoint[kMaxOutlinePoints];
 
     CEndSymbol* p = NewSymbol();
-    if (!p)
-        return 0;
+    if (!p) return 0;
     p->m_strName = name;
     p->m_bRotatable = rotatable;
     p->m_nMagnify = 100;
@@ -202,8 +213,7 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
     for (const int* c = coords; c && n < kMaxOutlinePoints && c[0] != -1 && c[1] != -1; c += 2)
         s_pPoints[n++] = CFloatPoint(Scale1000To2048(c[0]), Scale1000To2048(c[1]));
 
-    if (type <= OUTLINE_NONE || type > OUTLINE_ELLIPSE)
-        return 1;
+    if (type <= OUTLINE_NONE || type > OUTLINE_ELLIPSE) return 1;
     CSymbolCodeWriter w(p->GetCode(), CEndSymbol::kCodeSize);
     int outline = w.GetUsed();
     if (!WriteList(w, type, false, n, s_pPoints) || !w.PutOp(SOP_ENDOUTLINE))
@@ -212,8 +222,7 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
     if (type == OUTLINE_POLYGON || type == OUTLINE_RECT || type == OUTLINE_ELLIPSE)
     {
         int at = w.GetUsed();
-        if (WriteList(w, type, true, n, s_pPoints) && w.PutOp(SOP_ENDFILL))
-            fill = at;
+        if (WriteList(w, type, true, n, s_pPoints) && w.PutOp(SOP_ENDFILL)) fill = at;
     }
     p->SetLists(fill, outline, w.GetUsed());
     return 1;
@@ -232,14 +241,14 @@ void CEndSymbolsLibrary::AddDefaultEndSymbols()
     {
         const OutlineDesc& d = kDefaultEnds[i];
         AddOutline(d.name, d.rotatable, d.lineTo, d.type, d.silhouette, d.coords);
-        if (i < kDefaultEndSymbols - 1)
-            ++g_nDefaultEndSymbols;
+        if (i < kDefaultEndSymbols - 1) ++g_nDefaultEndSymbols;
     }
 }
 
 CEndSymbolsLibrary& GetBuiltInOutlineTable()
 {
-    static CEndSymbolsLibrary* s_pTable = [] {
+    static CEndSymbolsLibrary* s_pTable = []
+    {
         auto* t = new CEndSymbolsLibrary;
         t->AddBuiltInOutlines();
         return t;

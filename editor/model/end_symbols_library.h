@@ -10,6 +10,8 @@
 #include "editor/model/end_symbol.h"
 #include "editor/model/library.h"
 
+class CConStylesLibrary;
+
 // Number of undeletable default end symbols at the head of every document's
 // end-symbol table (20 once they have been created).
 extern int g_nDefaultEndSymbols;
@@ -18,11 +20,11 @@ extern int g_nDefaultEndSymbols;
 enum : int
 {
     OUTLINE_NONE = 0,
-    OUTLINE_POLYLINE = 1,      // Outline: a polyline through the points
-    OUTLINE_POLYGON = 2,       // and a filled polygon of the same points
-    OUTLINE_LINES = 3,         // one line per pair of points
-    OUTLINE_RECT = 4,          // rectangle from point 1 to point 2, outlined and filled
-    OUTLINE_ELLIPSE = 5,       // ellipse in that rectangle, outlined and filled
+    OUTLINE_POLYLINE = 1, // Outline: a polyline through the points
+    OUTLINE_POLYGON = 2,  // and a filled polygon of the same points
+    OUTLINE_LINES = 3,    // one line per pair of points
+    OUTLINE_RECT = 4,     // rectangle from point 1 to point 2, outlined and filled
+    OUTLINE_ELLIPSE = 5,  // ellipse in that rectangle, outlined and filled
 };
 
 class CEndSymbolsLibrary : public CLibrary<CEndSymbol>
@@ -43,6 +45,10 @@ public:
     int AddOrReplace(const CEndSymbol* pSymbol);
     // Refuses the default head and indexes out of range.
     int DeleteAt(int index);
+    // Purges the entries after the default head that neither a connector
+    // style nor a connector uses, renumbering their references; nothing
+    // without the document's answers.
+    void RemoveUnused(ISymbolUsers* pUsers, CConStylesLibrary* pConStyles);
 
     // Appends one symbol built from points of a 1000 box given as x, y, x,
     // y, ... ended by -1 (at most 2048 points). 1, or 0 when the symbol

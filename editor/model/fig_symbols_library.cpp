@@ -9,39 +9,33 @@
 CFigureSymbol* CFigSymbolsLibrary::NewSymbol()
 {
     CFigureSymbol* p = new (std::nothrow) CFigureSymbol;
-    if (!p || !Append(p))
-        return nullptr;
+    if (!p || !Append(p)) return nullptr;
     return p;
 }
 
 void CFigSymbolsLibrary::SetSymbol(int index, const CFigureSymbol* pSymbol)
 {
     CFigureSymbol* p = GetRecord(index);
-    if (p && pSymbol)
-        *p = *pSymbol;
+    if (p && pSymbol) *p = *pSymbol;
 }
 
 int CFigSymbolsLibrary::FindByName(const char* name) const
 {
-    if (!name)
-        return -1;
+    if (!name) return -1;
     for (int i = 0; i < GetCount(); ++i)
-        if (GetRecord(i)->m_strName == name)
-            return i;
+        if (GetRecord(i)->m_strName == name) return i;
     return -1;
 }
 
 int CFigSymbolsLibrary::AddUniqueCopy(const CFigureSymbol* pSymbol)
 {
-    if (!pSymbol)
-        return -1;
+    if (!pSymbol) return -1;
     CString name = pSymbol->m_strName;
     do
         IncrementNameSuffix(name, ':');
     while (Contains(name));
     CFigureSymbol* p = NewSymbol();
-    if (!p)
-        return -1;
+    if (!p) return -1;
     *p = *pSymbol;
     p->m_strName = name;
     p->ResetUmlKind();
@@ -50,11 +44,9 @@ int CFigSymbolsLibrary::AddUniqueCopy(const CFigureSymbol* pSymbol)
 
 int CFigSymbolsLibrary::AddOrReplace(const CFigureSymbol* pSymbol)
 {
-    if (!pSymbol)
-        return -1;
+    if (!pSymbol) return -1;
     CFigureSymbol copy(*pSymbol);
-    if (copy.m_nShapeKind == 0)
-        copy.UpdateShapeKind();
+    if (copy.m_nShapeKind == 0) copy.UpdateShapeKind();
     int at = FindByName(copy.m_strName);
     if (at >= 0)
     {
@@ -62,16 +54,14 @@ int CFigSymbolsLibrary::AddOrReplace(const CFigureSymbol* pSymbol)
         return at;
     }
     CFigureSymbol* p = NewSymbol();
-    if (!p)
-        return -1;
+    if (!p) return -1;
     *p = copy;
     return GetCount() - 1;
 }
 
 int CFigSymbolsLibrary::DeleteAt(int index)
 {
-    if (index < 2 || index >= GetCount())
-        return 0;
+    if (index < 2 || index >= GetCount()) return 0;
     DeleteRecordAt(index);
     return 1;
 }
@@ -86,8 +76,7 @@ int CFigSymbolsLibrary::GetMaxNameSuffix() const
 
 void CFigSymbolsLibrary::CreateFixedSymbols()
 {
-    if (CFigureSymbol* p = NewSymbol())
-        p->m_strName = "null";
+    if (CFigureSymbol* p = NewSymbol()) p->m_strName = "null";
     if (CFigureSymbol* p = NewSymbol())
     {
         p->m_strName = "lbl";
@@ -97,23 +86,19 @@ void CFigSymbolsLibrary::CreateFixedSymbols()
 
 void CFigSymbolsLibrary::MergeDuplicates(ISymbolUsers* pUsers)
 {
-    if (!pUsers)
-        return;
+    if (!pUsers) return;
     for (int i = 2; i < GetCount(); ++i)
     {
         const CFigureSymbol* s = GetRecord(i);
-        if (!HasNameSuffix(s->m_strName, nullptr))
-            continue;
+        if (!HasNameSuffix(s->m_strName, nullptr)) continue;
         CString base;
         GetNameBase(s->m_strName, base);
         const int n = GetNameSuffixNumber(s->m_strName);
-        if (n == 0 || base.IsEmpty())
-            return;
+        if (n == 0 || base.IsEmpty()) return;
         for (int j = 2; j < GetCount(); ++j)
         {
             const CFigureSymbol* t = GetRecord(j);
-            if (j == i || !HasNameSuffix(t->m_strName, nullptr))
-                continue;
+            if (j == i || !HasNameSuffix(t->m_strName, nullptr)) continue;
             CString tBase;
             GetNameBase(t->m_strName, tBase);
             if (tBase == base && GetNameSuffixNumber(t->m_strName) > n && t->IsEqual(*s))
@@ -125,8 +110,7 @@ void CFigSymbolsLibrary::MergeDuplicates(ISymbolUsers* pUsers)
 void CFigSymbolsLibrary::RemoveUnused(ISymbolUsers* pUsers, CFigStylesLibrary* pStyles)
 {
     // Without the document's answers nothing is known to be unused.
-    if (!pUsers)
-        return;
+    if (!pUsers) return;
     for (int i = 2; i < GetCount();)
     {
         if (GetRecord(i)->m_bInternalIcon || (pStyles && pStyles->UsesFigSymbol(i)) ||
@@ -136,9 +120,7 @@ void CFigSymbolsLibrary::RemoveUnused(ISymbolUsers* pUsers, CFigStylesLibrary* p
             continue;
         }
         pUsers->ShiftFigSymbolIndexes(i);
-        if (pStyles)
-            pStyles->ShiftSymbolIndexes(i);
-        if (!DeleteAt(i))
-            ++i;
+        if (pStyles) pStyles->ShiftSymbolIndexes(i);
+        if (!DeleteAt(i)) ++i;
     }
 }

@@ -22,18 +22,17 @@ int RoundHalf(float v)
     return (int)(v + 0.5f);
 }
 
-const char* const kDiamondNames[] = {"decision",   "decision2",    "diamond",        "SDL decision",
-                                     "ER relation", "ER relation2", "diamond double", "condition"};
+const char* const kDiamondNames[] = {"decision",       "decision2",   "diamond",
+                                     "SDL decision",   "ER relation", "ER relation2",
+                                     "diamond double", "condition"};
 
 // Steps over one primitive at pos of a code of length len: the position of
 // the next one, or -1 when the code is damaged there.
 int NextPrimitive(const BYTE* code, int pos, int len)
 {
-    if (pos < 0 || pos >= len)
-        return -1;
+    if (pos < 0 || pos >= len) return -1;
     int size = SymbolOperandSize(code + pos, len - pos - 1);
-    if (size < 0 || pos + 1 + size > len)
-        return -1;
+    if (size < 0 || pos + 1 + size > len) return -1;
     return pos + 1 + size;
 }
 
@@ -42,8 +41,7 @@ int ListEnd(const BYTE* code, int pos, int len, BYTE endOp)
 {
     while (pos >= 0 && pos < len)
     {
-        if (code[pos] == endOp)
-            return pos + 1;
+        if (code[pos] == endOp) return pos + 1;
         pos = NextPrimitive(code, pos, len);
     }
     return -1;
@@ -88,8 +86,7 @@ void CFigureSymbol::Reset()
 
 CFigureSymbol& CFigureSymbol::operator=(const CFigureSymbol& o)
 {
-    if (this == &o)
-        return *this;
+    if (this == &o) return *this;
     m_strName = o.m_strName;
     m_bFixedAspect = o.m_bFixedAspect;
     m_nShapeKind = o.m_nShapeKind;
@@ -129,11 +126,9 @@ bool CFigureSymbol::IsEqual(const CFigureSymbol& o) const
         m_nFrameCount != o.m_nFrameCount)
         return false;
     for (int i = 0; i < m_nTextBoxCount; ++i)
-        if (m_sideFlags[i] != o.m_sideFlags[i])
-            return false;
+        if (m_sideFlags[i] != o.m_sideFlags[i]) return false;
     for (int i = 0; i < m_nFrameCount; ++i)
-        if (!m_frames[i].IsEqual(o.m_frames[i]))
-            return false;
+        if (!m_frames[i].IsEqual(o.m_frames[i])) return false;
     if (m_nCodeLength != o.m_nCodeLength || std::memcmp(m_code, o.m_code, m_nCodeLength) != 0)
         return false;
     return m_conPts.IsEqual(o.m_conPts) && m_hotZone.IsEqual(o.m_hotZone);
@@ -159,10 +154,8 @@ bool CFigureSymbol::SetLists(int nFill, int nOutline, int nMiniOutline, int nTex
 
 bool CFigureSymbol::AddTextBox(const CFloatRect& rc)
 {
-    if (m_nTextBoxCount >= kMaxTextBoxes || m_nCodeLength + 32 > kCodeSize)
-        return false;
-    if (m_nTextBoxCount == 0)
-        m_nTextBoxes = m_nCodeLength;
+    if (m_nTextBoxCount >= kMaxTextBoxes || m_nCodeLength + 32 > kCodeSize) return false;
+    if (m_nTextBoxCount == 0) m_nTextBoxes = m_nCodeLength;
     WriteCode(m_code + m_nCodeLength, rc);
     m_nCodeLength += 32;
     m_sideFlags[m_nTextBoxCount] = 0;
@@ -173,8 +166,7 @@ bool CFigureSymbol::AddTextBox(const CFloatRect& rc)
 bool CFigureSymbol::AddFramedTextBox(const CFloatRect& rc, const CFloatRect& frame, int sideFlags)
 {
     int i = m_nTextBoxCount;
-    if (!AddTextBox(rc))
-        return false;
+    if (!AddTextBox(rc)) return false;
     m_frames[i] = frame;
     m_sideFlags[i] = sideFlags & (TBSIDE_LEFT | TBSIDE_TOP | TBSIDE_RIGHT | TBSIDE_BOTTOM);
     m_nFrameCount = std::max(m_nFrameCount, i + 1);
@@ -183,8 +175,7 @@ bool CFigureSymbol::AddFramedTextBox(const CFloatRect& rc, const CFloatRect& fra
 
 bool CFigureSymbol::GetTextBox(int i, CFloatRect& out) const
 {
-    if (i < 0 || i >= m_nTextBoxCount || m_nTextBoxes < 0)
-        return false;
+    if (i < 0 || i >= m_nTextBoxCount || m_nTextBoxes < 0) return false;
     out = ReadCode<CFloatRect>(m_code + m_nTextBoxes + 32 * i);
     return true;
 }
@@ -213,12 +204,14 @@ void CFigureSymbol::MapRectToFigure(CFloatRect& r, const RECT& rc)
 void CFigureSymbol::MapPrimitive(BYTE* p, const RECT& rc, double angle)
 {
     BYTE* q = p + 1;
-    auto mapPointAt = [&](BYTE* at, double a) {
+    auto mapPointAt = [&](BYTE* at, double a)
+    {
         CFloatPoint pt = ReadCode<CFloatPoint>(at);
         MapPointToFigure(pt, rc, a);
         WriteCode(at, pt);
     };
-    auto mapRectAt = [&](BYTE* at) {
+    auto mapRectAt = [&](BYTE* at)
+    {
         CFloatRect r = ReadCode<CFloatRect>(at);
         MapRectToFigure(r, rc);
         WriteCode(at, r);
@@ -279,14 +272,11 @@ bool CFigureSymbol::IsExactGeometryKind(int kind)
 bool CFigureSymbol::MapExactPrimitive(BYTE* p, const RECT& rc) const
 {
     const int kind = m_nShapeKind;
-    if (!IsExactGeometryKind(kind))
-        return false;
+    if (!IsExactGeometryKind(kind)) return false;
     const BYTE op = *p;
     const bool points = op == SOP_POLYGON || op == SOP_POLYLINE;
-    if (op != SOP_RECT && op != SOP_ELLIPSE && op != SOP_LINE && !points)
-        return false;
-    if (rc.right - rc.left != rc.bottom - rc.top && kind != 170)
-        return false;
+    if (op != SOP_RECT && op != SOP_ELLIPSE && op != SOP_LINE && !points) return false;
+    if (rc.right - rc.left != rc.bottom - rc.top && kind != 170) return false;
 
     BYTE* q = p + 1;
     const int cx = rc.left + (rc.right - rc.left) / 2;
@@ -294,27 +284,32 @@ bool CFigureSymbol::MapExactPrimitive(BYTE* p, const RECT& rc) const
     const int L = rc.left, T = rc.top;
     const int n = points ? ReadCode<int32_t>(q) : 0;
     // A stored point of the primitive (operand offset) mapped, not written.
-    auto mapped = [&](int offset) {
+    auto mapped = [&](int offset)
+    {
         CFloatPoint pt = ReadCode<CFloatPoint>(q + offset);
         MapPointToFigure(pt, rc, 0.0);
         return pt;
     };
-    auto mappedRect = [&]() {
+    auto mappedRect = [&]()
+    {
         CFloatRect r = ReadCode<CFloatRect>(q);
         MapRectToFigure(r, rc);
         return r;
     };
     // Rewrites the first points of a point list; the rest stay mapped.
-    auto setPoints = [&](std::initializer_list<POINT> pts) {
+    auto setPoints = [&](std::initializer_list<POINT> pts)
+    {
         MapPrimitive(p, rc, 0.0);
         int i = 0;
         for (POINT pt : pts)
             WriteCode(q + 4 + 16 * i++, PlainPoint((float)pt.x, (float)pt.y));
     };
     auto setCircle = [&](int a) {
-        WriteCode(q, CFloatRect((float)(cx - a), (float)(cy - a), (float)(cx + a), (float)(cy + a)));
+        WriteCode(q,
+                  CFloatRect((float)(cx - a), (float)(cy - a), (float)(cx + a), (float)(cy + a)));
     };
-    auto setLine = [&](int x1, int y1, int x2, int y2) {
+    auto setLine = [&](int x1, int y1, int x2, int y2)
+    {
         WriteCode(q, PlainPoint((float)x1, (float)y1));
         WriteCode(q + 16, PlainPoint((float)x2, (float)y2));
     };
@@ -323,8 +318,7 @@ bool CFigureSymbol::MapExactPrimitive(BYTE* p, const RECT& rc) const
     {
     case 61: // destruct: a cross of arm offset d exactly symmetric about the centre
     {
-        if (!points || n < 13)
-            return false;
+        if (!points || n < 13) return false;
         const int d = cy - RoundHalf(mapped(4 + 16 * 2).m_fY);
         const int hx = (cx - L) - d, hy = (cy - T) - d;
         setPoints({{L, T + d},
@@ -345,8 +339,7 @@ bool CFigureSymbol::MapExactPrimitive(BYTE* p, const RECT& rc) const
     case 163: // condition, condition notxt: a diamond
     case 164:
     {
-        if (!points || n < 5)
-            return false;
+        if (!points || n < 5) return false;
         const int a = cy - RoundHalf(mapped(4).m_fY);
         setPoints({{cx, cy - a}, {cx + a, cy}, {cx, cy + a}, {cx - a, cy}, {cx, cy - a}});
         return true;
@@ -372,8 +365,7 @@ bool CFigureSymbol::MapExactPrimitive(BYTE* p, const RECT& rc) const
     case 167: // time signal, collate: two triangles meeting at the centre
     case 168:
     {
-        if (!points || n != 7)
-            return false;
+        if (!points || n != 7) return false;
         const int a = cy - RoundHalf(mapped(4 + 16).m_fY);
         setPoints({{cx, cy},
                    {cx - a, cy - a},
@@ -414,9 +406,9 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
                                double angle) const
 {
     std::memcpy(g_mapBuffer, m_code, m_nCodeLength);
-    auto place = [&](BYTE** pp, int off) {
-        if (pp)
-            *pp = off >= 0 ? g_mapBuffer + off : nullptr;
+    auto place = [&](BYTE** pp, int off)
+    {
+        if (pp) *pp = off >= 0 ? g_mapBuffer + off : nullptr;
     };
     place(ppFill, m_nFill);
     place(ppOutline, m_nOutline);
@@ -439,15 +431,14 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
             WriteCode(at, r);
         }
     }
-    auto mapList = [&](BYTE** pp, BYTE endOp) {
-        if (!pp || !*pp)
-            return;
+    auto mapList = [&](BYTE** pp, BYTE endOp)
+    {
+        if (!pp || !*pp) return;
         int pos = (int)(*pp - g_mapBuffer);
         while (pos >= 0 && pos < m_nCodeLength && g_mapBuffer[pos] != endOp)
         {
             int next = NextPrimitive(g_mapBuffer, pos, m_nCodeLength);
-            if (next < 0)
-                return; // damaged code: the rest stays unmapped
+            if (next < 0) return; // damaged code: the rest stays unmapped
             if (!MapExactPrimitive(g_mapBuffer + pos, rc))
                 MapPrimitive(g_mapBuffer + pos, rc, angle);
             pos = next;
@@ -462,8 +453,7 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
 bool CFigureSymbol::GetTextBoxRect(int i, const RECT& rc, RECT& out, BOOL bOversize) const
 {
     CFloatRect box;
-    if (!GetTextBox(i, box))
-        return false;
+    if (!GetTextBox(i, box)) return false;
     if (i == 0 && bOversize && m_bOversizeText)
     {
         out = rc;
@@ -482,8 +472,7 @@ bool CFigureSymbol::GetTextBoxRect(int i, const RECT& rc, RECT& out, BOOL bOvers
 
 bool CFigureSymbol::GetFrameRect(int i, const RECT& rc, RECT& out) const
 {
-    if (i < 0 || i >= m_nFrameCount)
-        return false;
+    if (i < 0 || i >= m_nFrameCount) return false;
     const int w = rc.right - rc.left - 1, h = rc.bottom - rc.top - 1;
     CFloatPoint tl, br;
     MapBoxPointToSize(m_frames[i].GetTopLeft(), tl, w, h, 0.0);
@@ -497,16 +486,14 @@ bool CFigureSymbol::GetFrameRect(int i, const RECT& rc, RECT& out) const
 
 bool CFigureSymbol::GetHotZonePoints(int& n, CFloatPoint* pts, const SIZE* pSize) const
 {
-    if (!m_hotZone.GetPoints(n, pts))
-        return false;
+    if (!m_hotZone.GetPoints(n, pts)) return false;
     ResolveAnchoredPoints(n, pts, pSize);
     return true;
 }
 
 void CFigureSymbol::DropMiniOutline()
 {
-    if (m_nMiniOutline < 0)
-        return;
+    if (m_nMiniOutline < 0) return;
     int start = m_nMiniOutline;
     int end = ListEnd(m_code, start, m_nCodeLength, SOP_ENDOUTLINE);
     if (m_nTextBoxCount == 0 || end < 0)
@@ -514,8 +501,7 @@ void CFigureSymbol::DropMiniOutline()
         // Without text boxes (or with a list that never ends) the code is cut
         // where the MiniOutline list began.
         m_nCodeLength = start;
-        if (m_nTextBoxes >= start)
-            m_nTextBoxes = -1, m_nTextBoxCount = 0;
+        if (m_nTextBoxes >= start) m_nTextBoxes = -1, m_nTextBoxCount = 0;
     }
     else
     {
@@ -523,20 +509,16 @@ void CFigureSymbol::DropMiniOutline()
         std::memmove(m_code + start, m_code + end, m_nCodeLength - end);
         m_nCodeLength -= size;
         for (int* off : {&m_nFill, &m_nOutline, &m_nTextBoxes})
-            if (*off >= end)
-                *off -= size;
+            if (*off >= end) *off -= size;
     }
-    if (m_nFill >= m_nCodeLength)
-        m_nFill = -1;
-    if (m_nOutline >= m_nCodeLength)
-        m_nOutline = -1;
+    if (m_nFill >= m_nCodeLength) m_nFill = -1;
+    if (m_nOutline >= m_nCodeLength) m_nOutline = -1;
     m_nMiniOutline = -1;
 }
 
 void CFigureSymbol::UpdateDiamondFlag()
 {
-    if (m_bOversizeText)
-        return;
+    if (m_bOversizeText) return;
     for (const char* name : kDiamondNames)
         if (m_strName == name)
         {
@@ -558,8 +540,7 @@ void CFigureSymbol::UpdateShapeKind()
     m_nShapeKind = ShapeKindFromName(m_strName);
     // "round sides" and "activity" keep their kind only when their handle can
     // be placed, that is when the outline has the 69-point polyline it reads.
-    if (m_nShapeKind == 101 && !OutlineStartsWithPolyline(69))
-        m_nShapeKind = 0;
+    if (m_nShapeKind == 101 && !OutlineStartsWithPolyline(69)) m_nShapeKind = 0;
 }
 
 int CFigureSymbol::GetUmlKind()
@@ -584,11 +565,9 @@ bool CFigureSymbol::HasReshapeHandles() const
 
 bool CFigureSymbol::HasSectorHandles() const
 {
-    if (!HasReshapeHandles())
-        return false;
+    if (!HasReshapeHandles()) return false;
     for (int k : {60, 62, 84, 101, 102, 104, 125, 145})
-        if (m_nShapeKind == k)
-            return false;
+        if (m_nShapeKind == k) return false;
     return true;
 }
 
@@ -598,19 +577,17 @@ bool CFigureSymbol::HasOwnTextSectors() const
     if (g_bNoOwnSectors || (k == 0 && m_nFrameCount == 0) || k == 61 || IsGridShapeKind(k))
         return false;
     for (int none : {60, 62, 84, 125, 132, 133, 145})
-        if (k == none)
-            return false;
+        if (k == none) return false;
     return !IsAltKeyDown();
 }
 
 void CFigureSymbol::DropArrowSideMargins(int sector, int* pLeft, int* pRight, int* pTop,
                                          int* pBottom) const
 {
-    if (m_nFrameCount != 0 && m_nFrameCount == m_nTextBoxCount)
-        return;
-    auto zero = [](int* p) {
-        if (p)
-            *p = 0;
+    if (m_nFrameCount != 0 && m_nFrameCount == m_nTextBoxCount) return;
+    auto zero = [](int* p)
+    {
+        if (p) *p = 0;
     };
     switch (m_nShapeKind)
     {
@@ -632,8 +609,7 @@ void CFigureSymbol::DropArrowSideMargins(int sector, int* pLeft, int* pRight, in
         zero(pTop);
         break;
     case 21:
-        if (sector == 1)
-            zero(pRight);
+        if (sector == 1) zero(pRight);
         break;
     default:
         break;
@@ -642,11 +618,9 @@ void CFigureSymbol::DropArrowSideMargins(int sector, int* pLeft, int* pRight, in
 
 bool CFigureSymbol::KeepsTextBoxesOnReshape() const
 {
-    if (!HasOwnTextSectors())
-        return true;
+    if (!HasOwnTextSectors()) return true;
     for (int k : {6, 19, 20, 54, 56, 59, 131})
-        if (m_nShapeKind == k)
-            return true;
+        if (m_nShapeKind == k) return true;
     return false;
 }
 
@@ -655,15 +629,13 @@ void MapRectFromFigure(CFloatRect& r, const RECT& rc)
     CFloatPoint tl = r.GetTopLeft(), br = r.GetBottomRight();
     MapPointFromFigure(tl, rc);
     MapPointFromFigure(br, rc);
-    if (rc.right - rc.left != 0 && rc.bottom - rc.top != 0)
-        r.SetCorners(tl, br);
+    if (rc.right - rc.left != 0 && rc.bottom - rc.top != 0) r.SetCorners(tl, br);
 }
 
 void MapPointFromFigure(CFloatPoint& p, const RECT& rc)
 {
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (w == 0 || h == 0)
-        return;
+    if (w == 0 || h == 0) return;
     p.m_fX = (p.m_fX - (float)rc.left) * 2048.0f / (float)w;
     p.m_fY = (p.m_fY - (float)rc.top) * 2048.0f / (float)h;
     p.m_nModeX = p.m_nModeY = 0;
@@ -671,8 +643,7 @@ void MapPointFromFigure(CFloatPoint& p, const RECT& rc)
 
 void ResolveAnchoredPoints(int n, CFloatPoint* pts, const SIZE* pSize)
 {
-    if (!pSize || !pts)
-        return;
+    if (!pSize || !pts) return;
     const int w = pSize->cx, h = pSize->cy;
     const int m = std::min(w, h);
     for (int i = 0; i < n; ++i)

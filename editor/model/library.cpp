@@ -15,8 +15,7 @@ const char* NoCategoryName()
     if (s_name.IsEmpty())
     {
         s_name = LoadStringText(IDS_NO_CATEGORY);
-        if (s_name.IsEmpty())
-            s_name = "(no category)";
+        if (s_name.IsEmpty()) s_name = "(no category)";
     }
     return s_name;
 }
@@ -24,18 +23,15 @@ const char* NoCategoryName()
 int CLibraryCategory::FindItem(int styleIndex) const
 {
     for (int i = 0; i < m_nCount; ++i)
-        if (m_items[i] == styleIndex)
-            return i;
+        if (m_items[i] == styleIndex) return i;
     return -1;
 }
 
 int CLibraryCategory::AddItem(int styleIndex)
 {
     int at = FindItem(styleIndex);
-    if (at >= 0)
-        return at;
-    if (m_nCount >= kMaxItems)
-        return -1;
+    if (at >= 0) return at;
+    if (m_nCount >= kMaxItems) return -1;
     m_items[m_nCount] = styleIndex;
     return m_nCount++;
 }
@@ -43,18 +39,15 @@ int CLibraryCategory::AddItem(int styleIndex)
 int CLibraryCategories::Find(const char* name) const
 {
     for (int i = 0; i < m_nCount; ++i)
-        if (m_entries[i].m_strName == name)
-            return i;
+        if (m_entries[i].m_strName == name) return i;
     return -1;
 }
 
 int CLibraryCategories::FindOrAdd(const char* name)
 {
     int at = Find(name);
-    if (at >= 0)
-        return at;
-    if (m_nCount >= kMaxCategories)
-        return -1;
+    if (at >= 0) return at;
+    if (m_nCount >= kMaxCategories) return -1;
     const char* noCat = NoCategoryName();
     int pos = m_nCount;
     if (std::strcmp(name, noCat) != 0)
@@ -62,8 +55,7 @@ int CLibraryCategories::FindOrAdd(const char* name)
         for (pos = 0; pos < m_nCount; ++pos)
         {
             const CString& other = m_entries[pos].m_strName;
-            if (std::strcmp(other, name) > 0 || other == noCat)
-                break;
+            if (std::strcmp(other, name) > 0 || other == noCat) break;
         }
     }
     for (int i = m_nCount; i > pos; --i)

@@ -191,8 +191,7 @@ bool InRange(int k, int lo, int hi)
 bool IsOneOf(int k, std::initializer_list<int> list)
 {
     for (int v : list)
-        if (v == k)
-            return true;
+        if (v == k) return true;
     return false;
 }
 
@@ -206,11 +205,9 @@ const ShapeNameEntry* GetShapeNameTable()
 
 int ShapeKindFromName(const char* name)
 {
-    if (!name)
-        return 0;
+    if (!name) return 0;
     for (const ShapeNameEntry& e : kShapeNames)
-        if (std::strcmp(e.pszName, name) == 0)
-            return e.nKind;
+        if (std::strcmp(e.pszName, name) == 0) return e.nKind;
     return 0;
 }
 
@@ -234,41 +231,28 @@ bool IsGridShapeKind(int kind)
 
 ShapeFamily GetShapeKindFamily(int kind)
 {
-    if (InRange(kind, 1, 5) || kind == 73 || kind == 105)
-        return SHAPEFAM_ROWBOX;
-    if (kind == 6)
-        return SHAPEFAM_NOTE;
-    if (InRange(kind, 7, 10) || kind == 72)
-        return SHAPEFAM_PACKAGE;
+    if (InRange(kind, 1, 5) || kind == 73 || kind == 105) return SHAPEFAM_ROWBOX;
+    if (kind == 6) return SHAPEFAM_NOTE;
+    if (InRange(kind, 7, 10) || kind == 72) return SHAPEFAM_PACKAGE;
     if (InRange(kind, 11, 18) || IsOneOf(kind, {27, 29, 31, 33, 35, 37, 39, 41}))
         return SHAPEFAM_ARROW;
-    if (IsOneOf(kind, {19, 20, 124}))
-        return SHAPEFAM_DOUBLERECT;
-    if (kind == 21)
-        return SHAPEFAM_COMMENT;
+    if (IsOneOf(kind, {19, 20, 124})) return SHAPEFAM_DOUBLERECT;
+    if (kind == 21) return SHAPEFAM_COMMENT;
     if (InRange(kind, 22, 25) || IsOneOf(kind, {58, 74, 85, 141, 142, 143}))
         return SHAPEFAM_ROUNDED;
-    if (InRange(kind, 43, 49))
-        return SHAPEFAM_COLBOX;
-    if (IsOneOf(kind, {50, 51, 63, 64}))
-        return SHAPEFAM_QUALIFIER;
-    if (kind == 52 || kind == 53)
-        return SHAPEFAM_UTILITY;
-    if (InRange(kind, 54, 57) || InRange(kind, 75, 79))
-        return SHAPEFAM_SUBSYSTEM;
-    if (kind == 59 || kind == 131)
-        return SHAPEFAM_NODE;
+    if (InRange(kind, 43, 49)) return SHAPEFAM_COLBOX;
+    if (IsOneOf(kind, {50, 51, 63, 64})) return SHAPEFAM_QUALIFIER;
+    if (kind == 52 || kind == 53) return SHAPEFAM_UTILITY;
+    if (InRange(kind, 54, 57) || InRange(kind, 75, 79)) return SHAPEFAM_SUBSYSTEM;
+    if (kind == 59 || kind == 131) return SHAPEFAM_NODE;
     if (InRange(kind, 60, 62) || IsOneOf(kind, {84, 125, 132, 133}) || InRange(kind, 101, 104) ||
         InRange(kind, 144, 146))
         return SHAPEFAM_SINGLEPART;
-    if (IsGridShapeKind(kind))
-        return SHAPEFAM_GRID;
+    if (IsGridShapeKind(kind)) return SHAPEFAM_GRID;
     if (InRange(kind, 86, 100) || IsOneOf(kind, {119, 120, 122, 123}) || InRange(kind, 126, 130))
         return SHAPEFAM_STEREOTYPED;
-    if (InRange(kind, 134, 137))
-        return SHAPEFAM_ACTIVECLASS;
-    if (InRange(kind, 138, 140))
-        return SHAPEFAM_FRAGMENT;
+    if (InRange(kind, 134, 137)) return SHAPEFAM_ACTIVECLASS;
+    if (InRange(kind, 138, 140)) return SHAPEFAM_FRAGMENT;
     return SHAPEFAM_NONE;
 }
 
@@ -276,30 +260,24 @@ int GetShapeKindHandleCount(int kind)
 {
     int rows, columns;
     GetShapeKindGrid(kind, rows, columns);
-    if (rows && columns)
-        return rows + columns - 2;
-    if (kind <= 0 || kind >= 163)
-        return 0;
-    if (IsOneOf(kind, {1, 6, 7, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 50, 51, 53, 72, 73, 84,
-                       124, 125, 136, 137}) ||
+    if (rows && columns) return rows + columns - 2;
+    if (kind <= 0 || kind >= 163) return 0;
+    if (IsOneOf(kind, {1,  6,  7,  25, 27, 29, 31, 33,  35,  37,  39, 41,
+                       43, 50, 51, 53, 72, 73, 84, 124, 125, 136, 137}) ||
         InRange(kind, 11, 22) || InRange(kind, 59, 64) || InRange(kind, 101, 105) ||
         InRange(kind, 131, 133) || InRange(kind, 144, 146))
         return 1;
-    if (IsOneOf(kind, {2, 8, 9, 23, 44, 52, 58, 74, 78, 79, 100, 119, 120, 122, 123, 134, 138,
-                       141}) ||
+    if (IsOneOf(kind,
+                {2, 8, 9, 23, 44, 52, 58, 74, 78, 79, 100, 119, 120, 122, 123, 134, 138, 141}) ||
         InRange(kind, 54, 57) || InRange(kind, 85, 89) || InRange(kind, 94, 98) ||
         InRange(kind, 126, 130))
         return 2;
     if (IsOneOf(kind, {3, 10, 24, 45, 75, 76, 99, 135, 139, 142}) || InRange(kind, 90, 93))
         return 3;
-    if (IsOneOf(kind, {4, 46, 77, 140, 143}))
-        return 4;
-    if (kind == 5 || kind == 47)
-        return 5;
-    if (kind == 48)
-        return 6;
-    if (kind == 49)
-        return 7;
+    if (IsOneOf(kind, {4, 46, 77, 140, 143})) return 4;
+    if (kind == 5 || kind == 47) return 5;
+    if (kind == 48) return 6;
+    if (kind == 49) return 7;
     return 0;
 }
 

@@ -8,24 +8,24 @@
 
 enum ShapeFamily : int
 {
-    SHAPEFAM_NONE = 0,      // kinds without geometry rules
-    SHAPEFAM_ROWBOX,        // compartments stacked top to bottom
+    SHAPEFAM_NONE = 0, // kinds without geometry rules
+    SHAPEFAM_ROWBOX,   // compartments stacked top to bottom
     SHAPEFAM_NOTE,
     SHAPEFAM_PACKAGE,
-    SHAPEFAM_ARROW,         // block arrows, bracketed ones included
+    SHAPEFAM_ARROW, // block arrows, bracketed ones included
     SHAPEFAM_DOUBLERECT,
     SHAPEFAM_COMMENT,
-    SHAPEFAM_ROUNDED,       // rounded boxes and states
-    SHAPEFAM_COLBOX,        // compartments side by side
+    SHAPEFAM_ROUNDED, // rounded boxes and states
+    SHAPEFAM_COLBOX,  // compartments side by side
     SHAPEFAM_QUALIFIER,
-    SHAPEFAM_UTILITY,       // utility and multiobject
-    SHAPEFAM_SUBSYSTEM,     // subsystems and models
+    SHAPEFAM_UTILITY,   // utility and multiobject
+    SHAPEFAM_SUBSYSTEM, // subsystems and models
     SHAPEFAM_NODE,
-    SHAPEFAM_SINGLEPART,    // one-part outlines
-    SHAPEFAM_GRID,          // partitions and swim lanes
-    SHAPEFAM_STEREOTYPED,   // stereotyped classes, components and artifacts
+    SHAPEFAM_SINGLEPART,  // one-part outlines
+    SHAPEFAM_GRID,        // partitions and swim lanes
+    SHAPEFAM_STEREOTYPED, // stereotyped classes, components and artifacts
     SHAPEFAM_ACTIVECLASS,
-    SHAPEFAM_FRAGMENT,      // combined fragments
+    SHAPEFAM_FRAGMENT, // combined fragments
 };
 
 constexpr int kMaxShapeKind = 174;

@@ -10,8 +10,7 @@ namespace
 CString Cut(const char* text, int maxLength)
 {
     CString s(text ? text : "");
-    if (s.GetLength() > maxLength)
-        s = s.Left(maxLength);
+    if (s.GetLength() > maxLength) s = s.Left(maxLength);
     return s;
 }
 
@@ -23,11 +22,9 @@ bool NameFits(const char* name)
 
 int CStylesLibrary::FindByName(const char* name) const
 {
-    if (!name)
-        return -1;
+    if (!name) return -1;
     for (int i = 0; i < GetCount(); ++i)
-        if (GetRecord(i)->m_strName == name)
-            return i;
+        if (GetRecord(i)->m_strName == name) return i;
     return -1;
 }
 
@@ -61,8 +58,7 @@ const CLibraryCategories& CStylesLibrary::GetCategories(int kind)
 bool CStylesLibrary::AddToCategory(int index, const CString& category)
 {
     int c = m_categories.FindOrAdd(category.IsEmpty() ? NoCategoryName() : (const char*)category);
-    if (c < 0)
-        return false;
+    if (c < 0) return false;
     return m_categories.m_entries[c].AddItem(index) >= 0;
 }
 
@@ -71,8 +67,7 @@ bool CStylesLibrary::AddToCategory(int index, const CString& category)
 CConStyle* CConStylesLibrary::NewStyle()
 {
     CConStyle* p = new (std::nothrow) CConStyle;
-    if (!p || !Append(p))
-        return nullptr;
+    if (!p || !Append(p)) return nullptr;
     SetModified();
     return p;
 }
@@ -80,24 +75,20 @@ CConStyle* CConStylesLibrary::NewStyle()
 void CConStylesLibrary::SetStyle(int index, const CConStyle* pStyle)
 {
     CConStyle* p = GetConStyle(index);
-    if (!p || !pStyle)
-        return;
+    if (!p || !pStyle) return;
     p->Assign(*pStyle);
     SetModified();
 }
 
-int CConStylesLibrary::AddNamedStyle(const CConAttribs* pAttribs, const char* name,
-                                     BOOL bHasButton, BOOL bInMenu, const char* description,
-                                     const char* category, BOOL bAutoLabel,
-                                     const char* autoLabelText, int autoLabelPosition,
-                                     BOOL bFragmentCreation, int fragmentLength,
-                                     int fragmentAngle)
+int CConStylesLibrary::AddNamedStyle(const CConAttribs* pAttribs, const char* name, BOOL bHasButton,
+                                     BOOL bInMenu, const char* description, const char* category,
+                                     BOOL bAutoLabel, const char* autoLabelText,
+                                     int autoLabelPosition, BOOL bFragmentCreation,
+                                     int fragmentLength, int fragmentAngle)
 {
-    if (!pAttribs || !NameFits(name))
-        return 0;
+    if (!pAttribs || !NameFits(name)) return 0;
     CConStyle* p = NewStyle();
-    if (!p)
-        return 0;
+    if (!p) return 0;
     p->m_strName = name;
     p->m_strDescription = Cut(description, CStyle::kMaxDescription);
     p->m_strCategory = Cut(category, CStyle::kMaxCategory);
@@ -122,8 +113,7 @@ CConAttribs* CConStylesLibrary::GetStyleAttribs(int index) const
 
 int CConStylesLibrary::Delete(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return 0;
+    if (index < 0 || index >= GetCount()) return 0;
     DeleteRecordAt(index);
     SetModified();
     return 1;
@@ -134,8 +124,7 @@ bool CConStylesLibrary::UsesEndSymbol(int endIndex) const
     for (int i = 0; i < GetCount(); ++i)
     {
         const CConAttribs& a = GetConStyle(i)->m_attribs;
-        if (a.m_nEnd1 == endIndex || a.m_nEnd2 == endIndex)
-            return true;
+        if (a.m_nEnd1 == endIndex || a.m_nEnd2 == endIndex) return true;
     }
     return false;
 }
@@ -145,18 +134,15 @@ void CConStylesLibrary::ShiftEndSymbolIndexes(int deleted)
     for (int i = 0; i < GetCount(); ++i)
     {
         CConAttribs& a = GetConStyle(i)->m_attribs;
-        if (a.m_nEnd1 >= deleted)
-            --a.m_nEnd1;
-        if (a.m_nEnd2 >= deleted)
-            --a.m_nEnd2;
+        if (a.m_nEnd1 >= deleted) --a.m_nEnd1;
+        if (a.m_nEnd2 >= deleted) --a.m_nEnd2;
     }
 }
 
 void CConStylesLibrary::PurgeUnused()
 {
     // Without the document's answers nothing is known to be unused.
-    if (!m_pUsers)
-        return;
+    if (!m_pUsers) return;
     for (int i = 0; i < GetCount();)
     {
         CConStyle* p = GetConStyle(i);
@@ -182,8 +168,7 @@ bool CConStylesLibrary::RebuildCategories(int /*kind*/)
 {
     m_categories.Clear();
     for (int i = 0; i < GetCount(); ++i)
-        if (!AddToCategory(i, GetRecord(i)->m_strCategory))
-            return false;
+        if (!AddToCategory(i, GetRecord(i)->m_strCategory)) return false;
     return true;
 }
 
@@ -199,8 +184,7 @@ CFigStylesLibrary::~CFigStylesLibrary()
 CFigStyle* CFigStylesLibrary::NewStyle()
 {
     CFigStyle* p = new (std::nothrow) CFigStyle;
-    if (!p || !Append(p))
-        return nullptr;
+    if (!p || !Append(p)) return nullptr;
     SetModified();
     return p;
 }
@@ -208,24 +192,21 @@ CFigStyle* CFigStylesLibrary::NewStyle()
 void CFigStylesLibrary::SetStyle(int index, const CFigStyle* pStyle)
 {
     CFigStyle* p = GetFigStyle(index);
-    if (!p || !pStyle)
-        return;
+    if (!p || !pStyle) return;
     p->Assign(*pStyle);
     SetModified();
 }
 
-int CFigStylesLibrary::AddNamedStyle(const CFigAttribs* pAttribs, const char* name,
-                                     BOOL bHasButton, BOOL bInMenu, BOOL bLabel,
-                                     const char* description, const char* category, int width,
-                                     int height, const char* defaultText, const char* textInits,
+int CFigStylesLibrary::AddNamedStyle(const CFigAttribs* pAttribs, const char* name, BOOL bHasButton,
+                                     BOOL bInMenu, BOOL bLabel, const char* description,
+                                     const char* category, int width, int height,
+                                     const char* defaultText, const char* textInits,
                                      const CConPtList* pConPts, BOOL bAutoLabel,
                                      const char* autoLabelText)
 {
-    if (!pAttribs || !NameFits(name))
-        return 0;
+    if (!pAttribs || !NameFits(name)) return 0;
     CFigStyle* p = NewStyle();
-    if (!p)
-        return 0;
+    if (!p) return 0;
     p->m_strName = name;
     p->m_strDescription = Cut(description, CStyle::kMaxDescription);
     p->m_strCategory = Cut(category, CStyle::kMaxCategory);
@@ -240,8 +221,7 @@ int CFigStylesLibrary::AddNamedStyle(const CFigAttribs* pAttribs, const char* na
     p->m_nHeight = height;
     p->m_bAutoLabel = bAutoLabel;
     p->m_strAutoLabelText = Cut(autoLabelText, 512);
-    if (pConPts)
-        p->m_conPts.SetListCopy(pConPts);
+    if (pConPts) p->m_conPts.SetListCopy(pConPts);
     return 1;
 }
 
@@ -253,8 +233,7 @@ CFigAttribs* CFigStylesLibrary::GetStyleAttribs(int index) const
 
 int CFigStylesLibrary::Delete(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return 0;
+    if (index < 0 || index >= GetCount()) return 0;
     CFigAttribs& a = GetFigStyle(index)->m_attribs;
     if (a.m_nPictureType != 0)
     {
@@ -262,8 +241,7 @@ int CFigStylesLibrary::Delete(int index)
         {
             DiagLog("GMEM  WMF Handle %04X freed in CFigStylesLibrary::Delete\n", a.m_hPicture);
             DiagLog("SMEM            From CFigStylesLibrary::Delete()\n");
-            if (m_pUsers)
-                m_pUsers->UnregisterGraphic(a.m_nPictureType, a.m_hPicture);
+            if (m_pUsers) m_pUsers->UnregisterGraphic(a.m_nPictureType, a.m_hPicture);
             a.m_hPicture = 0;
         }
         a.m_nPictureType = 0;
@@ -289,8 +267,7 @@ int CFigStylesLibrary::CountFigStyles() const
 int CFigStylesLibrary::GetNthIndex(int n, bool bLabel) const
 {
     for (int i = 0; i < GetCount(); ++i)
-        if ((GetFigStyle(i)->m_bLabel != 0) == bLabel && n-- == 0)
-            return i;
+        if ((GetFigStyle(i)->m_bLabel != 0) == bLabel && n-- == 0) return i;
     return -1;
 }
 
@@ -311,8 +288,7 @@ void CFigStylesLibrary::GetMostCommonSize(int& width, int& height) const
     for (int i = 0; i < GetCount(); ++i)
     {
         const CFigStyle* p = GetFigStyle(i);
-        if (p->m_bLabel)
-            continue;
+        if (p->m_bLabel) continue;
         int j = 0;
         while (j < used && !(w[j] == p->m_nWidth && h[j] == p->m_nHeight))
             ++j;
@@ -324,8 +300,7 @@ void CFigStylesLibrary::GetMostCommonSize(int& width, int& height) const
     width = height = 0;
     int best = 0;
     for (int j = 0; j < used; ++j)
-        if (count[j] > best)
-            best = count[j], width = w[j], height = h[j];
+        if (count[j] > best) best = count[j], width = w[j], height = h[j];
 }
 
 bool CFigStylesLibrary::UsesFigSymbol(int symbolIndex) const
@@ -344,12 +319,9 @@ void CFigStylesLibrary::ShiftSymbolIndexes(int deleted)
     for (int i = 0; i < GetCount(); ++i)
     {
         CFigAttribs& a = GetFigStyle(i)->m_attribs;
-        if (a.m_nPictureType != 0)
-            continue;
-        if (a.m_nSymbol >= deleted)
-            --a.m_nSymbol;
-        if (a.m_nIcon >= deleted)
-            --a.m_nIcon;
+        if (a.m_nPictureType != 0) continue;
+        if (a.m_nSymbol >= deleted) --a.m_nSymbol;
+        if (a.m_nIcon >= deleted) --a.m_nIcon;
     }
 }
 
@@ -365,8 +337,7 @@ void CFigStylesLibrary::ReplaceSymbolIndex(int oldIndex, int newIndex)
 
 void CFigStylesLibrary::PurgeUnused()
 {
-    if (!m_pUsers)
-        return;
+    if (!m_pUsers) return;
     for (int i = 0; i < GetCount();)
     {
         CFigStyle* p = GetFigStyle(i);
@@ -395,8 +366,7 @@ bool CFigStylesLibrary::RebuildCategories(int kind)
     for (int i = 0; i < GetCount(); ++i)
     {
         const CFigStyle* p = GetFigStyle(i);
-        if ((p->m_bLabel != 0) == (kind != 0) && !AddToCategory(i, p->m_strCategory))
-            return false;
+        if ((p->m_bLabel != 0) == (kind != 0) && !AddToCategory(i, p->m_strCategory)) return false;
     }
     return true;
 }

@@ -80,10 +80,10 @@ public:
     void SetStyle(int index, const CConStyle* pStyle);
     // 0 for missing attributes or a name over 30 characters; longer texts
     // are cut.
-    int AddNamedStyle(const CConAttribs* pAttribs, const char* name, BOOL bHasButton,
-                      BOOL bInMenu, const char* description, const char* category,
-                      BOOL bAutoLabel, const char* autoLabelText, int autoLabelPosition,
-                      BOOL bFragmentCreation, int fragmentLength, int fragmentAngle);
+    int AddNamedStyle(const CConAttribs* pAttribs, const char* name, BOOL bHasButton, BOOL bInMenu,
+                      const char* description, const char* category, BOOL bAutoLabel,
+                      const char* autoLabelText, int autoLabelPosition, BOOL bFragmentCreation,
+                      int fragmentLength, int fragmentAngle);
     CConAttribs* GetStyleAttribs(int index) const;
     int Delete(int index) override;
     bool UsesEndSymbol(int endIndex) const;

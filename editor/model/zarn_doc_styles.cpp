@@ -47,39 +47,27 @@ void CZarnDoc::EmptyTables()
 {
     // The tables live as long as the document; they are made on the first
     // reset and emptied on every later one.
-    if (!m_pFigSymbols)
-        m_pFigSymbols = new (std::nothrow) CFigSymbolsLibrary;
-    if (!m_pEndSymbols)
-        m_pEndSymbols = new (std::nothrow) CEndSymbolsLibrary;
-    if (!m_pFigStyles)
-        m_pFigStyles = new (std::nothrow) CFigStylesLibrary(this);
-    if (!m_pConStyles)
-        m_pConStyles = new (std::nothrow) CConStylesLibrary(this);
-    if (m_pFigStyles)
-        m_pFigStyles->Clear();
-    if (m_pConStyles)
-        m_pConStyles->Clear();
-    if (m_pFigSymbols)
-        m_pFigSymbols->RemoveAll();
-    if (m_pEndSymbols)
-        m_pEndSymbols->RemoveAll();
+    if (!m_pFigSymbols) m_pFigSymbols = new (std::nothrow) CFigSymbolsLibrary;
+    if (!m_pEndSymbols) m_pEndSymbols = new (std::nothrow) CEndSymbolsLibrary;
+    if (!m_pFigStyles) m_pFigStyles = new (std::nothrow) CFigStylesLibrary(this);
+    if (!m_pConStyles) m_pConStyles = new (std::nothrow) CConStylesLibrary(this);
+    if (m_pFigStyles) m_pFigStyles->Clear();
+    if (m_pConStyles) m_pConStyles->Clear();
+    if (m_pFigSymbols) m_pFigSymbols->RemoveAll();
+    if (m_pEndSymbols) m_pEndSymbols->RemoveAll();
 }
 
 void CZarnDoc::RefillBuiltInTables()
 {
-    if (m_pFigSymbols && m_pFigSymbols->GetCount() == 0)
-        m_pFigSymbols->CreateFixedSymbols();
-    if (m_pEndSymbols && m_pEndSymbols->GetCount() == 0)
-        m_pEndSymbols->AddDefaultEndSymbols();
+    if (m_pFigSymbols && m_pFigSymbols->GetCount() == 0) m_pFigSymbols->CreateFixedSymbols();
+    if (m_pEndSymbols && m_pEndSymbols->GetCount() == 0) m_pEndSymbols->AddDefaultEndSymbols();
 }
 
 void CZarnDoc::AddDefaultLabelStyle()
 {
-    if (!m_pFigStyles)
-        return;
+    if (!m_pFigStyles) return;
     CFigStyle* p = m_pFigStyles->NewStyle();
-    if (!p)
-        return;
+    if (!p) return;
     p->Reset();
     p->m_strName = "null";
     p->m_bHasButton = 0;

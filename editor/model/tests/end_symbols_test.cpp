@@ -41,13 +41,26 @@ std::vector<Prim> ReadList(const BYTE* p, BYTE endOp)
 
 TEST(EndSymbols, DefaultEndsAreNamedInOrderAndFormAnUndeletableHead)
 {
-    const char* names[] = {"null",          "block thin",         "block thin2",
-                           "block",         "block short",        "block shorter",
-                           "taper",         "bullet",             "bulletin",
-                           "jagged",        "indian",             "sloped",
-                           "double closed", "stick",              "double stick",
-                           "block (solid)", "block thin (solid)", "block thin2 (solid)",
-                           "block short (solid)", "block shorter (solid)"};
+    const char* names[] = {"null",
+                           "block thin",
+                           "block thin2",
+                           "block",
+                           "block short",
+                           "block shorter",
+                           "taper",
+                           "bullet",
+                           "bulletin",
+                           "jagged",
+                           "indian",
+                           "sloped",
+                           "double closed",
+                           "stick",
+                           "double stick",
+                           "block (solid)",
+                           "block thin (solid)",
+                           "block thin2 (solid)",
+                           "block short (solid)",
+                           "block shorter (solid)"};
     CEndSymbolsLibrary t;
     t.AddDefaultEndSymbols();
     ASSERT_EQ(20, t.GetCount());
@@ -90,8 +103,8 @@ TEST(EndSymbols, BuiltInOutlinesFollowTheirOutlineTypes)
 
     // An ellipse over (1024, 512)-(2048, 1536) in both lists.
     const CEndSymbol* circle = t.GetSymbol(0);
-    for (auto list : {ReadList(circle->GetOutline(), SOP_ENDOUTLINE),
-                      ReadList(circle->GetFill(), SOP_ENDFILL)})
+    for (auto list :
+         {ReadList(circle->GetOutline(), SOP_ENDOUTLINE), ReadList(circle->GetFill(), SOP_ENDFILL)})
     {
         ASSERT_EQ(1u, list.size());
         EXPECT_EQ(SOP_ELLIPSE, list[0].op);
@@ -209,12 +222,12 @@ TEST(EndSymbols, TransformTurnsScalesAndMoves)
         RECT rc;
         float x, y;
     } cases[] = {
-        {1, {0, 0}, {10, 0}, unit, 2048, 1024},    // along x: unchanged
-        {1, {0, 0}, {0, 10}, unit, 1024, 2048},    // straight down: (x, y) -> (-y, x)
-        {1, {10, 0}, {0, 0}, unit, 0, 1024},       // going left: mirrored through the pivot
-        {1, {0, 10}, {0, 0}, unit, 1024, 0},       // straight up
-        {0, {0, 10}, {0, 0}, unit, 2048, 1024},    // not rotatable: only scaled
-        {1, {5, 5}, {5, 5}, unit, 2048, 1024},     // zero length: not turned
+        {1, {0, 0}, {10, 0}, unit, 2048, 1024}, // along x: unchanged
+        {1, {0, 0}, {0, 10}, unit, 1024, 2048}, // straight down: (x, y) -> (-y, x)
+        {1, {10, 0}, {0, 0}, unit, 0, 1024},    // going left: mirrored through the pivot
+        {1, {0, 10}, {0, 0}, unit, 1024, 0},    // straight up
+        {0, {0, 10}, {0, 0}, unit, 2048, 1024}, // not rotatable: only scaled
+        {1, {5, 5}, {5, 5}, unit, 2048, 1024},  // zero length: not turned
         {1, {0, 0}, {10, 0}, {100, 200, 1125, 1225}, 100 + 1024, 200 + 512}, // half scale, moved
         {1, {0, 0}, {10, 0}, {7, 9, 8, 10}, 7, 9}, // 1 x 1: everything on the origin
     };
@@ -245,5 +258,26 @@ TEST(EndSymbols, TransformKeepsEllipseAxesAndStepsOverCircles)
     EXPECT_FLOAT_EQ(768 - 128, rc.m_fTop);
     EXPECT_FLOAT_EQ(512 + 256, rc.m_fRight);
     EXPECT_FLOAT_EQ(768 + 128, rc.m_fBottom);
+}
+} // namespace
+
+namespace
+{
+TEST(EndSymbols, TransformStopsAtDamagedCode)
+{
+    CEndSymbol s;
+    BYTE* code = s.GetCode();
+    code[0] = SOP_LINE;
+    WriteCode(code + 1, CFloatPoint(2048, 2048));
+    WriteCode(code + 17, CFloatPoint(0, 0));
+    code[33] = SOP_POLYLINE;
+    WriteCode<int32_t>(code + 34, 1 << 20); // runs far past the code
+    code[38] = SOP_ENDOUTLINE;
+    ASSERT_TRUE(s.SetLists(-1, 0, 39));
+    s.Transform(RECT{0, 0, 1025, 1025}, POINT{0, 0}, POINT{10, 0});
+    EXPECT_FLOAT_EQ(1024, ReadCode<CFloatPoint>(code + 1).m_fX); // mapped before the damage
+    EXPECT_EQ(1 << 20, ReadCode<int32_t>(code + 34));
+    EXPECT_FALSE(s.SetLists(39, -1, 39));
+    EXPECT_FALSE(s.SetLists(-1, -1, CEndSymbol::kCodeSize + 1));
 }
 } // namespace

@@ -89,14 +89,15 @@ TEST(ShapeKinds, Families)
     {
         int kind;
         ShapeFamily family;
-    } cases[] = {{3, SHAPEFAM_ROWBOX},      {105, SHAPEFAM_ROWBOX},      {6, SHAPEFAM_NOTE},
-                 {72, SHAPEFAM_PACKAGE},    {41, SHAPEFAM_ARROW},        {42, SHAPEFAM_NONE},
-                 {124, SHAPEFAM_DOUBLERECT}, {21, SHAPEFAM_COMMENT},     {143, SHAPEFAM_ROUNDED},
-                 {49, SHAPEFAM_COLBOX},     {64, SHAPEFAM_QUALIFIER},    {53, SHAPEFAM_UTILITY},
-                 {79, SHAPEFAM_SUBSYSTEM},  {131, SHAPEFAM_NODE},        {133, SHAPEFAM_SINGLEPART},
-                 {160, SHAPEFAM_GRID},      {130, SHAPEFAM_STEREOTYPED}, {136, SHAPEFAM_ACTIVECLASS},
-                 {139, SHAPEFAM_FRAGMENT},  {118, SHAPEFAM_NONE},        {170, SHAPEFAM_NONE},
-                 {0, SHAPEFAM_NONE}};
+    } cases[] = {
+        {3, SHAPEFAM_ROWBOX},       {105, SHAPEFAM_ROWBOX},      {6, SHAPEFAM_NOTE},
+        {72, SHAPEFAM_PACKAGE},     {41, SHAPEFAM_ARROW},        {42, SHAPEFAM_NONE},
+        {124, SHAPEFAM_DOUBLERECT}, {21, SHAPEFAM_COMMENT},      {143, SHAPEFAM_ROUNDED},
+        {49, SHAPEFAM_COLBOX},      {64, SHAPEFAM_QUALIFIER},    {53, SHAPEFAM_UTILITY},
+        {79, SHAPEFAM_SUBSYSTEM},   {131, SHAPEFAM_NODE},        {133, SHAPEFAM_SINGLEPART},
+        {160, SHAPEFAM_GRID},       {130, SHAPEFAM_STEREOTYPED}, {136, SHAPEFAM_ACTIVECLASS},
+        {139, SHAPEFAM_FRAGMENT},   {118, SHAPEFAM_NONE},        {170, SHAPEFAM_NONE},
+        {0, SHAPEFAM_NONE}};
     for (auto& c : cases)
         EXPECT_EQ(c.family, GetShapeKindFamily(c.kind)) << c.kind;
 }
