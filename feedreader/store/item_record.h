@@ -20,4 +20,8 @@ public:
         m_strSource, m_strEnclosureUrl, m_strEnclosureType, m_strAuthorName, m_strAuthorUrl, m_strAuthorEmail,
         m_strGUID;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
+
+    // An untitled item takes its title from the summary (or the content):
+    // the text without markup, cut after about 48 characters.
+    static void MakeTitle(CItemRecord& item);
 };

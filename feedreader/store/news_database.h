@@ -25,6 +25,8 @@
 #include <functional>
 #include <vector>
 
+class CFilterRule;
+
 class CNewsDataBase : public CSingletonBaseT<CNewsDataBase>, public CSqliteDB
 {
 public:
@@ -205,6 +207,9 @@ public:
     // channel below a group, or with 0 every channel below the root group)
     // and recounts; false when the scope or the items cannot be read.
     bool ApplyFilterToStoredItems(long scopeChannelId, const FilterMatch& match);
+    // Appends one rule per row of tblFiltersV11 (only the active ones when
+    // activeOnly), in FilterID order; false when the query failed.
+    bool LoadFilters(std::vector<CFilterRule>& rules, bool activeOnly);
     // The condition on Received that several queries append.
     static CString ReceivedRange(long from, long to);
 

@@ -32,6 +32,17 @@ public:
     bool Parse(const char* pszText, const char* pszUrl);
     bool Parse(const char* pszText, size_t nLength, const char* pszUrl);
 
+    // Writes the feed into the database: the channel row (updated when the
+    // record has an id, or, unless bAllowDuplicateChannel, when a channel of
+    // the same Url exists; else inserted under nGroupId with nTypeEx), its
+    // info row, and in one transaction the items the watch filters let
+    // through and the channel does not hold yet. *pNewCount (may be null)
+    // receives the number of items inserted. The channel id, 0 on failure.
+    long Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate, int nTypeEx);
+    // False when the channel holds an item of the same GUID, else link, else
+    // title; an item with none of the three is always new.
+    static bool IsNewItem(long nChannelId, const CItemRecord& item);
+
     CChannelRecord m_channel;
     std::vector<CItemRecord> m_items;
     bool m_bParsed = false;
