@@ -12,7 +12,7 @@
 
 namespace
 {
-IFigTableAccess* g_pTableAccess = nullptr;
+IFigTableAccess* g_pTableAccess = &GetDocFigTableAccess();
 
 int IdOf(const CDiagramObject* p)
 {

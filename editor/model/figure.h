@@ -26,10 +26,10 @@ constexpr int kMaxOutlinePoints = 2048;
 // Largest figure side (100 inches).
 constexpr int kMaxFigSide = 25600;
 
-// What a figure needs to know of its symbol and style tables. The table code
-// installs the answering object (SetFigTableAccess); without one a figure
-// has no symbol, and its style gives no connection points, picture or
-// outline.
+// What a figure needs to know of its symbol and style tables. The document's
+// tables answer by default; tests install their own (SetFigTableAccess).
+// With none set (NULL) a figure has no symbol, and its style gives no
+// connection points, picture or outline.
 class IFigTableAccess
 {
 public:
@@ -56,6 +56,8 @@ public:
     virtual bool StyleOutlinePoints(CZarnDoc* pDoc, int nStyle, int& n, CFloatPoint* pts) = 0;
     virtual int StyleUmlKind(CZarnDoc* pDoc, int nStyle) = 0;
 };
+// The access over the document's own tables, in use unless another is set.
+IFigTableAccess& GetDocFigTableAccess();
 IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess);
 IFigTableAccess* GetFigTableAccess();
 

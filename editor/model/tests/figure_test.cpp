@@ -1,5 +1,7 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/figure.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
@@ -577,4 +579,37 @@ TEST_F(ConnectorTest, HitTestsGripsFirstWhenSelected)
     EXPECT_EQ(hit, CPoint(0, 0));
     EXPECT_EQ(con.HitTestEndGrip(CPoint(99, -1), 8), 2);
     EXPECT_EQ(con.HitTestEndGrip(CPoint(50, 0), 8), 0);
+}
+
+// The document's own symbol table decides the junction kind when no other
+// table access is installed.
+TEST(FigureDocTables, JunctionFromTheDocumentSymbolTable)
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteContents(); // makes the tables
+    ASSERT_NE(doc->GetFigSymbols(), nullptr);
+    CFigureSymbol* pEmpty = doc->GetFigSymbols()->NewSymbol();
+    ASSERT_NE(pEmpty, nullptr);
+    pEmpty->m_strName = "Dot";
+    ASSERT_FALSE(pEmpty->HasFill());
+    ASSERT_FALSE(pEmpty->HasOutline());
+    int nSymbol = doc->GetFigSymbols()->GetCount() - 1;
+
+    auto* pJct = new CFigure(doc.get());
+    pJct->m_attribs.m_nSymbol = nSymbol;
+    pJct->m_rcBounds.SetRect(0, 0, 10, 10);
+    doc->AddFigWithNewId(pJct);
+    auto* pA = new CFigure(doc.get());
+    pA->m_attribs.m_nSymbol = -1;
+    doc->AddFigWithNewId(pA);
+    CConnector c1(doc.get()), c2(doc.get());
+    c1.AttachEnd(1, pJct, -1, CPoint(0, 0));
+    c2.AttachEnd(1, pJct, -1, CPoint(0, 0));
+    EXPECT_TRUE(pJct->IsTwoWayJunction());
+    pJct->m_bTerminalJct = TRUE;
+    EXPECT_TRUE(pJct->IsBranchJunction());
+    EXPECT_FALSE(pA->HasSymbol());
+    c1.ClearEndLinks();
+    c2.ClearEndLinks();
 }
