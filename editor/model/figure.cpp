@@ -504,3 +504,23 @@ BOOL CFigure::TestBehavior(DWORD w1Mask, DWORD w2Mask) const
 {
     return TestStyleFlagBits(m_attribs.m_dwBehavior[0], m_attribs.m_dwBehavior[1], w1Mask, w2Mask);
 }
+
+void CFigure::SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask)
+{
+    DWORD ruled[2] = {pRequested[0], pRequested[1]};
+    if (IsJunction())
+        SetJunctionFigFlags(ruled);
+    else if (IsConLabel())
+        SetConLabelFigFlags(ruled);
+    else if (IsLabel())
+        SetLabelFigFlags(ruled);
+    else if (HasPicture())
+        SetPictureFigFlags(ruled);
+    else
+        SetSymbolFigFlags(ruled);
+    for (int i = 0; i < 2; ++i)
+    {
+        DWORD mask = (ruled[i] ^ pRequested[i]) | (i == 0 ? w1Mask : w2Mask);
+        m_attribs.m_dwBehavior[i] = (m_attribs.m_dwBehavior[i] & ~mask) | (ruled[i] & mask);
+    }
+}

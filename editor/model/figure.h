@@ -151,6 +151,10 @@ public:
     void SetBehaviorFlag(DWORD w1, DWORD w2, BOOL bSet);
     void SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, DWORD* pOut = nullptr);
     BOOL TestBehavior(DWORD w1Mask, DWORD w2Mask) const;
+    // The requested pair passed through the flag rule of the figure's kind
+    // (junction, connector label, other label, picture, plain figure); the
+    // bits the rule changed and the bits the masks name are applied.
+    void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
 
     // --- Rectangles ---
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;

@@ -296,6 +296,24 @@ TEST_F(FigureTest, TextSections)
     EXPECT_FALSE(two.HasText());
 }
 
+TEST_F(FigureTest, BehaviorForKindAppliesTheKindRuleAndTheMaskedBits)
+{
+    CFigure* pPlain = AddFig(0, 0, 100, 100);
+    pPlain->m_attribs.m_dwBehavior[0] = BF1_NO_CONNECT | BF1_NO_PRINT;
+    pPlain->m_attribs.m_dwBehavior[1] = 0;
+    DWORD requested[2] = {BF1_NO_CONNECT, 0};
+    pPlain->SetBehaviorForKind(requested, BF1_NO_PRINT, 0);
+    EXPECT_FALSE(pPlain->m_attribs.m_dwBehavior[0] & BF1_NO_CONNECT); // plain figures connect
+    EXPECT_FALSE(pPlain->m_attribs.m_dwBehavior[0] & BF1_NO_PRINT);   // named by the mask
+
+    CFigure* pLabel = AddFig(0, 200, 100, 220);
+    pLabel->m_bLabel = TRUE;
+    pLabel->m_attribs.m_dwBehavior[0] = 0;
+    DWORD none[2] = {0, 0};
+    pLabel->SetBehaviorForKind(none, 0, 0);
+    EXPECT_EQ(pLabel->m_attribs.m_dwBehavior[0] & BF1_SIZE_TO_TEXT, BF1_SIZE_TO_TEXT);
+}
+
 // --- Figure geometry ---
 
 TEST_F(FigureGeometryTest, DrawRectangles)
