@@ -17,6 +17,10 @@
 
 class CConnector;
 class CShadowEffect;
+namespace gdi
+{
+class Region;
+}
 
 constexpr int kMaxFigText = 4095;
 constexpr int kMaxFigTextInits = 1024;
@@ -160,6 +164,8 @@ public:
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
     BOOL IsWithinRect(const RECT& rc, int nExtra = 0) const;
     BOOL IsPointInBounds(CPoint pt, int nExtra = 0) const;
+    // All four corners of the figure's rectangle lie in the region.
+    BOOL IsWithinRegion(const gdi::Region& region) const;
     CPoint GetCenter() const;
     CPoint GetCenterOfBounds() const { return GetCenter(); }
     void GetCenterXY(int& x, int& y) const;

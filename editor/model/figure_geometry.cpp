@@ -10,6 +10,7 @@
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "platform/gdi/region.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -119,6 +120,13 @@ BOOL CFigure::IsPointInBounds(CPoint pt, int nExtra) const
     CRect r;
     GetDrawRect(r, 4, nExtra);
     return r.PtInRect(pt);
+}
+
+BOOL CFigure::IsWithinRegion(const gdi::Region& region) const
+{
+    const CRect& r = m_rcBounds;
+    return region.Contains(r.left, r.top) && region.Contains(r.right, r.top) && region.Contains(r.left, r.bottom) &&
+           region.Contains(r.right, r.bottom);
 }
 
 CPoint CFigure::GetCenter() const

@@ -7,6 +7,8 @@
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
 
+#include "platform/gdi/region.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -461,6 +463,11 @@ TEST_F(FigureGeometryTest, ZonesAndAnchor)
     };
     for (const auto& c : cases)
         EXPECT_EQ(pFig->GetZoneAtPoint(c.pt), c.zone) << c.pt.x << "," << c.pt.y;
+
+    EXPECT_TRUE(pFig->IsWithinRegion(gdi::Region(CRect(0, 0, 91, 91))));
+    EXPECT_FALSE(pFig->IsWithinRegion(gdi::Region(CRect(0, 0, 90, 90))));
+    EXPECT_TRUE(pFig->IsPointInBounds(CPoint(89, 89)));
+    EXPECT_TRUE(pFig->IsWithinRect(CRect(-5, -5, 100, 100), 0));
 
     pFig->m_attribs.m_dwBehavior[0] = BF1_GROW_RIGHT | BF1_GROW_VCENTER;
     EXPECT_EQ(pFig->GetAnchorPoint(), CPoint(0, 45));
