@@ -22,7 +22,7 @@ public:
     {
         m_init = std::make_unique<wxInitializer>();
         ASSERT_TRUE(m_init->IsOk());
-        m_loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        m_loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
         wxEventLoopBase::SetActive(m_loop.get());
     }
     void TearDown() override
@@ -50,7 +50,7 @@ inline bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs =
     while (!done() && std::chrono::steady_clock::now() < deadline)
     {
         loop->DispatchTimeout(5);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         loop->ProcessIdle();
     }
     return done();
