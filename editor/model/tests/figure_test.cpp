@@ -298,6 +298,24 @@ TEST_F(FigureTest, TextSections)
     EXPECT_FALSE(two.HasText());
 }
 
+TEST_F(FigureTest, ConstructionSizesTheRectangleAndCentresConnectorLabelText)
+{
+    CFigAttribs attribs;
+    attribs.m_nSymbol = SYM_BOX;
+    attribs.m_wTextFormat = 0x04 | 0x40;
+    CFigure fig(CPoint(10, 20), 50, 80, attribs, -1, TRUE, "label", "", FALSE, TRUE, TRUE, doc.get());
+    EXPECT_EQ(fig.m_rcBounds, CRect(10, 20, 90, 70));
+    EXPECT_EQ(fig.m_attribs.m_wTextFormat & 0x7F, 0x02 | 0x20);
+    EXPECT_TRUE(fig.IsLabel());
+    EXPECT_EQ(fig.m_strText, CString("label"));
+    EXPECT_EQ(fig.GetId(), 0);
+    // Only the connector-label rule changes the pair; the snapping options are put back.
+    DWORD expected[2] = {attribs.m_dwBehavior[0], attribs.m_dwBehavior[1]};
+    SetConLabelFigFlags(expected);
+    EXPECT_EQ(fig.m_attribs.m_dwBehavior[0], expected[0]);
+    EXPECT_EQ(fig.m_attribs.m_dwBehavior[1], expected[1]);
+}
+
 TEST_F(FigureTest, BehaviorForKindAppliesTheKindRuleAndTheMaskedBits)
 {
     CFigure* pPlain = AddFig(0, 0, 100, 100);
