@@ -1,6 +1,10 @@
 #include "editor/editing/undo_engine.h"
 
+#include "editor/editing/undo_objects.h"
+#include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/figure.h"
+#include "editor/model/staple.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
@@ -45,13 +49,24 @@ bool NavigationRecorded()
     return ZarnSettings().UndoableNavigation != 0;
 }
 
-// Kinds whose payload this engine writes and reads. Records of objects whose
-// classes the model does not have yet are not stored (see WriteUndoRecord).
+// Kinds whose payload this engine writes and reads. Records of the style
+// tables and of the shadow settings are not stored yet.
 bool IsStoredKind(int nKind)
 {
     switch (nKind)
     {
     case UDOC_FIGDIM:
+    case UDOC_FIGPROPS:
+    case UDOC_CONPROPS:
+    case UDOC_CONMOVE:
+    case UDOC_CONROTATE:
+    case UDOC_FIGTEXT:
+    case UDOC_STPMOD:
+    case UDOC_DELFIG:
+    case UDOC_DELCON:
+    case UDOC_DELSTP:
+    case UDOC_TXTROTATE:
+    case UDOC_FIGCONPTS:
     case UDOC_FIGCREATE:
     case UDOC_OBJORDER:
     case UDOC_CONCREATE:
@@ -112,6 +127,57 @@ void RemoveListedObject(CZarnDoc& doc, CDiagramObject* pObj)
     take(doc.m_pMoveSet);
     take(doc.m_pObjList);
     delete pObj;
+}
+
+CFigure* FindFig(CZarnDoc& doc, int nId)
+{
+    CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(nId) : nullptr;
+    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+}
+
+CConnector* FindCon(CZarnDoc& doc, int nId)
+{
+    CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(nId) : nullptr;
+    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+}
+
+CStaple* FindStaple(CZarnDoc& doc, int nId)
+{
+    return doc.m_pStapleList ? static_cast<CStaple*>(doc.m_pStapleList->FindById(nId)) : nullptr;
+}
+
+// Recomputes the connectors ending at the figure.
+void RecalcConsAtFig(CZarnDoc& doc, CFigure* pFig)
+{
+    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+    {
+        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() != OBJKIND_CONNECTOR)
+            continue;
+        auto* pCon = static_cast<CConnector*>(pObj);
+        if (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig)
+            pCon->Recalc();
+    }
+}
+
+// Puts a rebuilt object back into its list at the recorded 1-based
+// position; a selected one rejoins the selection.
+bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPos)
+{
+    if (!pList)
+        return false;
+    int nAdded = pObj->GetKind() == OBJKIND_FIGURE      ? doc.AppendFig(pObj)
+                 : pObj->GetKind() == OBJKIND_CONNECTOR ? doc.AppendCon(pObj)
+                                                        : doc.AppendStaple(pObj);
+    if (!nAdded)
+        return false;
+    int nLast = pList->GetCount() - 1;
+    if (nPos >= 1 && nPos - 1 != nLast)
+        pList->MoveToIndex(nLast, nPos - 1);
+    if (pObj->IsSelected() && pObj->GetKind() != OBJKIND_STAPLE && doc.m_pSelList &&
+        !doc.m_pSelList->Contains(pObj))
+        doc.m_pSelList->AddTail(pObj);
+    return true;
 }
 
 int LogArgs(CUndoEngine& engine, CZarnDoc& doc, int nKind, ...)
@@ -214,6 +280,79 @@ CUndoStream& CUndoEngine::WriteUndoRecord(CZarnDoc& doc, CUndoStream& s, int nKi
         CDiagramItem* pGroup = va_arg(args, CDiagramItem*);
         CDiagramObject* pObj = va_arg(args, CDiagramObject*);
         s.PushInt32(IdOf(pObj)).PushInt32(IdOf(pGroup));
+        break;
+    }
+    case UDOC_FIGPROPS:
+        PushFigureRecord(s, *va_arg(args, CFigure*));
+        break;
+    case UDOC_CONPROPS:
+        PushConnectorRecord(s, *va_arg(args, CConnector*));
+        break;
+    case UDOC_CONMOVE:
+    case UDOC_CONROTATE:
+    {
+        CConnector* pCon = va_arg(args, CConnector*);
+        s.PushInt32(pCon->GetId())
+            .PushInt32(IdOf(pCon->m_pFig1))
+            .PushInt32(IdOf(pCon->m_pFig2))
+            .PushInt32(pCon->m_nConPtId1)
+            .PushInt32(pCon->m_nConPtId2)
+            .PushInt32(pCon->m_ptEnd1.x)
+            .PushInt32(pCon->m_ptEnd1.y)
+            .PushInt32(pCon->m_ptEnd2.x)
+            .PushInt32(pCon->m_ptEnd2.y);
+        break;
+    }
+    case UDOC_FIGTEXT:
+    {
+        CFigure* pFig = va_arg(args, CFigure*);
+        int nSection = va_arg(args, int);
+        CString text, inits;
+        pFig->GetTexts(text, inits, nSection);
+        s.PushInt32(pFig->GetId()).PushInt32(nSection).PushString(text).PushString(inits);
+        break;
+    }
+    case UDOC_STPMOD:
+    {
+        CStaple* pStaple = va_arg(args, CStaple*);
+        s.PushInt32(IdOf(pStaple->m_pCon));
+        PushStapleRecord(s, *pStaple);
+        break;
+    }
+    case UDOC_DELFIG:
+    {
+        CFigure* pFig = va_arg(args, CFigure*);
+        s.PushInt32(va_arg(args, int));
+        PushFigureRecord(s, *pFig);
+        break;
+    }
+    case UDOC_DELCON:
+    {
+        CConnector* pCon = va_arg(args, CConnector*);
+        s.PushInt32(va_arg(args, int));
+        PushConnectorRecord(s, *pCon);
+        break;
+    }
+    case UDOC_DELSTP:
+    {
+        CStaple* pStaple = va_arg(args, CStaple*);
+        s.PushInt32(va_arg(args, int));
+        PushStapleRecord(s, *pStaple);
+        break;
+    }
+    case UDOC_TXTROTATE:
+    {
+        CFigure* pFig = va_arg(args, CFigure*);
+        s.PushInt32(pFig->GetId()).PushInt16(pFig->m_nTextRotate);
+        break;
+    }
+    case UDOC_FIGCONPTS:
+    {
+        CFigure* pFig = va_arg(args, CFigure*);
+        CConPtList* pOwn = pFig->m_conPts.HasOwnList() ? pFig->m_conPts.GetList(TRUE) : nullptr;
+        if (pOwn)
+            PushConPtList(s, *pOwn);
+        s.PushInt32(pOwn ? 1 : 0).PushInt32(pFig->GetId());
         break;
     }
     default:
@@ -457,9 +596,175 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         }
         case UDOC_FIGDIM:
         {
-            // The figure's bounds come back through the figure code.
             RECT rect;
             s.PopRect(rect).PopInt32(id);
+            if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
+            {
+                pFig->SetRect(rect);
+                RecalcConsAtFig(doc, pFig);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_FIGPROPS:
+        {
+            CFigure scratch(&doc);
+            if (!PopFigureRecord(s, scratch))
+                break;
+            if (CFigure* pFig = FindFig(doc, scratch.GetId()))
+            {
+                pFig->m_attribs = scratch.m_attribs;
+                pFig->m_nStyle = scratch.m_nStyle;
+                if (scratch.m_conPts.HasOwnList())
+                    pFig->m_conPts.SetListCopy(scratch.m_conPts.GetList(TRUE));
+                else
+                    pFig->m_conPts.ClearOwnList();
+                pFig->LinkStyleConPts();
+                RecalcConsAtFig(doc, pFig);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_CONPROPS:
+        {
+            CConnector scratch(&doc);
+            if (!PopConnectorRecord(s, scratch))
+                break;
+            if (CConnector* pCon = FindCon(doc, scratch.GetId()))
+            {
+                scratch.ResolveIds(doc.m_pObjList);
+                BOOL bSelected = pCon->m_bSelected, bMark = pCon->m_bMark;
+                pCon->Assign(scratch);
+                pCon->m_bSelected = bSelected;
+                pCon->m_bMark = bMark;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_CONMOVE:
+        case UDOC_CONROTATE:
+        {
+            int32_t f1, f2, cp1, cp2, x1, y1, x2, y2;
+            s.PopInt32(y2).PopInt32(x2).PopInt32(y1).PopInt32(x1).PopInt32(cp2).PopInt32(cp1).PopInt32(f2).PopInt32(f1);
+            s.PopInt32(id);
+            if (CConnector* pCon = s.IsBad() ? nullptr : FindCon(doc, id))
+            {
+                pCon->m_pFig1 = f1 == -1 ? nullptr : FindFig(doc, f1);
+                pCon->m_pFig2 = f2 == -1 ? nullptr : FindFig(doc, f2);
+                pCon->m_nConPtId1 = cp1;
+                pCon->m_nConPtId2 = cp2;
+                pCon->m_ptEnd1 = CPoint(x1, y1);
+                pCon->m_ptEnd2 = CPoint(x2, y2);
+                pCon->StoreIds();
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_FIGTEXT:
+        {
+            int32_t section = -1;
+            CString text, inits;
+            s.PopString(inits).PopString(text).PopInt32(section).PopInt32(id);
+            if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
+            {
+                pFig->SetTexts(text, inits, section);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_STPMOD:
+        {
+            CStaple scratch(&doc);
+            int32_t conId = -1;
+            if (!PopStapleRecord(s, scratch) || s.PopInt32(conId).IsBad())
+                break;
+            if (CStaple* pStaple = FindStaple(doc, scratch.GetId()))
+            {
+                for (CDiagramObject* pTied : {(CDiagramObject*)pStaple->m_pCon, (CDiagramObject*)pStaple->m_pFig1,
+                                              (CDiagramObject*)pStaple->m_pFig2})
+                    if (pTied && pTied->m_pStaple == pStaple)
+                        pTied->m_pStaple = nullptr;
+                pStaple->Assign(scratch);
+                pStaple->ResolveIds(doc.m_pObjList);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_DELFIG:
+        {
+            auto* pFig = new CFigure(&doc);
+            int32_t pos = 0;
+            if (!PopFigureRecord(s, *pFig) || s.PopInt32(pos).IsBad() || FindFig(doc, pFig->GetId()))
+            {
+                delete pFig;
+                break;
+            }
+            if (!RestoreListed(doc, doc.m_pObjList, pFig, pos))
+                delete pFig;
+            bRepaint = true;
+            break;
+        }
+        case UDOC_DELCON:
+        {
+            auto* pCon = new CConnector(&doc);
+            int32_t pos = 0;
+            if (!PopConnectorRecord(s, *pCon) || s.PopInt32(pos).IsBad() || FindCon(doc, pCon->GetId()))
+            {
+                delete pCon;
+                break;
+            }
+            if (!RestoreListed(doc, doc.m_pObjList, pCon, pos))
+                delete pCon;
+            bRepaint = true;
+            break;
+        }
+        case UDOC_DELSTP:
+        {
+            auto* pStaple = new CStaple(&doc);
+            int32_t pos = 0;
+            if (!PopStapleRecord(s, *pStaple) || s.PopInt32(pos).IsBad() || FindStaple(doc, pStaple->GetId()))
+            {
+                delete pStaple;
+                break;
+            }
+            if (!RestoreListed(doc, doc.m_pStapleList, pStaple, pos))
+            {
+                delete pStaple;
+                break;
+            }
+            pStaple->ResolveIds(doc.m_pObjList);
+            bRepaint = true;
+            break;
+        }
+        case UDOC_TXTROTATE:
+        {
+            int16_t rotate = 0;
+            s.PopInt16(rotate).PopInt32(id);
+            if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
+            {
+                pFig->m_nTextRotate = rotate;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_FIGCONPTS:
+        {
+            int32_t own = 0;
+            s.PopInt32(id).PopInt32(own);
+            CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id);
+            CFigure scratch(&doc);
+            if (own && !PopConPtList(s, scratch.m_conPts))
+                break;
+            if (pFig)
+            {
+                if (own)
+                    pFig->m_conPts.SetListCopy(scratch.m_conPts.GetList(TRUE));
+                else
+                    pFig->m_conPts.ClearOwnList();
+                pFig->LinkStyleConPts();
+                RecalcConsAtFig(doc, pFig);
+                bRepaint = true;
+            }
             break;
         }
         case UDOC_FIGCREATE:
@@ -475,6 +780,12 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopInt32(id);
             if (CDiagramObject* pStaple = doc.m_pStapleList ? doc.m_pStapleList->FindById(id) : nullptr)
             {
+                // The objects it tied must not keep a link to it.
+                auto* pTie = static_cast<CStaple*>(pStaple);
+                for (CDiagramObject* pTied : {(CDiagramObject*)pTie->m_pCon, (CDiagramObject*)pTie->m_pFig1,
+                                              (CDiagramObject*)pTie->m_pFig2})
+                    if (pTied && pTied->m_pStaple == pTie)
+                        pTied->m_pStaple = nullptr;
                 doc.m_pStapleList->RemoveAt(doc.m_pStapleList->Find(pStaple));
                 delete pStaple;
                 bRepaint = true;

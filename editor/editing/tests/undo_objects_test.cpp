@@ -1,0 +1,210 @@
+#include "editor/editing/undo_engine.h"
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/staple.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class UndoObjectsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = ZarnSettings();
+        InstallStandardUndoEngine();
+        SetZarnShell(&shell);
+        doc.reset(CZarnDoc::CreateObject());
+        ASSERT_NE(doc, nullptr);
+        doc->m_bConnectorJogs = FALSE;
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        SetZarnShell(nullptr);
+        SetUndoEngine(nullptr);
+        ZarnSettings() = saved;
+    }
+
+    CFigure* AddFig(int l, int t, int r, int b)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_rcBounds.SetRect(l, t, r, b);
+        doc->AppendFig(pFig);
+        pFig->SetId(doc->m_nNextId++);
+        return pFig;
+    }
+    CConnector* AddCon(CFigure* pA, CFigure* pB)
+    {
+        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
+        doc->AppendCon(pCon);
+        pCon->SetId(doc->m_nNextId++);
+        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
+        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
+        return pCon;
+    }
+    // Takes an object out of the object list (and the selection) and deletes it.
+    void RemoveObj(CDiagramObject* pObj)
+    {
+        if (POSITION pos = doc->m_pSelList->Find(pObj))
+            doc->m_pSelList->RemoveAt(pos);
+        doc->m_pObjList->RemoveAt(doc->m_pObjList->Find(pObj));
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            --doc->m_pObjList->m_nFigCount;
+        else
+            --doc->m_pObjList->m_nConCount;
+        delete pObj;
+    }
+
+    CZarnSettings saved;
+    CFakeShell shell;
+    std::unique_ptr<CZarnDoc> doc;
+};
+
+CFigure* FigAt(CZarnDoc& doc, int nIndex)
+{
+    POSITION pos = doc.m_pObjList->FindIndex(nIndex);
+    return pos ? static_cast<CFigure*>(doc.m_pObjList->GetObjAt(pos)) : nullptr;
+}
+} // namespace
+
+TEST_F(UndoObjectsTest, DeletedFigureWithTwoConnectorsComesBackAttached)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pX = AddFig(300, 0, 400, 100);
+    CFigure* pB = AddFig(600, 0, 700, 100);
+    CConnector* pC1 = AddCon(pA, pX);
+    CConnector* pC2 = AddCon(pX, pB);
+    pX->SetTexts("middle", "");
+    pX->SetSelected();
+    doc->m_pSelList->AddTail(pX);
+    doc->SetModifiedFlag(FALSE);
+    const int nId = pX->GetId();
+    const CPoint c1End = pC1->m_ptEnd2, c2End = pC2->m_ptEnd1;
+
+    // What cutting a figure does: its connectors' ends, then the figure.
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONMOVE, pC1), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONMOVE, pC2), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_DELFIG, pX, doc->m_pObjList->IndexOf(pX) + 1), 1);
+    pC1->AttachEnd(2, nullptr, -1, c1End);
+    pC2->AttachEnd(1, nullptr, -1, c2End);
+    RemoveObj(pX);
+    doc->SetModifiedFlag(TRUE);
+    doc->UndoEndStep();
+    ASSERT_EQ(doc->m_pObjList->GetFigCount(), 2);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
+    CFigure* pBack = FigAt(*doc, 1);
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(pBack->GetId(), nId);
+    EXPECT_EQ(doc->m_pObjList->GetFigCount(), 3);
+    EXPECT_EQ(pBack->m_strText, CString("middle"));
+    EXPECT_EQ(pBack->m_rcBounds, CRect(300, 0, 400, 100));
+    EXPECT_EQ(pC1->m_pFig2, pBack);
+    EXPECT_EQ(pC2->m_pFig1, pBack);
+    EXPECT_EQ(pC1->FId2, nId);
+    EXPECT_EQ(pC1->m_ptEnd2, c1End);
+    EXPECT_EQ(pC2->m_ptEnd1, c2End);
+    EXPECT_EQ(pBack->GetConnectedCount(), 2);
+    EXPECT_EQ(pBack->m_pAttachedCon1, pC1);
+    EXPECT_EQ(pBack->m_pAttachedCon2, pC2);
+    EXPECT_EQ(pA->GetConnectedCount(), 1);
+    EXPECT_TRUE(pBack->IsSelected());
+    EXPECT_TRUE(doc->m_pSelList->Contains(pBack));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(UndoObjectsTest, DeletedConnectorAndStapleComeBackInPlace)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(150, 40, 200, 60);
+    CConnector* pCon = AddCon(pA, pB);
+    pCon->m_attribs.m_nLineWidth = 7;
+    pCon->m_nConPtId2 = -2;
+    auto* pStaple = new CStaple(doc.get());
+    doc->AppendStaple(pStaple);
+    pStaple->SetId(doc->m_nNextStpId++);
+    pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 127, 127);
+    const int nConId = pCon->GetId(), nStpId = pStaple->GetId();
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
+    UndoLog(doc.get(), UDOC_DELSTP, pStaple, 1);
+    UndoLog(doc.get(), UDOC_DELCON, pCon, doc->m_pObjList->IndexOf(pCon) + 1);
+    doc->m_pStapleList->RemoveAt(doc->m_pStapleList->Find(pStaple));
+    pLabel->m_pStaple = nullptr;
+    delete pStaple;
+    pA->DetachCon(pCon);
+    pB->DetachCon(pCon);
+    RemoveObj(pCon);
+    doc->UndoEndStep();
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
+    auto* pConBack = static_cast<CConnector*>(doc->m_pObjList->FindById(nConId));
+    ASSERT_NE(pConBack, nullptr);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pConBack), 3);
+    EXPECT_EQ(pConBack->m_attribs.m_nLineWidth, 7);
+    EXPECT_EQ(pConBack->m_pFig1, pA);
+    EXPECT_EQ(pConBack->m_pFig2, pB);
+    EXPECT_EQ(pConBack->m_nConPtId2, -2);
+    EXPECT_EQ(pA->GetConnectedCount(), 1);
+    auto* pStapleBack = static_cast<CStaple*>(doc->m_pStapleList->FindById(nStpId));
+    ASSERT_NE(pStapleBack, nullptr);
+    EXPECT_EQ(pStapleBack->m_pCon, pConBack);
+    EXPECT_EQ(pStapleBack->m_pFig1, pLabel);
+    EXPECT_EQ(pLabel->m_pStaple, pStapleBack);
+    EXPECT_EQ(pStapleBack->m_nStapleType, STAPLE_CONLBL);
+}
+
+TEST_F(UndoObjectsTest, ChangedObjectsTakeTheirRecordedFieldsBack)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(0, 110, 100, 130);
+    CConnector* pCon = AddCon(pA, pB);
+    pA->m_attribs.m_crBorderColor = RGB(1, 2, 3);
+    pA->m_attribs.m_font.SetFaceName("Before");
+    POINT zone[4] = {{0, 0}, {2048, 0}, {2048, 2048}, {0, 2048}};
+    ASSERT_TRUE(pA->SetHotZonePoints(4, zone));
+    pA->SetTexts("text", "init");
+    auto* pStaple = new CStaple(doc.get());
+    doc->AppendStaple(pStaple);
+    pStaple->SetId(doc->m_nNextStpId++);
+    pStaple->SetFigLabel(pA, 127, 255, pLabel, 127, 0, 0, 10);
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FIGPROPS), 1);
+    UndoLog(doc.get(), UDOC_FIGPROPS, pA);
+    UndoLog(doc.get(), UDOC_FIGTEXT, pA, -1);
+    UndoLog(doc.get(), UDOC_FIGDIM, pA, &pA->m_rcBounds);
+    UndoLog(doc.get(), UDOC_CONPROPS, pCon);
+    UndoLog(doc.get(), UDOC_STPMOD, pStaple);
+    pA->m_attribs.m_crBorderColor = RGB(9, 9, 9);
+    pA->m_attribs.m_font.SetFaceName("After");
+    pA->SetTexts("changed", "");
+    pA->m_rcBounds.SetRect(0, 0, 150, 150);
+    pCon->m_attribs.m_nLineWidth = 12;
+    pCon->m_bSuppressEnd1 = TRUE;
+    pStaple->m_nOffsetY = 99;
+    doc->UndoEndStep();
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FIGPROPS);
+    EXPECT_EQ(pA->m_attribs.m_crBorderColor, RGB(1, 2, 3));
+    EXPECT_STREQ(pA->m_attribs.m_font.m_lf.lfFaceName, "Before");
+    EXPECT_EQ(pA->m_strText, CString("text"));
+    EXPECT_EQ(pA->m_rcBounds, CRect(0, 0, 100, 100));
+    EXPECT_EQ(pCon->m_ptEnd1, CPoint(100, 50));
+    EXPECT_EQ(pCon->m_attribs.m_nLineWidth, CConAttribs().m_nLineWidth);
+    EXPECT_FALSE(pCon->m_bSuppressEnd1);
+    EXPECT_EQ(pCon->m_pFig1, pA);
+    EXPECT_EQ(pStaple->m_nOffsetY, 10);
+    EXPECT_EQ(pStaple->m_pFig2, pLabel);
+    EXPECT_TRUE(pA->m_hotZone.HasPoints());
+}

@@ -1,0 +1,231 @@
+// CFigure: every box-like object of a diagram: figures drawn from a figure
+// symbol or showing a picture, labels and junctions. A figure keeps its
+// rectangle in document units, its own attribute record, the index of the
+// style it was made from, its rich texts (one "\sect " separated section
+// per text box), a hyperlink, the connectors attached to it, an optional
+// own outline polygon and its connection points. This file also holds the
+// figure's geometry: draw rectangles, snapping, resizing by handle, handle
+// and zone hit tests and the clipping of connector ends to its outline.
+#pragma once
+
+#include "editor/model/conpt_holder.h"
+#include "editor/model/diagram_object.h"
+#include "editor/model/fig_attribs.h"
+#include "editor/model/float_geometry.h"
+#include "editor/model/hot_zone.h"
+#include "platform/base/cstring.h"
+
+class CConnector;
+class CShadowEffect;
+namespace gdi
+{
+class Region;
+}
+
+constexpr int kMaxFigText = 4095;
+constexpr int kMaxFigTextInits = 1024;
+constexpr const char* kSectionSep = "\\sect ";
+// Most points of an outline polygon; outlines go through one shared buffer.
+constexpr int kMaxOutlinePoints = 2048;
+// Largest figure side (100 inches).
+constexpr int kMaxFigSide = 25600;
+
+// What a figure needs to know of its symbol and style tables. The document's
+// tables answer by default; tests install their own (SetFigTableAccess).
+// With none set (NULL) a figure has no symbol, and its style gives no
+// connection points, picture or outline.
+class IFigTableAccess
+{
+public:
+    virtual ~IFigTableAccess() = default;
+    virtual bool SymbolExists(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual bool SymbolHasFill(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual bool SymbolHasOutline(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual int SymbolTextBoxCount(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual CString SymbolName(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual bool SymbolIsOpaque(CZarnDoc* pDoc, int nSymbol) = 0;
+    virtual int SymbolUmlKind(CZarnDoc* pDoc, int nSymbol) = 0;
+    // The box's rectangle mapped onto rc.
+    virtual bool SymbolTextBoxRect(CZarnDoc* pDoc, int nSymbol, int nBox, const RECT& rc, RECT& out) = 0;
+    // The symbol's outline polygon in the 2048 box.
+    virtual bool SymbolOutlinePoints(CZarnDoc* pDoc, int nSymbol, int& n, CFloatPoint* pts) = 0;
+    // 1 when a primitive of the symbol's outline mapped onto rc lies within
+    // nTol of pt, 0 when none does.
+    virtual int SymbolOutlineHit(CZarnDoc* pDoc, int nSymbol, const RECT& rc, POINT pt, int nTol) = 0;
+    // The part rectangle of the symbol's shape kind mapped onto rc (tabs,
+    // compartments); false for kinds without one.
+    virtual bool SymbolPartRect(CZarnDoc* pDoc, int nSymbol, const RECT& rc, RECT& out) = 0;
+    virtual CConPtHolder* StyleConPts(CZarnDoc* pDoc, int nStyle) = 0;
+    virtual bool StylePicture(CZarnDoc* pDoc, int nStyle, int& nType, DWORD& hPicture) = 0;
+    virtual bool StyleOutlinePoints(CZarnDoc* pDoc, int nStyle, int& n, CFloatPoint* pts) = 0;
+    virtual int StyleUmlKind(CZarnDoc* pDoc, int nStyle) = 0;
+};
+// The access over the document's own tables, in use unless another is set.
+IFigTableAccess& GetDocFigTableAccess();
+IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess);
+IFigTableAccess* GetFigTableAccess();
+
+// The text engine's measure of the size a figure's text needs (height,
+// width); installed by the text code. Without it the text needs no room.
+using FigTextFitFn = bool (*)(const class CFigure& fig, int nHeight, int nWidth, int& nFitHeight, int& nFitWidth);
+void SetFigTextFitFn(FigTextFitFn fn);
+
+// The shared outline buffer.
+struct COutlineBuffer
+{
+    int m_nCount = 0;
+    CFloatPoint m_pts[kMaxOutlinePoints];
+    POINT m_ipts[kMaxOutlinePoints + 1];
+};
+COutlineBuffer& GetOutlineBuffer();
+
+// The point of handle 1..9 of a rectangle (keypad order); (0,0) otherwise.
+void GetRectHandlePoint(CPoint& pt, int nHandle, const RECT& rc);
+
+class CFigure : public CDiagramObject
+{
+public:
+    explicit CFigure(CZarnDoc* pDoc);
+    CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs, int nStyle, BOOL bLabel,
+            const char* pszText, const char* pszTextInits, BOOL bSizeToText, BOOL bNoCenterSnap,
+            BOOL bConLabelCentring, CZarnDoc* pDoc);
+    CFigure(const CFigure& other);
+    CFigure& operator=(const CFigure&) = delete;
+    ~CFigure() override;
+    void CopyFrom(const CFigure& other);
+    void Reset();
+    void ReleaseAttribData();
+    void OffsetId(int nOffset);
+
+    int GetKind() const override { return OBJKIND_FIGURE; }
+    void ResolveIds(CObjList* pList) override;
+    int ClearAttachedCons() override;
+
+    // --- Texts ---
+    void SetTexts(const char* pszText, const char* pszInits, int nSection = -1);
+    void GetText(CString& str, int nSection = -1) const;
+    void GetTexts(CString& text, CString& inits, int nSection = -1) const;
+    BOOL HasText() const;
+    const LOGFONT& GetLogFont() const { return m_attribs.m_font.m_lf; }
+    DWORD MergeFigTextFormat(DWORD value) const;
+    BOOL CanRotateText();
+    BOOL SetTextRotate(int nAngle);
+    void SetLink(const char* pszLink) { m_strLink = pszLink ? pszLink : ""; }
+    BOOL HasLink() const { return !m_strLink.IsEmpty(); }
+
+    // --- Attached connectors ---
+    void AttachCon(CConnector* pCon);
+    void DetachCon(CConnector* pCon);
+    void UpdateAttachedCon(CConnector* pCon);
+    void ClearAttached();
+    CConnector* OtherAttachedCon(const CConnector* pCon) const;
+    int GetConnectedCount() const { return m_nConnected; }
+    BOOL HasAttachedCons() const { return m_nConnected != 0; }
+
+    // --- Kinds ---
+    BOOL HasPicture() const { return m_attribs.HasPicture(); }
+    BOOL HasNoFillOrOutline() const;
+    BOOL IsJunction() const;
+    BOOL IsTwoWayJunction() const;
+    BOOL IsPassThroughJunction() const;
+    BOOL IsBranchJunction() const;
+    BOOL HasTextBoxes() const;
+    BOOL HasFillArea() const;
+    BOOL IsOpaque() const;
+    BOOL HasBracketSymbol() const;
+    BOOL HasOwnPicture() const;
+    BOOL IsLabel() const { return m_bLabel; }
+    BOOL IsConLabel() const;
+    BOOL IsLatLabel() const;
+    BOOL IsFigLabel() const;
+    BOOL IsFlowLabel() const;
+    BOOL IsFreeLabel() const;
+    BOOL IsFreeFigure() const;
+    BOOL IsPlainFigure() const;
+    BOOL IsNotLabelOrJunction() const;
+
+    // --- Symbol, shadow, style ---
+    BOOL HasSymbol() const;
+    int GetTextBoxCount() const;
+    void GetShadowEffect(CShadowEffect& shadow) const;
+    void LinkStyleConPts();
+    int GetUmlKind();
+
+    // --- Behavior flags ---
+    void SetBehaviorFlag(DWORD w1, DWORD w2, BOOL bSet);
+    void SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, DWORD* pOut = nullptr);
+    BOOL TestBehavior(DWORD w1Mask, DWORD w2Mask) const;
+    // The requested pair passed through the flag rule of the figure's kind
+    // (junction, connector label, other label, picture, plain figure); the
+    // bits the rule changed and the bits the masks name are applied.
+    void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
+
+    // --- Rectangles ---
+    void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
+    BOOL IsWithinRect(const RECT& rc, int nExtra = 0) const;
+    BOOL IsPointInBounds(CPoint pt, int nExtra = 0) const;
+    // All four corners of the figure's rectangle lie in the region.
+    BOOL IsWithinRegion(const gdi::Region& region) const;
+    CPoint GetCenter() const;
+    CPoint GetCenterOfBounds() const { return GetCenter(); }
+    void GetCenterXY(int& x, int& y) const;
+    CPoint GetAnchorPoint() const;
+    const CRect& GetBounds() const { return m_rcBounds; }
+    void SetRect(const RECT& rc, BOOL bKeepSnapshots = FALSE);
+    BOOL FitToRect(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nHandle = 0);
+    BOOL SizeToText(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nHandle = 0);
+    BOOL SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nMinHeight, int nMinWidth,
+                    int nHandle = 0);
+    BOOL MoveBy(int dx, int dy, BOOL bReleaseSnaps, BOOL bApply);
+    BOOL AdjustSides(CRect& rect, int dl, int dt, int dr, int db, BOOL bReleaseSnaps);
+
+    // --- Handles ---
+    void GetHandlePoint(CPoint& pt, int nHandle) const { GetRectHandlePoint(pt, nHandle, m_rcBounds); }
+    int HitTestHandle(CPoint pt, int nTol);
+    BOOL IsHandleEnabled(int nHandle);
+    BOOL CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight, int nMinWidth, BOOL bApply);
+
+    // --- Hit tests ---
+    BOOL HitTest(CPoint pt, int nTol = 0) override { return HitTest(pt, nTol, FALSE, FALSE); }
+    BOOL HitTest(CPoint pt, int nTol, BOOL bFeedbackRect, BOOL bSkipBoxes);
+    BOOL HitsOnlyOnOutline() const;
+    BOOL GetTextBoxRect(CRect& rect, int nBox) const;
+    int TextBoxFromPoint(CPoint pt, BOOL bSkipHidden) const;
+    BOOL IsPointNearCenter(CPoint pt, int nSize) const;
+    int GetZoneAtPoint(CPoint pt) const;
+
+    // --- Outline ---
+    BOOL HasOutlinePolygon() const;
+    BOOL GetOutlinePoints(int& n, CFloatPoint* pts) const;
+    // Into the shared buffer's integer points; false without outline.
+    BOOL GetOutlinePolygon(int& n, POINT* pts, const RECT* pRect = nullptr) const;
+    BOOL SetHotZonePoints(int n, const POINT* pts);
+    void ClearHotZone() { m_hotZone.Free(); }
+    CPoint GetConPtPosInRect(int nConPt, const RECT& rc) const;
+    CPoint GetConPtPos(int nConPt) const { return GetConPtPosInRect(nConPt, m_rcBounds); }
+    CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor, BOOL bCenter);
+
+    int m_umlKind = -1;
+    int m_nStyle = -1;
+    CFigAttribs m_attribs;
+    CString m_strText;
+    CString m_strTextInits;
+    int16_t m_nTextRotate = 0;
+    CString m_strLink;
+    CRect m_rcBounds{0, 0, 0, 0};
+    BOOL m_bLabel = FALSE;
+    CConnector* m_pAttachedCon1 = nullptr;
+    CConnector* m_pAttachedCon2 = nullptr;
+    int m_nConnected = 0;
+    BOOL m_bTerminalJct = FALSE;
+    BOOL m_bAutoDelJct = FALSE;
+    CHotZone m_hotZone;
+    CConPtHolder m_conPts;
+    // The figure's stored direction angle (radians) and association value,
+    // kept in its undo record.
+    double m_dAngle = 0.0;
+    int m_nAssocInd = 0;
+
+private:
+    void CopyCommon(const CFigure& other);
+};

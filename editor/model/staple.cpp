@@ -1,0 +1,610 @@
+#include "editor/model/staple.h"
+
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/geometry_helpers.h"
+#include "editor/model/line_seg.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+
+#include <cmath>
+
+namespace
+{
+PinRuleLookup g_pinRuleLookup = nullptr;
+
+struct PositionAnchors
+{
+    int ox, oy, lx, ly;
+};
+// Owner and label anchors of the twelve standard figure-label positions.
+constexpr PositionAnchors kPositions[12] = {
+    {0, 0, 0, 255},       {127, 0, 127, 255},   {255, 0, 255, 255}, {255, 0, 0, 0},
+    {255, 127, 0, 127},   {255, 255, 0, 255},   {255, 255, 255, 0}, {127, 255, 127, 0},
+    {0, 255, 0, 0},       {0, 255, 255, 255},   {0, 127, 255, 127}, {0, 0, 255, 0},
+};
+
+bool LooseMatch(int table, int value)
+{
+    return table == 127 ? (value >= 1 && value <= 253) : table == value;
+}
+
+void Link(CDiagramObject* pObj, CStaple* pStaple)
+{
+    if (pObj)
+        pObj->m_pStaple = pStaple;
+}
+} // namespace
+
+int ScaleBy255(int f, int nLength)
+{
+    if (f < 0 || f > 255 || nLength < 0 || f <= 1)
+        return 0;
+    if (f == 255)
+        return nLength;
+    return (int)((long long)f * nLength / 255);
+}
+
+void SetPinRuleLookup(PinRuleLookup fn)
+{
+    g_pinRuleLookup = fn;
+}
+
+CStaple::CStaple(CZarnDoc* pDoc) : CDiagramObject(pDoc) {}
+
+CStaple::CStaple(const CStaple& other) : CDiagramObject(other)
+{
+    CopyMembers(other);
+    m_bSelected = FALSE;
+    m_bMark = FALSE;
+}
+
+void CStaple::Assign(const CStaple& other)
+{
+    if (this == &other)
+        return;
+    CopyMembers(other);
+    m_nId = other.m_nId;
+    m_pDoc = other.m_pDoc;
+    m_bSelected = other.m_bSelected;
+    m_bMark = other.m_bMark;
+}
+
+void CStaple::CopyMembers(const CStaple& o)
+{
+    m_pCon = o.m_pCon;
+    m_nConId = o.m_nConId;
+    m_nConPos = o.m_nConPos;
+    m_pFig1 = o.m_pFig1;
+    m_nFig1Id = o.m_nFig1Id;
+    m_nFig1PosX = o.m_nFig1PosX;
+    m_nFig1PosY = o.m_nFig1PosY;
+    m_pFig2 = o.m_pFig2;
+    m_nFig2Id = o.m_nFig2Id;
+    m_nFig2PosX = o.m_nFig2PosX;
+    m_nFig2PosY = o.m_nFig2PosY;
+    m_nOffsetX = o.m_nOffsetX;
+    m_nOffsetY = o.m_nOffsetY;
+    m_nStapleType = o.m_nStapleType;
+    m_nFlowSide = o.m_nFlowSide;
+    m_nLateralOffset = o.m_nLateralOffset;
+    m_nLateralConsistency = o.m_nLateralConsistency;
+    m_ptConSnap1 = o.m_ptConSnap1;
+    m_ptConSnap2 = o.m_ptConSnap2;
+    m_rcFig1Snap = o.m_rcFig1Snap;
+    m_rcFig2Snap = o.m_rcFig2Snap;
+    m_sizeFig1Snap = o.m_sizeFig1Snap;
+    m_nPinType = o.m_nPinType;
+}
+
+void CStaple::StoreIds()
+{
+    m_nConId = m_pCon ? m_pCon->GetId() : -1;
+    m_nFig1Id = m_pFig1 ? m_pFig1->GetId() : -1;
+    m_nFig2Id = m_pFig2 ? m_pFig2->GetId() : -1;
+}
+
+void CStaple::ResolveIds(CObjList* pList)
+{
+    auto find = [pList](int& nId, int nKind) -> CDiagramObject* {
+        CDiagramObject* pObj = (pList && nId != -1) ? pList->FindById(nId) : nullptr;
+        if (!pObj || pObj->GetKind() != nKind)
+        {
+            nId = -1;
+            return nullptr;
+        }
+        return pObj;
+    };
+    m_pCon = static_cast<CConnector*>(find(m_nConId, OBJKIND_CONNECTOR));
+    m_pFig1 = static_cast<CFigure*>(find(m_nFig1Id, OBJKIND_FIGURE));
+    m_pFig2 = static_cast<CFigure*>(find(m_nFig2Id, OBJKIND_FIGURE));
+    Link(m_pCon, this);
+    Link(m_pFig1, this);
+    Link(m_pFig2, this);
+    SnapshotAll();
+}
+
+void CStaple::OffsetIds(int nStapleOffset, int nObjOffset)
+{
+    if (m_nId != -1)
+        m_nId += nStapleOffset;
+    for (int* p : {&m_nConId, &m_nFig1Id, &m_nFig2Id})
+        if (*p != -1)
+            *p += nObjOffset;
+}
+
+void CStaple::Tie()
+{
+    Link(m_pCon, this);
+    Link(m_pFig1, this);
+    Link(m_pFig2, this);
+    StoreIds();
+    SnapshotAll();
+}
+
+void CStaple::SetConLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLabelX, int nLabelY)
+{
+    m_pCon = pCon;
+    m_pFig1 = pLabel;
+    m_nFig1PosX = nLabelX;
+    m_nFig1PosY = nLabelY;
+    m_pFig2 = nullptr;
+    m_nFig2PosX = m_nFig2PosY = m_nOffsetX = m_nOffsetY = 0;
+    m_nConPos = PosOnConnector(pt);
+    Tie();
+    m_nStapleType = STAPLE_CONLBL;
+}
+
+void CStaple::SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset, int nConsistency)
+{
+    m_pCon = pCon;
+    m_pFig1 = pLabel;
+    m_nFig1PosX = m_nFig1PosY = 127;
+    m_pFig2 = nullptr;
+    m_nFig2PosX = m_nFig2PosY = m_nOffsetX = m_nOffsetY = 0;
+    m_nLateralOffset = nLateralOffset;
+    m_nLateralConsistency = nConsistency;
+    m_nConPos = PosOnConnector(pt);
+    Tie();
+    m_nStapleType = STAPLE_LATLBL;
+}
+
+void CStaple::SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX, int nLabelY,
+                          int nOffsetX, int nOffsetY)
+{
+    m_pCon = nullptr;
+    m_nConPos = 0;
+    m_pFig1 = pOwner;
+    m_nFig1PosX = nOwnerX;
+    m_nFig1PosY = nOwnerY;
+    m_pFig2 = pLabel;
+    m_nFig2PosX = nLabelX;
+    m_nFig2PosY = nLabelY;
+    m_nOffsetX = nOffsetX;
+    m_nOffsetY = nOffsetY;
+    Tie();
+    m_nStapleType = STAPLE_FIGLBL;
+}
+
+void CStaple::SetPin(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pPin, int nPinX, int nPinY,
+                     int nOffsetX, int nOffsetY)
+{
+    SetFigLabel(pOwner, nOwnerX, nOwnerY, pPin, nPinX, nPinY, nOffsetX, nOffsetY);
+    m_nStapleType = STAPLE_PIN;
+}
+
+void CStaple::SetFlowLabel(CFigure* pFig, CFigure* pLabel, CConnector* pCon, int nFlowSide)
+{
+    m_pFig1 = pFig;
+    m_pFig2 = pLabel;
+    m_pCon = pCon;
+    m_nFlowSide = nFlowSide;
+    Tie();
+    m_nStapleType = STAPLE_FLOWLBL;
+}
+
+BOOL CStaple::MoveToConnector(CConnector* pCon, BOOL bRePlace)
+{
+    if (!(IsConLabel() || IsLatLabel()) || !m_pCon)
+        return FALSE;
+    if (!pCon || pCon == m_pCon || pCon->HasLabel())
+        return FALSE;
+    CConnector* pOld = m_pCon;
+    m_pCon = pCon;
+    pOld->m_pStaple = nullptr;
+    // The old connector keeps a link to another staple that still ties it.
+    if (m_pDoc && m_pDoc->m_pStapleList)
+        for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
+        {
+            auto* pOther = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
+            if (pOther != this && pOther->m_pCon == pOld)
+            {
+                pOld->m_pStaple = pOther;
+                break;
+            }
+        }
+    pCon->m_pStaple = this;
+    StoreIds();
+    if (bRePlace)
+        RePlaceAtPoint(pCon->GetMidPoint(), TRUE);
+    return TRUE;
+}
+
+BOOL CStaple::IsConLabel(BOOL bStrict)
+{
+    if (m_nStapleType == STAPLE_UNSETTLED && m_pCon && m_pFig1)
+        m_nStapleType = STAPLE_CONLBL;
+    if (m_nStapleType != STAPLE_CONLBL)
+        return FALSE;
+    return !bStrict || (m_pCon && m_pFig1);
+}
+
+BOOL CStaple::IsLatLabel(BOOL bStrict)
+{
+    if (m_nStapleType == STAPLE_UNSETTLED && m_pCon && m_pFig1)
+    {
+        if (m_nLateralOffset != 0)
+            m_nStapleType = STAPLE_LATLBL;
+        return TRUE;
+    }
+    if (m_nStapleType != STAPLE_LATLBL)
+        return FALSE;
+    return !bStrict || (m_pCon && m_pFig1);
+}
+
+BOOL CStaple::IsFigLabel(BOOL bStrict)
+{
+    if (m_nStapleType == STAPLE_UNSETTLED && !m_pCon && m_pFig1 && m_pFig2)
+        m_nStapleType = STAPLE_FIGLBL;
+    if (m_nStapleType != STAPLE_FIGLBL)
+        return FALSE;
+    return !bStrict || (m_pFig1 && m_pFig2);
+}
+
+BOOL CStaple::IsFlowLabel(BOOL bStrict) const
+{
+    return m_nStapleType == STAPLE_FLOWLBL && (!bStrict || (m_pCon && m_pFig1 && m_pFig2));
+}
+
+BOOL CStaple::IsPin(BOOL bStrict) const
+{
+    return m_nStapleType == STAPLE_PIN && (!bStrict || (m_pFig1 && m_pFig2));
+}
+
+BOOL CStaple::IsValid()
+{
+    return IsConLabel(TRUE) || IsLatLabel(TRUE) || IsFigLabel(TRUE) || IsFlowLabel(TRUE) || IsPin(TRUE);
+}
+
+BOOL CStaple::PinKeepsOnOwnerResize() const
+{
+    CPinRuleKeeps keeps;
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0 || !g_pinRuleLookup ||
+        !g_pinRuleLookup(m_pDoc, m_nPinType, keeps))
+        return FALSE;
+    return keeps.bKeepOnOwnerResize;
+}
+
+BOOL CStaple::PinKeepsOnPinResize() const
+{
+    CPinRuleKeeps keeps;
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0 || !g_pinRuleLookup ||
+        !g_pinRuleLookup(m_pDoc, m_nPinType, keeps))
+        return FALSE;
+    return keeps.bKeepOnPinResize;
+}
+
+void CStaple::SettleTypeAfterLoad()
+{
+    if (m_nStapleType != STAPLE_UNSETTLED)
+        return;
+    if (m_nConId != -1 && m_nFig1Id != -1)
+        m_nStapleType = STAPLE_CONLBL;
+    else if (m_nConId == -1 && m_nFig1Id != -1 && m_nFig2Id != -1)
+        m_nStapleType = STAPLE_FIGLBL;
+}
+
+BOOL CStaple::InvolvesFlagged()
+{
+    auto marked = [](const CDiagramObject* p) { return p && p->IsCascadeMarked(); };
+    if (IsConLabel() || IsLatLabel())
+        return marked(m_pFig1) || marked(m_pCon);
+    if (IsFigLabel() || IsPin())
+        return marked(m_pFig1) || marked(m_pFig2);
+    if (IsFlowLabel())
+        return marked(m_pCon);
+    return marked(m_pFig1) || marked(m_pFig2);
+}
+
+int CStaple::GetPosition() const
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        const PositionAnchors& a = kPositions[i];
+        if (a.ox == m_nFig1PosX && a.oy == m_nFig1PosY && a.lx == m_nFig2PosX && a.ly == m_nFig2PosY)
+            return i + 1;
+    }
+    return 0;
+}
+
+int CStaple::GetPositionLoose() const
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        const PositionAnchors& a = kPositions[i];
+        if (LooseMatch(a.ox, m_nFig1PosX) && LooseMatch(a.oy, m_nFig1PosY) && LooseMatch(a.lx, m_nFig2PosX) &&
+            LooseMatch(a.ly, m_nFig2PosY))
+            return i + 1;
+    }
+    return 0;
+}
+
+bool CStaple::GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLabelX, int& nLabelY)
+{
+    if (nPos < 1 || nPos > 12)
+        return false;
+    const PositionAnchors& a = kPositions[nPos - 1];
+    nOwnerX = a.ox, nOwnerY = a.oy, nLabelX = a.lx, nLabelY = a.ly;
+    return true;
+}
+
+CPoint CStaple::AnchorPoint(const RECT& rc, int fx, int fy)
+{
+    return CPoint(rc.left + ScaleBy255(fx, rc.right - rc.left), rc.top + ScaleBy255(fy, rc.bottom - rc.top));
+}
+
+CPoint CStaple::GetConPosPoint() const
+{
+    return PointAtConPos(m_nConPos);
+}
+
+void CStaple::CalcConLabelRect(CPoint pt, CRect& rect, int nHeight, int nWidth) const
+{
+    int cx = nWidth, cy = nHeight;
+    if (m_pFig1)
+    {
+        if (cx < 0)
+            cx = m_pFig1->m_rcBounds.Width();
+        if (cy < 0)
+            cy = m_pFig1->m_rcBounds.Height();
+    }
+    cx = std::max(cx, 0), cy = std::max(cy, 0);
+    rect.left = pt.x - ScaleBy255(m_nFig1PosX, cx);
+    rect.top = pt.y - ScaleBy255(m_nFig1PosY, cy);
+    rect.right = rect.left + cx;
+    rect.bottom = rect.top + cy;
+}
+
+void CStaple::CalcPinRect(int nWidth, int nHeight, CRect& rect) const
+{
+    if (!IsPin() || !m_pFig1)
+    {
+        rect.SetRectEmpty();
+        return;
+    }
+    CPoint at = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
+    at.x += m_nOffsetX;
+    at.y += m_nOffsetY;
+    rect.left = at.x - ScaleBy255(m_nFig2PosX, nWidth);
+    rect.top = at.y - ScaleBy255(m_nFig2PosY, nHeight);
+    rect.right = rect.left + nWidth;
+    rect.bottom = rect.top + nHeight;
+}
+
+int CStaple::PosOnConnector(CPoint pt) const
+{
+    // The shaped path of curved connectors is the drawing code's; positions
+    // are taken along the straight line between the end points.
+    if (!m_pCon)
+        return 0;
+    CPoint a = m_pCon->m_ptEnd1, b = m_pCon->m_ptEnd2;
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double len2 = dx * dx + dy * dy;
+    if (len2 <= 0)
+        return 0;
+    double t = ((pt.x - a.x) * dx + (pt.y - a.y) * dy) / len2;
+    int pos = (int)(t * 255 + 0.5);
+    return std::clamp(pos, 0, 255);
+}
+
+CPoint CStaple::PointAtConPos(int nPos) const
+{
+    if (!m_pCon)
+        return CPoint(0, 0);
+    CPoint a = m_pCon->m_ptEnd1, b = m_pCon->m_ptEnd2;
+    return CPoint(a.x + ScaleBy255(nPos, std::abs(b.x - a.x)) * (b.x < a.x ? -1 : 1),
+                  a.y + ScaleBy255(nPos, std::abs(b.y - a.y)) * (b.y < a.y ? -1 : 1));
+}
+
+CPoint CStaple::ProjectOnConnector(CPoint pt, int* pSegIndex, const CConnector* pCon) const
+{
+    if (!pCon)
+        pCon = m_pCon;
+    if (pSegIndex)
+        *pSegIndex = 0;
+    if (!pCon)
+        return pt;
+    return NearestPointOnLine(pt.x, pt.y, pCon->m_ptEnd1.x, pCon->m_ptEnd1.y, pCon->m_ptEnd2.x, pCon->m_ptEnd2.y,
+                              true);
+}
+
+void CStaple::RePlaceAtPoint(CPoint pt, BOOL bKeepOffset)
+{
+    CPoint foot = ProjectOnConnector(pt);
+    m_nConPos = PosOnConnector(foot);
+    if (IsLatLabel() && !bKeepOffset && m_pCon)
+    {
+        // The side of the line the point lies on chooses the sign.
+        int nSide = SideOfLine(pt, CLineSeg(m_pCon->m_ptEnd1, m_pCon->m_ptEnd2));
+        int nAbs = std::abs(m_nLateralOffset);
+        m_nLateralOffset = nSide == 1 ? -nAbs : nAbs;
+    }
+    ClearSnapshots();
+}
+
+void CStaple::RecalcOffsets(CZarnDoc* pDoc)
+{
+    if (!(IsFigLabel() || IsPin()) || !m_pFig1 || !m_pFig2)
+        return;
+    UndoLog(pDoc, UDOC_STPMOD, this);
+    CPoint a1 = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
+    CPoint a2 = AnchorPoint(m_pFig2->m_rcBounds, m_nFig2PosX, m_nFig2PosY);
+    m_nOffsetX = a2.x - a1.x;
+    m_nOffsetY = a2.y - a1.y;
+}
+
+void CStaple::ScaleOffsets(const RECT& rcOld, const RECT& rcNew)
+{
+    if (!IsPin(TRUE))
+        return;
+    int wOld = rcOld.right - rcOld.left, hOld = rcOld.bottom - rcOld.top;
+    if (wOld != 0)
+        m_nOffsetX = (int)((double)(rcNew.right - rcNew.left) * m_nOffsetX / wOld + 0.5);
+    if (hOld != 0)
+        m_nOffsetY = (int)((double)(rcNew.bottom - rcNew.top) * m_nOffsetY / hOld + 0.5);
+}
+
+void CStaple::SnapshotConnector()
+{
+    if (m_pCon)
+        m_ptConSnap1 = m_pCon->m_ptEnd1, m_ptConSnap2 = m_pCon->m_ptEnd2;
+}
+
+void CStaple::SnapshotFig1()
+{
+    if (m_pFig1)
+        m_rcFig1Snap = m_pFig1->m_rcBounds, m_sizeFig1Snap = m_pFig1->m_rcBounds.Size();
+}
+
+void CStaple::SnapshotFig2()
+{
+    if (m_pFig2)
+        m_rcFig2Snap = m_pFig2->m_rcBounds;
+}
+
+void CStaple::SnapshotAll()
+{
+    SnapshotConnector();
+    SnapshotFig1();
+    SnapshotFig2();
+}
+
+void CStaple::ClearSnapshots()
+{
+    m_ptConSnap1 = m_ptConSnap2 = CPoint(0, 0);
+    m_rcFig1Snap.SetRectEmpty();
+    m_rcFig2Snap.SetRectEmpty();
+    m_sizeFig1Snap = CSize(0, 0);
+}
+
+BOOL CStaple::ConnectorMoved() const
+{
+    return m_pCon && (m_pCon->m_ptEnd1 != m_ptConSnap1 || m_pCon->m_ptEnd2 != m_ptConSnap2);
+}
+
+BOOL CStaple::Fig1Changed() const
+{
+    return m_pFig1 && m_pFig1->m_rcBounds != m_rcFig1Snap;
+}
+
+BOOL CStaple::Fig2Changed() const
+{
+    return m_pFig2 && m_pFig2->m_rcBounds != m_rcFig2Snap;
+}
+
+BOOL CStaple::FigMoved()
+{
+    return (IsFigLabel() || IsPin()) && (Fig1Changed() || Fig2Changed());
+}
+
+BOOL CStaple::FlowChanged() const
+{
+    return IsFlowLabel(TRUE) && (Fig1Changed() || Fig2Changed() || ConnectorMoved());
+}
+
+BOOL CStaple::LatLabelChanged()
+{
+    return IsLatLabel() && m_pCon && m_pFig1 && (Fig1Changed() || ConnectorMoved());
+}
+
+BOOL CStaple::Fig1Resized() const
+{
+    return m_pFig1 && m_pFig1->m_rcBounds.Size() != m_rcFig1Snap.Size();
+}
+
+BOOL CStaple::Fig2Resized() const
+{
+    return m_pFig2 && m_pFig2->m_rcBounds.Size() != m_rcFig2Snap.Size();
+}
+
+BOOL CStaple::LatLabelResized() const
+{
+    return m_pFig1 && m_pFig1->m_rcBounds.Size() != m_sizeFig1Snap;
+}
+
+BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
+{
+    auto setBounds = [pDoc](CFigure* pFig, const CRect& rc) {
+        if (pFig->m_rcBounds == rc)
+            return TRUE;
+        if (!UndoLog(pDoc, UDOC_FIGDIM, pFig, &pFig->m_rcBounds))
+            return FALSE;
+        pFig->SetRect(rc, TRUE);
+        return TRUE;
+    };
+    auto follow = [&]() {
+        CPoint at = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
+        at.x += m_nOffsetX;
+        at.y += m_nOffsetY;
+        int cx = m_pFig2->m_rcBounds.Width(), cy = m_pFig2->m_rcBounds.Height();
+        CRect rc(at.x - ScaleBy255(m_nFig2PosX, cx), at.y - ScaleBy255(m_nFig2PosY, cy), 0, 0);
+        rc.right = rc.left + cx;
+        rc.bottom = rc.top + cy;
+        return setBounds(m_pFig2, rc);
+    };
+
+    BOOL bDone = FALSE;
+    if (IsConLabel(TRUE))
+    {
+        if (!ConnectorMoved())
+            return FALSE;
+        CRect rc;
+        CalcConLabelRect(GetConPosPoint(), rc);
+        if (!setBounds(m_pFig1, rc))
+            return FALSE;
+        bDone = TRUE;
+    }
+    else if (IsFigLabel(TRUE))
+    {
+        if (!FigMoved())
+            return FALSE;
+        if (OwnerMovedAlone())
+        {
+            if (!follow())
+                return FALSE;
+        }
+        else if (bRecordOffsets)
+            RecalcOffsets(pDoc);
+        bDone = TRUE;
+    }
+    else if (IsPin(TRUE))
+    {
+        if (!FigMoved())
+            return FALSE;
+        BOOL bOwnerResized = Fig1Resized(), bPinResized = Fig2Resized();
+        BOOL bKeep = (bOwnerResized != bPinResized) &&
+                     ((bPinResized && PinKeepsOnPinResize()) || (bOwnerResized && PinKeepsOnOwnerResize()));
+        if (!bKeep && (OwnerMovedAlone() || bPinResized))
+        {
+            if (!follow())
+                return FALSE;
+        }
+        else if (bRecordOffsets)
+            RecalcOffsets(pDoc);
+        bDone = TRUE;
+    }
+    if (bDone)
+        SnapshotAll();
+    return bDone;
+}

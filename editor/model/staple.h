@@ -1,0 +1,145 @@
+// CStaple: the tie between a label or pin and what it belongs to. A staple
+// names a connector and up to two figures, the anchor fractions (0..255 of
+// a figure's width and height) that meet, the offset between them and the
+// kind of tie; it keeps snapshots of the tied objects so that an update can
+// tell what moved since the label was last placed.
+#pragma once
+
+#include "editor/model/diagram_object.h"
+#include "platform/base/cstring.h"
+
+class CConnector;
+class CFigure;
+
+// Kinds of staple (m_nStapleType).
+enum : int
+{
+    STAPLE_UNSETTLED = 0,
+    STAPLE_CONLBL = 1,
+    STAPLE_FIGLBL = 2,
+    STAPLE_FLOWLBL = 3,
+    STAPLE_PIN = 4,
+    STAPLE_LATLBL = 5,
+};
+
+// f/255 of a length: 0 for f outside 0..255, a negative length, f 0 or 1;
+// the whole length for 255.
+int ScaleBy255(int f, int nLength);
+
+// The keep-in-place fields of a pin rule; a rule lookup is installed by the
+// pin code (none: no rule keeps a pin in place).
+struct CPinRuleKeeps
+{
+    BOOL bKeepOnOwnerResize = FALSE;
+    BOOL bKeepOnPinResize = FALSE;
+};
+using PinRuleLookup = bool (*)(CZarnDoc* pDoc, int nPinType, CPinRuleKeeps& out);
+void SetPinRuleLookup(PinRuleLookup fn);
+
+class CStaple : public CDiagramObject
+{
+public:
+    explicit CStaple(CZarnDoc* pDoc);
+    CStaple(const CStaple& other);
+    CStaple& operator=(const CStaple&) = delete;
+    void Assign(const CStaple& other);
+
+    int GetKind() const override { return OBJKIND_STAPLE; }
+    void GetDrawRect(CRect& rect, int = 0, int = 0) const override { rect.SetRectEmpty(); }
+    BOOL HitTest(CPoint, int = 0) override { return FALSE; }
+    void ResolveIds(CObjList* pList) override;
+    void StoreIds() override;
+    void OffsetIds(int nStapleOffset, int nObjOffset);
+
+    // --- Tying ---
+    void SetConLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLabelX, int nLabelY);
+    void SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset, int nConsistency);
+    void SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX, int nLabelY,
+                     int nOffsetX, int nOffsetY);
+    void SetPin(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pPin, int nPinX, int nPinY, int nOffsetX,
+                int nOffsetY);
+    void SetFlowLabel(CFigure* pFig, CFigure* pLabel, CConnector* pCon, int nFlowSide);
+    BOOL MoveToConnector(CConnector* pCon, BOOL bRePlace);
+
+    // --- Kind tests ---
+    BOOL IsConLabel(BOOL bStrict = FALSE);
+    BOOL IsLatLabel(BOOL bStrict = FALSE);
+    BOOL IsFigLabel(BOOL bStrict = FALSE);
+    BOOL IsFlowLabel(BOOL bStrict = FALSE) const;
+    BOOL IsPin(BOOL bStrict = FALSE) const;
+    BOOL IsValid();
+    BOOL PinKeepsOnOwnerResize() const;
+    BOOL PinKeepsOnPinResize() const;
+    void SettleTypeAfterLoad();
+    BOOL InvolvesFlagged();
+    int GetFlowSide() const { return m_nFlowSide; }
+    CConnector*& GetConnector() { return m_pCon; }
+    CFigure*& GetFigure1() { return m_pFig1; }
+    CFigure*& GetFigure2() { return m_pFig2; }
+
+    // Standard figure-label position 1..12 of the anchors, 0 for none.
+    int GetPosition() const;
+    // The same, taking any 1..253 for the middle of a side.
+    int GetPositionLoose() const;
+    // Anchors of a standard position; false outside 1..12.
+    static bool GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLabelX, int& nLabelY);
+
+    // --- Geometry ---
+    // The anchor point on a rectangle: its left-top plus the scaled fractions.
+    static CPoint AnchorPoint(const RECT& rc, int fx, int fy);
+    CPoint GetConPosPoint() const;
+    void CalcConLabelRect(CPoint pt, CRect& rect, int nHeight = -1, int nWidth = -1) const;
+    void CalcPinRect(int nWidth, int nHeight, CRect& rect) const;
+    int PosOnConnector(CPoint pt) const;
+    CPoint PointAtConPos(int nPos) const;
+    CPoint ProjectOnConnector(CPoint pt, int* pSegIndex = nullptr, const CConnector* pCon = nullptr) const;
+    void RePlaceAtPoint(CPoint pt, BOOL bKeepOffset);
+    void RecalcOffsets(CZarnDoc* pDoc);
+    void ScaleOffsets(const RECT& rcOld, const RECT& rcNew);
+
+    // --- Snapshots and change tests ---
+    void SnapshotConnector();
+    void SnapshotFig1();
+    void SnapshotFig2();
+    void SnapshotAll();
+    void ClearSnapshots();
+    BOOL ConnectorMoved() const;
+    BOOL Fig1Changed() const;
+    BOOL Fig2Changed() const;
+    BOOL FigMoved();
+    BOOL FlowChanged() const;
+    BOOL LatLabelChanged();
+    BOOL OwnerMovedAlone() const { return Fig1Changed() && !Fig2Changed(); }
+    BOOL LabelMovedAlone() const { return !Fig1Changed() && Fig2Changed(); }
+    BOOL Fig1Resized() const;
+    BOOL Fig2Resized() const;
+    BOOL LatLabelResized() const;
+
+    // Re-places the tied label or pin after an edit (connector labels, figure
+    // labels and pins); false when nothing was done.
+    BOOL UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets);
+
+    CConnector* m_pCon = nullptr;
+    int m_nConId = -1;
+    int m_nConPos = 0;
+    CFigure* m_pFig1 = nullptr;
+    int m_nFig1Id = -1;
+    int m_nFig1PosX = 0, m_nFig1PosY = 0;
+    CFigure* m_pFig2 = nullptr;
+    int m_nFig2Id = -1;
+    int m_nFig2PosX = 0, m_nFig2PosY = 0;
+    int m_nOffsetX = 0, m_nOffsetY = 0;
+    int m_nStapleType = STAPLE_UNSETTLED;
+    int m_nFlowSide = 1;
+    int m_nLateralOffset = 0;
+    int m_nLateralConsistency = 0;
+    CPoint m_ptConSnap1{0, 0}, m_ptConSnap2{0, 0};
+    CRect m_rcFig1Snap{0, 0, 0, 0};
+    CRect m_rcFig2Snap{0, 0, 0, 0};
+    CSize m_sizeFig1Snap{0, 0};
+    int m_nPinType = -1;
+
+private:
+    void Tie();
+    void CopyMembers(const CStaple& other);
+};
