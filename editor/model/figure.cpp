@@ -13,11 +13,6 @@
 namespace
 {
 IFigTableAccess* g_pTableAccess = &GetDocFigTableAccess();
-
-int IdOf(const CDiagramObject* p)
-{
-    return p ? p->GetId() : -1;
-}
 } // namespace
 
 IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess)

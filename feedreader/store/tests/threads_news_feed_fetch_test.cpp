@@ -138,9 +138,15 @@ TEST_F(NewsFeedFetch, failures_report_their_status_and_an_unreadable_body_leaves
     EXPECT_FALSE(feed.Fetch(server.Url("/html").c_str(), nullptr, nullptr, nullptr, 0, &status));
     EXPECT_EQ(-1, status);
 
-    // A 20 MB body is refused under the default cap.
+    // A 20 MB body is refused under the default cap. The stall limits are
+    // widened so that a slow (sanitizer-built or busy) machine still reaches
+    // the cap rather than the no-progress time-out.
     status = -1;
+    HttpLimits patient;
+    patient.nConnectMs = patient.nSendMs = patient.nReceiveMs = 60000;
+    SetHttpLimits(patient);
     EXPECT_FALSE(feed.Fetch(server.Url("/huge").c_str(), nullptr, nullptr, nullptr, 0, &status));
+    SetHttpLimits(HttpLimits());
     EXPECT_EQ(200, status);
     EXPECT_TRUE(feed.m_channel.m_strTitle.IsEmpty());
 
