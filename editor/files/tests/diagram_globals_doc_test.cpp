@@ -301,3 +301,22 @@ TEST(DiagramGlobalsIntoDocument, FilesOnDisk)
         EXPECT_TRUE(a.ui.calls.empty());
     }
 }
+
+TEST(DiagramRecordsIntoDocument, NamesTheDocumentAlreadyHasAreRefused)
+{
+    DocLoad a;
+    ASSERT_TRUE(a.doc);
+    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
+                       "FigureSymbol \"lbl\"\r\n{\r\n  Fill\r\n  {\r\n  }\r\n}\r\n"
+                       "EndSymbol \"null\"\r\n{\r\n}\r\n"
+                       "FigureStyle \"null\"\r\n{\r\n  { }\r\n  }\r\n}\r\n"
+                       "GridX 48\r\n"));
+    ASSERT_EQ(a.ui.calls.size(), 2u);
+    EXPECT_NE(a.ui.calls[0].text.find("Line 3\n\"FigureSymbol \"lbl\"\"\n\nDuplicate Figure Name\n"
+                                      "Skipping the section following this line."),
+              std::string::npos)
+        << a.ui.calls[0].text;
+    EXPECT_NE(a.ui.calls[1].text.find("\"FigureStyle \"null\"\"\n\nDuplicate Figure Name"), std::string::npos)
+        << a.ui.calls[1].text;
+    EXPECT_EQ(a.doc->m_nGridX, 48) << "the skipped block with its nested braces ends at its own brace";
+}
