@@ -1,5 +1,7 @@
 #include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -306,6 +308,12 @@ TEST(DiagramRecordsIntoDocument, NamesTheDocumentAlreadyHasAreRefused)
 {
     DocLoad a;
     ASSERT_TRUE(a.doc);
+    // Emptying a document puts back its built-in symbols ("lbl" among them)
+    // and its default end symbols ("null" among them).
+    a.doc->DeleteContents();
+    CFigStyle* style = a.doc->GetFigStyles()->NewStyle();
+    ASSERT_TRUE(style);
+    style->m_strName = "null";
     EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
                        "FigureSymbol \"lbl\"\r\n{\r\n  Fill\r\n  {\r\n  }\r\n}\r\n"
                        "EndSymbol \"null\"\r\n{\r\n}\r\n"
