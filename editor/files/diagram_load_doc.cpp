@@ -4,7 +4,10 @@
 #include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
 
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -267,14 +270,28 @@ void CDiagramLoadObj::ResetSettingsForVersion(double version)
         m_pDoc->m_bOversizeTextRect = FALSE;
 }
 
-// The symbol and style tables of the document are filled by the symbol and
-// style records; until those readers add entries, a name is never found.
-int CDiagramLoadObj::FindFigSymbolName(const char*) { return -1; }
+int CDiagramLoadObj::FindFigSymbolName(const char* name)
+{
+    CFigSymbolsLibrary* table = m_pDoc ? m_pDoc->GetFigSymbols() : nullptr;
+    return table ? table->FindByName(name) : -1;
+}
 
-int CDiagramLoadObj::FindEndSymbolName(const char*) { return -1; }
+int CDiagramLoadObj::FindEndSymbolName(const char* name)
+{
+    CEndSymbolsLibrary* table = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
+    return table ? table->FindByName(name) : -1;
+}
 
-int CDiagramLoadObj::GetDefaultEndSymbolCount() { return 0; }
+int CDiagramLoadObj::GetDefaultEndSymbolCount() { return g_nDefaultEndSymbols; }
 
-int CDiagramLoadObj::FindFigStyleName(const char*) { return -1; }
+int CDiagramLoadObj::FindFigStyleName(const char* name)
+{
+    CFigStylesLibrary* table = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
+    return table ? table->FindByName(name) : -1;
+}
 
-int CDiagramLoadObj::FindConStyleName(const char*) { return -1; }
+int CDiagramLoadObj::FindConStyleName(const char* name)
+{
+    CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
+    return table ? table->FindByName(name) : -1;
+}

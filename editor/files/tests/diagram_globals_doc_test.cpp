@@ -1,5 +1,7 @@
 #include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -300,4 +302,29 @@ TEST(DiagramGlobalsIntoDocument, FilesOnDisk)
         EXPECT_EQ(loader.GetErrorCode(), CKeywordLexer::errArchive);
         EXPECT_TRUE(a.ui.calls.empty());
     }
+}
+
+TEST(DiagramRecordsIntoDocument, NamesTheDocumentAlreadyHasAreRefused)
+{
+    DocLoad a;
+    ASSERT_TRUE(a.doc);
+    // Emptying a document puts back its built-in symbols ("lbl" among them)
+    // and its default end symbols ("null" among them).
+    a.doc->DeleteContents();
+    CFigStyle* style = a.doc->GetFigStyles()->NewStyle();
+    ASSERT_TRUE(style);
+    style->m_strName = "null";
+    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
+                       "FigureSymbol \"lbl\"\r\n{\r\n  Fill\r\n  {\r\n  }\r\n}\r\n"
+                       "EndSymbol \"null\"\r\n{\r\n}\r\n"
+                       "FigureStyle \"null\"\r\n{\r\n  { }\r\n  }\r\n}\r\n"
+                       "GridX 48\r\n"));
+    ASSERT_EQ(a.ui.calls.size(), 2u);
+    EXPECT_NE(a.ui.calls[0].text.find("Line 3\n\"FigureSymbol \"lbl\"\"\n\nDuplicate Figure Name\n"
+                                      "Skipping the section following this line."),
+              std::string::npos)
+        << a.ui.calls[0].text;
+    EXPECT_NE(a.ui.calls[1].text.find("\"FigureStyle \"null\"\"\n\nDuplicate Figure Name"), std::string::npos)
+        << a.ui.calls[1].text;
+    EXPECT_EQ(a.doc->m_nGridX, 48) << "the skipped block with its nested braces ends at its own brace";
 }
