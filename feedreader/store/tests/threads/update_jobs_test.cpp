@@ -5,18 +5,48 @@
 #include "feedreader/store/update_news_bot.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
+#include "platform/ui/message_wait.h"
 #include "platform/ui/tests/wx_test_loop.h"
 #include "../feed_db_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
+// One event loop stays active for the whole suite, made before any worker
+// starts: workers wake the active loop when they post, so it must not be
+// replaced while they run. Waits deliver messages through it.
+std::unique_ptr<wxEventLoopBase> g_loop;
+std::unique_ptr<wxEventLoopActivator> g_activeLoop;
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        PumpPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void RunFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    WaitUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
 // An RSS 2.0 document of n items whose GUIDs start with prefix.
 std::string RssFeed(const std::string& title, int n, const std::string& prefix)
 {
@@ -109,14 +139,24 @@ void DrainQueue(const char* queue)
 {
     Sentinel sentinel;
     CThreadManagerEx::MakeInstance()->AddTask(queue, &sentinel, new CThreadObjectData);
-    EXPECT_TRUE(RunEventLoopUntil([&] { return sentinel.done; }, 30000)) << queue;
+    EXPECT_TRUE(WaitUntil([&] { return sentinel.done; }, 30000)) << queue;
 }
 
 class UpdateJobsTest : public storetest::FeedDbTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow()); }
-    static void TearDownTestSuite() { CThreadManagerEx::MakeInstance()->Shutdown(); }
+    static void SetUpTestSuite()
+    {
+        g_loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        g_activeLoop = std::make_unique<wxEventLoopActivator>(g_loop.get());
+        ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow());
+    }
+    static void TearDownTestSuite()
+    {
+        CThreadManagerEx::MakeInstance()->Shutdown();
+        g_activeLoop.reset();
+        g_loop.reset();
+    }
 
     void SetUp() override
     {
@@ -169,9 +209,9 @@ protected:
     {
         int before = m_pane.Finished();
         m_bot.Start(ids, automatic);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return m_pane.Finished() > before; }));
+        ASSERT_TRUE(WaitUntil([&] { return m_pane.Finished() > before; }));
     }
-    bool WaitForCounts(int n) { return RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_COUNTS_DONE) >= n; }); }
+    bool WaitForCounts(int n) { return WaitUntil([&] { return m_window.Count(WM_NEWS_COUNTS_DONE) >= n; }); }
     std::string Where(long id) { return " FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(id); }
 
     CLoopbackServer m_server;
@@ -194,7 +234,7 @@ TEST_F(UpdateJobsTest, NewItemsAreAnnouncedPerChannelOrInTheRunSummaryAndStartTh
     EXPECT_EQ(perChannel->note.m_nChannelID, a);
     EXPECT_STREQ(perChannel->note.m_strText, "Alpha\r\n\r\n3 new messages received");
 
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_NOTIFY, NOTIFY_RUN_SUMMARY) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_NOTIFY, NOTIFY_RUN_SUMMARY) == 1; }));
     const auto* summary = m_window.Find(WM_NEWS_NOTIFY, NOTIFY_RUN_SUMMARY);
     EXPECT_EQ(summary->note.m_nChannelID, 0);
     EXPECT_STREQ(summary->note.m_strText, "You have received 2 new messages");
@@ -219,7 +259,7 @@ TEST_F(UpdateJobsTest, A304OnlyMovesLastUpdate)
     EXPECT_EQ(Rows(columns + Where(c)), before);
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(c)), 0);
     EXPECT_EQ(m_pane.Texts().back(), "0:All/Selected channels have been updated. Total new items:0");
-    RunEventLoopFor(100);
+    RunFor(100);
     EXPECT_EQ(m_window.Count(WM_NEWS_NOTIFY), 0);
     EXPECT_EQ(m_window.Count(WM_NEWS_COUNTS_DONE), 0) << "nothing new: no count job";
 }
@@ -239,7 +279,7 @@ TEST_F(UpdateJobsTest, AnAutomaticRunTakesOnlyDueChannels)
     m_db->Exec("UPDATE tblChannelsV11 SET UpdateMins=0");
     m_db->Exec("UPDATE tblSystemV11 SET LastUpdate=100");
     Update({}, true);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_AUTOUPDATE_DONE) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_AUTOUPDATE_DONE) == 1; }));
     EXPECT_EQ(Number("SELECT LastUpdate FROM tblSystemV11"), 100) << "no due channel changes nothing";
     EXPECT_TRUE(m_server.Requests().empty());
 
@@ -248,7 +288,7 @@ TEST_F(UpdateJobsTest, AnAutomaticRunTakesOnlyDueChannels)
     m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=10,TTL=0,LastUpdate=%ld WHERE ChannelID=%ld", m_now - 3600, due);
     m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=10,TTL=0,LastUpdate=%ld WHERE ChannelID=%ld", m_now, notDue);
     Update({notDue}, true); // the automatic run ignores the ids it is given
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_AUTOUPDATE_DONE) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_AUTOUPDATE_DONE) == 2; }));
     EXPECT_GE(Number("SELECT LastUpdate FROM tblSystemV11"), m_now);
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -261,7 +301,7 @@ TEST_F(UpdateJobsTest, ASecondUpdateWaitsForTheRunningOneAndKeepsItsOwnList)
     int32_t b = Channel("Second", "/feed/second/1");
     m_bot.Start({a}, false);
     m_bot.Start({b}, false);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_pane.Finished() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_pane.Finished() == 2; }));
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].path, "/feed/first/1");
@@ -337,7 +377,7 @@ TEST_F(UpdateJobsTest, TheWatchJobRunsOnItsQueueAndTellsThePlugInWindow)
     CFilterManager filters;
     filters.Initialize();
     EXPECT_TRUE(filters.Execute());
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_window.Count(WM_NEWS_FILTER_DONE) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_FILTER_DONE) == 1; }));
     EXPECT_EQ(ChannelOf(spam), CNewsDataBase::RecycleChannelId);
     EXPECT_EQ(ChannelOf(kept), a);
 }
