@@ -7,4 +7,5 @@ shift || true
 gen=()
 [ -f "$build/CMakeCache.txt" ] || gen=(-G Ninja)
 cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"${TT_JOBS:-$(nproc)}"
+# TT_TARGET builds one target (and what it needs) instead of everything.
+cmake --build "$build" -j"${TT_JOBS:-$(nproc)}" ${TT_TARGET:+--target "$TT_TARGET"}

@@ -4,6 +4,8 @@
 #include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
 
+#include "editor/model/fig_style.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -205,12 +207,43 @@ GlobalRef GetDocGlobalRef(CZarnDoc& d, GlobalId id)
     case gidLabelToConSpacing:
         ref.pInt = &d.m_nLabelToConSpacing;
         break;
+    case gidShadowColor:
+        if (d.m_pShadow)
+            ref.pColor = &d.m_pShadow->m_crShadowColor;
+        break;
+    case gidShadowOpacity:
+        if (d.m_pShadow)
+            ref.pInt = &d.m_pShadow->m_nShadowOpacity;
+        break;
+    case gidShadowEffectType:
+        if (d.m_pShadow)
+            ref.pInt = &d.m_pShadow->m_nShadowEffectType;
+        break;
+    case gidShadowX:
+        if (d.m_pShadow)
+            ref.pInt = &d.m_pShadow->m_nShadowX;
+        break;
+    case gidShadowY:
+        if (d.m_pShadow)
+            ref.pInt = &d.m_pShadow->m_nShadowY;
+        break;
+    case gidShadowBlurRadius:
+        if (d.m_pShadow)
+            ref.pInt = &d.m_pShadow->m_nShadowBlurRadius;
+        break;
+    case gidTextColor:
+        if (d.m_pCurLblStyle)
+            ref.pColor = &d.m_pCurLblStyle->m_attribs.m_crTextColor;
+        break;
     default:
-        // The shadow keys and the text colour belong to the document's
-        // shadow record and label style copy, which the style tables bring.
         break;
     }
     return ref;
+}
+
+LOGFONT* CDiagramLoadObj::GetGlobalFont()
+{
+    return m_pDoc && m_pDoc->m_pCurLblStyle ? &m_pDoc->m_pCurLblStyle->m_attribs.m_font.m_lf : nullptr;
 }
 
 void CDiagramLoadObj::OnGlobalRead(GlobalId id)

@@ -84,7 +84,11 @@ int CDiagramLoadObj::ReadGlobal(const char* p)
         }
     }
     if (!g)
-        return -1;
+    {
+        LOGFONT* target = GetGlobalFont();
+        LOGFONT ignored = {};
+        return ReadTypeKeyword(p, target ? *target : ignored);
+    }
     if (g->bPageSetup && m_bTemplate)
         return resultAccept;
 
@@ -144,6 +148,11 @@ int CDiagramLoadObj::ReadGlobal(const char* p)
     }
     OnGlobalRead(g->id);
     return resultAccept;
+}
+
+int CDiagramLoadObj::EndLoadFont()
+{
+    return m_fontTable.FindOrAdd(m_lfScratch, TRUE) < 0 ? resultAbort : resultAccept;
 }
 
 BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
@@ -228,6 +237,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     {
         if (m_bTemplate)
             return resultStop;
+        InitDefaultLogFont(&m_lfScratch);
         SetState(stateFont);
         return resultAccept;
     }

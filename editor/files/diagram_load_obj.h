@@ -19,6 +19,7 @@ public:
     ~CDiagramLoadObj() override;
 
     BOOL ReportLoadError() override;
+    int EndLoadFont() override;
     BOOL ReportSyntaxError() override;
 
 protected:
@@ -33,6 +34,9 @@ protected:
     // stored.
     virtual GlobalRef GetGlobalRef(GlobalId id);
     virtual void OnGlobalRead(GlobalId id);
+    // The document's default text font, which the font keywords of the
+    // globals set; nullptr when the document keeps none.
+    virtual LOGFONT* GetGlobalFont();
     // Settings that files older than 4.1 and 4.12 did not have.
     virtual void ResetSettingsForVersion(double version);
 

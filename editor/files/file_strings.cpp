@@ -41,6 +41,7 @@ void RegisterFileStrings()
             {IDS_ACT_NOT_LOADED, "File could not be loaded."},
             {IDS_ACT_ASK_CONTINUE,
              "Click OK to attempt to load the file ignoring unrecognized\nobjects or properties."},
+            {IDS_AS_IS_FACE, "<As Is>"},
         });
     });
 }

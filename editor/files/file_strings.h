@@ -39,6 +39,7 @@ enum : UINT
     IDS_ACT_IGNORE_LINE = 624,
     IDS_ACT_NOT_LOADED = 625,
     IDS_ACT_ASK_CONTINUE = 739,
+    IDS_AS_IS_FACE = 807, // "<As Is>"
 };
 
 void RegisterFileStrings();

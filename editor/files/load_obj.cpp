@@ -2,8 +2,12 @@
 
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
+#include "editor/files/uml_kind.h"
+#include "editor/model/string_helpers.h"
 
-CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
+#include <cstring>
+
+CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) { InstallUmlKindLookups(); }
 
 CLoadObj::~CLoadObj()
 {
@@ -235,9 +239,78 @@ int CLoadObj::CallEndHook(int state)
     }
 }
 
+int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
+{
+    struct IntKey
+    {
+        const char* keyword;
+        int lo, hi;
+    };
+    if (MatchKeyword(p, "TypeSize"))
+    {
+        int v;
+        if (!ReadShortInRange(p, v, -500, 500))
+            return resultReject;
+        // From 2.3 on the size is a character height.
+        lf.lfHeight = m_dFileVersion >= 2.3 ? -(v < 0 ? -v : v) : v;
+        return resultAccept;
+    }
+    static const IntKey kLongKeys[] = {
+        {"TypeWidth", 0, 32767}, {"TypeEsc", 0, 255}, {"TypeOrient", 0, 255}, {"TypeWeight", 0, 32767}};
+    LONG* const longFields[] = {&lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation, &lf.lfWeight};
+    for (int i = 0; i < 4; ++i)
+        if (MatchKeyword(p, kLongKeys[i].keyword))
+        {
+            int v;
+            if (!ReadShortInRange(p, v, kLongKeys[i].lo, kLongKeys[i].hi))
+                return resultReject;
+            *longFields[i] = v;
+            return resultAccept;
+        }
+    static const char* const kBoolKeys[] = {"TypeItalic", "TypeUnderl", "TypeStrike"};
+    BYTE* const boolFields[] = {&lf.lfItalic, &lf.lfUnderline, &lf.lfStrikeOut};
+    for (int i = 0; i < 3; ++i)
+        if (MatchKeyword(p, kBoolKeys[i]))
+        {
+            BOOL v;
+            if (!ReadBool(p, v))
+                return resultReject;
+            *boolFields[i] = v ? 1 : 0;
+            return resultAccept;
+        }
+    static const char* const kByteKeys[] = {"TypeCharset", "TypeOutPrec", "TypeClpPrec", "TypeQuality"};
+    BYTE* const byteFields[] = {&lf.lfCharSet, &lf.lfOutPrecision, &lf.lfClipPrecision, &lf.lfQuality};
+    for (int i = 0; i < 4; ++i)
+        if (MatchKeyword(p, kByteKeys[i]))
+        {
+            int v;
+            if (!ReadShortInRange(p, v, 0, 255))
+                return resultReject;
+            *byteFields[i] = (BYTE)v;
+            return resultAccept;
+        }
+    if (MatchKeyword(p, "TypeFace"))
+    {
+        CString face;
+        if (!ReadString(p, face, LF_FACESIZE - 1))
+            return resultReject;
+        if (m_dFileVersion <= 5.07)
+            ReplaceAll(face, FileString(IDS_AS_IS_FACE), "Arial");
+        std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        return resultAccept;
+    }
+    return -1;
+}
+
+int CLoadObj::ReadFont(const char* p)
+{
+    int result = ReadTypeKeyword(p, m_lfScratch);
+    return result >= 0 ? result : ReadPlainBody(p);
+}
+
 // The record readers below know no property keywords yet: every body line is
 // an unrecognized keyword, and "}" ends the record through its hook.
-int CLoadObj::ReadFont(const char* p) { return ReadPlainBody(p); }
 int CLoadObj::ReadStaple(const char* p) { return ReadPlainBody(p); }
 int CLoadObj::ReadFigure(const char* p) { return ReadPlainBody(p); }
 int CLoadObj::ReadConnector(const char* p) { return ReadPlainBody(p); }

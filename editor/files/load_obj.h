@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/files/keyword_lexer.h"
+#include "editor/model/font_entry.h"
 #include "platform/base/global_memory.h"
 
 class CZarnDoc;
@@ -87,6 +88,11 @@ public:
     // The message string id of an error code, 0 for a code without one.
     static UINT GetErrorMessageId(int errorCode);
 
+    // A font keyword ("TypeSize" ... "TypeFace") into a LOGFONT: -1 when the
+    // line holds none, so that the caller goes on matching; else the result.
+    int ReadTypeKeyword(const char* p, LOGFONT& lf);
+    const CFontTable& GetFontTable() const { return m_fontTable; }
+
 protected:
     // The reader of state 1.
     virtual int ReadTopLevel(const char* p) = 0;
@@ -147,6 +153,11 @@ protected:
     short m_rgbScratch[3] = {};
 
     KeywordPoint m_points[kPointBufferSize];
+
+    // The font of the "Font" record being read, and the fonts of the records
+    // read so far, which figures of older files name by index.
+    LOGFONT m_lfScratch = {};
+    CFontTable m_fontTable;
 
     // Raw block state.
     HGLOBAL m_hRawBlock = nullptr;

@@ -1,5 +1,7 @@
 #include "editor/files/uml_kind.h"
 
+#include "editor/model/style.h"
+
 #include <cstring>
 
 namespace
@@ -200,3 +202,9 @@ BOOL CUmlKind::KindMatches(int k, int code)
 }
 
 BOOL CUmlKind::Is(int code) { return KindMatches(GetKind(), code); }
+
+void InstallUmlKindLookups()
+{
+    SetFigStyleKindLookup(UmlKindOfFigStyleName);
+    SetConStyleKindLookup(UmlKindOfConStyleName);
+}

@@ -65,3 +65,8 @@ int UmlKindOfConStyleName(const char* name);
 int UmlKindOfFigure(bool hasStyle, int styleKind, bool hasSymbol, int symbolKind);
 // A connector: its style's kind, -1 without a style.
 int UmlKindOfConnector(bool hasStyle, int styleKind);
+
+// Hands the style-name tables to the document model's styles, so that a
+// figure or connector style answers its kind. Called at start-up and by every
+// file loader; calling it again does no harm.
+void InstallUmlKindLookups();

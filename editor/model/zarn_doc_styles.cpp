@@ -5,6 +5,19 @@
 // kept by SetCurFigStyle and its twins.
 #include "editor/model/zarn_doc.h"
 
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/styles_library.h"
+
+#include <new>
+
+namespace
+{
+// Behaviour of the label style "null" that every new document starts with.
+constexpr DWORD kNullLabelBehavior = 0x251E1;
+constexpr WORD kNullLabelTextFormat = 0x44; // left, top
+} // namespace
+
 void CZarnDoc::ResetCurFigStyleCopy() {}
 
 void CZarnDoc::CopyFigStyleToCur(int /*nIndex*/) {}
@@ -30,17 +43,75 @@ void CZarnDoc::ClearCurLblStyle()
 
 void CZarnDoc::GetShadowSettings(CShadowEffect* /*pShadow*/) const {}
 
-void CZarnDoc::EmptyTables() {}
+void CZarnDoc::EmptyTables()
+{
+    // The tables live as long as the document; they are made on the first
+    // reset and emptied on every later one.
+    if (!m_pFigSymbols)
+        m_pFigSymbols = new (std::nothrow) CFigSymbolsLibrary;
+    if (!m_pEndSymbols)
+        m_pEndSymbols = new (std::nothrow) CEndSymbolsLibrary;
+    if (!m_pFigStyles)
+        m_pFigStyles = new (std::nothrow) CFigStylesLibrary(this);
+    if (!m_pConStyles)
+        m_pConStyles = new (std::nothrow) CConStylesLibrary(this);
+    if (m_pFigStyles)
+        m_pFigStyles->Clear();
+    if (m_pConStyles)
+        m_pConStyles->Clear();
+    if (m_pFigSymbols)
+        m_pFigSymbols->RemoveAll();
+    if (m_pEndSymbols)
+        m_pEndSymbols->RemoveAll();
+}
 
-void CZarnDoc::RefillBuiltInTables() {}
+void CZarnDoc::RefillBuiltInTables()
+{
+    if (m_pFigSymbols && m_pFigSymbols->GetCount() == 0)
+        m_pFigSymbols->CreateFixedSymbols();
+    if (m_pEndSymbols && m_pEndSymbols->GetCount() == 0)
+        m_pEndSymbols->AddDefaultEndSymbols();
+}
 
-void CZarnDoc::AddDefaultLabelStyle() {}
+void CZarnDoc::AddDefaultLabelStyle()
+{
+    if (!m_pFigStyles)
+        return;
+    CFigStyle* p = m_pFigStyles->NewStyle();
+    if (!p)
+        return;
+    p->Reset();
+    p->m_strName = "null";
+    p->m_bHasButton = 0;
+    p->m_bLabel = 1;
+    p->m_attribs.m_bBindToStyle = 0;
+    p->m_attribs.m_dwBehavior[0] = kNullLabelBehavior;
+    p->m_attribs.m_dwBehavior[1] = 0;
+    p->m_attribs.m_nSymbol = 1; // "lbl"
+    p->m_attribs.m_wTextFormat = kNullLabelTextFormat;
+}
 
 int CZarnDoc::GetFigStyleCount() const
 {
-    return 0;
+    return m_pFigStyles ? m_pFigStyles->GetCount() : 0;
 }
 
-void CZarnDoc::EmptyGraphicList() {}
+void CZarnDoc::EmptyGraphicList()
+{
+    // Without an object list the document is being destroyed (or never got
+    // its lists): nothing can refer to the tables any more, so they go too.
+    // A later reset makes them again.
+    if (!m_pObjList)
+    {
+        delete m_pFigStyles;
+        delete m_pConStyles;
+        delete m_pFigSymbols;
+        delete m_pEndSymbols;
+        m_pFigStyles = nullptr;
+        m_pConStyles = nullptr;
+        m_pFigSymbols = nullptr;
+        m_pEndSymbols = nullptr;
+    }
+}
 
 void CZarnDoc::DissolvedGroupRemoveMembers() {}

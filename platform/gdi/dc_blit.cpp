@@ -309,6 +309,9 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
     if (d.kind == Kind::Vector)
     {
         if (rop != SRCCOPY || !src) return d.Fail("vector surfaces copy only (SRCCOPY)"), FALSE;
+        // Only the part on the page is resampled.
+        dr &= d.EffectiveClip().Bounds();
+        if (dr.IsRectEmpty()) return TRUE;
         cairo_surface_t* tile =
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dr.Width(), dr.Height());
         if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS)

@@ -46,6 +46,7 @@ struct RealFont
     BYTE charSet = ANSI_CHARSET;
     double angle = 0; // radians, counter-clockwise
     bool underline = false, strike = false;
+    bool aliased = false; // drawn without smoothing
     std::unordered_map<uint32_t, GlyphInfo> glyphs;
 };
 
@@ -54,21 +55,25 @@ namespace
 
 std::recursive_mutex g_textMutex;
 
-PangoContext* Context()
+// One context for smoothed text and one for fonts asking for none; both
+// measure alike (no hinting of metrics or outlines).
+PangoContext* Context(bool aliased = false)
 {
-    static PangoContext* ctx = nullptr;
-    if (!ctx)
+    static PangoContext* ctx[2] = {nullptr, nullptr};
+    PangoContext*& c = ctx[aliased ? 1 : 0];
+    if (!c)
     {
         PangoFontMap* map = pango_cairo_font_map_new();
-        ctx = pango_font_map_create_context(map);
+        c = pango_font_map_create_context(map);
         g_object_unref(map);
         cairo_font_options_t* o = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(ctx, o);
+        if (aliased) cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
+        pango_cairo_context_set_font_options(c, o);
         cairo_font_options_destroy(o);
     }
-    return ctx;
+    return c;
 }
 
 // Faces the scripts install metric-compatible stand-ins for; they keep the
@@ -187,7 +192,7 @@ const GlyphInfo& Glyph(RealFont& rf, uint32_t cp)
     // Control characters show as the font's blank.
     uint32_t shown = (cp < 0x20 || cp == 0x7F) ? 0x20 : cp;
     std::string text = Utf8(shown);
-    PangoContext* ctx = Context();
+    PangoContext* ctx = Context(rf.aliased);
     pango_context_set_font_description(ctx, rf.desc);
     PangoAttrList* attrs = pango_attr_list_new();
     GList* items = pango_itemize(ctx, text.c_str(), 0, (int)text.size(), attrs, nullptr);
@@ -225,7 +230,7 @@ const GlyphInfo& Glyph(RealFont& rf, uint32_t cp)
     return rf.glyphs.emplace(cp, gi).first->second;
 }
 
-std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth)
+std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth, bool aliased)
 {
     auto rf = std::make_shared<RealFont>();
     const char* face = lf.lfFaceName;
@@ -250,7 +255,8 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     int weight = lf.lfWeight <= 0 ? 400 : std::clamp((int)lf.lfWeight, 100, 1000);
     pango_font_description_set_weight(desc, (PangoWeight)weight);
     pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    PangoContext* ctx = Context();
+    rf->aliased = aliased;
+    PangoContext* ctx = Context(aliased);
     // A positive height is the cell height (ascent + descent): find the em
     // size that gives it.
     auto load = [&](double em)
@@ -357,10 +363,12 @@ std::shared_ptr<RealFont> CDC::Impl::CurrentFont() const
     FontData& f = *st.font;
     int h = HeightToDevice(f.lf.lfHeight);
     int w = f.lf.lfWidth ? std::max(1, LengthToDevice(f.lf.lfWidth)) : 0;
-    int key = h * 4096 + w;
+    // Monochrome targets and fonts that ask for it get unsmoothed glyphs.
+    bool aliased = mono || f.lf.lfQuality == NONANTIALIASED_QUALITY;
+    int key = (h * 4096 + w) * 2 + (aliased ? 1 : 0);
     auto it = f.realized.find(key);
     if (it != f.realized.end()) return it->second;
-    auto rf = Realize(f.lf, h, w);
+    auto rf = Realize(f.lf, h, w, aliased);
     f.realized[key] = rf;
     return rf;
 }

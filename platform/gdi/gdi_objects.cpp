@@ -17,7 +17,6 @@ struct Table
     std::unordered_map<uintptr_t, std::shared_ptr<ObjData>> objects;
     uintptr_t next = 0x100;
     std::unordered_map<uintptr_t, std::unique_ptr<CGdiObject>> temps;
-    std::vector<std::unique_ptr<CGdiObject>> retiredTemps;
 };
 
 Table& GetTable()
@@ -186,17 +185,22 @@ BOOL DeleteObject(HGDIOBJ h)
     if (!h) return FALSE;
     if (IsStockObject(h)) return LookupObject(h) ? TRUE : FALSE;
     Table& t = GetTable();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.objects.find((uintptr_t)h);
-    if (it == t.objects.end()) return FALSE;
-    // A device context holding the object keeps its data alive until it lets go.
-    t.objects.erase(it);
-    auto tmp = t.temps.find((uintptr_t)h);
-    if (tmp != t.temps.end())
+    std::unique_ptr<CGdiObject> wrapper;
     {
-        tmp->second->m_hObject = nullptr;
-        t.retiredTemps.push_back(std::move(tmp->second));
-        t.temps.erase(tmp);
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto it = t.objects.find((uintptr_t)h);
+        if (it == t.objects.end()) return FALSE;
+        // A device context holding the object keeps its data alive until it lets go.
+        t.objects.erase(it);
+        auto tmp = t.temps.find((uintptr_t)h);
+        if (tmp != t.temps.end())
+        {
+            // The temporary wrapper goes with its handle; it no longer owns one,
+            // so its destructor deletes nothing.
+            tmp->second->m_hObject = nullptr;
+            wrapper = std::move(tmp->second);
+            t.temps.erase(tmp);
+        }
     }
     return TRUE;
 }

@@ -11,7 +11,8 @@ namespace
 {
 void AddStop(cairo_pattern_t* p, double offset, ARGB c)
 {
-    cairo_pattern_add_color_stop_rgba(p, offset, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+    cairo_pattern_add_color_stop_rgba(p, offset, ((c >> 16) & 0xFF) / 255.0,
+                                      ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
                                       (c >> 24) / 255.0);
 }
 
@@ -32,7 +33,9 @@ void AddStops(cairo_pattern_t* p, ARGB from, ARGB to, const GradientBlend& blend
     for (REAL pos : blend.positions)
         ts.push_back(std::clamp((double)pos, 0.0, 1.0));
     std::sort(ts.begin(), ts.end());
-    ts.erase(std::unique(ts.begin(), ts.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }), ts.end());
+    ts.erase(std::unique(ts.begin(), ts.end(),
+                         [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
+             ts.end());
     for (double t : ts)
         AddStop(p, t, InterpolateColor(from, to, blend.FactorAt(t), gamma));
 }
@@ -80,11 +83,9 @@ ARGB InterpolateColor(ARGB from, ARGB to, double f, bool bGamma)
 
 Status GradientBlend::Set(const REAL* f, const REAL* p, INT count)
 {
-    if (!f || !p || count < 2 || p[0] != 0.0f || p[count - 1] != 1.0f)
-        return InvalidParameter;
+    if (!f || !p || count < 2 || p[0] != 0.0f || p[count - 1] != 1.0f) return InvalidParameter;
     for (INT i = 1; i < count; ++i)
-        if (p[i] < p[i - 1])
-            return InvalidParameter;
+        if (p[i] < p[i - 1]) return InvalidParameter;
     factors.assign(f, f + count);
     positions.assign(p, p + count);
     return Ok;
@@ -112,19 +113,15 @@ void GradientBlend::SetBell(REAL focus, REAL scale)
 void GradientBlend::SetTriangular(REAL focus, REAL scale)
 {
     Clear();
-    if (focus > 0)
-        positions.push_back(0), factors.push_back(0);
+    if (focus > 0) positions.push_back(0), factors.push_back(0);
     positions.push_back(focus), factors.push_back(scale);
-    if (focus < 1)
-        positions.push_back(1), factors.push_back(0);
+    if (focus < 1) positions.push_back(1), factors.push_back(0);
 }
 
 double GradientBlend::FactorAt(double t) const
 {
-    if (factors.empty())
-        return t;
-    if (t <= positions.front())
-        return factors.front();
+    if (factors.empty()) return t;
+    if (t <= positions.front()) return factors.front();
     for (size_t i = 1; i < positions.size(); ++i)
         if (t <= positions[i])
         {
@@ -137,8 +134,7 @@ double GradientBlend::FactorAt(double t) const
 
 Status SolidBrush::GetColor(Color* color) const
 {
-    if (!color)
-        return SetStatus(InvalidParameter);
+    if (!color) return SetStatus(InvalidParameter);
     *color = m_color;
     return SetStatus(Ok);
 }
@@ -152,44 +148,50 @@ Status SolidBrush::SetColor(const Color& color)
 cairo_pattern_t* SolidBrush::CreatePattern() const
 {
     ARGB c = m_color.GetValue();
-    return cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                     (c >> 24) / 255.0);
+    return cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                     (c & 0xFF) / 255.0, (c >> 24) / 255.0);
 }
 
-LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2)
+LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1,
+                                         const Color& c2)
     : Brush(BrushTypeLinearGradient), m_colors{c1.GetValue(), c2.GetValue()}, m_start(p1), m_end(p2)
 {
-    m_rect = RectF(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::fabs(p2.X - p1.X), std::fabs(p2.Y - p1.Y));
+    m_rect = RectF(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::fabs(p2.X - p1.X),
+                   std::fabs(p2.Y - p1.Y));
 }
 
-LinearGradientBrush::LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1, const Color& c2)
+LinearGradientBrush::LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1,
+                                         const Color& c2)
     : LinearGradientBrush(PointF((REAL)p1.X, (REAL)p1.Y), PointF((REAL)p2.X, (REAL)p2.Y), c1, c2)
 {
 }
 
-LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, REAL angle,
-                                         BOOL isAngleScalable)
+LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2,
+                                         REAL angle, BOOL isAngleScalable)
     : Brush(BrushTypeLinearGradient), m_rect(rect), m_colors{c1.GetValue(), c2.GetValue()}
 {
     InitAngle(rect, angle, isAngleScalable);
 }
 
-LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, REAL angle,
-                                         BOOL isAngleScalable)
-    : LinearGradientBrush(RectF((REAL)rect.X, (REAL)rect.Y, (REAL)rect.Width, (REAL)rect.Height), c1, c2, angle,
-                          isAngleScalable)
+LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2,
+                                         REAL angle, BOOL isAngleScalable)
+    : LinearGradientBrush(RectF((REAL)rect.X, (REAL)rect.Y, (REAL)rect.Width, (REAL)rect.Height),
+                          c1, c2, angle, isAngleScalable)
 {
 }
 
-LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, LinearGradientMode mode)
+LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
     : Brush(BrushTypeLinearGradient), m_rect(rect), m_colors{c1.GetValue(), c2.GetValue()}
 {
     static const REAL angles[4] = {0, 90, 45, 135};
     InitAngle(rect, angles[(mode >= 0 && mode < 4) ? mode : 0], TRUE);
 }
 
-LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, LinearGradientMode mode)
-    : LinearGradientBrush(RectF((REAL)rect.X, (REAL)rect.Y, (REAL)rect.Width, (REAL)rect.Height), c1, c2, mode)
+LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
+    : LinearGradientBrush(RectF((REAL)rect.X, (REAL)rect.Y, (REAL)rect.Width, (REAL)rect.Height),
+                          c1, c2, mode)
 {
 }
 
@@ -216,10 +218,8 @@ void LinearGradientBrush::InitAngle(const RectF& rect, REAL angle, BOOL scalable
     for (int i = 1; i < 4; ++i)
     {
         double p = cx[i] * dx + cy[i] * dy;
-        if (p < cx[lo] * dx + cy[lo] * dy - 1e-12)
-            lo = i;
-        if (p > cx[hi] * dx + cy[hi] * dy + 1e-12)
-            hi = i;
+        if (p < cx[lo] * dx + cy[lo] * dy - 1e-12) lo = i;
+        if (p > cx[hi] * dx + cy[hi] * dy + 1e-12) hi = i;
     }
     double len = (cx[hi] - cx[lo]) * dx + (cy[hi] - cy[lo]) * dy;
     m_start = PointF((REAL)cx[lo], (REAL)cy[lo]);
@@ -234,16 +234,14 @@ Status LinearGradientBrush::SetLinearColors(const Color& c1, const Color& c2)
 
 Status LinearGradientBrush::GetLinearColors(Color* colors) const
 {
-    if (!colors)
-        return SetStatus(InvalidParameter);
+    if (!colors) return SetStatus(InvalidParameter);
     colors[0] = Color(m_colors[0]), colors[1] = Color(m_colors[1]);
     return SetStatus(Ok);
 }
 
 Status LinearGradientBrush::GetRectangle(RectF* rect) const
 {
-    if (!rect)
-        return SetStatus(InvalidParameter);
+    if (!rect) return SetStatus(InvalidParameter);
     *rect = m_rect;
     return SetStatus(Ok);
 }
@@ -261,8 +259,7 @@ Status LinearGradientBrush::SetBlend(const REAL* factors, const REAL* positions,
 
 Status LinearGradientBrush::GetBlend(REAL* factors, REAL* positions, INT count) const
 {
-    if (!factors || !positions || count < GetBlendCount())
-        return SetStatus(InvalidParameter);
+    if (!factors || !positions || count < GetBlendCount()) return SetStatus(InvalidParameter);
     if (m_blend.Empty())
     {
         factors[0] = 1, positions[0] = 1;
@@ -275,16 +272,14 @@ Status LinearGradientBrush::GetBlend(REAL* factors, REAL* positions, INT count) 
 
 Status LinearGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
 {
-    if (focus < 0 || focus > 1 || scale < 0 || scale > 1)
-        return SetStatus(InvalidParameter);
+    if (focus < 0 || focus > 1 || scale < 0 || scale > 1) return SetStatus(InvalidParameter);
     m_blend.SetBell(focus, scale);
     return SetStatus(Ok);
 }
 
 Status LinearGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
 {
-    if (focus < 0 || focus > 1 || scale < 0 || scale > 1)
-        return SetStatus(InvalidParameter);
+    if (focus < 0 || focus > 1 || scale < 0 || scale > 1) return SetStatus(InvalidParameter);
     m_blend.SetTriangular(focus, scale);
     return SetStatus(Ok);
 }
@@ -349,13 +344,13 @@ void PathGradientBrush::InitCenter()
     for (const GraphicsPath::Polygon& poly : m_path.Flatten())
     {
         size_t count = poly.pts.size();
-        if (poly.closed && count > 1 && poly.pts.front().X == poly.pts.back().X && poly.pts.front().Y == poly.pts.back().Y)
+        if (poly.closed && count > 1 && poly.pts.front().X == poly.pts.back().X &&
+            poly.pts.front().Y == poly.pts.back().Y)
             --count; // the closing point repeats the first
         for (size_t i = 0; i < count; ++i)
             sx += poly.pts[i].X, sy += poly.pts[i].Y, ++n;
     }
-    if (n)
-        m_centerPoint = PointF((REAL)(sx / n), (REAL)(sy / n));
+    if (n) m_centerPoint = PointF((REAL)(sx / n), (REAL)(sy / n));
 }
 
 Status PathGradientBrush::SetCenterColor(const Color& color)
@@ -366,8 +361,7 @@ Status PathGradientBrush::SetCenterColor(const Color& color)
 
 Status PathGradientBrush::GetCenterColor(Color* color) const
 {
-    if (!color)
-        return SetStatus(InvalidParameter);
+    if (!color) return SetStatus(InvalidParameter);
     *color = Color(m_center);
     return SetStatus(Ok);
 }
@@ -384,8 +378,7 @@ Status PathGradientBrush::SetSurroundColors(const Color* colors, INT* count)
 
 Status PathGradientBrush::GetSurroundColors(Color* colors, INT* count) const
 {
-    if (!colors || !count || *count < (INT)m_surround.size())
-        return SetStatus(InvalidParameter);
+    if (!colors || !count || *count < (INT)m_surround.size()) return SetStatus(InvalidParameter);
     for (size_t i = 0; i < m_surround.size(); ++i)
         colors[i] = Color(m_surround[i]);
     *count = (INT)m_surround.size();
@@ -400,8 +393,7 @@ Status PathGradientBrush::SetCenterPoint(const PointF& pt)
 
 Status PathGradientBrush::GetCenterPoint(PointF* pt) const
 {
-    if (!pt)
-        return SetStatus(InvalidParameter);
+    if (!pt) return SetStatus(InvalidParameter);
     *pt = m_centerPoint;
     return SetStatus(Ok);
 }
@@ -419,16 +411,14 @@ Status PathGradientBrush::SetBlend(const REAL* factors, const REAL* positions, I
 
 Status PathGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
 {
-    if (focus < 0 || focus > 1 || scale < 0 || scale > 1)
-        return SetStatus(InvalidParameter);
+    if (focus < 0 || focus > 1 || scale < 0 || scale > 1) return SetStatus(InvalidParameter);
     m_blend.SetBell(focus, scale);
     return SetStatus(Ok);
 }
 
 Status PathGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
 {
-    if (focus < 0 || focus > 1 || scale < 0 || scale > 1)
-        return SetStatus(InvalidParameter);
+    if (focus < 0 || focus > 1 || scale < 0 || scale > 1) return SetStatus(InvalidParameter);
     m_blend.SetTriangular(focus, scale);
     return SetStatus(Ok);
 }
@@ -437,8 +427,7 @@ Status PathGradientBrush::SetWrapMode(WrapMode mode)
 {
     // Only the outline's inside is painted; tiling the gradient beyond it
     // is not offered.
-    if (mode != WrapModeClamp)
-        return SetStatus(NotImplemented);
+    if (mode != WrapModeClamp) return SetStatus(NotImplemented);
     m_wrap = mode;
     return SetStatus(Ok);
 }
@@ -457,38 +446,42 @@ cairo_pattern_t* PathGradientBrush::CreatePattern() const
     for (REAL pos : m_blend.positions)
         rings.push_back(std::clamp((double)pos, 0.0, 1.0));
     std::sort(rings.begin(), rings.end());
-    rings.erase(std::unique(rings.begin(), rings.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
+    rings.erase(std::unique(rings.begin(), rings.end(),
+                            [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
                 rings.end());
 
     const double cx = m_centerPoint.X, cy = m_centerPoint.Y;
-    auto surroundOf = [&](int source) {
-        return m_surround[std::min((size_t)std::max(source, 0), m_surround.size() - 1)];
-    };
-    auto setCorner = [&](int corner, ARGB c) {
-        cairo_mesh_pattern_set_corner_color_rgba(p, corner, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                                 (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    auto surroundOf = [&](int source)
+    { return m_surround[std::min((size_t)std::max(source, 0), m_surround.size() - 1)]; };
+    auto setCorner = [&](int corner, ARGB c)
+    {
+        cairo_mesh_pattern_set_corner_color_rgba(p, corner, ((c >> 16) & 0xFF) / 255.0,
+                                                 ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                                 (c >> 24) / 255.0);
     };
     for (const GraphicsPath::Polygon& poly : m_path.Flatten(0.5))
     {
         size_t n = poly.pts.size();
-        if (n < 2)
-            continue;
+        if (n < 2) continue;
         for (size_t i = 0; i < n; ++i)
         {
             size_t j = (i + 1) % n;
             const PointF a = poly.pts[i], b = poly.pts[j];
-            if (a.X == b.X && a.Y == b.Y)
-                continue;
+            if (a.X == b.X && a.Y == b.Y) continue;
             ARGB ca = surroundOf(poly.sourceIndex[i]), cb = surroundOf(poly.sourceIndex[j]);
             for (size_t k = 0; k + 1 < rings.size(); ++k)
             {
                 double s0 = rings[k], s1 = rings[k + 1];
                 double f0 = m_blend.FactorAt(s0), f1 = m_blend.FactorAt(s1);
                 cairo_mesh_pattern_begin_patch(p);
-                cairo_mesh_pattern_move_to(p, cx + (a.X - cx) * (1 - s0), cy + (a.Y - cy) * (1 - s0));
-                cairo_mesh_pattern_line_to(p, cx + (b.X - cx) * (1 - s0), cy + (b.Y - cy) * (1 - s0));
-                cairo_mesh_pattern_line_to(p, cx + (b.X - cx) * (1 - s1), cy + (b.Y - cy) * (1 - s1));
-                cairo_mesh_pattern_line_to(p, cx + (a.X - cx) * (1 - s1), cy + (a.Y - cy) * (1 - s1));
+                cairo_mesh_pattern_move_to(p, cx + (a.X - cx) * (1 - s0),
+                                           cy + (a.Y - cy) * (1 - s0));
+                cairo_mesh_pattern_line_to(p, cx + (b.X - cx) * (1 - s0),
+                                           cy + (b.Y - cy) * (1 - s0));
+                cairo_mesh_pattern_line_to(p, cx + (b.X - cx) * (1 - s1),
+                                           cy + (b.Y - cy) * (1 - s1));
+                cairo_mesh_pattern_line_to(p, cx + (a.X - cx) * (1 - s1),
+                                           cy + (a.Y - cy) * (1 - s1));
                 setCorner(0, InterpolateColor(ca, m_center, f0, m_bGamma));
                 setCorner(1, InterpolateColor(cb, m_center, f0, m_bGamma));
                 setCorner(2, InterpolateColor(cb, m_center, f1, m_bGamma));
@@ -511,9 +504,10 @@ Pen::Pen(const Brush* brush, REAL width) : m_width(width)
 }
 
 Pen::Pen(const Pen& o)
-    : m_color(o.m_color), m_pBrush(o.m_pBrush ? o.m_pBrush->Clone() : nullptr), m_width(o.m_width), m_join(o.m_join),
-      m_miterLimit(o.m_miterLimit), m_dashStyle(o.m_dashStyle), m_dashes(o.m_dashes), m_dashOffset(o.m_dashOffset),
-      m_dashCap(o.m_dashCap), m_startCap(o.m_startCap), m_endCap(o.m_endCap)
+    : m_color(o.m_color), m_pBrush(o.m_pBrush ? o.m_pBrush->Clone() : nullptr), m_width(o.m_width),
+      m_join(o.m_join), m_miterLimit(o.m_miterLimit), m_dashStyle(o.m_dashStyle),
+      m_dashes(o.m_dashes), m_dashOffset(o.m_dashOffset), m_dashCap(o.m_dashCap),
+      m_startCap(o.m_startCap), m_endCap(o.m_endCap)
 {
 }
 
@@ -524,13 +518,17 @@ Pen& Pen::operator=(const Pen& o)
         Pen copy(o);
         std::swap(m_pBrush, copy.m_pBrush);
         m_color = o.m_color, m_width = o.m_width, m_join = o.m_join, m_miterLimit = o.m_miterLimit;
-        m_dashStyle = o.m_dashStyle, m_dashes = o.m_dashes, m_dashOffset = o.m_dashOffset, m_dashCap = o.m_dashCap;
+        m_dashStyle = o.m_dashStyle, m_dashes = o.m_dashes, m_dashOffset = o.m_dashOffset,
+        m_dashCap = o.m_dashCap;
         m_startCap = o.m_startCap, m_endCap = o.m_endCap;
     }
     return *this;
 }
 
-Pen::~Pen() { delete m_pBrush; }
+Pen::~Pen()
+{
+    delete m_pBrush;
+}
 
 Status Pen::SetColor(const Color& color)
 {
@@ -542,16 +540,14 @@ Status Pen::SetColor(const Color& color)
 
 Status Pen::GetColor(Color* color) const
 {
-    if (!color || m_pBrush)
-        return SetStatus(InvalidParameter);
+    if (!color || m_pBrush) return SetStatus(InvalidParameter);
     *color = m_color;
     return SetStatus(Ok);
 }
 
 Status Pen::SetBrush(const Brush* brush)
 {
-    if (!brush)
-        return SetStatus(InvalidParameter);
+    if (!brush) return SetStatus(InvalidParameter);
     Brush* copy = brush->Clone();
     delete m_pBrush;
     m_pBrush = copy;
@@ -566,8 +562,7 @@ Status Pen::SetWidth(REAL width)
 
 Status Pen::SetLineJoin(LineJoin join)
 {
-    if (join < LineJoinMiter || join > LineJoinMiterClipped)
-        return SetStatus(InvalidParameter);
+    if (join < LineJoinMiter || join > LineJoinMiterClipped) return SetStatus(InvalidParameter);
     m_join = join;
     return SetStatus(Ok);
 }
@@ -580,19 +575,16 @@ Status Pen::SetMiterLimit(REAL limit)
 
 Status Pen::SetDashStyle(DashStyle style)
 {
-    if (style < DashStyleSolid || style > DashStyleCustom)
-        return SetStatus(InvalidParameter);
+    if (style < DashStyleSolid || style > DashStyleCustom) return SetStatus(InvalidParameter);
     m_dashStyle = style;
     return SetStatus(Ok);
 }
 
 Status Pen::SetDashPattern(const REAL* pattern, INT count)
 {
-    if (!pattern || count <= 0)
-        return SetStatus(InvalidParameter);
+    if (!pattern || count <= 0) return SetStatus(InvalidParameter);
     for (INT i = 0; i < count; ++i)
-        if (pattern[i] <= 0)
-            return SetStatus(InvalidParameter);
+        if (pattern[i] <= 0) return SetStatus(InvalidParameter);
     m_dashes.assign(pattern, pattern + count);
     m_dashStyle = DashStyleCustom;
     return SetStatus(Ok);
@@ -600,8 +592,7 @@ Status Pen::SetDashPattern(const REAL* pattern, INT count)
 
 Status Pen::GetDashPattern(REAL* pattern, INT count) const
 {
-    if (!pattern || count < (INT)m_dashes.size())
-        return SetStatus(InvalidParameter);
+    if (!pattern || count < (INT)m_dashes.size()) return SetStatus(InvalidParameter);
     std::copy(m_dashes.begin(), m_dashes.end(), pattern);
     return SetStatus(Ok);
 }
@@ -622,29 +613,27 @@ Status Pen::SetDashCap(DashCap cap)
 
 static bool ValidCap(LineCap cap)
 {
-    return (cap >= LineCapFlat && cap <= LineCapTriangle) || (cap >= LineCapNoAnchor && cap <= LineCapArrowAnchor);
+    return (cap >= LineCapFlat && cap <= LineCapTriangle) ||
+           (cap >= LineCapNoAnchor && cap <= LineCapArrowAnchor);
 }
 
 Status Pen::SetStartCap(LineCap cap)
 {
-    if (!ValidCap(cap))
-        return SetStatus(InvalidParameter);
+    if (!ValidCap(cap)) return SetStatus(InvalidParameter);
     m_startCap = cap;
     return SetStatus(Ok);
 }
 
 Status Pen::SetEndCap(LineCap cap)
 {
-    if (!ValidCap(cap))
-        return SetStatus(InvalidParameter);
+    if (!ValidCap(cap)) return SetStatus(InvalidParameter);
     m_endCap = cap;
     return SetStatus(Ok);
 }
 
 Status Pen::SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap)
 {
-    if (!ValidCap(startCap) || !ValidCap(endCap))
-        return SetStatus(InvalidParameter);
+    if (!ValidCap(startCap) || !ValidCap(endCap)) return SetStatus(InvalidParameter);
     m_startCap = startCap, m_endCap = endCap;
     return SetDashCap(dashCap);
 }

@@ -69,10 +69,14 @@ class LinearGradientBrush : public Brush
 public:
     LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2);
     LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1, const Color& c2);
-    LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, REAL angle, BOOL isAngleScalable = FALSE);
-    LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, REAL angle, BOOL isAngleScalable = FALSE);
-    LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, LinearGradientMode mode);
-    LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, LinearGradientMode mode);
+    LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, REAL angle,
+                        BOOL isAngleScalable = FALSE);
+    LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, REAL angle,
+                        BOOL isAngleScalable = FALSE);
+    LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2,
+                        LinearGradientMode mode);
+    LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2,
+                        LinearGradientMode mode);
     Brush* Clone() const override { return new LinearGradientBrush(*this); }
 
     Status SetLinearColors(const Color& c1, const Color& c2);
@@ -121,7 +125,10 @@ public:
     INT GetSurroundColorCount() const { return (INT)m_surround.size(); }
     INT GetPointCount() const { return (INT)m_path.GetPointCount(); }
     Status SetCenterPoint(const PointF& pt);
-    Status SetCenterPoint(const Point& pt) { return SetCenterPoint(PointF((REAL)pt.X, (REAL)pt.Y)); }
+    Status SetCenterPoint(const Point& pt)
+    {
+        return SetCenterPoint(PointF((REAL)pt.X, (REAL)pt.Y));
+    }
     Status GetCenterPoint(PointF* pt) const;
     Status SetGammaCorrection(BOOL use);
     BOOL GetGammaCorrection() const { return m_bGamma; }

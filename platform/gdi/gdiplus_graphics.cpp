@@ -25,13 +25,13 @@ void EmitPath(cairo_t* cr, const GraphicsPath& path)
             cairo_move_to(cr, pts[i].X, pts[i].Y);
         else if (t == PathPointTypeBezier && i + 2 < pts.size())
         {
-            cairo_curve_to(cr, pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
+            cairo_curve_to(cr, pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X,
+                           pts[i + 2].Y);
             i += 2;
         }
         else
             cairo_line_to(cr, pts[i].X, pts[i].Y);
-        if (types[i] & PathPointTypeCloseSubpath)
-            cairo_close_path(cr);
+        if (types[i] & PathPointTypeCloseSubpath) cairo_close_path(cr);
     }
 }
 
@@ -50,7 +50,10 @@ void SetCairoMatrix(cairo_t* cr, const Matrix& m, double offset)
     cairo_set_matrix(cr, &cm);
 }
 
-bool Smooth(SmoothingMode m) { return m == SmoothingModeAntiAlias || m == SmoothingModeHighQuality; }
+bool Smooth(SmoothingMode m)
+{
+    return m == SmoothingModeAntiAlias || m == SmoothingModeHighQuality;
+}
 
 // The shape a line cap adds at an open end P whose outward direction is
 // (ox, oy), for a pen of width w.
@@ -158,8 +161,7 @@ Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
 
 Graphics::~Graphics()
 {
-    if (m_bLent && m_pLentDC)
-        delete m_pLentDC;
+    if (m_bLent && m_pLentDC) delete m_pLentDC;
     if (m_surface)
     {
         cairo_surface_flush(m_surface);
@@ -176,8 +178,7 @@ HDC Graphics::GetHDC()
     }
     cairo_surface_flush(m_surface);
     m_bLent = true;
-    if (m_hdcTarget)
-        return m_hdcTarget;
+    if (m_hdcTarget) return m_hdcTarget;
     m_pLentDC = new CDC();
     if (!m_pLentDC->AttachSurface(m_surface))
     {
@@ -209,8 +210,7 @@ Status Graphics::ReleaseHDC(HDC hdc)
 
 Status Graphics::Flush()
 {
-    if (m_surface)
-        cairo_surface_flush(m_surface);
+    if (m_surface) cairo_surface_flush(m_surface);
     return SetStatus(Ok);
 }
 
@@ -254,8 +254,7 @@ Status Graphics::SetPageUnit(Unit unit)
 
 Status Graphics::SetPageScale(REAL scale)
 {
-    if (!(scale > 0) || scale > 1e9f)
-        return SetStatus(InvalidParameter);
+    if (!(scale > 0) || scale > 1e9f) return SetStatus(InvalidParameter);
     m_pageScale = scale;
     return SetStatus(Ok);
 }
@@ -286,7 +285,8 @@ Status Graphics::SetCompositingQuality(CompositingQuality quality)
 
 GraphicsState Graphics::Save()
 {
-    SavedState s{m_nextState++, m_world, m_pageUnit, m_pageScale, m_smoothing, m_interpolation, m_compositing, m_clip};
+    SavedState s{m_nextState++, m_world,         m_pageUnit,    m_pageScale,
+                 m_smoothing,   m_interpolation, m_compositing, m_clip};
     m_saved.push_back(s);
     SetStatus(Ok);
     return s.id;
@@ -299,7 +299,8 @@ Status Graphics::Restore(GraphicsState state)
         {
             const SavedState& s = m_saved[i];
             m_world = s.world, m_pageUnit = s.pageUnit, m_pageScale = s.pageScale;
-            m_smoothing = s.smoothing, m_interpolation = s.interpolation, m_compositing = s.compositing;
+            m_smoothing = s.smoothing, m_interpolation = s.interpolation,
+            m_compositing = s.compositing;
             m_clip = s.clip;
             m_saved.resize(i);
             return SetStatus(Ok);
@@ -315,16 +316,14 @@ Status Graphics::ResetTransform()
 
 Status Graphics::SetTransform(const Matrix* matrix)
 {
-    if (!matrix)
-        return SetStatus(InvalidParameter);
+    if (!matrix) return SetStatus(InvalidParameter);
     m_world = *matrix;
     return SetStatus(Ok);
 }
 
 Status Graphics::GetTransform(Matrix* matrix) const
 {
-    if (!matrix)
-        return InvalidParameter;
+    if (!matrix) return InvalidParameter;
     *matrix = m_world;
     return Ok;
 }
@@ -334,17 +333,27 @@ Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order)
     return SetStatus(m_world.Multiply(matrix, order));
 }
 
-Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) { return SetStatus(m_world.Translate(dx, dy, order)); }
-
-Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) { return SetStatus(m_world.Scale(sx, sy, order)); }
-
-Status Graphics::RotateTransform(REAL angle, MatrixOrder order) { return SetStatus(m_world.Rotate(angle, order)); }
-
-Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* pts, INT count)
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
 {
-    if (!pts || count < 0)
-        return SetStatus(InvalidParameter);
-    auto toDevice = [this](CoordinateSpace s) {
+    return SetStatus(m_world.Translate(dx, dy, order));
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
+{
+    return SetStatus(m_world.Scale(sx, sy, order));
+}
+
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order)
+{
+    return SetStatus(m_world.Rotate(angle, order));
+}
+
+Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* pts,
+                                 INT count)
+{
+    if (!pts || count < 0) return SetStatus(InvalidParameter);
+    auto toDevice = [this](CoordinateSpace s)
+    {
         Matrix m;
         if (s == CoordinateSpaceWorld)
             m = GetDeviceMatrix();
@@ -353,17 +362,16 @@ Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcS
         return m;
     };
     Matrix fromDest = toDevice(destSpace);
-    if (fromDest.Invert() != Ok)
-        return SetStatus(InvalidParameter);
+    if (fromDest.Invert() != Ok) return SetStatus(InvalidParameter);
     Matrix t;
     t.SetProduct(toDevice(srcSpace), fromDest);
     return SetStatus(t.TransformPoints(pts, count));
 }
 
-Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* pts, INT count)
+Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* pts,
+                                 INT count)
 {
-    if (!pts || count < 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 0) return SetStatus(InvalidParameter);
     std::vector<PointF> f;
     for (INT i = 0; i < count; ++i)
         f.emplace_back((REAL)pts[i].X, (REAL)pts[i].Y);
@@ -376,8 +384,7 @@ Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcS
 
 cairo_t* Graphics::Begin()
 {
-    if (!m_surface)
-        return nullptr;
+    if (!m_surface) return nullptr;
     t_unitScale = m_unitScale;
     cairo_t* cr = cairo_create(m_surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -385,7 +392,8 @@ cairo_t* Graphics::Begin()
     for (const ClipItem& c : m_clip)
     {
         EmitPath(cr, c.path);
-        cairo_set_fill_rule(cr, c.path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr, c.path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_clip(cr);
     }
     cairo_set_antialias(cr, Smooth(m_smoothing) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -393,16 +401,19 @@ cairo_t* Graphics::Begin()
     return cr;
 }
 
-void Graphics::End(cairo_t* cr) { cairo_destroy(cr); }
+void Graphics::End(cairo_t* cr)
+{
+    cairo_destroy(cr);
+}
 
 Status Graphics::Clear(const Color& color)
 {
-    if (!m_surface)
-        return SetStatus(InvalidParameter);
+    if (!m_surface) return SetStatus(InvalidParameter);
     cairo_t* cr = Begin();
     ARGB c = color.GetValue();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                          (c & 0xFF) / 255.0, (c >> 24) / 255.0);
     cairo_paint(cr);
     End(cr);
     return SetStatus(Ok);
@@ -410,15 +421,13 @@ Status Graphics::Clear(const Color& color)
 
 Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode)
 {
-    if (!path)
-        return SetStatus(InvalidParameter);
+    if (!path) return SetStatus(InvalidParameter);
     if (mode != CombineModeReplace && mode != CombineModeIntersect)
         return SetStatus(NotImplemented);
     ClipItem item{*path};
     Matrix d = GetDeviceMatrix();
     item.path.Transform(&d);
-    if (mode == CombineModeReplace)
-        m_clip.clear();
+    if (mode == CombineModeReplace) m_clip.clear();
     m_clip.push_back(item);
     return SetStatus(Ok);
 }
@@ -450,8 +459,7 @@ Status Graphics::ResetClip()
 
 BOOL Graphics::IsClipEmpty() const
 {
-    if (!m_surface || m_clip.empty())
-        return FALSE;
+    if (!m_surface || m_clip.empty()) return FALSE;
     cairo_t* cr = const_cast<Graphics*>(this)->Begin();
     double x1, y1, x2, y2;
     cairo_identity_matrix(cr);
@@ -462,15 +470,14 @@ BOOL Graphics::IsClipEmpty() const
 
 Status Graphics::FillPathWith(const Brush* brush, const GraphicsPath& path)
 {
-    if (!brush)
-        return SetStatus(InvalidParameter);
-    if (!m_surface)
-        return SetStatus(WrongState);
+    if (!brush) return SetStatus(InvalidParameter);
+    if (!m_surface) return SetStatus(WrongState);
     if (!GetDeviceMatrix().IsInvertible())
         return SetStatus(Ok); // a collapsed transformation paints nothing
     cairo_t* cr = Begin();
     EmitPath(cr, path);
-    cairo_set_fill_rule(cr, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_pattern_t* pat = brush->CreatePattern();
     cairo_set_source(cr, pat);
     cairo_fill(cr);
@@ -481,13 +488,10 @@ Status Graphics::FillPathWith(const Brush* brush, const GraphicsPath& path)
 
 Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
 {
-    if (!pen)
-        return SetStatus(InvalidParameter);
-    if (!m_surface)
-        return SetStatus(WrongState);
+    if (!pen) return SetStatus(InvalidParameter);
+    if (!m_surface) return SetStatus(WrongState);
     Matrix d = GetDeviceMatrix();
-    if (!d.IsInvertible() || path.GetPointCount() == 0)
-        return SetStatus(Ok);
+    if (!d.IsInvertible() || path.GetPointCount() == 0) return SetStatus(Ok);
     const double* e = d.Elements();
     const double scale = std::sqrt(std::fabs(e[0] * e[3] - e[1] * e[2]));
     const double w = std::fabs(pen->GetWidth());
@@ -530,20 +534,20 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
         for (double& dl : dashes)
             dl *= strokeWidth;
         cairo_set_dash(cr, dashes.data(), (int)dashes.size(), pen->GetDashOffset() * strokeWidth);
-        cairo_set_line_cap(cr, pen->GetDashCap() == DashCapRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_cap(cr, pen->GetDashCap() == DashCapRound ? CAIRO_LINE_CAP_ROUND
+                                                                 : CAIRO_LINE_CAP_BUTT);
     }
     cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
-    const bool simpleCaps = pen->GetStartCap() == pen->GetEndCap() && CairoCap(pen->GetStartCap(), &cap);
+    const bool simpleCaps =
+        pen->GetStartCap() == pen->GetEndCap() && CairoCap(pen->GetStartCap(), &cap);
     // An aliased hairline covers both of its end pixels, as the pixel grid
     // rules draw it: half a pixel more at each flat end.
     if (w * scale <= 1.0 && !Smooth(m_smoothing) && cap == CAIRO_LINE_CAP_BUTT)
         cap = CAIRO_LINE_CAP_SQUARE;
-    if (!dashed)
-        cairo_set_line_cap(cr, simpleCaps ? cap : CAIRO_LINE_CAP_BUTT);
+    if (!dashed) cairo_set_line_cap(cr, simpleCaps ? cap : CAIRO_LINE_CAP_BUTT);
 
     EmitPath(cr, path);
-    if (hairline)
-        SetCairoMatrix(cr, Matrix(), 0);
+    if (hairline) SetCairoMatrix(cr, Matrix(), 0);
     cairo_set_line_width(cr, strokeWidth);
     cairo_stroke(cr);
 
@@ -555,13 +559,14 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
         const double capWidth = hairline ? 1.0 / std::max(scale, 1e-9) : w;
         for (const GraphicsPath::Polygon& poly : path.Flatten())
         {
-            if (poly.closed || poly.pts.size() < 2)
-                continue;
-            auto outward = [&](size_t end, int step, double& ox, double& oy) {
+            if (poly.closed || poly.pts.size() < 2) continue;
+            auto outward = [&](size_t end, int step, double& ox, double& oy)
+            {
                 const PointF p = poly.pts[end];
                 for (size_t k = end + step; k < poly.pts.size(); k += step)
                 {
-                    double dx = p.X - poly.pts[k].X, dy = p.Y - poly.pts[k].Y, len = std::hypot(dx, dy);
+                    double dx = p.X - poly.pts[k].X, dy = p.Y - poly.pts[k].Y,
+                           len = std::hypot(dx, dy);
                     if (len > 1e-9)
                     {
                         ox = dx / len, oy = dy / len;
@@ -572,9 +577,11 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
             };
             double ox, oy;
             if (outward(0, 1, ox, oy))
-                AddCapShape(cr, pen->GetStartCap(), poly.pts.front().X, poly.pts.front().Y, ox, oy, capWidth);
+                AddCapShape(cr, pen->GetStartCap(), poly.pts.front().X, poly.pts.front().Y, ox, oy,
+                            capWidth);
             if (outward(poly.pts.size() - 1, -1, ox, oy))
-                AddCapShape(cr, pen->GetEndCap(), poly.pts.back().X, poly.pts.back().Y, ox, oy, capWidth);
+                AddCapShape(cr, pen->GetEndCap(), poly.pts.back().X, poly.pts.back().Y, ox, oy,
+                            capWidth);
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
@@ -593,8 +600,7 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* pts, INT count)
 {
-    if (!pts || count < 2)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 2) return SetStatus(InvalidParameter);
     GraphicsPath p;
     p.AddLines(pts, count);
     return StrokePathWith(pen, p);
@@ -602,8 +608,7 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* pts, INT count)
 
 Status Graphics::DrawLines(const Pen* pen, const Point* pts, INT count)
 {
-    if (!pts || count < 2)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 2) return SetStatus(InvalidParameter);
     GraphicsPath p;
     p.AddLines(pts, count);
     return StrokePathWith(pen, p);
@@ -611,8 +616,7 @@ Status Graphics::DrawLines(const Pen* pen, const Point* pts, INT count)
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* pts, INT count)
 {
-    if (!pts || count < 2)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 2) return SetStatus(InvalidParameter);
     GraphicsPath p;
     p.AddLines(pts, count);
     p.CloseFigure();
@@ -621,8 +625,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const PointF* pts, INT count)
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* pts, INT count)
 {
-    if (!pts || count < 2)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 2) return SetStatus(InvalidParameter);
     GraphicsPath p;
     p.AddLines(pts, count);
     p.CloseFigure();
@@ -639,28 +642,28 @@ Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h)
 Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h)
 {
     GraphicsPath p;
-    if (w > 0 && h > 0)
-        p.AddEllipse(x, y, w, h);
+    if (w > 0 && h > 0) p.AddEllipse(x, y, w, h);
     return StrokePathWith(pen, p);
 }
 
-Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                         REAL sweepAngle)
 {
     GraphicsPath p;
-    if (w > 0 && h > 0)
-        p.AddArc(x, y, w, h, startAngle, sweepAngle);
+    if (w > 0 && h > 0) p.AddArc(x, y, w, h, startAngle, sweepAngle);
     return StrokePathWith(pen, p);
 }
 
-Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
+Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                         REAL sweepAngle)
 {
     GraphicsPath p;
-    if (w > 0 && h > 0)
-        p.AddPie(x, y, w, h, startAngle, sweepAngle);
+    if (w > 0 && h > 0) p.AddPie(x, y, w, h, startAngle, sweepAngle);
     return StrokePathWith(pen, p);
 }
 
-Status Graphics::DrawBezier(const Pen* pen, const PointF& a, const PointF& b, const PointF& c, const PointF& d)
+Status Graphics::DrawBezier(const Pen* pen, const PointF& a, const PointF& b, const PointF& c,
+                            const PointF& d)
 {
     GraphicsPath p;
     p.AddBezier(a, b, c, d);
@@ -670,23 +673,20 @@ Status Graphics::DrawBezier(const Pen* pen, const PointF& a, const PointF& b, co
 Status Graphics::DrawBeziers(const Pen* pen, const PointF* pts, INT count)
 {
     GraphicsPath p;
-    if (p.AddBeziers(pts, count) != Ok)
-        return SetStatus(InvalidParameter);
+    if (p.AddBeziers(pts, count) != Ok) return SetStatus(InvalidParameter);
     return StrokePathWith(pen, p);
 }
 
 Status Graphics::DrawBeziers(const Pen* pen, const Point* pts, INT count)
 {
     GraphicsPath p;
-    if (p.AddBeziers(pts, count) != Ok)
-        return SetStatus(InvalidParameter);
+    if (p.AddBeziers(pts, count) != Ok) return SetStatus(InvalidParameter);
     return StrokePathWith(pen, p);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
 {
-    if (!path)
-        return SetStatus(InvalidParameter);
+    if (!path) return SetStatus(InvalidParameter);
     return StrokePathWith(pen, *path);
 }
 
@@ -699,82 +699,72 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL 
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* pts, INT count, FillMode mode)
 {
-    if (!pts || count < 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 0) return SetStatus(InvalidParameter);
     GraphicsPath p(mode);
-    if (count >= 3)
-        p.AddPolygon(pts, count);
+    if (count >= 3) p.AddPolygon(pts, count);
     return FillPathWith(brush, p);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* pts, INT count, FillMode mode)
 {
-    if (!pts || count < 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 0) return SetStatus(InvalidParameter);
     GraphicsPath p(mode);
-    if (count >= 3)
-        p.AddPolygon(pts, count);
+    if (count >= 3) p.AddPolygon(pts, count);
     return FillPathWith(brush, p);
 }
 
 Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h)
 {
     GraphicsPath p;
-    if (w > 0 && h > 0)
-        p.AddEllipse(x, y, w, h);
+    if (w > 0 && h > 0) p.AddEllipse(x, y, w, h);
     return FillPathWith(brush, p);
 }
 
-Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                         REAL sweepAngle)
 {
     GraphicsPath p;
-    if (w > 0 && h > 0)
-        p.AddPie(x, y, w, h, startAngle, sweepAngle);
+    if (w > 0 && h > 0) p.AddPie(x, y, w, h, startAngle, sweepAngle);
     return FillPathWith(brush, p);
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
 {
-    if (!path)
-        return SetStatus(InvalidParameter);
+    if (!path) return SetStatus(InvalidParameter);
     return FillPathWith(brush, *path);
 }
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y)
 {
-    if (!image)
-        return SetStatus(InvalidParameter);
+    if (!image) return SetStatus(InvalidParameter);
     return DrawImage(image, x, y, (REAL)image->GetWidth(), (REAL)image->GetHeight());
 }
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h)
 {
-    if (!image)
-        return SetStatus(InvalidParameter);
-    return DrawImage(image, RectF(x, y, w, h), 0, 0, (REAL)image->GetWidth(), (REAL)image->GetHeight(), UnitPixel, nullptr);
+    if (!image) return SetStatus(InvalidParameter);
+    return DrawImage(image, RectF(x, y, w, h), 0, 0, (REAL)image->GetWidth(),
+                     (REAL)image->GetHeight(), UnitPixel, nullptr);
 }
 
-Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcx, INT srcy, INT srcw, INT srch, Unit srcUnit,
-                           const ImageAttributes* attributes)
+Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcx, INT srcy, INT srcw, INT srch,
+                           Unit srcUnit, const ImageAttributes* attributes)
 {
-    return DrawImage(image, RectF((REAL)dest.X, (REAL)dest.Y, (REAL)dest.Width, (REAL)dest.Height), (REAL)srcx, (REAL)srcy,
-                     (REAL)srcw, (REAL)srch, srcUnit, attributes);
+    return DrawImage(image, RectF((REAL)dest.X, (REAL)dest.Y, (REAL)dest.Width, (REAL)dest.Height),
+                     (REAL)srcx, (REAL)srcy, (REAL)srcw, (REAL)srch, srcUnit, attributes);
 }
 
 // The source rectangle is copied out (through the colour matrix when there
 // is one) and drawn stretched onto the destination rectangle, sampled by the
 // interpolation mode, edges clamped so that no outside pixel bleeds in.
-Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy, REAL srcw, REAL srch, Unit srcUnit,
-                           const ImageAttributes* attributes)
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy, REAL srcw,
+                           REAL srch, Unit srcUnit, const ImageAttributes* attributes)
 {
     if (image && image->GetType() == ImageTypeMetafile)
         return DrawMetafile(static_cast<Metafile*>(image), dest, attributes);
-    if (!image || !image->GetSurface())
-        return SetStatus(InvalidParameter);
-    if (!m_surface)
-        return SetStatus(WrongState);
-    if (srcUnit != UnitPixel)
-        return SetStatus(NotImplemented);
+    if (!image || !image->GetSurface()) return SetStatus(InvalidParameter);
+    if (!m_surface) return SetStatus(WrongState);
+    if (srcUnit != UnitPixel) return SetStatus(NotImplemented);
     const int sx = (int)std::floor(srcx), sy = (int)std::floor(srcy);
     const int sw = (int)std::ceil(srcx + srcw) - sx, sh = (int)std::ceil(srcy + srch) - sy;
     const int iw = (int)image->GetWidth(), ih = (int)image->GetHeight();
@@ -815,7 +805,8 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
                 c = attributes->Apply(c);
                 uint32_t a = c >> 24;
                 auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
-                uint32_t p = (a << 24) | (mul((c >> 16) & 0xFF) << 16) | (mul((c >> 8) & 0xFF) << 8) | mul(c & 0xFF);
+                uint32_t p = (a << 24) | (mul((c >> 16) & 0xFF) << 16) |
+                             (mul((c >> 8) & 0xFF) << 8) | mul(c & 0xFF);
                 ((uint32_t*)(data + (size_t)stride * y))[x] = p;
             }
         cairo_surface_mark_dirty(argb);
@@ -835,8 +826,10 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
     if (m_interpolation == InterpolationModeNearestNeighbor)
         filter = CAIRO_FILTER_NEAREST;
-    else if (m_interpolation == InterpolationModeHighQuality || m_interpolation == InterpolationModeBicubic ||
-             m_interpolation == InterpolationModeHighQualityBicubic || m_interpolation == InterpolationModeHighQualityBilinear)
+    else if (m_interpolation == InterpolationModeHighQuality ||
+             m_interpolation == InterpolationModeBicubic ||
+             m_interpolation == InterpolationModeHighQualityBicubic ||
+             m_interpolation == InterpolationModeHighQualityBilinear)
         filter = CAIRO_FILTER_BEST;
     cairo_pattern_set_filter(pat, filter);
     cairo_set_source(cr, pat);
@@ -854,10 +847,8 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 // into a bitmap first, which is then drawn through them.
 Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttributes* attributes)
 {
-    if (!m_surface)
-        return SetStatus(WrongState);
-    if (mf->Bytes().empty())
-        return SetStatus(InvalidParameter);
+    if (!m_surface) return SetStatus(WrongState);
+    if (mf->Bytes().empty()) return SetStatus(InvalidParameter);
     Matrix d = GetDeviceMatrix();
     if (std::fabs(d.Elements()[1]) > 1e-9 || std::fabs(d.Elements()[2]) > 1e-9)
         return SetStatus(NotImplemented); // rotated or sheared metafiles
@@ -867,16 +858,14 @@ Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttrib
         d.Apply(x0, y0);
         d.Apply(x1, y1);
         int w = (int)std::lround(std::fabs(x1 - x0)), h = (int)std::lround(std::fabs(y1 - y0));
-        if (w <= 0 || h <= 0)
-            return SetStatus(Ok);
+        if (w <= 0 || h <= 0) return SetStatus(Ok);
         Bitmap tmp(w, h, PixelFormat32bppARGB);
-        if (tmp.GetLastStatus() != Ok)
-            return SetStatus(tmp.GetLastStatus());
+        if (tmp.GetLastStatus() != Ok) return SetStatus(tmp.GetLastStatus());
         {
             Graphics g(&tmp);
-            Status s = g.DrawImage(mf, RectF(0, 0, (REAL)w, (REAL)h), 0, 0, 0, 0, UnitPixel, nullptr);
-            if (s != Ok)
-                return SetStatus(s);
+            Status s =
+                g.DrawImage(mf, RectF(0, 0, (REAL)w, (REAL)h), 0, 0, 0, 0, UnitPixel, nullptr);
+            if (s != Ok) return SetStatus(s);
         }
         return DrawImage(&tmp, dest, 0, 0, (REAL)w, (REAL)h, UnitPixel, attributes);
     }
@@ -885,16 +874,17 @@ Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttrib
     d.Apply(x1, y1);
     CDC dc;
     cairo_surface_flush(m_surface);
-    if (!dc.AttachSurface(m_surface, m_unitScale != 1 ? m_dpi : 0))
-        return SetStatus(GenericError);
+    if (!dc.AttachSurface(m_surface, m_unitScale != 1 ? m_dpi : 0)) return SetStatus(GenericError);
     // the clip of this Graphics, as device rectangles' bounds
     for (const ClipItem& c : m_clip)
     {
         RectF b;
         c.path.GetBounds(&b);
-        dc.IntersectClipRect((int)std::floor(b.X), (int)std::floor(b.Y), (int)std::ceil(b.GetRight()), (int)std::ceil(b.GetBottom()));
+        dc.IntersectClipRect((int)std::floor(b.X), (int)std::floor(b.Y),
+                             (int)std::ceil(b.GetRight()), (int)std::ceil(b.GetBottom()));
     }
-    RECT rc{(LONG)std::lround(x0), (LONG)std::lround(y0), (LONG)std::lround(x1), (LONG)std::lround(y1)};
+    RECT rc{(LONG)std::lround(x0), (LONG)std::lround(y0), (LONG)std::lround(x1),
+            (LONG)std::lround(y1)};
     MetafilePlayResult r = PlayEmfBytes(&dc, mf->Bytes().data(), mf->Bytes().size(), rc);
     dc.Flush();
     dc.DeleteDC();
@@ -902,22 +892,19 @@ Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttrib
     return SetStatus(r.ok ? Ok : GenericError);
 }
 
-Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output)
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                      GdiplusStartupOutput* output)
 {
-    if (!token || !input)
-        return InvalidParameter;
-    if (input->GdiplusVersion != 1)
-        return UnsupportedGdiplusVersion;
+    if (!token || !input) return InvalidParameter;
+    if (input->GdiplusVersion != 1) return UnsupportedGdiplusVersion;
     ImageLibraryStartup();
     *token = 1;
-    if (output)
-        *output = GdiplusStartupOutput();
+    if (output) *output = GdiplusStartupOutput();
     return Ok;
 }
 
 void GdiplusShutdown(ULONG_PTR token)
 {
-    if (token)
-        ImageLibraryShutdown();
+    if (token) ImageLibraryShutdown();
 }
 } // namespace Gdiplus

@@ -64,8 +64,10 @@ public:
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
-    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* pts, INT count);
-    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* pts, INT count);
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* pts,
+                           INT count);
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* pts,
+                           INT count);
 
     Status Clear(const Color& color);
 
@@ -78,22 +80,50 @@ public:
     BOOL IsClipEmpty() const;
 
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
-    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) { return DrawLine(pen, (REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2); }
-    Status DrawLine(const Pen* pen, const PointF& a, const PointF& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
-    Status DrawLine(const Pen* pen, const Point& a, const Point& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
+    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2)
+    {
+        return DrawLine(pen, (REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2);
+    }
+    Status DrawLine(const Pen* pen, const PointF& a, const PointF& b)
+    {
+        return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+    }
+    Status DrawLine(const Pen* pen, const Point& a, const Point& b)
+    {
+        return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+    }
     Status DrawLines(const Pen* pen, const PointF* pts, INT count);
     Status DrawLines(const Pen* pen, const Point* pts, INT count);
     Status DrawPolygon(const Pen* pen, const PointF* pts, INT count);
     Status DrawPolygon(const Pen* pen, const Point* pts, INT count);
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawRectangle(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h); }
-    Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
-    Status DrawRectangle(const Pen* pen, const Rect& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h)
+    {
+        return DrawRectangle(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
+    Status DrawRectangle(const Pen* pen, const RectF& r)
+    {
+        return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawRectangle(const Pen* pen, const Rect& r)
+    {
+        return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+    }
     Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawEllipse(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h); }
-    Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
-    Status DrawEllipse(const Pen* pen, const Rect& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
-    Status DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
+    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h)
+    {
+        return DrawEllipse(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
+    Status DrawEllipse(const Pen* pen, const RectF& r)
+    {
+        return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawEllipse(const Pen* pen, const Rect& r)
+    {
+        return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                   REAL sweepAngle);
     Status DrawArc(const Pen* pen, INT x, INT y, INT w, INT h, REAL startAngle, REAL sweepAngle)
     {
         return DrawArc(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h, startAngle, sweepAngle);
@@ -102,7 +132,8 @@ public:
     {
         return DrawArc(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
     }
-    Status DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
+    Status DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                   REAL sweepAngle);
     Status DrawPie(const Pen* pen, INT x, INT y, INT w, INT h, REAL startAngle, REAL sweepAngle)
     {
         return DrawPie(pen, (REAL)x, (REAL)y, (REAL)w, (REAL)h, startAngle, sweepAngle);
@@ -111,22 +142,44 @@ public:
     {
         return DrawPie(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
     }
-    Status DrawBezier(const Pen* pen, const PointF& a, const PointF& b, const PointF& c, const PointF& d);
+    Status DrawBezier(const Pen* pen, const PointF& a, const PointF& b, const PointF& c,
+                      const PointF& d);
     Status DrawBeziers(const Pen* pen, const PointF* pts, INT count);
     Status DrawBeziers(const Pen* pen, const Point* pts, INT count);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
 
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
-    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) { return FillRectangle(brush, (REAL)x, (REAL)y, (REAL)w, (REAL)h); }
-    Status FillRectangle(const Brush* brush, const RectF& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillRectangle(const Brush* brush, const Rect& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillPolygon(const Brush* brush, const PointF* pts, INT count, FillMode mode = FillModeAlternate);
-    Status FillPolygon(const Brush* brush, const Point* pts, INT count, FillMode mode = FillModeAlternate);
+    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h)
+    {
+        return FillRectangle(brush, (REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
+    Status FillRectangle(const Brush* brush, const RectF& r)
+    {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillRectangle(const Brush* brush, const Rect& r)
+    {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillPolygon(const Brush* brush, const PointF* pts, INT count,
+                       FillMode mode = FillModeAlternate);
+    Status FillPolygon(const Brush* brush, const Point* pts, INT count,
+                       FillMode mode = FillModeAlternate);
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
-    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) { return FillEllipse(brush, (REAL)x, (REAL)y, (REAL)w, (REAL)h); }
-    Status FillEllipse(const Brush* brush, const RectF& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillEllipse(const Brush* brush, const Rect& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
+    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h)
+    {
+        return FillEllipse(brush, (REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
+    Status FillEllipse(const Brush* brush, const RectF& r)
+    {
+        return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillEllipse(const Brush* brush, const Rect& r)
+    {
+        return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL startAngle,
+                   REAL sweepAngle);
     Status FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL startAngle, REAL sweepAngle)
     {
         return FillPie(brush, (REAL)x, (REAL)y, (REAL)w, (REAL)h, startAngle, sweepAngle);
@@ -140,13 +193,22 @@ public:
     Status DrawImage(Image* image, REAL x, REAL y);
     Status DrawImage(Image* image, INT x, INT y) { return DrawImage(image, (REAL)x, (REAL)y); }
     Status DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h);
-    Status DrawImage(Image* image, INT x, INT y, INT w, INT h) { return DrawImage(image, (REAL)x, (REAL)y, (REAL)w, (REAL)h); }
-    Status DrawImage(Image* image, const RectF& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
-    Status DrawImage(Image* image, const Rect& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
-    Status DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy, REAL srcw, REAL srch, Unit srcUnit,
-                     const ImageAttributes* attributes = nullptr);
-    Status DrawImage(Image* image, const Rect& dest, INT srcx, INT srcy, INT srcw, INT srch, Unit srcUnit,
-                     const ImageAttributes* attributes = nullptr);
+    Status DrawImage(Image* image, INT x, INT y, INT w, INT h)
+    {
+        return DrawImage(image, (REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
+    Status DrawImage(Image* image, const RectF& dest)
+    {
+        return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+    }
+    Status DrawImage(Image* image, const Rect& dest)
+    {
+        return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+    }
+    Status DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy, REAL srcw, REAL srch,
+                     Unit srcUnit, const ImageAttributes* attributes = nullptr);
+    Status DrawImage(Image* image, const Rect& dest, INT srcx, INT srcy, INT srcw, INT srch,
+                     Unit srcUnit, const ImageAttributes* attributes = nullptr);
 
     // The world-to-device matrix (world, then page unit and scale).
     Matrix GetDeviceMatrix() const;
@@ -183,8 +245,8 @@ private:
     cairo_surface_t* m_surface = nullptr;
     double m_unitScale = 1; // device units to surface units
     int m_dpi = 96;
-    HDC m_hdcTarget = nullptr;   // the DC this Graphics was made on
-    CDC* m_pLentDC = nullptr;    // the DC GetHDC lent out
+    HDC m_hdcTarget = nullptr; // the DC this Graphics was made on
+    CDC* m_pLentDC = nullptr;  // the DC GetHDC lent out
     bool m_bLent = false;
     Matrix m_world;
     Unit m_pageUnit = UnitDisplay;
@@ -212,6 +274,7 @@ struct GdiplusStartupOutput
     void* NotificationHook = nullptr;
     void* NotificationUnhook = nullptr;
 };
-Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                      GdiplusStartupOutput* output);
 void GdiplusShutdown(ULONG_PTR token);
 } // namespace Gdiplus

@@ -27,44 +27,50 @@ constexpr GUID MakeGuid(DWORD d1)
 }
 
 const EncoderEntry g_encoders[] = {
-    {{MakeGuid(0x10000001), MakeGuid(0x20000001), L"BMP encoder", L"", L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp", 7, 1, 0, 0,
-      nullptr, nullptr},
-     FIF_BMP, true},
-    {{MakeGuid(0x10000002), MakeGuid(0x20000002), L"JPEG encoder", L"", L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg", 7,
-      1, 0, 0, nullptr, nullptr},
-     FIF_JPEG, false},
-    {{MakeGuid(0x10000003), MakeGuid(0x20000003), L"GIF encoder", L"", L"GIF", L"*.GIF", L"image/gif", 7, 1, 0, 0, nullptr,
-      nullptr},
-     kImageFormatGif, false},
-    {{MakeGuid(0x10000004), MakeGuid(0x20000004), L"TIFF encoder", L"", L"TIFF", L"*.TIF;*.TIFF", L"image/tiff", 7, 1, 0, 0,
-      nullptr, nullptr},
-     FIF_TIFF, true},
-    {{MakeGuid(0x10000005), MakeGuid(0x20000005), L"PNG encoder", L"", L"PNG", L"*.PNG", L"image/png", 7, 1, 0, 0, nullptr,
-      nullptr},
-     FIF_PNG, true},
+    {{MakeGuid(0x10000001), MakeGuid(0x20000001), L"BMP encoder", L"", L"BMP", L"*.BMP;*.DIB;*.RLE",
+      L"image/bmp", 7, 1, 0, 0, nullptr, nullptr},
+     FIF_BMP,
+     true},
+    {{MakeGuid(0x10000002), MakeGuid(0x20000002), L"JPEG encoder", L"", L"JPEG",
+      L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg", 7, 1, 0, 0, nullptr, nullptr},
+     FIF_JPEG,
+     false},
+    {{MakeGuid(0x10000003), MakeGuid(0x20000003), L"GIF encoder", L"", L"GIF", L"*.GIF",
+      L"image/gif", 7, 1, 0, 0, nullptr, nullptr},
+     kImageFormatGif,
+     false},
+    {{MakeGuid(0x10000004), MakeGuid(0x20000004), L"TIFF encoder", L"", L"TIFF", L"*.TIF;*.TIFF",
+      L"image/tiff", 7, 1, 0, 0, nullptr, nullptr},
+     FIF_TIFF,
+     true},
+    {{MakeGuid(0x10000005), MakeGuid(0x20000005), L"PNG encoder", L"", L"PNG", L"*.PNG",
+      L"image/png", 7, 1, 0, 0, nullptr, nullptr},
+     FIF_PNG,
+     true},
 };
 constexpr UINT kEncoderCount = sizeof(g_encoders) / sizeof(g_encoders[0]);
 
-bool SizeOk(INT w, INT h) { return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && (long long)w * h <= kMaxImagePixels; }
+bool SizeOk(INT w, INT h)
+{
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           (long long)w * h <= kMaxImagePixels;
+}
 
 inline uint32_t Premultiply(uint32_t argb)
 {
     uint32_t a = argb >> 24;
-    if (a == 255)
-        return argb;
-    if (a == 0)
-        return 0;
+    if (a == 255) return argb;
+    if (a == 0) return 0;
     auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (mul((argb >> 16) & 0xFF) << 16) | (mul((argb >> 8) & 0xFF) << 8) | mul(argb & 0xFF);
+    return (a << 24) | (mul((argb >> 16) & 0xFF) << 16) | (mul((argb >> 8) & 0xFF) << 8) |
+           mul(argb & 0xFF);
 }
 
 inline uint32_t Unpremultiply(uint32_t p)
 {
     uint32_t a = p >> 24;
-    if (a == 255)
-        return p;
-    if (a == 0)
-        return 0;
+    if (a == 255) return p;
+    if (a == 0) return 0;
     auto div = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
     return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
@@ -73,8 +79,7 @@ inline uint32_t Unpremultiply(uint32_t p)
 inline uint32_t ReadPixel(cairo_surface_t* s, const BYTE* data, int stride, int x, int y)
 {
     uint32_t p = ((const uint32_t*)(data + (size_t)stride * y))[x];
-    if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24)
-        return p | 0xFF000000u;
+    if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24) return p | 0xFF000000u;
     return Unpremultiply(p);
 }
 
@@ -89,17 +94,20 @@ inline void WritePixel(cairo_surface_t* s, BYTE* data, int stride, int x, int y,
 
 bool FormatKept(PixelFormat f)
 {
-    return f == PixelFormat32bppARGB || f == PixelFormat32bppPARGB || f == PixelFormat32bppRGB || f == PixelFormat24bppRGB;
+    return f == PixelFormat32bppARGB || f == PixelFormat32bppPARGB || f == PixelFormat32bppRGB ||
+           f == PixelFormat24bppRGB;
 }
 
-DWORD U32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
+DWORD U32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
+}
 } // namespace
 
 std::string WideToPath(const WCHAR* s)
 {
     std::string out;
-    if (!s)
-        return out;
+    if (!s) return out;
     for (; *s; ++s)
     {
         uint32_t c = (uint32_t)*s;
@@ -108,7 +116,8 @@ std::string WideToPath(const WCHAR* s)
         else if (c < 0x800)
             out += (char)(0xC0 | (c >> 6)), out += (char)(0x80 | (c & 0x3F));
         else if (c < 0x10000)
-            out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+            out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)),
+                out += (char)(0x80 | (c & 0x3F));
         else
             out += (char)(0xF0 | (c >> 18)), out += (char)(0x80 | ((c >> 12) & 0x3F)),
                 out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
@@ -118,8 +127,7 @@ std::string WideToPath(const WCHAR* s)
 
 Status GetImageEncodersSize(UINT* numEncoders, UINT* size)
 {
-    if (!numEncoders || !size)
-        return InvalidParameter;
+    if (!numEncoders || !size) return InvalidParameter;
     *numEncoders = kEncoderCount;
     *size = kEncoderCount * sizeof(ImageCodecInfo);
     return Ok;
@@ -136,18 +144,22 @@ Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders)
 
 Image::~Image()
 {
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
+    if (m_surface) cairo_surface_destroy(m_surface);
 }
 
-UINT Image::GetWidth() const { return m_surface ? (UINT)cairo_image_surface_get_width(m_surface) : 0; }
+UINT Image::GetWidth() const
+{
+    return m_surface ? (UINT)cairo_image_surface_get_width(m_surface) : 0;
+}
 
-UINT Image::GetHeight() const { return m_surface ? (UINT)cairo_image_surface_get_height(m_surface) : 0; }
+UINT Image::GetHeight() const
+{
+    return m_surface ? (UINT)cairo_image_surface_get_height(m_surface) : 0;
+}
 
 Status Image::GetBounds(RectF* bounds, Unit* unit) const
 {
-    if (!bounds || !unit)
-        return SetStatus(InvalidParameter);
+    if (!bounds || !unit) return SetStatus(InvalidParameter);
     *bounds = RectF(0, 0, (REAL)GetWidth(), (REAL)GetHeight());
     *unit = UnitPixel;
     return SetStatus(Ok);
@@ -158,21 +170,20 @@ Image* Image::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement)
     return Bitmap::FromFile(filename, useEmbeddedColorManagement);
 }
 
-Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* params)
+Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder,
+                   const EncoderParameters* params)
 {
-    if (!filename || !clsidEncoder || !m_surface)
-        return SetStatus(InvalidParameter);
+    if (!filename || !clsidEncoder || !m_surface) return SetStatus(InvalidParameter);
     if (params && params->Count > 0)
         return SetStatus(NotImplemented); // encoder parameters are not supported
     const EncoderEntry* enc = nullptr;
     for (const EncoderEntry& e : g_encoders)
-        if (e.info.Clsid == *clsidEncoder)
-            enc = &e;
-    if (!enc)
-        return SetStatus(UnknownImageFormat);
+        if (e.info.Clsid == *clsidEncoder) enc = &e;
+    if (!enc) return SetStatus(UnknownImageFormat);
     ImageLibraryStartup();
     const int w = (int)GetWidth(), h = (int)GetHeight();
-    const bool alpha = enc->alpha && cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
+    const bool alpha =
+        enc->alpha && cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
     FIBITMAP* dib = FreeImage_Allocate(w, h, alpha ? 32 : 24);
     Status st = OutOfMemory;
     if (dib)
@@ -190,8 +201,7 @@ Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Encod
                 px[FI_RGBA_RED] = (BYTE)(c >> 16);
                 px[FI_RGBA_GREEN] = (BYTE)(c >> 8);
                 px[FI_RGBA_BLUE] = (BYTE)c;
-                if (alpha)
-                    px[FI_RGBA_ALPHA] = (BYTE)(c >> 24);
+                if (alpha) px[FI_RGBA_ALPHA] = (BYTE)(c >> 24);
             }
         }
         st = SaveImageFile(enc->format, dib, WideToPath(filename).c_str()) ? Ok : Win32Error;
@@ -208,7 +218,9 @@ bool Bitmap::Allocate(INT width, INT height, PixelFormat format)
         SetStatus(InvalidParameter);
         return false;
     }
-    cairo_format_t cf = (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    cairo_format_t cf = (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB)
+                            ? CAIRO_FORMAT_ARGB32
+                            : CAIRO_FORMAT_RGB24;
     cairo_surface_t* s = cairo_image_surface_create(cf, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
     {
@@ -230,7 +242,10 @@ bool Bitmap::Allocate(INT width, INT height, PixelFormat format)
     return true;
 }
 
-Bitmap::Bitmap(INT width, INT height, PixelFormat format) : Image(ImageTypeBitmap) { Allocate(width, height, format); }
+Bitmap::Bitmap(INT width, INT height, PixelFormat format) : Image(ImageTypeBitmap)
+{
+    Allocate(width, height, format);
+}
 
 Bitmap::Bitmap(cairo_surface_t* surface) : Image(ImageTypeBitmap)
 {
@@ -258,8 +273,7 @@ namespace
 bool FillFromLibraryImage(Bitmap& bmp, FIBITMAP* src)
 {
     FIBITMAP* dib32 = FreeImage_ConvertTo32Bits(src);
-    if (!dib32)
-        return false;
+    if (!dib32) return false;
     cairo_surface_t* s = bmp.GetSurface();
     cairo_surface_flush(s);
     BYTE* data = cairo_image_surface_get_data(s);
@@ -292,7 +306,8 @@ Bitmap* Bitmap::FromPackedDib(const void* dib, size_t nBytes)
     else
     {
         PixelFormat f = FreeImage_GetBPP(fi) == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB;
-        if (bmp->Allocate((INT)FreeImage_GetWidth(fi), (INT)FreeImage_GetHeight(fi), f) && !FillFromLibraryImage(*bmp, fi))
+        if (bmp->Allocate((INT)FreeImage_GetWidth(fi), (INT)FreeImage_GetHeight(fi), f) &&
+            !FillFromLibraryImage(*bmp, fi))
             bmp->SetStatus(OutOfMemory);
         FreeImage_Unload(fi);
     }
@@ -323,12 +338,11 @@ Bitmap* Bitmap::FromBITMAPINFO(const void* bitmapInfo, const void* bits)
         w = (int32_t)U32(bi + 4), h = (int32_t)U32(bi + 8), bpp = bi[14] | (bi[15] << 8);
         compression = U32(bi + 16), clrUsed = U32(bi + 32);
     }
-    if (h < 0)
-        h = -h;
-    if (hdr != 12 && (hdr < 40 || hdr > 124))
-        hdr = 0;
-    if (!hdr || !SizeOk((INT)std::min<long long>(w, 1 << 30), (INT)std::min<long long>(h, 1 << 30)) || bpp == 0 || bpp > 32 ||
-        (compression != 0 && compression != 3))
+    if (h < 0) h = -h;
+    if (hdr != 12 && (hdr < 40 || hdr > 124)) hdr = 0;
+    if (!hdr ||
+        !SizeOk((INT)std::min<long long>(w, 1 << 30), (INT)std::min<long long>(h, 1 << 30)) ||
+        bpp == 0 || bpp > 32 || (compression != 0 && compression != 3))
     {
         Bitmap* bmp = new Bitmap();
         bmp->SetStatus(InvalidParameter);
@@ -353,7 +367,8 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL) : Image(ImageTypeBitmap)
     else
     {
         bool alpha = FreeImage_GetBPP(fi) == 32 || FreeImage_IsTransparent(fi);
-        if (Allocate((INT)FreeImage_GetWidth(fi), (INT)FreeImage_GetHeight(fi), alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB) &&
+        if (Allocate((INT)FreeImage_GetWidth(fi), (INT)FreeImage_GetHeight(fi),
+                     alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB) &&
             !FillFromLibraryImage(*this, fi))
             SetStatus(OutOfMemory);
         FreeImage_Unload(fi);
@@ -370,7 +385,8 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE) : Image(ImageTypeBitmap)
         return;
     }
     cairo_surface_flush(s);
-    if (!Allocate(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), PixelFormat32bppRGB))
+    if (!Allocate(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                  PixelFormat32bppRGB))
         return;
     cairo_t* cr = cairo_create(m_surface);
     cairo_set_source_surface(cr, s, 0, 0);
@@ -381,13 +397,13 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE) : Image(ImageTypeBitmap)
 
 Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const
 {
-    if (!out || !m_surface)
-        return SetStatus(InvalidParameter);
+    if (!out || !m_surface) return SetStatus(InvalidParameter);
     const int w = (int)GetWidth(), h = (int)GetHeight();
     cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(flat);
     ARGB c = background.GetValue();
-    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                         (c & 0xFF) / 255.0);
     cairo_paint(cr);
     cairo_set_source_surface(cr, m_surface, 0, 0);
     cairo_paint(cr);
@@ -397,18 +413,21 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const
     return SetStatus(*out ? Ok : OutOfMemory);
 }
 
-Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useIcm) { return new Bitmap(filename, useIcm); }
+Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useIcm)
+{
+    return new Bitmap(filename, useIcm);
+}
 
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) const
 {
     Bitmap* bmp = new Bitmap();
-    if (!m_surface || rect.X < 0 || rect.Y < 0 || rect.GetRight() > (INT)GetWidth() || rect.GetBottom() > (INT)GetHeight())
+    if (!m_surface || rect.X < 0 || rect.Y < 0 || rect.GetRight() > (INT)GetWidth() ||
+        rect.GetBottom() > (INT)GetHeight())
     {
         bmp->SetStatus(InvalidParameter);
         return bmp;
     }
-    if (!bmp->Allocate(rect.Width, rect.Height, format))
-        return bmp;
+    if (!bmp->Allocate(rect.Width, rect.Height, format)) return bmp;
     cairo_t* cr = cairo_create(bmp->m_surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, m_surface, -rect.X, -rect.Y);
@@ -422,7 +441,8 @@ Status Bitmap::GetPixel(INT x, INT y, Color* color) const
     if (!color || !m_surface || x < 0 || y < 0 || x >= (INT)GetWidth() || y >= (INT)GetHeight())
         return SetStatus(InvalidParameter);
     cairo_surface_flush(m_surface);
-    *color = Color(ReadPixel(m_surface, cairo_image_surface_get_data(m_surface), cairo_image_surface_get_stride(m_surface), x, y));
+    *color = Color(ReadPixel(m_surface, cairo_image_surface_get_data(m_surface),
+                             cairo_image_surface_get_stride(m_surface), x, y));
     return SetStatus(Ok);
 }
 
@@ -430,11 +450,10 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color)
 {
     if (!m_surface || x < 0 || y < 0 || x >= (INT)GetWidth() || y >= (INT)GetHeight())
         return SetStatus(InvalidParameter);
-    if (m_bLocked)
-        return SetStatus(WrongState);
+    if (m_bLocked) return SetStatus(WrongState);
     cairo_surface_flush(m_surface);
-    WritePixel(m_surface, cairo_image_surface_get_data(m_surface), cairo_image_surface_get_stride(m_surface), x, y,
-               color.GetValue());
+    WritePixel(m_surface, cairo_image_surface_get_data(m_surface),
+               cairo_image_surface_get_stride(m_surface), x, y, color.GetValue());
     cairo_surface_mark_dirty(m_surface);
     return SetStatus(Ok);
 }
@@ -442,8 +461,7 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color)
 std::vector<BYTE> Bitmap::GetArgbPixels() const
 {
     std::vector<BYTE> out;
-    if (!m_surface)
-        return out;
+    if (!m_surface) return out;
     const int w = (int)GetWidth(), h = (int)GetHeight();
     out.resize((size_t)w * h * 4);
     cairo_surface_flush(m_surface);
@@ -460,12 +478,11 @@ std::vector<BYTE> Bitmap::GetArgbPixels() const
 
 Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* data)
 {
-    if (!data || !m_surface)
-        return SetStatus(InvalidParameter);
-    if (m_bLocked)
-        return SetStatus(WrongState);
+    if (!data || !m_surface) return SetStatus(InvalidParameter);
+    if (m_bLocked) return SetStatus(WrongState);
     Rect r = rect ? *rect : Rect(0, 0, (INT)GetWidth(), (INT)GetHeight());
-    if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.GetRight() > (INT)GetWidth() || r.GetBottom() > (INT)GetHeight())
+    if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.GetRight() > (INT)GetWidth() ||
+        r.GetBottom() > (INT)GetHeight())
         return SetStatus(InvalidParameter);
     if (!FormatKept(format) || !(flags & (ImageLockModeRead | ImageLockModeWrite)))
         return SetStatus(InvalidParameter);
@@ -496,7 +513,8 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
         {
             uint32_t c = ReadPixel(m_surface, src, sstride, r.X + x, r.Y + y);
             if (format == PixelFormat24bppRGB)
-                row[x * 3] = (BYTE)c, row[x * 3 + 1] = (BYTE)(c >> 8), row[x * 3 + 2] = (BYTE)(c >> 16);
+                row[x * 3] = (BYTE)c, row[x * 3 + 1] = (BYTE)(c >> 8),
+                        row[x * 3 + 2] = (BYTE)(c >> 16);
             else
             {
                 if (format == PixelFormat32bppPARGB)
@@ -521,8 +539,7 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
 
 Status Bitmap::UnlockBits(BitmapData* data)
 {
-    if (!data || !m_bLocked)
-        return SetStatus(WrongState);
+    if (!data || !m_bLocked) return SetStatus(WrongState);
     if (m_lock.flags & ImageLockModeWrite)
     {
         const Rect& r = m_lock.rect;
@@ -536,7 +553,8 @@ Status Bitmap::UnlockBits(BitmapData* data)
             {
                 uint32_t c;
                 if (data->PixelFormat == PixelFormat24bppRGB)
-                    c = 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) | ((uint32_t)row[x * 3 + 1] << 8) | row[x * 3];
+                    c = 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) |
+                        ((uint32_t)row[x * 3 + 1] << 8) | row[x * 3];
                 else
                 {
                     std::memcpy(&c, row + x * 4, 4);
@@ -564,10 +582,13 @@ Metafile::Metafile(const BYTE* emf, size_t bytes) : Image(ImageTypeMetafile)
         return;
     }
     m_bytes.assign(emf, emf + bytes);
-    double pxX = h.device[0] > 0 && h.millimeters[0] > 0 ? (double)h.device[0] / h.millimeters[0] : 96 / 25.4;
-    double pxY = h.device[1] > 0 && h.millimeters[1] > 0 ? (double)h.device[1] / h.millimeters[1] : 96 / 25.4;
+    double pxX = h.device[0] > 0 && h.millimeters[0] > 0 ? (double)h.device[0] / h.millimeters[0]
+                                                         : 96 / 25.4;
+    double pxY = h.device[1] > 0 && h.millimeters[1] > 0 ? (double)h.device[1] / h.millimeters[1]
+                                                         : 96 / 25.4;
     m_bounds = RectF((REAL)(h.frame[0] / 100.0 * pxX), (REAL)(h.frame[1] / 100.0 * pxY),
-                     (REAL)((h.frame[2] - h.frame[0]) / 100.0 * pxX), (REAL)((h.frame[3] - h.frame[1]) / 100.0 * pxY));
+                     (REAL)((h.frame[2] - h.frame[0]) / 100.0 * pxX),
+                     (REAL)((h.frame[3] - h.frame[1]) / 100.0 * pxY));
     m_format = PixelFormat32bppARGB;
     SetStatus(Ok);
 }
@@ -584,22 +605,21 @@ Metafile::Metafile(HENHMETAFILE hemf, BOOL deleteEmf) : Image(ImageTypeMetafile)
     Metafile copy(bytes.data(), bytes.size());
     m_bytes = copy.m_bytes, m_bounds = copy.m_bounds, m_format = copy.m_format;
     SetStatus(copy.GetLastStatus());
-    if (deleteEmf)
-        DeleteEnhMetaFile(hemf);
+    if (deleteEmf) DeleteEnhMetaFile(hemf);
 }
 
 Metafile::~Metafile() = default;
 
 Status Metafile::GetBounds(RectF* bounds, Unit* unit) const
 {
-    if (!bounds || !unit || m_bytes.empty())
-        return SetStatus(InvalidParameter);
+    if (!bounds || !unit || m_bytes.empty()) return SetStatus(InvalidParameter);
     *bounds = m_bounds;
     *unit = UnitPixel;
     return SetStatus(Ok);
 }
 
-Status ImageAttributes::SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags, ColorAdjustType type)
+Status ImageAttributes::SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags,
+                                       ColorAdjustType type)
 {
     if (!matrix || (type != ColorAdjustTypeDefault && type != ColorAdjustTypeBitmap))
         return m_lastStatus = InvalidParameter;
@@ -626,11 +646,10 @@ Status ImageAttributes::Reset(ColorAdjustType)
 
 ARGB ImageAttributes::Apply(ARGB argb) const
 {
-    if (!m_bMatrix)
-        return argb;
-    double in[5] = {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, (argb >> 24) / 255.0, 1};
-    if (m_flags == ColorMatrixFlagsSkipGrays && in[0] == in[1] && in[1] == in[2])
-        return argb;
+    if (!m_bMatrix) return argb;
+    double in[5] = {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                    (argb & 0xFF) / 255.0, (argb >> 24) / 255.0, 1};
+    if (m_flags == ColorMatrixFlagsSkipGrays && in[0] == in[1] && in[1] == in[2]) return argb;
     BYTE out[4];
     for (int j = 0; j < 4; ++j)
     {

@@ -83,7 +83,8 @@ public:
     virtual UINT GetHeight() const;
     PixelFormat GetPixelFormat() const { return m_format; }
     virtual Status GetBounds(RectF* bounds, Unit* unit) const;
-    Status Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* params = nullptr);
+    Status Save(const WCHAR* filename, const CLSID* clsidEncoder,
+                const EncoderParameters* params = nullptr);
     Status GetLastStatus() const { return m_lastStatus; }
 
     // The pixels (NULL for an image that has none); owned by the image.
@@ -166,7 +167,8 @@ class ImageAttributes
 public:
     ImageAttributes() = default;
     ImageAttributes* Clone() const { return new ImageAttributes(*this); }
-    Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags = ColorMatrixFlagsDefault,
+    Status SetColorMatrix(const ColorMatrix* matrix,
+                          ColorMatrixFlags flags = ColorMatrixFlagsDefault,
                           ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorMatrix(ColorAdjustType type = ColorAdjustTypeDefault);
     Status Reset(ColorAdjustType type = ColorAdjustTypeDefault);

@@ -26,8 +26,7 @@ Status GraphicsPath::Reset()
 
 Status GraphicsPath::SetFillMode(FillMode mode)
 {
-    if (mode != FillModeAlternate && mode != FillModeWinding)
-        return SetStatus(InvalidParameter);
+    if (mode != FillModeAlternate && mode != FillModeWinding) return SetStatus(InvalidParameter);
     m_fillMode = mode;
     return SetStatus(Ok);
 }
@@ -40,8 +39,7 @@ Status GraphicsPath::StartFigure()
 
 Status GraphicsPath::CloseFigure()
 {
-    if (!m_types.empty() && !m_bNewFigure)
-        m_types.back() |= PathPointTypeCloseSubpath;
+    if (!m_types.empty() && !m_bNewFigure) m_types.back() |= PathPointTypeCloseSubpath;
     m_bNewFigure = true;
     return SetStatus(Ok);
 }
@@ -49,7 +47,8 @@ Status GraphicsPath::CloseFigure()
 Status GraphicsPath::CloseAllFigures()
 {
     for (size_t i = 0; i < m_types.size(); ++i)
-        if (i + 1 == m_types.size() || (m_types[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart)
+        if (i + 1 == m_types.size() ||
+            (m_types[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart)
             m_types[i] |= PathPointTypeCloseSubpath;
     m_bNewFigure = true;
     return SetStatus(Ok);
@@ -81,8 +80,7 @@ Status GraphicsPath::AddLine(REAL x1, REAL y1, REAL x2, REAL y2)
 
 Status GraphicsPath::AddLines(const PointF* pts, INT count)
 {
-    if (!pts || count <= 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count <= 0) return SetStatus(InvalidParameter);
     ContinueFigure(pts[0].X, pts[0].Y);
     for (INT i = 1; i < count; ++i)
         AddPoint(pts[i].X, pts[i].Y, PathPointTypeLine);
@@ -91,15 +89,15 @@ Status GraphicsPath::AddLines(const PointF* pts, INT count)
 
 Status GraphicsPath::AddLines(const Point* pts, INT count)
 {
-    if (!pts || count <= 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count <= 0) return SetStatus(InvalidParameter);
     std::vector<PointF> f;
     for (INT i = 0; i < count; ++i)
         f.emplace_back((REAL)pts[i].X, (REAL)pts[i].Y);
     return AddLines(f.data(), count);
 }
 
-void GraphicsPath::ArcBeziers(double cx, double cy, double rx, double ry, double t0, double t1, bool continueFigure)
+void GraphicsPath::ArcBeziers(double cx, double cy, double rx, double ry, double t0, double t1,
+                              bool continueFigure)
 {
     double delta = t1 - t0;
     int n = std::max(1, (int)std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9));
@@ -118,8 +116,10 @@ void GraphicsPath::ArcBeziers(double cx, double cy, double rx, double ry, double
     {
         double b = (i + 1 == n) ? t1 : a + d;
         double x3 = cx + rx * std::cos(b), y3 = cy + ry * std::sin(b);
-        AddPoint((REAL)(x0 - k * rx * std::sin(a)), (REAL)(y0 + k * ry * std::cos(a)), PathPointTypeBezier);
-        AddPoint((REAL)(x3 + k * rx * std::sin(b)), (REAL)(y3 - k * ry * std::cos(b)), PathPointTypeBezier);
+        AddPoint((REAL)(x0 - k * rx * std::sin(a)), (REAL)(y0 + k * ry * std::cos(a)),
+                 PathPointTypeBezier);
+        AddPoint((REAL)(x3 + k * rx * std::sin(b)), (REAL)(y3 - k * ry * std::cos(b)),
+                 PathPointTypeBezier);
         AddPoint((REAL)x3, (REAL)y3, PathPointTypeBezier);
         a = b, x0 = x3, y0 = y3;
     }
@@ -127,8 +127,7 @@ void GraphicsPath::ArcBeziers(double cx, double cy, double rx, double ry, double
 
 Status GraphicsPath::AddArc(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
 {
-    if (w <= 0 || h <= 0)
-        return SetStatus(InvalidParameter);
+    if (w <= 0 || h <= 0) return SetStatus(InvalidParameter);
     double rx = w / 2.0, ry = h / 2.0, cx = x + rx, cy = y + ry;
     double t0 = EllipseParamAngle(rx, ry, startAngle), t1;
     if (sweepAngle >= 360)
@@ -138,8 +137,7 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REA
     else
     {
         t1 = EllipseParamAngle(rx, ry, startAngle + sweepAngle);
-        if (sweepAngle == 0)
-            t1 = t0;
+        if (sweepAngle == 0) t1 = t0;
     }
     if (t1 == t0)
     {
@@ -150,7 +148,8 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REA
     return SetStatus(Ok);
 }
 
-Status GraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4)
+Status GraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4,
+                               REAL y4)
 {
     ContinueFigure(x1, y1);
     AddPoint(x2, y2, PathPointTypeBezier);
@@ -161,8 +160,7 @@ Status GraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL
 
 Status GraphicsPath::AddBeziers(const PointF* pts, INT count)
 {
-    if (!pts || count < 4 || (count - 1) % 3 != 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 4 || (count - 1) % 3 != 0) return SetStatus(InvalidParameter);
     ContinueFigure(pts[0].X, pts[0].Y);
     for (INT i = 1; i < count; ++i)
         AddPoint(pts[i].X, pts[i].Y, PathPointTypeBezier);
@@ -171,8 +169,7 @@ Status GraphicsPath::AddBeziers(const PointF* pts, INT count)
 
 Status GraphicsPath::AddBeziers(const Point* pts, INT count)
 {
-    if (!pts || count <= 0)
-        return SetStatus(InvalidParameter);
+    if (!pts || count <= 0) return SetStatus(InvalidParameter);
     std::vector<PointF> f;
     for (INT i = 0; i < count; ++i)
         f.emplace_back((REAL)pts[i].X, (REAL)pts[i].Y);
@@ -181,8 +178,7 @@ Status GraphicsPath::AddBeziers(const Point* pts, INT count)
 
 Status GraphicsPath::AddEllipse(REAL x, REAL y, REAL w, REAL h)
 {
-    if (w <= 0 || h <= 0)
-        return SetStatus(InvalidParameter);
+    if (w <= 0 || h <= 0) return SetStatus(InvalidParameter);
     double rx = w / 2.0, ry = h / 2.0;
     ArcBeziers(x + rx, y + ry, rx, ry, 0, 2 * M_PI, false);
     return CloseFigure();
@@ -190,8 +186,7 @@ Status GraphicsPath::AddEllipse(REAL x, REAL y, REAL w, REAL h)
 
 Status GraphicsPath::AddPolygon(const PointF* pts, INT count)
 {
-    if (!pts || count < 3)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 3) return SetStatus(InvalidParameter);
     AddPoint(pts[0].X, pts[0].Y, PathPointTypeStart);
     for (INT i = 1; i < count; ++i)
         AddPoint(pts[i].X, pts[i].Y, PathPointTypeLine);
@@ -201,8 +196,7 @@ Status GraphicsPath::AddPolygon(const PointF* pts, INT count)
 
 Status GraphicsPath::AddPolygon(const Point* pts, INT count)
 {
-    if (!pts || count < 3)
-        return SetStatus(InvalidParameter);
+    if (!pts || count < 3) return SetStatus(InvalidParameter);
     std::vector<PointF> f;
     for (INT i = 0; i < count; ++i)
         f.emplace_back((REAL)pts[i].X, (REAL)pts[i].Y);
@@ -211,16 +205,15 @@ Status GraphicsPath::AddPolygon(const Point* pts, INT count)
 
 Status GraphicsPath::AddRectangle(const RectF& r)
 {
-    if (r.Width <= 0 || r.Height <= 0)
-        return SetStatus(Ok); // an empty rectangle adds nothing
-    PointF p[4] = {{r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}};
+    if (r.Width <= 0 || r.Height <= 0) return SetStatus(Ok); // an empty rectangle adds nothing
+    PointF p[4] = {
+        {r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}};
     return AddPolygon(p, 4);
 }
 
 Status GraphicsPath::AddPie(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
 {
-    if (w <= 0 || h <= 0)
-        return SetStatus(InvalidParameter);
+    if (w <= 0 || h <= 0) return SetStatus(InvalidParameter);
     m_bNewFigure = true;
     AddPoint(x + w / 2, y + h / 2, PathPointTypeStart);
     m_bNewFigure = false;
@@ -238,8 +231,7 @@ Status GraphicsPath::AddPie(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REA
 
 Status GraphicsPath::AddPath(const GraphicsPath* path, BOOL connect)
 {
-    if (!path)
-        return SetStatus(InvalidParameter);
+    if (!path) return SetStatus(InvalidParameter);
     for (size_t i = 0; i < path->m_pts.size(); ++i)
     {
         BYTE t = path->m_types[i];
@@ -248,39 +240,34 @@ Status GraphicsPath::AddPath(const GraphicsPath* path, BOOL connect)
         m_pts.push_back(path->m_pts[i]);
         m_types.push_back(t);
     }
-    if (!path->m_pts.empty())
-        m_bNewFigure = path->m_bNewFigure;
+    if (!path->m_pts.empty()) m_bNewFigure = path->m_bNewFigure;
     return SetStatus(Ok);
 }
 
 Status GraphicsPath::GetPathPoints(PointF* pts, INT count) const
 {
-    if (!pts || count < (INT)m_pts.size())
-        return SetStatus(InsufficientBuffer);
+    if (!pts || count < (INT)m_pts.size()) return SetStatus(InsufficientBuffer);
     std::copy(m_pts.begin(), m_pts.end(), pts);
     return SetStatus(Ok);
 }
 
 Status GraphicsPath::GetPathTypes(BYTE* types, INT count) const
 {
-    if (!types || count < (INT)m_types.size())
-        return SetStatus(InsufficientBuffer);
+    if (!types || count < (INT)m_types.size()) return SetStatus(InsufficientBuffer);
     std::copy(m_types.begin(), m_types.end(), types);
     return SetStatus(Ok);
 }
 
 Status GraphicsPath::GetLastPoint(PointF* pt) const
 {
-    if (!pt || m_pts.empty())
-        return SetStatus(InvalidParameter);
+    if (!pt || m_pts.empty()) return SetStatus(InvalidParameter);
     *pt = m_pts.back();
     return SetStatus(Ok);
 }
 
 Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const
 {
-    if (!bounds)
-        return SetStatus(InvalidParameter);
+    if (!bounds) return SetStatus(InvalidParameter);
     if (m_pts.empty())
     {
         *bounds = RectF();
@@ -291,8 +278,7 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const
         for (const PointF& p : poly.pts)
         {
             double x = p.X, y = p.Y;
-            if (matrix)
-                matrix->Apply(x, y);
+            if (matrix) matrix->Apply(x, y);
             l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
         }
     *bounds = RectF((REAL)l, (REAL)t, (REAL)(r - l), (REAL)(b - t));
@@ -301,8 +287,7 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const
 
 Status GraphicsPath::Transform(const Matrix* matrix)
 {
-    if (!matrix)
-        return SetStatus(Ok);
+    if (!matrix) return SetStatus(Ok);
     matrix->TransformPoints(m_pts.data(), (INT)m_pts.size());
     return SetStatus(Ok);
 }
@@ -321,8 +306,10 @@ std::vector<GraphicsPath::Polygon> GraphicsPath::Flatten(double tolerance) const
         }
         else if (type == PathPointTypeBezier && i + 2 < m_pts.size())
         {
-            const PointF p0 = out.back().pts.back(), p1 = m_pts[i], p2 = m_pts[i + 1], p3 = m_pts[i + 2];
-            double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
+            const PointF p0 = out.back().pts.back(), p1 = m_pts[i], p2 = m_pts[i + 1],
+                         p3 = m_pts[i + 2];
+            double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) +
+                         std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
                          std::hypot(p3.X - p2.X, p3.Y - p2.Y);
             int n = std::clamp((int)std::ceil(std::sqrt(len / std::max(tolerance, 0.01))), 2, 200);
             for (int s = 1; s <= n; ++s)
@@ -334,8 +321,7 @@ std::vector<GraphicsPath::Polygon> GraphicsPath::Flatten(double tolerance) const
                 out.back().sourceIndex.push_back((int)(s == n ? i + 2 : i));
             }
             i += 2;
-            if (m_types[i] & PathPointTypeCloseSubpath)
-                out.back().closed = true;
+            if (m_types[i] & PathPointTypeCloseSubpath) out.back().closed = true;
             continue;
         }
         else
@@ -343,8 +329,7 @@ std::vector<GraphicsPath::Polygon> GraphicsPath::Flatten(double tolerance) const
             out.back().pts.push_back(m_pts[i]);
             out.back().sourceIndex.push_back((int)i);
         }
-        if (m_types[i] & PathPointTypeCloseSubpath)
-            out.back().closed = true;
+        if (m_types[i] & PathPointTypeCloseSubpath) out.back().closed = true;
     }
     return out;
 }

@@ -35,11 +35,17 @@ public:
 
     Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
     Status AddLine(const PointF& a, const PointF& b) { return AddLine(a.X, a.Y, b.X, b.Y); }
-    Status AddLine(INT x1, INT y1, INT x2, INT y2) { return AddLine((REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2); }
+    Status AddLine(INT x1, INT y1, INT x2, INT y2)
+    {
+        return AddLine((REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2);
+    }
     Status AddLines(const PointF* pts, INT count);
     Status AddLines(const Point* pts, INT count);
     Status AddArc(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
-    Status AddArc(const RectF& r, REAL startAngle, REAL sweepAngle) { return AddArc(r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle); }
+    Status AddArc(const RectF& r, REAL startAngle, REAL sweepAngle)
+    {
+        return AddArc(r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+    }
     Status AddArc(INT x, INT y, INT w, INT h, REAL startAngle, REAL sweepAngle)
     {
         return AddArc((REAL)x, (REAL)y, (REAL)w, (REAL)h, startAngle, sweepAngle);
@@ -54,11 +60,17 @@ public:
     Status AddBeziers(const Point* pts, INT count);
     Status AddEllipse(REAL x, REAL y, REAL w, REAL h);
     Status AddEllipse(const RectF& r) { return AddEllipse(r.X, r.Y, r.Width, r.Height); }
-    Status AddEllipse(INT x, INT y, INT w, INT h) { return AddEllipse((REAL)x, (REAL)y, (REAL)w, (REAL)h); }
+    Status AddEllipse(INT x, INT y, INT w, INT h)
+    {
+        return AddEllipse((REAL)x, (REAL)y, (REAL)w, (REAL)h);
+    }
     Status AddPolygon(const PointF* pts, INT count);
     Status AddPolygon(const Point* pts, INT count);
     Status AddRectangle(const RectF& r);
-    Status AddRectangle(const Rect& r) { return AddRectangle(RectF((REAL)r.X, (REAL)r.Y, (REAL)r.Width, (REAL)r.Height)); }
+    Status AddRectangle(const Rect& r)
+    {
+        return AddRectangle(RectF((REAL)r.X, (REAL)r.Y, (REAL)r.Width, (REAL)r.Height));
+    }
     Status AddPie(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
     Status AddPath(const GraphicsPath* path, BOOL connect);
 
@@ -89,7 +101,8 @@ private:
     // Appends the first point of a new segment: a start point when no figure
     // is open, else a line from the figure's last point (skipped when equal).
     void ContinueFigure(REAL x, REAL y);
-    void ArcBeziers(double cx, double cy, double rx, double ry, double t0, double t1, bool continueFigure);
+    void ArcBeziers(double cx, double cy, double rx, double ry, double t0, double t1,
+                    bool continueFigure);
     Status SetStatus(Status s) const { return m_lastStatus = s; }
 
     std::vector<PointF> m_pts;

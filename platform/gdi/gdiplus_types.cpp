@@ -29,8 +29,7 @@ Status Matrix::Reset()
 
 Status Matrix::GetElements(REAL* out) const
 {
-    if (!out)
-        return InvalidParameter;
+    if (!out) return InvalidParameter;
     for (int i = 0; i < 6; ++i)
         out[i] = (REAL)m[i];
     return Ok;
@@ -44,8 +43,7 @@ Status Matrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL
 
 Status Matrix::Multiply(const Matrix* other, MatrixOrder order)
 {
-    if (!other)
-        return InvalidParameter;
+    if (!other) return InvalidParameter;
     if (order == MatrixOrderAppend)
         Mul(m, other->m, m);
     else
@@ -74,15 +72,20 @@ Status Matrix::Rotate(REAL angle, MatrixOrder order)
     return Multiply(&t, order);
 }
 
-BOOL Matrix::IsInvertible() const { return std::fabs(m[0] * m[3] - m[1] * m[2]) > 1e-12; }
+BOOL Matrix::IsInvertible() const
+{
+    return std::fabs(m[0] * m[3] - m[1] * m[2]) > 1e-12;
+}
 
-BOOL Matrix::IsIdentity() const { return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0; }
+BOOL Matrix::IsIdentity() const
+{
+    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+}
 
 Status Matrix::Invert()
 {
     double det = m[0] * m[3] - m[1] * m[2];
-    if (std::fabs(det) <= 1e-12)
-        return InvalidParameter;
+    if (std::fabs(det) <= 1e-12) return InvalidParameter;
     double r[6];
     r[0] = m[3] / det;
     r[1] = -m[1] / det;
@@ -102,12 +105,14 @@ void Matrix::Apply(double& x, double& y) const
     x = nx, y = ny;
 }
 
-void Matrix::SetProduct(const Matrix& a, const Matrix& b) { Mul(a.m, b.m, m); }
+void Matrix::SetProduct(const Matrix& a, const Matrix& b)
+{
+    Mul(a.m, b.m, m);
+}
 
 Status Matrix::TransformPoints(PointF* pts, INT count) const
 {
-    if (!pts || count < 0)
-        return InvalidParameter;
+    if (!pts || count < 0) return InvalidParameter;
     for (INT i = 0; i < count; ++i)
     {
         double x = pts[i].X, y = pts[i].Y;
@@ -119,8 +124,7 @@ Status Matrix::TransformPoints(PointF* pts, INT count) const
 
 Status Matrix::TransformPoints(Point* pts, INT count) const
 {
-    if (!pts || count < 0)
-        return InvalidParameter;
+    if (!pts || count < 0) return InvalidParameter;
     for (INT i = 0; i < count; ++i)
     {
         double x = pts[i].X, y = pts[i].Y;

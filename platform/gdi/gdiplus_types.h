@@ -218,9 +218,14 @@ constexpr PixelFormat PixelFormatCanonical = 0x00200000;
 constexpr PixelFormat PixelFormatUndefined = 0;
 constexpr PixelFormat PixelFormat24bppRGB = (8 | (24 << 8) | PixelFormatGDI);
 constexpr PixelFormat PixelFormat32bppRGB = (9 | (32 << 8) | PixelFormatGDI);
-constexpr PixelFormat PixelFormat32bppARGB = (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical);
-constexpr PixelFormat PixelFormat32bppPARGB = (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI);
-inline UINT GetPixelFormatSize(PixelFormat f) { return (f >> 8) & 0xFF; }
+constexpr PixelFormat PixelFormat32bppARGB =
+    (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical);
+constexpr PixelFormat PixelFormat32bppPARGB =
+    (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI);
+inline UINT GetPixelFormatSize(PixelFormat f)
+{
+    return (f >> 8) & 0xFF;
+}
 
 class Color
 {
@@ -258,12 +263,16 @@ public:
     ARGB GetValue() const { return m_argb; }
     void SetValue(ARGB argb) { m_argb = argb; }
     // An opaque colour from a COLORREF (0x00BBGGRR).
-    void SetFromCOLORREF(COLORREF c) { m_argb = MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
+    void SetFromCOLORREF(COLORREF c)
+    {
+        m_argb = MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c));
+    }
     COLORREF ToCOLORREF() const { return RGB(GetR(), GetG(), GetB()); }
 
     static ARGB MakeARGB(BYTE a, BYTE r, BYTE g, BYTE b)
     {
-        return ((ARGB)a << AlphaShift) | ((ARGB)r << RedShift) | ((ARGB)g << GreenShift) | ((ARGB)b << BlueShift);
+        return ((ARGB)a << AlphaShift) | ((ARGB)r << RedShift) | ((ARGB)g << GreenShift) |
+               ((ARGB)b << BlueShift);
     }
 
 private:
@@ -326,7 +335,9 @@ class Matrix
 {
 public:
     Matrix() { Reset(); }
-    Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) : m{m11, m12, m21, m22, dx, dy} {}
+    Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) : m{m11, m12, m21, m22, dx, dy}
+    {
+    }
 
     Matrix* Clone() const { return new Matrix(*this); }
     Status Reset();

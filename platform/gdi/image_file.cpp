@@ -21,14 +21,19 @@ void OnLibraryMessage(FREE_IMAGE_FORMAT fif, const char* msg)
 {
     std::string s;
     const char* fmt = fif != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF(fif) : nullptr;
-    if (fmt)
-        s = std::string(fmt) + ": ";
+    if (fmt) s = std::string(fmt) + ": ";
     s += msg ? msg : "";
     SetMessage(s);
 }
 
-DWORD ReadU32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+DWORD ReadU32(const BYTE* p)
+{
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+WORD ReadU16(const BYTE* p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
 void WriteU32(BYTE* p, DWORD v)
 {
     p[0] = (BYTE)v;
@@ -44,8 +49,7 @@ bool SizeAllowed(long long w, long long h)
 
 bool CheckLoaded(FIBITMAP* dib)
 {
-    if (!dib)
-        return false;
+    if (!dib) return false;
     if (!SizeAllowed(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib)))
     {
         SetMessage("image too large");
@@ -69,8 +73,7 @@ BOOL ImageLibraryStartup()
 void ImageLibraryShutdown()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_nStarts > 0 && --g_nStarts == 0)
-        FreeImage_DeInitialise();
+    if (g_nStarts > 0 && --g_nStarts == 0) FreeImage_DeInitialise();
 }
 
 CString GetImageLibraryMessage()
@@ -79,7 +82,10 @@ CString GetImageLibraryMessage()
     return CString(g_strMessage);
 }
 
-void ClearImageLibraryMessage() { SetMessage(""); }
+void ClearImageLibraryMessage()
+{
+    SetMessage("");
+}
 
 void SetGifPluginFormat(FREE_IMAGE_FORMAT fif)
 {
@@ -92,8 +98,7 @@ FREE_IMAGE_FORMAT ImageFormatToLibrary(int nFormat)
     if (nFormat == kImageFormatGif)
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_fifGif != FIF_UNKNOWN)
-            return g_fifGif;
+        if (g_fifGif != FIF_UNKNOWN) return g_fifGif;
         return FIF_GIF;
     }
     return (FREE_IMAGE_FORMAT)nFormat;
@@ -107,9 +112,9 @@ FIBITMAP* LoadImageFile(int nFormat, const char* pszPath, int nFlags)
         SetMessage("no file name");
         return nullptr;
     }
-    FREE_IMAGE_FORMAT fif = nFormat < 0 ? FreeImage_GetFileType(pszPath, 0) : ImageFormatToLibrary(nFormat);
-    if (fif == FIF_UNKNOWN && nFormat < 0)
-        fif = FreeImage_GetFIFFromFilename(pszPath);
+    FREE_IMAGE_FORMAT fif =
+        nFormat < 0 ? FreeImage_GetFileType(pszPath, 0) : ImageFormatToLibrary(nFormat);
+    if (fif == FIF_UNKNOWN && nFormat < 0) fif = FreeImage_GetFIFFromFilename(pszPath);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
     {
         SetMessage(std::string("unknown or unreadable image format: ") + pszPath);
@@ -156,9 +161,9 @@ FIBITMAP* LoadImageMemory(int nFormat, const void* pData, size_t nBytes, int nFl
         return nullptr;
     }
     FIMEMORY* mem = FreeImage_OpenMemory((BYTE*)pData, (DWORD)nBytes);
-    if (!mem)
-        return nullptr;
-    FREE_IMAGE_FORMAT fif = nFormat < 0 ? FreeImage_GetFileTypeFromMemory(mem, 0) : ImageFormatToLibrary(nFormat);
+    if (!mem) return nullptr;
+    FREE_IMAGE_FORMAT fif =
+        nFormat < 0 ? FreeImage_GetFileTypeFromMemory(mem, 0) : ImageFormatToLibrary(nFormat);
     FIBITMAP* dib = nullptr;
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         SetMessage("unknown or unreadable image format");
@@ -169,21 +174,17 @@ FIBITMAP* LoadImageMemory(int nFormat, const void* pData, size_t nBytes, int nFl
         {
             FIBITMAP* head = FreeImage_LoadFromMemory(fif, mem, nFlags | FIF_LOAD_NOPIXELS);
             ok = head && SizeAllowed(FreeImage_GetWidth(head), FreeImage_GetHeight(head));
-            if (head && !ok)
-                SetMessage("image too large");
-            if (head)
-                FreeImage_Unload(head);
+            if (head && !ok) SetMessage("image too large");
+            if (head) FreeImage_Unload(head);
             FreeImage_SeekMemory(mem, 0, SEEK_SET);
         }
-        if (ok)
-            dib = FreeImage_LoadFromMemory(fif, mem, nFlags);
+        if (ok) dib = FreeImage_LoadFromMemory(fif, mem, nFlags);
         if (dib && !CheckLoaded(dib))
         {
             FreeImage_Unload(dib);
             dib = nullptr;
         }
-        if (!dib && GetImageLibraryMessage().IsEmpty())
-            SetMessage("cannot read image data");
+        if (!dib && GetImageLibraryMessage().IsEmpty()) SetMessage("cannot read image data");
     }
     FreeImage_CloseMemory(mem);
     return dib;
@@ -192,16 +193,14 @@ FIBITMAP* LoadImageMemory(int nFormat, const void* pData, size_t nBytes, int nFl
 std::vector<BYTE> FreeImageToDibBytes(FIBITMAP* dib, BOOL bFileHeader)
 {
     std::vector<BYTE> out;
-    if (!dib || !FreeImage_HasPixels(dib) || FreeImage_GetImageType(dib) != FIT_BITMAP)
-        return out;
+    if (!dib || !FreeImage_HasPixels(dib) || FreeImage_GetImageType(dib) != FIT_BITMAP) return out;
     FIBITMAP* conv = nullptr;
     unsigned bpp = FreeImage_GetBPP(dib);
     // 16-bit images carry colour masks; they travel as 24-bit DIBs.
     if (bpp == 16)
     {
         conv = FreeImage_ConvertTo24Bits(dib);
-        if (!conv)
-            return out;
+        if (!conv) return out;
         dib = conv;
         bpp = 24;
     }
@@ -232,23 +231,20 @@ std::vector<BYTE> FreeImageToDibBytes(FIBITMAP* dib, BOOL bFileHeader)
     WriteU32(q + 28, (DWORD)ih->biYPelsPerMeter);
     WriteU32(q + 32, nColors);
     WriteU32(q + 36, 0);
-    if (nColors)
-        std::memcpy(q + 40, FreeImage_GetPalette(dib), nColors * 4);
+    if (nColors) std::memcpy(q + 40, FreeImage_GetPalette(dib), nColors * 4);
     for (unsigned y = 0; y < h; ++y)
-        std::memcpy(p + offBits + stride * y, FreeImage_GetScanLine(dib, (int)y), FreeImage_GetLine(dib));
-    if (conv)
-        FreeImage_Unload(conv);
+        std::memcpy(p + offBits + stride * y, FreeImage_GetScanLine(dib, (int)y),
+                    FreeImage_GetLine(dib));
+    if (conv) FreeImage_Unload(conv);
     return out;
 }
 
 HGLOBAL FreeImageToPackedDib(FIBITMAP* dib, BOOL bFileHeader)
 {
     std::vector<BYTE> bytes = FreeImageToDibBytes(dib, bFileHeader);
-    if (bytes.empty())
-        return nullptr;
+    if (bytes.empty()) return nullptr;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     void* p = GlobalLock(h);
     std::memcpy(p, bytes.data(), bytes.size());
     GlobalUnlock(h);
@@ -301,8 +297,7 @@ FIBITMAP* PackedDibToFreeImage(const void* pData, size_t nBytes)
         SetMessage("unknown DIB header");
         return nullptr;
     }
-    if (h < 0)
-        h = -h;
+    if (h < 0) h = -h;
     if (!SizeAllowed(w, h))
     {
         SetMessage("DIB size out of range");
@@ -319,8 +314,7 @@ FIBITMAP* PackedDibToFreeImage(const void* pData, size_t nBytes)
         SetMessage("DIB colour table too long");
         return nullptr;
     }
-    if (nColors > 256)
-        nColors = 0; // a colour-use hint on a true-colour DIB, not a table
+    if (nColors > 256) nColors = 0; // a colour-use hint on a true-colour DIB, not a table
     size_t masks = (hdr == 40 && compression == 3) ? 12 : 0;
     size_t offBits = hdr + masks + nColors * entry;
     size_t bits = ((size_t)w * bpp + 31) / 32 * 4 * (size_t)h;
@@ -370,22 +364,20 @@ FIBITMAP* PackedDibBlockToFreeImage(HGLOBAL hDib)
 HGLOBAL LoadImageAsPackedDib(int nFormat, const char* pszPath, int nBitCount, BOOL bFileHeader,
                              BOOL* pbTransparent, COLORREF* pTransparentColor)
 {
-    if (pbTransparent)
-        *pbTransparent = FALSE;
+    if (pbTransparent) *pbTransparent = FALSE;
     FIBITMAP* dib = LoadImageFile(nFormat, pszPath);
-    if (!dib)
-        return nullptr;
+    if (!dib) return nullptr;
     if (FreeImage_IsTransparent(dib) && FreeImage_GetTransparencyCount(dib) > 0)
     {
         unsigned n = FreeImage_GetTransparencyCount(dib);
         RGBQUAD* pal = FreeImage_GetPalette(dib);
-        if (pbTransparent)
-            *pbTransparent = TRUE;
+        if (pbTransparent) *pbTransparent = TRUE;
         if (pTransparentColor)
         {
             *pTransparentColor = 0;
             if (pal && n - 1 < FreeImage_GetColorsUsed(dib))
-                *pTransparentColor = RGB(pal[n - 1].rgbRed, pal[n - 1].rgbGreen, pal[n - 1].rgbBlue);
+                *pTransparentColor =
+                    RGB(pal[n - 1].rgbRed, pal[n - 1].rgbGreen, pal[n - 1].rgbBlue);
         }
     }
     if (nBitCount == 24 && FreeImage_GetBPP(dib) != 24)
@@ -407,8 +399,7 @@ HGLOBAL LoadImageAsPackedDib(int nFormat, const char* pszPath, int nBitCount, BO
 BOOL SaveImageFile(int nFormat, FIBITMAP* dib, const char* pszPath, int nFlags)
 {
     ClearImageLibraryMessage();
-    if (!dib || !pszPath || !*pszPath)
-        return FALSE;
+    if (!dib || !pszPath || !*pszPath) return FALSE;
     FREE_IMAGE_FORMAT fif = ImageFormatToLibrary(nFormat);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(fif))
     {
@@ -424,10 +415,8 @@ BOOL SaveImageFile(int nFormat, FIBITMAP* dib, const char* pszPath, int nFlags)
         else if (FreeImage_FIFSupportsExportBPP(fif, 8))
         {
             FIBITMAP* rgb = bpp == 24 ? dib : FreeImage_ConvertTo24Bits(dib);
-            if (rgb)
-                conv = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
-            if (rgb && rgb != dib)
-                FreeImage_Unload(rgb);
+            if (rgb) conv = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
+            if (rgb && rgb != dib) FreeImage_Unload(rgb);
         }
         if (!conv)
         {
@@ -436,8 +425,7 @@ BOOL SaveImageFile(int nFormat, FIBITMAP* dib, const char* pszPath, int nFlags)
         }
     }
     BOOL ok = FreeImage_Save(fif, conv ? conv : dib, pszPath, nFlags);
-    if (conv)
-        FreeImage_Unload(conv);
+    if (conv) FreeImage_Unload(conv);
     if (!ok && GetImageLibraryMessage().IsEmpty())
         SetMessage(std::string("cannot write image file: ") + pszPath);
     return ok ? TRUE : FALSE;
@@ -446,8 +434,7 @@ BOOL SaveImageFile(int nFormat, FIBITMAP* dib, const char* pszPath, int nFlags)
 BOOL SavePackedDibAsImage(int nFormat, HGLOBAL hDib, const char* pszPath, int nFlags)
 {
     FIBITMAP* dib = PackedDibBlockToFreeImage(hDib);
-    if (!dib)
-        return FALSE;
+    if (!dib) return FALSE;
     BOOL ok = SaveImageFile(nFormat, dib, pszPath, nFlags);
     FreeImage_Unload(dib);
     return ok;

@@ -66,8 +66,10 @@ struct HANDLETABLE
     HGDIOBJ objectHandle[1];
 };
 
-typedef int (*ENHMFENUMPROC)(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int nObjects, LPARAM data);
-typedef int (*MFENUMPROC)(HDC dc, HANDLETABLE* table, METARECORD* record, int nObjects, LPARAM data);
+typedef int (*ENHMFENUMPROC)(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int nObjects,
+                             LPARAM data);
+typedef int (*MFENUMPROC)(HDC dc, HANDLETABLE* table, METARECORD* record, int nObjects,
+                          LPARAM data);
 
 // Handles over copies of metafile bytes. An EMF must have a valid header, a
 // WMF a valid standard header (a placeable header in front is dropped).

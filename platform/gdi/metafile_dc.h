@@ -78,13 +78,16 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF c) override;
     BOOL ExtFloodFill(int x, int y, COLORREF c, UINT type) override;
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) override;
-    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) override;
-    int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
-                          const void* bits, const BITMAPINFO* bmi, UINT usage) override;
-    int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
-                      const BITMAPINFO* bmi, UINT usage, DWORD rop) override;
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
+                    DWORD rop) override;
+    int SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                          UINT scanLines, const void* bits, const BITMAPINFO* bmi,
+                          UINT usage) override;
+    int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) override;
     BOOL TextOut(int x, int y, LPCSTR text, int count) override;
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count, const INT* dx) override;
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                    const INT* dx) override;
     int DrawText(LPCSTR text, int count, LPRECT rc, UINT format) override;
 
 private:

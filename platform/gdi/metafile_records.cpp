@@ -8,17 +8,28 @@
 
 namespace
 {
-DWORD U32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-void Put16(BYTE* p, WORD v) { p[0] = (BYTE)v, p[1] = (BYTE)(v >> 8); }
-void Put32(BYTE* p, DWORD v) { Put16(p, (WORD)v), Put16(p + 2, (WORD)(v >> 16)); }
+DWORD U32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
+}
+WORD U16(const BYTE* p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
+void Put16(BYTE* p, WORD v)
+{
+    p[0] = (BYTE)v, p[1] = (BYTE)(v >> 8);
+}
+void Put32(BYTE* p, DWORD v)
+{
+    Put16(p, (WORD)v), Put16(p + 2, (WORD)(v >> 16));
+}
 // Counts and offsets inside the records the player reads, checked against
 // the record's size (the record library checks the fixed parts).
 bool InnerPartsFit(DWORD type, const BYTE* rec, size_t size)
 {
-    auto fits = [size](size_t off, size_t count, size_t each) {
-        return off <= size && (each == 0 || count <= (size - off) / each);
-    };
+    auto fits = [size](size_t off, size_t count, size_t each)
+    { return off <= size && (each == 0 || count <= (size - off) / each); };
     switch (type)
     {
     case U_EMR_POLYBEZIER:
@@ -38,12 +49,10 @@ bool InnerPartsFit(DWORD type, const BYTE* rec, size_t size)
     case U_EMR_POLYPOLYLINE16:
     case U_EMR_POLYPOLYGON16:
     {
-        if (size < 32)
-            return false;
+        if (size < 32) return false;
         const size_t polys = U32(rec + 24), pts = U32(rec + 28);
         const size_t each = (type == U_EMR_POLYPOLYLINE || type == U_EMR_POLYPOLYGON) ? 8 : 4;
-        if (!fits(32, polys, 4) || !fits(32 + polys * 4, pts, each))
-            return false;
+        if (!fits(32, polys, 4) || !fits(32 + polys * 4, pts, each)) return false;
         size_t sum = 0;
         for (size_t i = 0; i < polys; ++i)
             sum += U32(rec + 32 + 4 * i);
@@ -52,21 +61,18 @@ bool InnerPartsFit(DWORD type, const BYTE* rec, size_t size)
     case U_EMR_EXTTEXTOUTA:
     case U_EMR_EXTTEXTOUTW:
     {
-        if (size < 76)
-            return false;
+        if (size < 76) return false;
         const size_t n = U32(rec + 44), offString = U32(rec + 48), offDx = U32(rec + 72);
         const DWORD options = U32(rec + 52);
-        if (n == 0)
-            return true;
-        if (!fits(offString, n, type == U_EMR_EXTTEXTOUTW ? 2 : 1))
-            return false;
+        if (n == 0) return true;
+        if (!fits(offString, n, type == U_EMR_EXTTEXTOUTW ? 2 : 1)) return false;
         return offDx == 0 || fits(offDx, n, (options & U_ETO_PDY) ? 8 : 4);
     }
     case U_EMR_STRETCHDIBITS:
     {
-        if (size < 80)
-            return false;
-        const size_t offBmi = U32(rec + 48), cbBmi = U32(rec + 52), offBits = U32(rec + 56), cbBits = U32(rec + 60);
+        if (size < 80) return false;
+        const size_t offBmi = U32(rec + 48), cbBmi = U32(rec + 52), offBits = U32(rec + 56),
+                     cbBits = U32(rec + 60);
         return cbBmi >= 12 && fits(offBmi, cbBmi, 1) && fits(offBits, cbBits, 1) &&
                bitmapinfo_safe((const char*)rec + offBmi, (const char*)rec + size);
     }
@@ -85,9 +91,13 @@ WORD PlaceableChecksum(const void* header)
     return sum;
 }
 
-void SetPlaceableChecksum(void* header) { Put16((BYTE*)header + 20, PlaceableChecksum(header)); }
+void SetPlaceableChecksum(void* header)
+{
+    Put16((BYTE*)header + 20, PlaceableChecksum(header));
+}
 
-void MakePlaceableHeader(void* header, short left, short top, short right, short bottom, WORD unitsPerInch)
+void MakePlaceableHeader(void* header, short left, short top, short right, short bottom,
+                         WORD unitsPerInch)
 {
     BYTE* p = (BYTE*)header;
     std::memset(p, 0, kPlaceableHeaderSize);
@@ -107,8 +117,7 @@ bool IsPlaceableHeader(const void* data, size_t bytes)
 
 bool ReadPlaceableHeader(const void* data, size_t bytes, PlaceableInfo* info)
 {
-    if (!IsPlaceableHeader(data, bytes) || !info)
-        return false;
+    if (!IsPlaceableHeader(data, bytes) || !info) return false;
     const BYTE* p = (const BYTE*)data;
     info->left = (short)U16(p + 6);
     info->top = (short)U16(p + 8);
@@ -128,11 +137,9 @@ bool IsEmfHeader(const void* data, size_t bytes)
 bool ReadEmfHeader(const void* data, size_t bytes, EmfHeaderInfo* info)
 {
     const BYTE* p = (const BYTE*)data;
-    if (!info || !IsEmfHeader(data, bytes) || bytes < kEmfMinHeaderSize)
-        return false;
+    if (!info || !IsEmfHeader(data, bytes) || bytes < kEmfMinHeaderSize) return false;
     DWORD size = U32(p + 4);
-    if (size < kEmfMinHeaderSize || size > bytes)
-        return false;
+    if (size < kEmfMinHeaderSize || size > bytes) return false;
     for (int i = 0; i < 4; ++i)
     {
         info->bounds[i] = (LONG)U32(p + 8 + 4 * i);
@@ -153,6 +160,25 @@ bool ReadEmfHeader(const void* data, size_t bytes, EmfHeaderInfo* info)
     return true;
 }
 
+bool EmfRecordIsSafe(const void* record, size_t bytes)
+{
+    const BYTE* rec = (const BYTE*)record;
+    if (!rec || bytes < 8) return false;
+    const DWORD type = U32(rec), size = U32(rec + 4);
+    return size >= 8 && size % 4 == 0 && size <= bytes && type >= U_EMR_HEADER &&
+           type <= U_EMR_MAX && U_emf_record_safe((const char*)rec) &&
+           InnerPartsFit(type, rec, size);
+}
+
+bool WmfRecordIsSafe(const void* record, size_t bytes)
+{
+    const BYTE* rec = (const BYTE*)record;
+    if (!rec || bytes < 6) return false;
+    const size_t size = (size_t)U32(rec) * 2;
+    return size >= 6 && size <= bytes &&
+           (U16(rec + 4) == 0 || U_WMRRECSAFE_get((const char*)rec, (const char*)rec + size));
+}
+
 MetaWalkResult WalkEmfRecords(const void* data, size_t bytes, const MetaRecordFn& fn)
 {
     MetaWalkResult r;
@@ -164,8 +190,7 @@ MetaWalkResult WalkEmfRecords(const void* data, size_t bytes, const MetaRecordFn
     }
     // The header's own byte count may only shorten the block.
     DWORD declared = U32(p + 48);
-    if (declared >= kEmfMinHeaderSize && declared < bytes)
-        bytes = declared;
+    if (declared >= kEmfMinHeaderSize && declared < bytes) bytes = declared;
     size_t off = 0;
     while (off < bytes)
     {
@@ -216,8 +241,7 @@ MetaWalkResult WalkWmfRecords(const void* data, size_t bytes, const MetaRecordFn
 {
     MetaWalkResult r;
     const BYTE* p = (const BYTE*)data;
-    if (IsPlaceableHeader(data, bytes))
-        p += kPlaceableHeaderSize, bytes -= kPlaceableHeaderSize;
+    if (IsPlaceableHeader(data, bytes)) p += kPlaceableHeaderSize, bytes -= kPlaceableHeaderSize;
     if (!p || bytes < kWmfHeaderSize || U16(p + 2) != 9 || (U16(p) != 1 && U16(p) != 2))
     {
         r.error = "not a Windows metafile";
@@ -225,8 +249,7 @@ MetaWalkResult WalkWmfRecords(const void* data, size_t bytes, const MetaRecordFn
     }
     // The header's size (in words) may only shorten the block.
     size_t declared = (size_t)(U16(p + 6) | ((DWORD)U16(p + 8) << 16)) * 2;
-    if (declared >= kWmfHeaderSize && declared < bytes)
-        bytes = declared;
+    if (declared >= kWmfHeaderSize && declared < bytes) bytes = declared;
     const BYTE* limit = p + bytes;
     size_t off = kWmfHeaderSize;
     while (off < bytes)
@@ -270,34 +293,37 @@ size_t RewriteEmfColors(void* data, size_t bytes, const std::function<COLORREF(C
 {
     size_t n = 0;
     BYTE* base = (BYTE*)data;
-    WalkEmfRecords(data, bytes, [&](const MetaRecord& rec) {
-        size_t at = 0;
-        switch (rec.type)
-        {
-        case U_EMR_SETPIXELV:
-        case U_EMR_CREATEBRUSHINDIRECT:
-            at = 16;
-            break;
-        case U_EMR_SETTEXTCOLOR:
-        case U_EMR_SETBKCOLOR:
-            at = 8;
-            break;
-        case U_EMR_CREATEPEN:
-            at = 24;
-            break;
-        case U_EMR_EXTCREATEPEN:
-            at = 40;
-            break;
-        default:
-            return true;
-        }
-        if (at + 4 <= rec.size)
-        {
-            BYTE* p = base + (rec.data - (const BYTE*)data) + at;
-            Put32(p, (U32(p) & 0xFF000000u) | (fn(U32(p) & 0x00FFFFFF) & 0x00FFFFFF));
-            ++n;
-        }
-        return true;
-    });
+    WalkEmfRecords(data, bytes,
+                   [&](const MetaRecord& rec)
+                   {
+                       size_t at = 0;
+                       switch (rec.type)
+                       {
+                       case U_EMR_SETPIXELV:
+                       case U_EMR_CREATEBRUSHINDIRECT:
+                           at = 16;
+                           break;
+                       case U_EMR_SETTEXTCOLOR:
+                       case U_EMR_SETBKCOLOR:
+                           at = 8;
+                           break;
+                       case U_EMR_CREATEPEN:
+                           at = 24;
+                           break;
+                       case U_EMR_EXTCREATEPEN:
+                           at = 40;
+                           break;
+                       default:
+                           return true;
+                       }
+                       if (at + 4 <= rec.size)
+                       {
+                           BYTE* p = base + (rec.data - (const BYTE*)data) + at;
+                           Put32(p,
+                                 (U32(p) & 0xFF000000u) | (fn(U32(p) & 0x00FFFFFF) & 0x00FFFFFF));
+                           ++n;
+                       }
+                       return true;
+                   });
     return n;
 }

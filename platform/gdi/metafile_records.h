@@ -28,7 +28,8 @@ WORD PlaceableChecksum(const void* header);
 // Writes that checksum into the header's last word.
 void SetPlaceableChecksum(void* header);
 // The 22 bytes of a placeable header with its checksum.
-void MakePlaceableHeader(void* header, short left, short top, short right, short bottom, WORD unitsPerInch);
+void MakePlaceableHeader(void* header, short left, short top, short right, short bottom,
+                         WORD unitsPerInch);
 bool IsPlaceableHeader(const void* data, size_t bytes);
 
 struct PlaceableInfo
@@ -44,8 +45,8 @@ bool IsEmfHeader(const void* data, size_t bytes);
 
 struct EmfHeaderInfo
 {
-    LONG bounds[4] = {};  // device pixels, inclusive
-    LONG frame[4] = {};   // 0.01 mm, inclusive
+    LONG bounds[4] = {}; // device pixels, inclusive
+    LONG frame[4] = {};  // 0.01 mm, inclusive
     DWORD nBytes = 0;
     DWORD nRecords = 0;
     WORD nHandles = 0;
@@ -57,15 +58,15 @@ bool ReadEmfHeader(const void* data, size_t bytes, EmfHeaderInfo* info);
 
 struct MetaRecord
 {
-    DWORD type;      // EMF record type, or WMF function number
+    DWORD type;       // EMF record type, or WMF function number
     const BYTE* data; // the whole record
     size_t size;      // in bytes
 };
 
 struct MetaWalkResult
 {
-    size_t records = 0;  // records handed out
-    size_t skipped = 0;  // unknown or unsafe records passed over
+    size_t records = 0;    // records handed out
+    size_t skipped = 0;    // unknown or unsafe records passed over
     bool complete = false; // the end-of-file record was reached
     bool stopped = false;  // the callback asked to stop
     CString error;         // why the walk ended early, empty when it did not
@@ -73,6 +74,11 @@ struct MetaWalkResult
 
 // The callback returns false to stop the walk.
 typedef std::function<bool(const MetaRecord&)> MetaRecordFn;
+
+// The checks a walk makes on one record of nBytes (its own size field must
+// not exceed them).
+bool EmfRecordIsSafe(const void* record, size_t bytes);
+bool WmfRecordIsSafe(const void* record, size_t bytes);
 
 MetaWalkResult WalkEmfRecords(const void* data, size_t bytes, const MetaRecordFn& fn);
 // A WMF block with or without the placeable header in front.

@@ -49,8 +49,8 @@ public:
     // EMF: the frame (0.01 mm, inclusive), the description (raw bytes, its
     // parts separated by NULs; given as UTF-8 text) and the reference device
     // in pixels and millimetres.
-    void SetEmfHeader(const LONG frame[4], const char* description, size_t descriptionBytes, LONG devicePx[2],
-                      LONG deviceMm[2]);
+    void SetEmfHeader(const LONG frame[4], const char* description, size_t descriptionBytes,
+                      LONG devicePx[2], LONG deviceMm[2]);
     // The reference device's size in micrometres, kept in the header's
     // extension so that players can fit the frame precisely.
     void SetEmfMicrometers(LONG width, LONG height);
@@ -118,8 +118,8 @@ public:
 
     // A packed DIB (info or core header, colour table, bits; no file header)
     // stretched from its source rectangle onto the destination.
-    BOOL StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* dib,
-                       size_t dibBytes, DWORD rop);
+    BOOL StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                       const void* dib, size_t dibBytes, DWORD rop);
 
     // The metafile's bytes with the end record and the header filled in.
     // The writer is spent afterwards.
@@ -135,7 +135,7 @@ private:
     MetafileKind m_kind;
     std::vector<BYTE> m_records;
     size_t m_nRecords = 0;
-    std::vector<bool> m_used; // object slots
+    std::vector<bool> m_used;           // object slots
     std::map<int, int> m_stockStandIns; // WMF: stock number to its stand-in's slot
     size_t m_peak = 0;
     bool m_bFinished = false;

@@ -8,13 +8,13 @@
 
 void PumpPendingMessages()
 {
-    if (!IsUIThread() || !wxTheApp)
+    if (!IsUIThread() || !wxAppConsole::GetInstance())
         return;
     // Yield runs the toolkit's queue, the timers and the posted events; when a
     // yield is already in progress further up the stack, posted events are
     // still delivered directly.
-    if (!wxTheApp->Yield(true))
-        wxTheApp->ProcessPendingEvents();
+    if (!wxAppConsole::GetInstance()->Yield(true))
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
 static bool AnySet(CWaitEvent* const* pHandles, int nCount)

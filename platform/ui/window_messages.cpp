@@ -137,13 +137,13 @@ public:
         m_window = nullptr;
         // Take the sink off the application's list before dropping its
         // events: wx expects every listed handler to have some.
-        if (wxTheApp)
-            wxTheApp->RemovePendingEventHandler(this);
+        if (wxAppConsole::GetInstance())
+            wxAppConsole::GetInstance()->RemovePendingEventHandler(this);
         DeletePendingEvents();
-        if (m_depth == 0 || !wxTheApp)
+        if (m_depth == 0 || !wxAppConsole::GetInstance())
             delete this;
         else
-            wxTheApp->ScheduleForDestruction(this);
+            wxAppConsole::GetInstance()->ScheduleForDestruction(this);
     }
 
     CMessageWindow* Owner() const { return m_window; }

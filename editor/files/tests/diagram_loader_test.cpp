@@ -34,6 +34,7 @@ public:
     std::set<std::string> figStyles;
     std::vector<std::string> ended;
     int resetVersionCalls = 0;
+    LOGFONT font = {};
 
 protected:
     GlobalRef GetGlobalRef(GlobalId id) override
@@ -66,6 +67,7 @@ protected:
         return ref;
     }
     void ResetSettingsForVersion(double) override { ++resetVersionCalls; }
+    LOGFONT* GetGlobalFont() override { return &font; }
     int FindFigStyleName(const char* name) override { return figStyles.count(name) ? 0 : -1; }
     int EndLoadFigStyle() override
     {
@@ -348,4 +350,87 @@ TEST(DiagramLoaderRecords, BlocksOfOtherRecordKindsArePassedOver)
     EXPECT_TRUE(loader.LoadText(file));
     EXPECT_TRUE(ui.calls.empty());
     EXPECT_EQ(loader.ints[gidGridY], 40);
+}
+
+TEST(DiagramLoaderFonts, FontKeywordsOfTheGlobals)
+{
+    struct Case
+    {
+        const char* version;
+        const char* line;
+        LONG height;
+        const char* face;
+        const char* warning;
+    } cases[] = {
+        {"5.07", "TypeSize 12", -12, "", nullptr},
+        {"5.07", "TypeSize -10", -10, "", nullptr},
+        {"2.2", "TypeSize 12", 12, "", nullptr},
+        {"5.07", "TypeSize 501", 0, "", "Value Out of Range"},
+        {"5.07", "TypeFace \"<As Is> Bold\"", 0, "Arial Bold", nullptr},
+        {"5.08", "TypeFace \"<As Is>\"", 0, "<As Is>", nullptr},
+        {"5.07", "TypeFace \"Face name of more than thirty-one characters\"", 0,
+         "Face name of more than thirty-o", nullptr},
+        {"5.07", "TypeFace Arial", 0, "", "Invalid String"},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingUI ui;
+        TestLoader loader;
+        EXPECT_TRUE(loader.LoadText(std::string("ZARN Diagram File\r\nVersion ") + c.version + "\r\n" + c.line +
+                                    "\r\n"))
+            << c.line;
+        EXPECT_EQ(loader.font.lfHeight, c.height) << c.line;
+        EXPECT_STREQ(loader.font.lfFaceName, c.face) << c.line;
+        size_t warnings = (c.warning ? 1 : 0) + (std::string(c.version) > "5.07" ? 1 : 0);
+        ASSERT_EQ(ui.calls.size(), warnings) << c.line;
+        if (c.warning)
+        {
+            EXPECT_NE(ui.calls.back().text.find(c.warning), std::string::npos) << c.line;
+        }
+    }
+
+    RecordingUI ui;
+    TestLoader loader;
+    EXPECT_TRUE(loader.LoadText(std::string(kHeader) +
+                                "TypeWidth 5\r\nTypeEsc 90\r\nTypeOrient 45\r\nTypeWeight 700\r\n"
+                                "TypeItalic TRUE\r\nTypeUnderl yes\r\nTypeStrike FALSE\r\nTypeCharset 2\r\n"
+                                "TypeOutPrec 3\r\nTypeClpPrec 4\r\nTypeQuality 256\r\nTypeSizes 9\r\n"));
+    EXPECT_EQ(loader.font.lfWidth, 5);
+    EXPECT_EQ(loader.font.lfEscapement, 90);
+    EXPECT_EQ(loader.font.lfOrientation, 45);
+    EXPECT_EQ(loader.font.lfWeight, 700);
+    EXPECT_EQ(loader.font.lfItalic, 1);
+    EXPECT_EQ(loader.font.lfUnderline, 1);
+    EXPECT_EQ(loader.font.lfStrikeOut, 0);
+    EXPECT_EQ(loader.font.lfCharSet, 2);
+    EXPECT_EQ(loader.font.lfOutPrecision, 3);
+    EXPECT_EQ(loader.font.lfClipPrecision, 4);
+    EXPECT_EQ(loader.font.lfQuality, 0) << "256 is out of range";
+    ASSERT_EQ(ui.calls.size(), 2u);
+    EXPECT_NE(ui.calls[1].text.find("\"TypeSizes 9\"\n\nUnrecognized Keyword"), std::string::npos);
+}
+
+TEST(DiagramLoaderFonts, FontRecordsFillTheSharedFontTable)
+{
+    RecordingUI ui;
+    TestLoader loader;
+    const std::string record = "Font\r\n{\r\n  TypeFace \"Courier New\"\r\n  TypeSize 9\r\n}\r\n";
+    EXPECT_TRUE(loader.LoadText(std::string(kHeader) + record + "Font\r\n{\r\n  Bogus 1\r\n}\r\n" + record));
+    ASSERT_EQ(loader.GetFontTable().GetCount(), 2) << "an equal font is shared";
+    EXPECT_STREQ(loader.GetFontTable().GetAt(0)->m_lf.lfFaceName, "Courier New");
+    EXPECT_EQ(loader.GetFontTable().GetAt(0)->m_lf.lfHeight, -9);
+    EXPECT_STREQ(loader.GetFontTable().GetAt(1)->m_lf.lfFaceName, "Arial") << "a record starts from the default";
+    EXPECT_EQ(loader.GetFontTable().GetAt(1)->m_lf.lfHeight, -8);
+    ASSERT_EQ(ui.calls.size(), 1u);
+    EXPECT_NE(ui.calls[0].text.find("Unrecognized Keyword"), std::string::npos);
+
+    // The 257th distinct font aborts the read.
+    std::string many = kHeader;
+    for (int i = 1; i <= 257; ++i)
+        many += "Font\r\n{\r\nTypeSize " + std::to_string(i) + "\r\n}\r\n";
+    many += "GridY 16\r\n";
+    TestLoader full;
+    EXPECT_FALSE(full.LoadText(many));
+    EXPECT_EQ(full.GetFontTable().GetCount(), 256);
+    EXPECT_EQ(full.ints.count(gidGridY), 0u);
 }

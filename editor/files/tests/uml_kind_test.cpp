@@ -1,4 +1,6 @@
 #include "editor/files/uml_kind.h"
+#include "editor/model/con_style.h"
+#include "editor/model/fig_style.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +96,21 @@ TEST(UmlKind, TheKindIsComputedOnceUntilReset)
     EXPECT_FALSE(kind.Is(8));
     EXPECT_EQ(kind.GetKind(), -1);
     EXPECT_EQ(lookups, 3);
+}
+
+TEST(UmlKind, StylesOfTheDocumentModelAnswerThroughTheInstalledTables)
+{
+    InstallUmlKindLookups();
+    CFigStyle lifeline;
+    lifeline.m_strName = "Lifeline";
+    EXPECT_EQ(lifeline.GetUmlKind(), 29);
+    CFigStyle lower;
+    lower.m_strName = "lifeline";
+    EXPECT_EQ(lower.GetUmlKind(), -1);
+    CConStyle message;
+    message.m_strName = "Message x";
+    EXPECT_EQ(message.GetUmlKind(), 27);
+    message.m_strName = "Messages";
+    message.ResetUmlKind();
+    EXPECT_EQ(message.GetUmlKind(), -1);
 }

@@ -85,7 +85,11 @@ TEST(GdiplusOnDC, MetafileImagesPlayIntoTheDestinationWithAColourMatrix)
     EXPECT_EQ(px.GetValue(), 0xFFFFFFFFu);
 
     // the same drawn through a grey matrix
-    ColorMatrix grey = {{{0.3f, 0.3f, 0.3f, 0, 0}, {0.59f, 0.59f, 0.59f, 0, 0}, {0.11f, 0.11f, 0.11f, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
+    ColorMatrix grey = {{{0.3f, 0.3f, 0.3f, 0, 0},
+                         {0.59f, 0.59f, 0.59f, 0, 0},
+                         {0.11f, 0.11f, 0.11f, 0, 0},
+                         {0, 0, 0, 1, 0},
+                         {0, 0, 0, 0, 1}}};
     ImageAttributes attr;
     attr.SetColorMatrix(&grey);
     ASSERT_EQ(g.DrawImage(&mf, RectF(60, 60, 50, 50), 0, 0, 100, 100, UnitPixel, &attr), Ok);

@@ -22,7 +22,8 @@ Color PixelAt(Bitmap& bmp, int x, int y)
 
 bool IsColor(const Color& c, BYTE r, BYTE g, BYTE b, int tol = 0)
 {
-    return std::abs(c.GetR() - r) <= tol && std::abs(c.GetG() - g) <= tol && std::abs(c.GetB() - b) <= tol;
+    return std::abs(c.GetR() - r) <= tol && std::abs(c.GetG() - g) <= tol &&
+           std::abs(c.GetB() - b) <= tol;
 }
 
 int CountPixels(Bitmap& bmp, ARGB value)
@@ -41,7 +42,8 @@ TEST(GdiplusGradient, BellBlendAt45DegreesPutsTheBluestPixelMidDiagonal)
 {
     Bitmap bmp(101, 101);
     Graphics g(&bmp);
-    LinearGradientBrush brush(RectF(0, 0, 101, 101), Color(255, 0, 0), Color(0, 0, 255), 45.0f, TRUE);
+    LinearGradientBrush brush(RectF(0, 0, 101, 101), Color(255, 0, 0), Color(0, 0, 255), 45.0f,
+                              TRUE);
     ASSERT_EQ(brush.SetBlendBellShape(0.5f, 1.0f), Ok);
     ASSERT_EQ(g.FillRectangle(&brush, 0, 0, 101, 101), Ok);
     // the middle of the bluest stretch of the diagonal
@@ -63,7 +65,8 @@ TEST(GdiplusGradient, BellBlendAt45DegreesPutsTheBluestPixelMidDiagonal)
     EXPECT_TRUE(IsColor(PixelAt(bmp, 0, 0), 255, 0, 0, 6));
     EXPECT_TRUE(IsColor(PixelAt(bmp, 100, 100), 255, 0, 0, 6));
     // the other diagonal is one isoline: the same colour all along
-    EXPECT_TRUE(IsColor(PixelAt(bmp, 100, 0), PixelAt(bmp, 0, 100).GetR(), 0, PixelAt(bmp, 0, 100).GetB(), 3));
+    EXPECT_TRUE(IsColor(PixelAt(bmp, 100, 0), PixelAt(bmp, 0, 100).GetR(), 0,
+                        PixelAt(bmp, 0, 100).GetB(), 3));
 }
 
 TEST(GdiplusGradient, GammaCorrectionBrightensTheMidpoint)
@@ -78,7 +81,8 @@ TEST(GdiplusGradient, GammaCorrectionBrightensTheMidpoint)
         SCOPED_TRACE(c.gamma);
         Bitmap bmp(201, 3);
         Graphics g(&bmp);
-        LinearGradientBrush brush(RectF(0, 0, 201, 3), Color(255, 0, 0), Color(0, 0, 255), 0.0f, FALSE);
+        LinearGradientBrush brush(RectF(0, 0, 201, 3), Color(255, 0, 0), Color(0, 0, 255), 0.0f,
+                                  FALSE);
         brush.SetGammaCorrection(c.gamma);
         g.FillRectangle(&brush, 0, 0, 201, 3);
         Color mid = PixelAt(bmp, 100, 1);
@@ -151,8 +155,7 @@ TEST(GdiplusGradient, PathGradientBellBlendPeaksAtItsFocus)
     g.FillEllipse(&brush, 0, 0, 101, 101);
     int brightest = 0, value = -1;
     for (int x = 50; x < 100; ++x)
-        if (PixelAt(bmp, x, 50).GetR() > value)
-            value = PixelAt(bmp, x, 50).GetR(), brightest = x;
+        if (PixelAt(bmp, x, 50).GetR() > value) value = PixelAt(bmp, x, 50).GetR(), brightest = x;
     EXPECT_NEAR(brightest, 75, 3);
     EXPECT_LT(PixelAt(bmp, 50, 50).GetR(), 40);
 }
@@ -331,7 +334,8 @@ TEST(GdiplusBitmap, LockBitsReadsAndWritesInEveryFormat)
 
     BitmapData data;
     Rect r(1, 1, 2, 2);
-    ASSERT_EQ(bmp.LockBits(&r, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
+    ASSERT_EQ(bmp.LockBits(&r, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data),
+              Ok);
     EXPECT_EQ(data.Width, 2u);
     EXPECT_EQ(data.Stride, 8);
     const uint32_t* px = (const uint32_t*)data.Scan0;
@@ -358,7 +362,8 @@ TEST(GdiplusBitmap, LockBitsReadsAndWritesInEveryFormat)
     EXPECT_EQ(PixelAt(rgb, 1, 1).GetValue(), kBlack);
 
     Rect outside(3, 0, 2, 1);
-    EXPECT_EQ(bmp.LockBits(&outside, ImageLockModeRead, PixelFormat32bppARGB, &data), InvalidParameter);
+    EXPECT_EQ(bmp.LockBits(&outside, ImageLockModeRead, PixelFormat32bppARGB, &data),
+              InvalidParameter);
     EXPECT_EQ(bmp.GetPixel(4, 0, &half), InvalidParameter);
     Bitmap huge(100000, 10);
     EXPECT_NE(huge.GetLastStatus(), Ok);
@@ -389,7 +394,11 @@ TEST(GdiplusBitmap, DrawImageScalesCopiesAndAppliesAColourMatrix)
     EXPECT_EQ(PixelAt(exact, 1, 0).GetValue(), 0xFF00FF00u);
 
     // a grey matrix and half alpha on the source's top row only
-    ColorMatrix m = {{{0.3f, 0.3f, 0.3f, 0, 0}, {0.59f, 0.59f, 0.59f, 0, 0}, {0.11f, 0.11f, 0.11f, 0, 0}, {0, 0, 0, 0.5f, 0}, {0, 0, 0, 0, 1}}};
+    ColorMatrix m = {{{0.3f, 0.3f, 0.3f, 0, 0},
+                      {0.59f, 0.59f, 0.59f, 0, 0},
+                      {0.11f, 0.11f, 0.11f, 0, 0},
+                      {0, 0, 0, 0.5f, 0},
+                      {0, 0, 0, 0, 1}}};
     ImageAttributes attr;
     ASSERT_EQ(attr.SetColorMatrix(&m), Ok);
     g.Clear(Color(kBlack));
@@ -409,13 +418,14 @@ TEST(GdiplusBitmap, EncodersWriteFilesThatLoadBack)
     std::vector<BYTE> buf(size);
     ImageCodecInfo* codecs = (ImageCodecInfo*)buf.data();
     ASSERT_EQ(GetImageEncoders(num, size, codecs), Ok);
-    auto clsidOf = [&](const wchar_t* mime) -> const CLSID* {
+    auto clsidOf = [&](const wchar_t* mime) -> const CLSID*
+    {
         for (UINT i = 0; i < num; ++i)
-            if (std::wcscmp(codecs[i].MimeType, mime) == 0)
-                return &codecs[i].Clsid;
+            if (std::wcscmp(codecs[i].MimeType, mime) == 0) return &codecs[i].Clsid;
         return nullptr;
     };
-    for (const wchar_t* mime : {L"image/png", L"image/jpeg", L"image/bmp", L"image/tiff", L"image/gif"})
+    for (const wchar_t* mime :
+         {L"image/png", L"image/jpeg", L"image/bmp", L"image/tiff", L"image/gif"})
         EXPECT_NE(clsidOf(mime), nullptr);
     EXPECT_EQ(clsidOf(L"image/x-nothing"), nullptr);
 
@@ -459,9 +469,9 @@ TEST(GdiplusBitmap, EncodersWriteFilesThatLoadBack)
 TEST(GdiplusBitmap, FromPackedDibKeepsColoursAndRejectsDamage)
 {
     // 2 x 2 at 24 bits, bottom row first: blue, white / red, green on top
-    const BYTE dib[] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
-                        0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0,
-                        0,  0, 255, 0, 255, 0, 0, 0};
+    const BYTE dib[] = {40, 0,  0,   0, 2, 0,   0,   0,   2, 0, 0, 0, 1,   0, 24,  0, 0, 0, 0,
+                        0,  16, 0,   0, 0, 0,   0,   0,   0, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0,
+                        0,  0,  255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
     std::unique_ptr<Bitmap> bmp(Bitmap::FromPackedDib(dib, sizeof dib));
     ASSERT_EQ(bmp->GetLastStatus(), Ok);
     EXPECT_EQ(bmp->GetPixelFormat(), PixelFormat24bppRGB);

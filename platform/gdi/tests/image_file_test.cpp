@@ -41,7 +41,10 @@ FIBITMAP* MakeQuadrants()
     return dib;
 }
 
-DWORD U32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
+DWORD U32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
+}
 
 // The colour of pixel (x, y) from the top of a 24-bit packed DIB with file header.
 Rgb DibPixel(const BYTE* file, int x, int y)
@@ -59,8 +62,9 @@ protected:
     void SetUp() override
     {
         ImageLibraryStartup();
-        dir = fs::temp_directory_path() / ("imgfile_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("imgfile_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override
@@ -81,14 +85,15 @@ TEST_F(ImageFileTest, FilesOfEveryFormatLoadAsDibsWithTheirSizeAndColours)
         int format;
         int tolerance;
     } cases[] = {
-        {"q.png", FIF_PNG, 0},   {"q.jpg", FIF_JPEG, 40}, {"q.gif", kImageFormatGif, 0},
-        {"q.tif", FIF_TIFF, 0},  {"q.bmp", FIF_BMP, 0},
+        {"q.png", FIF_PNG, 0},  {"q.jpg", FIF_JPEG, 40}, {"q.gif", kImageFormatGif, 0},
+        {"q.tif", FIF_TIFF, 0}, {"q.bmp", FIF_BMP, 0},
     };
     FIBITMAP* src = MakeQuadrants();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(SaveImageFile(c.format, src, Path(c.name).c_str(), c.format == FIF_JPEG ? 100 : 0));
+        ASSERT_TRUE(
+            SaveImageFile(c.format, src, Path(c.name).c_str(), c.format == FIF_JPEG ? 100 : 0));
         if (c.format == kImageFormatGif)
         {
             FIBITMAP* gif = LoadImageFile(kImageFormatGif, Path(c.name).c_str());
@@ -124,8 +129,8 @@ TEST_F(ImageFileTest, FilesOfEveryFormatLoadAsDibsWithTheirSizeAndColours)
 TEST_F(ImageFileTest, BitmapWithCoreHeaderLoads)
 {
     // 2 x 2, 24 bits, 12-byte core header; bottom row first.
-    const BYTE file[] = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0,
-                         12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0,
+    const BYTE file[] = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1,
+                         0, 24, 0,
                          // bottom row: blue, white
                          255, 0, 0, 255, 255, 255, 0, 0,
                          // top row: red, green
@@ -135,7 +140,8 @@ TEST_F(ImageFileTest, BitmapWithCoreHeaderLoads)
     ASSERT_NE(h, nullptr) << GetImageLibraryMessage().GetString();
     const BYTE* p = (const BYTE*)GlobalLock(h);
     EXPECT_EQ(U32(p + 14), 40u); // handed on with an info header
-    Rgb tl = DibPixel(p, 0, 0), tr = DibPixel(p, 1, 0), bl = DibPixel(p, 0, 1), br = DibPixel(p, 1, 1);
+    Rgb tl = DibPixel(p, 0, 0), tr = DibPixel(p, 1, 0), bl = DibPixel(p, 0, 1),
+        br = DibPixel(p, 1, 1);
     EXPECT_EQ(tl.r, 255);
     EXPECT_EQ(tl.b, 0);
     EXPECT_EQ(tr.g, 255);
@@ -171,7 +177,8 @@ TEST_F(ImageFileTest, PackedDibRoundTripKeepsPaletteAndBits)
         EXPECT_EQ(FreeImage_GetBPP(back), 8u);
         EXPECT_EQ(std::memcmp(FreeImage_GetPalette(back), q, 1024), 0);
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(std::memcmp(FreeImage_GetScanLine(back, y), FreeImage_GetScanLine(pal, y), 5), 0);
+            EXPECT_EQ(std::memcmp(FreeImage_GetScanLine(back, y), FreeImage_GetScanLine(pal, y), 5),
+                      0);
         FreeImage_Unload(back);
     }
     FreeImage_Unload(pal);
@@ -236,7 +243,8 @@ TEST_F(ImageFileTest, PaletteTransparencyReportsTheLastTableEntrysColour)
     FreeImage_Unload(pal);
     BOOL transparent = FALSE;
     COLORREF colour = 0;
-    HGLOBAL h = LoadImageAsPackedDib(FIF_PNG, Path("t.png").c_str(), 0, TRUE, &transparent, &colour);
+    HGLOBAL h =
+        LoadImageAsPackedDib(FIF_PNG, Path("t.png").c_str(), 0, TRUE, &transparent, &colour);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(transparent);
     EXPECT_EQ(colour, RGB(30, 20, 10));

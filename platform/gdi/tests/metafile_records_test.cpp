@@ -8,8 +8,14 @@
 
 namespace
 {
-DWORD U32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+DWORD U32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
+}
+WORD U16(const BYTE* p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
 
 // A small drawing with every kind of object, written to either format.
 std::vector<BYTE> WriteSample(MetafileKind kind, bool placeable = true)
@@ -52,11 +58,13 @@ std::vector<BYTE> WriteSample(MetafileKind kind, bool placeable = true)
 std::vector<DWORD> TypesOf(const std::vector<BYTE>& mf, bool emf)
 {
     std::vector<DWORD> types;
-    auto fn = [&](const MetaRecord& r) {
+    auto fn = [&](const MetaRecord& r)
+    {
         types.push_back(r.type);
         return true;
     };
-    MetaWalkResult res = emf ? WalkEmfRecords(mf.data(), mf.size(), fn) : WalkWmfRecords(mf.data(), mf.size(), fn);
+    MetaWalkResult res =
+        emf ? WalkEmfRecords(mf.data(), mf.size(), fn) : WalkWmfRecords(mf.data(), mf.size(), fn);
     EXPECT_TRUE(res.complete) << res.error.GetString();
     EXPECT_EQ(res.skipped, 0u);
     return types;
@@ -104,7 +112,8 @@ TEST(MetafileWriter, EmfCarriesFrameDescriptionCountsAndRecords)
 
     std::vector<DWORD> types = TypesOf(emf, true);
     EXPECT_EQ(types.size(), h.nRecords);
-    const std::vector<DWORD> expect = {1, 17, 10, 9, 38, 39, 82, 37, 37, 37, 43, 42, 87, 24, 25, 15, 84, 37, 40, 14};
+    const std::vector<DWORD> expect = {1,  17, 10, 9,  38, 39, 82, 37, 37, 37,
+                                       43, 42, 87, 24, 25, 15, 84, 37, 40, 14};
     EXPECT_EQ(types, expect);
 }
 
@@ -139,7 +148,8 @@ TEST(MetafileWriter, WmfRefusesWhatItCannotHold)
     EXPECT_FALSE(w.PolyBezier(b, 4));
     EXPECT_FALSE(w.SelectObject(3));
     int dx[1] = {5};
-    EXPECT_TRUE(w.ExtTextOut(0, 0, 0, nullptr, "\xE2\x82\xAC", dx)); // the euro sign fits the code page
+    EXPECT_TRUE(
+        w.ExtTextOut(0, 0, 0, nullptr, "\xE2\x82\xAC", dx)); // the euro sign fits the code page
     EXPECT_FALSE(w.ExtTextOut(0, 0, 0, nullptr, "ab", nullptr));
 }
 
@@ -147,17 +157,21 @@ TEST(MetafileColors, RewritingReachesEveryPenBrushTextAndPixelColour)
 {
     std::vector<BYTE> emf = WriteSample(MetafileKind::Emf);
     std::vector<COLORREF> seen;
-    size_t n = RewriteEmfColors(emf.data(), emf.size(), [&](COLORREF c) {
-        seen.push_back(c);
-        return RGB(1, 2, 3);
-    });
+    size_t n = RewriteEmfColors(emf.data(), emf.size(),
+                                [&](COLORREF c)
+                                {
+                                    seen.push_back(c);
+                                    return RGB(1, 2, 3);
+                                });
     EXPECT_EQ(n, 5u); // pen, brush, text, background, pixel
     EXPECT_EQ(seen[0], RGB(200, 0, 0));
     EXPECT_EQ(seen[1], RGB(0, 128, 255));
-    size_t again = RewriteEmfColors(emf.data(), emf.size(), [&](COLORREF c) {
-        EXPECT_EQ(c, RGB(1, 2, 3));
-        return c;
-    });
+    size_t again = RewriteEmfColors(emf.data(), emf.size(),
+                                    [&](COLORREF c)
+                                    {
+                                        EXPECT_EQ(c, RGB(1, 2, 3));
+                                        return c;
+                                    });
     EXPECT_EQ(again, n);
 }
 

@@ -192,12 +192,37 @@ int CALLBACK_Tint(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int n, L
         at = 24;
         break;
     }
-    if (at)
-        std::memcpy(p + at, &tint, 4);
+    if (at) std::memcpy(p + at, &tint, 4);
     PlayEnhMetaFileRecord(dc, table, rec, (UINT)n);
     return 1;
 }
 } // namespace
+
+namespace
+{
+// A careless callback that grows each record's size before playing it.
+int CALLBACK_Grow(HDC dc, HANDLETABLE* table, const ENHMETARECORD* rec, int n, LPARAM results)
+{
+    ENHMETARECORD* r = const_cast<ENHMETARECORD*>(rec);
+    r->nSize += 4096;
+    ((std::vector<BOOL>*)results)->push_back(PlayEnhMetaFileRecord(dc, table, rec, (UINT)n));
+    return 1;
+}
+} // namespace
+
+TEST(Metafile, ARecordGrownByTheCallbackIsNotPlayed)
+{
+    std::vector<BYTE> emf = RecordEmf();
+    HENHMETAFILE h = SetEnhMetaFileBits((UINT)emf.size(), emf.data());
+    Canvas c(W, H);
+    RECT rc{0, 0, W, H};
+    std::vector<BOOL> results;
+    EnumEnhMetaFile(c.dc, h, CALLBACK_Grow, &results, &rc);
+    ASSERT_FALSE(results.empty());
+    for (BOOL r : results)
+        EXPECT_FALSE(r);
+    DeleteEnhMetaFile(h);
+}
 
 TEST(Metafile, EnumerationRewritesEveryColourIntoTheTint)
 {
@@ -216,8 +241,7 @@ TEST(Metafile, EnumerationRewritesEveryColourIntoTheTint)
         bool onLine = std::abs(g - (255 - a * 115)) <= 4 && std::abs(b - (255 - a * 185)) <= 4;
         EXPECT_TRUE(onLine) << r << "," << g << "," << b;
         tinted += RGB(r, g, b) == t.tint;
-        if (HasFailure())
-            break;
+        if (HasFailure()) break;
     }
     EXPECT_GT(tinted, 3000);
     // the stored metafile itself is untouched
@@ -254,7 +278,8 @@ TEST(Metafile, DamagedMetafilesPlayWhatTheyCanAndReportFailure)
     for (int round = 0; round < 120; ++round)
     {
         const std::vector<BYTE>& src = round % 2 ? wmf : emf;
-        std::vector<BYTE> bad(src.begin(), src.begin() + (round < 40 ? src.size() * (round + 1) / 41 : src.size()));
+        std::vector<BYTE> bad(
+            src.begin(), src.begin() + (round < 40 ? src.size() * (round + 1) / 41 : src.size()));
         if (round >= 40)
             for (int k = 0; k < 6; ++k)
                 bad[rng() % bad.size()] ^= (BYTE)(1 + rng() % 255);

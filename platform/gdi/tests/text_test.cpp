@@ -169,3 +169,46 @@ TEST(Text, MeasuresComeBackInLogicalUnits)
     c.dc.TextOut(0, 0, "Metrics", 7);
     EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(10 + plainExt.cx, 10));
 }
+
+TEST(Text, UnsmoothedFontsAndMonochromeTargetsDrawOnlyWholePixels)
+{
+    // A font asking for no smoothing draws in the text colour only.
+    Canvas c(120, 40);
+    LOGFONT lf = Face("Arial", -20);
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(5, 5, "Sharp", 5);
+    int ink = 0;
+    for (uint32_t p : c.Pixels())
+    {
+        ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << std::hex << p;
+        ink += p == 0;
+    }
+    EXPECT_GT(ink, 50);
+
+    // On a monochrome bitmap any font stays black and white.
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap mask;
+    mask.CreateBitmap(120, 40, 1, 1, nullptr);
+    mem.SelectObject(&mask);
+    CRect all(0, 0, 120, 40);
+    mem.FillRect(&all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    LOGFONT smooth = Face("Arial", -20);
+    CFont sf;
+    sf.CreateFontIndirect(&smooth);
+    mem.SelectObject(&sf);
+    mem.TextOut(5, 5, "Mask", 4);
+    int black = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+        {
+            COLORREF v = mem.GetPixel(x, y);
+            ASSERT_TRUE(v == 0 || v == 0xFFFFFF) << x << "," << y;
+            black += v == 0;
+        }
+    EXPECT_GT(black, 50);
+}

@@ -39,6 +39,19 @@ static void SampleDrawing(CDC& dc)
     dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     dc.TextOut(20, 20, "Vector", 6);
+    // A small bitmap copied and stretched in.
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bm;
+    bm.CreateBitmap(4, 2, 1, 32, nullptr);
+    mem.SelectObject(&bm);
+    CRect left(0, 0, 2, 2), right(2, 0, 4, 2);
+    CBrush orange(RGB(255, 128, 0)), purple(RGB(128, 0, 128));
+    mem.FillRect(&left, &orange);
+    mem.FillRect(&right, &purple);
+    dc.StretchBlt(120, 100, 40, 20, &mem, 0, 0, 4, 2, SRCCOPY);
+    // Far off the page: nothing to draw, nothing allocated for it.
+    dc.StretchBlt(-30000, -30000, 29000, 29000, &mem, 0, 0, 4, 2, SRCCOPY);
 }
 
 static std::string TempPath(const char* name)
@@ -65,7 +78,8 @@ static void ExpectSameGeometry(const std::string& png, Canvas& raster)
     struct Pt
     {
         int x, y;
-    } samples[] = {{50, 40}, {5, 5}, {100, 100}, {100, 120}, {60, 55}, {150, 40}, {195, 140}};
+    } samples[] = {{50, 40},  {5, 5},     {100, 100}, {100, 120}, {60, 55},
+                   {150, 40}, {195, 140}, {125, 110}, {155, 110}};
     for (const Pt& p : samples)
     {
         COLORREF a = at(p.x, p.y), b = raster.At(p.x, p.y);

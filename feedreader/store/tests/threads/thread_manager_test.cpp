@@ -143,6 +143,7 @@ protected:
 
     JobLog m_log;
     GateWorker m_worker{m_log};
+    ProgressLog m_progress; // outlives the manager's shutdown in TearDown
     CThreadManagerEx m_mgr;
 };
 } // namespace
@@ -240,7 +241,7 @@ TEST_F(ThreadManagerTest, ACompletionMayEmptyAndRefillItsOwnQueue)
 
 TEST_F(ThreadManagerTest, AProgressWindowLivesOnlyWhileItsJobRuns)
 {
-    ProgressLog progress;
+    ProgressLog& progress = m_progress;
     CThreadManagerEx::SetProgressFactory([&](UINT id, int scale, int delay) {
         {
             std::lock_guard<std::mutex> lock(progress.mutex);

@@ -1,0 +1,165 @@
+// CFigureSymbol: the compiled shape of a figure. A named set of drawing
+// primitives in a 2048 by 2048 box (a Fill list, an Outline list and an
+// optional MiniOutline list, packed in one byte code with the text-box
+// rectangles last), up to 32 text boxes with optional frames and side flags,
+// a hot-zone outline, named connection points, display flags and a shape
+// kind. Drawing, hit tests and reshaping read a symbol through one
+// program-wide work buffer that MapToRect fills with a copy mapped into a
+// figure rectangle; the copy stays valid until the next mapping, so only the
+// UI thread maps symbols and each caller uses the copy before mapping again.
+#pragma once
+
+#include "editor/model/conpt_list.h"
+#include "editor/model/hot_zone.h"
+#include "editor/model/symbol_code.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+
+// The UML kind of a figure-symbol name, -1 for none. The layer that owns the
+// kind tables installs it.
+using FigSymbolKindLookup = int (*)(const char* name);
+void SetFigSymbolKindLookup(FigSymbolKindLookup fn);
+
+// Text-box side flags: that side does not take the figure's text margin.
+enum : int
+{
+    TBSIDE_LEFT = 1,
+    TBSIDE_TOP = 2,
+    TBSIDE_RIGHT = 4,
+    TBSIDE_BOTTOM = 8,
+};
+
+class CFigureSymbol
+{
+public:
+    static constexpr int kCodeSize = 16384;
+    static constexpr int kMaxTextBoxes = 32;
+    static constexpr int kMaxName = 30;
+    static constexpr int kMaxSize = 25600;
+
+    CFigureSymbol() { Reset(); }
+    // A copy with a fresh cached UML kind.
+    CFigureSymbol(const CFigureSymbol& o) { *this = o; }
+    // Copies everything but the receiver's cached UML kind.
+    CFigureSymbol& operator=(const CFigureSymbol& o);
+    virtual ~CFigureSymbol() = default;
+
+    void Reset();
+    bool IsEqual(const CFigureSymbol& o) const;
+
+    // --- Byte code and lists ---
+    BYTE* GetCode() { return m_code; }
+    const BYTE* GetCode() const { return m_code; }
+    int GetCodeLength() const { return m_nCodeLength; }
+    // Offsets of the lists and the first text box (-1 for none), the text-box
+    // count and the used length, as a builder wrote them into GetCode();
+    // false (nothing changed) when they do not fit the buffer.
+    bool SetLists(int nFill, int nOutline, int nMiniOutline, int nTextBoxes, int nTextBoxCount,
+                  int nCodeLength);
+    // Appends a text box rectangle after the code; the first one sets the
+    // text-box position. False when 32 exist or the buffer is full.
+    bool AddTextBox(const CFloatRect& rc);
+    // A text box with its frame and side flags.
+    bool AddFramedTextBox(const CFloatRect& rc, const CFloatRect& frame, int sideFlags);
+    int GetFillOffset() const { return m_nFill; }
+    int GetOutlineOffset() const { return m_nOutline; }
+    int GetMiniOutlineOffset() const { return m_nMiniOutline; }
+    int GetTextBoxOffset() const { return m_nTextBoxes; }
+    const BYTE* GetOutline() const { return m_nOutline >= 0 ? m_code + m_nOutline : nullptr; }
+    bool HasFill() const { return m_nFill >= 0; }
+    bool HasOutline() const { return m_nOutline >= 0; }
+    bool HasMiniOutline() const { return m_nMiniOutline >= 0; }
+    int GetTextBoxCount() const { return m_nTextBoxCount; }
+    int GetFrameCount() const { return m_nFrameCount; }
+    // The stored (box-unit) text box i; false when out of range.
+    bool GetTextBox(int i, CFloatRect& out) const;
+    const CFloatRect& GetFrame(int i) const { return m_frames[i]; }
+    int GetTextBoxSides(int i) const { return m_sideFlags[i]; }
+
+    // --- Mapping into a figure rectangle ---
+    // Maps the code into the program-wide work buffer for the rectangle and
+    // returns it. Each out-parameter that is given receives the position of
+    // its list (or of the first text box) in the work buffer, NULL when the
+    // symbol lacks it. The angle (radians) turns Polygon and Polyline points.
+    BYTE* MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline, BYTE** ppMiniOutline,
+                    BYTE** ppTextBoxes, BOOL bOversize = FALSE, double angle = 0.0) const;
+    bool GetTextBoxRect(int i, const RECT& rc, RECT& out, BOOL bOversize = FALSE) const;
+    bool GetFrameRect(int i, const RECT& rc, RECT& out) const;
+    // With the extents of the last mapping: one box rectangle or point into
+    // the figure rectangle (the rectangle's top-left added).
+    static void MapRectToFigure(CFloatRect& r, const RECT& rc);
+    static void MapPointToFigure(CFloatPoint& p, const RECT& rc, double angle);
+    // Scaling only, no origin.
+    static void ScaleBoxPoint(CFloatPoint& p, double angle);
+
+    // --- Hot zone and connection points ---
+    bool HasHotZone() const { return m_hotZone.HasPoints(); }
+    // Count and points, anchored coordinates resolved for the figure size
+    // when one is given; false without a hot zone. pts holds 2048 points.
+    bool GetHotZonePoints(int& n, CFloatPoint* pts, const SIZE* pSize = nullptr) const;
+    void FreeHotZone() { m_hotZone.Free(); }
+
+    // --- Derived flags ---
+    void DropMiniOutline();
+    void UpdateDiamondFlag();
+    void UpdateShapeKind();
+    bool HasBracketName() const { return m_strName.GetLength() > 0 && m_strName[0] == '['; }
+    // The kinds whose primitives are rebuilt exactly about the centre.
+    static bool IsExactGeometryKind(int kind);
+
+    // --- Shape kind questions ---
+    int GetReshapeHandleCount() const;
+    bool HasReshapeHandles() const;
+    bool HasSectorHandles() const;
+    bool HasOwnTextSectors() const;
+    void DropArrowSideMargins(int sector, int* pLeft, int* pRight, int* pTop, int* pBottom) const;
+    bool KeepsTextBoxesOnReshape() const;
+
+    // The UML kind of the name, computed on first use; -1 for none.
+    int GetUmlKind();
+    void ResetUmlKind() { m_nUmlKind = 0; }
+
+    CString m_strName;
+    CHotZone m_hotZone;
+    BOOL m_bFixedAspect = 0;
+    int32_t m_nShapeKind = 0;
+    BOOL m_bInternalIcon = 0;
+    BOOL m_bSilhouette = 0;
+    int32_t m_nDisplayScale = 100; // 1..100
+    int32_t m_nDisplayThick = 1;   // 1..10
+    BOOL m_bOversizeText = 0;
+    BOOL m_bXRenderHot = 0;
+    int32_t m_nHeight = 0;
+    int32_t m_nWidth = 0;
+    CConPtList m_conPts;
+    BOOL m_bMark = 0; // work mark of marking passes
+
+private:
+    bool MapExactPrimitive(BYTE* p, const RECT& rc) const;
+    static void MapPrimitive(BYTE* p, const RECT& rc, double angle);
+    bool OutlineStartsWithPolyline(int n) const;
+
+    int m_nUmlKind = 0; // 0: not computed
+    int m_nFill = -1;
+    int m_nOutline = -1;
+    int m_nMiniOutline = -1;
+    int m_nTextBoxes = -1;
+    int m_nTextBoxCount = 0;
+    CFloatRect m_frames[kMaxTextBoxes];
+    int m_nFrameCount = 0;
+    int m_sideFlags[kMaxTextBoxes] = {};
+    int m_nCodeLength = 0;
+    BYTE m_code[kCodeSize];
+};
+
+// The inverse mapping for plain points: figure coordinates back into box
+// units, anchor modes 0; unchanged for a rectangle of zero width or height.
+void MapRectFromFigure(CFloatRect& r, const RECT& rc);
+void MapPointFromFigure(CFloatPoint& p, const RECT& rc);
+// Resolves the anchored coordinates of n box points for a figure size; the
+// anchor modes stay. Without a size the points are unchanged.
+void ResolveAnchoredPoints(int n, CFloatPoint* pts, const SIZE* pSize);
+
+// The device points shared by the primitive drawing and hit-test routines.
+constexpr int kSymbolPointCount = 2048;
+POINT* GetSymbolPointBuffer();
