@@ -32,15 +32,18 @@ namespace
 std::string RssFeed(const std::string& name, int items)
 {
     std::string filler(560, 'x');
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>" + name +
-                      "</title><link>http://127.0.0.1/</link><description>Bench feed</description>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>" + name +
+        "</title><link>http://127.0.0.1/</link><description>Bench feed</description>\n";
     for (int i = 0; i < items; i++)
     {
         std::string n = std::to_string(i);
-        xml += "<item><title>" + name + " item " + n + "</title><link>http://127.0.0.1/" + name + "/" + n +
-               "</link><guid>" + name + "-" + n + "</guid><pubDate>Mon, 14 Dec 2026 06:00:00 GMT</pubDate>"
-               "<author>bench@127.0.0.1</author><category>Bench</category><description>&lt;p&gt;Item " + n +
-               " of the bench feed. " + filler + "&lt;/p&gt;</description></item>\n";
+        xml += "<item><title>" + name + " item " + n + "</title><link>http://127.0.0.1/" + name +
+               "/" + n + "</link><guid>" + name + "-" + n +
+               "</guid><pubDate>Mon, 14 Dec 2026 06:00:00 GMT</pubDate>"
+               "<author>bench@127.0.0.1</author><category>Bench</"
+               "category><description>&lt;p&gt;Item " +
+               n + " of the bench feed. " + filler + "&lt;/p&gt;</description></item>\n";
     }
     return xml + "</channel></rss>\n";
 }
@@ -64,8 +67,7 @@ class RunDone : public INewsStatusPane
 public:
     void SetStatusPane(int nState, const char*) override
     {
-        if (nState == 0)
-            event.Set();
+        if (nState == 0) event.Set();
     }
     void ResetStatusPane(int) override {}
     CWaitEvent event{false, false};
@@ -75,12 +77,10 @@ public:
 int main()
 {
     wxInitializer wx;
-    if (!wx.IsOk())
-        return 1;
+    if (!wx.IsOk()) return 1;
     setenv("no_proxy", "*", 1);
     std::string folder = (std::filesystem::temp_directory_path() / "feedbench-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return 1;
+    if (!mkdtemp(folder.data())) return 1;
     SetStoreDataFolder(folder.c_str());
     SetProtectionKeyFolder((folder + "/keys").c_str());
     RegUnloadAll((folder + "/registry").c_str());
@@ -90,18 +90,19 @@ int main()
     for (int i = 0; i < 100; i++)
         small.push_back(RssFeed("f" + std::to_string(i), 100));
     httplib::Server server;
-    server.Get("/big", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(big, "application/rss+xml");
-    });
-    server.Get(R"(/small/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
-        if (!req.get_header_value("If-None-Match").empty())
-        {
-            res.status = 304;
-            return;
-        }
-        res.set_header("ETag", "\"v1\"");
-        res.set_content(small[std::stoi(req.matches[1])], "application/rss+xml");
-    });
+    server.Get("/big", [&](const httplib::Request&, httplib::Response& res)
+               { res.set_content(big, "application/rss+xml"); });
+    server.Get(R"(/small/(\d+))",
+               [&](const httplib::Request& req, httplib::Response& res)
+               {
+                   if (!req.get_header_value("If-None-Match").empty())
+                   {
+                       res.status = 304;
+                       return;
+                   }
+                   res.set_header("ETag", "\"v1\"");
+                   res.set_content(small[std::stoi(req.matches[1])], "application/rss+xml");
+               });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serverThread([&] { server.listen_after_bind(); });
     while (!server.is_running())
@@ -120,7 +121,8 @@ int main()
             auto p0 = Clock::now();
             CNewsFeed parsed;
             parsed.Parse(big.data(), big.size(), "http://127.0.0.1/big");
-            Report("parse only, 10,000 items", std::chrono::duration<double>(Clock::now() - p0).count(),
+            Report("parse only, 10,000 items",
+                   std::chrono::duration<double>(Clock::now() - p0).count(),
                    (long)parsed.m_items.size());
         }
         auto t0 = Clock::now();
@@ -129,17 +131,18 @@ int main()
         bool fetched = feed.Fetch((base + "/big").c_str(), nullptr, nullptr, nullptr, 0, &status);
         auto t1 = Clock::now();
         long count = 0;
-        if (fetched)
-            feed.Store(1, &count, false, false, CNewsDataBase::TypeChannel);
+        if (fetched) feed.Store(1, &count, false, false, CNewsDataBase::TypeChannel);
         auto t2 = Clock::now();
         if (!fetched || count != 10000)
         {
             std::printf("the big feed was not stored (status %d, %ld items)\n", status, count);
             rc = 1;
         }
-        Report("fetch and parse, 10,000 items", std::chrono::duration<double>(t1 - t0).count(), count);
+        Report("fetch and parse, 10,000 items", std::chrono::duration<double>(t1 - t0).count(),
+               count);
         Report("store, 10,000 items", std::chrono::duration<double>(t2 - t1).count(), count);
-        Report("fetch, parse and store, 10,000 items", std::chrono::duration<double>(t2 - t0).count(), count);
+        Report("fetch, parse and store, 10,000 items",
+               std::chrono::duration<double>(t2 - t0).count(), count);
 
         CThreadManagerEx* manager = CThreadManagerEx::MakeInstance();
         manager->CreateHiddenWindow();
@@ -150,16 +153,17 @@ int main()
         std::vector<int32_t> ids;
         for (int i = 0; i < 100; i++)
             ids.push_back((int32_t)db.AddChannel(1, ("f" + std::to_string(i)).c_str(),
-                                                 (base + "/small/" + std::to_string(i)).c_str(), 0, false, true));
-        for (const char* round : {"100 feeds of 100 items, job manager", "100 feeds answering 304, job manager"})
+                                                 (base + "/small/" + std::to_string(i)).c_str(), 0,
+                                                 false, true));
+        for (const char* round :
+             {"100 feeds of 100 items, job manager", "100 feeds answering 304, job manager"})
         {
             long before = 0, unread = 0;
             db.CountItems(true, 1, 0, 0, before, unread);
             auto start = Clock::now();
             bot.Start(ids, false);
             CWaitEvent* events[] = {&done.event};
-            if (!WaitWithMessageLoop(events, 1, 600000))
-                rc = 1;
+            if (!WaitWithMessageLoop(events, 1, 600000)) rc = 1;
             double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             long after = 0;
             db.CountItems(true, 1, 0, 0, after, unread);

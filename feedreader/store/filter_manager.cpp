@@ -21,10 +21,10 @@ namespace
 {
 bool EqualNoCaseAZ(const char* a, const char* b)
 {
-    auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c; };
+    auto fold = [](unsigned char c)
+    { return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : c; };
     for (; *a && *b; ++a, ++b)
-        if (fold((unsigned char)*a) != fold((unsigned char)*b))
-            return false;
+        if (fold((unsigned char)*a) != fold((unsigned char)*b)) return false;
     return *a == *b;
 }
 
@@ -33,21 +33,17 @@ bool StartsWithNoCaseAZ(const char* text, const char* prefix)
     for (; *prefix; ++text, ++prefix)
     {
         unsigned char c = (unsigned char)*text;
-        if (c >= 'a' && c <= 'z')
-            c = (unsigned char)(c - 'a' + 'A');
-        if (c != (unsigned char)*prefix)
-            return false;
+        if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
+        if (c != (unsigned char)*prefix) return false;
     }
     return true;
 }
 
 bool IsIdentifier(const char* name)
 {
-    if (!name || !*name)
-        return false;
+    if (!name || !*name) return false;
     for (const char* p = name; *p; ++p)
-        if (!isalnum((unsigned char)*p) && *p != '_')
-            return false;
+        if (!isalnum((unsigned char)*p) && *p != '_') return false;
     return true;
 }
 } // namespace
@@ -73,8 +69,9 @@ void CFilterRule::Prepare()
         matcher->bMatchCase = (m_nMatch & MatchCase) != 0;
         try
         {
-            matcher->re.assign(matcher->text, matcher->bMatchCase ? boost::regex::perl
-                                                                  : boost::regex::perl | boost::regex::icase);
+            matcher->re.assign(matcher->text, matcher->bMatchCase
+                                                  ? boost::regex::perl
+                                                  : boost::regex::perl | boost::regex::icase);
             m_matcher = matcher;
         }
         catch (const std::exception&)
@@ -91,7 +88,8 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
 {
     action = (int)m_nAction;
     actionData = m_nActionData;
-    if (m_nChannelID > 1 && item.m_nChannelID != m_nChannelID && !ContainsId(m_scope, (int32_t)item.m_nChannelID))
+    if (m_nChannelID > 1 && item.m_nChannelID != m_nChannelID &&
+        !ContainsId(m_scope, (int32_t)item.m_nChannelID))
         return false;
 
     const CString* texts[3] = {(m_nField & FieldTitle) ? &item.m_strTitle : nullptr,
@@ -100,12 +98,10 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
     if (IsNatural() && (m_nMatch & MatchExact))
     {
         for (const CString* text : texts)
-            if (text && IsEqual(*text, m_strPattern))
-                return true;
+            if (text && IsEqual(*text, m_strPattern)) return true;
         return false;
     }
-    if (m_strCompiled.IsEmpty())
-        return false;
+    if (m_strCompiled.IsEmpty()) return false;
 
     // The matcher made by Prepare, unless the rule changed since.
     std::shared_ptr<const Matcher> matcher = m_matcher;
@@ -117,7 +113,8 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
         fresh->bMatchCase = bMatchCase;
         try
         {
-            fresh->re.assign(fresh->text, bMatchCase ? boost::regex::perl : boost::regex::perl | boost::regex::icase);
+            fresh->re.assign(fresh->text, bMatchCase ? boost::regex::perl
+                                                     : boost::regex::perl | boost::regex::icase);
         }
         catch (const std::exception&)
         {
@@ -129,10 +126,10 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
     {
         for (const CString* text : texts)
         {
-            if (!text)
-                continue;
+            if (!text) continue;
             const std::string& s = text->str();
-            if ((m_nMatch & MatchExact) ? boost::regex_match(s, matcher->re) : boost::regex_search(s, matcher->re))
+            if ((m_nMatch & MatchExact) ? boost::regex_match(s, matcher->re)
+                                        : boost::regex_search(s, matcher->re))
                 return true;
         }
     }
@@ -147,16 +144,14 @@ bool CFilterRule::IsEqual(const char* pszText, const char* pszPattern) const
 {
     const char* text = pszText ? pszText : "";
     const char* pattern = pszPattern ? pszPattern : "";
-    if (m_nMatch & MatchCase)
-        return strcmp(text, pattern) == 0;
+    if (m_nMatch & MatchCase) return strcmp(text, pattern) == 0;
     return EqualNoCaseAZ(text, pattern);
 }
 
 bool CFilterRule::Save() const
 {
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db)
-        return false;
+    if (!db) return false;
     SqlColumnList columns;
     columns.AddNumber("ChannelID", m_nChannelID);
     columns.AddText("Name", m_strName, true);
@@ -179,22 +174,20 @@ bool CFilterRule::Save() const
 bool CFilterRule::SetColumn(const char* pszColumn, long nValue) const
 {
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db || !m_nFilterID || !IsIdentifier(pszColumn))
-        return false;
+    if (!db || !m_nFilterID || !IsIdentifier(pszColumn)) return false;
     CString sql;
-    sql.Format("UPDATE tblFiltersV11 SET %s=%ld WHERE FilterID=%ld", pszColumn, nValue, m_nFilterID);
+    sql.Format("UPDATE tblFiltersV11 SET %s=%ld WHERE FilterID=%ld", pszColumn, nValue,
+               m_nFilterID);
     return db->Exec(sql);
 }
 
 bool CNewsDataBase::LoadFilters(std::vector<CFilterRule>& rules, bool activeOnly)
 {
     CString sql = "SELECT * FROM tblFiltersV11";
-    if (activeOnly)
-        sql += " WHERE IsActive=1";
+    if (activeOnly) sql += " WHERE IsActive=1";
     sql += " ORDER BY FilterID";
     CSqliteRS rs;
-    if (!Query(rs, sql))
-        return false;
+    if (!Query(rs, sql)) return false;
     for (; !rs.IsEOF(); rs.Next())
     {
         CFilterRule rule;
@@ -243,8 +236,8 @@ bool CFilterExpression::Translate(const char* pszPattern, bool bWholeWord, CStri
         for (const Op& op : ops)
         {
             size_t len = strlen(op.text);
-            if (i + len <= n &&
-                (op.bIgnoreCase ? StartsWithNoCaseAZ(p + i, op.text) : strncmp(p + i, op.text, len) == 0))
+            if (i + len <= n && (op.bIgnoreCase ? StartsWithNoCaseAZ(p + i, op.text)
+                                                : strncmp(p + i, op.text, len) == 0))
             {
                 found = &op;
                 break;
@@ -264,8 +257,7 @@ bool CFilterExpression::Translate(const char* pszPattern, bool bWholeWord, CStri
 
     size_t pos = 0;
     std::string result;
-    if (!Parse(pos, false, result))
-        return false;
+    if (!Parse(pos, false, result)) return false;
     out = result;
     return true;
 }
@@ -274,8 +266,7 @@ void CFilterExpression::AddWord(const char* pszBegin, size_t nLength)
 {
     std::string word(pszBegin, std::min<size_t>(nLength, 1023));
     size_t first = word.find_first_not_of(" \"");
-    if (first == std::string::npos)
-        return;
+    if (first == std::string::npos) return;
     size_t last = word.find_last_not_of(" \"");
     word = word.substr(first, last - first + 1);
 
@@ -283,12 +274,10 @@ void CFilterExpression::AddWord(const char* pszBegin, size_t nLength)
     escaped.reserve(word.size() * 2 + 4);
     for (char c : word)
     {
-        if (strchr("+*?.|^$\\(){}[]", c))
-            escaped += '\\';
+        if (strchr("+*?.|^$\\(){}[]", c)) escaped += '\\';
         escaped += c;
     }
-    if (m_bWholeWord)
-        escaped = "\\<" + escaped + "\\>";
+    if (m_bWholeWord) escaped = "\\<" + escaped + "\\>";
     m_tokens.push_back(Token{false, escaped});
 }
 
@@ -302,39 +291,33 @@ bool CFilterExpression::Parse(size_t& pos, bool bNested, std::string& result)
         if (token.bOperator && token.text == "(")
         {
             std::string inner;
-            if (!Parse(pos, true, inner))
-                return false;
+            if (!Parse(pos, true, inner)) return false;
             operands.push_back(Operand{"(" + inner + ")", false});
         }
         else if (token.bOperator && token.text == ")")
         {
-            if (bNested)
-                break;
+            if (bNested) break;
             operands.push_back(Operand{token.text, false});
         }
         else if (token.bOperator)
         {
-            if (!Reduce(operands, operators))
-                return false;
+            if (!Reduce(operands, operators)) return false;
             operators.push_back(token.text);
         }
         else
             operands.push_back(Operand{token.text, false});
     }
-    if (!Reduce(operands, operators) || operands.size() != 1)
-        return false;
+    if (!Reduce(operands, operators) || operands.size() != 1) return false;
     result = operands.front().text;
     return true;
 }
 
 bool CFilterExpression::Reduce(std::vector<Operand>& operands, std::vector<std::string>& operators)
 {
-    if (operators.empty())
-        return true;
+    if (operators.empty()) return true;
     std::string op = operators.back();
     operators.pop_back();
-    if (operands.size() < 2)
-        return false;
+    if (operands.size() < 2) return false;
     Operand b = operands.back();
     operands.pop_back();
     Operand a = operands.back();
@@ -350,7 +333,10 @@ bool CFilterExpression::Reduce(std::vector<Operand>& operands, std::vector<std::
 
 // ---- CFilterManager ----
 
-CFilterManager::~CFilterManager() { UnregisterInstance(); }
+CFilterManager::~CFilterManager()
+{
+    UnregisterInstance();
+}
 
 bool CFilterManager::Initialize()
 {
@@ -361,8 +347,7 @@ bool CFilterManager::Initialize()
 void CFilterManager::LoadRules()
 {
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db)
-        return;
+    if (!db) return;
     std::vector<CFilterRule> loaded;
     db->LoadFilters(loaded, true);
     for (CFilterRule& rule : loaded)
@@ -382,7 +367,8 @@ void CFilterManager::ReloadRules()
 
 bool CFilterManager::Execute()
 {
-    CThreadManagerEx::MakeInstance()->AddTask("FilterManager", this, new CThreadObjectData, IdsExecuting);
+    CThreadManagerEx::MakeInstance()->AddTask("FilterManager", this, new CThreadObjectData,
+                                              IdsExecuting);
     return true;
 }
 
@@ -393,15 +379,15 @@ void CFilterManager::Run(CThreadObjectData* pData)
     {
         for (const CFilterRule& rule : GetRules())
         {
-            if (pData->ShouldStop())
-                break;
-            db->ApplyFilterToStoredItems(rule.m_nChannelID,
-                                         [&rule](const CItemRecord& item, int& action, long& actionData) {
-                                             if (!rule.Matches(item, action, actionData))
-                                                 return false;
-                                             // A move needs a receiving channel or folder.
-                                             return action != CFilterRule::ActionMove || IsMoveTarget(actionData);
-                                         });
+            if (pData->ShouldStop()) break;
+            db->ApplyFilterToStoredItems(
+                rule.m_nChannelID,
+                [&rule](const CItemRecord& item, int& action, long& actionData)
+                {
+                    if (!rule.Matches(item, action, actionData)) return false;
+                    // A move needs a receiving channel or folder.
+                    return action != CFilterRule::ActionMove || IsMoveTarget(actionData);
+                });
         }
     }
     NotifyDone(pData);
@@ -409,16 +395,14 @@ void CFilterManager::Run(CThreadObjectData* pData)
 
 void CFilterManager::Done(CThreadObjectData*)
 {
-    if (HWND hWnd = GetPlugInWindow())
-        PostMessage(hWnd, WM_NEWS_FILTER_DONE, 0, 0);
+    if (HWND hWnd = GetPlugInWindow()) PostMessage(hWnd, WM_NEWS_FILTER_DONE, 0, 0);
 }
 
 bool CFilterManager::Apply(const CItemRecord& item, int& action, long& actionData) const
 {
     CGuard guard(*this);
     for (const CFilterRule& rule : m_rules)
-        if (rule.Matches(item, action, actionData))
-            return true;
+        if (rule.Matches(item, action, actionData)) return true;
     return false;
 }
 
@@ -431,9 +415,9 @@ std::vector<CFilterRule> CFilterManager::GetRules() const
 bool CFilterManager::IsMoveTarget(long nChannelId)
 {
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db)
-        return false;
+    if (!db) return false;
     CSqliteRS rs;
-    return db->QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld", nChannelId) && !rs.IsEOF() &&
-           !rs.GetFlag("IsGroup");
+    return db->QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld",
+                           nChannelId) &&
+           !rs.IsEOF() && !rs.GetFlag("IsGroup");
 }

@@ -109,7 +109,9 @@ private:
     std::vector<Token> m_tokens;
 };
 
-class CFilterManager : public CSingletonBaseT<CFilterManager>, public CCriticalObject, public CThreadObject
+class CFilterManager : public CSingletonBaseT<CFilterManager>,
+                       public CCriticalObject,
+                       public CThreadObject
 {
 public:
     static constexpr UINT IdsExecuting = 132;

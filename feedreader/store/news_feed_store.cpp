@@ -23,7 +23,8 @@ void AddItemColumns(SqlColumnList& columns, const CItemRecord& item, long channe
     columns.AddNumber("Importance", 0);
     columns.AddNumber("Flag", 0);
     columns.AddText("Link", item.m_strLink, true);
-    columns.AddText("Title", item.m_strTitle.IsEmpty() ? "(no title)" : item.m_strTitle.GetString(), true);
+    columns.AddText("Title", item.m_strTitle.IsEmpty() ? "(no title)" : item.m_strTitle.GetString(),
+                    true);
     columns.AddText("Subject", item.m_strSubject, true);
     columns.AddText("Summary", item.m_strSummary, true);
     columns.AddText("Content", item.m_strContent, true);
@@ -45,11 +46,9 @@ void AddItemColumns(SqlColumnList& columns, const CItemRecord& item, long channe
 
 void CItemRecord::MakeTitle(CItemRecord& item)
 {
-    if (!item.m_strTitle.IsEmpty())
-        return;
+    if (!item.m_strTitle.IsEmpty()) return;
     const CString& source = item.m_strSummary.IsEmpty() ? item.m_strContent : item.m_strSummary;
-    if (source.IsEmpty())
-        return;
+    if (source.IsEmpty()) return;
     item.m_strTitle = StripTagsAndTruncate(source, 48, 64);
 }
 
@@ -69,12 +68,12 @@ bool CNewsFeed::IsNewItem(long nChannelId, const CItemRecord& item)
     return !db || db->FindItem(nChannelId, column, *value) == 0;
 }
 
-long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate, int nTypeEx)
+long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChannel,
+                      bool bSetGroupOnUpdate, int nTypeEx)
 {
     CFilterManager* filters = CFilterManager::Instance();
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db)
-        return 0;
+    if (!db) return 0;
     const long now = CNewsDataBase::Now();
     const CChannelRecord& ch = m_channel;
 
@@ -100,15 +99,12 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
     columns.AddNumber("LastUpdate", now);
 
     long id = ch.m_nChannelID;
-    if (!id && !bAllowDuplicateChannel)
-        id = db->FindChannelByUrl(ch.m_strUrl);
+    if (!id && !bAllowDuplicateChannel) id = db->FindChannelByUrl(ch.m_strUrl);
     bool bInserted = false;
     if (id)
     {
-        if (bSetGroupOnUpdate)
-            columns.AddNumber("GroupID", nGroupId);
-        if (!db->UpdateChannelColumns(id, columns))
-            return 0;
+        if (bSetGroupOnUpdate) columns.AddNumber("GroupID", nGroupId);
+        if (!db->UpdateChannelColumns(id, columns)) return 0;
     }
     else
     {
@@ -122,8 +118,7 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
         columns.AddNumber("PurgeDays", ch.m_nPurgeDays);
         columns.AddNumber("Created", ch.m_tCreated ? (long)ch.m_tCreated : now);
         id = db->Insert(columns.BuildInsert("tblChannelsV11"));
-        if (id <= 0)
-            return 0;
+        if (id <= 0) return 0;
         bInserted = true;
     }
 
@@ -141,8 +136,7 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
         else
         {
             // A saved password or source reference is never cleared by a download.
-            if (!ch.m_dataInfo.IsEmpty())
-                info.AddText("DataInfo", ch.m_dataInfo.ToXml());
+            if (!ch.m_dataInfo.IsEmpty()) info.AddText("DataInfo", ch.m_dataInfo.ToXml());
             CString stored;
             if (!ch.m_strPassword.IsEmpty() && ProtectPassword(ch.m_strPassword, stored))
             {
@@ -158,8 +152,7 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
     }
 
     long newCount = 0;
-    if (pNewCount)
-        *pNewCount = 0;
+    if (pNewCount) *pNewCount = 0;
     const long received = CNewsDataBase::Now();
     CNewsDataBase::IdList touched;
     std::map<long, bool> moveTargets; // action data → usable as a receiver
@@ -201,13 +194,13 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
                     // item; it then stays in its own channel.
                     auto known = moveTargets.find(actionData);
                     if (known == moveTargets.end())
-                        known = moveTargets.emplace(actionData, CFilterManager::IsMoveTarget(actionData)).first;
-                    if (known->second)
-                        target = actionData;
+                        known = moveTargets
+                                    .emplace(actionData, CFilterManager::IsMoveTarget(actionData))
+                                    .first;
+                    if (known->second) target = actionData;
                 }
             }
-            if (!(bInserted && target == id) && !IsNewItem(target, item))
-                continue;
+            if (!(bInserted && target == id) && !IsNewItem(target, item)) continue;
             CItemRecord::MakeTitle(item);
             SqlColumnList values;
             AddItemColumns(values, item, target, received);
@@ -226,13 +219,10 @@ long CNewsFeed::Store(long nGroupId, long* pNewCount, bool bAllowDuplicateChanne
             }
             else
                 bStored = db->Exec(values.BuildInsert("tblItemsV11"));
-            if (!bStored)
-                continue;
+            if (!bStored) continue;
             ++newCount;
-            if (pNewCount)
-                *pNewCount = newCount;
-            if (!ContainsId(touched, (int32_t)target))
-                touched.push_back((int32_t)target);
+            if (pNewCount) *pNewCount = newCount;
+            if (!ContainsId(touched, (int32_t)target)) touched.push_back((int32_t)target);
         }
     }
     catch (const std::exception&)

@@ -20,15 +20,20 @@ std::mutex g_paneLock;
 INewsStatusPane* g_pPane = nullptr;
 } // namespace
 
-void SetPlugInWindow(HWND hWnd) { g_hPlugInWindow.store(hWnd); }
+void SetPlugInWindow(HWND hWnd)
+{
+    g_hPlugInWindow.store(hWnd);
+}
 
-HWND GetPlugInWindow() { return g_hPlugInWindow.load(); }
+HWND GetPlugInWindow()
+{
+    return g_hPlugInWindow.load();
+}
 
 bool PostNotification(WPARAM nKind, long nChannelId, const char* pszText)
 {
     HWND hWnd = GetPlugInWindow();
-    if (!hWnd || !IsWindow(hWnd))
-        return false;
+    if (!hWnd || !IsWindow(hWnd)) return false;
     auto record = std::make_unique<CNewsNotification>();
     record->m_nChannelID = nChannelId;
     record->m_strText = pszText ? pszText : "";
@@ -39,8 +44,7 @@ bool PostNotification(WPARAM nKind, long nChannelId, const char* pszText)
         while (g_notifications.size() > MaxWaitingNotifications)
             g_notifications.pop_front();
     }
-    if (PostMessage(hWnd, WM_NEWS_NOTIFY, nKind, (LPARAM)address))
-        return true;
+    if (PostMessage(hWnd, WM_NEWS_NOTIFY, nKind, (LPARAM)address)) return true;
     std::lock_guard<std::mutex> lock(g_notifyLock);
     for (auto it = g_notifications.begin(); it != g_notifications.end(); ++it)
         if (it->get() == address)
@@ -79,15 +83,13 @@ bool HasNewsStatusPane()
 void SetNewsStatusPaneText(int nState, const char* pszText)
 {
     std::lock_guard<std::mutex> lock(g_paneLock);
-    if (g_pPane)
-        g_pPane->SetStatusPane(nState, pszText);
+    if (g_pPane) g_pPane->SetStatusPane(nState, pszText);
 }
 
 void ResetNewsStatusPane(int nState)
 {
     std::lock_guard<std::mutex> lock(g_paneLock);
-    if (g_pPane)
-        g_pPane->ResetStatusPane(nState);
+    if (g_pPane) g_pPane->ResetStatusPane(nState);
 }
 
 CString ReaderText(UINT nId, const char* pszDefault)

@@ -4,7 +4,10 @@
 #include "feedreader/store/reader_link.h"
 #include "feedreader/store/thread_manager.h"
 
-CUpdateBot::~CUpdateBot() { UnregisterInstance(); }
+CUpdateBot::~CUpdateBot()
+{
+    UnregisterInstance();
+}
 
 void CUpdateBot::Start()
 {
@@ -18,8 +21,7 @@ void CUpdateBot::Run(CThreadObjectData* pData)
     if (CNewsDataBase* db = CNewsDataBase::Instance())
     {
         db->RecountDirty(pData ? &pData->CancelFlag() : nullptr);
-        if (HWND hWnd = GetPlugInWindow())
-            PostMessage(hWnd, WM_NEWS_COUNTS_DONE, 0, 0);
+        if (HWND hWnd = GetPlugInWindow()) PostMessage(hWnd, WM_NEWS_COUNTS_DONE, 0, 0);
     }
     NotifyDone(pData);
 }

@@ -30,31 +30,31 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
         long total = 0;
         if (!data->m_ids.empty() && !data->ShouldStop())
         {
-            if (data->m_bAutomatic)
-                db->SetLastUpdate(0);
+            if (data->m_bAutomatic) db->SetLastUpdate(0);
             for (int32_t id : data->m_ids)
             {
-                if (GetStopDownloadEvent().IsSet() || data->ShouldStop())
-                    break;
+                if (GetStopDownloadEvent().IsSet() || data->ShouldStop()) break;
                 CChannelRecord channel;
-                if (!db->LoadChannel(id, channel))
-                    continue;
+                if (!db->LoadChannel(id, channel)) continue;
                 if (HasNewsStatusPane())
-                    SetNewsStatusPaneText(
-                        1, ReaderText(IdsUpdatingChannel, "Updating Channel: ") + channel.m_strTitle + "...");
+                    SetNewsStatusPaneText(1, ReaderText(IdsUpdatingChannel, "Updating Channel: ") +
+                                                 channel.m_strTitle + "...");
 
                 CNewsFeed feed;
                 CString headers = channel.GetConditionalHeaders();
                 int status = 0;
                 long count = 0;
-                if (feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName, channel.m_strPassword, 0, &status))
+                if (feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName,
+                               channel.m_strPassword, 0, &status))
                 {
                     feed.m_channel.m_nChannelID = id;
                     feed.Store(0, &count, false, false, CNewsDataBase::TypeChannel);
                     if (count > 0 && channel.m_bNotify)
                     {
                         CString text = channel.m_strTitle + "\r\n\r\n" +
-                                       FormatCount(ReaderText(IdsNewMessagesReceived, "%ld new messages received"), count);
+                                       FormatCount(ReaderText(IdsNewMessagesReceived,
+                                                              "%ld new messages received"),
+                                                   count);
                         PostNotification(NOTIFY_CHANNEL, id, text);
                     }
                     else
@@ -70,8 +70,7 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                         data->m_bGone = true;
                     }
                 }
-                if (HasNewsStatusPane())
-                    ResetNewsStatusPane(0);
+                if (HasNewsStatusPane()) ResetNewsStatusPane(0);
                 if (count > 0)
                     if (HWND hWnd = GetPlugInWindow())
                         if (SendMessage(hWnd, WM_NEWS_GET_SELECTED, 0, 0) == (LRESULT)id)
@@ -86,21 +85,21 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
 void CUpdateNewsBot::Done(CThreadObjectData* pData)
 {
     auto* data = dynamic_cast<CUpdateNewsThreadData*>(pData);
-    if (!data)
-        return;
+    if (!data) return;
     HWND hWnd = GetPlugInWindow();
-    if (data->m_bAutomatic && hWnd)
-        PostMessage(hWnd, WM_NEWS_AUTOUPDATE_DONE, 0, 0);
+    if (data->m_bAutomatic && hWnd) PostMessage(hWnd, WM_NEWS_AUTOUPDATE_DONE, 0, 0);
     if (HasNewsStatusPane())
     {
-        CString text = ReaderText(IdsChannelsUpdated, "All/Selected channels have been updated. Total new items:");
+        CString text = ReaderText(IdsChannelsUpdated,
+                                  "All/Selected channels have been updated. Total new items:");
         text.AppendFormat("%ld", data->m_nTotal);
         SetNewsStatusPaneText(0, text);
     }
     if (data->m_nTotal > 0 || data->m_bGone)
-        if (CUpdateBot* bot = CUpdateBot::Instance())
-            bot->Start();
+        if (CUpdateBot* bot = CUpdateBot::Instance()) bot->Start();
     if (data->m_nTotal > 0 && hWnd)
-        PostNotification(NOTIFY_RUN_SUMMARY, 0,
-                         FormatCount(ReaderText(IdsYouHaveReceived, "You have received %ld new messages"), data->m_nTotal));
+        PostNotification(
+            NOTIFY_RUN_SUMMARY, 0,
+            FormatCount(ReaderText(IdsYouHaveReceived, "You have received %ld new messages"),
+                        data->m_nTotal));
 }

@@ -15,7 +15,8 @@ struct TranslateCase
 TEST(FilterExpression, TranslatesNaturalExpressions)
 {
     const TranslateCase cases[] = {
-        {"apple AND (pie OR tart)", true, "\\<apple\\>.*(\\<pie\\>|\\<tart\\>)|(\\<pie\\>|\\<tart\\>).*\\<apple\\>"},
+        {"apple AND (pie OR tart)", true,
+         "\\<apple\\>.*(\\<pie\\>|\\<tart\\>)|(\\<pie\\>|\\<tart\\>).*\\<apple\\>"},
         {"a and b", false, "a.*b|b.*a"},
         {"a&b", false, "a.*b|b.*a"},
         {"a or b|c", false, "(?:a|b)|c"},
@@ -64,11 +65,15 @@ struct MatchCase
 TEST(FilterRule, MatchesItemsByFieldMatchAndExpression)
 {
     const long N = CFilterRule::ExpressionNatural, R = CFilterRule::ExpressionRegular;
-    const long T = CFilterRule::FieldTitle, S = CFilterRule::FieldSummary, L = CFilterRule::FieldLink;
-    const long Exact = CFilterRule::MatchExact, Word = CFilterRule::MatchWholeWord, Case = CFilterRule::MatchCase;
+    const long T = CFilterRule::FieldTitle, S = CFilterRule::FieldSummary,
+               L = CFilterRule::FieldLink;
+    const long Exact = CFilterRule::MatchExact, Word = CFilterRule::MatchWholeWord,
+               Case = CFilterRule::MatchCase;
     const MatchCase cases[] = {
-        {"title & summary, found in summary", "storm", T | S, 0, N, "calm", "a storm came", "", true},
-        {"link only ignores the title", "news", L, 0, N, "news", "news", "http://127.0.0.1/a", false},
+        {"title & summary, found in summary", "storm", T | S, 0, N, "calm", "a storm came", "",
+         true},
+        {"link only ignores the title", "news", L, 0, N, "news", "news", "http://127.0.0.1/a",
+         false},
         {"link only finds the link", "news", L, 0, N, "", "", "http://127.0.0.1/news/1", true},
         {"AND in either order", "a AND b", T, 0, N, "xx b yy a", "", "", true},
         {"AND needs both", "a AND b", T, 0, N, "xx b yy", "", "", false},
@@ -81,14 +86,17 @@ TEST(FilterRule, MatchesItemsByFieldMatchAndExpression)
         {"plus is literal", "1+1", T, 0, N, "11 is not it", "", "", false},
         {"plus found literally", "1+1", T, 0, N, "1+1=2", "", "", true},
         {"dot is literal", "3.5", T, 0, N, "3x5", "", "", false},
-        {"quoted phrase is one word", "\"this AND that\"", T, 0, N, "say this AND that", "", "", true},
-        {"quoted phrase is not an AND", "\"this AND that\"", T, 0, N, "that and this", "", "", false},
+        {"quoted phrase is one word", "\"this AND that\"", T, 0, N, "say this AND that", "", "",
+         true},
+        {"quoted phrase is not an AND", "\"this AND that\"", T, 0, N, "that and this", "", "",
+         false},
         {"regex exact must match whole", "ab+", T, Exact, R, "xabb", "", "", false},
         {"regex exact whole field", "ab+", T, Exact, R, "abbb", "", "", true},
         {"regex anywhere", "ab+", T, 0, R, "xabb", "", "", true},
         {"natural exact compares texts", "Breaking", T, Exact, N, "Breaking news", "", "", false},
         {"natural exact ignores case", "BREAKING NEWS", T, Exact, N, "Breaking News", "", "", true},
-        {"natural exact with case", "BREAKING NEWS", T, Exact | Case, N, "Breaking News", "", "", false},
+        {"natural exact with case", "BREAKING NEWS", T, Exact | Case, N, "Breaking News", "", "",
+         false},
         {"natural exact is not a pattern", "a.c", T, Exact, N, "abc", "", "", false},
         {"OR then AND keeps its grouping", "a OR b AND c", T, 0, N, "only a here", "", "", false},
         {"OR then AND hits with both", "a OR b AND c", T, 0, N, "c then b", "", "", true},
@@ -120,8 +128,8 @@ TEST(FilterRule, MatchesItemsByFieldMatchAndExpression)
 class FilterDbTest : public storetest::FeedDbTest
 {
 protected:
-    long AddRule(long scope, const char* pattern, long action, long actionData = 0, bool active = true,
-                 long expression = CFilterRule::ExpressionNatural)
+    long AddRule(long scope, const char* pattern, long action, long actionData = 0,
+                 bool active = true, long expression = CFilterRule::ExpressionNatural)
     {
         CFilterRule rule;
         rule.m_nChannelID = scope;
@@ -158,7 +166,8 @@ TEST_F(FilterDbTest, OnlyActiveRulesLoadAndTheFirstHitActs)
     EXPECT_TRUE(manager.Apply(Item(2, "a storm"), action, data));
     EXPECT_EQ(action, 2);
     EXPECT_EQ(data, 11);
-    EXPECT_FALSE(manager.Apply(Item(2, "calm seas"), action, data)) << "inactive rules are not loaded";
+    EXPECT_FALSE(manager.Apply(Item(2, "calm seas"), action, data))
+        << "inactive rules are not loaded";
 
     m_db->Exec("UPDATE tblFiltersV11 SET IsActive=0 WHERE Pattern='storm' AND Action=2");
     manager.ReloadRules();
@@ -177,7 +186,7 @@ TEST_F(FilterDbTest, ScopeCoversEveryChannelAGroupAndItsSubgroupsOrOneChannel)
         long scope;
         long channel;
         bool hit;
-    } cases[] = {{0, outside, true}, {1, outside, true},     {group, inSub, true},
+    } cases[] = {{0, outside, true},      {1, outside, true},   {group, inSub, true},
                  {group, outside, false}, {inSub, inSub, true}, {inSub, outside, false},
                  {9999, outside, false}};
     for (const auto& c : cases)
@@ -190,7 +199,8 @@ TEST_F(FilterDbTest, ScopeCoversEveryChannelAGroupAndItsSubgroupsOrOneChannel)
         rule.Prepare();
         int action;
         long data;
-        EXPECT_EQ(rule.Matches(Item(c.channel, "x"), action, data), c.hit) << c.scope << " " << c.channel;
+        EXPECT_EQ(rule.Matches(Item(c.channel, "x"), action, data), c.hit)
+            << c.scope << " " << c.channel;
     }
 }
 
@@ -201,8 +211,10 @@ TEST_F(FilterDbTest, SaveInsertsThenUpdatesAndSetColumnChangesOneNumber)
     rule.m_strPattern = "";
     rule.m_nField = 3;
     ASSERT_TRUE(rule.Save());
-    EXPECT_EQ(Rows("SELECT ChannelID,Name,Pattern,Field,Match,Expression,Action,ActionData,IsActive FROM tblFiltersV11"),
-              "0|it's||3|0|0|0|0|1\n");
+    EXPECT_EQ(
+        Rows("SELECT ChannelID,Name,Pattern,Field,Match,Expression,Action,ActionData,IsActive FROM "
+             "tblFiltersV11"),
+        "0|it's||3|0|0|0|0|1\n");
     rule.m_nFilterID = m_db->LastInsertId();
     rule.m_strPattern = "storm";
     ASSERT_TRUE(rule.Save());

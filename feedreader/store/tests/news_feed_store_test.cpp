@@ -14,7 +14,8 @@ namespace
 {
 const char* kFeedUrl = "http://127.0.0.1:9/feed.xml";
 
-CItemRecord MakeItem(const char* guid, const char* link, const char* title, const char* summary = "")
+CItemRecord MakeItem(const char* guid, const char* link, const char* title,
+                     const char* summary = "")
 {
     CItemRecord item;
     item.m_strGUID = guid;
@@ -33,8 +34,7 @@ public:
         if (uMsg == WM_NEWS_NOTIFY)
         {
             CNewsNotification record;
-            if (TakeNotification(lParam, record))
-                notes.push_back({wParam, record});
+            if (TakeNotification(lParam, record)) notes.push_back({wParam, record});
         }
         return 0;
     }
@@ -71,42 +71,55 @@ protected:
         EXPECT_TRUE(rule.Save());
         return m_db->LastInsertId();
     }
-    long ItemsIn(long channel) { return Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(channel)); }
+    long ItemsIn(long channel)
+    {
+        return Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" +
+                      std::to_string(channel));
+    }
 };
 
 TEST_F(NewsFeedStoreTest, StoringTheSameFeedTwiceInsertsOnceAndFindsTheChannelByItsUrl)
 {
-    CNewsFeed feed = Feed({MakeItem("g1", "http://127.0.0.1:9/1", "One"), MakeItem("g2", "http://127.0.0.1:9/2", "Two")});
+    CNewsFeed feed = Feed({MakeItem("g1", "http://127.0.0.1:9/1", "One"),
+                           MakeItem("g2", "http://127.0.0.1:9/2", "Two")});
     long count = -1;
     long id = Store(feed, &count);
     ASSERT_GT(id, 0);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(Rows("SELECT GroupID,IsGroup,TypeEx,Title,Format,Url,TTL,UpdateMins,PurgeDays,TotalCount,NewCount,"
-                   "IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(id)),
-              "1|0|0|Loopback News|rss|UTF-8|" + std::string(kFeedUrl) + "|15|60|30|2|2|0\n");
+    EXPECT_EQ(
+        Rows("SELECT "
+             "GroupID,IsGroup,TypeEx,Title,Format,Url,TTL,UpdateMins,PurgeDays,TotalCount,NewCount,"
+             "IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" +
+             std::to_string(id)),
+        "1|0|0|Loopback News|rss|UTF-8|" + std::string(kFeedUrl) + "|15|60|30|2|2|0\n");
     EXPECT_EQ(Rows("SELECT Title,IsNew,IsRead,IsArchived,GUID FROM tblItemsV11 WHERE ChannelID=" +
                    std::to_string(id) + " ORDER BY ItemID"),
               "One|0|0|0|g1\nTwo|0|0|0|g2\n");
 
     // The user renames the channel and changes its interval; a new download keeps both.
     m_db->ExecFormat("UPDATE tblChannelsV11 SET Title='Mine',UpdateMins=5 WHERE ChannelID=%ld", id);
-    CNewsFeed again = Feed({MakeItem("g1", "http://127.0.0.1:9/1", "One"), MakeItem("g2", "http://127.0.0.1:9/2", "Two")});
+    CNewsFeed again = Feed({MakeItem("g1", "http://127.0.0.1:9/1", "One"),
+                            MakeItem("g2", "http://127.0.0.1:9/2", "Two")});
     again.m_channel.m_nTTL = 30;
     EXPECT_EQ(Store(again, &count), id);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(Rows("SELECT Title,UpdateMins,TTL FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(id)),
+    EXPECT_EQ(Rows("SELECT Title,UpdateMins,TTL FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(id)),
               "Mine|5|30\n");
-    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE Url='" + std::string(kFeedUrl) + "'"), 1);
+    EXPECT_EQ(
+        Number("SELECT count(*) FROM tblChannelsV11 WHERE Url='" + std::string(kFeedUrl) + "'"), 1);
 
     CNewsFeed duplicate = Feed({});
-    EXPECT_NE(duplicate.Store(1, nullptr, true, false, 0), id) << "a duplicate channel is allowed when asked for";
+    EXPECT_NE(duplicate.Store(1, nullptr, true, false, 0), id)
+        << "a duplicate channel is allowed when asked for";
 }
 
 TEST_F(NewsFeedStoreTest, DuplicatesAreFoundByGuidElseLinkElseTitle)
 {
-    CNewsFeed first = Feed({MakeItem("g1", "http://127.0.0.1:9/1", "Guid item"),
-                            MakeItem("", "http://127.0.0.1:9/2", "Link item"), MakeItem("", "", "Title item"),
-                            MakeItem("", "", "", "<p>Hello world</p>")});
+    CNewsFeed first =
+        Feed({MakeItem("g1", "http://127.0.0.1:9/1", "Guid item"),
+              MakeItem("", "http://127.0.0.1:9/2", "Link item"), MakeItem("", "", "Title item"),
+              MakeItem("", "", "", "<p>Hello world</p>")});
     long count = 0;
     long id = Store(first, &count);
     ASSERT_EQ(count, 4);
@@ -117,9 +130,11 @@ TEST_F(NewsFeedStoreTest, DuplicatesAreFoundByGuidElseLinkElseTitle)
         bool stored;
     } cases[] = {
         {MakeItem("g1", "http://127.0.0.1:9/new-link", "Changed"), false},
-        {MakeItem("g9", "http://127.0.0.1:9/1", "Guid item"), true}, // the GUID decides, not the link
+        {MakeItem("g9", "http://127.0.0.1:9/1", "Guid item"),
+         true}, // the GUID decides, not the link
         {MakeItem("", "http://127.0.0.1:9/2", "Other title"), false},
-        {MakeItem("", "http://127.0.0.1:9/3", "Title item"), true}, // the link decides, not the title
+        {MakeItem("", "http://127.0.0.1:9/3", "Title item"),
+         true}, // the link decides, not the title
         {MakeItem("", "", "Title item"), false},
         {MakeItem("", "", "", "<p>Hello world</p>"), true}, // no key: always new
     };
@@ -127,8 +142,9 @@ TEST_F(NewsFeedStoreTest, DuplicatesAreFoundByGuidElseLinkElseTitle)
     {
         CNewsFeed feed = Feed({c.item});
         EXPECT_EQ(Store(feed, &count), id);
-        EXPECT_EQ(count, c.stored ? 1 : 0) << c.item.m_strGUID.GetString() << c.item.m_strLink.GetString()
-                                           << c.item.m_strTitle.GetString();
+        EXPECT_EQ(count, c.stored ? 1 : 0)
+            << c.item.m_strGUID.GetString() << c.item.m_strLink.GetString()
+            << c.item.m_strTitle.GetString();
     }
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE Title='Hello world'"), 2);
 }
@@ -178,7 +194,8 @@ TEST_F(NewsFeedStoreTest, ValidatorsAndLoginGoToTheInfoRowAndADownloadNeverClear
     feed.m_channel.m_strPassword = "secret";
     long id = Store(feed, nullptr);
     std::string where = " FROM tblChannelInfo WHERE ChannelID=" + std::to_string(id);
-    EXPECT_EQ(Rows("SELECT LoginName,HttpInfo" + where), "user|<Info>\n<ET>\"v1\"</ET>\n</Info>\n\n");
+    EXPECT_EQ(Rows("SELECT LoginName,HttpInfo" + where),
+              "user|<Info>\n<ET>\"v1\"</ET>\n</Info>\n\n");
     CString stored = Rows("SELECT Password" + where).c_str();
     stored.TrimRight("\n");
     EXPECT_TRUE(IsProtectedPassword(stored)) << "the password is never stored in clear";
@@ -186,7 +203,8 @@ TEST_F(NewsFeedStoreTest, ValidatorsAndLoginGoToTheInfoRowAndADownloadNeverClear
     CNewsFeed next = Feed({});
     next.m_channel.m_httpInfo.Set("ET", "\"v2\"");
     EXPECT_EQ(Store(next, nullptr), id);
-    EXPECT_EQ(Rows("SELECT LoginName,HttpInfo" + where), "user|<Info>\n<ET>\"v2\"</ET>\n</Info>\n\n");
+    EXPECT_EQ(Rows("SELECT LoginName,HttpInfo" + where),
+              "user|<Info>\n<ET>\"v2\"</ET>\n</Info>\n\n");
     CString kept = Rows("SELECT Password" + where).c_str();
     kept.TrimRight("\n");
     CString password;
@@ -211,18 +229,22 @@ TEST_F(NewsFeedStoreTest, FiltersDeleteMoveAndAlert)
     ASSERT_TRUE(window.Create());
     SetPlugInWindow(window);
 
-    CNewsFeed feed = Feed({MakeItem("", "", "drop me"), MakeItem("", "", "moved once"), MakeItem("", "", "moved twice"),
-                           MakeItem("", "", "grouped"), MakeItem("", "", "lost"), MakeItem("", "", "alert")});
+    CNewsFeed feed = Feed({MakeItem("", "", "drop me"), MakeItem("", "", "moved once"),
+                           MakeItem("", "", "moved twice"), MakeItem("", "", "grouped"),
+                           MakeItem("", "", "lost"), MakeItem("", "", "alert")});
     long count = 0;
     long id = Store(feed, &count);
     EXPECT_EQ(count, 4);
-    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ChannelID=" + std::to_string(id) + " ORDER BY ItemID"),
+    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ChannelID=" + std::to_string(id) +
+                   " ORDER BY ItemID"),
               "grouped\nlost\nalert\n")
         << "a move into a group or a missing channel keeps the item in its own channel";
-    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ChannelID=" + std::to_string(other) + " ORDER BY ItemID"),
+    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ChannelID=" + std::to_string(other) +
+                   " ORDER BY ItemID"),
               "moved twice\nmoved once\n");
     EXPECT_EQ(ItemsIn(group), 0);
-    EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(other)), 2)
+    EXPECT_EQ(
+        Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(other)), 2)
         << "the receiving channel is recounted";
 
     // The alert comes again for an item that is already stored.

@@ -27,8 +27,8 @@ protected:
         EXPECT_TRUE(m_db->Query(rs, "SELECT a, n, typeof(n) AS k FROM t ORDER BY rowid"));
         std::string out;
         for (; !rs.IsEOF(); rs.Next())
-            out += std::string(rs.Get("a") ? rs.Get("a") : "~") + "|" + (rs.Get("n") ? rs.Get("n") : "~") + "|" +
-                   rs.Get("k") + "\n";
+            out += std::string(rs.Get("a") ? rs.Get("a") : "~") + "|" +
+                   (rs.Get("n") ? rs.Get("n") : "~") + "|" + rs.Get("k") + "\n";
         return out;
     }
     std::unique_ptr<CNewsDataBase> m_db;
@@ -60,7 +60,8 @@ TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
     ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (n) VALUES (?)"));
     st.SetText(1, "x");
     EXPECT_TRUE(st.Execute());
-    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (n) VALUES (abs(?))")) << "a statement object can be reused";
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (n) VALUES (abs(?))"))
+        << "a statement object can be reused";
     st.SetText(1, "-3");
     EXPECT_TRUE(st.Execute());
     EXPECT_EQ(Rows(), "~|x|text\n~|3|integer\n");
