@@ -1,10 +1,16 @@
 #include "editor/editing/undo_engine.h"
 
 #include "editor/editing/undo_objects.h"
+#include "editor/model/con_style.h"
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
@@ -49,8 +55,7 @@ bool NavigationRecorded()
     return ZarnSettings().UndoableNavigation != 0;
 }
 
-// Kinds whose payload this engine writes and reads. Records of the style
-// tables and of the shadow settings are not stored yet.
+// Kinds whose payload this engine writes and reads.
 bool IsStoredKind(int nKind)
 {
     switch (nKind)
@@ -83,6 +88,14 @@ bool IsStoredKind(int nKind)
     case UDOC_GRPCREATE:
     case UDOC_GRPDELOBJ:
     case UDOC_FIGASSIND:
+    case UDOC_SHADOW:
+    case UDOC_FSMOD:
+    case UDOC_CSMOD:
+    case UDOC_FSTYLECLRS:
+    case UDOC_CSTYLECLRS:
+    case UDOC_FIGCOLORS:
+    case UDOC_CONCOLORS:
+    case UDOC_CONENDSYM:
         return true;
     default:
         return nKind >= UDOC_FIGSTYLE && nKind <= UDOC_CONSTYLEDEL;
@@ -144,6 +157,73 @@ CConnector* FindCon(CZarnDoc& doc, int nId)
 CStaple* FindStaple(CZarnDoc& doc, int nId)
 {
     return doc.m_pStapleList ? static_cast<CStaple*>(doc.m_pStapleList->FindById(nId)) : nullptr;
+}
+
+// The style tables cap the count a colour record may claim, so a damaged
+// count cannot make the replay read far.
+constexpr int kMaxRecordedStyles = 0x10000;
+
+void PushConColors(CUndoStream& s, const CConAttribs& a)
+{
+    s.PushInt32((int32_t)a.m_crColor)
+        .PushInt32((int32_t)a.m_crEnd1FillColor)
+        .PushInt32((int32_t)a.m_crEnd2FillColor)
+        .PushInt32((int32_t)a.m_crFIFillClr)
+        .PushInt32((int32_t)a.m_crFIBdrClr);
+}
+
+// Reads the five connector colours; the attributes change only when the
+// record is whole.
+bool PopConColors(CUndoStream& s, CConAttribs& a)
+{
+    int32_t color, end1, end2, fiFill, fiBorder;
+    s.PopInt32(fiBorder).PopInt32(fiFill).PopInt32(end2).PopInt32(end1).PopInt32(color);
+    if (s.IsBad())
+        return false;
+    a.m_crColor = (COLORREF)color;
+    a.m_crEnd1FillColor = (COLORREF)end1;
+    a.m_crEnd2FillColor = (COLORREF)end2;
+    a.m_crFIFillClr = (COLORREF)fiFill;
+    a.m_crFIBdrClr = (COLORREF)fiBorder;
+    return true;
+}
+
+void PopConColorsInto(const CConAttribs& from, CConAttribs& to)
+{
+    to.m_crColor = from.m_crColor;
+    to.m_crEnd1FillColor = from.m_crEnd1FillColor;
+    to.m_crEnd2FillColor = from.m_crEnd2FillColor;
+    to.m_crFIFillClr = from.m_crFIFillClr;
+    to.m_crFIBdrClr = from.m_crFIBdrClr;
+}
+
+CFigStyle* FindFigStyle(CZarnDoc& doc, const CString& name)
+{
+    CFigStylesLibrary* pLib = doc.GetFigStyles();
+    return pLib ? pLib->GetFigStyle(pLib->FindByName(name)) : nullptr;
+}
+
+CConStyle* FindConStyle(CZarnDoc& doc, const CString& name)
+{
+    CConStylesLibrary* pLib = doc.GetConStyles();
+    return pLib ? pLib->GetConStyle(pLib->FindByName(name)) : nullptr;
+}
+
+// Flipping swaps the connector's ends and mirrors its label along it; doing
+// it a second time gives the connector as it was.
+void FlipConnectorBack(CZarnDoc& doc, CConnector* pCon)
+{
+    pCon->SwapEnds();
+    for (POSITION pos = doc.m_pStapleList ? doc.m_pStapleList->GetTailPosition() : nullptr; pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetPrevObj(pos));
+        if (pStaple->m_pCon != pCon || !(pStaple->IsConLabel() || pStaple->IsLatLabel()))
+            continue;
+        pStaple->m_nConPos = 255 - pStaple->m_nConPos;
+        if (pStaple->IsLatLabel() && pStaple->m_nLateralConsistency == 1)
+            pStaple->m_nLateralOffset = -pStaple->m_nLateralOffset;
+        break;
+    }
 }
 
 // Recomputes the connectors ending at the figure.
@@ -353,6 +433,83 @@ CUndoStream& CUndoEngine::WriteUndoRecord(CZarnDoc& doc, CUndoStream& s, int nKi
         if (pOwn)
             PushConPtList(s, *pOwn);
         s.PushInt32(pOwn ? 1 : 0).PushInt32(pFig->GetId());
+        break;
+    }
+    case UDOC_SHADOW:
+    {
+        CShadowEffect shadow;
+        if (doc.m_pShadow)
+            shadow = *doc.m_pShadow;
+        s.PushRecord(shadow);
+        break;
+    }
+    case UDOC_FSMOD:
+    {
+        CFigStyle* pStyle = va_arg(args, CFigStyle*);
+        PushFigAttribs(s, pStyle->m_attribs);
+        s.PushInt32(pStyle->m_nHeight).PushInt32(pStyle->m_nWidth).PushString(pStyle->m_strName);
+        break;
+    }
+    case UDOC_CSMOD:
+    {
+        CConStyle* pStyle = va_arg(args, CConStyle*);
+        s.PushRecord(pStyle->m_attribs).PushString(pStyle->m_strName);
+        break;
+    }
+    case UDOC_FSTYLECLRS:
+    {
+        int n = 0;
+        if (CFigStylesLibrary* pLib = doc.GetFigStyles())
+            for (CFigStyle* pStyle; (pStyle = pLib->GetFigStyle(n)) != nullptr; ++n)
+                s.PushRecord(pStyle->m_attribs.m_fill)
+                    .PushInt32((int32_t)pStyle->m_attribs.m_crBorderColor)
+                    .PushInt32((int32_t)pStyle->m_attribs.m_crTextColor)
+                    .PushString(pStyle->m_strName);
+        s.PushInt32(n);
+        break;
+    }
+    case UDOC_CSTYLECLRS:
+    {
+        int n = 0;
+        if (CConStylesLibrary* pLib = doc.GetConStyles())
+            for (CConStyle* pStyle; (pStyle = pLib->GetConStyle(n)) != nullptr; ++n)
+            {
+                PushConColors(s, pStyle->m_attribs);
+                s.PushString(pStyle->m_strName);
+            }
+        s.PushInt32(n);
+        break;
+    }
+    case UDOC_FIGCOLORS:
+    {
+        CFigure* pFig = va_arg(args, CFigure*);
+        s.PushRecord(pFig->m_attribs.m_fill)
+            .PushInt32((int32_t)pFig->m_attribs.m_crBorderColor)
+            .PushInt32((int32_t)pFig->m_attribs.m_crTextColor)
+            .PushInt32(pFig->GetId());
+        break;
+    }
+    case UDOC_CONCOLORS:
+    {
+        CConnector* pCon = va_arg(args, CConnector*);
+        PushConColors(s, pCon->m_attribs);
+        s.PushInt32(pCon->GetId());
+        break;
+    }
+    case UDOC_CONENDSYM:
+    {
+        CConnector* pCon = va_arg(args, CConnector*);
+        int nEnd = va_arg(args, int);
+        CEndSymbolsLibrary* pLib = doc.GetEndSymbols();
+        CEndSymbol* pSym = (pLib && (nEnd == 1 || nEnd == 2))
+                               ? pLib->GetSymbol(nEnd == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2)
+                               : nullptr;
+        // Without a symbol to name the record holds the id -1 alone, so that
+        // the reader can tell it from a whole one.
+        if (pSym)
+            s.PushString(pSym->m_strName).PushInt32(nEnd).PushInt32(pCon->GetId());
+        else
+            s.PushInt32(-1);
         break;
     }
     default:
@@ -802,6 +959,11 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         }
         case UDOC_CONFLIP:
             s.PopInt32(id);
+            if (CConnector* pCon = s.IsBad() ? nullptr : FindCon(doc, id))
+            {
+                FlipConnectorBack(doc, pCon);
+                bRepaint = true;
+            }
             break;
         case UDOC_TOCLIPBD:
             if (m_emptyOwnClipboard)
@@ -882,6 +1044,131 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         {
             int32_t groupId = 0;
             s.PopInt32(groupId).PopInt32(id);
+            break;
+        }
+        case UDOC_SHADOW:
+        {
+            CShadowEffect shadow;
+            s.PopRecord(shadow);
+            if (!s.IsBad() && doc.m_pShadow)
+            {
+                doc.m_pShadow->Assign(shadow);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_FSMOD:
+        {
+            CString name;
+            int32_t height = 0, width = 0;
+            CFigAttribs attribs;
+            s.PopString(name).PopInt32(width).PopInt32(height);
+            PopFigAttribs(s, attribs);
+            if (CFigStyle* pStyle = s.IsBad() ? nullptr : FindFigStyle(doc, name))
+            {
+                pStyle->m_attribs = attribs;
+                pStyle->m_nHeight = height;
+                pStyle->m_nWidth = width;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_CSMOD:
+        {
+            CString name;
+            CConAttribs attribs;
+            s.PopString(name).PopRecord(attribs);
+            if (CConStyle* pStyle = s.IsBad() ? nullptr : FindConStyle(doc, name))
+            {
+                pStyle->m_attribs = attribs;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_FSTYLECLRS:
+        {
+            int32_t n = 0;
+            s.PopInt32(n);
+            if (n < 0 || n > kMaxRecordedStyles)
+                s.SetBad();
+            for (int i = 0; i < n && !s.IsBad(); ++i)
+            {
+                CString name;
+                int32_t text = 0, border = 0;
+                CFillEffect fill;
+                s.PopString(name).PopInt32(text).PopInt32(border).PopRecord(fill);
+                if (CFigStyle* pStyle = s.IsBad() ? nullptr : FindFigStyle(doc, name))
+                {
+                    pStyle->m_attribs.m_fill = fill;
+                    pStyle->m_attribs.m_crBorderColor = (COLORREF)border;
+                    pStyle->m_attribs.m_crTextColor = (COLORREF)text;
+                    bRepaint = true;
+                }
+            }
+            break;
+        }
+        case UDOC_CSTYLECLRS:
+        {
+            int32_t n = 0;
+            s.PopInt32(n);
+            if (n < 0 || n > kMaxRecordedStyles)
+                s.SetBad();
+            for (int i = 0; i < n && !s.IsBad(); ++i)
+            {
+                CString name;
+                CConAttribs colors;
+                if (s.PopString(name).IsBad() || !PopConColors(s, colors))
+                    break;
+                if (CConStyle* pStyle = FindConStyle(doc, name))
+                {
+                    PopConColorsInto(colors, pStyle->m_attribs);
+                    bRepaint = true;
+                }
+            }
+            break;
+        }
+        case UDOC_FIGCOLORS:
+        {
+            int32_t text = 0, border = 0;
+            CFillEffect fill;
+            s.PopInt32(id).PopInt32(text).PopInt32(border).PopRecord(fill);
+            if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
+            {
+                pFig->m_attribs.m_fill = fill;
+                pFig->m_attribs.m_crBorderColor = (COLORREF)border;
+                pFig->m_attribs.m_crTextColor = (COLORREF)text;
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_CONCOLORS:
+        {
+            CConAttribs colors;
+            if (s.PopInt32(id).IsBad() || !PopConColors(s, colors))
+                break;
+            if (CConnector* pCon = FindCon(doc, id))
+            {
+                PopConColorsInto(colors, pCon->m_attribs);
+                bRepaint = true;
+            }
+            break;
+        }
+        case UDOC_CONENDSYM:
+        {
+            s.PopInt32(id);
+            if (s.IsBad() || id == -1)
+                break;
+            int32_t end = 0;
+            CString name;
+            s.PopInt32(end).PopString(name);
+            CEndSymbolsLibrary* pLib = doc.GetEndSymbols();
+            int nIndex = (!s.IsBad() && pLib) ? pLib->FindByName(name) : -1;
+            CConnector* pCon = nIndex >= 0 && (end == 1 || end == 2) ? FindCon(doc, id) : nullptr;
+            if (pCon)
+            {
+                (end == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2) = nIndex;
+                bRepaint = true;
+            }
             break;
         }
         default:

@@ -12,8 +12,6 @@ static_assert(std::is_trivially_copyable_v<CConAttribs>);
 static_assert(std::is_trivially_copyable_v<CFillEffect>);
 static_assert(std::is_trivially_copyable_v<LOGFONT>);
 
-namespace
-{
 // The figure attributes member by member (the font entry is not plain data).
 void PushFigAttribs(CUndoStream& s, const CFigAttribs& a)
 {
@@ -78,7 +76,6 @@ void PopFigAttribs(CUndoStream& s, CFigAttribs& a)
     a.m_bHideText = hide;
     a.m_fill = fill;
 }
-} // namespace
 
 void PushConPtList(CUndoStream& s, const CConPtList& list)
 {

@@ -11,6 +11,11 @@ class CConnector;
 class CStaple;
 class CConPtList;
 class CConPtHolder;
+struct CFigAttribs;
+
+void PushFigAttribs(CUndoStream& s, const CFigAttribs& a);
+// Leaves the attributes untouched on a damaged record.
+void PopFigAttribs(CUndoStream& s, CFigAttribs& a);
 
 void PushConPtList(CUndoStream& s, const CConPtList& list);
 // Reads a list and makes it the holder's own; false on a damaged record.

@@ -25,6 +25,8 @@ public:
 
     int GetCount() const { return m_nCount; }
     bool IsBad() const { return m_bBad; }
+    // For a reader that finds a value no whole record can hold.
+    void SetBad() { m_bBad = true; }
 
     CUndoStream& PushByte(BYTE v) { return PushRaw(&v, 1); }
     CUndoStream& PushInt16(int16_t v) { return PushRaw(&v, 2); }

@@ -1,13 +1,20 @@
 #include "editor/editing/undo_engine.h"
+#include "editor/model/con_style.h"
 #include "editor/model/connector.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -207,4 +214,226 @@ TEST_F(UndoObjectsTest, ChangedObjectsTakeTheirRecordedFieldsBack)
     EXPECT_EQ(pStaple->m_nOffsetY, 10);
     EXPECT_EQ(pStaple->m_pFig2, pLabel);
     EXPECT_TRUE(pA->m_hotZone.HasPoints());
+}
+
+TEST_F(UndoObjectsTest, StyleRecordsGiveTheStylesTheirAttributesSizesAndColoursBack)
+{
+    ASSERT_TRUE(doc->OnNewDocument());
+    CFigStylesLibrary* figStyles = doc->GetFigStyles();
+    CConStylesLibrary* conStyles = doc->GetConStyles();
+    ASSERT_TRUE(figStyles && conStyles);
+    CFigStyle* pBox = figStyles->NewStyle();
+    CFigStyle* pGone = figStyles->NewStyle();
+    CConStyle* pLine = conStyles->NewStyle();
+    ASSERT_TRUE(pBox && pGone && pLine);
+    pBox->m_strName = "Box";
+    pBox->m_attribs.m_nBorderWidth = 3;
+    pBox->m_attribs.m_crBorderColor = RGB(1, 2, 3);
+    pBox->m_attribs.m_crTextColor = RGB(4, 5, 6);
+    pBox->m_attribs.m_fill.m_crFillColorSolid = RGB(7, 8, 9);
+    pBox->m_attribs.m_font.m_lf.lfHeight = -40;
+    pBox->m_nHeight = 100;
+    pBox->m_nWidth = 200;
+    pGone->m_strName = "Gone";
+    pGone->m_attribs.m_crBorderColor = RGB(10, 10, 10);
+    pLine->m_strName = "Line";
+    pLine->m_attribs.m_nLineWidth = 2;
+    pLine->m_attribs.m_crColor = RGB(20, 21, 22);
+    pLine->m_attribs.m_crEnd1FillColor = RGB(23, 24, 25);
+    pLine->m_attribs.m_crFIBdrClr = RGB(26, 27, 28);
+    const CConAttribs lineBefore = pLine->m_attribs;
+
+    // What scaling and applying a colour scheme record before they change
+    // the styles.
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SCALE), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_FSTYLECLRS), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_FSMOD, pBox), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSMOD, pLine), 1);
+    doc->UndoEndStep();
+    pBox->m_attribs.m_nBorderWidth = 6;
+    pBox->m_attribs.m_crBorderColor = RGB(90, 90, 90);
+    pBox->m_attribs.m_crTextColor = RGB(91, 91, 91);
+    pBox->m_attribs.m_fill.m_crFillColorSolid = RGB(92, 92, 92);
+    pBox->m_attribs.m_font.m_lf.lfHeight = -80;
+    pBox->m_nHeight = 200;
+    pBox->m_nWidth = 400;
+    pLine->m_attribs.m_nLineWidth = 4;
+    pLine->m_attribs.m_crColor = RGB(93, 93, 93);
+    pLine->m_attribs.m_crEnd1FillColor = RGB(94, 94, 94);
+    pLine->m_attribs.m_crFIBdrClr = RGB(95, 95, 95);
+    // A style renamed since the record was written is no longer found.
+    pGone->m_strName = "Renamed";
+    pGone->m_attribs.m_crBorderColor = RGB(99, 99, 99);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_SCALE);
+    EXPECT_EQ(pBox->m_attribs.m_nBorderWidth, 3);
+    EXPECT_EQ(pBox->m_attribs.m_crBorderColor, RGB(1, 2, 3));
+    EXPECT_EQ(pBox->m_attribs.m_crTextColor, RGB(4, 5, 6));
+    EXPECT_EQ(pBox->m_attribs.m_fill.m_crFillColorSolid, RGB(7, 8, 9));
+    EXPECT_EQ(pBox->m_attribs.m_font.m_lf.lfHeight, -40);
+    EXPECT_EQ(pBox->m_nHeight, 100);
+    EXPECT_EQ(pBox->m_nWidth, 200);
+    EXPECT_EQ(std::memcmp(&pLine->m_attribs, &lineBefore, sizeof lineBefore), 0);
+    EXPECT_EQ(pGone->m_attribs.m_crBorderColor, RGB(99, 99, 99));
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(UndoObjectsTest, ColourRecordsRestoreOnlyTheColours)
+{
+    ASSERT_TRUE(doc->OnNewDocument());
+    CConStyle* pLine = doc->GetConStyles()->NewStyle();
+    ASSERT_TRUE(pLine);
+    pLine->m_strName = "Line";
+    pLine->m_attribs.m_crEnd2FillColor = RGB(1, 1, 1);
+    pLine->m_attribs.m_crFIFillClr = RGB(2, 2, 2);
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pB);
+    pA->m_attribs.m_crBorderColor = RGB(3, 3, 3);
+    pA->m_attribs.m_crTextColor = RGB(4, 4, 4);
+    pA->m_attribs.m_fill.m_nFillType = 1;
+    pA->m_attribs.m_fill.m_crFillColorSolid = RGB(5, 5, 5);
+    pA->m_attribs.m_nBorderWidth = 1;
+    pCon->m_attribs.m_crColor = RGB(6, 6, 6);
+    pCon->m_attribs.m_crEnd1FillColor = RGB(7, 7, 7);
+    pCon->m_attribs.m_crEnd2FillColor = RGB(8, 8, 8);
+    pCon->m_attribs.m_crFIFillClr = RGB(9, 9, 9);
+    pCon->m_attribs.m_crFIBdrClr = RGB(10, 10, 10);
+    pCon->m_attribs.m_nLineWidth = 1;
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_COLORSCHEME), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_FIGCOLORS, pA), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONCOLORS, pCon), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
+    doc->UndoEndStep();
+    pA->m_attribs.m_crBorderColor = pA->m_attribs.m_crTextColor = RGB(50, 50, 50);
+    pA->m_attribs.m_fill.m_nFillType = 2;
+    pA->m_attribs.m_fill.m_crFillColorSolid = RGB(51, 51, 51);
+    pA->m_attribs.m_nBorderWidth = 5;
+    pCon->m_attribs.m_crColor = pCon->m_attribs.m_crEnd1FillColor = pCon->m_attribs.m_crEnd2FillColor = RGB(52, 0, 0);
+    pCon->m_attribs.m_crFIFillClr = pCon->m_attribs.m_crFIBdrClr = RGB(53, 0, 0);
+    pCon->m_attribs.m_nLineWidth = 5;
+    pLine->m_attribs.m_crEnd2FillColor = pLine->m_attribs.m_crFIFillClr = RGB(54, 0, 0);
+    pLine->m_attribs.m_nLineWidth = 7;
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_COLORSCHEME);
+    EXPECT_EQ(pA->m_attribs.m_crBorderColor, RGB(3, 3, 3));
+    EXPECT_EQ(pA->m_attribs.m_crTextColor, RGB(4, 4, 4));
+    EXPECT_EQ(pA->m_attribs.m_fill.m_nFillType, 1);
+    EXPECT_EQ(pA->m_attribs.m_fill.m_crFillColorSolid, RGB(5, 5, 5));
+    EXPECT_EQ(pA->m_attribs.m_nBorderWidth, 5) << "not a colour";
+    EXPECT_EQ(pCon->m_attribs.m_crColor, RGB(6, 6, 6));
+    EXPECT_EQ(pCon->m_attribs.m_crEnd1FillColor, RGB(7, 7, 7));
+    EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor, RGB(8, 8, 8));
+    EXPECT_EQ(pCon->m_attribs.m_crFIFillClr, RGB(9, 9, 9));
+    EXPECT_EQ(pCon->m_attribs.m_crFIBdrClr, RGB(10, 10, 10));
+    EXPECT_EQ(pCon->m_attribs.m_nLineWidth, 5) << "not a colour";
+    EXPECT_EQ(pLine->m_attribs.m_crEnd2FillColor, RGB(1, 1, 1));
+    EXPECT_EQ(pLine->m_attribs.m_crFIFillClr, RGB(2, 2, 2));
+    EXPECT_EQ(pLine->m_attribs.m_nLineWidth, 7) << "not a colour";
+}
+
+TEST_F(UndoObjectsTest, ShadowSettingsComeBack)
+{
+    CShadowEffect shadow;
+    shadow.m_nShadowEffectType = 1;
+    shadow.m_nShadowX = 8;
+    shadow.m_nShadowY = 6;
+    shadow.m_nShadowBlurRadius = 4;
+    doc->m_pShadow = &shadow;
+    const CShadowEffect before = shadow;
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETSHADOWS), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_SHADOW), 1);
+    doc->UndoEndStep();
+    shadow.Scale(2.0f);
+    shadow.m_crShadowColor = RGB(200, 0, 0);
+    ASSERT_FALSE(shadow.IsEqual(before));
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_SETSHADOWS);
+    EXPECT_TRUE(shadow.IsEqual(before));
+    doc->m_pShadow = nullptr;
+}
+
+TEST_F(UndoObjectsTest, StyleColourRecordClaimingTooManyStylesClearsTheHistory)
+{
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_COLORSCHEME), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
+    doc->UndoEndStep();
+    // The count sits just before the kind byte, ahead of the trailer.
+    BYTE* pCount = doc->m_pUndoWrite - kUndoTrailerBytes - 1 - 4;
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(pCount, &huge, 4);
+
+    EXPECT_EQ(Undo(doc.get()), 0);
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(UndoObjectsTest, FlippedConnectorAndItsLateralLabelFlipBack)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(150, 40, 200, 60);
+    CConnector* pCon = AddCon(pA, pB);
+    pCon->m_nConPtId1 = 3;
+    auto* pStaple = new CStaple(doc.get());
+    doc->AppendStaple(pStaple);
+    pStaple->SetId(doc->m_nNextStpId++);
+    pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 40, 127);
+    pStaple->m_nStapleType = STAPLE_LATLBL;
+    pStaple->m_nConPos = 40;
+    pStaple->m_nLateralOffset = 30;
+    pStaple->m_nLateralConsistency = 1;
+    const CPoint end1 = pCon->m_ptEnd1, end2 = pCon->m_ptEnd2;
+
+    // What flipping does: the ends swap and the label moves to the mirrored
+    // place on the other side.
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FLIP), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONFLIP, pCon), 1);
+    pCon->SwapEnds();
+    pStaple->m_nConPos = 255 - 40;
+    pStaple->m_nLateralOffset = -30;
+    doc->UndoEndStep();
+    ASSERT_EQ(pCon->m_pFig1, pB);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FLIP);
+    EXPECT_EQ(pCon->m_pFig1, pA);
+    EXPECT_EQ(pCon->m_pFig2, pB);
+    EXPECT_EQ(pCon->m_nConPtId1, 3);
+    EXPECT_EQ(pCon->m_nConPtId2, -1);
+    EXPECT_EQ(pCon->m_ptEnd1, end1);
+    EXPECT_EQ(pCon->m_ptEnd2, end2);
+    EXPECT_EQ(pStaple->m_nConPos, 40);
+    EXPECT_EQ(pStaple->m_nLateralOffset, 30);
+}
+
+TEST_F(UndoObjectsTest, EndSymbolComesBackByNameAndAnUnnamedEndRestoresNothing)
+{
+    ASSERT_TRUE(doc->OnNewDocument());
+    CEndSymbolsLibrary* symbols = doc->GetEndSymbols();
+    ASSERT_TRUE(symbols);
+    ASSERT_GE(symbols->GetCount(), 3);
+    CConnector* pCon = AddCon(AddFig(0, 0, 100, 100), AddFig(300, 0, 400, 100));
+    pCon->m_attribs.m_nEnd1 = 99999; // names no symbol
+    pCon->m_attribs.m_nEnd2 = 1;
+    pCon->m_attribs.m_crEnd2FillColor = RGB(1, 2, 3);
+
+    // What setting an end symbol records; the unnamed end writes the short
+    // record, which must not be taken for a whole one.
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETCONENDSYMBOL), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONCOLORS, pCon), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONENDSYM, pCon, 2), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONENDSYM, pCon, 1), 1);
+    pCon->m_attribs.m_nEnd1 = 0;
+    pCon->m_attribs.m_nEnd2 = 2;
+    pCon->m_attribs.m_crEnd2FillColor = RGB(255, 255, 255);
+    doc->UndoEndStep();
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_SETCONENDSYMBOL);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2, symbols->FindByName(symbols->GetSymbol(1)->m_strName));
+    EXPECT_EQ(pCon->m_attribs.m_nEnd1, 0) << "the old end named no symbol";
+    EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor, RGB(1, 2, 3));
+    EXPECT_FALSE(doc->CanUndo());
 }
