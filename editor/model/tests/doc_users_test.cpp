@@ -1,5 +1,6 @@
 #include "editor/model/connector.h"
 #include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/styles_library.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -141,5 +143,42 @@ TEST_F(DocUsersTest, StylePurgeDropsUnusedStylesAndRenumbersTheObjects)
     ASSERT_TRUE(figStyles->Delete(busy));
     doc->OnFigStyleDeleted(busy, false);
     EXPECT_EQ(-1, f->m_nStyle);
+}
+
+TEST_F(DocUsersTest, StyleFindsItsSymbolAndFallsBackToTheSymbolOutline)
+{
+    CFigSymbolsLibrary* figs = doc->GetFigSymbols();
+    CFigureSymbol zoned;
+    zoned.m_strName = "zoned";
+    const CFloatPoint tri[4] = {CFloatPoint(0, 0), CFloatPoint(2048, 0), CFloatPoint(1024, 2048),
+                                CFloatPoint(0, 0)};
+    ASSERT_TRUE(zoned.m_hotZone.SetPoints(4, tri));
+    const int index = figs->AddOrReplace(&zoned);
+
+    CFigStyle style;
+    std::vector<CFloatPoint> pts(2048);
+    int n = 0;
+    for (int bad : {-1, figs->GetCount()})
+    {
+        style.m_attribs.m_nSymbol = bad;
+        EXPECT_EQ(nullptr, style.GetSymbolDef(doc.get()));
+        EXPECT_FALSE(style.HasHotZone(figs));
+        EXPECT_FALSE(style.GetHotZonePoints(n, pts.data(), figs));
+    }
+    style.m_attribs.m_nSymbol = index;
+    EXPECT_EQ(nullptr, style.GetSymbolDef(nullptr));
+    EXPECT_FALSE(style.HasHotZone(nullptr));
+    ASSERT_EQ(figs->GetSymbol(index), style.GetSymbolDef(doc.get()));
+
+    EXPECT_TRUE(style.HasHotZone(figs));
+    ASSERT_TRUE(style.GetHotZonePoints(n, pts.data(), figs));
+    ASSERT_EQ(4, n);
+    EXPECT_FLOAT_EQ(1024.0f, pts[2].m_fX);
+
+    // The style's own outline wins over the symbol's.
+    const POINT own[5] = {{0, 0}, {2048, 0}, {2048, 2048}, {0, 2048}, {0, 0}};
+    ASSERT_TRUE(style.SetHotZonePoints(5, own));
+    ASSERT_TRUE(style.GetHotZonePoints(n, pts.data(), figs));
+    EXPECT_EQ(5, n);
 }
 } // namespace
