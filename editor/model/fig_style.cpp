@@ -1,6 +1,9 @@
 #include "editor/model/fig_style.h"
 
 #include "editor/model/behavior_flags.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/zarn_doc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,4 +109,37 @@ CConPtList* CFigStyle::GetConPtList(int bOwnOnly)
 {
     if (m_attribs.m_dwBehavior[0] & BF1_NO_CONNECT) return nullptr;
     return m_conPts.GetList(bOwnOnly);
+}
+
+namespace
+{
+const CFigureSymbol* SymbolAt(const CFigSymbolsLibrary* pSymbols, int index)
+{
+    if (!pSymbols || index < 0 || index >= pSymbols->GetCount()) return nullptr;
+    return pSymbols->GetSymbol(index);
+}
+} // namespace
+
+CFigureSymbol* CFigStyle::GetSymbolDef(const CZarnDoc* pDoc) const
+{
+    if (!pDoc) return nullptr;
+    const CFigSymbolsLibrary* pSymbols = pDoc->GetFigSymbols();
+    const int index = m_attribs.m_nSymbol;
+    if (!pSymbols || index < 0 || index >= pSymbols->GetCount()) return nullptr;
+    return pSymbols->GetSymbol(index);
+}
+
+bool CFigStyle::HasHotZone(const CFigSymbolsLibrary* pSymbols) const
+{
+    if (HasOwnHotZone()) return true;
+    const CFigureSymbol* p = SymbolAt(pSymbols, m_attribs.m_nSymbol);
+    return p && p->HasHotZone();
+}
+
+bool CFigStyle::GetHotZonePoints(int& n, CFloatPoint* pts, const CFigSymbolsLibrary* pSymbols,
+                                 const SIZE* pSize) const
+{
+    if (HasOwnHotZone()) return m_hotZone.GetPoints(n, pts);
+    const CFigureSymbol* p = SymbolAt(pSymbols, m_attribs.m_nSymbol);
+    return p && p->GetHotZonePoints(n, pts, pSize);
 }

@@ -8,6 +8,10 @@
 #include "editor/model/hot_zone.h"
 #include "editor/model/style.h"
 
+class CFigureSymbol;
+class CFigSymbolsLibrary;
+class CZarnDoc;
+
 class CFigStyle : public CStyle
 {
 public:
@@ -28,6 +32,15 @@ public:
     // The style's own outline placed into a rectangle with its anchor modes
     // and rounded; 0 (out untouched) without an outline.
     int GetHotZoneInRect(int& n, POINT* pts, int capacity, const RECT& rc) const;
+    // The document's figure symbol at the style's Symbol index; NULL for
+    // no document or an index outside its table.
+    CFigureSymbol* GetSymbolDef(const CZarnDoc* pDoc) const;
+    // The style's own outline, else its symbol's (looked up in the table).
+    bool HasHotZone(const CFigSymbolsLibrary* pSymbols) const;
+    // The own outline's points, else the symbol's resolved for the size;
+    // false without either. pts holds 2048 points.
+    bool GetHotZonePoints(int& n, CFloatPoint* pts, const CFigSymbolsLibrary* pSymbols,
+                          const SIZE* pSize = nullptr) const;
     // DefaultText, else the name, else "Label".
     void GetLabelText(CString& out) const;
     // Whether the drop-shadow command applies to figures of the style.

@@ -11,11 +11,13 @@
 #pragma once
 
 #include "editor/model/group_list.h"
+#include "editor/model/library.h"
 #include "editor/model/line_spacing.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/page_setup_types.h"
 #include "editor/model/serial_stamp.h"
 #include "editor/model/style_buttons.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/undo_api.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -49,7 +51,7 @@ enum DocInitStep : int
     DOCINIT_MOVESET,
 };
 
-class CZarnDoc : public CDocBase
+class CZarnDoc : public CDocBase, public ISymbolUsers, public IStyleUsers
 {
     wxDECLARE_DYNAMIC_CLASS(CZarnDoc);
 
@@ -145,6 +147,22 @@ public:
     void ClearCurConStyleBinding();
     void ClearCurLblStyle();
     int ReturnToStyleMode(int nKind);
+
+    // --- Which table entries the objects use (figures, labels, connectors
+    // of the object list); the tables ask while they merge and purge ---
+    bool IsFigSymbolUsed(int index) override;
+    void ShiftFigSymbolIndexes(int deleted) override;
+    void ReplaceFigSymbolIndex(int oldIndex, int newIndex) override;
+    bool IsEndSymbolUsed(int index) override;
+    void ShiftEndSymbolIndexes(int deleted) override;
+    bool IsFigStyleUsed(int index) override;
+    bool IsConStyleUsed(int index) override;
+    void OnFigStyleDeleted(int index, bool bBefore) override;
+    void OnConStyleDeleted(int index) override;
+    // Releasing a picture's use is the picture store's work; while the
+    // document has no store (m_pGraphicList NULL) no use is counted, so
+    // none is released.
+    void UnregisterGraphic(int type, DWORD handle) override;
 
     // --- Services for other parts of the program ---
     int GetViewWindowCmdId(wxWindow* pWnd) const;

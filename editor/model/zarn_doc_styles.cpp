@@ -51,6 +51,8 @@ void CZarnDoc::EmptyTables()
     if (!m_pEndSymbols) m_pEndSymbols = new (std::nothrow) CEndSymbolsLibrary;
     if (!m_pFigStyles) m_pFigStyles = new (std::nothrow) CFigStylesLibrary(this);
     if (!m_pConStyles) m_pConStyles = new (std::nothrow) CConStylesLibrary(this);
+    if (m_pFigStyles) m_pFigStyles->SetUsers(this);
+    if (m_pConStyles) m_pConStyles->SetUsers(this);
     if (m_pFigStyles) m_pFigStyles->Clear();
     if (m_pConStyles) m_pConStyles->Clear();
     if (m_pFigSymbols) m_pFigSymbols->RemoveAll();
