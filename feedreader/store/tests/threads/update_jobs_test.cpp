@@ -147,7 +147,7 @@ class UpdateJobsTest : public storetest::FeedDbTest
 protected:
     static void SetUpTestSuite()
     {
-        g_loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        g_loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
         g_activeLoop = std::make_unique<wxEventLoopActivator>(g_loop.get());
         ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow());
     }
