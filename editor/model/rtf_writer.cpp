@@ -568,6 +568,10 @@ namespace
 // Prunes the colour table (font false) or the font table (font true).
 int PruneTable(CString& text, int keepFirst, bool font)
 {
+    int groupStart = 0, groupLength = 0;
+    if (!(font ? FindFontTableGroup(text, groupStart, groupLength)
+               : FindColorTableGroup(text, groupStart, groupLength)))
+        return 0;
     const int wordKind = font ? RTF_FONT : RTF_COLOR;
     const int tableKind = font ? RTF_FONTTBL : RTF_COLORTBL;
     CRtfState state;
@@ -656,6 +660,10 @@ int PruneTable(CString& text, int keepFirst, bool font)
 // Merges equal entries of one table, renumbering the words; 1 when any.
 int MergeDuplicateEntries(CString& text, bool font)
 {
+    int groupStart = 0, groupLength = 0;
+    if (!(font ? FindFontTableGroup(text, groupStart, groupLength)
+               : FindColorTableGroup(text, groupStart, groupLength)))
+        return 0;
     CRtfState state;
     ReadRtfTables(text, state);
     const int count = font ? state.m_nFontCount : state.m_nColorCount;
@@ -807,10 +815,18 @@ int PruneFontTable(CString& text, int maxLength, int keepFirst)
 void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength,
                          int keepStartWords)
 {
-    PruneColorTable(text, maxLength, keepStartWords ? 0 : 1);
-    PruneFontTable(text, maxLength, keepStartWords ? 0 : 1);
-    MergeDuplicateEntries(text, false);
-    MergeDuplicateEntries(text, true);
+    // A rewritten table can come out a little longer than a damaged one
+    // was; a step that would take the text past the maximum is undone.
+    auto bounded = [&](auto&& step) {
+        const CString before = text;
+        step();
+        if (maxLength > 0 && text.GetLength() > maxLength && text.GetLength() > before.GetLength())
+            text = before;
+    };
+    bounded([&] { PruneColorTable(text, maxLength, keepStartWords ? 0 : 1); });
+    bounded([&] { PruneFontTable(text, maxLength, keepStartWords ? 0 : 1); });
+    bounded([&] { MergeDuplicateEntries(text, false); });
+    bounded([&] { MergeDuplicateEntries(text, true); });
     CollapseWordRuns(text, base);
     RemoveRedundantWords(text, base, keepStartWords);
 }

@@ -270,6 +270,14 @@ TEST(RtfNormalize, EqualColoursMergeAndWordRunsCollapse)
     CString soft("ab\\softline ");
     NormalizeTextTables(soft, &base, 4095, 0);
     EXPECT_STREQ(soft, "ab");
+
+    // Font entries outside a font table (a damaged text) are no table to
+    // tidy: nothing is added and the text does not grow.
+    CString damaged("{\\fo{\\f0 Arial;}{\\f0 Arial;}}x");
+    const int damagedLength = damaged.GetLength();
+    NormalizeTextTables(damaged, &base, damagedLength, 0);
+    EXPECT_LE(damaged.GetLength(), damagedLength);
+    EXPECT_EQ(std::string(damaged).find("fonttbl"), std::string::npos);
 }
 
 TEST(RtfConvert, PlainTextAndBack)
