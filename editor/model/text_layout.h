@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/model/line_spacing.h"
+#include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
@@ -137,3 +138,11 @@ void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nL
 void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat, CDC* pDC, const char* pszText,
                     int nRotation, const RECT& box, BOOL bClip, BOOL bDeviceUnits, BOOL bPerChar,
                     const CSize* pWindowExt, const CSize* pViewportExt, const CLineSpacing* pSpacing);
+
+// Re-wraps a text to the width of a box (its height for rotated text),
+// measuring on the display: soft breaks where lines must break, none where
+// a line has room. Caret, anchor and end positions (each may be NULL) stay
+// on their characters. bChanged tells whether the text changed; 0 on
+// failure.
+int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, int nRotation, int* pCaret,
+                    int* pAnchor, int* pEnd, int& bChanged);
