@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 int g_bDropAnchors = 0;
 
@@ -161,7 +162,9 @@ bool GetKindLayout(int kind, ShapeLayout& l)
 long long AvailableFrom(const BYTE* p)
 {
     const BYTE* buf = GetSymbolMapBuffer();
-    if (p >= buf && p < buf + CFigureSymbol::kCodeSize) return buf + CFigureSymbol::kCodeSize - p;
+    const BYTE* end = buf + CFigureSymbol::kCodeSize;
+    std::less<const BYTE*> before;
+    if (!before(p, buf) && before(p, end)) return end - p;
     return LLONG_MAX / 2;
 }
 

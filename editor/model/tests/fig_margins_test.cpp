@@ -405,3 +405,40 @@ TEST_F(FigMarginsDocTest, SetFigMarginsRaisesToOneStoresEachSideAndReplacesLabel
     EXPECT_TRUE(Near(AllInsets(box, f->GetBounds()), {1, 1, 1, 1}));
     EXPECT_EQ(g_spacings.back(), (std::array<int, 2>{10, 9}));
 }
+
+namespace
+{
+// An engine that refuses every record, as when the user cancels because the
+// undo buffer cannot grow.
+struct RefusingEngine : IUndoEngine
+{
+    int BeginStep(CZarnDoc&, int nCode) override { return code = nCode, 1; }
+    int Log(CZarnDoc&, int, va_list) override { return 0; }
+    int EndStep(CZarnDoc&) override { return ++ended, 1; }
+    int ContinueLastStep(CZarnDoc&, int) override { return 0; }
+    int GetLastStepCode(CZarnDoc&, const BYTE*, int*) override { return 0; }
+    int Undo(CZarnDoc&) override { return 0; }
+    void DropOldestStep(CZarnDoc&) override {}
+    void DropLastStep(CZarnDoc&) override {}
+    int code = 0, ended = 0;
+};
+} // namespace
+
+TEST_F(FigMarginsDocTest, ARefusedUndoRecordTakesTheChangeBack)
+{
+    const int box = AddSymbol(BoxR3());
+    CFigure* f = AddFig(box);
+    doc->ApplyFigMargins(11, 12, 13, 14, FALSE);
+    const auto before = Boxes(box);
+    RefusingEngine engine;
+    IUndoEngine* old = SetUndoEngine(&engine);
+    EXPECT_EQ(doc->SetFigMargins(30, 40, 50, 60, FALSE), 0);
+    SetUndoEngine(old);
+    EXPECT_EQ(engine.code, UDMAC_MARGINS);
+    EXPECT_EQ(engine.ended, 1);
+    EXPECT_EQ(doc->m_nFigMarginLeft, 11);
+    EXPECT_EQ(doc->m_nFigMarginBottom, 14);
+    EXPECT_EQ(Boxes(box), before);
+    EXPECT_TRUE(g_spacings.empty());
+    EXPECT_TRUE(Near(AllInsets(box, f->GetBounds()), {11, 12, 13, 14}));
+}
