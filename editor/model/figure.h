@@ -147,6 +147,9 @@ public:
     // --- Symbol, shadow, style ---
     BOOL HasSymbol() const;
     int GetTextBoxCount() const;
+    // Whether the figure's symbol splits it into text sectors of its own
+    // (never with automatic text scaling).
+    BOOL HasTextSectors() const;
     void GetShadowEffect(CShadowEffect& shadow) const;
     void LinkStyleConPts();
     int GetUmlKind();

@@ -25,6 +25,7 @@
 #include "platform/ui/doc_base.h"
 
 class CFile;
+class CFigure;
 class CShadowEffect;
 class CFigure;
 class CConnector;
@@ -244,6 +245,18 @@ public:
     // Page, poster and margins rectangles from the paper, orientation, grid
     // and margins.
     void RecalcPageRects();
+
+    // --- Figure text margins (left, right, top, bottom, each to its side) ---
+    // Insets the text boxes of one figure's symbol from their sectors by the
+    // margins (each at least 1) and fits the figure to its text; 0 when the
+    // figure takes no margins (no text sectors, picture, junction...).
+    int ApplyFigMarginsToFigure(CFigure* pFig, int nLeft, int nRight, int nTop, int nBottom);
+    // Stores the margins as they are and applies them to every figure and,
+    // with bStyles, to every figure style but the label styles.
+    void ApplyFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles);
+    // The user's setter: one undo step; margins below 1 become 1. 0 when the
+    // undo record was refused and the change was taken back.
+    int SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles);
 
     // Autosave copy and locked file, carried out by the file layer.
     BOOL DeleteAutoSaveTempFile();
