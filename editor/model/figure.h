@@ -160,6 +160,13 @@ public:
     // bits the rule changed and the bits the masks name are applied.
     void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
 
+    // --- Properties ---
+    // Writes the values the mask selects (figure_props.cpp); while an undo
+    // step is open, the figure's position, size and alignment locks drop
+    // their flags. TRUE when the rectangle changed.
+    BOOL SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
+                  const class CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors);
+
     // --- Rectangles ---
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
     BOOL IsWithinRect(const RECT& rc, int nExtra = 0) const;
