@@ -20,10 +20,8 @@ LabelAttribsChangedFn g_pfnAttribsChanged = nullptr;
 // that runs right to left (or, vertical, bottom to top).
 int SignedDistance(const CLineSeg& seg, int s, int nConsistency)
 {
-    if (nConsistency != 1)
-        return s;
-    if (seg.m_nX1 == seg.m_nX2)
-        return seg.m_nY2 < seg.m_nY1 ? -s : s;
+    if (nConsistency != 1) return s;
+    if (seg.m_nX1 == seg.m_nX2) return seg.m_nY2 < seg.m_nY1 ? -s : s;
     return seg.m_nX2 < seg.m_nX1 ? -s : s;
 }
 
@@ -42,8 +40,7 @@ int PlaceAlong(int nAt, int nLength, int a, int b, int& nStart)
             nStart = lo;
             return 0;
         }
-        if (nStart + nLength <= hi)
-            return 1;
+        if (nStart + nLength <= hi) return 1;
         nStart = hi - nLength;
         return 2;
     }
@@ -65,17 +62,15 @@ int PlaceAlong(int nAt, int nLength, int a, int b, int& nStart)
 void GetAnchorsForPosition(int nPos, CPoint& ptLabel, CPoint& ptOwner)
 {
     int ox, oy, lx, ly;
-    if (!CStaple::GetPositionAnchors(nPos, ox, oy, lx, ly))
-        ox = oy = lx = ly = 127;
+    if (!CStaple::GetPositionAnchors(nPos, ox, oy, lx, ly)) ox = oy = lx = ly = 127;
     ptLabel = CPoint(lx, ly);
     ptOwner = CPoint(ox, oy);
 }
 
-BOOL CalcFigLabelAnchors(const CFigure* pLabel, const CFigure* pOwner, int nPos, CPoint& ptOwnerAnchor,
-                         CPoint& ptLabelAnchor, CSize& offset)
+BOOL CalcFigLabelAnchors(const CFigure* pLabel, const CFigure* pOwner, int nPos,
+                         CPoint& ptOwnerAnchor, CPoint& ptLabelAnchor, CSize& offset)
 {
-    if (!pLabel || !pOwner || pOwner->IsLabel())
-        return FALSE;
+    if (!pLabel || !pOwner || pOwner->IsLabel()) return FALSE;
     GetAnchorsForPosition(nPos, ptLabelAnchor, ptOwnerAnchor);
     CPoint ptLabel = CStaple::AnchorPoint(pLabel->m_rcBounds, ptLabelAnchor.x, ptLabelAnchor.y);
     CPoint ptOwner = CStaple::AnchorPoint(pOwner->m_rcBounds, ptOwnerAnchor.x, ptOwnerAnchor.y);
@@ -85,29 +80,22 @@ BOOL CalcFigLabelAnchors(const CFigure* pLabel, const CFigure* pOwner, int nPos,
 
 CPoint LateralPointBeside(const CLineSeg& seg, CPoint q, int s, int nConsistency)
 {
-    if (seg.IsHorizontal())
-        return CPoint(q.x, q.y - SignedDistance(seg, s, nConsistency));
-    if (seg.IsVertical())
-        return CPoint(q.x + SignedDistance(seg, s, nConsistency), q.y);
+    if (seg.IsHorizontal()) return CPoint(q.x, q.y - SignedDistance(seg, s, nConsistency));
+    if (seg.IsVertical()) return CPoint(q.x + SignedDistance(seg, s, nConsistency), q.y);
     CLineSeg dir = seg;
-    if (nConsistency == 0 && seg.m_nX2 < seg.m_nX1)
-        dir = CLineSeg(seg.End(), seg.Start());
+    if (nConsistency == 0 && seg.m_nX2 < seg.m_nX1) dir = CLineSeg(seg.End(), seg.Start());
     double angle = CalcSegmentAngle(dir.m_nX1, dir.m_nY1, dir.m_nX2, dir.m_nY2) - kAngleRight;
-    if (angle < 0)
-        angle += kAngleFull;
+    if (angle < 0) angle += kAngleFull;
     return PointAtAngle(q.x, q.y, angle, s);
 }
 
 int LatLabelSideCode(const CLineSeg& seg, int s, int nConsistency)
 {
     const int sd = SignedDistance(seg, s, nConsistency);
-    if (seg.IsHorizontal())
-        return sd <= 0 ? 2 : 6;
-    if (seg.IsVertical())
-        return sd <= 0 ? 4 : 8;
+    if (seg.IsHorizontal()) return sd <= 0 ? 2 : 6;
+    if (seg.IsVertical()) return sd <= 0 ? 4 : 8;
     const double slope = seg.GetSlope();
-    if (slope >= 0)
-        return (slope > 0 && sd >= 0) ? 7 : 3;
+    if (slope >= 0) return (slope > 0 && sd >= 0) ? 7 : 3;
     return sd < 0 ? 1 : 5;
 }
 
@@ -135,8 +123,8 @@ CPoint LatLabelFacePoint(const RECT& rc, const CLineSeg& seg, int s, int nConsis
     }
 }
 
-void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAlign, CSize size, int s,
-                        int nConsistency)
+void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAlign, CSize size,
+                        int s, int nConsistency)
 {
     const int w = size.cx, h = size.cy;
     if (!pCon)
@@ -183,15 +171,15 @@ void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAl
     rect.SetRect(left, top, left + w, top + h);
 }
 
-void CConnector::PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
-                               int nConsistency) const
+void CConnector::PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size,
+                               int nDistance, int nConsistency) const
 {
     ptBeside = LateralPointBeside(CLineSeg(m_ptEnd1, m_ptEnd2), q, nDistance, nConsistency);
     CalcLatLabelRectAt(this, ptBeside, rect, wAlign, size, nDistance, nConsistency);
 }
 
-void CConnector::PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size,
-                                   int nDistance, int nConsistency) const
+void CConnector::PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside,
+                                   CSize size, int nDistance, int nConsistency) const
 {
     CPoint q = NearestPointOnLine(pt.x, pt.y, m_ptEnd1.x, m_ptEnd1.y, m_ptEnd2.x, m_ptEnd2.y, true);
     PlaceLatLabel(q, rect, wAlign, ptBeside, size, nDistance, nConsistency);
@@ -199,10 +187,8 @@ void CConnector::PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint&
 
 void CFigAttribs::SetTextAlignBits(WORD wAlign)
 {
-    if (WORD h = wAlign & 7)
-        SetTextAlign(h, false);
-    if (WORD v = wAlign & 0x70)
-        SetTextAlign(v, false);
+    if (WORD h = wAlign & 7) SetTextAlign(h, false);
+    if (WORD v = wAlign & 0x70) SetTextAlign(v, false);
     SetTextAlignFlags(m_dwBehavior, m_wTextFormat);
 }
 
@@ -261,8 +247,7 @@ void CFigAttribs::SetTextAlignForCode(int nCode)
 CSize CalcLabelTextSize(const CFigStyle* pStyle, const CLineSpacing* pSpacing)
 {
     CSize size(0, 0);
-    if (!pStyle || pStyle->m_strDefaultText.IsEmpty() || !g_pfnMeasure)
-        return size;
+    if (!pStyle || pStyle->m_strDefaultText.IsEmpty() || !g_pfnMeasure) return size;
     if (!g_pfnMeasure(*pStyle, pStyle->m_strDefaultText, pStyle->m_nWidth, pSpacing, size))
         return CSize(0, 0);
     return size;
@@ -280,6 +265,5 @@ void SetLabelAttribsChangedFn(LabelAttribsChangedFn fn)
 
 void NotifyLabelAttribsChanged(CZarnDoc* pDoc, CFigure* pLabel)
 {
-    if (g_pfnAttribsChanged)
-        g_pfnAttribsChanged(pDoc, pLabel);
+    if (g_pfnAttribsChanged) g_pfnAttribsChanged(pDoc, pLabel);
 }

@@ -35,8 +35,8 @@ void GetAnchorsForPosition(int nPos, CPoint& ptLabel, CPoint& ptOwner);
 // For a label and an owner that is not a label: the anchors of the position
 // and the offset (label anchor point minus owner anchor point) that keeps
 // the label where it is now. False for a missing figure or a label owner.
-BOOL CalcFigLabelAnchors(const CFigure* pLabel, const CFigure* pOwner, int nPos, CPoint& ptOwnerAnchor,
-                         CPoint& ptLabelAnchor, CSize& offset);
+BOOL CalcFigLabelAnchors(const CFigure* pLabel, const CFigure* pOwner, int nPos,
+                         CPoint& ptOwnerAnchor, CPoint& ptLabelAnchor, CSize& offset);
 
 // The point beside a segment at distance s from the point q on it. With
 // consistency 0 the side stays put whatever the segment's direction (above
@@ -50,8 +50,8 @@ CPoint LatLabelFacePoint(const RECT& rc, const CLineSeg& seg, int s, int nConsis
 
 // The rectangle of a lateral label of the given size at the point o beside
 // the connector, and the alignment bits (TXT_ALIGN_*) that go with it.
-void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAlign, CSize size, int s,
-                        int nConsistency);
+void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAlign, CSize size,
+                        int s, int nConsistency);
 
 // The size of a label style's default text laid out with its font and text
 // format, width first. Zero without text or without a text measure.

@@ -35,10 +35,9 @@ CLabelSizeCache g_figLabelCache;
 
 CSize LookupLabelSize(CLabelSizeCache& cache, const CFigStyle* pStyle, const CLineSpacing* pSpacing)
 {
-    if (!pStyle)
-        return CSize(0, 0);
-    if (cache.bValid && cache.attribs.IsEqual(pStyle->m_attribs) && cache.strText == pStyle->m_strDefaultText &&
-        cache.strInits == pStyle->m_strTextInits)
+    if (!pStyle) return CSize(0, 0);
+    if (cache.bValid && cache.attribs.IsEqual(pStyle->m_attribs) &&
+        cache.strText == pStyle->m_strDefaultText && cache.strInits == pStyle->m_strTextInits)
         return cache.size;
     CSize size = CalcLabelTextSize(pStyle, pSpacing);
     if (size.cx <= 0 || size.cy <= 0)
@@ -58,10 +57,10 @@ int RoundHalf(double v)
 }
 } // namespace
 
-BOOL CZarnDoc::CalcFigLabelRect(const CFigure* pOwner, CSize size, int nPos, CRect& rect, int g) const
+BOOL CZarnDoc::CalcFigLabelRect(const CFigure* pOwner, CSize size, int nPos, CRect& rect,
+                                int g) const
 {
-    if (!pOwner || nPos < 1 || nPos > 12)
-        return FALSE;
+    if (!pOwner || nPos < 1 || nPos > 12) return FALSE;
     const CRect& o = pOwner->m_rcBounds;
     const int w = size.cx, h = size.cy;
     int cx, cy;
@@ -110,21 +109,21 @@ BOOL CZarnDoc::CalcFigLabelRect(const CFigure* pOwner, CSize size, int nPos, CRe
     return TRUE;
 }
 
-BOOL CZarnDoc::CalcFigLabelRectSpaced(const CFigure* pOwner, CSize size, int nPos, CRect& rect) const
+BOOL CZarnDoc::CalcFigLabelRectSpaced(const CFigure* pOwner, CSize size, int nPos,
+                                      CRect& rect) const
 {
     int nFigGap, nConGap;
     GetLabelSpacing(nFigGap, nConGap);
     return CalcFigLabelRect(pOwner, size, nPos, rect, nFigGap);
 }
 
-BOOL CZarnDoc::CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int g, int nConGap,
-                                  CRect& rect1, CRect& rect2, int& nCode1, int& nCode2) const
+BOOL CZarnDoc::CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int g,
+                                  int nConGap, CRect& rect1, CRect& rect2, int& nCode1,
+                                  int& nCode2) const
 {
-    if (!pCon || !pFig || pFig->IsJunction())
-        return FALSE;
+    if (!pCon || !pFig || pFig->IsJunction()) return FALSE;
     CRect area = pFig->m_rcBounds;
-    if (!(pFig->m_attribs.m_dwBehavior[0] & 0x4000000))
-        area.InflateRect(nConGap, nConGap);
+    if (!(pFig->m_attribs.m_dwBehavior[0] & 0x4000000)) area.InflateRect(nConGap, nConGap);
     const CPoint ptNear = pCon->m_pFig1 == pFig ? pCon->m_ptEnd1 : pCon->m_ptEnd2;
     const CPoint ptFar = pCon->m_pFig1 == pFig ? pCon->m_ptEnd2 : pCon->m_ptEnd1;
     POINT cross;
@@ -132,18 +131,19 @@ BOOL CZarnDoc::CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, C
     {
         const int m = std::max(nConGap, 2);
         area.SetRect(ptNear.x - m, ptNear.y - m, ptNear.x + m + 1, ptNear.y + m + 1);
-        if (!SegmentCrossesRect(ptFar.x, ptFar.y, ptNear.x, ptNear.y, cross, area))
-            return FALSE;
+        if (!SegmentCrossesRect(ptFar.x, ptFar.y, ptNear.x, ptNear.y, cross, area)) return FALSE;
     }
     const int X = cross.x, Y = cross.y, W = size.cx, H = size.cy;
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     // Rectangles of the label's size from two of their sides.
-    auto fromLeftBottom = [&](CRect& rc, int left, int bottom) { rc.SetRect(left, bottom - H, left + W, bottom); };
-    auto fromLeftTop = [&](CRect& rc, int left, int top) { rc.SetRect(left, top, left + W, top + H); };
-    auto fromRightBottom = [&](CRect& rc, int right, int bottom) {
-        rc.SetRect(right - W, bottom - H, right, bottom);
-    };
-    auto fromRightTop = [&](CRect& rc, int right, int top) { rc.SetRect(right - W, top, right, top + H); };
+    auto fromLeftBottom = [&](CRect& rc, int left, int bottom)
+    { rc.SetRect(left, bottom - H, left + W, bottom); };
+    auto fromLeftTop = [&](CRect& rc, int left, int top)
+    { rc.SetRect(left, top, left + W, top + H); };
+    auto fromRightBottom = [&](CRect& rc, int right, int bottom)
+    { rc.SetRect(right - W, bottom - H, right, bottom); };
+    auto fromRightTop = [&](CRect& rc, int right, int top)
+    { rc.SetRect(right - W, top, right, top + H); };
 
     if (ptFar.x == X)
     {
@@ -288,41 +288,48 @@ int CZarnDoc::GetFlowLabelStyleIndex() const
 
 namespace
 {
-// The label style at a table index, else the document's current label style.
-const CFigStyle* LabelStyleOr(const CZarnDoc& doc, int nIndex, const CFigStyle* pCurrent)
+// The current label style: the document's working copy, else the table's.
+const CFigStyle* CurrentLabelStyle(const CZarnDoc& doc)
+{
+    if (doc.m_pCurLblStyle) return doc.m_pCurLblStyle;
+    return doc.GetFigStyles() ? doc.GetFigStyles()->GetFigStyle(doc.GetCurLabelStyleIndex())
+                              : nullptr;
+}
+
+// The label style at a table index, else the current label style.
+const CFigStyle* LabelStyleAt(const CZarnDoc& doc, int nIndex)
 {
     if (nIndex != -1 && doc.GetFigStyles())
-        if (const CFigStyle* pStyle = doc.GetFigStyles()->GetFigStyle(nIndex))
-            return pStyle;
-    return pCurrent;
+        if (const CFigStyle* pStyle = doc.GetFigStyles()->GetFigStyle(nIndex)) return pStyle;
+    return CurrentLabelStyle(doc);
 }
 } // namespace
 
 CSize CZarnDoc::GetNewLabelSize()
 {
-    return LookupLabelSize(g_newLabelCache, m_pCurLblStyle, &m_lineSpacing);
+    return LookupLabelSize(g_newLabelCache, CurrentLabelStyle(*this), &m_lineSpacing);
 }
 
 CSize CZarnDoc::GetConLabelSize()
 {
-    return LookupLabelSize(g_newLabelCache, LabelStyleOr(*this, GetConLabelStyleIndex(), m_pCurLblStyle),
+    return LookupLabelSize(g_newLabelCache, LabelStyleAt(*this, GetConLabelStyleIndex()),
                            &m_lineSpacing);
 }
 
 CSize CZarnDoc::GetFlowLabelSize()
 {
-    return LookupLabelSize(g_flowLabelCache, LabelStyleOr(*this, GetFlowLabelStyleIndex(), m_pCurLblStyle),
+    return LookupLabelSize(g_flowLabelCache, LabelStyleAt(*this, GetFlowLabelStyleIndex()),
                            &m_lineSpacing);
 }
 
 CSize CZarnDoc::GetLatLabelSize()
 {
-    return LookupLabelSize(g_latLabelCache, LabelStyleOr(*this, GetConLabelStyleIndex(), m_pCurLblStyle),
+    return LookupLabelSize(g_latLabelCache, LabelStyleAt(*this, GetConLabelStyleIndex()),
                            &m_lineSpacing);
 }
 
 CSize CZarnDoc::GetFigLabelSize()
 {
-    return LookupLabelSize(g_figLabelCache, LabelStyleOr(*this, GetAutoLabelStyleIndex(), m_pCurLblStyle),
+    return LookupLabelSize(g_figLabelCache, LabelStyleAt(*this, GetAutoLabelStyleIndex()),
                            &m_lineSpacing);
 }
