@@ -48,6 +48,11 @@ public:
     // The effective connection-point list; none when the style offers no
     // connection points (behaviour bit 0x80000).
     CConPtList* GetConPtList(int bOwnOnly);
+    // Insets the text boxes of the style's symbol by the margins for a figure
+    // of the style's size; nothing for a picture style or a symbol without
+    // text sectors of its own.
+    void ApplyTextBoxMargins(int nLeft, int nRight, int nTop, int nBottom,
+                             CFigSymbolsLibrary* pSymbols);
 
     BOOL m_bDisplayText = 0;
     BOOL m_bLabel = 0;

@@ -147,6 +147,9 @@ public:
     // --- Symbol, shadow, style ---
     BOOL HasSymbol() const;
     int GetTextBoxCount() const;
+    // Whether the figure's symbol splits it into text sectors of its own
+    // (never with automatic text scaling).
+    BOOL HasTextSectors() const;
     void GetShadowEffect(CShadowEffect& shadow) const;
     void LinkStyleConPts();
     int GetUmlKind();
@@ -159,6 +162,13 @@ public:
     // (junction, connector label, other label, picture, plain figure); the
     // bits the rule changed and the bits the masks name are applied.
     void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
+
+    // --- Properties ---
+    // Writes the values the mask selects (figure_props.cpp); while an undo
+    // step is open, the figure's position, size and alignment locks drop
+    // their flags. TRUE when the rectangle changed.
+    BOOL SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
+                  const class CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors);
 
     // --- Rectangles ---
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
