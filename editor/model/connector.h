@@ -70,6 +70,13 @@ public:
     CFigure* GetLatLabel(CStaple** ppStaple = nullptr) const;
     CFigure* GetConOrLatLabel(CStaple** ppStaple = nullptr) const;
     BOOL HasLabel() const { return GetConOrLatLabel() != nullptr; }
+    // A lateral label of the given size beside the point q on the line:
+    // its rectangle, text alignment bits and the point beside the line.
+    void PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
+                       int nConsistency) const;
+    // The same for a point first projected onto the line (clamped).
+    void PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
+                           int nConsistency) const;
 
     int m_umlKind = -1;
     int FId1 = -1;
