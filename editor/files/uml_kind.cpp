@@ -1,5 +1,6 @@
 #include "editor/files/uml_kind.h"
 
+#include "editor/model/pin_rules.h"
 #include "editor/model/style.h"
 
 #include <cstring>
@@ -207,4 +208,5 @@ void InstallUmlKindLookups()
 {
     SetFigStyleKindLookup(UmlKindOfFigStyleName);
     SetConStyleKindLookup(UmlKindOfConStyleName);
+    SetPinKindMatcher(CUmlKind::KindMatches);
 }

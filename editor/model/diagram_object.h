@@ -98,6 +98,16 @@ public:
     bool HasStaple() const { return m_pStaple != nullptr; }
     CZarnDoc* GetDocument() const { return m_pDoc; }
 
+    // --- Hit test, staple link and behaviour test (diagram_object_links.cpp) ---
+    // The object's own hit test at a point with tolerance 0 and no options.
+    BOOL HitTestAt(CPoint pt) { return HitTest(pt, 0); }
+    // Links m_pStaple to the first staple of the document that still ties
+    // this object (as connector, first or second figure), or NULL; returns it.
+    CStaple* FindOwnStaple();
+    // Whether any of the masked bits is set in the object's Behavior pair
+    // (figures and connectors; other objects have none).
+    BOOL TestStyleFlags(DWORD w1Mask, DWORD w2Mask) const;
+
     // Work members of moves and draw passes; meaningful only while the
     // operation that sets them runs.
     BOOL m_bVertPending = FALSE;

@@ -221,6 +221,9 @@ public:
     // m_rcBounds; false (pt unchanged) for a picture figure, a junction, a
     // symbol without Outline list or one whose primitives give no distance.
     BOOL SnapToSymbolOutline(CPoint& pt) const;
+    // Every point of the figure's own connection-point list, in list order,
+    // hits the figure (HitTestAt); TRUE without own points (figure_conpts.cpp).
+    BOOL ConPtsInsideShape();
 
     int m_umlKind = -1;
     int m_nStyle = -1;

@@ -186,6 +186,12 @@ BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int 
         nWidth = nMinWidth;
     if (w1 & BF1_SIZE_TO_TEXT_B)
         nHeight = nMinHeight;
+    if (m_pDoc && ZarnSettings().SmartGrowth)
+    {
+        DWORD pair[2] = {w1, w2};
+        m_pDoc->ApplySmartGrowth(this, pair);
+        w1 = pair[0], w2 = pair[1];
+    }
     int xStep = m_pDoc ? m_pDoc->m_nSnapX : 0, yStep = m_pDoc ? m_pDoc->m_nSnapY : 0;
     const POINT* pGuides = m_pDoc ? m_pDoc->m_ptSnapGuides : nullptr;
     int nGuides = m_pDoc ? m_pDoc->m_nSnapGuideCount : 0;

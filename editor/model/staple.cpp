@@ -1,21 +1,23 @@
 #include "editor/model/staple.h"
 
 #include "editor/model/connector.h"
+#include "editor/model/connector_path.h"
 #include "editor/model/figure.h"
 #include "editor/model/float_geometry.h"
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/label_placement.h"
 #include "editor/model/line_seg.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/pin_rules.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
-PinRuleLookup g_pinRuleLookup = nullptr;
-
 struct PositionAnchors
 {
     int ox, oy, lx, ly;
@@ -48,9 +50,22 @@ int ScaleBy255(int f, int nLength)
     return (int)((long long)f * nLength / 255);
 }
 
-void SetPinRuleLookup(PinRuleLookup fn)
+int RatioAlongSegment255(POINT pt, POINT pt1, POINT pt2)
 {
-    g_pinRuleLookup = fn;
+    const long long dx = (long long)pt2.x - pt1.x, dy = (long long)pt2.y - pt1.y;
+    const bool horizontal = std::llabs(dx) >= std::llabs(dy);
+    const long long len = horizontal ? dx : dy;
+    if (len == 0)
+        return 0;
+    const long long along = horizontal ? (long long)pt.x - pt1.x : (long long)pt.y - pt1.y;
+    const int ratio = (int)std::floor((double)along * 255.0 / (double)len + 0.5);
+    return std::clamp(ratio, 0, 255);
+}
+
+CPoint PointAtRatio255(int nPos, POINT pt1, POINT pt2)
+{
+    return CPoint(pt1.x + (int)((long long)(pt2.x - pt1.x) * nPos / 255),
+                  pt1.y + (int)((long long)(pt2.y - pt1.y) * nPos / 255));
 }
 
 CStaple::CStaple(CZarnDoc* pDoc) : CDiagramObject(pDoc) {}
@@ -214,18 +229,7 @@ BOOL CStaple::MoveToConnector(CConnector* pCon, BOOL bRePlace)
         return FALSE;
     CConnector* pOld = m_pCon;
     m_pCon = pCon;
-    pOld->m_pStaple = nullptr;
-    // The old connector keeps a link to another staple that still ties it.
-    if (m_pDoc && m_pDoc->m_pStapleList)
-        for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
-        {
-            auto* pOther = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-            if (pOther != this && pOther->m_pCon == pOld)
-            {
-                pOld->m_pStaple = pOther;
-                break;
-            }
-        }
+    pOld->FindOwnStaple();
     pCon->m_pStaple = this;
     StoreIds();
     if (bRePlace)
@@ -279,22 +283,32 @@ BOOL CStaple::IsValid()
     return IsConLabel(TRUE) || IsLatLabel(TRUE) || IsFigLabel(TRUE) || IsFlowLabel(TRUE) || IsPin(TRUE);
 }
 
-BOOL CStaple::PinKeepsOnOwnerResize() const
+const CPinRule* CStaple::GetPinRule()
 {
-    CPinRuleKeeps keeps;
-    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0 || !g_pinRuleLookup ||
-        !g_pinRuleLookup(m_pDoc, m_nPinType, keeps))
-        return FALSE;
-    return keeps.bKeepOnOwnerResize;
+    if (!IsPin())
+        return nullptr;
+    if (m_nPinType != -1)
+        return ::GetPinRule(m_nPinType);
+    const CPinRule* pRule = FindPinRuleFor(m_pFig2, m_pFig1);
+    if (pRule)
+        m_nPinType = pRule->nId;
+    return pRule;
 }
 
-BOOL CStaple::PinKeepsOnPinResize() const
+BOOL CStaple::PinKeepsOnOwnerResize()
 {
-    CPinRuleKeeps keeps;
-    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0 || !g_pinRuleLookup ||
-        !g_pinRuleLookup(m_pDoc, m_nPinType, keeps))
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0)
         return FALSE;
-    return keeps.bKeepOnPinResize;
+    const CPinRule* pRule = GetPinRule();
+    return pRule && pRule->bKeepOnOwnerResize;
+}
+
+BOOL CStaple::PinKeepsOnPinResize()
+{
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0)
+        return FALSE;
+    const CPinRule* pRule = GetPinRule();
+    return pRule && pRule->bKeepOnPinResize;
 }
 
 void CStaple::SettleTypeAfterLoad()
@@ -396,27 +410,40 @@ void CStaple::CalcPinRect(int nWidth, int nHeight, CRect& rect) const
 
 int CStaple::PosOnConnector(CPoint pt) const
 {
-    // The shaped path of curved connectors is the drawing code's; positions
-    // are taken along the straight line between the end points.
     if (!m_pCon)
         return 0;
-    CPoint a = m_pCon->m_ptEnd1, b = m_pCon->m_ptEnd2;
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double len2 = dx * dx + dy * dy;
-    if (len2 <= 0)
+    if (m_pCon->IsStraight() || !m_pDoc)
+        return RatioAlongSegment255(pt, m_pCon->m_ptEnd1, m_pCon->m_ptEnd2);
+    // Along the connector's own part of its chain's shaped path: the length
+    // up to the nearest segment's start plus the way from there to the point
+    // (taken at its nearest point on the path).
+    CPointArray part;
+    if (!m_pDoc->GetConPathPart(m_pCon, part))
         return 0;
-    double t = ((pt.x - a.x) * dx + (pt.y - a.y) * dy) / len2;
-    int pos = (int)(t * 255 + 0.5);
-    return std::clamp(pos, 0, 255);
+    const double total = part.GetLength();
+    if (total <= 0)
+        return 0;
+    int nSeg = 0;
+    const CPoint ptOn = part.NearestPoint(pt.x, pt.y, &nSeg);
+    nSeg = std::clamp(nSeg, 0, part.GetCount() - 1);
+    const double along = part.GetLength(nSeg + 1) + CalcDistance(*part.GetAt(nSeg), ptOn);
+    return std::clamp((int)(along * 255.0 / total + 0.5), 0, 255);
 }
 
 CPoint CStaple::PointAtConPos(int nPos) const
 {
     if (!m_pCon)
         return CPoint(0, 0);
-    CPoint a = m_pCon->m_ptEnd1, b = m_pCon->m_ptEnd2;
-    return CPoint(a.x + ScaleBy255(nPos, std::abs(b.x - a.x)) * (b.x < a.x ? -1 : 1),
-                  a.y + ScaleBy255(nPos, std::abs(b.y - a.y)) * (b.y < a.y ? -1 : 1));
+    CShapedConChain chain;
+    if (m_pCon->IsStraight() || !m_pDoc || !m_pDoc->GetShapedConChain(m_pCon, chain))
+        return PointAtRatio255(nPos, m_pCon->m_ptEnd1, m_pCon->m_ptEnd2);
+    // The fraction of the connector's straight length, placed in the chain
+    // and scaled to the shaped chain's length.
+    double dOwn = nPos / 255.0 * chain.dOwn;
+    if (chain.bReversed)
+        dOwn = chain.dOwn - dOwn;
+    const double d = (chain.dBefore + dOwn) * (chain.dShaped / chain.dTotal);
+    return chain.path.PointAtDistance(d, nullptr, nullptr);
 }
 
 CPoint CStaple::ProjectOnConnector(CPoint pt, int* pSegIndex, const CConnector* pCon) const
@@ -427,6 +454,10 @@ CPoint CStaple::ProjectOnConnector(CPoint pt, int* pSegIndex, const CConnector* 
         *pSegIndex = 0;
     if (!pCon)
         return pt;
+    CPoint ptOn;
+    if (!pCon->IsStraight() && m_pDoc &&
+        m_pDoc->NearestOnConPath(ptOn, const_cast<CConnector*>(pCon), pt, pSegIndex))
+        return ptOn;
     return NearestPointOnLine(pt.x, pt.y, pCon->m_ptEnd1.x, pCon->m_ptEnd1.y, pCon->m_ptEnd2.x, pCon->m_ptEnd2.y,
                               true);
 }
@@ -519,10 +550,24 @@ void CStaple::ScaleOffsets(const RECT& rcOld, const RECT& rcNew)
         m_nOffsetY = (int)((double)(rcNew.bottom - rcNew.top) * m_nOffsetY / hOld + 0.5);
 }
 
+namespace
+{
+// What a connector snapshot compares: the end points, or for a shaped
+// connector the ends of its part of the chain's shaped path (which moves
+// when a neighbour in the chain moves).
+void ConnectorSnapPoints(CZarnDoc* pDoc, CConnector* pCon, CPoint& pt1, CPoint& pt2)
+{
+    pt1 = pCon->m_ptEnd1, pt2 = pCon->m_ptEnd2;
+    CPointArray part;
+    if (!pCon->IsStraight() && pDoc && pDoc->GetConPathPart(pCon, part) && part.GetCount() >= 2)
+        pt1 = *part.GetAt(0), pt2 = part.GetLastPoint();
+}
+} // namespace
+
 void CStaple::SnapshotConnector()
 {
     if (m_pCon)
-        m_ptConSnap1 = m_pCon->m_ptEnd1, m_ptConSnap2 = m_pCon->m_ptEnd2;
+        ConnectorSnapPoints(m_pDoc, m_pCon, m_ptConSnap1, m_ptConSnap2);
 }
 
 void CStaple::SnapshotFig1()
@@ -554,7 +599,11 @@ void CStaple::ClearSnapshots()
 
 BOOL CStaple::ConnectorMoved() const
 {
-    return m_pCon && (m_pCon->m_ptEnd1 != m_ptConSnap1 || m_pCon->m_ptEnd2 != m_ptConSnap2);
+    if (!m_pCon)
+        return FALSE;
+    CPoint pt1, pt2;
+    ConnectorSnapPoints(m_pDoc, m_pCon, pt1, pt2);
+    return pt1 != m_ptConSnap1 || pt2 != m_ptConSnap2;
 }
 
 BOOL CStaple::Fig1Changed() const

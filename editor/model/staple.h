@@ -10,6 +10,7 @@
 
 class CConnector;
 class CFigure;
+struct CPinRule;
 
 // Kinds of staple (m_nStapleType).
 enum : int
@@ -26,15 +27,11 @@ enum : int
 // the whole length for 255.
 int ScaleBy255(int f, int nLength);
 
-// The keep-in-place fields of a pin rule; a rule lookup is installed by the
-// pin code (none: no rule keeps a pin in place).
-struct CPinRuleKeeps
-{
-    BOOL bKeepOnOwnerResize = FALSE;
-    BOOL bKeepOnPinResize = FALSE;
-};
-using PinRuleLookup = bool (*)(CZarnDoc* pDoc, int nPinType, CPinRuleKeeps& out);
-void SetPinRuleLookup(PinRuleLookup fn);
+// A point's position between two end points as 0..255, measured on the
+// segment's longer axis (clamped; 0 for a segment of no length).
+int RatioAlongSegment255(POINT pt, POINT pt1, POINT pt2);
+// The point at nPos/255 between two end points.
+CPoint PointAtRatio255(int nPos, POINT pt1, POINT pt2);
 
 class CStaple : public CDiagramObject
 {
@@ -68,8 +65,11 @@ public:
     BOOL IsFlowLabel(BOOL bStrict = FALSE) const;
     BOOL IsPin(BOOL bStrict = FALSE) const;
     BOOL IsValid();
-    BOOL PinKeepsOnOwnerResize() const;
-    BOOL PinKeepsOnPinResize() const;
+    BOOL PinKeepsOnOwnerResize();
+    BOOL PinKeepsOnPinResize();
+    // The pin staple's rule: by m_nPinType, or found for its two figures
+    // (its id is then kept in m_nPinType); NULL for other staples.
+    const CPinRule* GetPinRule();
     void SettleTypeAfterLoad();
     BOOL InvolvesFlagged();
     int GetFlowSide() const { return m_nFlowSide; }

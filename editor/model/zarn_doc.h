@@ -31,6 +31,9 @@ class CFigure;
 class CConnector;
 class CStaple;
 class CConPtList;
+class CWaypointPath;
+class CPointArray;
+struct CShapedConChain;
 struct CConAttribs;
 struct CFigAttribs;
 struct CFigPropMask;
@@ -288,6 +291,36 @@ public:
     CSize GetFlowLabelSize();
     CSize GetLatLabelSize();
     CSize GetFigLabelSize();
+
+    // --- Connector chains and shaped connector paths (zarn_doc_con_chain.cpp) ---
+    // The other connector of the pass-through junction at an end of pCon
+    // (a missing link of the junction is found and repaired); NULL without
+    // one. With bSameEnd also NULL when the other connector meets the
+    // junction with the same end number.
+    CConnector* GetConBeyondJunction(int nEnd, CConnector* pCon, BOOL bSameEnd = FALSE);
+    // The points of the chain of connectors joined through pass-through
+    // junctions that holds pCon, from its first connector; the suppress
+    // flags of the chain's two ends come back too. bForwardOnly with
+    // nSteps -1 starts at pCon; nSteps >= 0 limits the walk. 1 when more
+    // than one connector was added.
+    int BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSuppress1, BOOL* pSuppress2,
+                          BOOL bForwardOnly, int nSteps);
+    int GetConChainPath(CWaypointPath& path, CConnector* pCon);
+    // The shaped path of pCon's chain (few subdivision levels) and where
+    // pCon lies in it; FALSE for a straight connector or a shape that
+    // cannot be made.
+    BOOL GetShapedConChain(CConnector* pCon, CShapedConChain& chain);
+    // pCon's own part of its chain's shaped path, from its end 1 to its end
+    // 2 (a shared buffer); the two end points for a straight connector.
+    BOOL GetConPathPart(CConnector* pCon, CPointArray& part);
+    // The nearest point of that part to pt, with its segment index.
+    BOOL NearestOnConPath(CPoint& ptOut, CConnector* pCon, CPoint pt, int* pIndex);
+
+    // --- Growth that keeps centre-attached connectors straight (zarn_doc_smart_growth.cpp) ---
+    // With the program setting SmartGrowth on: a figure whose centre holds
+    // horizontal (vertical) connectors and none at a connection point of
+    // that direction keeps centred vertically (horizontally) in the pair.
+    void ApplySmartGrowth(CFigure* pFig, DWORD* pFlags);
 
     // ===== Members, in record order =====
     BOOL m_bTemplateLoad = FALSE;        // next read is a template read for File New
