@@ -91,8 +91,8 @@ TEST_F(EndDrawTest, EveryDefaultEndInEachMode)
         Gdiplus::Graphics g(c.dc.GetSafeHdc());
         for (int i = 0; i < count; ++i)
         {
-            CEndDrawArgs a = Args(nullptr, i,
-                                  {60 + 70 * i, 50 + 80 * 4}, {10 + 70 * i, 50 + 80 * 4}, ENDDRAW_FILL_OUTLINE);
+            CEndDrawArgs a = Args(nullptr, i, {60 + 70 * i, 50 + 80 * 4},
+                                  {10 + 70 * i, 50 + 80 * 4}, ENDDRAW_FILL_OUTLINE);
             a.pGraphics = &g;
             a.bAntiAlias = TRUE;
             DrawEndSymbolGdip(a);
@@ -151,7 +151,8 @@ protected:
     void SetUp() override
     {
         EndDrawTest::SetUp();
-        SetConStyleKindLookup([](const char* name) { return std::strcmp(name, "Anchor") == 0 ? 39 : -1; });
+        SetConStyleKindLookup([](const char* name)
+                              { return std::strcmp(name, "Anchor") == 0 ? 39 : -1; });
     }
     void TearDown() override { SetConStyleKindLookup(nullptr); }
     CConnector* AddCon(CPoint a, CPoint b, int nEnd1, int nEnd2)
@@ -169,7 +170,8 @@ protected:
     int AddConStyle(const char* name)
     {
         CConAttribs attribs;
-        return doc->GetConStyles()->AddNamedStyle(&attribs, name, FALSE, FALSE, "", "", FALSE, "", 1, FALSE, 0, 90)
+        return doc->GetConStyles()->AddNamedStyle(&attribs, name, FALSE, FALSE, "", "", FALSE, "",
+                                                  1, FALSE, 0, 90)
                    ? doc->GetConStyles()->GetCount() - 1
                    : -1;
     }
@@ -184,8 +186,7 @@ TEST_F(TrackTest, FeedbackDrawnTwiceRestoresTheImageBitForBit)
         PaintStripes(c, 200, 140);
         const auto before = c.Pixels();
         con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
-        if (ends)
-            SaveSnapshot(c, "connector_track");
+        if (ends) SaveSnapshot(c, "connector_track");
         EXPECT_GT(CountDiffering(before, c.Pixels()), 100);
         con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
         EXPECT_EQ(before, c.Pixels());
@@ -196,7 +197,8 @@ TEST_F(TrackTest, FeedbackDrawnTwiceRestoresTheImageBitForBit)
 TEST_F(TrackTest, EndsFollowSymbolsSuppressionAndTheAnchorStyle)
 {
     CConnector* con = AddCon({20, 70}, {180, 70}, block, block);
-    auto inverted = [&](BOOL ends) {
+    auto inverted = [&](BOOL ends)
+    {
         Canvas c(200, 140);
         const auto before = c.Pixels();
         con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
@@ -207,7 +209,8 @@ TEST_F(TrackTest, EndsFollowSymbolsSuppressionAndTheAnchorStyle)
         return out;
     };
     // Pixels changed off the line near each end: the end symbols.
-    auto nearEnd = [](const std::vector<bool>& px, int x) {
+    auto nearEnd = [](const std::vector<bool>& px, int x)
+    {
         int n = 0;
         for (int y = 50; y < 90; ++y)
             for (int dx = -25; dx <= 25; ++dx)
