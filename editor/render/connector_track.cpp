@@ -22,10 +22,13 @@ int StyleKind(CZarnDoc* pDoc, int nStyle)
 void CConnector::DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds)
 {
     if (!pDC) return;
+    // Feedback that could not be erased again is not drawn at all (surfaces
+    // without inverting raster operations refuse R2_NOT).
+    const int oldRop = pDC->SetROP2(R2_NOT);
+    if (!oldRop) return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     const HGDIOBJ hOldPen = pDC->GetCurrentObject(OBJ_PEN);
     pDC->SelectObject(&pen);
-    const int oldRop = pDC->SetROP2(R2_NOT);
     pDC->MoveTo(pt1);
     pDC->LineTo(pt2);
     pDC->SetROP2(oldRop);

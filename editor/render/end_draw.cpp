@@ -61,10 +61,14 @@ void DrawEndSymbol(const CEndDrawArgs& a)
         if (a.nBorderWidth > 0 && border.CreatePen(PS_SOLID, a.nBorderWidth, a.crBorder))
             pDC->SelectObject(&border);
         pDC->SelectStockObject(HOLLOW_BRUSH);
-        if (a.nMode == ENDDRAW_INVERT) pDC->SetROP2(R2_NOT);
-        WalkList(sym, sym.GetOutline(), SOP_ENDOUTLINE,
-                 [&](BYTE op, const BYTE*& p)
-                 { DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, a.nBorderWidth, FALSE); });
+        // Without an inverting raster operation the outline is left out
+        // rather than drawn as a mark that cannot be erased.
+        const bool drawOutline = a.nMode != ENDDRAW_INVERT || pDC->SetROP2(R2_NOT) != 0;
+        if (drawOutline)
+            WalkList(
+                sym, sym.GetOutline(), SOP_ENDOUTLINE,
+                [&](BYTE op, const BYTE*& p)
+                { DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, a.nBorderWidth, FALSE); });
     }
 
     pDC->SetROP2(oldRop);

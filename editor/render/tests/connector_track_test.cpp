@@ -277,3 +277,25 @@ TEST_F(TrackTest, TrackMoveShowsTheDisplacedEndsWithoutChangingTheConnector)
     EXPECT_EQ(end2, con->m_ptEnd2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TrackTest, NoFeedbackWhereItCouldNotBeErased)
+{
+    // A vector surface has no inverting raster operations: nothing is drawn.
+    CConnector* con = AddCon({20, 100}, {180, 40}, block, block);
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachSurface(rec, 72, 200, 200));
+        con->DrawTrack(&dc, con->m_ptEnd1, con->m_ptEnd2, TRUE);
+        DrawEndSymbol(Args(&dc, block, {50, 50}, {10, 50}, ENDDRAW_INVERT));
+        dc.Flush();
+        dc.DeleteDC();
+    }
+    double x, y, w, h;
+    cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+    EXPECT_EQ(0.0, w * h);
+    cairo_surface_destroy(rec);
+}
+} // namespace
