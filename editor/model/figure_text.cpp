@@ -6,6 +6,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/rich_text.h"
+#include "editor/model/rtf_writer.h"
 #include "editor/model/string_helpers.h"
 #include "editor/model/text_layout.h"
 #include "editor/model/zarn_doc.h"
@@ -137,22 +138,9 @@ int CFigure::FigHeightForBoxHeight(int nSector, int nWanted) const
 
 int CFigure::GetSmallestTextSize() const
 {
-    int nSmallest = std::abs((int)GetLogFont().lfHeight);
-    auto scan = [&](const char* text) {
-        for (const char* p = text; p && *p;)
-        {
-            char ch = 0;
-            int param = 0, len = 0;
-            int kind = ReadRtfTokenAdvance(p, ch, param, len);
-            if (kind == RTF_END)
-                break;
-            if (kind == RTF_FONTSIZE && param / 2 > 0)
-                nSmallest = nSmallest > 0 ? std::min(nSmallest, param / 2) : param / 2;
-        }
-    };
-    scan(m_strText);
-    scan(m_strTextInits);
-    return std::max(nSmallest, 1);
+    CTextFormat fmt;
+    fmt.m_lf = GetLogFont();
+    return ::GetSmallestTextSize(m_strText, &fmt);
 }
 
 void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont,

@@ -121,6 +121,13 @@ TEST_F(FigureTextTest, TheSizeAFigureNeedsForItsText)
     wrap->CalcTextFitSize(w, h, 1, nullptr, nullptr);
     EXPECT_EQ(w, text.cx);
 
+    // Automatic text scaling asks for the figure scaled by 4 over the smallest size.
+    CFigure* scaled = AddFig(SYM_ONEBOX, "big \\fs16 small", 200, 100, false);
+    scaled->m_attribs.m_dwBehavior[0] |= BF1_AUTO_TEXT_SCALE;
+    EXPECT_EQ(scaled->GetSmallestTextSize(), 8);
+    scaled->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(CSize(w, h), CSize(200 * 4 / 8, 100 * 4 / 8));
+
     // No text: the least size, or none for labels; no symbol: nothing.
     CFigure* empty = AddFig(SYM_ONEBOX, "", 10, 10, false);
     empty->CalcTextFitSize(w, h, 0, nullptr, nullptr);

@@ -303,3 +303,55 @@ TEST_F(TextLayoutTest, RotatedTextRunsAlongTheBoxHeight)
         cairo_surface_destroy(surface);
     }
 }
+
+TEST_F(TextLayoutTest, DeviceUnitsDrawAtTheZoomOfTheContext)
+{
+    // The same text drawn at 1:1 and, in device units, at 1:2.
+    int widths[2] = {0, 0};
+    for (int zoomed = 0; zoomed < 2; ++zoomed)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachSurface(surface));
+        CRect all(0, 0, 400, 200);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        if (zoomed)
+        {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(200, 200);
+            dc.SetViewportExt(100, 100);
+        }
+        CRect box(0, 0, 400, 200);
+        CTextFormat f = fmt;
+        f.m_wAlign = 0x44;
+        ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, "Hello wide world", 0, box, FALSE, zoomed, FALSE, nullptr,
+                       nullptr, nullptr);
+        dc.Flush();
+        cairo_surface_flush(surface);
+        int minX = 1000, maxX = -1;
+        const unsigned char* d = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if ((((const uint32_t*)(d + (size_t)y * stride))[x] & 0xFFFFFF) != 0xFFFFFF)
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+        widths[zoomed] = maxX - minX;
+        dc.DeleteDC();
+        cairo_surface_destroy(surface);
+    }
+    EXPECT_GT(widths[0], 150);
+    EXPECT_NEAR(widths[1], widths[0] / 2, 6);
+}
+
+TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
+{
+    CTextLineTable t;
+    t.Build("abc", 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0);
+    CRtfState state;
+    ZFntRenderTextLine(t, "abc", 0, 0, 0, &state, FALSE); // no device context: logged and left
+    ZFntRenderTextLine(t, nullptr, 0, 0, 0, nullptr, FALSE);
+    ZFntRenderText(0, nullptr, &fmt, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+                   nullptr);
+    ZFntRenderText(0, nullptr, nullptr, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+                   nullptr);
+}
