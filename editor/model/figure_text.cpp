@@ -216,3 +216,80 @@ int CFigure::WrapTextsToBoxes()
     }
     return bAnyChanged ? nResult : 0;
 }
+
+int CFigure::GetTextHeightAtWidth(int nSector, int nWidth) const
+{
+    if (nSector < 0 || nSector >= GetTextBoxCount())
+        return -1;
+    if (!IsSectorWrapped(nSector))
+        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cy;
+    CString text;
+    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty())
+        return 0;
+    if (m_nTextRotate != 0 || nWidth <= 0)
+        return -1;
+    CTextFormat fmt;
+    GetSectorTextFormat(nSector, fmt, nullptr);
+    RECT box{0, 0, nWidth, 32000};
+    int bChanged = 0;
+    if (!WrapTextToWidth(text, box, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
+        return -1;
+    CTextLineTable table;
+    const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
+        return -1;
+    return table.GetTotalHeight();
+}
+
+int CFigure::GetTextWidthAtHeight(int nSector, int nHeight) const
+{
+    if (nSector < 0 || nSector >= GetTextBoxCount())
+        return -1;
+    CString text;
+    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty())
+        return 0;
+    if (!IsSectorWrapped(nSector))
+        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cx;
+    if (m_nTextRotate != 0)
+        return -1;
+    // The text without its soft breaks gives the widths to search between.
+    CTextFormat fmt;
+    GetSectorTextFormat(nSector, fmt, nullptr);
+    RECT wide{0, 0, 32000, 32000};
+    int bChanged = 0;
+    if (!WrapTextToWidth(text, wide, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
+        return -1;
+    CTextLineTable table;
+    const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
+        return -1;
+    int nMin = 0, nMax = 0;
+    table.GetWidthStats(nMin, nMax);
+    if (nMax <= 0)
+        return 0;
+    auto tooTall = [&](int w) {
+        int h = GetTextHeightAtWidth(nSector, w);
+        return h < 0 || h > nHeight;
+    };
+    int nEstimate = table.EstimateWrapWidth(nHeight);
+    int lo = std::clamp(nEstimate / 2, nMin, nMax), hi = std::clamp(nEstimate * 2, nMin, nMax);
+    if (tooTall(hi))
+    {
+        hi = nMax * 4 / 3;
+        if (tooTall(hi))
+            return -1;
+    }
+    if (!tooTall(lo))
+        lo = nMin;
+    while (hi - lo > 1)
+    {
+        int mid = lo + (hi - lo) / 2;
+        if (tooTall(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
