@@ -68,6 +68,10 @@ public:
     CString m_strDefaultText;
     CString m_strTextInits;
 
+    // The extent of a text in the style's font with its TextInits on top,
+    // wrapped to the width when the width is positive (fig_style_text.cpp).
+    void MeasureText(CSize& size, const char* pszText, int nWidth) const;
+
 protected:
     int LookupUmlKind() const override;
 };

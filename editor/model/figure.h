@@ -17,6 +17,8 @@
 
 class CConnector;
 class CShadowEffect;
+class CTextFormat;
+class CTextLineTable;
 namespace gdi
 {
 class Region;
@@ -64,11 +66,6 @@ public:
 IFigTableAccess& GetDocFigTableAccess();
 IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess);
 IFigTableAccess* GetFigTableAccess();
-
-// The text engine's measure of the size a figure's text needs (height,
-// width); installed by the text code. Without it the text needs no room.
-using FigTextFitFn = bool (*)(const class CFigure& fig, int nHeight, int nWidth, int& nFitHeight, int& nFitWidth);
-void SetFigTextFitFn(FigTextFitFn fn);
 
 // The shared outline buffer.
 struct COutlineBuffer
@@ -235,6 +232,35 @@ public:
     // kept in its undo record.
     double m_dAngle = 0.0;
     int m_nAssocInd = 0;
+
+    // --- Text measured against the text boxes (figure_text.cpp) ---
+    // Sections wrap to their boxes (low Behavior bit 0x8000).
+    BOOL IsSectorWrapped(int nSector) const;
+    // The figure's font (or the given one), text colour and alignment, with
+    // the section's text inits on top.
+    void GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* pLogFont) const;
+    // 0 for an invalid sector, a picture figure, no text or an empty section.
+    int LayoutSectorText(int nSector, const LOGFONT* pLogFont, CTextLineTable& table) const;
+    // The size the section's text takes plus the margins (left, right, top,
+    // bottom or NULL). Mode 0 measures neither wrapping nor scaled text,
+    // mode 1 always measures, mode 2 does not measure wrapping text.
+    CSize GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    // The figure width (height) whose text box has the wanted width
+    // (height); -1 without that text box.
+    int FigWidthForBoxWidth(int nSector, int nWanted) const;
+    int FigHeightForBoxHeight(int nSector, int nWanted) const;
+    // The size the figure needs for its text; at least 8 by 8 unless low
+    // Behavior bit 0x200000; 0 by 0 without a symbol.
+    void CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    int GetSmallestTextSize() const;
+    // The height the section's text needs laid out at a box width, and the
+    // narrowest box width at which it fits a height; a section that does not
+    // wrap answers its measured size. -1 when it cannot be measured.
+    int GetTextHeightAtWidth(int nSector, int nWidth) const;
+    int GetTextWidthAtHeight(int nSector, int nHeight) const;
+    // Re-wraps the sections of a wrapping figure to their boxes; nonzero
+    // when a section changed.
+    int WrapTextsToBoxes();
 
 private:
     void CopyCommon(const CFigure& other);
