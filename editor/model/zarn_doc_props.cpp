@@ -78,8 +78,10 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     const DWORD wrapBefore = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
     const bool bNewText = mask.m_bText && pszText;
     const bool bSizeChange = mask.m_bWidth || mask.m_bHeight || bNewText;
+    // A new shape takes the document's figure margins, which can resize it.
+    const bool bShapeMargins = pAttribs && mask.m_bSymbol && m_nFigMarginMode != 0 && IsUndoStepOpen();
     bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) || mask.m_bStyle ||
-                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit);
+                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) || bShapeMargins;
 
     if (bMoved && !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
         return 0;
@@ -130,7 +132,11 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
         pFig->FitToRect(rc, rc.Height(), rc.Width(), TRUE);
     }
     if (pAttribs && mask.m_bSymbol)
+    {
         pFig->m_umlKind = -1;
+        if (bShapeMargins && pFig->HasTextSectors())
+            ApplyFigMarginsToFigure(pFig, m_nFigMarginLeft, m_nFigMarginRight, m_nFigMarginTop, m_nFigMarginBottom);
+    }
 
     SetModifiedFlag(TRUE);
     InvalidateObj(pFig);

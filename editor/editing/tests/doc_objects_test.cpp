@@ -5,12 +5,15 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_margins.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -21,6 +24,19 @@
 
 namespace
 {
+// The text fit the margin code asks for: grows the figure by 200 units.
+int g_nFits = 0;
+int GrowingFit(CZarnDoc&, CFigure& fig, int nLeft, int, int, int)
+{
+    ++g_nFits;
+    if (nLeft == 0)
+        return 0;
+    CRect rc = fig.GetBounds();
+    rc.bottom += 200;
+    fig.SetRect(rc);
+    return 1;
+}
+
 // The standard engine, refusing records of one kind as when the user
 // declines to go on without undo memory.
 class CRefusingEngine : public CUndoEngine
@@ -527,4 +543,52 @@ TEST_F(DocObjectsTest, ShadowSettingsChangeWithUndoAndBecomeTheProgramDefault)
     doc->ChangeShadowSettings(&glow);
     std::unique_ptr<CZarnDoc> fresh(CZarnDoc::CreateObject());
     EXPECT_EQ(fresh->m_pShadow->m_nShadowBlurRadius, 20);
+}
+
+TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    CFigureSymbol sym = CShapeBuilder("box r3")
+                            .Rect(0, 0, 2048, 2048)
+                            .Line(0, 600, 2048, 600)
+                            .Line(0, 1300, 2048, 1300)
+                            .Box(0, 0, 2048, 600)
+                            .Box(0, 600, 2048, 1300)
+                            .Box(0, 1300, 2048, 2048)
+                            .Build();
+    const int nFirst = doc->GetFigSymbols()->AddUniqueCopy(&sym);
+    const int nSecond = doc->GetFigSymbols()->AddUniqueCopy(&sym);
+    ASSERT_GE(nSecond, 0);
+    CFigure* pFig = NewFig(0, 0, 300, 300);
+    pFig->m_attribs.m_nSymbol = nFirst;
+    ASSERT_TRUE(pFig->HasTextSectors());
+    doc->m_nFigMarginMode = 1;
+    g_nFits = 0;
+    SetFigMarginFitFn(GrowingFit);
+
+    CFigAttribs attribs;
+    attribs.Assign(pFig->m_attribs);
+    attribs.m_nSymbol = nSecond;
+    CFigPropMask shape;
+    shape.m_bSymbol = TRUE;
+    UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, shape, FALSE, 0), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pFig->m_attribs.m_nSymbol, nSecond);
+    EXPECT_EQ(g_nFits, 2);
+    EXPECT_EQ(pFig->m_rcBounds.Height(), 500);
+
+    // Other properties leave the margins alone.
+    CFigPropMask border;
+    border.m_bBorderWidth = TRUE;
+    UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
+    doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, border, FALSE, 0);
+    doc->UndoEndStep();
+    EXPECT_EQ(g_nFits, 2);
+    Undo(doc.get());
+
+    Undo(doc.get());
+    SetFigMarginFitFn(nullptr);
+    EXPECT_EQ(pFig->m_attribs.m_nSymbol, nFirst);
+    EXPECT_EQ(pFig->m_rcBounds, CRect(0, 0, 300, 300));
 }
