@@ -170,6 +170,10 @@ public:
     void UnlinkCon(CConnector* pCon);
     void UnlinkStaple(CStaple* pStaple);
     void RestyleConChain(CFigure* pJunction);
+    // Program-wide state of a cascading cut: while it runs, DeleteCon marks
+    // a junction it would join away and sets joins pending instead.
+    static BOOL s_bCascadeCutRunning;
+    static BOOL s_bJoinsPending;
     // Removes a connection point made for connectors once none uses it.
     int ReleaseConPt(CFigure* pFig, int nConPt);
     void InvalidateObj(CDiagramObject* pObj);

@@ -107,6 +107,9 @@ void SelectOnly(CZarnDoc& doc, CFigure* pFig)
 }
 } // namespace
 
+BOOL CZarnDoc::s_bCascadeCutRunning = FALSE;
+BOOL CZarnDoc::s_bJoinsPending = FALSE;
+
 // --- Repainting and deselecting ---
 
 void CZarnDoc::InvalidateObj(CDiagramObject* pObj)
@@ -486,15 +489,12 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         {
             if (!bKeepJunctions && IsRemovableJunction(pFig, FALSE, FALSE))
             {
-                CConnector *pCon1 = nullptr, *pCon2 = nullptr;
-                GetConsAtFig(pFig, pCon1, pCon2);
-                if (m_bMarking && pCon1 && pCon2 && (pCon1->IsCascadeMarked() || pCon2->IsCascadeMarked()) &&
-                    IsRemovableJunction(pFig, TRUE, FALSE))
+                if (s_bCascadeCutRunning && IsRemovableJunction(pFig, TRUE, FALSE))
                 {
-                    // A cascading cut joins later, once it knows every
-                    // connector it removes.
+                    // A cascading cut joins later, once it has cut every
+                    // object it removes.
                     pFig->SetCascadeMark();
-                    m_bMarksSet = TRUE;
+                    s_bJoinsPending = TRUE;
                 }
                 else
                     JoinConsAtJunction(pFig);

@@ -287,10 +287,12 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         DWORD firstShape;  // style bits of A-J
         int nCons;         // connectors left
         bool bJunctionStays;
+        BOOL bCascade = FALSE; // a cascading cut runs: the join waits
     } cases[] = {
         {"pass-through, removable: joined", true, TRUE, FALSE, 0, 1, false},
         {"pass-through, kept by the caller", true, TRUE, TRUE, 0, 2, true},
         {"pass-through, not auto-delete: restyled", true, FALSE, FALSE, BC1_CURVED, 2, true},
+        {"pass-through in a cascading cut: marked for later", true, TRUE, FALSE, 0, 2, true, TRUE},
         {"one connector left: junction cut", false, TRUE, FALSE, 0, 1, false},
         {"one connector left, kept by the caller", false, TRUE, TRUE, 0, 1, true},
     };
@@ -312,9 +314,14 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         doc->SetModifiedFlag(FALSE);
         const int nObjects = doc->m_pObjList->GetCount();
 
+        CZarnDoc::s_bCascadeCutRunning = c.bCascade;
+        CZarnDoc::s_bJoinsPending = FALSE;
         UndoBeginStep(doc.get(), UDMAC_DELOBJS);
         EXPECT_EQ(doc->CutCon(c.bBranch ? pJC : pJB, FALSE, c.bKeepJunctions, -1), 1);
         doc->UndoEndStep();
+        CZarnDoc::s_bCascadeCutRunning = FALSE;
+        EXPECT_EQ(CZarnDoc::s_bJoinsPending, c.bCascade);
+        EXPECT_EQ(c.bJunctionStays && pJ->IsCascadeMarked(), c.bCascade != 0);
 
         EXPECT_EQ((int)Connectors().size(), c.nCons);
         EXPECT_EQ(doc->m_pObjList->Contains(pJ), c.bJunctionStays);
