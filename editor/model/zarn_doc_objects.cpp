@@ -8,6 +8,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
 #include "editor/model/geometry_helpers.h"
+#include "editor/model/group.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -348,8 +349,8 @@ void CZarnDoc::UnlinkFig(CFigure* pFig)
 {
     if (!pFig)
         return;
-    // The dissolved group keeps only its member identifiers until a group
-    // type exists that can hold members; nothing links to it yet.
+    if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pFig->GetId()))
+        m_pDissolvedGroup->RemoveAllMembers();
     if (pFig->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
@@ -380,8 +381,13 @@ int CZarnDoc::DeleteFig(CFigure* pFig, BOOL bRepaint)
     if (!pos)
         return 0;
     if (bRepaint)
+    {
         InvalidateObj(pFig);
+        InvalidateGroup(pFig->m_pGroup);
+    }
     DeselectFig(pFig, FALSE);
+    if (pFig->m_pGroup)
+        pFig->m_pGroup->ClearSelected();
     if (m_pMoveSet)
         if (POSITION at = m_pMoveSet->Find(pFig))
         {
@@ -407,6 +413,8 @@ void CZarnDoc::UnlinkCon(CConnector* pCon)
 {
     if (!pCon)
         return;
+    if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pCon->GetId()))
+        m_pDissolvedGroup->RemoveAllMembers();
     if (pCon->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
@@ -446,7 +454,10 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         return 0;
     DiagLog("CZarnDoc::DeleteCon()\n");
     if (bRepaint)
+    {
         InvalidateObj(pCon);
+        InvalidateGroup(pCon->m_pGroup);
+    }
     CFigure* pEndFig[2];
     int nEndPt[2];
     CPoint ptEnd[2];
@@ -636,6 +647,19 @@ int CZarnDoc::CutStaple(CStaple* pStaple, int nOrder)
     return 1;
 }
 
+int CZarnDoc::CutObj(CDiagramObject* pObj, int nOrder)
+{
+    if (!pObj)
+        return 0;
+    if (pObj->IsGrouped() && !RemoveFromGroups(pObj))
+        return 0;
+    if (CConnector* pCon = AsCon(pObj))
+        return CutCon(pCon, FALSE, FALSE, nOrder);
+    if (pObj->GetKind() == OBJKIND_FIGURE)
+        return CutFig(static_cast<CFigure*>(pObj), nOrder);
+    return 0;
+}
+
 int CZarnDoc::MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption)
 {
     if (!pStaple || !pObj || !UndoLog(this, UDOC_STPMOD, pStaple))
@@ -790,7 +814,7 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
         if (CFigure* pLeftFig = pCon2->GetConOrLatLabel(&pLeft))
         {
             CutStaple(pLeft, -1);
-            CutFig(pLeftFig, -1);
+            CutObj(pLeftFig, -1);
         }
     }
     CutCon(pCon1, TRUE, TRUE, -1);

@@ -9,7 +9,6 @@
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
 
 #include <vector>
 
@@ -17,16 +16,6 @@ namespace
 {
 constexpr DWORD kWrapBit = 0x8000;
 constexpr DWORD kConPtNoCutBit = 0x1000000;
-
-// Whether grouped objects of the selection take the change: the answer the
-// program keeps for that question (asked by the group code when it is on).
-BOOL GroupedObjectsTakePart(CZarnDoc& doc)
-{
-    bool bGrouped = false;
-    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos && !bGrouped;)
-        bGrouped = doc.m_pSelList->GetNextObj(pos)->IsGrouped();
-    return bGrouped && ZarnSettings().ApplyToGroups;
-}
 
 // Re-places the labels and pins tied to a figure after it changed.
 void UpdateStaplesAt(CZarnDoc& doc, CDiagramObject* pObj)
@@ -154,7 +143,8 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
                                        int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
                                        const CConPtList* pConPts, const CFigPropMask& mask)
 {
-    BOOL bGroups = GroupedObjectsTakePart(*this);
+    int nGroups = 0;
+    AskApplyToGroups(nGroups);
     UndoBeginStep(this, UDMAC_FIGPROPS);
     int nApplied = 0;
     // Labels first, then figures.
@@ -165,7 +155,7 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
         for (CFigure* pFig : SelectedFigs(*this))
             if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
                 nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText, pszTextInits,
-                                          pConPts, mask, FALSE, bGroups);
+                                          pConPts, mask, FALSE, nGroups ? 1 : 0);
     }
     UndoEndStep();
     return nApplied;
@@ -173,7 +163,8 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
 
 int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask)
 {
-    BOOL bGroups = GroupedObjectsTakePart(*this);
+    int nGroups = 0;
+    AskApplyToGroups(nGroups);
     UndoBeginStep(this, UDMAC_CONPROPS);
     std::vector<CConnector*> cons;
     for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
@@ -182,7 +173,7 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
     int nApplied = 0;
     for (CConnector* pCon : cons)
     {
-        if (pCon->IsGrouped() && !bGroups)
+        if (pCon->IsGrouped() && !nGroups)
             continue;
         if (!UndoLog(this, UDOC_CONPROPS, pCon))
             break;

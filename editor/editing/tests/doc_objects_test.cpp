@@ -9,6 +9,7 @@
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
+#include "editor/model/group.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
@@ -598,4 +599,42 @@ TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
     SetFigMarginFitFn(nullptr);
     EXPECT_EQ(pFig->m_attribs.m_nSymbol, nFirst);
     EXPECT_EQ(pFig->m_rcBounds, CRect(0, 0, 300, 300));
+}
+
+TEST_F(DocObjectsTest, CuttingAGroupedFigureTakesItOutOfItsGroupFirst)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(300, 0, 400, 100);
+    CFigure* pC = NewFig(600, 0, 700, 100);
+    auto* pPair = new CGroup;
+    pPair->AddObject(pA);
+    pPair->AddObject(pB);
+    ASSERT_EQ(doc->AddGroupWithNewId(pPair), 1);
+    auto* pTrio = new CGroup;
+    for (CFigure* pFig : {pA, pB, pC})
+        pTrio->AddObject(pFig);
+    ASSERT_EQ(doc->AddGroupWithNewId(pTrio), 1);
+    const int nPairId = pPair->GetId(), nTrioId = pTrio->GetId();
+
+    UndoBeginStep(doc.get(), UDMAC_DELOBJS);
+    EXPECT_EQ(doc->CutObj(pA, -1), 1);
+    doc->UndoEndStep();
+    EXPECT_FALSE(doc->m_pObjList->Contains(pA));
+    // The pair, left with one member, went; the trio keeps two.
+    ASSERT_EQ(doc->m_pGroupList->GetCount(), 1);
+    EXPECT_EQ(pTrio->GetMemberCount(), 2);
+    EXPECT_FALSE(pTrio->HasMemberId(1));
+
+    Undo(doc.get());
+    ASSERT_EQ(doc->m_pGroupList->GetCount(), 2);
+    auto* pBack = static_cast<CFigure*>(doc->m_pObjList->FindById(1));
+    ASSERT_NE(pBack, nullptr);
+    for (POSITION pos = doc->m_pGroupList->GetHeadPosition(); pos;)
+    {
+        CGroup* pGroup = doc->m_pGroupList->GetNextGroup(pos);
+        EXPECT_TRUE(pGroup->HasMemberId(1)) << pGroup->GetId();
+        EXPECT_EQ(pGroup->GetMemberCount(), pGroup->GetId() == nPairId ? 2 : 3);
+        EXPECT_TRUE(pGroup->GetId() == nPairId || pGroup->GetId() == nTrioId);
+    }
+    EXPECT_NE(pBack->m_pGroup, nullptr);
 }
