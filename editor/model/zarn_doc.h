@@ -43,6 +43,8 @@ class CFigSymbolsLibrary;
 class CEndSymbolsLibrary;
 class CGroup;
 class CGraphicList;
+class CFigure;
+class CConnector;
 class wxWindow;
 
 // Size of a new undo buffer and the step of its growth.
@@ -312,6 +314,30 @@ public:
     BOOL DeleteAutoSaveTempFile();
     void ReleaseLockFile();
     BOOL OpenWithLockMode(const char* pszPath, BOOL bLockMode);
+
+    // --- Label placement and label styles (zarn_doc_labels.cpp) ---
+    // The rectangle of a figure label of the given size at position 1..12
+    // around the owner, at the gap (or the document's figure gap); false
+    // for no owner or another position.
+    BOOL CalcFigLabelRect(const CFigure* pOwner, CSize size, int nPos, CRect& rect, int nGap) const;
+    BOOL CalcFigLabelRectSpaced(const CFigure* pOwner, CSize size, int nPos, CRect& rect) const;
+    // The two places of a flow label beside a connector where it enters
+    // the figure's area, with their alignment codes (0..8); false for a
+    // missing object, a junction figure or no crossing.
+    BOOL CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int nFigGap, int nConGap,
+                            CRect& rect1, CRect& rect2, int& nCode1, int& nCode2) const;
+    // The label-to-figure and label-to-connector gaps.
+    void GetLabelSpacing(int& nFigGap, int& nConGap) const;
+    int GetCurLabelStyleIndex() const { return m_nCurLblStyle; }
+    int GetAutoLabelStyleIndex() const;
+    int GetConLabelStyleIndex() const;
+    int GetFlowLabelStyleIndex() const;
+    // Sizes (width, height) of new labels of each kind from their styles.
+    CSize GetNewLabelSize();
+    CSize GetConLabelSize();
+    CSize GetFlowLabelSize();
+    CSize GetLatLabelSize();
+    CSize GetFigLabelSize();
 
     // ===== Members, in record order =====
     BOOL m_bTemplateLoad = FALSE;        // next read is a template read for File New
