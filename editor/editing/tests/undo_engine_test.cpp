@@ -1,4 +1,5 @@
 #include "editor/editing/undo_engine.h"
+#include "editor/model/group.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/test_objects.h"
 #include "editor/model/zarn_doc.h"
@@ -201,10 +202,10 @@ TEST_F(UndoEngineTest, UndoPutsStackingOrderAndGroupsBack)
     EXPECT_EQ(Undo(&doc), UDMAC_FRONT);
     EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{1, 2, 3}));
 
-    auto* group = new CTestObj(&doc, OBJKIND_FIGURE); // any item serves as a group here
+    auto* group = new CGroup;
     UndoBeginStep(&doc, UDMAC_GROUP);
     doc.AddGroupWithNewId(group);
-    figs[1]->m_pGroup = reinterpret_cast<CGroup*>(group);
+    group->AddObject(figs[1]);
     doc.UndoEndStep();
     EXPECT_EQ(doc.m_pGroupList->GetCount(), 1);
     EXPECT_EQ(Undo(&doc), UDMAC_GROUP);
