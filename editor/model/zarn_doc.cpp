@@ -114,6 +114,7 @@ CZarnDoc::~CZarnDoc()
     m_hPreview = nullptr;
     m_printer.Free();
     FreeUndoBuffer();
+    DeleteOwnedSettings();
 }
 
 void CZarnDoc::DeleteOwnedLists()
