@@ -757,8 +757,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopRect(rect).PopInt32(id);
             if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
             {
-                pFig->SetRect(rect);
-                RecalcConsAtFig(doc, pFig);
+                doc.SetFigBounds(pFig, rect);
                 bRepaint = true;
             }
             break;
@@ -1049,9 +1048,9 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         {
             CShadowEffect shadow;
             s.PopRecord(shadow);
-            if (!s.IsBad() && doc.m_pShadow)
+            if (!s.IsBad())
             {
-                doc.m_pShadow->Assign(shadow);
+                doc.SetShadowSettings(&shadow);
                 bRepaint = true;
             }
             break;

@@ -17,6 +17,8 @@
 
 class CConnector;
 class CShadowEffect;
+class CTextFormat;
+class CTextLineTable;
 namespace gdi
 {
 class Region;
@@ -52,6 +54,12 @@ public:
     // 1 when a primitive of the symbol's outline mapped onto rc lies within
     // nTol of pt, 0 when none does.
     virtual int SymbolOutlineHit(CZarnDoc* pDoc, int nSymbol, const RECT& rc, POINT pt, int nTol) = 0;
+    // Moves pt to the nearest point of the closest primitive of the symbol's
+    // outline mapped onto rc; false when none gives a distance.
+    virtual bool SymbolOutlineSnap(CZarnDoc* /*pDoc*/, int /*nSymbol*/, const RECT& /*rc*/, POINT& /*pt*/)
+    {
+        return false;
+    }
     // The part rectangle of the symbol's shape kind mapped onto rc (tabs,
     // compartments); false for kinds without one.
     virtual bool SymbolPartRect(CZarnDoc* pDoc, int nSymbol, const RECT& rc, RECT& out) = 0;
@@ -64,11 +72,6 @@ public:
 IFigTableAccess& GetDocFigTableAccess();
 IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess);
 IFigTableAccess* GetFigTableAccess();
-
-// The text engine's measure of the size a figure's text needs (height,
-// width); installed by the text code. Without it the text needs no room.
-using FigTextFitFn = bool (*)(const class CFigure& fig, int nHeight, int nWidth, int& nFitHeight, int& nFitWidth);
-void SetFigTextFitFn(FigTextFitFn fn);
 
 // The shared outline buffer.
 struct COutlineBuffer
@@ -163,6 +166,13 @@ public:
     // bits the rule changed and the bits the masks name are applied.
     void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
 
+    // --- Properties ---
+    // Writes the values the mask selects (figure_props.cpp); while an undo
+    // step is open, the figure's position, size and alignment locks drop
+    // their flags. TRUE when the rectangle changed.
+    BOOL SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
+                  const class CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors);
+
     // --- Rectangles ---
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
     BOOL IsWithinRect(const RECT& rc, int nExtra = 0) const;
@@ -207,6 +217,10 @@ public:
     CPoint GetConPtPosInRect(int nConPt, const RECT& rc) const;
     CPoint GetConPtPos(int nConPt) const { return GetConPtPosInRect(nConPt, m_rcBounds); }
     CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor, BOOL bCenter);
+    // Moves pt onto the nearest primitive of the symbol's outline on
+    // m_rcBounds; false (pt unchanged) for a picture figure, a junction, a
+    // symbol without Outline list or one whose primitives give no distance.
+    BOOL SnapToSymbolOutline(CPoint& pt) const;
 
     int m_umlKind = -1;
     int m_nStyle = -1;
@@ -228,6 +242,30 @@ public:
     // kept in its undo record.
     double m_dAngle = 0.0;
     int m_nAssocInd = 0;
+
+    // --- Text measured against the text boxes (figure_text.cpp) ---
+    // Sections wrap to their boxes (low Behavior bit 0x8000).
+    BOOL IsSectorWrapped(int nSector) const;
+    // The figure's font (or the given one), text colour and alignment, with
+    // the section's text inits on top.
+    void GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* pLogFont) const;
+    // 0 for an invalid sector, a picture figure, no text or an empty section.
+    int LayoutSectorText(int nSector, const LOGFONT* pLogFont, CTextLineTable& table) const;
+    // The size the section's text takes plus the margins (left, right, top,
+    // bottom or NULL). Mode 0 measures neither wrapping nor scaled text,
+    // mode 1 always measures, mode 2 does not measure wrapping text.
+    CSize GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    // The figure width (height) whose text box has the wanted width
+    // (height); -1 without that text box.
+    int FigWidthForBoxWidth(int nSector, int nWanted) const;
+    int FigHeightForBoxHeight(int nSector, int nWanted) const;
+    // The size the figure needs for its text; at least 8 by 8 unless low
+    // Behavior bit 0x200000; 0 by 0 without a symbol.
+    void CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    int GetSmallestTextSize() const;
+    // Re-wraps the sections of a wrapping figure to their boxes; nonzero
+    // when a section changed.
+    int WrapTextsToBoxes();
 
 private:
     void CopyCommon(const CFigure& other);

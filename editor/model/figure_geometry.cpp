@@ -17,8 +17,6 @@
 
 namespace
 {
-FigTextFitFn g_textFit = nullptr;
-
 // Text format alignment bits.
 constexpr WORD kAlignRight = 0x01, kAlignLeft = 0x04, kAlignBottom = 0x10, kAlignTop = 0x40;
 
@@ -59,11 +57,6 @@ bool CenteredSquareHolds(CPoint centre, int t, CPoint pt)
     return sq.PtInRect(pt) != 0;
 }
 } // namespace
-
-void SetFigTextFitFn(FigTextFitFn fn)
-{
-    g_textFit = fn;
-}
 
 COutlineBuffer& GetOutlineBuffer()
 {
@@ -167,8 +160,7 @@ void CFigure::SetRect(const RECT& rc, BOOL bKeepSnapshots)
 BOOL CFigure::FitToRect(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nHandle)
 {
     int nFitH = 0, nFitW = 0;
-    if (!g_textFit || !g_textFit(*this, nHeight, nWidth, nFitH, nFitW))
-        nFitH = nFitW = 0;
+    CalcTextFitSize(nFitW, nFitH, 0, nullptr, nullptr);
     return SnapBounds(rect, nHeight, nWidth, bApply, nFitH, nFitW, nHandle);
 }
 
@@ -203,7 +195,10 @@ BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int 
                     nGuides, 0, nullptr, w1, w2, nHandle);
     rect = rc;
     if (bApply)
+    {
         m_rcBounds = rect;
+        WrapTextsToBoxes();
+    }
     return rect != in;
 }
 

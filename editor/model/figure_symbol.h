@@ -133,6 +133,15 @@ public:
     // twice the text's distance from the tab edges.
     void UpdateNameTabCorner();
 
+    // --- Primitive queries (symbol_hit.cpp) ---
+    // The Fill list is one primitive with the geometry of the first Outline
+    // primitive (a Polygon may match a Polyline).
+    bool FillMatchesOutline() const;
+    // The Outline list holds only Rect, Polyline and Line primitives.
+    bool IsOutlineLinesOnly() const;
+    // Primitive 0 is a Polyline with exactly the hot zone's points.
+    bool IsOutlineHotZone(int nPrimitive) const;
+
     // The UML kind of the name, computed on first use; -1 for none.
     int GetUmlKind();
     void ResetUmlKind() { m_nUmlKind = 0; }

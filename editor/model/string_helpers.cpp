@@ -168,12 +168,6 @@ void PlainToRtfText(CString& s)
     ReplaceAll(s, "}", "\\}");
 }
 
-void SoftToHardLineBreaks(CString& s)
-{
-    ReplaceAll(s, " \\softline", "\\line");
-    ReplaceAll(s, "\\softline", "\\line");
-}
-
 namespace
 {
 // The number after a run of digits; a number too large to count on stays.

@@ -33,7 +33,15 @@ int SetNthField(CString& s, const char* sep, int n, const char* text, int maxLen
 
 // Backslashes doubled, then "\r\n" to "\line ", braces escaped.
 void PlainToRtfText(CString& s);
+// Line breaks of formatted texts, word by word (an escaped backslash before
+// the letters of a break word is text and stays). Soft breaks become hard
+// ones, a space in front of a soft break going with it.
 void SoftToHardLineBreaks(CString& s);
+// The visible characters of a formatted text, CR LF for each hard break.
+void RtfToPlainKeepLines(CString& s);
+// Hard breaks become " \softline"; returns whether a hard break word was
+// left to remove.
+int HardToSoftLineBreaks(CString& s);
 
 // Series names.
 void IncrementNameSuffix(CString& s, char sep);

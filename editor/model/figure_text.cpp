@@ -1,0 +1,230 @@
+// The text of a figure measured against its text boxes: the format of a
+// section, its layout, the size it needs, the figure size that gives a box a
+// wanted size, the size the whole figure needs for its text, and re-wrapping
+// the sections of a wrapping figure to their boxes.
+#include "editor/model/behavior_flags.h"
+#include "editor/model/figure.h"
+#include "editor/model/geometry_helpers.h"
+#include "editor/model/rich_text.h"
+#include "editor/model/string_helpers.h"
+#include "editor/model/text_layout.h"
+#include "editor/model/zarn_doc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr int kMinFigSide = 8;
+
+// The box size (width or height) of a text box when the figure has the
+// trial size along one axis.
+int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
+{
+    CRect rc = fig.m_rcBounds;
+    if (bWidth)
+        rc.right = rc.left + nTrial;
+    else
+        rc.bottom = rc.top + nTrial;
+    RECT out;
+    if (!GetFigTableAccess() ||
+        !GetFigTableAccess()->SymbolTextBoxRect(fig.GetDocument(), fig.m_attribs.m_nSymbol, nSector, rc, out))
+        return -1;
+    return bWidth ? out.right - out.left : out.bottom - out.top;
+}
+
+// The figure extent along one axis whose text box has the wanted extent:
+// the start value when it already gives it, else the smallest extent
+// between 0 and the largest figure side that gives at least the wanted one,
+// else the start value.
+int FigExtentForBoxExtent(const CFigure& fig, int nSector, int nWanted, bool bWidth)
+{
+    if (nWanted == 0)
+        return 0;
+    CRect box;
+    if (!fig.GetTextBoxRect(box, nSector))
+        return -1;
+    int nFig = bWidth ? fig.m_rcBounds.Width() : fig.m_rcBounds.Height();
+    int nBox = bWidth ? box.Width() : box.Height();
+    int nStart = nBox == 0 ? nFig : nFig == 0 ? nWanted : (int)((long long)nWanted * nFig / nBox);
+    nStart = std::clamp(nStart, 1, kMaxFigSide - 1);
+    if (BoxExtentAt(fig, nSector, nStart, bWidth) == nWanted)
+        return nStart;
+    int lo = 1, hi = kMaxFigSide - 1;
+    if (BoxExtentAt(fig, nSector, hi, bWidth) < nWanted)
+        return nStart;
+    while (lo < hi)
+    {
+        int mid = lo + (hi - lo) / 2;
+        if (BoxExtentAt(fig, nSector, mid, bWidth) >= nWanted)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+} // namespace
+
+BOOL CFigure::IsSectorWrapped(int /*nSector*/) const
+{
+    return (m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP) != 0;
+}
+
+void CFigure::GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* pLogFont) const
+{
+    fmt.Reset();
+    if (pLogFont)
+        fmt.m_lf = *pLogFont;
+    else
+        fmt.m_lf = GetLogFont();
+    if (fmt.m_lf.lfHeight == 0)
+        InitDefaultLogFont(&fmt.m_lf);
+    fmt.m_crColor = m_attribs.m_crTextColor;
+    fmt.m_wAlign = (WORD)(m_attribs.m_wTextFormat & (kRtfAlignHorzMask | kRtfAlignVertMask));
+    CString inits;
+    if (GetTextBoxCount() < 2 || nSector < 0)
+        inits = m_strTextInits;
+    else
+        GetNthField(m_strTextInits, kSectionSep, nSector, inits);
+    if (!inits.IsEmpty())
+        fmt.InitFromText(inits);
+}
+
+int CFigure::LayoutSectorText(int nSector, const LOGFONT* pLogFont, CTextLineTable& table) const
+{
+    if (nSector < 0 || nSector >= GetTextBoxCount() || HasPicture() || !HasText())
+        return 0;
+    CString text;
+    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty())
+        return 0;
+    CTextFormat fmt;
+    GetSectorTextFormat(nSector, fmt, pLogFont);
+    const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+    return table.Build(text, m_nTextRotate, &fmt, nullptr, TRUE, FALSE, pSpacing, 0);
+}
+
+CSize CFigure::GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont, const int* pMargins) const
+{
+    CSize size(0, 0);
+    bool bWrapped = IsSectorWrapped(nSector) != 0;
+    bool bScaled = (m_attribs.m_dwBehavior[0] & BF1_AUTO_TEXT_SCALE) != 0;
+    bool bMeasure = nMode == 1 || (nMode == 0 && !bWrapped && !bScaled) || (nMode == 2 && !bWrapped);
+    CTextLineTable table;
+    if (bMeasure && LayoutSectorText(nSector, pLogFont, table))
+    {
+        size = table.GetExtent(FALSE);
+        if (m_nTextRotate != 0)
+            std::swap(size.cx, size.cy);
+    }
+    if (pMargins)
+    {
+        size.cx += pMargins[0] + pMargins[1];
+        size.cy += pMargins[2] + pMargins[3];
+    }
+    return size;
+}
+
+int CFigure::FigWidthForBoxWidth(int nSector, int nWanted) const
+{
+    return FigExtentForBoxExtent(*this, nSector, nWanted, true);
+}
+
+int CFigure::FigHeightForBoxHeight(int nSector, int nWanted) const
+{
+    return FigExtentForBoxExtent(*this, nSector, nWanted, false);
+}
+
+int CFigure::GetSmallestTextSize() const
+{
+    int nSmallest = std::abs((int)GetLogFont().lfHeight);
+    auto scan = [&](const char* text) {
+        for (const char* p = text; p && *p;)
+        {
+            char ch = 0;
+            int param = 0, len = 0;
+            int kind = ReadRtfTokenAdvance(p, ch, param, len);
+            if (kind == RTF_END)
+                break;
+            if (kind == RTF_FONTSIZE && param / 2 > 0)
+                nSmallest = nSmallest > 0 ? std::min(nSmallest, param / 2) : param / 2;
+        }
+    };
+    scan(m_strText);
+    scan(m_strTextInits);
+    return std::max(nSmallest, 1);
+}
+
+void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont,
+                              const int* pMargins) const
+{
+    nWidth = nHeight = 0;
+    if (!HasSymbol())
+        return;
+    DWORD w1 = m_attribs.m_dwBehavior[0];
+    if (!HasPicture() && HasText() && m_attribs.m_nSymbol > 0)
+    {
+        bool bScaled = (w1 & BF1_AUTO_TEXT_SCALE) != 0;
+        bool bWrap = (w1 & BF1_LONG_WRAP) != 0;
+        if ((nMode == 0 && (bScaled || bWrap)) || (nMode == 2 && bScaled))
+        {
+            if (bScaled)
+            {
+                int s = GetSmallestTextSize();
+                nWidth = m_rcBounds.Width() * 4 / s;
+                nHeight = m_rcBounds.Height() * 4 / s;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < GetTextBoxCount(); ++i)
+            {
+                CSize size = GetSectorTextSize(i, nMode, pLogFont, pMargins);
+                nWidth = std::max(nWidth, FigWidthForBoxWidth(i, size.cx));
+                nHeight = std::max(nHeight, FigHeightForBoxHeight(i, size.cy));
+            }
+            int cx = m_rcBounds.Width(), cy = m_rcBounds.Height();
+            if ((w1 & BF1_KEEP_ASPECT) && cx > 0 && cy > 0 && nWidth > 0 && nHeight > 0)
+            {
+                int w = nWidth, h = nHeight;
+                if (FitSizeToAspect(nWidth, nHeight, cx, cy, w, h, 0))
+                    nWidth = w, nHeight = h;
+            }
+        }
+    }
+    if (!(w1 & BF1_LABEL_SIZING))
+    {
+        nWidth = std::max(nWidth, kMinFigSide);
+        nHeight = std::max(nHeight, kMinFigSide);
+    }
+}
+
+int CFigure::WrapTextsToBoxes()
+{
+    if (!(m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP))
+        return 0;
+    int nBoxes = GetTextBoxCount();
+    int nResult = 0;
+    bool bAnyChanged = false;
+    for (int i = 0; i < nBoxes; ++i)
+    {
+        CString text, inits;
+        GetTexts(text, inits, nBoxes < 2 ? -1 : i);
+        CRect box;
+        if (text.IsEmpty() || !GetTextBoxRect(box, i) || box.Width() <= 0 || box.Height() <= 0)
+            continue;
+        CTextFormat fmt;
+        GetSectorTextFormat(i, fmt, nullptr);
+        int bChanged = 0;
+        int r = WrapTextToWidth(text, box, &fmt, m_nTextRotate, nullptr, nullptr, nullptr, bChanged);
+        if (!bChanged)
+            continue;
+        bAnyChanged = true;
+        nResult = r;
+        if (nBoxes < 2)
+            SetTexts(text, m_strTextInits, -1);
+        else
+            SetTexts(text, inits, i);
+    }
+    return bAnyChanged ? nResult : 0;
+}

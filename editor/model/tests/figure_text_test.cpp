@@ -1,0 +1,173 @@
+// A figure's texts measured against its text boxes: the size the text needs,
+// re-wrapping the sections of a wrapping figure, and a style's measure of a
+// text.
+#include "editor/model/behavior_flags.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/figure.h"
+#include "editor/model/rich_text.h"
+#include "editor/model/text_layout.h"
+#include "editor/model/zarn_doc.h"
+#include "fake_fig_tables.h"
+#include "platform/gdi/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+class FigureTextTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDisplayMetrics({1024, 768, 96, 96});
+        AddStandardSymbols(tables);
+        doc.reset(CZarnDoc::CreateObject());
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override { ResetDisplayMetrics(); }
+
+    CFigure* AddFig(int nSymbol, const char* text, int width, int height, bool wrap)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_attribs.m_nSymbol = nSymbol;
+        InitDefaultLogFont(&pFig->m_attribs.m_font.m_lf);
+        pFig->m_attribs.m_font.m_lf.lfHeight = -10;
+        if (wrap)
+            pFig->SetBehaviorFlag(BF1_LONG_WRAP, 0, TRUE);
+        pFig->SetTexts(text, "", -1);
+        pFig->m_rcBounds.SetRect(100, 100, 100 + width, 100 + height);
+        doc->AddFigWithNewId(pFig);
+        return pFig;
+    }
+
+    // The extent of a text laid out in a figure's format.
+    CSize Extent(const CFigure& fig, const char* text)
+    {
+        CTextFormat fmt;
+        fig.GetSectorTextFormat(0, fmt, nullptr);
+        CTextLineTable t;
+        t.Build(text, 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0);
+        return t.GetExtent(FALSE);
+    }
+
+    CFakeFigTables tables;
+    std::unique_ptr<CZarnDoc> doc;
+};
+} // namespace
+
+TEST_F(FigureTextTest, AWrappingFigureRewrapsWhenItsBoxChanges)
+{
+    CFigure* fig = AddFig(SYM_ONEBOX, "alpha beta gamma delta epsilon", 2000, 300, true);
+    int word = Extent(*fig, "alpha beta").cx;
+
+    CRect narrow(100, 100, 100 + word + 10, 400);
+    fig->SnapBounds(narrow, narrow.Height(), narrow.Width(), TRUE, 0, 0);
+    EXPECT_NE(fig->m_strText.Find("\\softline "), -1);
+    EXPECT_EQ(fig->m_strText, CString("alpha beta \\softline gamma \\softline delta \\softline epsilon"));
+    CTextLineTable t;
+    ASSERT_TRUE(fig->LayoutSectorText(0, nullptr, t));
+    EXPECT_LE(t.GetMaxLineWidth(FALSE), narrow.Width());
+
+    // Wide again: the soft breaks go, the text is what it was.
+    CRect wide(100, 100, 2100, 400);
+    fig->SnapBounds(wide, wide.Height(), wide.Width(), TRUE, 0, 0);
+    EXPECT_EQ(fig->m_strText, CString("alpha beta gamma delta epsilon"));
+}
+
+TEST_F(FigureTextTest, OnlyTheSectionsThatDoNotFitChange)
+{
+    CFigure* fig = AddFig(SYM_TWOBOX, "", 100, 200, true);
+    fig->m_strText = "aaaa bbbb cccc dddd\\sect x";
+    EXPECT_NE(fig->WrapTextsToBoxes(), 0);
+    CString s0, s1;
+    fig->GetText(s0, 0);
+    fig->GetText(s1, 1);
+    EXPECT_GT(CountTextLines(s0), 1);
+    EXPECT_EQ(s1, CString("x"));
+    EXPECT_EQ(fig->WrapTextsToBoxes(), 0); // nothing left to change
+
+    CFigure* plain = AddFig(SYM_ONEBOX, "aaaa bbbb cccc dddd", 50, 200, false);
+    EXPECT_EQ(plain->WrapTextsToBoxes(), 0);
+    EXPECT_EQ(plain->m_strText, CString("aaaa bbbb cccc dddd"));
+}
+
+TEST_F(FigureTextTest, TheSizeAFigureNeedsForItsText)
+{
+    CFigure* one = AddFig(SYM_ONEBOX, "Hello\\line world", 10, 10, false);
+    CSize text = Extent(*one, "Hello\\line world");
+    int w = 0, h = 0;
+    one->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(w, text.cx);
+    EXPECT_EQ(h, text.cy);
+
+    // Margins add to the text; a box of half the height needs twice the figure.
+    int margins[4] = {3, 4, 5, 6};
+    one->CalcTextFitSize(w, h, 0, nullptr, margins);
+    EXPECT_EQ(w, text.cx + 7);
+    EXPECT_EQ(h, text.cy + 11);
+    CFigure* two = AddFig(SYM_TWOBOX, "Hello\\line world\\sect x", 10, 10, false);
+    two->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_GE(h / 2, text.cy);
+    EXPECT_LE(h / 2, text.cy + 1);
+
+    // A wrapping figure needs nothing for its text in mode 0, but is measured in mode 1.
+    CFigure* wrap = AddFig(SYM_ONEBOX, "Hello\\line world", 10, 10, true);
+    wrap->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    wrap->CalcTextFitSize(w, h, 1, nullptr, nullptr);
+    EXPECT_EQ(w, text.cx);
+
+    // No text: the least size, or none for labels; no symbol: nothing.
+    CFigure* empty = AddFig(SYM_ONEBOX, "", 10, 10, false);
+    empty->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(CSize(w, h), CSize(8, 8));
+    empty->SetBehaviorFlag(BF1_LABEL_SIZING, 0, TRUE);
+    empty->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(CSize(w, h), CSize(0, 0));
+    CFigure* none = AddFig(99, "Hello", 10, 10, false);
+    none->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(CSize(w, h), CSize(0, 0));
+}
+
+TEST_F(FigureTextTest, ANewFigureIsAtLeastTheSizeOfItsText)
+{
+    CFigAttribs attribs;
+    attribs.m_nSymbol = SYM_ONEBOX;
+    attribs.m_font.m_lf.lfHeight = -10;
+    CFigure fig(CPoint(50, 50), 5, 5, attribs, -1, FALSE, "A longer text", "", FALSE, FALSE, FALSE, doc.get());
+    CSize text = Extent(fig, "A longer text");
+    EXPECT_GE(fig.m_rcBounds.Width(), text.cx);
+    EXPECT_GE(fig.m_rcBounds.Height(), text.cy);
+}
+
+TEST(FigStyleText, MeasureTextUsesTheStylesFontAndInits)
+{
+    SetDisplayMetrics({1024, 768, 96, 96});
+    CFigStyle style;
+    InitDefaultLogFont(&style.m_attribs.m_font.m_lf);
+    style.m_attribs.m_font.m_lf.lfHeight = -10;
+    CSize plain, big, wrapped;
+    style.MeasureText(plain, "Hello world", 0);
+    EXPECT_GT(plain.cx, 0);
+    EXPECT_GT(plain.cy, 0);
+
+    style.m_strTextInits = "\\fs40 ";
+    style.MeasureText(big, "Hello world", 0);
+    EXPECT_GT(big.cx, plain.cx * 3 / 2);
+    EXPECT_GT(big.cy, plain.cy * 3 / 2);
+
+    style.m_strTextInits.Empty();
+    style.MeasureText(wrapped, "Hello world", plain.cx - 10);
+    EXPECT_LE(wrapped.cx, plain.cx - 10);
+    EXPECT_EQ(wrapped.cy, 2 * plain.cy);
+
+    CSize empty;
+    style.MeasureText(empty, "", 100);
+    EXPECT_EQ(empty.cx, 0);
+    EXPECT_EQ(empty.cy, plain.cy);
+    ResetDisplayMetrics();
+}

@@ -1,0 +1,147 @@
+// Words, caret moves, insertion, deletion and finding in formatted texts.
+#include "editor/model/font_entry.h"
+#include "editor/model/text_edit.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextEditWords, BoundariesStopInFrontOfWordsNotSpaces)
+{
+    // Positions: H0 i1 ' '2 t3 h4 e5 r6 e7 ,8 ' '9 SB10 n11 o12 LINE13 w14 end15
+    const char* text = "Hi there, \\softline no\\line w";
+    struct Case
+    {
+        int pos, boundary;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {8, 1}, {9, 0}, {10, 0},
+                 {11, 1}, {12, 0}, {13, 1}, {14, 1}, {15, 1}, {16, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsWordBoundary(text, c.pos), c.boundary) << "position " << c.pos;
+
+    EXPECT_EQ(NextWordPos(text, 0), 3);
+    EXPECT_EQ(NextWordPos(text, 3), 8);
+    EXPECT_EQ(NextWordPos(text, 9), 11);
+    EXPECT_EQ(NextWordPos(text, 15), 15);
+    EXPECT_EQ(NextWordPos(text, -1), 15);
+    EXPECT_EQ(PrevWordPos(text, 11), 8);
+    EXPECT_EQ(PrevWordPos(text, 5), 3);
+    EXPECT_EQ(PrevWordPos(text, 0), 0);
+    EXPECT_EQ(PrevWordPos(text, 99), 0);
+
+    int start = 0, end = 0;
+    GetWordRange(text, 4, start, end, 1);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 8);
+    GetWordRange(text, 0, start, end, 1);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 2); // trailing space trimmed
+    GetWordRange(text, 8, start, end, 1);
+    EXPECT_EQ(start, 8);
+    EXPECT_EQ(end, 9); // the comma, its space and soft break trimmed
+
+    EXPECT_EQ(IsInsideWord(text, 4), 1);
+    EXPECT_EQ(IsInsideWord(text, 3), 0);
+    EXPECT_EQ(IsInsideWord(text, 0), 0);
+    EXPECT_EQ(StartsWordAfterSpace(text, 3), 1);
+    EXPECT_EQ(StartsWordAfterSpace(text, 11), 1); // across the soft break
+    EXPECT_EQ(StartsWordAfterSpace(text, 4), 0);
+    int pos = 6;
+    EXPECT_EQ(BackToWrapPoint(text, pos), 1);
+    EXPECT_EQ(pos, 3);
+    pos = 1;
+    EXPECT_EQ(BackToWrapPoint(text, pos), 0);
+    EXPECT_EQ(pos, 1);
+}
+
+TEST(TextEditWords, CaretStepsOverSoftBreaks)
+{
+    // a0 b1 SB2 c3 d4 end5
+    const char* text = "ab\\softline cd";
+    EXPECT_EQ(NextCaretPos(text, 1), 3);
+    EXPECT_EQ(NextCaretPos(text, 0), 1);
+    EXPECT_EQ(NextCaretPos(text, 5), 5);
+    EXPECT_EQ(PrevCaretPos(text, 3), 1);
+    EXPECT_EQ(PrevCaretPos(text, 0), 0);
+    // A word split by a soft break is still one word inside.
+    EXPECT_EQ(IsInsideWord(text, 2), 1);
+}
+
+TEST(TextEditInsert, TypingGoesInFrontOfTheFormatWords)
+{
+    CString text = "ab\\b1 cd";
+    ASSERT_TRUE(InsertCharAtChar(text, 2, 'x', 4095));
+    EXPECT_EQ(text, CString("abx\\b1 cd")); // keeps the format of the b before it
+    ASSERT_TRUE(InsertCharAtChar(text, 0, '{', 4095));
+    EXPECT_EQ(text, CString("\\{abx\\b1 cd"));
+    EXPECT_EQ(CountTextChars(text), 6);
+
+    CString tables = "{\\fonttbl {\\f0 Arial;}}ab";
+    ASSERT_TRUE(InsertTextAtChar(tables, 0, "Z", 0, 1));
+    EXPECT_EQ(tables, CString("{\\fonttbl {\\f0 Arial;}}Zab"));
+
+    CString full = "abc";
+    EXPECT_FALSE(InsertCharAtChar(full, 1, 'x', 3));
+    EXPECT_FALSE(InsertCharAtChar(full, 9, 'x', 0));
+    EXPECT_FALSE(InsertTextAtChar(full, -1, "x", 0, 0));
+    EXPECT_EQ(full, CString("abc"));
+
+    CString span = "ab\\b1 cd\\b0 ef";
+    ASSERT_TRUE(DeleteCharSpan(span, 1, 3));
+    EXPECT_EQ(span, CString("ad\\b0 ef")); // words inside the span go with it
+    EXPECT_FALSE(DeleteCharSpan(span, 3, 1));
+}
+
+TEST(TextEditFind, MatchesVisibleCharactersOnly)
+{
+    int pos = 0, end = 0;
+    // A soft break between the two letters does not stop a match.
+    ASSERT_TRUE(FindInFormattedText("xa\\softline by", "ab", 1, 0, 0, pos, end));
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(end, 4);
+    // Format words are not text; case folds without match case.
+    ASSERT_TRUE(FindInFormattedText("one T\\b1 w\\b0 O", "two", 0, 0, 0, pos, end));
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(end, 7);
+    EXPECT_FALSE(FindInFormattedText("one T\\b1 w\\b0 O", "two", 1, 0, 0, pos, end));
+    // A partial match resumes after its first character.
+    ASSERT_TRUE(FindInFormattedText("aab", "ab", 1, 0, 0, pos, end));
+    EXPECT_EQ(pos, 1);
+    // Whole words only.
+    ASSERT_TRUE(FindInFormattedText("cart car", "car", 1, 1, 0, pos, end));
+    EXPECT_EQ(pos, 5);
+    EXPECT_EQ(end, 8);
+    EXPECT_FALSE(FindInFormattedText("cart", "car", 1, 1, 0, pos, end));
+    // Start positions outside the text and empty input fail.
+    EXPECT_FALSE(FindInFormattedText("abc", "b", 1, 0, 4, pos, end));
+    EXPECT_FALSE(FindInFormattedText("", "b", 1, 0, 0, pos, end));
+    EXPECT_FALSE(FindInFormattedText("abc", nullptr, 1, 0, 0, pos, end));
+    EXPECT_FALSE(FindInFormattedText("abc", "b", 1, 0, 2, pos, end));
+}
+
+TEST(TextEditFormat, TheCommonFormatOfARange)
+{
+    CTextFormat base;
+    InitDefaultLogFont(&base.m_lf);
+    base.m_lf.lfHeight = -10;
+    base.m_crColor = RGB(0, 0, 0);
+    // a0 b1 c2 d3 e4 f5
+    const char* text = "{\\colortbl \\red255\\green0\\blue0;}ab\\b1 cd\\cf0 e\\b0 f";
+    int b, i, u, sub, sup, size;
+    COLORREF color;
+    WORD align;
+    CString face;
+    ASSERT_TRUE(GetRangeFormatState(text, 2, 4, &base, b, i, u, sub, sup, color, align, size, face));
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(color, RGB(0, 0, 0));
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(face, CString("Arial"));
+    ASSERT_TRUE(GetRangeFormatState(text, 2, 5, &base, b, i, u, sub, sup, color, align, size, face));
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(color, kRtfNoColor); // the colour changes inside
+    ASSERT_TRUE(GetRangeFormatState(text, 1, 3, &base, b, i, u, sub, sup, color, align, size, face));
+    EXPECT_EQ(b, 0); // bold starts inside
+    // An empty range: the format of the character before it.
+    ASSERT_TRUE(GetRangeFormatState(text, 5, 5, &base, b, i, u, sub, sup, color, align, size, face));
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(color, RGB(255, 0, 0));
+    EXPECT_FALSE(GetRangeFormatState(text, 2, 9, &base, b, i, u, sub, sup, color, align, size, face));
+}
