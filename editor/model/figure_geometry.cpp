@@ -376,8 +376,10 @@ BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinH
     {
         if (m_pStaple->m_pFig1 == this && m_pStaple->m_nStapleType == STAPLE_LATLBL)
         {
-            // Lateral placement beside the connector belongs to the label
-            // placement code; the size found here is kept.
+            // A lateral label of the new size stays beside its connector.
+            CRect rc;
+            m_pStaple->CalcLatLabelRectForSize(rect.Width(), rect.Height(), rc);
+            rect = rc;
         }
         else if (CStaple* pPin = FindPinStapleOfPin(this))
         {

@@ -366,3 +366,29 @@ TEST_F(DiagramObjectLinksTest, MovingALabelAwayLeavesTheOldConnectorLinkedToItsO
     EXPECT_EQ(pCon->FindOwnStaple(), nullptr);
     EXPECT_EQ(pCon->m_pStaple, nullptr);
 }
+
+TEST_F(DiagramObjectLinksTest, ResizingALateralLabelKeepsItBesideItsConnector)
+{
+    CFigure* pA = AddFig(0, 0, 50, 50);
+    CFigure* pB = AddFig(300, 0, 350, 50);
+    CConnector* pCon = AddCon(pA, pB);
+    CFigure* pLabel = AddFig(100, 40, 200, 70);
+    pLabel->m_bLabel = TRUE;
+    pLabel->m_attribs.m_dwBehavior[1] = 0; // plain growth from the dragged sides
+    CStaple* pStaple = AddStaple();
+    pStaple->SetLatLabel(pCon, CPoint(150, 25), pLabel, 20, 0);
+    pStaple->ClearSnapshots();
+    pStaple->UpdatePosition(doc.get(), TRUE);
+    const CRect placed = pLabel->m_rcBounds;
+
+    // Dragging the bottom-right handle: the new size, placed by the staple.
+    CRect rc;
+    pLabel->CalcResizeRect(rc, 9, 40, 20, 0, 0, FALSE);
+    EXPECT_EQ(rc.Size(), CSize(placed.Width() + 40, placed.Height() + 20));
+    CRect expected;
+    pStaple->CalcLatLabelRectForSize(rc.Width(), rc.Height(), expected);
+    EXPECT_EQ(rc, expected);
+    // Still beside the line, not over it.
+    EXPECT_TRUE(rc.top >= pCon->m_ptEnd1.y || rc.bottom <= pCon->m_ptEnd1.y);
+    EXPECT_EQ(pLabel->m_rcBounds, placed);
+}
