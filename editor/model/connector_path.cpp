@@ -33,8 +33,7 @@ const std::array<POINT, 64>& CircleTable()
             t[k] = POINT{x, y};
             t[32 - k] = POINT{1000 - x, y};
             t[(32 + k) & 63] = POINT{1000 - x, 1000 - y};
-            if (k > 0)
-                t[64 - k] = POINT{x, 1000 - y};
+            if (k > 0) t[64 - k] = POINT{x, 1000 - y};
         }
         return t;
     }();
@@ -47,25 +46,22 @@ bool SamePoint(POINT a, POINT b)
 }
 } // namespace
 
-int SubdividePolyline(int n, const POINT* pIn, POINT* pOut, int a, int nLevels, int* pIndex1, int* pIndex2)
+int SubdividePolyline(int n, const POINT* pIn, POINT* pOut, int a, int nLevels, int* pIndex1,
+                      int* pIndex2)
 {
-    if (nLevels < 2 || n < 0 || (n > 0 && !pIn))
-        return 0;
+    if (nLevels < 2 || n < 0 || (n > 0 && !pIn)) return 0;
     if (n < 3)
     {
-        if (pOut)
-            std::copy(pIn, pIn + n, pOut);
+        if (pOut) std::copy(pIn, pIn + n, pOut);
         return n;
     }
     int s = 1 << nLevels;
     const int size = (n - 2) * s + 2;
-    if (!pOut)
-        return size;
+    if (!pOut) return size;
     const int last = size - 1;
     auto mapIndex = [&](int* p, int extra)
     {
-        if (!p || *p == 0)
-            return;
+        if (!p || *p == 0) return;
         const int j = *p;
         *p = j >= n - 1 ? last : (2 * j - 1) * s / 2 + extra;
     };
@@ -99,8 +95,7 @@ int CurvePath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1, i
 
 void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a)
 {
-    if (n <= 0 || !pIn || !pOut || a == 1)
-        return;
+    if (n <= 0 || !pIn || !pOut || a == 1) return;
     pOut[0] = pIn[0];
     pOut[n - 1] = pIn[n - 1];
     for (int i = 1; i + 1 < n; ++i)
@@ -113,18 +108,16 @@ void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a)
             next = CPoint(m.x + (next.x - m.x) * a / (a - 1), m.y + (next.y - m.y) * a / (a - 1));
         }
         const CPoint m2 = MidPointOfPoints(pOut[i - 1], next);
-        pOut[i] = CPoint(m2.x + (self.x - m2.x) * a / (a - 1), m2.y + (self.y - m2.y) * a / (a - 1));
+        pOut[i] =
+            CPoint(m2.x + (self.x - m2.x) * a / (a - 1), m2.y + (self.y - m2.y) * a / (a - 1));
     }
 }
 
 int SmoothPath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1, int* pIndex2)
 {
-    if (n > kSmoothWorkMax)
-        return -1;
-    if (n < 3)
-        return SubdividePolyline(n, pIn, pOut, 4, nLevels, pIndex1, pIndex2);
-    if (!pOut)
-        return SubdividePolyline(n, pIn, nullptr, 4, nLevels);
+    if (n > kSmoothWorkMax) return -1;
+    if (n < 3) return SubdividePolyline(n, pIn, pOut, 4, nLevels, pIndex1, pIndex2);
+    if (!pOut) return SubdividePolyline(n, pIn, nullptr, 4, nLevels);
     POINT work[kSmoothWorkMax];
     PreparePathForSmoothing(n, pIn, work, 4);
     return SubdividePolyline(n, work, pOut, 4, nLevels, pIndex1, pIndex2);
@@ -132,19 +125,16 @@ int SmoothPath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1, 
 
 int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList, int nIndexCount)
 {
-    if (n < 0 || (n > 0 && !pIn))
-        return 0;
+    if (n < 0 || (n > 0 && !pIn)) return 0;
     if (n < 3)
     {
-        if (pOut)
-            std::copy(pIn, pIn + n, pOut);
+        if (pOut) std::copy(pIn, pIn + n, pOut);
         return n;
     }
     int count = 0;
     auto put = [&](POINT pt)
     {
-        if (pOut)
-            pOut[count] = pt;
+        if (pOut) pOut[count] = pt;
         ++count;
     };
     put(pIn[0]);
@@ -165,8 +155,7 @@ int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList
         {
             SubdividePolyline(4, quad, pOut + count, 3, 2);
             for (int k = 0; pIndexList && k < nIndexCount; ++k)
-                if (pIndexList[k] > i)
-                    pIndexList[k] += 9;
+                if (pIndexList[k] > i) pIndexList[k] += 9;
         }
         count += 10;
     }
@@ -174,13 +163,12 @@ int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList
     return count;
 }
 
-int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nCapacity*/, int /*nReserved*/,
-                       CPointArray& result, int nRadius, BOOL bFewLevels, int* pVertexPos, int* pLabelPos,
-                       int* pIndexList, int nIndexCount)
+int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nCapacity*/,
+                       int /*nReserved*/, CPointArray& result, int nRadius, BOOL bFewLevels,
+                       int* pVertexPos, int* pLabelPos, int* pIndexList, int nIndexCount)
 {
     result.Attach(g_shapedPath, 0, kShapedPathMax);
-    if (!pts || n <= 0)
-        return -1;
+    if (!pts || n <= 0) return -1;
     const int levels = bFewLevels ? 2 : 4;
     int size;
     if (w1 & BC1_CURVED)
@@ -191,8 +179,7 @@ int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nC
         size = RoundPath(n, pts, nullptr, nRadius);
     else
         return -1;
-    if (size < 0 || size > kShapedPathMax)
-        return -1;
+    if (size < 0 || size > kShapedPathMax) return -1;
 
     int count;
     if (w1 & (BC1_CURVED | BC1_SMOOTHED))
@@ -201,18 +188,14 @@ int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nC
     else
     {
         std::vector<int> indices;
-        if (pVertexPos)
-            indices.push_back(*pVertexPos);
-        if (pLabelPos)
-            indices.push_back(*pLabelPos);
+        if (pVertexPos) indices.push_back(*pVertexPos);
+        if (pLabelPos) indices.push_back(*pLabelPos);
         for (int k = 0; pIndexList && k < nIndexCount; ++k)
             indices.push_back(pIndexList[k]);
         count = RoundPath(n, pts, g_shapedPath, nRadius, indices.data(), (int)indices.size());
         size_t k = 0;
-        if (pVertexPos)
-            *pVertexPos = indices[k++];
-        if (pLabelPos)
-            *pLabelPos = indices[k++];
+        if (pVertexPos) *pVertexPos = indices[k++];
+        if (pLabelPos) *pLabelPos = indices[k++];
         for (int j = 0; pIndexList && j < nIndexCount; ++j)
             pIndexList[j] = indices[k++];
     }
@@ -261,27 +244,25 @@ int MakeHopArc(const POINT** ppOut, POINT h1, POINT h2, POINT j, int nRadius)
     for (int i = n;; i = (i + (increasing ? 1 : -1)) & 63)
     {
         const POINT t = table[i];
-        g_hopArc[count++] = POINT{nRadius * (t.x - 500) / 500 + j.x, nRadius * (t.y - 500) / 500 + j.y};
-        if (i == c || count == kHopArcMax)
-            break;
+        g_hopArc[count++] =
+            POINT{nRadius * (t.x - 500) / 500 + j.x, nRadius * (t.y - 500) / 500 + j.y};
+        if (i == c || count == kHopArcMax) break;
     }
-    if (ppOut)
-        *ppOut = g_hopArc;
+    if (ppOut) *ppOut = g_hopArc;
     return count;
 }
 
-int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings, int nCrossings,
-                   const int* pSegments, int nRadius)
+int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings,
+                   int nCrossings, const int* pSegments, int nRadius)
 {
     result.Attach(g_hopPath, 0, kHopPathMax);
-    if (!pPiece || m < 2 || !pCrossings || !pSegments || nCrossings <= 0 || nRadius <= 1 || nRadius > 128 ||
-        m + 32 * nCrossings > kHopPathMax)
+    if (!pPiece || m < 2 || !pCrossings || !pSegments || nCrossings <= 0 || nRadius <= 1 ||
+        nRadius > 128 || m + 32 * nCrossings > kHopPathMax)
         return 0;
     int count = 0;
     auto append = [&](POINT pt)
     {
-        if (count < kHopPathMax)
-            g_hopPath[count++] = pt;
+        if (count < kHopPathMax) g_hopPath[count++] = pt;
     };
     const double r = nRadius;
     auto appendHop = [&](POINT h1, POINT h2, POINT j)
@@ -301,8 +282,7 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
         int next = s + 1;
         for (int c = 0; c < nCrossings; ++c)
         {
-            if (pSegments[c] != s)
-                continue;
+            if (pSegments[c] != s) continue;
             const POINT j = pCrossings[c];
             const POINT a = pPiece[s], b = pPiece[s + 1];
             if (CalcDistance(j, a) > r && CalcDistance(j, b) > r)
@@ -316,18 +296,15 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
             int near = 0;
             while (near < count && CalcDistance(g_hopPath[count - 1 - near], j) <= r)
                 ++near;
-            if (near == count)
-                continue;
+            if (near == count) continue;
             int k = s + 1;
             while (k < m && CalcDistance(pPiece[k], j) < r)
                 ++k;
-            if (k >= m)
-                continue;
+            if (k >= m) continue;
             const POINT back = g_hopPath[count - 1 - near];
             const CPoint h1 = PointAtDistanceAlongLine(nRadius, j.x, j.y, back.x, back.y);
             const CPoint h2 = PointAtDistanceAlongLine(nRadius, j.x, j.y, pPiece[k].x, pPiece[k].y);
-            if (CalcVertexAngle(h1, j, h2) <= 2.6179916666666667)
-                continue;
+            if (CalcVertexAngle(h1, j, h2) <= 2.6179916666666667) continue;
             count -= near;
             appendHop(h1, h2, j);
             next = k;

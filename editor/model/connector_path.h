@@ -27,13 +27,16 @@ int ShapeConnectorPath(DWORD w1, DWORD w2, const POINT* pts, int n, int nCapacit
 // Corner cutting over nLevels levels with the divisor a: (n - 2) * 2^L + 2
 // points, end points unchanged (fewer than 3 points are copied). With no
 // output only the size is returned; fewer than 2 levels give 0.
-int SubdividePolyline(int n, const POINT* pIn, POINT* pOut, int a, int nLevels, int* pIndex1 = nullptr,
-                      int* pIndex2 = nullptr);
+int SubdividePolyline(int n, const POINT* pIn, POINT* pOut, int a, int nLevels,
+                      int* pIndex1 = nullptr, int* pIndex2 = nullptr);
 // The three shapes; each returns the output size, and with no output only
 // computes it.
-int CurvePath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1 = nullptr, int* pIndex2 = nullptr);
-int SmoothPath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1 = nullptr, int* pIndex2 = nullptr);
-int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList = nullptr, int nIndexCount = 0);
+int CurvePath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1 = nullptr,
+              int* pIndex2 = nullptr);
+int SmoothPath(int n, const POINT* pIn, POINT* pOut, int nLevels, int* pIndex1 = nullptr,
+               int* pIndex2 = nullptr);
+int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList = nullptr,
+              int nIndexCount = 0);
 // Pushes the inner points outward so that the corner cutting that follows
 // passes close to the original points.
 void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a);
@@ -42,8 +45,8 @@ void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a);
 // order along the piece, each with the index of its segment). The result is
 // attached to the hop buffer; returns its count, or 0 when it refuses
 // (fewer than 2 points, no crossings, R not in 2..128, no room).
-int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings, int nCrossings,
-                   const int* pSegments, int nRadius);
+int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings,
+                   int nCrossings, const int* pSegments, int nRadius);
 // The half circle from h1 to h2 around j: points of the 64-point circle
 // table scaled to the radius, into the hop-arc buffer; returns the count.
 int MakeHopArc(const POINT** ppOut, POINT h1, POINT h2, POINT j, int nRadius);

@@ -9,8 +9,7 @@
 CStaple* CDiagramObject::FindOwnStaple()
 {
     m_pStaple = nullptr;
-    if (!m_pDoc || !m_pDoc->m_pStapleList)
-        return nullptr;
+    if (!m_pDoc || !m_pDoc->m_pStapleList) return nullptr;
     for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
     {
         auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));

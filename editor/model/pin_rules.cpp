@@ -37,15 +37,12 @@ void SetPinKindMatcher(PinKindMatcher fn)
 
 int FindPinRuleIndex(CFigure* pFig, const CPinRule** ppRule)
 {
-    if (ppRule)
-        *ppRule = nullptr;
-    if (!pFig)
-        return -1;
+    if (ppRule) *ppRule = nullptr;
+    if (!pFig) return -1;
     for (int i = 0; g_pRuleTable[i].nId != 0; ++i)
         if (HasKind(pFig, g_pRuleTable[i].nPinKind))
         {
-            if (ppRule)
-                *ppRule = &g_pRuleTable[i];
+            if (ppRule) *ppRule = &g_pRuleTable[i];
             return i;
         }
     return -1;
@@ -54,17 +51,14 @@ int FindPinRuleIndex(CFigure* pFig, const CPinRule** ppRule)
 const CPinRule* GetPinRule(int nId)
 {
     for (const CPinRule* p = g_pRuleTable; p->nId != 0; ++p)
-        if (p->nId == nId)
-            return p;
+        if (p->nId == nId) return p;
     return nullptr;
 }
 
 const CPinRule* FindPinRuleFor(CFigure* pPin, CFigure* pHost)
 {
-    if (!pPin || !pHost)
-        return nullptr;
+    if (!pPin || !pHost) return nullptr;
     for (const CPinRule* p = g_pRuleTable; p->nId != 0; ++p)
-        if (HasKind(pPin, p->nPinKind) && HasKind(pHost, p->nHostKind))
-            return p;
+        if (HasKind(pPin, p->nPinKind) && HasKind(pHost, p->nHostKind)) return p;
     return nullptr;
 }

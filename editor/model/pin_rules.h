@@ -13,19 +13,19 @@ class CFigure;
 
 struct CPinRule
 {
-    int nId;               // 0 ends the table; kept in the pin staple's m_nPinType
-    int nPinKind;          // UML kind or kind group of the pin
-    int nHostKind;         // UML kind or kind group of the host
-    int nPlacement;        // placement type 1..16
-    int nCreationStep;     // undo step code for inserting a pin figure, -1 none
-    int bPinInFront;       // the z-order test between pin and owner is reversed
+    int nId;           // 0 ends the table; kept in the pin staple's m_nPinType
+    int nPinKind;      // UML kind or kind group of the pin
+    int nHostKind;     // UML kind or kind group of the host
+    int nPlacement;    // placement type 1..16
+    int nCreationStep; // undo step code for inserting a pin figure, -1 none
+    int bPinInFront;   // the z-order test between pin and owner is reversed
     int nReserved;
-    int bMutual;           // pin and owner belong together
-    int bSingle;           // one host per pin, one pin of the kind per host
-    int bSwapRoles;        // attaching exchanges the two figures
-    int bCreationFlag;     // read by the figure-creation tool
+    int bMutual;            // pin and owner belong together
+    int bSingle;            // one host per pin, one pin of the kind per host
+    int bSwapRoles;         // attaching exchanges the two figures
+    int bCreationFlag;      // read by the figure-creation tool
     int bKeepOnOwnerResize; // the pin stays when its owner is resized
-    int bKeepOnPinResize;  // the pin stays when it is resized itself
+    int bKeepOnPinResize;   // the pin stays when it is resized itself
 };
 
 // The rule table, ending at the first record with id 0.

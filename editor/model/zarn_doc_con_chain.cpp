@@ -57,19 +57,16 @@ bool IsAnchorStyle(CZarnDoc* pDoc, int nStyle)
 
 CConnector* CZarnDoc::GetConBeyondJunction(int nEnd, CConnector* pCon, BOOL bSameEnd)
 {
-    if (!pCon || (nEnd != 1 && nEnd != 2))
-        return nullptr;
+    if (!pCon || (nEnd != 1 && nEnd != 2)) return nullptr;
     CFigure* pJunction = EndFig(pCon, nEnd);
-    if (!pJunction || !pJunction->IsPassThroughJunction())
-        return nullptr;
+    if (!pJunction || !pJunction->IsPassThroughJunction()) return nullptr;
     CConnector* pOther = pJunction->OtherAttachedCon(pCon);
     if (!pOther && m_pObjList)
     {
         for (POSITION pos = m_pObjList->GetTailPosition(); pos;)
         {
             CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
-            if (pObj == pCon || pObj->GetKind() != OBJKIND_CONNECTOR)
-                continue;
+            if (pObj == pCon || pObj->GetKind() != OBJKIND_CONNECTOR) continue;
             auto* pCand = static_cast<CConnector*>(pObj);
             if (pCand->m_pFig1 == pJunction || pCand->m_pFig2 == pJunction)
             {
@@ -79,19 +76,16 @@ CConnector* CZarnDoc::GetConBeyondJunction(int nEnd, CConnector* pCon, BOOL bSam
             }
         }
     }
-    if (!pOther || pOther == pCon)
-        return nullptr;
-    if (bSameEnd && EndFig(pOther, nEnd) == pJunction)
-        return nullptr;
+    if (!pOther || pOther == pCon) return nullptr;
+    if (bSameEnd && EndFig(pOther, nEnd) == pJunction) return nullptr;
     return pOther;
 }
 
-int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSuppress1, BOOL* pSuppress2,
-                                BOOL bForwardOnly, int nSteps)
+int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSuppress1,
+                                BOOL* pSuppress2, BOOL bForwardOnly, int nSteps)
 {
     path.RemoveAll();
-    if (!pCon)
-        return 0;
+    if (!pCon) return 0;
     // Walk back out of end 1; a connector met the wrong way round is left
     // through its other end, so the chain follows the junctions, not the
     // end numbers. The walk never takes more steps than a path can hold.
@@ -104,8 +98,7 @@ int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSu
         while ((nSteps < 0 || nBack < nSteps) && nBack < CWaypointPath::kMaxEntries)
         {
             CConnector* pNext = GetConBeyondJunction(nOut, pFirst);
-            if (!pNext || pNext == pCon)
-                break;
+            if (!pNext || pNext == pCon) break;
             nOut = 3 - EndAt(pNext, EndFig(pFirst, nOut));
             pFirst = pNext;
             ++nBack;
@@ -115,17 +108,16 @@ int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSu
 
     BOOL bSuppress1 = EndSuppressed(pFirst, nStartEnd);
     int nOut = 3 - nStartEnd;
-    path.AddPoint(EndPt(pFirst, nStartEnd), EndFig(pFirst, nStartEnd), EndConPt(pFirst, nStartEnd), nullptr);
+    path.AddPoint(EndPt(pFirst, nStartEnd), EndFig(pFirst, nStartEnd), EndConPt(pFirst, nStartEnd),
+                  nullptr);
     path.AddPoint(EndPt(pFirst, nOut), EndFig(pFirst, nOut), EndConPt(pFirst, nOut), pFirst);
     CConnector* pLast = pFirst;
     int nAdded = 0;
     for (;;)
     {
-        if (nSteps >= 0 && !bForwardOnly && nAdded >= nSteps + nBack)
-            break;
+        if (nSteps >= 0 && !bForwardOnly && nAdded >= nSteps + nBack) break;
         CConnector* pNext = GetConBeyondJunction(nOut, pLast);
-        if (!pNext || pNext == pFirst)
-            break;
+        if (!pNext || pNext == pFirst) break;
         const int nFar = 3 - EndAt(pNext, EndFig(pLast, nOut));
         if (!path.AddPoint(EndPt(pNext, nFar), EndFig(pNext, nFar), EndConPt(pNext, nFar), pNext))
             break;
@@ -139,15 +131,11 @@ int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSu
     {
         const bool firstOnFig = path.GetEntry(0)->pFig != nullptr;
         const bool lastOnFig = path.GetEntry(path.GetCount() - 1)->pFig != nullptr;
-        if (!bSuppress1 && (firstOnFig || !lastOnFig))
-            bSuppress1 = TRUE;
-        if (!bSuppress2 && (lastOnFig || !firstOnFig))
-            bSuppress2 = TRUE;
+        if (!bSuppress1 && (firstOnFig || !lastOnFig)) bSuppress1 = TRUE;
+        if (!bSuppress2 && (lastOnFig || !firstOnFig)) bSuppress2 = TRUE;
     }
-    if (pSuppress1)
-        *pSuppress1 = bSuppress1;
-    if (pSuppress2)
-        *pSuppress2 = bSuppress2;
+    if (pSuppress1) *pSuppress1 = bSuppress1;
+    if (pSuppress2) *pSuppress2 = bSuppress2;
     return nAdded > 0;
 }
 
@@ -161,14 +149,12 @@ BOOL CZarnDoc::GetShapedConChain(CConnector* pCon, CShapedConChain& chain)
     chain.dBefore = chain.dOwn = chain.dTotal = chain.dShaped = 0;
     chain.bReversed = FALSE;
     chain.path.Attach(nullptr, 0, 0);
-    if (!pCon || pCon->IsStraight())
-        return FALSE;
+    if (!pCon || pCon->IsStraight()) return FALSE;
     CWaypointPath path;
     GetConChainPath(path, pCon);
     const int nSeg = path.FindConnectorSegment(pCon);
     const int n = path.GetCount();
-    if (nSeg < 0 || n < 2)
-        return FALSE;
+    if (nSeg < 0 || n < 2) return FALSE;
     POINT pts[CWaypointPath::kMaxEntries];
     for (int i = 0; i < n; ++i)
         pts[i] = path.GetEntry(i)->pt;
@@ -185,9 +171,10 @@ BOOL CZarnDoc::GetShapedConChain(CConnector* pCon, CShapedConChain& chain)
     // against the chain.
     const WaypointEntry* pStart = path.GetEntry(nSeg);
     const WaypointEntry* pEnd = path.GetEntry(nSeg + 1);
-    chain.bReversed = (pEnd->pFig && pEnd->pFig == pCon->m_pFig1) || (pStart->pFig && pStart->pFig == pCon->m_pFig2);
-    if (ShapeConnectorPath(pCon->m_attribs.m_dwBehavior[0], pCon->m_attribs.m_dwBehavior[1], pts, n, n, 0,
-                           chain.path, m_nCornerRadius, TRUE) < 2)
+    chain.bReversed = (pEnd->pFig && pEnd->pFig == pCon->m_pFig1) ||
+                      (pStart->pFig && pStart->pFig == pCon->m_pFig2);
+    if (ShapeConnectorPath(pCon->m_attribs.m_dwBehavior[0], pCon->m_attribs.m_dwBehavior[1], pts, n,
+                           n, 0, chain.path, m_nCornerRadius, TRUE) < 2)
         return FALSE;
     chain.dShaped = chain.path.GetLength();
     return chain.dTotal > 0;
@@ -196,8 +183,7 @@ BOOL CZarnDoc::GetShapedConChain(CConnector* pCon, CShapedConChain& chain)
 BOOL CZarnDoc::GetConPathPart(CConnector* pCon, CPointArray& part)
 {
     part.Attach(g_conPathPart, 0, kShapedPathMax);
-    if (!pCon)
-        return FALSE;
+    if (!pCon) return FALSE;
     CShapedConChain chain;
     if (!GetShapedConChain(pCon, chain))
     {
@@ -214,14 +200,11 @@ BOOL CZarnDoc::GetConPathPart(CConnector* pCon, CPointArray& part)
     double cum = 0;
     for (int i = 0; i < chain.path.GetCount() && count < kShapedPathMax - 1; ++i)
     {
-        if (i > 0)
-            cum += CalcDistance(pts[i - 1], pts[i]);
-        if (cum > d0 && cum < d1)
-            g_conPathPart[count++] = pts[i];
+        if (i > 0) cum += CalcDistance(pts[i - 1], pts[i]);
+        if (cum > d0 && cum < d1) g_conPathPart[count++] = pts[i];
     }
     g_conPathPart[count++] = chain.path.PointAtDistance(d1, nullptr, nullptr);
-    if (chain.bReversed)
-        std::reverse(g_conPathPart, g_conPathPart + count);
+    if (chain.bReversed) std::reverse(g_conPathPart, g_conPathPart + count);
     part.Attach(g_conPathPart, count, kShapedPathMax);
     return TRUE;
 }
@@ -229,8 +212,7 @@ BOOL CZarnDoc::GetConPathPart(CConnector* pCon, CPointArray& part)
 BOOL CZarnDoc::NearestOnConPath(CPoint& ptOut, CConnector* pCon, CPoint pt, int* pIndex)
 {
     CPointArray part;
-    if (!GetConPathPart(pCon, part))
-        return FALSE;
+    if (!GetConPathPart(pCon, part)) return FALSE;
     ptOut = part.NearestPoint(pt.x, pt.y, pIndex);
     return TRUE;
 }

@@ -9,17 +9,14 @@
 
 void CZarnDoc::ApplySmartGrowth(CFigure* pFig, DWORD* pFlags)
 {
-    if (!ZarnSettings().SmartGrowth || !pFig || !pFlags || !m_pObjList)
-        return;
+    if (!ZarnSettings().SmartGrowth || !pFig || !pFlags || !m_pObjList) return;
     bool centredH = false, offCentreH = false, centredV = false, offCentreV = false;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
-        if (pObj->GetKind() != OBJKIND_CONNECTOR)
-            continue;
+        if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
         auto* pCon = static_cast<CConnector*>(pObj);
-        if (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig)
-            continue;
+        if (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig) continue;
         const bool centred = (pCon->m_pFig1 == pFig ? pCon->m_nConPtId1 : pCon->m_nConPtId2) == -1;
         if (pCon->IsVertical())
             (centred ? centredV : offCentreV) = true;

@@ -37,7 +37,8 @@ protected:
         return pFig;
     }
     CFigure* AddJunction(int x, int y) { return AddFig(x - 5, y - 5, x + 5, y + 5, SYM_JUNCTION); }
-    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD w1 = 0, int nPtA = -1, CPoint ptA = CPoint(0, 0))
+    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD w1 = 0, int nPtA = -1,
+                       CPoint ptA = CPoint(0, 0))
     {
         CConAttribs attribs;
         attribs.m_dwBehavior[0] = w1;
@@ -254,11 +255,10 @@ TEST(RatioAlongSegmentTest, MeasuresOnTheLongerAxisAndClamps)
         POINT pt, a, b;
         int expected;
     } cases[] = {
-        {{150, 0}, {100, 0}, {400, 0}, 43},   // 50 * 255 / 300 = 42.5
+        {{150, 0}, {100, 0}, {400, 0}, 43},    // 50 * 255 / 300 = 42.5
         {{250, 999}, {100, 0}, {400, 0}, 128}, // off the line: x alone counts
         {{100, 250}, {0, 400}, {10, 0}, 96},   // more vertical, running up
-        {{-50, 0}, {0, 0}, {100, 0}, 0},
-        {{500, 0}, {0, 0}, {100, 0}, 255},
+        {{-50, 0}, {0, 0}, {100, 0}, 0},       {{500, 0}, {0, 0}, {100, 0}, 255},
         {{7, 7}, {5, 5}, {5, 5}, 0},
     };
     for (const Case& c : cases)
@@ -274,8 +274,8 @@ TEST_F(SmartGrowthTest, CentreAttachedConnectorsKeepAGrowingFigureCentredOnThem)
     {
         const char* name;
         bool bSmart;
-        bool bVertical;   // the connector leaves downwards instead of sideways
-        bool bOffCentre;  // a second connector of that direction at a fixed point
+        bool bVertical;  // the connector leaves downwards instead of sideways
+        bool bOffCentre; // a second connector of that direction at a fixed point
         CRect expected;
     } cases[] = {
         {"horizontal", true, false, false, CRect(0, -50, 100, 150)},
@@ -334,7 +334,8 @@ TEST_F(DiagramObjectLinksTest, HitTestAtStyleFlagsAndConnectionPointsInsideTheSh
 
     // A diamond outline: the centre point is inside, a corner point is not.
     EXPECT_TRUE(pFig->ConPtsInsideShape());
-    const POINT diamond[5] = {{1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}}; // 2048 box
+    const POINT diamond[5] = {
+        {1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}}; // 2048 box
     ASSERT_TRUE(pFig->SetHotZonePoints(5, diamond));
     pFig->m_conPts.AddConPt(CFloatPoint(1024, 1024), "middle", 0, -1);
     EXPECT_TRUE(pFig->ConPtsInsideShape());

@@ -56,8 +56,9 @@ TEST(ConnectorPathTest, CurvedCornerFollowsTheQuadraticCurveAndKeepsItsEnds)
         const double tol = bFew ? 60 : 16;
         for (const CPoint& p : Points(out))
         {
-            const double d = std::min({DistanceToQuadratic(p, m01, pts[1], m12), DistanceToSegment(p, pts[0], m01),
-                                       DistanceToSegment(p, m12, pts[2])});
+            const double d =
+                std::min({DistanceToQuadratic(p, m01, pts[1], m12),
+                          DistanceToSegment(p, pts[0], m01), DistanceToSegment(p, m12, pts[2])});
             EXPECT_LE(d, tol) << p.x << "," << p.y;
         }
         // The corner is cut: no output point is the corner itself.
@@ -67,7 +68,8 @@ TEST(ConnectorPathTest, CurvedCornerFollowsTheQuadraticCurveAndKeepsItsEnds)
     // Two levels by hand: quarter cuts, integer steps.
     CPointArray out;
     ShapeConnectorPath(BC1_CURVED, 0, pts, 3, 3, 0, out, 0, TRUE);
-    const std::vector<CPoint> expected = {{0, 0}, {900, 0}, {1300, 100}, {1500, 300}, {1600, 700}, {1600, 1600}};
+    const std::vector<CPoint> expected = {{0, 0},      {900, 0},    {1300, 100},
+                                          {1500, 300}, {1600, 700}, {1600, 1600}};
     EXPECT_EQ(Points(out), expected);
 }
 
@@ -104,7 +106,7 @@ TEST(ConnectorPathTest, RoundedCornersTakeTenPointsAndShortSidesStaySharp)
     ASSERT_EQ(n, 1 + 10 + 1 + 1);
     const std::vector<CPoint> p = Points(out);
     EXPECT_EQ(p[0], CPoint(0, 0));
-    EXPECT_EQ(p[1], CPoint(160, 0));  // 40 before the corner
+    EXPECT_EQ(p[1], CPoint(160, 0));   // 40 before the corner
     EXPECT_EQ(p[10], CPoint(200, 40)); // 40 after it
     for (int i = 2; i < 10; ++i)
     {
@@ -142,7 +144,9 @@ TEST(ConnectorPathTest, PathSizeLimitsAndUnshapedConnectors)
     EXPECT_EQ(out.GetCount(), 0);
     // The label code's two levels admit a whole chain of 51 points, smoothed too.
     EXPECT_EQ(ShapeConnectorPath(BC1_SMOOTHED, 0, pts.data(), 51, 51, 0, out, 0, TRUE), 49 * 4 + 2);
-    EXPECT_EQ(ShapeConnectorPath(BC1_ASSIST | BC1_NO_CROSSOVERS, 0, pts.data(), 3, 3, 0, out, 0, FALSE), -1);
+    EXPECT_EQ(
+        ShapeConnectorPath(BC1_ASSIST | BC1_NO_CROSSOVERS, 0, pts.data(), 3, 3, 0, out, 0, FALSE),
+        -1);
     // Two points are copied.
     EXPECT_EQ(ShapeConnectorPath(BC1_CURVED, 0, pts.data(), 2, 2, 0, out, 0, FALSE), 2);
     EXPECT_EQ(SubdividePolyline(5, pts.data(), nullptr, 4, 1), 0);
@@ -163,7 +167,9 @@ TEST(ConnectorPathTest, VertexIndicesFollowTheSubdivision)
     // A rounded corner before an index moves it by the nine points added.
     int list[2] = {1, 3};
     CPointArray shaped;
-    ASSERT_EQ(ShapeConnectorPath(BC1_ROUNDED, 0, pts, 4, 4, 0, shaped, 20, FALSE, nullptr, nullptr, list, 2), 22);
+    ASSERT_EQ(ShapeConnectorPath(BC1_ROUNDED, 0, pts, 4, 4, 0, shaped, 20, FALSE, nullptr, nullptr,
+                                 list, 2),
+              22);
     EXPECT_EQ(list[0], 1);
     EXPECT_EQ(list[1], 21);
 }
@@ -192,7 +198,8 @@ TEST(ConnectorPathTest, HopsBulgeUpOnHorizontalAndRightOnVerticalLines)
         int extreme = 0;
         for (const CPoint& p : Points(out))
         {
-            EXPECT_LE(CalcDistance(p, c.j), 21.0 + std::max(CalcDistance(c.a, c.j), CalcDistance(c.b, c.j)));
+            EXPECT_LE(CalcDistance(p, c.j),
+                      21.0 + std::max(CalcDistance(c.a, c.j), CalcDistance(c.b, c.j)));
             extreme = std::max(extreme, (p.x - c.j.x) * c.dx + (p.y - c.j.y) * c.dy);
             // Nothing on the other side of the line.
             EXPECT_GE((p.x - c.j.x) * c.dx + (p.y - c.j.y) * c.dy, 0);

@@ -27,7 +27,8 @@ enum : int
     GROUP_BOXES = 99, // a kind group holding KIND_HOST and KIND_NOTE
 };
 
-//                          id pin        host       pl step front res mut sgl swp cre keepOwner keepPin
+//                          id pin        host       pl step front res mut sgl swp cre keepOwner
+//                          keepPin
 const CPinRule kRules[] = {{5, KIND_PORT, KIND_HOST, 1, -1, 0, 0, 0, 0, 0, 0, 1, 0},
                            {7, KIND_HOST, KIND_PORT, 4, -1, 0, 0, 1, 0, 0, 0, 0, 1},
                            {9, KIND_PORT, GROUP_BOXES, 14, -1, 0, 0, 0, 0, 0, 0, 0, 0},
