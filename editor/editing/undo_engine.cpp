@@ -757,8 +757,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopRect(rect).PopInt32(id);
             if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
             {
-                pFig->SetRect(rect);
-                RecalcConsAtFig(doc, pFig);
+                doc.SetFigBounds(pFig, rect);
                 bRepaint = true;
             }
             break;
@@ -988,10 +987,9 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopInt32(styles).PopInt32(bottom).PopInt32(right).PopInt32(top).PopInt32(left);
             if (!s.IsBad())
             {
-                doc.m_nFigMarginLeft = left;
-                doc.m_nFigMarginTop = top;
-                doc.m_nFigMarginRight = right;
-                doc.m_nFigMarginBottom = bottom;
+                // The figures (and with the flag the figure styles) take the
+                // old margins again, not only the document.
+                doc.ApplyFigMargins(left, right, top, bottom, styles ? TRUE : FALSE);
                 bRepaint = true;
             }
             break;
@@ -1050,9 +1048,9 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         {
             CShadowEffect shadow;
             s.PopRecord(shadow);
-            if (!s.IsBad() && doc.m_pShadow)
+            if (!s.IsBad())
             {
-                doc.m_pShadow->Assign(shadow);
+                doc.SetShadowSettings(&shadow);
                 bRepaint = true;
             }
             break;

@@ -9,6 +9,7 @@
 #include "editor/model/con_attribs.h"
 #include "editor/model/diagram_object.h"
 
+class CDC;
 class CFigure;
 class CStaple;
 
@@ -65,11 +66,31 @@ public:
     void SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, DWORD* pOut = nullptr);
     int GetRepaintFlags() const;
 
+    // --- Drag feedback (drawn by the render library: connector_track.cpp) ---
+    // A one-pixel line from pt1 to pt2 that inverts the pixels under it and,
+    // with bWithEnds, the end symbols in the inverting mode (none for an end
+    // without symbol or suppressed, none at all for an "Anchor" connector).
+    // Drawing the same feedback twice erases it.
+    void DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds);
+    // The end points the connector would have with its figures displaced by
+    // side deltas (left, top, right, bottom; NULL for none); a free end with
+    // deltas moves by their left and top values. Unless bPointsOnly, draws
+    // the feedback (with ends) between them. The connector does not change.
+    void TrackMove(CDC* pDC, const int* pDeltas1, const int* pDeltas2, CPoint* pPt1 = nullptr,
+                   CPoint* pPt2 = nullptr, BOOL bPointsOnly = FALSE);
+
     // --- Labels ---
     CFigure* GetConLabel(CStaple** ppStaple = nullptr) const;
     CFigure* GetLatLabel(CStaple** ppStaple = nullptr) const;
     CFigure* GetConOrLatLabel(CStaple** ppStaple = nullptr) const;
     BOOL HasLabel() const { return GetConOrLatLabel() != nullptr; }
+    // A lateral label of the given size beside the point q on the line:
+    // its rectangle, text alignment bits and the point beside the line.
+    void PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
+                       int nConsistency) const;
+    // The same for a point first projected onto the line (clamped).
+    void PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
+                           int nConsistency) const;
 
     int m_umlKind = -1;
     int FId1 = -1;

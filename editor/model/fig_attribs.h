@@ -56,6 +56,15 @@ struct CFigAttribs
     // that keeps the aligned side in place. 0 when the bit was already set.
     int SetTextAlign(WORD bit, bool bAdjust, DWORD* pChanged = nullptr);
     void ApplySymbolPreset(const CSymbolTraits* symbol);
+
+    // Label alignment (label placement): the alignment of a figure label at
+    // position 1..12, or of alignment code 0..8 (vertical top, middle,
+    // bottom; horizontal left for 0..2, centre 3..5, right 6..8); then the
+    // growth bits follow the alignment.
+    void SetTextAlignForPosition(int nPos);
+    void SetTextAlignForCode(int nCode);
+    // Both alignment groups from TextFormat bits, then the growth bits.
+    void SetTextAlignBits(WORD wAlign);
 };
 
 // Whether two stored pictures have the same content; the graphics store

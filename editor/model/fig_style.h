@@ -1,12 +1,14 @@
 // A figure style or label style: the attribute record, the default size and
 // texts of new figures, the automatic label, the style's connection points
-// (which figures of the style inherit) and its own hot-zone outline.
+// (which figures of the style inherit), its own hot-zone outline and the
+// rendered previews of its picture.
 #pragma once
 
 #include "editor/model/conpt_holder.h"
 #include "editor/model/fig_attribs.h"
 #include "editor/model/hot_zone.h"
 #include "editor/model/style.h"
+#include "editor/model/style_image_cache.h"
 
 class CFigureSymbol;
 class CFigSymbolsLibrary;
@@ -48,6 +50,11 @@ public:
     // The effective connection-point list; none when the style offers no
     // connection points (behaviour bit 0x80000).
     CConPtList* GetConPtList(int bOwnOnly);
+    // Insets the text boxes of the style's symbol by the margins for a figure
+    // of the style's size; nothing for a picture style or a symbol without
+    // text sectors of its own.
+    void ApplyTextBoxMargins(int nLeft, int nRight, int nTop, int nBottom,
+                             CFigSymbolsLibrary* pSymbols);
 
     BOOL m_bDisplayText = 0;
     BOOL m_bLabel = 0;
@@ -62,6 +69,8 @@ public:
     int32_t m_nWidth = 256;
     CString m_strDefaultText;
     CString m_strTextInits;
+    // Rendered previews of the style's picture by size; not copied by Assign.
+    CStyleImageCache m_imageCache;
 
     // The extent of a text in the style's font with its TextInits on top,
     // wrapped to the width when the width is positive (fig_style_text.cpp).

@@ -4,6 +4,7 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/symbol_hit.h"
 #include "editor/model/zarn_doc.h"
 
 namespace
@@ -63,9 +64,16 @@ public:
         CFigureSymbol* p = Symbol(pDoc, n);
         return p && p->GetHotZonePoints(count, pts);
     }
-    // The primitive-by-primitive outline test belongs to the symbol drawing
-    // code; until it is installed no primitive is reported within reach.
-    int SymbolOutlineHit(CZarnDoc*, int, const RECT&, POINT, int) override { return 0; }
+    int SymbolOutlineHit(CZarnDoc* pDoc, int n, const RECT& rc, POINT pt, int nTol) override
+    {
+        CFigureSymbol* p = Symbol(pDoc, n);
+        return p && SymbolOutlineHitTest(*p, rc, pt, nTol) ? 1 : 0;
+    }
+    bool SymbolOutlineSnap(CZarnDoc* pDoc, int n, const RECT& rc, POINT& pt) override
+    {
+        CFigureSymbol* p = Symbol(pDoc, n);
+        return p && SymbolOutlineNearestPoint(*p, rc, pt);
+    }
     bool SymbolPartRect(CZarnDoc*, int, const RECT&, RECT&) override { return false; }
     CConPtHolder* StyleConPts(CZarnDoc* pDoc, int n) override
     {

@@ -54,6 +54,12 @@ public:
     // 1 when a primitive of the symbol's outline mapped onto rc lies within
     // nTol of pt, 0 when none does.
     virtual int SymbolOutlineHit(CZarnDoc* pDoc, int nSymbol, const RECT& rc, POINT pt, int nTol) = 0;
+    // Moves pt to the nearest point of the closest primitive of the symbol's
+    // outline mapped onto rc; false when none gives a distance.
+    virtual bool SymbolOutlineSnap(CZarnDoc* /*pDoc*/, int /*nSymbol*/, const RECT& /*rc*/, POINT& /*pt*/)
+    {
+        return false;
+    }
     // The part rectangle of the symbol's shape kind mapped onto rc (tabs,
     // compartments); false for kinds without one.
     virtual bool SymbolPartRect(CZarnDoc* pDoc, int nSymbol, const RECT& rc, RECT& out) = 0;
@@ -144,6 +150,9 @@ public:
     // --- Symbol, shadow, style ---
     BOOL HasSymbol() const;
     int GetTextBoxCount() const;
+    // Whether the figure's symbol splits it into text sectors of its own
+    // (never with automatic text scaling).
+    BOOL HasTextSectors() const;
     void GetShadowEffect(CShadowEffect& shadow) const;
     void LinkStyleConPts();
     int GetUmlKind();
@@ -156,6 +165,13 @@ public:
     // (junction, connector label, other label, picture, plain figure); the
     // bits the rule changed and the bits the masks name are applied.
     void SetBehaviorForKind(const DWORD* pRequested, DWORD w1Mask, DWORD w2Mask);
+
+    // --- Properties ---
+    // Writes the values the mask selects (figure_props.cpp); while an undo
+    // step is open, the figure's position, size and alignment locks drop
+    // their flags. TRUE when the rectangle changed.
+    BOOL SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
+                  const class CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors);
 
     // --- Rectangles ---
     void GetDrawRect(CRect& rect, int nMode = 0, int nExtra = 0) const override;
@@ -201,6 +217,10 @@ public:
     CPoint GetConPtPosInRect(int nConPt, const RECT& rc) const;
     CPoint GetConPtPos(int nConPt) const { return GetConPtPosInRect(nConPt, m_rcBounds); }
     CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor, BOOL bCenter);
+    // Moves pt onto the nearest primitive of the symbol's outline on
+    // m_rcBounds; false (pt unchanged) for a picture figure, a junction, a
+    // symbol without Outline list or one whose primitives give no distance.
+    BOOL SnapToSymbolOutline(CPoint& pt) const;
 
     int m_umlKind = -1;
     int m_nStyle = -1;

@@ -63,6 +63,11 @@ POINT* GetSymbolPointBuffer()
     return g_symbolPoints;
 }
 
+const BYTE* GetSymbolMapBuffer()
+{
+    return g_mapBuffer;
+}
+
 void CFigureSymbol::Reset()
 {
     m_strName.Empty();

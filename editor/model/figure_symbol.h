@@ -115,6 +115,33 @@ public:
     void DropArrowSideMargins(int sector, int* pLeft, int* pRight, int* pTop, int* pBottom) const;
     bool KeepsTextBoxesOnReshape() const;
 
+    // --- Text sectors and margins ---
+    // The compartment of text box i in the figure rectangle (figure
+    // coordinates): its frame when every text box has one, else built from
+    // the shape kind's parts. False for kinds without a compartment rule.
+    bool GetSectorRect(int i, const RECT& rcFigure, CFloatRect& out) const;
+    // Sets text box i to its sector inset by the margins (left, right, top,
+    // bottom), keeping at least 32 by 16 units of text room; sides whose
+    // flag is set take no margin. FALSE when the sector cannot be taken.
+    BOOL SetTextBoxMargins(int i, const RECT& rcFigure, int nLeft, int nRight, int nTop,
+                           int nBottom);
+    // The distances of text box i from the sides of its sector in the figure;
+    // all 0 when either cannot be taken.
+    void GetTextBoxInsets(int i, const RECT& rcFigure, int& nLeft, int& nRight, int& nTop,
+                          int& nBottom) const;
+    // Keeps the cut corner of a name tab ("[frame]", combined fragments)
+    // twice the text's distance from the tab edges.
+    void UpdateNameTabCorner();
+
+    // --- Primitive queries (symbol_hit.cpp) ---
+    // The Fill list is one primitive with the geometry of the first Outline
+    // primitive (a Polygon may match a Polyline).
+    bool FillMatchesOutline() const;
+    // The Outline list holds only Rect, Polyline and Line primitives.
+    bool IsOutlineLinesOnly() const;
+    // Primitive 0 is a Polyline with exactly the hot zone's points.
+    bool IsOutlineHotZone(int nPrimitive) const;
+
     // The UML kind of the name, computed on first use; -1 for none.
     int GetUmlKind();
     void ResetUmlKind() { m_nUmlKind = 0; }
@@ -159,6 +186,9 @@ void MapPointFromFigure(CFloatPoint& p, const RECT& rc);
 // Resolves the anchored coordinates of n box points for a figure size; the
 // anchor modes stay. Without a size the points are unchanged.
 void ResolveAnchoredPoints(int n, CFloatPoint* pts, const SIZE* pSize);
+
+// The program-wide work buffer that MapToRect fills (kCodeSize bytes).
+const BYTE* GetSymbolMapBuffer();
 
 // The device points shared by the primitive drawing and hit-test routines.
 constexpr int kSymbolPointCount = 2048;

@@ -2,7 +2,9 @@
 
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/float_geometry.h"
 #include "editor/model/geometry_helpers.h"
+#include "editor/model/label_placement.h"
 #include "editor/model/line_seg.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/undo_api.h"
@@ -429,17 +431,69 @@ CPoint CStaple::ProjectOnConnector(CPoint pt, int* pSegIndex, const CConnector* 
                               true);
 }
 
+void CStaple::CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, CPoint& ptOnCon,
+                               int& nSignedOffset, int nHeight, int nWidth) const
+{
+    if (!pCon)
+        pCon = m_pCon;
+    nSignedOffset = m_nLateralOffset;
+    if (!pCon)
+    {
+        ptOnCon = pt;
+        rect.SetRectEmpty();
+        return;
+    }
+    CSize size(nWidth, nHeight);
+    if (m_pFig1)
+    {
+        if (size.cx < 0)
+            size.cx = m_pFig1->m_rcBounds.Width();
+        if (size.cy < 0)
+            size.cy = m_pFig1->m_rcBounds.Height();
+    }
+    size.cx = std::max<int>(size.cx, 0), size.cy = std::max<int>(size.cy, 0);
+    ptOnCon = ProjectOnConnector(pt, nullptr, pCon);
+    CRect rcPos, rcNeg;
+    WORD wAlign;
+    CPoint ptBeside;
+    pCon->PlaceLatLabel(ptOnCon, rcPos, wAlign, ptBeside, size, m_nLateralOffset, m_nLateralConsistency);
+    pCon->PlaceLatLabel(ptOnCon, rcNeg, wAlign, ptBeside, size, -m_nLateralOffset, m_nLateralConsistency);
+    POINT cPos, cNeg;
+    GetRectCenter(rcPos, cPos);
+    GetRectCenter(rcNeg, cNeg);
+    if (CalcDistance(cPos, pt) < CalcDistance(cNeg, pt))
+        rect = rcPos;
+    else
+        rect = rcNeg, nSignedOffset = -m_nLateralOffset;
+}
+
+void CStaple::CalcLatLabelRectForSize(int nWidth, int nHeight, CRect& rect) const
+{
+    if (!m_pCon)
+    {
+        rect.SetRectEmpty();
+        return;
+    }
+    WORD wAlign;
+    CPoint ptBeside;
+    m_pCon->PlaceLatLabel(GetConPosPoint(), rect, wAlign, ptBeside, CSize(nWidth, nHeight), m_nLateralOffset,
+                          m_nLateralConsistency);
+}
+
 void CStaple::RePlaceAtPoint(CPoint pt, BOOL bKeepOffset)
 {
-    CPoint foot = ProjectOnConnector(pt);
-    m_nConPos = PosOnConnector(foot);
-    if (IsLatLabel() && !bKeepOffset && m_pCon)
+    if (IsLatLabel() && m_pCon)
     {
-        // The side of the line the point lies on chooses the sign.
-        int nSide = SideOfLine(pt, CLineSeg(m_pCon->m_ptEnd1, m_pCon->m_ptEnd2));
-        int nAbs = std::abs(m_nLateralOffset);
-        m_nLateralOffset = nSide == 1 ? -nAbs : nAbs;
+        CRect rc;
+        CPoint ptOnCon;
+        int nSigned;
+        CalcLatLabelRect(m_pCon, pt, rc, ptOnCon, nSigned);
+        m_nConPos = PosOnConnector(ptOnCon);
+        if (!bKeepOffset)
+            m_nLateralOffset = nSigned;
     }
+    else
+        m_nConPos = PosOnConnector(ProjectOnConnector(pt));
     ClearSnapshots();
 }
 
@@ -543,16 +597,36 @@ BOOL CStaple::LatLabelResized() const
     return m_pFig1 && m_pFig1->m_rcBounds.Size() != m_sizeFig1Snap;
 }
 
+namespace
+{
+// The rectangle a staple update gives a label or pin, through the undo log.
+BOOL SetTiedBounds(CZarnDoc* pDoc, CFigure* pFig, const CRect& rc)
+{
+    if (pFig->m_rcBounds == rc)
+        return TRUE;
+    if (!UndoLog(pDoc, UDOC_FIGDIM, pFig, &pFig->m_rcBounds))
+        return FALSE;
+    pFig->SetRect(rc, TRUE);
+    return TRUE;
+}
+
+// Gives a label the attributes the placement chose for it, recording them
+// first; unchanged attributes record nothing.
+BOOL ApplyLabelAttribs(CZarnDoc* pDoc, CFigure* pLabel, const CFigAttribs& attribs)
+{
+    if (pLabel->m_attribs.IsEqual(attribs))
+        return TRUE;
+    if (!UndoLog(pDoc, UDOC_FIGPROPS, pLabel))
+        return FALSE;
+    pLabel->m_attribs.Assign(attribs);
+    NotifyLabelAttribsChanged(pDoc, pLabel);
+    return TRUE;
+}
+} // namespace
+
 BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
 {
-    auto setBounds = [pDoc](CFigure* pFig, const CRect& rc) {
-        if (pFig->m_rcBounds == rc)
-            return TRUE;
-        if (!UndoLog(pDoc, UDOC_FIGDIM, pFig, &pFig->m_rcBounds))
-            return FALSE;
-        pFig->SetRect(rc, TRUE);
-        return TRUE;
-    };
+    auto setBounds = [pDoc](CFigure* pFig, const CRect& rc) { return SetTiedBounds(pDoc, pFig, rc); };
     auto follow = [&]() {
         CPoint at = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
         at.x += m_nOffsetX;
@@ -575,6 +649,28 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
             return FALSE;
         bDone = TRUE;
     }
+    else if (IsLatLabel(TRUE))
+    {
+        if (!LatLabelChanged())
+            return FALSE;
+        CRect rc;
+        WORD wAlign;
+        CPoint ptBeside;
+        const BOOL bResized = LatLabelResized();
+        m_pCon->PlaceLatLabel(GetConPosPoint(), rc, wAlign, ptBeside, m_pFig1->m_rcBounds.Size(), m_nLateralOffset,
+                              m_nLateralConsistency);
+        if (!setBounds(m_pFig1, rc))
+            return FALSE;
+        if (!bResized)
+        {
+            CFigAttribs attribs;
+            attribs.Assign(m_pFig1->m_attribs);
+            attribs.SetTextAlignBits(wAlign);
+            if (!ApplyLabelAttribs(pDoc, m_pFig1, attribs))
+                return FALSE;
+        }
+        bDone = TRUE;
+    }
     else if (IsFigLabel(TRUE))
     {
         if (!FigMoved())
@@ -586,6 +682,26 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
         }
         else if (bRecordOffsets)
             RecalcOffsets(pDoc);
+        bDone = TRUE;
+    }
+    else if (IsFlowLabel(TRUE))
+    {
+        if (!FlowChanged() || !pDoc)
+            return FALSE;
+        int nFigGap, nConGap, nCode1, nCode2;
+        pDoc->GetLabelSpacing(nFigGap, nConGap);
+        CRect rc1, rc2;
+        if (!pDoc->CalcFlowLabelRects(m_pCon, m_pFig1, m_pFig2->m_rcBounds.Size(), nFigGap, nConGap, rc1, rc2,
+                                      nCode1, nCode2))
+            return FALSE;
+        const BOOL bFirst = m_nFlowSide == 1;
+        if (!setBounds(m_pFig2, bFirst ? rc1 : rc2))
+            return FALSE;
+        CFigAttribs attribs;
+        attribs.Assign(m_pFig2->m_attribs);
+        attribs.SetTextAlignForCode(bFirst ? nCode1 : nCode2);
+        if (!ApplyLabelAttribs(pDoc, m_pFig2, attribs))
+            return FALSE;
         bDone = TRUE;
     }
     else if (IsPin(TRUE))

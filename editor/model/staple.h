@@ -89,6 +89,12 @@ public:
     static CPoint AnchorPoint(const RECT& rc, int fx, int fy);
     CPoint GetConPosPoint() const;
     void CalcConLabelRect(CPoint pt, CRect& rect, int nHeight = -1, int nWidth = -1) const;
+    // The lateral rectangle nearest to pt on either side of the connector
+    // (NULL: the staple's): the projection of pt onto the line and the
+    // signed offset of the side chosen come back too.
+    void CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, CPoint& ptOnCon, int& nSignedOffset,
+                          int nHeight = -1, int nWidth = -1) const;
+    void CalcLatLabelRectForSize(int nWidth, int nHeight, CRect& rect) const;
     void CalcPinRect(int nWidth, int nHeight, CRect& rect) const;
     int PosOnConnector(CPoint pt) const;
     CPoint PointAtConPos(int nPos) const;
@@ -115,8 +121,8 @@ public:
     BOOL Fig2Resized() const;
     BOOL LatLabelResized() const;
 
-    // Re-places the tied label or pin after an edit (connector labels, figure
-    // labels and pins); false when nothing was done.
+    // Re-places the tied label or pin after an edit; false when nothing was
+    // done or the document refused the new rectangle.
     BOOL UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets);
 
     CConnector* m_pCon = nullptr;

@@ -122,6 +122,9 @@ public:
     void ShiftSymbolIndexes(int deleted);
     void ReplaceSymbolIndex(int oldIndex, int newIndex);
     void PurgeUnused();
+    // CFigStyle::ApplyTextBoxMargins on every figure style (label styles skipped).
+    void ApplyTextBoxMarginsAll(int nLeft, int nRight, int nTop, int nBottom,
+                                CFigSymbolsLibrary* pSymbols);
 
 protected:
     bool RebuildCategories(int kind) override;

@@ -111,6 +111,7 @@ CZarnDoc::~CZarnDoc()
     m_hPreview = nullptr;
     m_printer.Free();
     FreeUndoBuffer();
+    DeleteOwnedSettings();
 }
 
 void CZarnDoc::DeleteOwnedLists()

@@ -25,7 +25,16 @@
 #include "platform/ui/doc_base.h"
 
 class CFile;
+class CFigure;
 class CShadowEffect;
+class CFigure;
+class CConnector;
+class CStaple;
+class CConPtList;
+struct CConAttribs;
+struct CFigAttribs;
+struct CFigPropMask;
+struct CConPropMask;
 class CFigStyle;
 class CConStyle;
 class CFigStylesLibrary;
@@ -34,6 +43,8 @@ class CFigSymbolsLibrary;
 class CEndSymbolsLibrary;
 class CGroup;
 class CGraphicList;
+class CFigure;
+class CConnector;
 class wxWindow;
 
 // Size of a new undo buffer and the step of its growth.
@@ -131,6 +142,62 @@ public:
     // set; 0 when nothing was marked.
     int ClearObjectMarks();
 
+    // --- Creating, copying, deleting and cutting objects, repainting and
+    // deselecting them, joining at junctions, bounds, properties and
+    // shadow settings (zarn_doc_objects.cpp, zarn_doc_props.cpp,
+    // zarn_doc_shadow.cpp) ---
+    // Adds a new figure (inside its own step when nCode is not -1) and
+    // selects it where the program asks for that; NULL, leaving no trace in
+    // the undo history, when it cannot be added.
+    CFigure* InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL bAutoLabel, const char* pszLabelText,
+                          BOOL bLabel);
+    CFigure* CreateJunctionFig(int x, int y, BOOL bAutoDelete);
+    CConnector* CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2, CPoint pt1, CPoint pt2,
+                                const CConAttribs& attribs, int nStyle);
+    // Copies with a new identifier (offset -1) or the source's plus the offset.
+    CFigure* AddCopyOfFig(CFigure* pFig, int nIdOffset);
+    CConnector* AddCopyOfCon(CConnector* pCon, int nIdOffset);
+    CStaple* AddCopyOfStaple(CStaple* pStaple, int nStapleIdOffset, int nObjIdOffset);
+    // A copy just in front of the connector in the stacking order.
+    CConnector* DuplicateCon(CConnector* pCon);
+    // Without undo: the object leaves every list and every link to it is cut.
+    int DeleteFig(CFigure* pFig, BOOL bRepaint);
+    int DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL bKeepJunctions);
+    void DeleteStaple(CStaple* pStaple);
+    // With undo (nOrder -1: the object's present 1-based list position).
+    int CutFig(CFigure* pFig, int nOrder);
+    int CutCon(CConnector* pCon, BOOL bKeepConPts, BOOL bKeepJunctions, int nOrder);
+    int CutStaple(CStaple* pStaple, int nOrder);
+    void UnlinkFig(CFigure* pFig);
+    void UnlinkCon(CConnector* pCon);
+    void UnlinkStaple(CStaple* pStaple);
+    void RestyleConChain(CFigure* pJunction);
+    // Removes a connection point made for connectors once none uses it.
+    int ReleaseConPt(CFigure* pFig, int nConPt);
+    void InvalidateObj(CDiagramObject* pObj);
+    int InvalidateConsAtFig(CFigure* pFig);
+    void RecalcConsAtFig(CFigure* pFig);
+    void DeselectFig(CFigure* pFig, BOOL bRepaint);
+    void DeselectCon(CConnector* pCon, BOOL bRepaint);
+    int GetConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2);
+    BOOL HasConBetween(CFigure* pFigA, int nConPtA, CFigure* pFigB, int nConPtB, BOOL bSkipDragged);
+    BOOL IsRemovableJunction(CFigure* pJunction, BOOL bRelaxed, BOOL bUseUnselected);
+    CConnector* JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLabelPos);
+    int JoinConsAtJunction(CFigure* pJunction);
+    int MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption);
+    // 0 when the size record cannot be written.
+    int SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots = FALSE);
+    int ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
+                      const char* pszText, const char* pszTextInits, const CConPtList* pConPts,
+                      const CFigPropMask& mask, BOOL bSectors, BOOL bIncludeGrouped);
+    // nKind: 0 figures, 1 labels, 2 both.
+    int ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight,
+                                 int nStyle, const char* pszText, const char* pszTextInits,
+                                 const CConPtList* pConPts, const CFigPropMask& mask);
+    int ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask);
+    void ChangeShadowSettings(const CShadowEffect* pShadow);
+    void SetShadowSettings(const CShadowEffect* pShadow);
+
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
     CConStylesLibrary* GetConStyles() const { return m_pConStyles; }
@@ -181,10 +248,46 @@ public:
     // and margins.
     void RecalcPageRects();
 
+    // --- Figure text margins (left, right, top, bottom, each to its side) ---
+    // Insets the text boxes of one figure's symbol from their sectors by the
+    // margins (each at least 1) and fits the figure to its text; 0 when the
+    // figure takes no margins (no text sectors, picture, junction...).
+    int ApplyFigMarginsToFigure(CFigure* pFig, int nLeft, int nRight, int nTop, int nBottom);
+    // Stores the margins as they are and applies them to every figure and,
+    // with bStyles, to every figure style but the label styles.
+    void ApplyFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles);
+    // The user's setter: one undo step; margins below 1 become 1. 0 when the
+    // undo record was refused and the change was taken back.
+    int SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles);
+
     // Autosave copy and locked file, carried out by the file layer.
     BOOL DeleteAutoSaveTempFile();
     void ReleaseLockFile();
     BOOL OpenWithLockMode(const char* pszPath, BOOL bLockMode);
+
+    // --- Label placement and label styles (zarn_doc_labels.cpp) ---
+    // The rectangle of a figure label of the given size at position 1..12
+    // around the owner, at the gap (or the document's figure gap); false
+    // for no owner or another position.
+    BOOL CalcFigLabelRect(const CFigure* pOwner, CSize size, int nPos, CRect& rect, int nGap) const;
+    BOOL CalcFigLabelRectSpaced(const CFigure* pOwner, CSize size, int nPos, CRect& rect) const;
+    // The two places of a flow label beside a connector where it enters
+    // the figure's area, with their alignment codes (0..8); false for a
+    // missing object, a junction figure or no crossing.
+    BOOL CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int nFigGap, int nConGap,
+                            CRect& rect1, CRect& rect2, int& nCode1, int& nCode2) const;
+    // The label-to-figure and label-to-connector gaps.
+    void GetLabelSpacing(int& nFigGap, int& nConGap) const;
+    int GetCurLabelStyleIndex() const { return m_nCurLblStyle; }
+    int GetAutoLabelStyleIndex() const;
+    int GetConLabelStyleIndex() const;
+    int GetFlowLabelStyleIndex() const;
+    // Sizes (width, height) of new labels of each kind from their styles.
+    CSize GetNewLabelSize();
+    CSize GetConLabelSize();
+    CSize GetFlowLabelSize();
+    CSize GetLatLabelSize();
+    CSize GetFigLabelSize();
 
     // ===== Members, in record order =====
     BOOL m_bTemplateLoad = FALSE;        // next read is a template read for File New
@@ -344,6 +447,7 @@ private:
     void DissolvedGroupRemoveMembers();
     void ClearSelectionQuietly();
     void DeleteOwnedLists();
+    void DeleteOwnedSettings();
 
     bool m_bInitialized = false;
 };

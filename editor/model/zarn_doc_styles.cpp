@@ -6,8 +6,11 @@
 #include "editor/model/zarn_doc.h"
 
 #include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/zarn_settings.h"
 
 #include <new>
 
@@ -26,11 +29,44 @@ void CZarnDoc::ResetCurConStyleCopy() {}
 
 void CZarnDoc::CopyConStyleToCur(int /*nIndex*/) {}
 
-void CZarnDoc::CopyFigStyleToCurLbl(int /*nIndex*/) {}
+void CZarnDoc::CopyFigStyleToCurLbl(int nIndex)
+{
+    CFigStyle* pStyle = m_pFigStyles ? m_pFigStyles->GetFigStyle(nIndex) : nullptr;
+    if (m_pCurLblStyle && pStyle)
+        m_pCurLblStyle->Assign(*pStyle);
+}
 
-void CZarnDoc::InitCurLabelStyle() {}
+void CZarnDoc::InitCurLabelStyle()
+{
+    // The label copy also carries the diagram's default font and text
+    // colour, so it exists for the document's whole life.
+    if (!m_pCurLblStyle)
+        m_pCurLblStyle = new (std::nothrow) CFigStyle;
+    if (!m_pCurLblStyle)
+        return;
+    m_pCurLblStyle->Reset();
+    m_pCurLblStyle->m_attribs.m_dwBehavior[0] = kNullLabelBehavior;
+    m_pCurLblStyle->m_attribs.m_dwBehavior[1] = 0;
+    m_pCurLblStyle->m_attribs.m_bBindToStyle = 0;
+    m_pCurLblStyle->m_bLabel = 1;
+    m_pCurLblStyle->m_attribs.m_nSymbol = 1;
+    m_pCurLblStyle->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+}
 
-void CZarnDoc::InitShadowFromSettings() {}
+void CZarnDoc::InitShadowFromSettings()
+{
+    if (!m_pShadow)
+        m_pShadow = new (std::nothrow) CShadowEffect;
+    if (!m_pShadow)
+        return;
+    const CZarnSettings& cfg = ZarnSettings();
+    m_pShadow->Reset();
+    m_pShadow->m_crShadowColor = cfg.ShadowColor;
+    m_pShadow->m_nShadowX = cfg.ShadowX;
+    m_pShadow->m_nShadowY = cfg.ShadowY;
+    m_pShadow->m_nShadowBlurRadius = cfg.ShadowBlurRadius;
+    m_pShadow->m_nShadowOpacity = cfg.ShadowOpacity;
+}
 
 void CZarnDoc::ClearCurFigStyleBinding() {}
 
@@ -39,9 +75,29 @@ void CZarnDoc::ClearCurConStyleBinding() {}
 void CZarnDoc::ClearCurLblStyle()
 {
     m_nCurLblStyle = -1;
+    if (!m_pCurLblStyle)
+        return;
+    m_pCurLblStyle->m_strName.Empty();
+    m_pCurLblStyle->m_strDescription.Empty();
+    m_pCurLblStyle->m_strDefaultText.Empty();
+    m_pCurLblStyle->m_strTextInits.Empty();
+    m_pCurLblStyle->m_strAutoLabelText.Empty();
+    m_pCurLblStyle->m_attribs.Clear();
 }
 
-void CZarnDoc::GetShadowSettings(CShadowEffect* /*pShadow*/) const {}
+void CZarnDoc::GetShadowSettings(CShadowEffect* pShadow) const
+{
+    if (pShadow && m_pShadow)
+        pShadow->Assign(*m_pShadow);
+}
+
+void CZarnDoc::DeleteOwnedSettings()
+{
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    delete m_pCurLblStyle;
+    m_pCurLblStyle = nullptr;
+}
 
 void CZarnDoc::EmptyTables()
 {

@@ -56,19 +56,6 @@ protected:
         pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
         return pCon;
     }
-    // Takes an object out of the object list (and the selection) and deletes it.
-    void RemoveObj(CDiagramObject* pObj)
-    {
-        if (POSITION pos = doc->m_pSelList->Find(pObj))
-            doc->m_pSelList->RemoveAt(pos);
-        doc->m_pObjList->RemoveAt(doc->m_pObjList->Find(pObj));
-        if (pObj->GetKind() == OBJKIND_FIGURE)
-            --doc->m_pObjList->m_nFigCount;
-        else
-            --doc->m_pObjList->m_nConCount;
-        delete pObj;
-    }
-
     CZarnSettings saved;
     CFakeShell shell;
     std::unique_ptr<CZarnDoc> doc;
@@ -91,27 +78,39 @@ TEST_F(UndoObjectsTest, DeletedFigureWithTwoConnectorsComesBackAttached)
     pX->SetTexts("middle", "");
     pX->SetSelected();
     doc->m_pSelList->AddTail(pX);
+    ++doc->m_pSelList->m_nFigCount;
     doc->SetModifiedFlag(FALSE);
-    const int nId = pX->GetId();
+    const int nId = pX->GetId(), nC1Id = pC1->GetId(), nC2Id = pC2->GetId();
+    const int nZ = doc->m_pObjList->IndexOf(pX), nC1Z = doc->m_pObjList->IndexOf(pC1);
+    const int nC2Z = doc->m_pObjList->IndexOf(pC2);
     const CPoint c1End = pC1->m_ptEnd2, c2End = pC2->m_ptEnd1;
 
-    // What cutting a figure does: its connectors' ends, then the figure.
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONMOVE, pC1), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONMOVE, pC2), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_DELFIG, pX, doc->m_pObjList->IndexOf(pX) + 1), 1);
-    pC1->AttachEnd(2, nullptr, -1, c1End);
-    pC2->AttachEnd(1, nullptr, -1, c2End);
-    RemoveObj(pX);
-    doc->SetModifiedFlag(TRUE);
+    const int nBefore = doc->m_nUndoUsed;
+    ASSERT_EQ(doc->CutFig(pX, -1), 1);
+    // Two connector records (nine ints and the kind byte each), then the
+    // figure's.
+    constexpr int kConMoveBytes = 9 * 4 + 1;
+    EXPECT_EQ(doc->m_pUndoBase[nBefore + kConMoveBytes - 1], UDOC_CONMOVE);
+    EXPECT_EQ(doc->m_pUndoBase[nBefore + 2 * kConMoveBytes - 1], UDOC_CONMOVE);
+    EXPECT_EQ(doc->m_pUndoWrite[-1], UDOC_DELFIG);
     doc->UndoEndStep();
     ASSERT_EQ(doc->m_pObjList->GetFigCount(), 2);
+    EXPECT_EQ(doc->m_pSelList->GetCount(), 0);
+    EXPECT_EQ(pC1->m_pFig2, nullptr);
+    EXPECT_EQ(pC2->m_pFig1, nullptr);
+    EXPECT_EQ(pC1->FId2, -1);
+    EXPECT_TRUE(doc->IsModified());
 
     EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
-    CFigure* pBack = FigAt(*doc, 1);
+    CFigure* pBack = FigAt(*doc, nZ);
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->GetId(), nId);
     EXPECT_EQ(doc->m_pObjList->GetFigCount(), 3);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pC1), nC1Z);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pC2), nC2Z);
+    EXPECT_EQ(pC1->GetId(), nC1Id);
+    EXPECT_EQ(pC2->GetId(), nC2Id);
     EXPECT_EQ(pBack->m_strText, CString("middle"));
     EXPECT_EQ(pBack->m_rcBounds, CRect(300, 0, 400, 100));
     EXPECT_EQ(pC1->m_pFig2, pBack);
@@ -144,14 +143,10 @@ TEST_F(UndoObjectsTest, DeletedConnectorAndStapleComeBackInPlace)
     const int nConId = pCon->GetId(), nStpId = pStaple->GetId();
 
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
-    UndoLog(doc.get(), UDOC_DELSTP, pStaple, 1);
-    UndoLog(doc.get(), UDOC_DELCON, pCon, doc->m_pObjList->IndexOf(pCon) + 1);
-    doc->m_pStapleList->RemoveAt(doc->m_pStapleList->Find(pStaple));
-    pLabel->m_pStaple = nullptr;
-    delete pStaple;
-    pA->DetachCon(pCon);
-    pB->DetachCon(pCon);
-    RemoveObj(pCon);
+    ASSERT_EQ(doc->CutStaple(pStaple, -1), 1);
+    ASSERT_EQ(doc->CutCon(pCon, FALSE, FALSE, -1), 1);
+    EXPECT_EQ(pLabel->m_pStaple, nullptr);
+    EXPECT_EQ(pA->GetConnectedCount(), 0);
     doc->UndoEndStep();
 
     EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);

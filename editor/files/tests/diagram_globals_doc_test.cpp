@@ -1,6 +1,7 @@
 #include "editor/files/diagram_globals_doc.h"
 #include "editor/files/diagram_load_obj.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -327,4 +328,29 @@ TEST(DiagramRecordsIntoDocument, NamesTheDocumentAlreadyHasAreRefused)
     EXPECT_NE(a.ui.calls[1].text.find("\"FigureStyle \"null\"\"\n\nDuplicate Figure Name"), std::string::npos)
         << a.ui.calls[1].text;
     EXPECT_EQ(a.doc->m_nGridX, 48) << "the skipped block with its nested braces ends at its own brace";
+}
+
+TEST(DiagramGlobalsIntoDocument, ShadowTextColourAndDefaultFontAreKept)
+{
+    DocLoad a;
+    ASSERT_TRUE(a.doc);
+    ASSERT_NE(a.doc->m_pShadow, nullptr);
+    ASSERT_NE(a.doc->m_pCurLblStyle, nullptr);
+    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
+                       "ShadowColor 0,0,255\r\nShadowOpacity 200\r\nShadowEffectType 1\r\n"
+                       "ShadowX 3\r\nShadowY -2\r\nShadowBlurRadius 12\r\n"
+                       "TextColor 10,20,30\r\nTypeFace \"Times New Roman\"\r\nTypeSize 14\r\nTypeWeight 700\r\n"));
+    const CShadowEffect& shadow = *a.doc->m_pShadow;
+    EXPECT_EQ(shadow.m_crShadowColor, RGB(0, 0, 255));
+    EXPECT_EQ(shadow.m_nShadowOpacity, 200);
+    EXPECT_EQ(shadow.m_nShadowEffectType, 1);
+    EXPECT_EQ(shadow.m_nShadowX, 3);
+    EXPECT_EQ(shadow.m_nShadowY, -2);
+    EXPECT_EQ(shadow.m_nShadowBlurRadius, 12);
+    const CFigAttribs& attribs = a.doc->m_pCurLblStyle->m_attribs;
+    EXPECT_EQ(attribs.m_crTextColor, RGB(10, 20, 30));
+    EXPECT_STREQ(attribs.m_font.m_lf.lfFaceName, "Times New Roman");
+    EXPECT_EQ(attribs.m_font.m_lf.lfHeight, -14);
+    EXPECT_EQ(attribs.m_font.m_lf.lfWeight, 700);
+    EXPECT_TRUE(a.ui.calls.empty());
 }

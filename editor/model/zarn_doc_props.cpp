@@ -1,0 +1,202 @@
+// Changing the rectangle and the properties of figures, labels and
+// connectors as undoable document operations: each writes the records that
+// give the old values back before it changes anything, repaints what
+// changes and keeps connector ends and staples in step.
+#include "editor/model/con_style.h"
+#include "editor/model/conpt_list.h"
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+
+#include <vector>
+
+namespace
+{
+constexpr DWORD kWrapBit = 0x8000;
+constexpr DWORD kConPtNoCutBit = 0x1000000;
+
+// Whether grouped objects of the selection take the change: the answer the
+// program keeps for that question (asked by the group code when it is on).
+BOOL GroupedObjectsTakePart(CZarnDoc& doc)
+{
+    bool bGrouped = false;
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos && !bGrouped;)
+        bGrouped = doc.m_pSelList->GetNextObj(pos)->IsGrouped();
+    return bGrouped && ZarnSettings().ApplyToGroups;
+}
+
+// Re-places the labels and pins tied to a figure after it changed.
+void UpdateStaplesAt(CZarnDoc& doc, CDiagramObject* pObj)
+{
+    if (!doc.m_pStapleList)
+        return;
+    for (POSITION pos = doc.m_pStapleList->GetHeadPosition(); pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetNextObj(pos));
+        if (pStaple->m_pCon == pObj || pStaple->m_pFig1 == pObj || pStaple->m_pFig2 == pObj)
+            pStaple->UpdatePosition(&doc, FALSE);
+    }
+}
+
+std::vector<CFigure*> SelectedFigs(CZarnDoc& doc)
+{
+    std::vector<CFigure*> figs;
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos); pObj->GetKind() == OBJKIND_FIGURE)
+            figs.push_back(static_cast<CFigure*>(pObj));
+    return figs;
+}
+} // namespace
+
+int CZarnDoc::SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots)
+{
+    if (!pFig || !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
+        return 0;
+    InvalidateObj(pFig);
+    InvalidateConsAtFig(pFig);
+    pFig->SetRect(rect, bKeepSnapshots);
+    RecalcConsAtFig(pFig);
+    InvalidateObj(pFig);
+    InvalidateConsAtFig(pFig);
+    SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight,
+                            int nStyle, const char* pszText, const char* pszTextInits, const CConPtList* pConPts,
+                            const CFigPropMask& mask, BOOL bSectors, BOOL bIncludeGrouped)
+{
+    if (!pFig || (pFig->IsGrouped() && bIncludeGrouped != 1))
+        return 0;
+    const int nCount = mask.CountSet();
+    if (nCount == 0)
+        return 0;
+
+    const DWORD wrapBefore = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
+    const bool bNewText = mask.m_bText && pszText;
+    const bool bSizeChange = mask.m_bWidth || mask.m_bHeight || bNewText;
+    bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) || mask.m_bStyle ||
+                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit);
+
+    if (bMoved && !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
+        return 0;
+    if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 && !UndoLog(this, UDOC_FIGTEXT, pFig, -1))
+        return 0;
+    const bool bOnlySize = (nCount == 1 && (mask.m_bWidth || mask.m_bHeight)) ||
+                           (nCount == 2 && mask.m_bWidth && mask.m_bHeight);
+    if ((!bOnlySize || mask.m_bConPts) && !UndoLog(this, UDOC_FIGPROPS, pFig))
+        return 0;
+
+    InvalidateObj(pFig);
+    if (bMoved)
+        InvalidateConsAtFig(pFig);
+
+    // Connector ends at connection points the new list no longer has come
+    // loose from the point (they stay on the figure).
+    if (mask.m_bConPts && pConPts && m_pObjList)
+        for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+            if (pObj->GetKind() != OBJKIND_CONNECTOR)
+                continue;
+            auto* pCon = static_cast<CConnector*>(pObj);
+            bool bLose1 = pCon->m_pFig1 == pFig && pCon->m_nConPtId1 >= 0 && !pConPts->FindById(pCon->m_nConPtId1);
+            bool bLose2 = pCon->m_pFig2 == pFig && pCon->m_nConPtId2 >= 0 && !pConPts->FindById(pCon->m_nConPtId2);
+            if (!bLose1 && !bLose2)
+                continue;
+            if (!UndoLog(this, UDOC_CONMOVE, pCon))
+                return 0;
+            if (bLose1)
+                pCon->m_nConPtId1 = -1;
+            if (bLose2)
+                pCon->m_nConPtId2 = -1;
+        }
+
+    pFig->SetProps(pAttribs, x, y, nWidth, nHeight, nStyle, pConPts, mask, bSectors);
+
+    const DWORD wrapAfter = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
+    if (bNewText || wrapAfter != wrapBefore)
+    {
+        CString text, inits;
+        if (bNewText)
+            text = pszText, inits = pszTextInits ? pszTextInits : "";
+        else
+            pFig->GetTexts(text, inits);
+        pFig->SetTexts(text, inits);
+        CRect rc = pFig->m_rcBounds;
+        pFig->FitToRect(rc, rc.Height(), rc.Width(), TRUE);
+    }
+    if (pAttribs && mask.m_bSymbol)
+        pFig->m_umlKind = -1;
+
+    SetModifiedFlag(TRUE);
+    InvalidateObj(pFig);
+    if (bMoved)
+    {
+        RecalcConsAtFig(pFig);
+        InvalidateConsAtFig(pFig);
+    }
+    if (IsUndoStepOpen())
+        UpdateStaplesAt(*this, pFig);
+    return 1;
+}
+
+int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y, int nWidth,
+                                       int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
+                                       const CConPtList* pConPts, const CFigPropMask& mask)
+{
+    BOOL bGroups = GroupedObjectsTakePart(*this);
+    UndoBeginStep(this, UDMAC_FIGPROPS);
+    int nApplied = 0;
+    // Labels first, then figures.
+    for (BOOL bLabels : {TRUE, FALSE})
+    {
+        if ((bLabels && nKind == 0) || (!bLabels && nKind == 1))
+            continue;
+        for (CFigure* pFig : SelectedFigs(*this))
+            if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
+                nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText, pszTextInits,
+                                          pConPts, mask, FALSE, bGroups);
+    }
+    UndoEndStep();
+    return nApplied;
+}
+
+int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask)
+{
+    BOOL bGroups = GroupedObjectsTakePart(*this);
+    UndoBeginStep(this, UDMAC_CONPROPS);
+    std::vector<CConnector*> cons;
+    for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = m_pSelList->GetNextObj(pos); pObj->GetKind() == OBJKIND_CONNECTOR)
+            cons.push_back(static_cast<CConnector*>(pObj));
+    int nApplied = 0;
+    for (CConnector* pCon : cons)
+    {
+        if (pCon->IsGrouped() && !bGroups)
+            continue;
+        if (!UndoLog(this, UDOC_CONPROPS, pCon))
+            break;
+        InvalidateObj(pCon);
+        // The twelfth flag of the mask asks for the style: the connector
+        // takes the index and, for a real style, its whole record.
+        if (mask.m_bExtra12)
+        {
+            pCon->m_nStyle = nStyle;
+            if (CConStyle* pStyle = (nStyle != -1 && m_pConStyles) ? m_pConStyles->GetConStyle(nStyle) : nullptr)
+                pCon->m_attribs = pStyle->m_attribs;
+        }
+        pCon->m_attribs.CopyMasked(&attribs, &mask);
+        pCon->Recalc();
+        InvalidateObj(pCon);
+        UpdateStaplesAt(*this, pCon);
+        ++nApplied;
+    }
+    if (nApplied)
+        SetModifiedFlag(TRUE);
+    UndoEndStep();
+    return nApplied;
+}
