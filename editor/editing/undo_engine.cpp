@@ -8,6 +8,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/group.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
@@ -16,10 +17,13 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/clipboard.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -85,6 +89,7 @@ bool IsStoredKind(int nKind)
     case UDOC_FIGMARGINS:
     case UDOC_DOCLINESPACING:
     case UDOC_GROUP:
+    case UDOC_UNGROUP:
     case UDOC_GRPCREATE:
     case UDOC_GRPDELOBJ:
     case UDOC_FIGASSIND:
@@ -260,6 +265,33 @@ bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPo
     return true;
 }
 
+// Empties the clipboard when it holds a diagram of this program, then lets
+// what stays on it outlive the program.
+void EmptyOwnClipboard()
+{
+    UINT nFormat = RegisterClipboardFormat(kNativeClipboardFormat);
+    if (nFormat && OpenClipboard(nullptr))
+    {
+        if (IsClipboardFormatAvailable(nFormat))
+            EmptyClipboard();
+        CloseClipboard();
+    }
+    OleFlushClipboard();
+}
+
+// After a replay the stored ids are the truth: objects, staples and group
+// members take their pointers from them again.
+void RelinkDocument(CZarnDoc& doc)
+{
+    if (!doc.m_pObjList)
+        return;
+    doc.m_pObjList->ResolveIds(doc.m_pObjList);
+    if (doc.m_pStapleList)
+        doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+    if (doc.m_pGroupList)
+        doc.m_pGroupList->LinkMembers(doc.m_pObjList);
+}
+
 int LogArgs(CUndoEngine& engine, CZarnDoc& doc, int nKind, ...)
 {
     va_list args;
@@ -320,6 +352,16 @@ CUndoStream& CUndoEngine::WriteUndoRecord(CZarnDoc& doc, CUndoStream& s, int nKi
     case UDOC_GRPCREATE:
         s.PushInt32(IdOf(va_arg(args, CDiagramItem*)));
         break;
+    case UDOC_UNGROUP:
+    {
+        CGroup* pGroup = va_arg(args, CGroup*);
+        int nPos = va_arg(args, int);
+        int nCount = 0;
+        for (POSITION pos = pGroup ? pGroup->GetFirstMemberPos() : nullptr; pos; ++nCount)
+            s.PushInt32(pGroup->GetNextMemberNode(pos)->m_nId);
+        s.PushInt32(nCount).PushInt32(nPos).PushInt32(IdOf(pGroup));
+        break;
+    }
     case UDOC_OBJORDER:
     {
         CDiagramObject* pObj = va_arg(args, CDiagramObject*);
@@ -725,6 +767,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
     BYTE* pPos = doc.m_pUndoWrite;
     CUndoStream s(&pPos, pStop);
     bool bRepaint = false;
+    bool bRebuildSelection = false;
     while (pPos > pStop)
     {
         BYTE kind = 0;
@@ -857,6 +900,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             }
             if (!RestoreListed(doc, doc.m_pObjList, pFig, pos))
                 delete pFig;
+            else if (pFig->IsSelected())
+                bRebuildSelection = true;
             bRepaint = true;
             break;
         }
@@ -871,6 +916,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             }
             if (!RestoreListed(doc, doc.m_pObjList, pCon, pos))
                 delete pCon;
+            else if (pCon->IsSelected())
+                bRebuildSelection = true;
             bRepaint = true;
             break;
         }
@@ -967,6 +1014,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         case UDOC_TOCLIPBD:
             if (m_emptyOwnClipboard)
                 m_emptyOwnClipboard();
+            else
+                EmptyOwnClipboard();
             break;
         case UDOC_VIEW:
         {
@@ -1008,40 +1057,69 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         }
         case UDOC_GROUP:
         case UDOC_GRPCREATE:
-        {
             s.PopInt32(id);
-            CDiagramItem* pGroup = nullptr;
-            POSITION at = nullptr;
-            for (POSITION pos = doc.m_pGroupList ? doc.m_pGroupList->GetHeadPosition() : nullptr; pos;)
+            if (CGroup* pGroup = (s.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(id))
             {
-                POSITION here = pos;
-                CDiagramItem* pItem = doc.m_pGroupList->GetNextItem(pos);
-                if (pItem->GetId() == id)
-                {
-                    pGroup = pItem;
-                    at = here;
-                    break;
-                }
-            }
-            if (pGroup)
-            {
-                // Members keep no link to a group that is gone.
-                for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-                {
-                    CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-                    if (pObj->m_pGroup == reinterpret_cast<CGroup*>(pGroup))
-                        pObj->m_pGroup = nullptr;
-                }
-                doc.m_pGroupList->RemoveAt(at);
-                delete pGroup;
+                doc.DeleteGroup(pGroup);
                 bRepaint = true;
             }
+            break;
+        case UDOC_UNGROUP:
+        {
+            int32_t pos = 0, count = 0;
+            s.PopInt32(id).PopInt32(pos).PopInt32(count);
+            if (s.IsBad() || count < 0 || (size_t)count * 4 > (size_t)(pPos - pStop))
+            {
+                s.SetBad();
+                break;
+            }
+            std::vector<int32_t> ids((size_t)count);
+            for (int32_t i = 0; i < count; ++i)
+                s.PopInt32(ids[(size_t)i]);
+            if (s.IsBad() || count == 0 || !doc.m_pGroupList || doc.m_pGroupList->FindById(id))
+                break;
+            auto* pGroup = new (std::nothrow) CGroup;
+            if (!pGroup)
+                break;
+            pGroup->SetId(id);
+            // Read last node first; adding each at the head keeps the order.
+            for (int32_t memberId : ids)
+                pGroup->AddMember(memberId, nullptr);
+            if (!doc.AppendGroup(pGroup))
+            {
+                delete pGroup;
+                break;
+            }
+            doc.MoveGroupToIndex(doc.m_pGroupList->GetCount(), pos);
+            pGroup->ResolveIds(doc.m_pObjList);
+            doc.m_pGroupList->LinkMembers(doc.m_pObjList);
+            pGroup->SelectIfMemberSelected();
+            bRebuildSelection = true;
+            bRepaint = true;
             break;
         }
         case UDOC_GRPDELOBJ:
         {
             int32_t groupId = 0;
             s.PopInt32(groupId).PopInt32(id);
+            CGroup* pGroup = (s.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(groupId);
+            CDiagramObject* pObj = (pGroup && doc.m_pObjList) ? doc.m_pObjList->FindById(id) : nullptr;
+            if (!pObj)
+                break;
+            if (!pGroup->HasMemberId(id))
+                pGroup->AddMember(id, pObj);
+            if (pObj->IsSelected() != pGroup->IsSelected())
+            {
+                pGroup->ClearSelected();
+                bRebuildSelection = true;
+            }
+            pGroup->ResolveIds(doc.m_pObjList);
+            CGroup* pPresent = pObj->m_pGroup;
+            pObj->m_pGroup = (!pPresent || pPresent == pGroup ||
+                              doc.m_pGroupList->IndexOf(pGroup) > doc.m_pGroupList->IndexOf(pPresent))
+                                 ? pGroup
+                                 : pPresent;
+            doc.InvalidateGroup(pGroup);
             break;
         }
         case UDOC_SHADOW:
@@ -1182,6 +1260,9 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         doc.ClearUndoBuffer();
         return -1;
     }
+    RelinkDocument(doc);
+    if (bRebuildSelection)
+        doc.RebuildSelection();
     if (bRepaint)
         doc.UpdateAllViews(nullptr, 0, nullptr);
     return nCode;
@@ -1208,10 +1289,7 @@ int CUndoEngine::Undo(CZarnDoc& doc)
         doc.m_nUndoStepStart = -1;
         int nLast = 0, nSize = 0;
         doc.m_nUndoCode = (doc.m_nUndoSteps > 0 && ReadTrailer(doc, doc.m_pUndoWrite, nLast, nSize)) ? nLast : -1;
-        if (doc.m_pObjList)
-            doc.m_pObjList->ResolveIds(doc.m_pObjList);
-        if (doc.m_pStapleList && doc.m_pObjList)
-            doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+        RelinkDocument(doc);
         return nOpen;
     }
 
@@ -1221,10 +1299,6 @@ int CUndoEngine::Undo(CZarnDoc& doc)
     int nCode = Replay(doc, doc.m_pUndoBase, nKept);
     if (nCode == -1)
         return 0;
-    if (doc.m_pObjList)
-        doc.m_pObjList->ResolveIds(doc.m_pObjList);
-    if (doc.m_pStapleList && doc.m_pObjList)
-        doc.m_pStapleList->ResolveIds(doc.m_pObjList);
     doc.m_nUndoCode = nKept;
     DropLastStep(doc);
     return nCode;

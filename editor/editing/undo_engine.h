@@ -28,6 +28,9 @@ enum : UINT
     IDS_UNDO_MENU = 2001,      // "&Undo"; 2001 + code names each step
 };
 
+// The program's own diagram format on the clipboard.
+constexpr const char* kNativeClipboardFormat = "Topolux Diagram";
+
 // Most steps a document keeps.
 constexpr int kMaxUndoSteps = 50;
 // Bytes of a step's opening record and of its trailer.
@@ -56,8 +59,8 @@ public:
     // Restores the active view's scroll position and zoom for a view record;
     // installed by the view code. Without it view records restore nothing.
     std::function<void(CZarnDoc&, int, int, double)> m_restoreView;
-    // Empties the clipboard of the program's own diagram format; installed by
-    // the clipboard code. Without it the clipboard is left as it is.
+    // Replaces the emptying of the clipboard (when it holds the program's own
+    // diagram format) that a clipboard record replays; for tests.
     std::function<void()> m_emptyOwnClipboard;
 
 private:

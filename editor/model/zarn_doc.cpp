@@ -1,6 +1,7 @@
 #include "editor/model/zarn_doc.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/group.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "platform/base/paths.h"
@@ -107,6 +108,8 @@ CZarnDoc::~CZarnDoc()
     delete m_pSelList;
     m_pSelList = nullptr;
     DeleteOwnedLists();
+    delete m_pDissolvedGroup;
+    m_pDissolvedGroup = nullptr;
     GlobalFree(m_hPreview);
     m_hPreview = nullptr;
     m_printer.Free();
@@ -539,7 +542,7 @@ int CZarnDoc::AppendStaple(CDiagramObject* pStaple)
     return 1;
 }
 
-int CZarnDoc::AppendGroup(CDiagramItem* pGroup)
+int CZarnDoc::AppendGroup(CGroup* pGroup)
 {
     if (!pGroup || !m_pGroupList)
         return 0;
@@ -576,7 +579,7 @@ int CZarnDoc::AddStaple(CDiagramObject* pStaple)
     return AppendStaple(pStaple);
 }
 
-int CZarnDoc::AddGroup(CDiagramItem* pGroup)
+int CZarnDoc::AddGroup(CGroup* pGroup)
 {
     if (!pGroup || !UndoLog(this, UDOC_GROUP, pGroup))
         return 0;
@@ -607,7 +610,7 @@ int CZarnDoc::AddStapleWithNewId(CDiagramObject* pStaple)
     return AddStaple(pStaple);
 }
 
-int CZarnDoc::AddGroupWithNewId(CDiagramItem* pGroup)
+int CZarnDoc::AddGroupWithNewId(CGroup* pGroup)
 {
     if (!pGroup)
         return 0;

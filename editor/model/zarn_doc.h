@@ -124,19 +124,19 @@ public:
     int AppendFig(CDiagramObject* pFig);
     int AppendCon(CDiagramObject* pCon);
     int AppendStaple(CDiagramObject* pStaple);
-    int AppendGroup(CDiagramItem* pGroup);
+    int AppendGroup(CGroup* pGroup);
     // The same after the undo record that lets Undo remove the object again;
     // 0, appending nothing, when UndoLog refuses.
     int AddFig(CDiagramObject* pFig);
     int AddCon(CDiagramObject* pCon);
     int AddStaple(CDiagramObject* pStaple);
-    int AddGroup(CDiagramItem* pGroup);
+    int AddGroup(CGroup* pGroup);
     // The same with a new identifier from the object's counter; the counter
     // moves on even when the add fails, so identifiers are never reused.
     int AddFigWithNewId(CDiagramObject* pFig);
     int AddConWithNewId(CDiagramObject* pCon);
     int AddStapleWithNewId(CDiagramObject* pStaple);
-    int AddGroupWithNewId(CDiagramItem* pGroup);
+    int AddGroupWithNewId(CGroup* pGroup);
 
     // Clears the work mark of every object, staple and group when marks were
     // set; 0 when nothing was marked.
@@ -168,10 +168,16 @@ public:
     int CutFig(CFigure* pFig, int nOrder);
     int CutCon(CConnector* pCon, BOOL bKeepConPts, BOOL bKeepJunctions, int nOrder);
     int CutStaple(CStaple* pStaple, int nOrder);
+    // A grouped object first leaves its groups; then CutCon or CutFig.
+    int CutObj(CDiagramObject* pObj, int nOrder);
     void UnlinkFig(CFigure* pFig);
     void UnlinkCon(CConnector* pCon);
     void UnlinkStaple(CStaple* pStaple);
     void RestyleConChain(CFigure* pJunction);
+    // Program-wide state of a cascading cut: while it runs, DeleteCon marks
+    // a junction it would join away and sets joins pending instead.
+    static BOOL s_bCascadeCutRunning;
+    static BOOL s_bJoinsPending;
     // Removes a connection point made for connectors once none uses it.
     int ReleaseConPt(CFigure* pFig, int nConPt);
     void InvalidateObj(CDiagramObject* pObj);
@@ -197,6 +203,50 @@ public:
     int ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask);
     void ChangeShadowSettings(const CShadowEffect* pShadow);
     void SetShadowSettings(const CShadowEffect* pShadow);
+
+    // --- Groups (zarn_doc_groups.cpp) ---
+    // The copy of the group last dissolved, for Regroup (made on first use).
+    CGroup* GetDissolvedGroup();
+    // Copy with a new identifier (offset -1) or the offset ids, logged and
+    // appended; NULL, nothing added, when that fails.
+    CGroup* AddCopyOfGroup(CGroup* pGroup, int nGrpIdOffset, int nObjIdOffset);
+    // Without undo: repaints, unlinks the members, removes and deletes it.
+    void DeleteGroup(CGroup* pGroup);
+    // Members pointing at the group point at another group holding them, or none.
+    void UnlinkGroup(CGroup* pGroup);
+    // With the record that brings it back (order -1: its present position).
+    int CutGroup(CGroup* pGroup, int nOrder);
+    // Takes the object out of every group holding it, with undo; a group left
+    // with fewer than two members is cut. 0 when undo refused.
+    int RemoveFromGroups(CDiagramObject* pObj);
+    // 1-based positions in the group list; NULL when equal or out of range.
+    CGroup* MoveGroupToIndex(int nFrom, int nTo);
+    void InvalidateGroup(CGroup* pGroup);
+    void DissolvedGroupRemoveMembers();
+    bool CanGroupSelection() const;
+    bool CanUngroupSelection() const;
+    void OnGroup();
+    void OnUngroup();
+    void OnUngroupAll();
+    void OnRegroup();
+    bool DissolveSelectedGroups();
+    // Completes the marks of a new group: whole connector chains with their
+    // labels and junctions, only between marked figures; labels follow what
+    // they are tied to.
+    void ExtendGroupMarks();
+    void SelectGroup(CGroup* pGroup, BOOL bRepaint);
+    BOOL DeselectGroup(CGroup* pGroup, BOOL bRepaint);
+    CDiagramObject* GetFrontMember(CGroup* pGroup) const;
+    CDiagramObject* GetBackMember(CGroup* pGroup) const;
+    // The first selected group with a handle under the point (sizes in
+    // document units); NULL and handle 0 when none.
+    CGroup* FindGroupHandleAt(CPoint pt, int nHandleSize, int& nHandle) const;
+    // Nonzero when the selection holds grouped objects; nAnswer tells whether
+    // changes apply to grouped objects (asked or remembered).
+    int AskApplyToGroups(int& nAnswer);
+    // Selection from the objects' selected flags, each with what belongs to
+    // it (chains through junctions, whole groups); used after Undo.
+    void RebuildSelection();
 
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
@@ -444,7 +494,6 @@ private:
     void AddDefaultLabelStyle();
     int GetFigStyleCount() const;
     void EmptyGraphicList();
-    void DissolvedGroupRemoveMembers();
     void ClearSelectionQuietly();
     void DeleteOwnedLists();
     void DeleteOwnedSettings();

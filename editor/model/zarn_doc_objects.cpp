@@ -8,6 +8,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
 #include "editor/model/geometry_helpers.h"
+#include "editor/model/group.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -106,6 +107,9 @@ void SelectOnly(CZarnDoc& doc, CFigure* pFig)
     doc.InvalidateObj(pFig);
 }
 } // namespace
+
+BOOL CZarnDoc::s_bCascadeCutRunning = FALSE;
+BOOL CZarnDoc::s_bJoinsPending = FALSE;
 
 // --- Repainting and deselecting ---
 
@@ -345,8 +349,8 @@ void CZarnDoc::UnlinkFig(CFigure* pFig)
 {
     if (!pFig)
         return;
-    // The dissolved group keeps only its member identifiers until a group
-    // type exists that can hold members; nothing links to it yet.
+    if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pFig->GetId()))
+        m_pDissolvedGroup->RemoveAllMembers();
     if (pFig->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
@@ -377,8 +381,13 @@ int CZarnDoc::DeleteFig(CFigure* pFig, BOOL bRepaint)
     if (!pos)
         return 0;
     if (bRepaint)
+    {
         InvalidateObj(pFig);
+        InvalidateGroup(pFig->m_pGroup);
+    }
     DeselectFig(pFig, FALSE);
+    if (pFig->m_pGroup)
+        pFig->m_pGroup->ClearSelected();
     if (m_pMoveSet)
         if (POSITION at = m_pMoveSet->Find(pFig))
         {
@@ -404,6 +413,8 @@ void CZarnDoc::UnlinkCon(CConnector* pCon)
 {
     if (!pCon)
         return;
+    if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pCon->GetId()))
+        m_pDissolvedGroup->RemoveAllMembers();
     if (pCon->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
@@ -443,7 +454,10 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         return 0;
     DiagLog("CZarnDoc::DeleteCon()\n");
     if (bRepaint)
+    {
         InvalidateObj(pCon);
+        InvalidateGroup(pCon->m_pGroup);
+    }
     CFigure* pEndFig[2];
     int nEndPt[2];
     CPoint ptEnd[2];
@@ -486,15 +500,12 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         {
             if (!bKeepJunctions && IsRemovableJunction(pFig, FALSE, FALSE))
             {
-                CConnector *pCon1 = nullptr, *pCon2 = nullptr;
-                GetConsAtFig(pFig, pCon1, pCon2);
-                if (m_bMarking && pCon1 && pCon2 && (pCon1->IsCascadeMarked() || pCon2->IsCascadeMarked()) &&
-                    IsRemovableJunction(pFig, TRUE, FALSE))
+                if (s_bCascadeCutRunning && IsRemovableJunction(pFig, TRUE, FALSE))
                 {
-                    // A cascading cut joins later, once it knows every
-                    // connector it removes.
+                    // A cascading cut joins later, once it has cut every
+                    // object it removes.
                     pFig->SetCascadeMark();
-                    m_bMarksSet = TRUE;
+                    s_bJoinsPending = TRUE;
                 }
                 else
                     JoinConsAtJunction(pFig);
@@ -634,6 +645,19 @@ int CZarnDoc::CutStaple(CStaple* pStaple, int nOrder)
     DiagLog("STAT  CutStaple()\n");
     DeleteStaple(pStaple);
     return 1;
+}
+
+int CZarnDoc::CutObj(CDiagramObject* pObj, int nOrder)
+{
+    if (!pObj)
+        return 0;
+    if (pObj->IsGrouped() && !RemoveFromGroups(pObj))
+        return 0;
+    if (CConnector* pCon = AsCon(pObj))
+        return CutCon(pCon, FALSE, FALSE, nOrder);
+    if (pObj->GetKind() == OBJKIND_FIGURE)
+        return CutFig(static_cast<CFigure*>(pObj), nOrder);
+    return 0;
 }
 
 int CZarnDoc::MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption)
@@ -790,7 +814,7 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
         if (CFigure* pLeftFig = pCon2->GetConOrLatLabel(&pLeft))
         {
             CutStaple(pLeft, -1);
-            CutFig(pLeftFig, -1);
+            CutObj(pLeftFig, -1);
         }
     }
     CutCon(pCon1, TRUE, TRUE, -1);

@@ -9,7 +9,6 @@
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
 
 #include <vector>
 
@@ -17,16 +16,6 @@ namespace
 {
 constexpr DWORD kWrapBit = 0x8000;
 constexpr DWORD kConPtNoCutBit = 0x1000000;
-
-// Whether grouped objects of the selection take the change: the answer the
-// program keeps for that question (asked by the group code when it is on).
-BOOL GroupedObjectsTakePart(CZarnDoc& doc)
-{
-    bool bGrouped = false;
-    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos && !bGrouped;)
-        bGrouped = doc.m_pSelList->GetNextObj(pos)->IsGrouped();
-    return bGrouped && ZarnSettings().ApplyToGroups;
-}
 
 // Re-places the labels and pins tied to a figure after it changed.
 void UpdateStaplesAt(CZarnDoc& doc, CDiagramObject* pObj)
@@ -78,8 +67,10 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     const DWORD wrapBefore = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
     const bool bNewText = mask.m_bText && pszText;
     const bool bSizeChange = mask.m_bWidth || mask.m_bHeight || bNewText;
+    // A new shape takes the document's figure margins, which can resize it.
+    const bool bShapeMargins = pAttribs && mask.m_bSymbol && m_nFigMarginMode != 0 && IsUndoStepOpen();
     bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) || mask.m_bStyle ||
-                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit);
+                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) || bShapeMargins;
 
     if (bMoved && !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
         return 0;
@@ -130,7 +121,11 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
         pFig->FitToRect(rc, rc.Height(), rc.Width(), TRUE);
     }
     if (pAttribs && mask.m_bSymbol)
+    {
         pFig->m_umlKind = -1;
+        if (bShapeMargins && pFig->HasTextSectors())
+            ApplyFigMarginsToFigure(pFig, m_nFigMarginLeft, m_nFigMarginRight, m_nFigMarginTop, m_nFigMarginBottom);
+    }
 
     SetModifiedFlag(TRUE);
     InvalidateObj(pFig);
@@ -148,7 +143,8 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
                                        int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
                                        const CConPtList* pConPts, const CFigPropMask& mask)
 {
-    BOOL bGroups = GroupedObjectsTakePart(*this);
+    int nGroups = 0;
+    AskApplyToGroups(nGroups);
     UndoBeginStep(this, UDMAC_FIGPROPS);
     int nApplied = 0;
     // Labels first, then figures.
@@ -159,7 +155,7 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
         for (CFigure* pFig : SelectedFigs(*this))
             if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
                 nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText, pszTextInits,
-                                          pConPts, mask, FALSE, bGroups);
+                                          pConPts, mask, FALSE, nGroups ? 1 : 0);
     }
     UndoEndStep();
     return nApplied;
@@ -167,7 +163,8 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
 
 int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask)
 {
-    BOOL bGroups = GroupedObjectsTakePart(*this);
+    int nGroups = 0;
+    AskApplyToGroups(nGroups);
     UndoBeginStep(this, UDMAC_CONPROPS);
     std::vector<CConnector*> cons;
     for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
@@ -176,7 +173,7 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
     int nApplied = 0;
     for (CConnector* pCon : cons)
     {
-        if (pCon->IsGrouped() && !bGroups)
+        if (pCon->IsGrouped() && !nGroups)
             continue;
         if (!UndoLog(this, UDOC_CONPROPS, pCon))
             break;

@@ -1,5 +1,5 @@
-// The document's work on its style copies, tables, shadow settings, picture
-// store and dissolved group. These objects are made and filled by the code
+// The document's work on its style copies, tables, shadow settings and
+// picture store. These objects are made and filled by the code
 // of their own types; while a document has none of them (the pointers are
 // NULL) each step below has nothing to do, and the style indexes are still
 // kept by SetCurFigStyle and its twins.
@@ -160,4 +160,3 @@ void CZarnDoc::EmptyGraphicList()
     }
 }
 
-void CZarnDoc::DissolvedGroupRemoveMembers() {}

@@ -44,6 +44,8 @@ public:
     virtual HGLOBAL GetDevNames() = 0;
     // Width and length of a paper code in tenths of a millimetre.
     virtual BOOL GetPaperSize(int nCode, int& nWidth, int& nLength) = 0;
+    // Sounds the system beep of the message-box type (MB_ICONWARNING, ...).
+    virtual void MessageBeep(UINT /*nType*/) {}
 };
 
 class IZarnDocFiles
@@ -65,6 +67,10 @@ public:
     virtual ~IZarnDialogs() = default;
     // Runs the New Diagram Wizard on a new document; FALSE when cancelled.
     virtual BOOL RunNewDiagramWizard(CZarnDoc& doc) = 0;
+    // The question dialog with the text of the string id, Yes, No and an
+    // "ask again" check box (comes in with its present state). Returns the
+    // button pressed (IDYES, IDNO, ...), or 0 when no dialog can be shown.
+    virtual int AskQuestion(UINT /*nTextId*/, BOOL& /*bAskAgain*/) { return 0; }
 };
 
 // Installers: each returns the previous service; NULL removes it.

@@ -5,12 +5,16 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_margins.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
+#include "editor/model/group.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -21,6 +25,19 @@
 
 namespace
 {
+// The text fit the margin code asks for: grows the figure by 200 units.
+int g_nFits = 0;
+int GrowingFit(CZarnDoc&, CFigure& fig, int nLeft, int, int, int)
+{
+    ++g_nFits;
+    if (nLeft == 0)
+        return 0;
+    CRect rc = fig.GetBounds();
+    rc.bottom += 200;
+    fig.SetRect(rc);
+    return 1;
+}
+
 // The standard engine, refusing records of one kind as when the user
 // declines to go on without undo memory.
 class CRefusingEngine : public CUndoEngine
@@ -271,10 +288,12 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         DWORD firstShape;  // style bits of A-J
         int nCons;         // connectors left
         bool bJunctionStays;
+        BOOL bCascade = FALSE; // a cascading cut runs: the join waits
     } cases[] = {
         {"pass-through, removable: joined", true, TRUE, FALSE, 0, 1, false},
         {"pass-through, kept by the caller", true, TRUE, TRUE, 0, 2, true},
         {"pass-through, not auto-delete: restyled", true, FALSE, FALSE, BC1_CURVED, 2, true},
+        {"pass-through in a cascading cut: marked for later", true, TRUE, FALSE, 0, 2, true, TRUE},
         {"one connector left: junction cut", false, TRUE, FALSE, 0, 1, false},
         {"one connector left, kept by the caller", false, TRUE, TRUE, 0, 1, true},
     };
@@ -296,9 +315,14 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         doc->SetModifiedFlag(FALSE);
         const int nObjects = doc->m_pObjList->GetCount();
 
+        CZarnDoc::s_bCascadeCutRunning = c.bCascade;
+        CZarnDoc::s_bJoinsPending = FALSE;
         UndoBeginStep(doc.get(), UDMAC_DELOBJS);
         EXPECT_EQ(doc->CutCon(c.bBranch ? pJC : pJB, FALSE, c.bKeepJunctions, -1), 1);
         doc->UndoEndStep();
+        CZarnDoc::s_bCascadeCutRunning = FALSE;
+        EXPECT_EQ(CZarnDoc::s_bJoinsPending, c.bCascade);
+        EXPECT_EQ(c.bJunctionStays && pJ->IsCascadeMarked(), c.bCascade != 0);
 
         EXPECT_EQ((int)Connectors().size(), c.nCons);
         EXPECT_EQ(doc->m_pObjList->Contains(pJ), c.bJunctionStays);
@@ -527,4 +551,90 @@ TEST_F(DocObjectsTest, ShadowSettingsChangeWithUndoAndBecomeTheProgramDefault)
     doc->ChangeShadowSettings(&glow);
     std::unique_ptr<CZarnDoc> fresh(CZarnDoc::CreateObject());
     EXPECT_EQ(fresh->m_pShadow->m_nShadowBlurRadius, 20);
+}
+
+TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    CFigureSymbol sym = CShapeBuilder("box r3")
+                            .Rect(0, 0, 2048, 2048)
+                            .Line(0, 600, 2048, 600)
+                            .Line(0, 1300, 2048, 1300)
+                            .Box(0, 0, 2048, 600)
+                            .Box(0, 600, 2048, 1300)
+                            .Box(0, 1300, 2048, 2048)
+                            .Build();
+    const int nFirst = doc->GetFigSymbols()->AddUniqueCopy(&sym);
+    const int nSecond = doc->GetFigSymbols()->AddUniqueCopy(&sym);
+    ASSERT_GE(nSecond, 0);
+    CFigure* pFig = NewFig(0, 0, 300, 300);
+    pFig->m_attribs.m_nSymbol = nFirst;
+    ASSERT_TRUE(pFig->HasTextSectors());
+    doc->m_nFigMarginMode = 1;
+    g_nFits = 0;
+    SetFigMarginFitFn(GrowingFit);
+
+    CFigAttribs attribs;
+    attribs.Assign(pFig->m_attribs);
+    attribs.m_nSymbol = nSecond;
+    CFigPropMask shape;
+    shape.m_bSymbol = TRUE;
+    UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, shape, FALSE, 0), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pFig->m_attribs.m_nSymbol, nSecond);
+    EXPECT_EQ(g_nFits, 2);
+    EXPECT_EQ(pFig->m_rcBounds.Height(), 500);
+
+    // Other properties leave the margins alone.
+    CFigPropMask border;
+    border.m_bBorderWidth = TRUE;
+    UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
+    doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, border, FALSE, 0);
+    doc->UndoEndStep();
+    EXPECT_EQ(g_nFits, 2);
+    Undo(doc.get());
+
+    Undo(doc.get());
+    SetFigMarginFitFn(nullptr);
+    EXPECT_EQ(pFig->m_attribs.m_nSymbol, nFirst);
+    EXPECT_EQ(pFig->m_rcBounds, CRect(0, 0, 300, 300));
+}
+
+TEST_F(DocObjectsTest, CuttingAGroupedFigureTakesItOutOfItsGroupFirst)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(300, 0, 400, 100);
+    CFigure* pC = NewFig(600, 0, 700, 100);
+    auto* pPair = new CGroup;
+    pPair->AddObject(pA);
+    pPair->AddObject(pB);
+    ASSERT_EQ(doc->AddGroupWithNewId(pPair), 1);
+    auto* pTrio = new CGroup;
+    for (CFigure* pFig : {pA, pB, pC})
+        pTrio->AddObject(pFig);
+    ASSERT_EQ(doc->AddGroupWithNewId(pTrio), 1);
+    const int nPairId = pPair->GetId(), nTrioId = pTrio->GetId();
+
+    UndoBeginStep(doc.get(), UDMAC_DELOBJS);
+    EXPECT_EQ(doc->CutObj(pA, -1), 1);
+    doc->UndoEndStep();
+    EXPECT_FALSE(doc->m_pObjList->Contains(pA));
+    // The pair, left with one member, went; the trio keeps two.
+    ASSERT_EQ(doc->m_pGroupList->GetCount(), 1);
+    EXPECT_EQ(pTrio->GetMemberCount(), 2);
+    EXPECT_FALSE(pTrio->HasMemberId(1));
+
+    Undo(doc.get());
+    ASSERT_EQ(doc->m_pGroupList->GetCount(), 2);
+    auto* pBack = static_cast<CFigure*>(doc->m_pObjList->FindById(1));
+    ASSERT_NE(pBack, nullptr);
+    for (POSITION pos = doc->m_pGroupList->GetHeadPosition(); pos;)
+    {
+        CGroup* pGroup = doc->m_pGroupList->GetNextGroup(pos);
+        EXPECT_TRUE(pGroup->HasMemberId(1)) << pGroup->GetId();
+        EXPECT_EQ(pGroup->GetMemberCount(), pGroup->GetId() == nPairId ? 2 : 3);
+        EXPECT_TRUE(pGroup->GetId() == nPairId || pGroup->GetId() == nTrioId);
+    }
+    EXPECT_NE(pBack->m_pGroup, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "editor/model/group.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "fake_services.h"
@@ -412,13 +413,13 @@ TEST_F(ZarnDocTest, ClearObjectMarksOnlyWhenMarksWereSet)
     CZarnDoc doc;
     auto* fig = new CTestObj(&doc, OBJKIND_FIGURE);
     auto* staple = new CTestObj(&doc, OBJKIND_STAPLE);
-    auto* group = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* group = new CGroup;
     doc.AddFigWithNewId(fig);
     doc.AddStapleWithNewId(staple);
     doc.AddGroupWithNewId(group);
     fig->SetMark();
     staple->SetMark();
-    group->SetMark();
+    group->m_bMark = TRUE;
     EXPECT_EQ(doc.ClearObjectMarks(), 0);
     EXPECT_TRUE(fig->IsMarked()) << "without m_bMarksSet nothing is cleared";
     doc.m_bMarksSet = TRUE;

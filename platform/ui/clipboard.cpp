@@ -1,0 +1,222 @@
+#include "platform/ui/clipboard.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace
+{
+constexpr UINT kFirstRegistered = 0xC000;
+constexpr HRESULT kFlushOk = 0;
+constexpr HRESULT kFlushFailed = (HRESULT)0x80004005;
+
+std::mutex g_namesLock;
+std::vector<std::string> g_names;
+
+// The state of one open-close bracket.
+bool g_bOpen = false;
+bool g_bEmptied = false;
+std::map<UINT, std::vector<char>> g_pending;
+std::vector<HGLOBAL> g_owned;
+
+bool GuiRunning()
+{
+    return dynamic_cast<wxApp*>(wxAppConsole::GetInstance()) != nullptr;
+}
+
+bool ToWxFormat(UINT nFormat, wxDataFormat& out)
+{
+    if (nFormat == CF_TEXT)
+    {
+        out = wxDataFormat(wxDF_TEXT);
+        return true;
+    }
+    if (nFormat == CF_UNICODETEXT)
+    {
+        out = wxDataFormat(wxDF_UNICODETEXT);
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(g_namesLock);
+    if (nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size())
+        return false;
+    out = wxDataFormat(wxString::FromUTF8(g_names[nFormat - kFirstRegistered]));
+    return true;
+}
+
+void FreeOwnedBlocks()
+{
+    for (HGLOBAL h : g_owned)
+        GlobalFree(h);
+    g_owned.clear();
+}
+
+HGLOBAL CopyToBlock(const void* pData, size_t nSize)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, nSize ? nSize : 1);
+    if (!h)
+        return nullptr;
+    void* p = GlobalLock(h);
+    if (!p)
+    {
+        GlobalFree(h);
+        return nullptr;
+    }
+    if (nSize)
+        std::memcpy(p, pData, nSize);
+    GlobalUnlock(h);
+    return h;
+}
+} // namespace
+
+UINT RegisterClipboardFormat(const char* pszName)
+{
+    if (!pszName || !*pszName)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_namesLock);
+    for (size_t i = 0; i < g_names.size(); ++i)
+        if (strcasecmp(g_names[i].c_str(), pszName) == 0)
+            return kFirstRegistered + (UINT)i;
+    g_names.emplace_back(pszName);
+    return kFirstRegistered + (UINT)(g_names.size() - 1);
+}
+
+bool GetClipboardFormatName(UINT nFormat, char* pszName, int nMax)
+{
+    std::lock_guard<std::mutex> lock(g_namesLock);
+    if (!pszName || nMax <= 0 || nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size())
+        return false;
+    const std::string& name = g_names[nFormat - kFirstRegistered];
+    size_t n = std::min(name.size(), (size_t)nMax - 1);
+    std::memcpy(pszName, name.data(), n);
+    pszName[n] = '\0';
+    return true;
+}
+
+BOOL OpenClipboard(void* /*hOwner*/)
+{
+    if (g_bOpen || !GuiRunning() || !wxTheClipboard->Open())
+        return FALSE;
+    g_bOpen = true;
+    g_bEmptied = false;
+    g_pending.clear();
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    if (!g_bOpen)
+        return FALSE;
+    BOOL bOk = TRUE;
+    if (!g_pending.empty())
+    {
+        auto* pAll = new wxDataObjectComposite;
+        for (auto& [nFormat, bytes] : g_pending)
+        {
+            wxDataFormat format;
+            if (!ToWxFormat(nFormat, format))
+                continue;
+            auto* pPart = new wxCustomDataObject(format);
+            pPart->SetData(bytes.size(), bytes.data());
+            pAll->Add(pPart);
+        }
+        bOk = wxTheClipboard->SetData(pAll) ? TRUE : FALSE;
+    }
+    else if (g_bEmptied)
+    {
+        // Claim the clipboard with nothing on it, as emptying does; the
+        // program that held it before loses it.
+        bOk = wxTheClipboard->SetData(new wxDataObjectComposite) ? TRUE : FALSE;
+    }
+    wxTheClipboard->Close();
+    g_pending.clear();
+    g_bEmptied = false;
+    g_bOpen = false;
+    FreeOwnedBlocks();
+    return bOk;
+}
+
+BOOL IsClipboardFormatAvailable(UINT nFormat)
+{
+    wxDataFormat format;
+    if (!GuiRunning() || !ToWxFormat(nFormat, format))
+        return FALSE;
+    if (g_bOpen && (g_bEmptied || !g_pending.empty()))
+        return g_pending.count(nFormat) ? TRUE : FALSE;
+    bool bOpenedHere = !g_bOpen;
+    if (bOpenedHere && !wxTheClipboard->Open())
+        return FALSE;
+    bool bThere = wxTheClipboard->IsSupported(format);
+    if (bOpenedHere)
+        wxTheClipboard->Close();
+    return bThere ? TRUE : FALSE;
+}
+
+BOOL EmptyClipboard()
+{
+    if (!g_bOpen)
+        return FALSE;
+    g_pending.clear();
+    g_bEmptied = true;
+    wxTheClipboard->Clear();
+    return TRUE;
+}
+
+HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData)
+{
+    wxDataFormat format;
+    if (!g_bOpen || !hData || !ToWxFormat(nFormat, format))
+        return nullptr;
+    size_t nSize = GlobalSize(hData);
+    const void* p = GlobalLock(hData);
+    if (!p)
+        return nullptr;
+    const char* pBytes = static_cast<const char*>(p);
+    std::vector<char> bytes(pBytes, pBytes + nSize);
+    GlobalUnlock(hData);
+    // What was there before this bracket is replaced, as by emptying.
+    if (!g_bEmptied && g_pending.empty())
+        g_bEmptied = true;
+    g_pending[nFormat] = std::move(bytes);
+    g_owned.push_back(hData);
+    return hData;
+}
+
+HGLOBAL GetClipboardData(UINT nFormat)
+{
+    wxDataFormat format;
+    if (!g_bOpen || !ToWxFormat(nFormat, format))
+        return nullptr;
+    HGLOBAL h = nullptr;
+    if (g_bEmptied || !g_pending.empty())
+    {
+        auto it = g_pending.find(nFormat);
+        if (it == g_pending.end())
+            return nullptr;
+        h = CopyToBlock(it->second.data(), it->second.size());
+    }
+    else
+    {
+        wxCustomDataObject data(format);
+        if (!wxTheClipboard->IsSupported(format) || !wxTheClipboard->GetData(data))
+            return nullptr;
+        h = CopyToBlock(data.GetData(), data.GetSize());
+    }
+    if (h)
+        g_owned.push_back(h);
+    return h;
+}
+
+HRESULT OleFlushClipboard()
+{
+    if (!GuiRunning() || g_bOpen)
+        return kFlushFailed;
+    return wxTheClipboard->Flush() ? kFlushOk : kFlushFailed;
+}

@@ -1,0 +1,41 @@
+// The clipboard with the calls the programs make: formats registered by
+// name, open and close, asking whether a format is there, emptying it, and
+// putting and taking blocks of movable memory, over wxClipboard with a
+// wxDataFormat per registered name. Data set while the clipboard is open is
+// collected and handed over when it is closed, so that several formats
+// travel together. Without the window system (no GUI application running)
+// the clipboard cannot be opened and every call reports failure.
+#pragma once
+
+#include "platform/base/global_memory.h"
+#include "platform/base/win_types.h"
+
+// Text formats with their fixed numbers; registered formats start at 0xC000.
+enum : UINT
+{
+    CF_TEXT = 1,
+    CF_UNICODETEXT = 13,
+};
+
+// The number of the named format, the same for the same name (names compare
+// without regard to case); 0 for an empty name.
+UINT RegisterClipboardFormat(const char* pszName);
+// The name of a registered format; false for other numbers.
+bool GetClipboardFormatName(UINT nFormat, char* pszName, int nMax);
+
+// FALSE when the clipboard is already open or cannot be had.
+BOOL OpenClipboard(void* hOwner);
+BOOL CloseClipboard();
+// Whether the clipboard now holds the format; needs no opening.
+BOOL IsClipboardFormatAvailable(UINT nFormat);
+// Makes the clipboard empty; the clipboard must be open.
+BOOL EmptyClipboard();
+// Puts a block of the format onto the open clipboard, which then owns it
+// (the block is freed once its bytes are taken). NULL on failure (the block
+// stays the caller's).
+HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData);
+// A copy of the format's bytes in a block that the clipboard owns until it
+// is closed; NULL when the format is not there or the clipboard is not open.
+HGLOBAL GetClipboardData(UINT nFormat);
+// Keeps what the program put on the clipboard available after it exits.
+HRESULT OleFlushClipboard();

@@ -1,0 +1,112 @@
+// The clipboard layer on a real window system (run under xvfb-run).
+#include "platform/ui/clipboard.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+class WxGuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        char arg0[] = "gui_clipboard_test";
+        char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
+
+HGLOBAL Block(const std::string& bytes)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+std::string Bytes(HGLOBAL h)
+{
+    std::string s(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+    return s;
+}
+
+void Put(UINT nFormat, const std::string& bytes)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(nFormat, Block(bytes)), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+}
+} // namespace
+
+TEST(GuiClipboard, ANamedFormatPutOnTheClipboardCanBeReadBack)
+{
+    UINT nDiagram = RegisterClipboardFormat("Test Diagram A");
+    UINT nOther = RegisterClipboardFormat("Test Other A");
+    Put(nDiagram, std::string("Diagram\0bytes", 13));
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(nDiagram));
+    EXPECT_FALSE(IsClipboardFormatAvailable(nOther));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL h = GetClipboardData(nDiagram);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Bytes(h), std::string("Diagram\0bytes", 13));
+    EXPECT_EQ(GetClipboardData(nOther), nullptr);
+    EXPECT_TRUE(CloseClipboard());
+}
+
+TEST(GuiClipboard, SeveralFormatsSetInOneBracketTravelTogether)
+{
+    UINT nA = RegisterClipboardFormat("Test Diagram B");
+    UINT nB = RegisterClipboardFormat("Test Picture B");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(nA, Block("one"));
+    SetClipboardData(nB, Block("two"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(nA)) << "visible while the clipboard is still open";
+    ASSERT_TRUE(CloseClipboard());
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(nA));
+    EXPECT_TRUE(IsClipboardFormatAvailable(nB));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(Bytes(GetClipboardData(nB)), "two");
+    CloseClipboard();
+}
+
+TEST(GuiClipboard, EmptyingLeavesNoFormatBehind)
+{
+    UINT nDiagram = RegisterClipboardFormat("Test Diagram C");
+    Put(nDiagram, "x");
+    ASSERT_TRUE(IsClipboardFormatAvailable(nDiagram));
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(nDiagram));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(nDiagram));
+}
+
+TEST(GuiClipboard, OpeningTwiceFailsAndCallsNeedAnOpenClipboard)
+{
+    UINT nDiagram = RegisterClipboardFormat("Test Diagram D");
+    EXPECT_FALSE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(nDiagram, nullptr), nullptr);
+    EXPECT_EQ(GetClipboardData(nDiagram), nullptr);
+    EXPECT_FALSE(CloseClipboard());
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(OpenClipboard(nullptr));
+    EXPECT_TRUE(CloseClipboard());
+}
