@@ -1,4 +1,5 @@
 #include "editor/editing/undo_engine.h"
+#include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/test_objects.h"
@@ -26,6 +27,17 @@ protected:
         SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
+    }
+
+    // The same with a real figure, for replays that treat it as one.
+    CFigure* AddRealFigureStep(CZarnDoc& doc)
+    {
+        auto* fig = new CFigure(&doc);
+        fig->m_rcBounds.SetRect(0, 0, 100, 80);
+        UndoBeginStep(&doc, UDMAC_CREATEFIG);
+        EXPECT_EQ(doc.AddFigWithNewId(fig), 1);
+        doc.UndoEndStep();
+        return fig;
     }
 
     // Adds a figure with a new identifier in a step of its own.
@@ -494,8 +506,8 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
     for (int round = 0; round < 200; ++round)
     {
         CZarnDoc doc;
-        AddFigureStep(doc);
-        AddFigureStep(doc);
+        AddRealFigureStep(doc);
+        AddRealFigureStep(doc);
         int n = 1 + (int)(next() % doc.m_nUndoUsed);
         for (int i = 0; i < n; ++i)
             doc.m_pUndoBase[next() % doc.m_nUndoUsed] = (BYTE)next();
@@ -504,7 +516,7 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
         {
         }
         doc.DropOldestUndoStep();
-        AddFigureStep(doc);
+        AddRealFigureStep(doc);
         EXPECT_LE(doc.m_nUndoUsed, doc.m_nUndoAlloc);
     }
 }
