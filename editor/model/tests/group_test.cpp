@@ -174,7 +174,7 @@ TEST_F(GroupTest, MinimumResizeKeepsTheSmallestTextFourUnitsHigh)
     CFigure* pText = Fig(1, 0, 0, 200, 100);
     pText->m_attribs.m_nSymbol = 3;
     pText->m_attribs.m_font.m_lf.lfHeight = -40;
-    pText->SetTexts("{\\fs16 small} large", "");
+    pText->SetTexts("\\fs16 small\\fs80 large", "");
     g.AddObject(pText);
     g.AddObject(Fig(2, 200, 0, 400, 100));
     // The smallest text is 8 units high; at half the bounds (400 x 100) it
