@@ -638,3 +638,29 @@ TEST_F(DocObjectsTest, CuttingAGroupedFigureTakesItOutOfItsGroupFirst)
     }
     EXPECT_NE(pBack->m_pGroup, nullptr);
 }
+
+TEST_F(DocObjectsTest, ANewFigureAskingForALabelGetsItStapledInTheSameStep)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    doc->m_nFigLblPrimarySector = 8; // below the figure, centred
+    auto* pFig = new CFigure(doc.get());
+    pFig->m_rcBounds.SetRect(0, 0, 200, 100);
+    pFig->SetTexts("owner", "");
+    ASSERT_EQ(doc->InsertNewFig(UDMAC_CREATEFIG, pFig, TRUE, TRUE, "Name", FALSE), pFig);
+    ASSERT_EQ(doc->m_pObjList->GetFigCount(), 2);
+    ASSERT_EQ(doc->m_pStapleList->GetCount(), 1);
+    auto* pLabel = static_cast<CFigure*>(doc->m_pObjList->GetTailObj());
+    EXPECT_TRUE(pLabel->IsLabel());
+    EXPECT_EQ(pLabel->m_strText, CString("Name"));
+    EXPECT_GE(pLabel->m_rcBounds.top, pFig->m_rcBounds.bottom) << "placed below its figure";
+    auto* pStaple = static_cast<CStaple*>(doc->m_pStapleList->GetHeadObj());
+    EXPECT_EQ(pStaple->m_nStapleType, STAPLE_FIGLBL);
+    EXPECT_EQ(pStaple->m_pFig1, pFig);
+    EXPECT_EQ(pStaple->m_pFig2, pLabel);
+    EXPECT_EQ(pStaple->GetPosition(), 8);
+    EXPECT_EQ(doc->m_nUndoSteps, 1);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
+    EXPECT_EQ(doc->m_pObjList->GetCount(), 0);
+    EXPECT_EQ(doc->m_pStapleList->GetCount(), 0);
+}
