@@ -664,3 +664,28 @@ TEST_F(DocObjectsTest, ANewFigureAskingForALabelGetsItStapledInTheSameStep)
     EXPECT_EQ(doc->m_pObjList->GetCount(), 0);
     EXPECT_EQ(doc->m_pStapleList->GetCount(), 0);
 }
+
+TEST_F(DocObjectsTest, APointMadeForAConnectorGoesWithItsLastConnector)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(300, 0, 400, 100);
+    const int nMade = pA->m_conPts.AddConPt(CFloatPoint(2048, 512), "", 1, -1);
+    const int nNamed = pA->m_conPts.AddConPt(CFloatPoint(2048, 1536), "named", 0, -1);
+    auto conAt = [&](int nPt) {
+        return doc->CreateConnector(pA, pB, nPt, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1);
+    };
+    CConnector* pFirst = conAt(nMade);
+    CConnector* pSecond = conAt(nMade);
+    CConnector* pNamed = conAt(nNamed);
+    CConPtList* pList = pA->m_conPts.GetList(TRUE);
+
+    EXPECT_EQ(doc->ReleaseConPt(pA, nMade), 0) << "still in use";
+    doc->DeleteCon(pFirst, FALSE, FALSE, FALSE);
+    EXPECT_NE(pList->FindById(nMade), nullptr);
+    doc->DeleteCon(pSecond, FALSE, TRUE, FALSE);
+    EXPECT_NE(pList->FindById(nMade), nullptr) << "kept on request";
+    EXPECT_NE(doc->ReleaseConPt(pA, nMade), 0);
+    EXPECT_EQ(pList->FindById(nMade), nullptr);
+    doc->DeleteCon(pNamed, FALSE, FALSE, FALSE);
+    EXPECT_NE(pList->FindById(nNamed), nullptr) << "a point of the user's own stays";
+}
