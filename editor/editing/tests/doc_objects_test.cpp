@@ -312,6 +312,7 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         CConnector* pJB = NewCon(pJ, pB);
         CConnector* pJC = c.bBranch ? NewCon(pJ, pC) : nullptr;
         ASSERT_TRUE(pJ->IsJunction());
+        const int nJunctionId = pJ->GetId();
         doc->SetModifiedFlag(FALSE);
         const int nObjects = doc->m_pObjList->GetCount();
 
@@ -344,7 +345,7 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         // Undo brings back every object, link and count as it was.
         EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
         EXPECT_EQ(doc->m_pObjList->GetCount(), nObjects);
-        auto* pJBack = static_cast<CFigure*>(doc->m_pObjList->FindById(pJ->GetId()));
+        auto* pJBack = static_cast<CFigure*>(doc->m_pObjList->FindById(nJunctionId));
         ASSERT_NE(pJBack, nullptr);
         EXPECT_EQ(pJBack->GetConnectedCount(), c.bBranch ? 3 : 2);
         EXPECT_EQ(pA->GetConnectedCount(), 1);

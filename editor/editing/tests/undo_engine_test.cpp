@@ -1,4 +1,5 @@
 #include "editor/editing/undo_engine.h"
+#include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/test_objects.h"
@@ -491,11 +492,17 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0xFF;
     };
+    // Real figures: scrambled records may name them to any figure replay.
+    auto addRealFigureStep = [](CZarnDoc& doc) {
+        UndoBeginStep(&doc, UDMAC_CREATEFIG);
+        EXPECT_EQ(doc.AddFigWithNewId(new CFigure(&doc)), 1);
+        doc.UndoEndStep();
+    };
     for (int round = 0; round < 200; ++round)
     {
         CZarnDoc doc;
-        AddFigureStep(doc);
-        AddFigureStep(doc);
+        addRealFigureStep(doc);
+        addRealFigureStep(doc);
         int n = 1 + (int)(next() % doc.m_nUndoUsed);
         for (int i = 0; i < n; ++i)
             doc.m_pUndoBase[next() % doc.m_nUndoUsed] = (BYTE)next();
@@ -504,7 +511,7 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
         {
         }
         doc.DropOldestUndoStep();
-        AddFigureStep(doc);
+        addRealFigureStep(doc);
         EXPECT_LE(doc.m_nUndoUsed, doc.m_nUndoAlloc);
     }
 }
