@@ -14,6 +14,7 @@
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -34,16 +35,16 @@ int RoundHalf(float v)
 // its value and the other side takes the whole reduction.
 void FitMarginsToRoom(int n, int nMin, bool bFirstTakes, bool bSecondTakes, int& a, int& b)
 {
-    if (n - a - b >= nMin) return;
+    // In 64 bits: margins from a damaged file or undo record may be huge.
+    const long long room = (long long)n - a - b;
+    if (room >= nMin) return;
+    auto fit = [](long long v) { return (int)std::clamp(v, 0LL, (long long)INT_MAX); };
     if (bFirstTakes && bSecondTakes)
-    {
-        a = b = (n - nMin) / 2;
-        if (a < 0) a = b = 0;
-    }
+        a = b = fit(((long long)n - nMin) / 2);
     else if (bFirstTakes)
-        a = std::max(n - b - nMin, 0);
+        a = fit((long long)n - b - nMin);
     else
-        b = std::max(n - a - nMin, 0);
+        b = fit((long long)n - a - nMin);
 }
 
 CFigureSymbol* SymbolOf(const CZarnDoc& doc, const CFigure& fig)

@@ -263,6 +263,11 @@ public:
     // Behavior bit 0x200000; 0 by 0 without a symbol.
     void CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
     int GetSmallestTextSize() const;
+    // The height the section's text needs laid out at a box width, and the
+    // narrowest box width at which it fits a height; a section that does not
+    // wrap answers its measured size. -1 when it cannot be measured.
+    int GetTextHeightAtWidth(int nSector, int nWidth) const;
+    int GetTextWidthAtHeight(int nSector, int nHeight) const;
     // Re-wraps the sections of a wrapping figure to their boxes; nonzero
     // when a section changed.
     int WrapTextsToBoxes();

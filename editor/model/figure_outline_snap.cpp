@@ -3,14 +3,11 @@
 
 BOOL CFigure::SnapToSymbolOutline(CPoint& pt) const
 {
-    if (HasPicture() || IsJunction() || !HasSymbol())
-        return FALSE;
+    if (HasPicture() || IsJunction() || !HasSymbol()) return FALSE;
     IFigTableAccess* pAccess = GetFigTableAccess();
-    if (!pAccess->SymbolHasOutline(m_pDoc, m_attribs.m_nSymbol))
-        return FALSE;
+    if (!pAccess->SymbolHasOutline(m_pDoc, m_attribs.m_nSymbol)) return FALSE;
     POINT p = pt;
-    if (!pAccess->SymbolOutlineSnap(m_pDoc, m_attribs.m_nSymbol, m_rcBounds, p))
-        return FALSE;
+    if (!pAccess->SymbolOutlineSnap(m_pDoc, m_attribs.m_nSymbol, m_rcBounds, p)) return FALSE;
     pt = p;
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/rich_text.h"
+#include "editor/model/rtf_writer.h"
 #include "editor/model/string_helpers.h"
 #include "editor/model/text_layout.h"
 #include "editor/model/zarn_doc.h"
@@ -137,22 +138,9 @@ int CFigure::FigHeightForBoxHeight(int nSector, int nWanted) const
 
 int CFigure::GetSmallestTextSize() const
 {
-    int nSmallest = std::abs((int)GetLogFont().lfHeight);
-    auto scan = [&](const char* text) {
-        for (const char* p = text; p && *p;)
-        {
-            char ch = 0;
-            int param = 0, len = 0;
-            int kind = ReadRtfTokenAdvance(p, ch, param, len);
-            if (kind == RTF_END)
-                break;
-            if (kind == RTF_FONTSIZE && param / 2 > 0)
-                nSmallest = nSmallest > 0 ? std::min(nSmallest, param / 2) : param / 2;
-        }
-    };
-    scan(m_strText);
-    scan(m_strTextInits);
-    return std::max(nSmallest, 1);
+    CTextFormat fmt;
+    fmt.m_lf = GetLogFont();
+    return ::GetSmallestTextSize(m_strText, &fmt);
 }
 
 void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont,
@@ -227,4 +215,81 @@ int CFigure::WrapTextsToBoxes()
             SetTexts(text, inits, i);
     }
     return bAnyChanged ? nResult : 0;
+}
+
+int CFigure::GetTextHeightAtWidth(int nSector, int nWidth) const
+{
+    if (nSector < 0 || nSector >= GetTextBoxCount())
+        return -1;
+    if (!IsSectorWrapped(nSector))
+        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cy;
+    CString text;
+    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty())
+        return 0;
+    if (m_nTextRotate != 0 || nWidth <= 0)
+        return -1;
+    CTextFormat fmt;
+    GetSectorTextFormat(nSector, fmt, nullptr);
+    RECT box{0, 0, nWidth, 32000};
+    int bChanged = 0;
+    if (!WrapTextToWidth(text, box, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
+        return -1;
+    CTextLineTable table;
+    const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
+        return -1;
+    return table.GetTotalHeight();
+}
+
+int CFigure::GetTextWidthAtHeight(int nSector, int nHeight) const
+{
+    if (nSector < 0 || nSector >= GetTextBoxCount())
+        return -1;
+    CString text;
+    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty())
+        return 0;
+    if (!IsSectorWrapped(nSector))
+        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cx;
+    if (m_nTextRotate != 0)
+        return -1;
+    // The text without its soft breaks gives the widths to search between.
+    CTextFormat fmt;
+    GetSectorTextFormat(nSector, fmt, nullptr);
+    RECT wide{0, 0, 32000, 32000};
+    int bChanged = 0;
+    if (!WrapTextToWidth(text, wide, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
+        return -1;
+    CTextLineTable table;
+    const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
+        return -1;
+    int nMin = 0, nMax = 0;
+    table.GetWidthStats(nMin, nMax);
+    if (nMax <= 0)
+        return 0;
+    auto tooTall = [&](int w) {
+        int h = GetTextHeightAtWidth(nSector, w);
+        return h < 0 || h > nHeight;
+    };
+    int nEstimate = table.EstimateWrapWidth(nHeight);
+    int lo = std::clamp(nEstimate / 2, nMin, nMax), hi = std::clamp(nEstimate * 2, nMin, nMax);
+    if (tooTall(hi))
+    {
+        hi = nMax * 4 / 3;
+        if (tooTall(hi))
+            return -1;
+    }
+    if (!tooTall(lo))
+        lo = nMin;
+    while (hi - lo > 1)
+    {
+        int mid = lo + (hi - lo) / 2;
+        if (tooTall(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
 }

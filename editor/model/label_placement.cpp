@@ -7,13 +7,14 @@
 #include "editor/model/figure.h"
 #include "editor/model/float_geometry.h"
 #include "editor/model/geometry_helpers.h"
+#include "editor/model/rich_text.h"
 #include "editor/model/staple.h"
+#include "editor/model/text_layout.h"
 
 #include <algorithm>
 
 namespace
 {
-LabelTextMeasureFn g_pfnMeasure = nullptr;
 LabelAttribsChangedFn g_pfnAttribsChanged = nullptr;
 
 // The distance with its sign turned when consistency 1 follows a segment
@@ -246,16 +247,18 @@ void CFigAttribs::SetTextAlignForCode(int nCode)
 
 CSize CalcLabelTextSize(const CFigStyle* pStyle, const CLineSpacing* pSpacing)
 {
-    CSize size(0, 0);
-    if (!pStyle || pStyle->m_strDefaultText.IsEmpty() || !g_pfnMeasure) return size;
-    if (!g_pfnMeasure(*pStyle, pStyle->m_strDefaultText, pStyle->m_nWidth, pSpacing, size))
+    if (!pStyle || pStyle->m_strDefaultText.IsEmpty()) return CSize(0, 0);
+    CTextFormat fmt;
+    fmt.m_lf = pStyle->m_attribs.m_font.m_lf;
+    if (fmt.m_lf.lfHeight == 0) InitDefaultLogFont(&fmt.m_lf);
+    fmt.m_crColor = pStyle->m_attribs.m_crTextColor;
+    fmt.m_wAlign =
+        (WORD)(pStyle->m_attribs.m_wTextFormat & (kRtfAlignHorzMask | kRtfAlignVertMask));
+    if (!pStyle->m_strTextInits.IsEmpty()) fmt.InitFromText(pStyle->m_strTextInits);
+    CTextLineTable table;
+    if (!table.Build(pStyle->m_strDefaultText, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
         return CSize(0, 0);
-    return size;
-}
-
-void SetLabelTextMeasureFn(LabelTextMeasureFn fn)
-{
-    g_pfnMeasure = fn;
+    return table.GetExtent(FALSE);
 }
 
 void SetLabelAttribsChangedFn(LabelAttribsChangedFn fn)

@@ -53,15 +53,10 @@ CPoint LatLabelFacePoint(const RECT& rc, const CLineSeg& seg, int s, int nConsis
 void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAlign, CSize size,
                         int s, int nConsistency);
 
-// The size of a label style's default text laid out with its font and text
-// format, width first. Zero without text or without a text measure.
+// The size of a label style's default text laid out with its font, text
+// format and TextInits at the line spacing, width first; (0, 0) without
+// text.
 CSize CalcLabelTextSize(const CFigStyle* pStyle, const CLineSpacing* pSpacing);
-
-// The text engine's measure of a label style's text (the style's own font
-// and TextInits, laid out at the given width); installed by the text code.
-using LabelTextMeasureFn = bool (*)(const CFigStyle& style, const char* pszText, int nWidth,
-                                    const CLineSpacing* pSpacing, CSize& size);
-void SetLabelTextMeasureFn(LabelTextMeasureFn fn);
 
 // Called after the label placement changed a label's attributes, so that a
 // text editor open on it shows the new alignment; installed by the view.

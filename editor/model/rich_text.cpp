@@ -1025,8 +1025,8 @@ int GetLineOffsets(const char* text, int line, int& start, int& end)
         return 0;
     }
     end = -1;
-    const int stop = WalkTokens(text + start, [&](int kind, int offset, int, bool) {
-        if (kind == RTF_LINE || kind == RTF_SOFTLINE)
+    const int stop = WalkTokens(text + start, [&](int kind, int offset, int, bool visible) {
+        if (visible && (kind == RTF_LINE || kind == RTF_SOFTLINE))
         {
             end = start + offset;
             return false;

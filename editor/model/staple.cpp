@@ -599,15 +599,13 @@ BOOL CStaple::LatLabelResized() const
 
 namespace
 {
-// The rectangle a staple update gives a label or pin, through the undo log.
+// The rectangle a staple update gives a label or pin; an unchanged one
+// records nothing.
 BOOL SetTiedBounds(CZarnDoc* pDoc, CFigure* pFig, const CRect& rc)
 {
     if (pFig->m_rcBounds == rc)
         return TRUE;
-    if (!UndoLog(pDoc, UDOC_FIGDIM, pFig, &pFig->m_rcBounds))
-        return FALSE;
-    pFig->SetRect(rc, TRUE);
-    return TRUE;
+    return pDoc && pDoc->SetFigBounds(pFig, rc, TRUE);
 }
 
 // Gives a label the attributes the placement chose for it, recording them

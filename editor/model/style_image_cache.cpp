@@ -6,8 +6,7 @@ void CStyleImageCache::Invalidate(int nSlot)
 {
     for (int i = 0; i < kSlots; ++i)
     {
-        if (nSlot != -1 && nSlot != i)
-            continue;
+        if (nSlot != -1 && nSlot != i) continue;
         delete m_slots[i].pImage;
         m_slots[i] = Slot();
     }
@@ -16,15 +15,13 @@ void CStyleImageCache::Invalidate(int nSlot)
 int CStyleImageCache::FindFreeSlot() const
 {
     for (int i = 0; i < kSlots; ++i)
-        if (!m_slots[i].pImage)
-            return i;
+        if (!m_slots[i].pImage) return i;
     return -1;
 }
 
 Gdiplus::Image* CStyleImageCache::Add(Gdiplus::Image* pImage, bool bKeepOld)
 {
-    if (!pImage)
-        return nullptr;
+    if (!pImage) return nullptr;
     int nSlot = FindFreeSlot();
     if (nSlot < 0)
     {
@@ -46,7 +43,6 @@ Gdiplus::Image* CStyleImageCache::Add(Gdiplus::Image* pImage, bool bKeepOld)
 Gdiplus::Image* CStyleImageCache::FindBySize(int nWidth, int nHeight) const
 {
     for (const Slot& s : m_slots)
-        if (s.pImage && s.nWidth == nWidth && s.nHeight == nHeight)
-            return s.pImage;
+        if (s.pImage && s.nWidth == nWidth && s.nHeight == nHeight) return s.pImage;
     return nullptr;
 }

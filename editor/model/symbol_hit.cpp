@@ -12,11 +12,9 @@ static_assert(sizeof(CPoint) == sizeof(POINT), "CPoint adds no members");
 
 bool NextSymbolPrimitive(const BYTE*& p, const BYTE* pEnd, BYTE endOp, BYTE& op)
 {
-    if (!p || p >= pEnd || *p == endOp)
-        return false;
+    if (!p || p >= pEnd || *p == endOp) return false;
     const int size = SymbolOperandSize(p, (int)(pEnd - p) - 1);
-    if (size <= 0 || p + 1 + size > pEnd)
-        return false;
+    if (size <= 0 || p + 1 + size > pEnd) return false;
     op = *p++;
     return true;
 }
@@ -30,15 +28,13 @@ void SkipSymbolPrimitive(BYTE op, const BYTE*& p)
     }
     const BYTE code[1] = {op};
     const int size = SymbolOperandSize(code, 0);
-    if (size > 0)
-        p += size;
+    if (size > 0) p += size;
 }
 
 void ReadPrimitiveRect(const BYTE* p, RECT& rc, bool bInclusive)
 {
     CFloatRect r = ReadCode<CFloatRect>(p);
-    if (bInclusive)
-        r.m_fRight += 1.0f, r.m_fBottom += 1.0f;
+    if (bInclusive) r.m_fRight += 1.0f, r.m_fBottom += 1.0f;
     r.ToRect(rc);
 }
 
@@ -85,8 +81,7 @@ int SymbolPrimitiveDistance(POINT pt, BYTE op, const BYTE*& p, POINT& nearest)
         {
             POINT n;
             const int d = SegmentDistance(pt, s[0], s[1], n);
-            if (d < result)
-                result = d, nearest = n;
+            if (d < result) result = d, nearest = n;
         }
         break;
     }
@@ -94,8 +89,7 @@ int SymbolPrimitiveDistance(POINT pt, BYTE op, const BYTE*& p, POINT& nearest)
     {
         int n = 0;
         POINT* pts = ReadPrimitivePoints(p, n);
-        if (n < 1)
-            break;
+        if (n < 1) break;
         CPointArray arr;
         arr.Attach(reinterpret_cast<CPoint*>(pts), n, kSymbolPointCount);
         nearest = arr.NearestPoint(pt.x, pt.y, nullptr);
@@ -129,8 +123,8 @@ bool SymbolPrimitiveHitTest(POINT pt, BYTE op, const BYTE*& p, int nTol)
         POINT side[4][2];
         RectSides(rc, side);
         for (auto& s : side)
-            hit = hit || IsPointNearSegment(pt.x, pt.y, s[0].x, s[0].y, s[1].x, s[1].y, nTol,
-                                            nullptr);
+            hit = hit ||
+                  IsPointNearSegment(pt.x, pt.y, s[0].x, s[0].y, s[1].x, s[1].y, nTol, nullptr);
         break;
     }
     case SOP_POLYLINE:
@@ -157,23 +151,20 @@ bool SymbolPrimitiveHitTest(POINT pt, BYTE op, const BYTE*& p, int nTol)
 
 bool SymbolOutlineHitTest(const CFigureSymbol& sym, const RECT& rc, POINT pt, int nTol)
 {
-    if (!sym.HasOutline())
-        return false;
+    if (!sym.HasOutline()) return false;
     BYTE* pOutline = nullptr;
     const BYTE* pBase = sym.MapToRect(rc, nullptr, &pOutline, nullptr, nullptr);
     const BYTE* pEnd = pBase + sym.GetCodeLength();
     const BYTE* p = pOutline;
     BYTE op;
     while (NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op))
-        if (SymbolPrimitiveHitTest(pt, op, p, nTol))
-            return true;
+        if (SymbolPrimitiveHitTest(pt, op, p, nTol)) return true;
     return false;
 }
 
 bool SymbolOutlineNearestPoint(const CFigureSymbol& sym, const RECT& rc, POINT& pt)
 {
-    if (!sym.HasOutline())
-        return false;
+    if (!sym.HasOutline()) return false;
     BYTE* pOutline = nullptr;
     const BYTE* pBase = sym.MapToRect(rc, nullptr, &pOutline, nullptr, nullptr);
     const BYTE* pEnd = pBase + sym.GetCodeLength();
@@ -185,11 +176,9 @@ bool SymbolOutlineNearestPoint(const CFigureSymbol& sym, const RECT& rc, POINT& 
     {
         POINT n;
         const int d = SymbolPrimitiveDistance(pt, op, p, n);
-        if (d < best)
-            best = d, bestPt = n;
+        if (d < best) best = d, bestPt = n;
     }
-    if (best == INT_MAX)
-        return false;
+    if (best == INT_MAX) return false;
     pt = bestPt;
     return true;
 }
@@ -201,8 +190,7 @@ namespace
 bool SamePoints(const BYTE* a, const BYTE* b)
 {
     const int n = ReadCode<int32_t>(a);
-    if (n != ReadCode<int32_t>(b))
-        return false;
+    if (n != ReadCode<int32_t>(b)) return false;
     for (int i = 0; i < n; ++i)
         if (!ReadCode<CFloatPoint>(a + 4 + 16 * i).IsEqual(ReadCode<CFloatPoint>(b + 4 + 16 * i)))
             return false;
@@ -212,8 +200,7 @@ bool SamePoints(const BYTE* a, const BYTE* b)
 
 bool CFigureSymbol::FillMatchesOutline() const
 {
-    if (!HasFill() || !HasOutline())
-        return false;
+    if (!HasFill() || !HasOutline()) return false;
     const BYTE* pEnd = m_code + m_nCodeLength;
     const BYTE* f = m_code + m_nFill;
     const BYTE* o = m_code + m_nOutline;
@@ -221,8 +208,7 @@ bool CFigureSymbol::FillMatchesOutline() const
     if (!NextSymbolPrimitive(f, pEnd, SOP_ENDFILL, fop) ||
         !NextSymbolPrimitive(o, pEnd, SOP_ENDOUTLINE, oop))
         return false;
-    if (fop != oop && !(fop == SOP_POLYGON && oop == SOP_POLYLINE))
-        return false;
+    if (fop != oop && !(fop == SOP_POLYGON && oop == SOP_POLYLINE)) return false;
     bool same = false;
     switch (fop)
     {
@@ -243,16 +229,14 @@ bool CFigureSymbol::FillMatchesOutline() const
     default:
         return false;
     }
-    if (!same)
-        return false;
+    if (!same) return false;
     SkipSymbolPrimitive(fop, f);
     return f < pEnd && *f == SOP_ENDFILL;
 }
 
 bool CFigureSymbol::IsOutlineLinesOnly() const
 {
-    if (!HasOutline())
-        return false;
+    if (!HasOutline()) return false;
     const BYTE* pEnd = m_code + m_nCodeLength;
     for (const BYTE* p = m_code + m_nOutline; p < pEnd;)
     {
@@ -265,8 +249,7 @@ bool CFigureSymbol::IsOutlineLinesOnly() const
         case SOP_POLYLINE:
         {
             BYTE op;
-            if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op))
-                return false;
+            if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op)) return false;
             SkipSymbolPrimitive(op, p);
             break;
         }
@@ -288,19 +271,15 @@ bool CFigureSymbol::IsOutlineLinesOnly() const
 
 bool CFigureSymbol::IsOutlineHotZone(int nPrimitive) const
 {
-    if (nPrimitive != 0 || !HasOutline() || !m_hotZone.HasPoints())
-        return false;
+    if (nPrimitive != 0 || !HasOutline() || !m_hotZone.HasPoints()) return false;
     const BYTE* pEnd = m_code + m_nCodeLength;
     const BYTE* p = m_code + m_nOutline;
     BYTE op;
-    if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op) || op != SOP_POLYLINE)
-        return false;
+    if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op) || op != SOP_POLYLINE) return false;
     static CFloatPoint zone[CHotZone::kMaxPoints];
     int n = 0;
-    if (!m_hotZone.GetPoints(n, zone) || n != ReadCode<int32_t>(p))
-        return false;
+    if (!m_hotZone.GetPoints(n, zone) || n != ReadCode<int32_t>(p)) return false;
     for (int i = 0; i < n; ++i)
-        if (!ReadCode<CFloatPoint>(p + 4 + 16 * i).IsEqual(zone[i]))
-            return false;
+        if (!ReadCode<CFloatPoint>(p + 4 + 16 * i).IsEqual(zone[i])) return false;
     return true;
 }

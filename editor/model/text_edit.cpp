@@ -1,6 +1,8 @@
 // Words, caret moves, insertion, deletion and finding in a formatted text.
 #include "editor/model/text_edit.h"
 
+#include "editor/model/rtf_writer.h"
+
 #include <cstring>
 #include <vector>
 
@@ -250,6 +252,214 @@ int DeleteCharSpan(CString& text, int start, int end)
     if (!SpanOffsets(text, start, end, from, to))
         return 0;
     text.Delete(from, to - from);
+    return 1;
+}
+
+int DeleteCharRange(CString& text, int start, int end, const CTextFormat* base)
+{
+    CRtfState state;
+    if (!ScanFormatRange(text, start, end, base, &state, 1))
+        return 0;
+    if (!DeleteCharSpan(text, start, end))
+        return 0;
+    if (!state.HasFormatChanged() || start == CountTextChars(text))
+        return 1;
+    CString words;
+    state.WriteFormatChanges(words, text, base, 0);
+    if (words.IsEmpty())
+        return 1;
+    return InsertTextAtChar(text, start, words, 0, 1);
+}
+
+int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base, const char* str)
+{
+    int count = CountTextChars(text);
+    if (start < 0 || end < start || end > count)
+        return 0;
+    CString plain;
+    for (const char* p = str; p && *p; ++p)
+        plain += CharToRtf(*p);
+    CRtfState state;
+    if (!ScanFormatRange(text, start, end, base, &state, 0))
+        return 0;
+    CString saved = text;
+    int ok = 0;
+    if (state.HasPendingChanges())
+    {
+        ok = DeleteCharRange(text, start, end, base) &&
+             (plain.IsEmpty() || InsertTextAtChar(text, start, plain, kRtfMaxTextLength, 1));
+    }
+    else
+    {
+        int from = CharIndexToOffset(text, start, 0), to = CharIndexToOffset(text, end, 1);
+        if (from >= 0 && to >= from)
+        {
+            text.Delete(from, to - from);
+            ok = InsertAtOffset(text, from, plain, kRtfMaxTextLength);
+        }
+    }
+    if (!ok)
+        text = saved;
+    return ok;
+}
+
+namespace
+{
+// Index of a colour or face in the text's table, pruning the table once when
+// it is full and words of its kind were removed; -1 when it cannot be had.
+int TableIndex(CString& text, bool bColor, COLORREF color, const char* face, const CTextFormat* base, int removed,
+               int maxLen, bool bMayPrune)
+{
+    auto find = [&]() {
+        return bColor ? FindOrAddRtfColor(text, color, base ? base->m_crColor : kRtfNoColor)
+                      : FindOrAddRtfFont(text, face, base ? base->m_lf.lfFaceName : "");
+    };
+    int idx = find();
+    if (idx < 0 && removed && bMayPrune)
+    {
+        if (bColor)
+            PruneColorTable(text, maxLen > 0 ? maxLen : kRtfMaxTextLength, 1);
+        else
+            PruneFontTable(text, maxLen > 0 ? maxLen : kRtfMaxTextLength, 1);
+        idx = find();
+    }
+    return idx;
+}
+} // namespace
+
+int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base, const CRtfState& req, int maxLen,
+                       int keepExisting)
+{
+    CRtfState s;
+    if (!ScanFormatRange(text, start, end, base, &s, 1))
+        return 0;
+    int startOff = CharIndexToOffset(text, start, 1), endOff = CharIndexToOffset(text, end, 0);
+    if (startOff < 0 || endOff < startOff)
+        return 0;
+    const CString saved = text;
+    auto fail = [&]() {
+        text = saved;
+        return 0;
+    };
+
+    int colorRemoved = 0, fontRemoved = 0;
+    if (!keepExisting)
+    {
+        int kinds[16];
+        int n = 0;
+        if (req.m_bBoldChanged)
+            kinds[n++] = RTF_BOLD;
+        if (req.m_bItalicChanged)
+            kinds[n++] = RTF_ITALIC;
+        if (req.m_bUnderlineChanged)
+            kinds[n++] = RTF_UNDERLINE;
+        if (req.m_bColorChanged)
+            kinds[n++] = RTF_COLOR;
+        if (req.m_bFaceChanged)
+            kinds[n++] = RTF_FONT;
+        if (req.m_bSizeChanged)
+            kinds[n++] = RTF_FONTSIZE;
+        if (req.m_bSubChanged || req.m_bSuperChanged)
+            kinds[n++] = RTF_SUB, kinds[n++] = RTF_SUPER, kinds[n++] = RTF_NOSUPERSUB;
+        if (req.m_bAlignChanged)
+            for (int k = RTF_QL; k <= RTF_VERTALC; ++k)
+                kinds[n++] = k;
+        if (n > 0)
+            RemoveFormatWords(text, startOff, endOff, colorRemoved, fontRemoved, kinds, n);
+    }
+
+    // Words at the start: from the format in force before the range to the
+    // requested one.
+    CString words;
+    auto flag = [&](int changed, int want, int have, const char* on, const char* off) {
+        if (changed && (want != 0) != (have != 0))
+            words += want ? on : off;
+    };
+    flag(req.m_bBoldChanged, req.m_nBoldPrev, s.m_nBoldPrev, "\\b1", "\\b0");
+    flag(req.m_bItalicChanged, req.m_nItalicPrev, s.m_nItalicPrev, "\\i1", "\\i0");
+    flag(req.m_bUnderlineChanged, req.m_nUnderlinePrev, s.m_nUnderlinePrev, "\\ul1", "\\ul0");
+    int h = s.m_nSubPrev ? 1 : 0, g = s.m_nSuperPrev ? 1 : 0;
+    if (req.m_bSubChanged && (req.m_nSubPrev != 0) != (h != 0))
+    {
+        words += req.m_nSubPrev ? "\\sub" : "\\nosupersub";
+        h = req.m_nSubPrev ? 1 : 0;
+        g = 0;
+    }
+    if (req.m_bSuperChanged && (req.m_nSuperPrev != 0) != (g != 0))
+    {
+        words += req.m_nSuperPrev ? "\\super" : "\\nosupersub";
+        g = req.m_nSuperPrev ? 1 : 0;
+        h = 0;
+    }
+    if (req.m_bSizeChanged && req.m_nSizePrev > 0 && req.m_nSizePrev != s.m_nSizePrev)
+        words.AppendFormat("\\fs%d", req.m_nSizePrev * 2);
+    if (req.m_bColorChanged && req.m_crColorPrev != s.m_crColorPrev)
+    {
+        int idx = TableIndex(text, true, req.m_crColorPrev, nullptr, base, colorRemoved, maxLen, true);
+        if (idx < 0)
+            return fail();
+        words.AppendFormat("\\cf%d", idx);
+    }
+    if (req.m_bFaceChanged && strcmp(req.m_szFacePrev, s.m_szFacePrev) != 0)
+    {
+        int idx = TableIndex(text, false, 0, req.m_szFacePrev, base, fontRemoved, maxLen, true);
+        if (idx < 0)
+            return fail();
+        words.AppendFormat("\\f%d", idx);
+    }
+    if (!words.IsEmpty())
+    {
+        words += " ";
+        if (!InsertTextAtChar(text, start, words, maxLen, 1))
+            return fail();
+    }
+
+    // Words after the range: back to the format the text had there.
+    words.Empty();
+    flag(req.m_bBoldChanged, s.m_nBoldCur, req.m_nBoldPrev, "\\b1", "\\b0");
+    flag(req.m_bItalicChanged, s.m_nItalicCur, req.m_nItalicPrev, "\\i1", "\\i0");
+    flag(req.m_bUnderlineChanged, s.m_nUnderlineCur, req.m_nUnderlinePrev, "\\ul1", "\\ul0");
+    if (req.m_bSubChanged || req.m_bSuperChanged)
+    {
+        if (s.m_nSubCur)
+        {
+            if (h != 1)
+                words += "\\sub";
+        }
+        else if (s.m_nSuperCur)
+        {
+            if (g != 1)
+                words += "\\super";
+        }
+        else if (h || g)
+            words += "\\nosupersub";
+    }
+    if (req.m_bSizeChanged && s.m_nSizeCur > 0 && req.m_nSizePrev != s.m_nSizeCur)
+        words.AppendFormat("\\fs%d", s.m_nSizeCur * 2);
+    if (req.m_bColorChanged && req.m_crColorPrev != s.m_crColorCur && s.m_crColorCur != kRtfNoColor)
+    {
+        int idx = TableIndex(text, true, s.m_crColorCur, nullptr, base, 0, maxLen, false);
+        if (idx >= 0)
+            words.AppendFormat("\\cf%d", idx);
+    }
+    if (req.m_bFaceChanged && strcmp(req.m_szFacePrev, s.m_szFaceCur) != 0 && s.m_szFaceCur[0])
+    {
+        int idx = TableIndex(text, false, 0, s.m_szFaceCur, base, 0, maxLen, false);
+        if (idx >= 0)
+            words.AppendFormat("\\f%d", idx);
+    }
+    if (!words.IsEmpty())
+    {
+        words += " ";
+        if (!InsertTextAtChar(text, end, words, maxLen, 1))
+            return fail();
+    }
+
+    int limit = maxLen > 0 ? maxLen : kRtfMaxTextLength;
+    if (colorRemoved)
+        PruneColorTable(text, limit, 1);
+    if (fontRemoved)
+        PruneFontTable(text, limit, 1);
     return 1;
 }
 

@@ -30,6 +30,20 @@ int BackToWrapPoint(const char* text, int& pos);
 int InsertCharAtChar(CString& text, int pos, char ch, int maxLen);
 int InsertTextAtChar(CString& text, int pos, const char* str, int maxLen, int beforeWords);
 int DeleteCharSpan(CString& text, int start, int end);
+// Deletes the characters start..end; the text after the range keeps its
+// format (format words are put back at start when needed).
+int DeleteCharRange(CString& text, int start, int end, const CTextFormat* base);
+// Replaces the characters start..end by a plain string (NULL or empty only
+// deletes); 0 when a step fails or the text would pass 4095 characters.
+int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base, const char* str);
+
+// Sets on the characters start..end the attributes whose changed flags the
+// request has set, to the request's committed values; the text after the
+// range keeps its format. Without keepExisting, the words of the requested
+// attributes inside the range go first (a requested alignment only removes
+// alignment words). 0 on failure with the text as it was.
+int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base, const CRtfState& request,
+                       int maxLen, int keepExisting);
 
 // The common format of a range: a flag is 1 when the attribute is on
 // throughout; colour, alignment, size and face are given when unchanged

@@ -41,7 +41,7 @@ CSize LookupLabelSize(CLabelSizeCache& cache, const CFigStyle* pStyle, const CLi
         return cache.size;
     CSize size = CalcLabelTextSize(pStyle, pSpacing);
     if (size.cx <= 0 || size.cy <= 0)
-        // No text to lay out (or no text engine): the style's own size.
+        // No text to lay out: the style's own size.
         return CSize(pStyle->m_nWidth, pStyle->m_nHeight);
     cache.bValid = true;
     cache.attribs.Assign(pStyle->m_attribs);

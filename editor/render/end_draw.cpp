@@ -24,8 +24,7 @@ void PlaceOnEnd(const CEndDrawArgs& a, CEndSymbol& sym)
 
 template <class Fn> void WalkList(const CEndSymbol& sym, const BYTE* pList, BYTE endOp, Fn fn)
 {
-    if (!pList)
-        return;
+    if (!pList) return;
     const BYTE* pEnd = sym.GetCode() + sym.GetCodeLength();
     const BYTE* p = pList;
     BYTE op;
@@ -36,8 +35,7 @@ template <class Fn> void WalkList(const CEndSymbol& sym, const BYTE* pList, BYTE
 
 void DrawEndSymbol(const CEndDrawArgs& a)
 {
-    if (!a.pDC || !CanDraw(a))
-        return;
+    if (!a.pDC || !CanDraw(a)) return;
     CEndSymbol sym;
     PlaceOnEnd(a, sym);
     CDC* pDC = a.pDC;
@@ -54,20 +52,23 @@ void DrawEndSymbol(const CEndDrawArgs& a)
     if (a.nMode == ENDDRAW_FILL || a.nMode == ENDDRAW_FILL_OUTLINE)
     {
         pDC->SetPolyFillMode(WINDING);
-        WalkList(sym, sym.GetFill(), SOP_ENDFILL, [&](BYTE op, const BYTE*& p) {
-            DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, 0, FALSE);
-        });
+        WalkList(sym, sym.GetFill(), SOP_ENDFILL,
+                 [&](BYTE op, const BYTE*& p)
+                 { DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, 0, FALSE); });
     }
     if (a.nMode != ENDDRAW_FILL)
     {
         if (a.nBorderWidth > 0 && border.CreatePen(PS_SOLID, a.nBorderWidth, a.crBorder))
             pDC->SelectObject(&border);
         pDC->SelectStockObject(HOLLOW_BRUSH);
-        if (a.nMode == ENDDRAW_INVERT)
-            pDC->SetROP2(R2_NOT);
-        WalkList(sym, sym.GetOutline(), SOP_ENDOUTLINE, [&](BYTE op, const BYTE*& p) {
-            DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, a.nBorderWidth, FALSE);
-        });
+        // Without an inverting raster operation the outline is left out
+        // rather than drawn as a mark that cannot be erased.
+        const bool drawOutline = a.nMode != ENDDRAW_INVERT || pDC->SetROP2(R2_NOT) != 0;
+        if (drawOutline)
+            WalkList(
+                sym, sym.GetOutline(), SOP_ENDOUTLINE,
+                [&](BYTE op, const BYTE*& p)
+                { DrawSymbolPrimitive(op, p, pDC, PS_SOLID, a.crBorder, a.nBorderWidth, FALSE); });
     }
 
     pDC->SetROP2(oldRop);
@@ -78,8 +79,7 @@ void DrawEndSymbol(const CEndDrawArgs& a)
 
 void DrawEndSymbolGdip(const CEndDrawArgs& a)
 {
-    if (!a.pGraphics || !CanDraw(a))
-        return;
+    if (!a.pGraphics || !CanDraw(a)) return;
     CEndSymbol sym;
     PlaceOnEnd(a, sym);
     Gdiplus::Graphics* g = a.pGraphics;
@@ -90,18 +90,20 @@ void DrawEndSymbolGdip(const CEndDrawArgs& a)
     {
         Gdiplus::SolidBrush brush(
             Gdiplus::Color(GetRValue(a.crFill), GetGValue(a.crFill), GetBValue(a.crFill)));
-        WalkList(sym, sym.GetFill(), SOP_ENDFILL, [&](BYTE op, const BYTE*& p) {
-            FillSymbolPrimitivePlus(op, p, g, &brush, FALSE);
-        });
+        WalkList(sym, sym.GetFill(), SOP_ENDFILL,
+                 [&](BYTE op, const BYTE*& p)
+                 { FillSymbolPrimitivePlus(op, p, g, &brush, FALSE); });
     }
     if (a.nMode != ENDDRAW_FILL && a.nBorderWidth > 0)
     {
         Gdiplus::Pen pen(
             Gdiplus::Color(GetRValue(a.crBorder), GetGValue(a.crBorder), GetBValue(a.crBorder)),
             (Gdiplus::REAL)a.nBorderWidth);
-        WalkList(sym, sym.GetOutline(), SOP_ENDOUTLINE, [&](BYTE op, const BYTE*& p) {
-            DrawSymbolPrimitivePlus(op, p, g, &pen, PS_SOLID, a.crBorder, a.nBorderWidth, FALSE);
-        });
+        WalkList(sym, sym.GetOutline(), SOP_ENDOUTLINE,
+                 [&](BYTE op, const BYTE*& p) {
+                     DrawSymbolPrimitivePlus(op, p, g, &pen, PS_SOLID, a.crBorder, a.nBorderWidth,
+                                             FALSE);
+                 });
     }
     g->SetSmoothingMode(oldSmoothing);
 }

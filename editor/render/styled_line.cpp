@@ -50,8 +50,7 @@ bool IsClosed(const POINT* pts, int n)
 
 int GetPenStyleSteps(int nStyle, const int** ppSteps)
 {
-    if (nStyle < 0 || nStyle >= kPenStyleCount)
-        return 0;
+    if (nStyle < 0 || nStyle >= kPenStyleCount) return 0;
     *ppSteps = kPenSteps[nStyle].steps;
     return kPenSteps[nStyle].count;
 }
@@ -60,8 +59,7 @@ bool CDashPattern::Set(int nStyle, int nWidth)
 {
     const int* steps = nullptr;
     const int n = GetPenStyleSteps(nStyle, &steps);
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     m_nCount = n;
     for (int i = 0; i < n; ++i)
         m_lengths[i] = steps[i] * nWidth;
@@ -72,8 +70,7 @@ bool CDashPattern::Set(int nStyle, int nWidth)
 
 int CDashPattern::Next()
 {
-    if (++m_nIndex >= m_nCount)
-        m_nIndex = 0;
+    if (++m_nIndex >= m_nCount) m_nIndex = 0;
     return m_nIndex;
 }
 
@@ -81,13 +78,11 @@ void WalkSegmentPattern(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawConte
                         int x1, int y1, int x2, int y2, void* pUser, CDashPattern& pattern,
                         bool bCentreFirst, bool bFinish, SegmentPatternFn fn)
 {
-    if (!fn || pattern.m_nCount <= 0)
-        return;
+    if (!fn || pattern.m_nCount <= 0) return;
     // A step of no length would never leave its position.
     auto step = [&] { return std::max(pattern.m_lengths[pattern.m_nIndex], 1); };
     long long a = pattern.m_nCarry;
-    if (a < 0)
-        a = bFinish ? step() : bCentreFirst ? step() / 2 : 0;
+    if (a < 0) a = bFinish ? step() : bCentreFirst ? step() / 2 : 0;
     pattern.m_ptSegEnd = CPoint(x2, y2);
     pattern.m_ptSegStart = pattern.m_ptCurrent = CPoint(x1, y1);
 
@@ -103,13 +98,12 @@ void WalkSegmentPattern(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawConte
         k = std::max(k, 1LL);
         total = total * 4096 / k;
     }
-    auto positionAt = [&](long long w) {
-        if (dMajor == 0)
-            return CPoint(x1, y1);
+    auto positionAt = [&](long long w)
+    {
+        if (dMajor == 0) return CPoint(x1, y1);
         const long long along = std::min(w * k / 4096, (long long)std::abs(dMajor));
         const int major = (int)(dMajor < 0 ? -along : along);
-        if (xMajor)
-            return CPoint(x1 + major, y1 + (int)((long long)dy * major / dx));
+        if (xMajor) return CPoint(x1 + major, y1 + (int)((long long)dy * major / dx));
         return CPoint(x1 + (int)((long long)dx * major / dy), y1 + major);
     };
 
@@ -131,24 +125,20 @@ void WalkSegmentPattern(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawConte
 void StrokeDash(POINT pos, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pContext,
                 void*, CDashPattern& pattern, int)
 {
-    if (!pDC || pGraphics || (pattern.m_nIndex & 1) != 0)
-        return;
-    if (pos.x == pattern.m_ptCurrent.x && pos.y == pattern.m_ptCurrent.y)
-        return;
-    if (pContext)
-        pDC->BeginPath();
+    if (!pDC || pGraphics || (pattern.m_nIndex & 1) != 0) return;
+    if (pos.x == pattern.m_ptCurrent.x && pos.y == pattern.m_ptCurrent.y) return;
+    if (pContext) pDC->BeginPath();
     pDC->MoveTo(pattern.m_ptCurrent);
     pDC->LineTo(pos);
-    if (pContext && pDC->EndPath())
-        pDC->StrokePath();
+    if (pContext && pDC->EndPath()) pDC->StrokePath();
 }
 
 void DrawConnectorLineGdip(Gdiplus::Graphics* pGraphics, const POINT* pts, int n, int nStyle,
                            COLORREF cr, int nWidth)
 {
-    if (!pGraphics || !pts || n < 2 || nStyle == kPenStyleNull)
-        return;
-    Gdiplus::Pen pen(Gdiplus::Color(GetRValue(cr), GetGValue(cr), GetBValue(cr)), (Gdiplus::REAL)nWidth);
+    if (!pGraphics || !pts || n < 2 || nStyle == kPenStyleNull) return;
+    Gdiplus::Pen pen(Gdiplus::Color(GetRValue(cr), GetGValue(cr), GetBValue(cr)),
+                     (Gdiplus::REAL)nWidth);
     pen.SetLineJoin(Gdiplus::LineJoinRound);
     const int* steps = nullptr;
     const int nSteps = nStyle != 0 ? GetPenStyleSteps(nStyle, &steps) : 0;
@@ -169,11 +159,10 @@ void DrawConnectorLineGdip(Gdiplus::Graphics* pGraphics, const POINT* pts, int n
         pGraphics->DrawLines(&pen, gp.data(), n);
 }
 
-void DrawStyledPolyline(Gdiplus::Graphics* pGraphics, CDC* pDC, const POINT* pts, int n,
-                        int nStyle, COLORREF cr, int nWidth)
+void DrawStyledPolyline(Gdiplus::Graphics* pGraphics, CDC* pDC, const POINT* pts, int n, int nStyle,
+                        COLORREF cr, int nWidth)
 {
-    if ((!pDC && !pGraphics) || !pts || n < 2 || nStyle == kPenStyleNull)
-        return;
+    if ((!pDC && !pGraphics) || !pts || n < 2 || nStyle == kPenStyleNull) return;
     if (pGraphics)
     {
         DrawConnectorLineGdip(pGraphics, pts, n, nStyle, cr, nWidth);
@@ -182,8 +171,7 @@ void DrawStyledPolyline(Gdiplus::Graphics* pGraphics, CDC* pDC, const POINT* pts
     LOGBRUSH lb = {BS_SOLID, cr, 0};
     const bool plain = nStyle == 0 || nWidth == 0 || (nWidth < 2 && nStyle < kPenStyleNull);
     CDashPattern pattern;
-    if (!plain && !pattern.Set(nStyle, nWidth))
-        return;
+    if (!plain && !pattern.Set(nStyle, nWidth)) return;
     // The platform's own rhythms exist only for styles 1 to 4; the program's
     // styles drawn with the plain pen (width 0) come out solid.
     const int kind = plain && nStyle < kPenStyleNull ? nStyle : (int)PS_SOLID;

@@ -63,8 +63,8 @@ void StrokeDash(POINT pos, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawCo
 // A polyline with a pen style, colour and width; with a graphics object
 // through it, else on the DC. A closed list (more than 3 points, last equal
 // to the first) is drawn as a polygon through the graphics object.
-void DrawStyledPolyline(Gdiplus::Graphics* pGraphics, CDC* pDC, const POINT* pts, int n,
-                        int nStyle, COLORREF cr, int nWidth);
+void DrawStyledPolyline(Gdiplus::Graphics* pGraphics, CDC* pDC, const POINT* pts, int n, int nStyle,
+                        COLORREF cr, int nWidth);
 // The graphics-object form: an opaque pen with rounded joins and, for a
 // patterned style, the style's steps as its dash pattern with flat caps.
 void DrawConnectorLineGdip(Gdiplus::Graphics* pGraphics, const POINT* pts, int n, int nStyle,

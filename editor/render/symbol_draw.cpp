@@ -99,8 +99,7 @@ float AngleFromCentre(const RECT& rc, POINT pt)
     int cx, cy;
     GetRectCenterXY(rc, cx, cy);
     double deg = CalcSegmentAngle(cx, cy, pt.x, pt.y) * kDegreesPerRadian - 90.0;
-    if (deg < 0)
-        deg += 360.0;
+    if (deg < 0) deg += 360.0;
     return (float)deg;
 }
 } // namespace
@@ -186,8 +185,7 @@ void DrawSymbolPrimitive(BYTE op, const BYTE*& p, CDC* pDC, int nPenStyle, COLOR
 }
 
 void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
-                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth,
-                             BOOL bSkip)
+                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth, BOOL bSkip)
 {
     if (!bSkip && pGraphics && nPenStyle != kPenStyleNull)
     {
@@ -218,8 +216,7 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
                 DrawConnectorLineGdip(pGraphics, pts, n, nPenStyle, cr, nWidth);
                 break;
             }
-            if (!pPen || n < 2)
-                break;
+            if (!pPen || n < 2) break;
             auto gp = ToGdipPoints(pts, n);
             const bool closed = n > 3 && pts[0].x == pts[n - 1].x && pts[0].y == pts[n - 1].y;
             if (op == SOP_POLYGON || closed)
@@ -258,8 +255,7 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         }
         case SOP_CHORD:
         {
-            if (!pPen)
-                break;
+            if (!pPen) break;
             const RECT rc = InclusiveRect(p);
             float start, sweep;
             GetArcAngles(rc, ReadPoint(p + 32), ReadPoint(p + 48), start, sweep);
@@ -306,8 +302,7 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
             int n = 0;
             const POINT* pts = ReadPrimitivePoints(p, n);
             auto gp = ToGdipPoints(pts, n);
-            if (n >= 3)
-                pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
+            if (n >= 3) pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
             break;
         }
         case SOP_ELLIPSE:
@@ -341,8 +336,7 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
 Gdiplus::Status DrawRoundRectPath(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, int x, int y,
                                   int w, int h, int ew, int eh)
 {
-    if (!pGraphics || !pPen)
-        return Gdiplus::InvalidParameter;
+    if (!pGraphics || !pPen) return Gdiplus::InvalidParameter;
     Gdiplus::GraphicsPath path;
     AddRoundRectFigure(path, x, y, w, h, ew, eh);
     return pGraphics->DrawPath(pPen, &path);
@@ -351,8 +345,7 @@ Gdiplus::Status DrawRoundRectPath(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pP
 Gdiplus::Status FillRoundRectPath(Gdiplus::Graphics* pGraphics, Gdiplus::Brush* pBrush, int x,
                                   int y, int w, int h, int ew, int eh)
 {
-    if (!pGraphics || !pBrush)
-        return Gdiplus::InvalidParameter;
+    if (!pGraphics || !pBrush) return Gdiplus::InvalidParameter;
     Gdiplus::GraphicsPath path;
     AddRoundRectFigure(path, x, y, w, h, ew, eh);
     return pGraphics->FillPath(pBrush, &path);
@@ -362,18 +355,15 @@ void GetArcAngles(const RECT& rc, POINT ptStart, POINT ptEnd, float& fStart, flo
 {
     fStart = AngleFromCentre(rc, ptEnd);
     float sweep = AngleFromCentre(rc, ptStart) - fStart;
-    if (sweep < 0)
-        sweep += 360.0f;
-    if (sweep > 360.0f)
-        sweep -= 360.0f;
+    if (sweep < 0) sweep += 360.0f;
+    if (sweep > 360.0f) sweep -= 360.0f;
     fSweep = sweep;
 }
 
 Gdiplus::Status DrawArcGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, const RECT& rc,
                             POINT ptStart, POINT ptEnd)
 {
-    if (!pGraphics || !pPen)
-        return Gdiplus::InvalidParameter;
+    if (!pGraphics || !pPen) return Gdiplus::InvalidParameter;
     float start, sweep;
     GetArcAngles(rc, ptStart, ptEnd, start, sweep);
     return pGraphics->DrawArc(pPen, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
@@ -383,8 +373,7 @@ Gdiplus::Status DrawArcGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, co
 Gdiplus::Status DrawPieGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, const RECT& rc,
                             POINT ptStart, POINT ptEnd)
 {
-    if (!pGraphics || !pPen)
-        return Gdiplus::InvalidParameter;
+    if (!pGraphics || !pPen) return Gdiplus::InvalidParameter;
     float start, sweep;
     GetArcAngles(rc, ptStart, ptEnd, start, sweep);
     return pGraphics->DrawPie(pPen, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
@@ -394,8 +383,7 @@ Gdiplus::Status DrawPieGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, co
 Gdiplus::Status FillPieGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Brush* pBrush, const RECT& rc,
                             POINT ptStart, POINT ptEnd)
 {
-    if (!pGraphics || !pBrush)
-        return Gdiplus::InvalidParameter;
+    if (!pGraphics || !pBrush) return Gdiplus::InvalidParameter;
     float start, sweep;
     GetArcAngles(rc, ptStart, ptEnd, start, sweep);
     return pGraphics->FillPie(pBrush, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),

@@ -29,6 +29,17 @@ protected:
         ZarnSettings() = saved;
     }
 
+    // The same with a real figure, for replays that treat it as one.
+    CFigure* AddRealFigureStep(CZarnDoc& doc)
+    {
+        auto* fig = new CFigure(&doc);
+        fig->m_rcBounds.SetRect(0, 0, 100, 80);
+        UndoBeginStep(&doc, UDMAC_CREATEFIG);
+        EXPECT_EQ(doc.AddFigWithNewId(fig), 1);
+        doc.UndoEndStep();
+        return fig;
+    }
+
     // Adds a figure with a new identifier in a step of its own.
     CTestObj* AddFigureStep(CZarnDoc& doc)
     {
@@ -492,17 +503,11 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0xFF;
     };
-    // Real figures: scrambled records may name them to any figure replay.
-    auto addRealFigureStep = [](CZarnDoc& doc) {
-        UndoBeginStep(&doc, UDMAC_CREATEFIG);
-        EXPECT_EQ(doc.AddFigWithNewId(new CFigure(&doc)), 1);
-        doc.UndoEndStep();
-    };
     for (int round = 0; round < 200; ++round)
     {
         CZarnDoc doc;
-        addRealFigureStep(doc);
-        addRealFigureStep(doc);
+        AddRealFigureStep(doc);
+        AddRealFigureStep(doc);
         int n = 1 + (int)(next() % doc.m_nUndoUsed);
         for (int i = 0; i < n; ++i)
             doc.m_pUndoBase[next() % doc.m_nUndoUsed] = (BYTE)next();
@@ -511,7 +516,7 @@ TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
         {
         }
         doc.DropOldestUndoStep();
-        addRealFigureStep(doc);
+        AddRealFigureStep(doc);
         EXPECT_LE(doc.m_nUndoUsed, doc.m_nUndoAlloc);
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -86,6 +87,11 @@ TEST(FigMarginsSymbol, MarginsShrinkToKeepTheTextRoom)
          {12, 12, 12, 12},
          {12, 12, 2, 0}},
         {"too small for any margin", {100, 100, 120, 110}, 0, {12, 12, 12, 12}, {0, 0, 0, 0}},
+        {"huge margins from a damaged record",
+         {100, 100, 400, 400},
+         0,
+         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+         {134, 134, 142, 142}},
     };
     for (const Case& c : cases)
     {

@@ -121,6 +121,13 @@ TEST_F(FigureTextTest, TheSizeAFigureNeedsForItsText)
     wrap->CalcTextFitSize(w, h, 1, nullptr, nullptr);
     EXPECT_EQ(w, text.cx);
 
+    // Automatic text scaling asks for the figure scaled by 4 over the smallest size.
+    CFigure* scaled = AddFig(SYM_ONEBOX, "big \\fs16 small", 200, 100, false);
+    scaled->m_attribs.m_dwBehavior[0] |= BF1_AUTO_TEXT_SCALE;
+    EXPECT_EQ(scaled->GetSmallestTextSize(), 8);
+    scaled->CalcTextFitSize(w, h, 0, nullptr, nullptr);
+    EXPECT_EQ(CSize(w, h), CSize(200 * 4 / 8, 100 * 4 / 8));
+
     // No text: the least size, or none for labels; no symbol: nothing.
     CFigure* empty = AddFig(SYM_ONEBOX, "", 10, 10, false);
     empty->CalcTextFitSize(w, h, 0, nullptr, nullptr);
@@ -131,6 +138,33 @@ TEST_F(FigureTextTest, TheSizeAFigureNeedsForItsText)
     CFigure* none = AddFig(99, "Hello", 10, 10, false);
     none->CalcTextFitSize(w, h, 0, nullptr, nullptr);
     EXPECT_EQ(CSize(w, h), CSize(0, 0));
+}
+
+TEST_F(FigureTextTest, HeightAtAWidthAndWidthAtAHeight)
+{
+    CFigure* fig = AddFig(SYM_ONEBOX, "one two three four five six seven eight", 2000, 200, true);
+    CSize line = Extent(*fig, "one two three four five six seven eight");
+    int lineHeight = line.cy;
+    EXPECT_EQ(fig->GetTextHeightAtWidth(0, 5000), lineHeight);
+    int narrow = Extent(*fig, "three four").cx + 2;
+    int tall = fig->GetTextHeightAtWidth(0, narrow);
+    EXPECT_GT(tall, 2 * lineHeight);
+
+    // The narrowest width for three lines gives three lines, one unit less gives more.
+    int w = fig->GetTextWidthAtHeight(0, 3 * lineHeight);
+    ASSERT_GT(w, 0);
+    EXPECT_LE(fig->GetTextHeightAtWidth(0, w), 3 * lineHeight);
+    EXPECT_GT(fig->GetTextHeightAtWidth(0, w - 1), 3 * lineHeight);
+    EXPECT_LT(w, line.cx);
+    // A height that cannot hold even the longest word's line count at any width.
+    EXPECT_EQ(fig->GetTextWidthAtHeight(0, lineHeight / 2), -1);
+
+    CFigure* plain = AddFig(SYM_ONEBOX, "one two", 20, 20, false);
+    EXPECT_EQ(plain->GetTextWidthAtHeight(0, 5), Extent(*plain, "one two").cx);
+    EXPECT_EQ(plain->GetTextHeightAtWidth(3, 5), -1);
+    CFigure* empty = AddFig(SYM_ONEBOX, "", 20, 20, true);
+    EXPECT_EQ(empty->GetTextHeightAtWidth(0, 50), 0);
+    EXPECT_EQ(empty->GetTextWidthAtHeight(0, 50), 0);
 }
 
 TEST_F(FigureTextTest, ANewFigureIsAtLeastTheSizeOfItsText)

@@ -8,6 +8,7 @@
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
 #include "fake_services.h"
+#include "platform/gdi/display.h"
 
 #include <gtest/gtest.h>
 
@@ -558,20 +559,15 @@ TEST_F(LabelStapleTest, RePlacingALateralLabelPicksTheNearerSide)
     EXPECT_EQ(rc.top, 116);
 }
 
-TEST_F(LabelSizeTest, StylesByNameWithCachedTextSizes)
+TEST_F(LabelSizeTest, StylesByNameGiveTheSizeOfTheirDefaultText)
 {
-    static int s_nMeasures = 0;
-    SetLabelTextMeasureFn(
-        [](const CFigStyle&, const char* pszText, int nWidth, const CLineSpacing*, CSize& size)
-        {
-            ++s_nMeasures;
-            size = CSize(std::min<int>(nWidth, 10 * (int)strlen(pszText)), 17);
-            return true;
-        });
+    SetDisplayMetrics({1024, 768, 96, 96});
     ASSERT_TRUE(doc->DeleteContents());
     CFigStylesLibrary* pStyles = doc->GetFigStyles();
     ASSERT_NE(pStyles, nullptr);
     CFigAttribs attribs;
+    InitDefaultLogFont(&attribs.m_font.m_lf);
+    attribs.m_font.m_lf.lfHeight = -10;
     ASSERT_TRUE(pStyles->AddNamedStyle(&attribs, "flow", 1, 1, 1, "", "", 300, 40, "yes", "",
                                        nullptr, 0, ""));
     ASSERT_TRUE(
@@ -581,13 +577,20 @@ TEST_F(LabelSizeTest, StylesByNameWithCachedTextSizes)
     EXPECT_EQ(doc->GetFlowLabelStyleIndex(), pStyles->FindByName("flow"));
     EXPECT_EQ(doc->GetConLabelStyleIndex(), -1);
 
-    s_nMeasures = 0;
-    EXPECT_EQ(doc->GetFlowLabelSize(), CSize(30, 17));
-    EXPECT_EQ(doc->GetFlowLabelSize(), CSize(30, 17));
-    EXPECT_EQ(s_nMeasures, 1); // the second answer came from the cache
-    pStyles->GetFigStyle(doc->GetFlowLabelStyleIndex())->m_strDefaultText = "no, not yet";
-    EXPECT_EQ(doc->GetFlowLabelSize(), CSize(110, 17));
-    EXPECT_EQ(s_nMeasures, 2);
+    CFigStyle* pFlow = pStyles->GetFigStyle(doc->GetFlowLabelStyleIndex());
+    const CSize yes = doc->GetFlowLabelSize();
+    EXPECT_EQ(yes, CalcLabelTextSize(pFlow, &doc->m_lineSpacing));
+    EXPECT_GT(yes.cx, 0);
+    EXPECT_GT(yes.cy, 0);
+    EXPECT_LT(yes.cx, 300); // the text's size, not the style's
+
+    // A longer text is measured anew; a second line adds a line's height.
+    pFlow->m_strDefaultText = "yes, but not yet";
+    const CSize longer = doc->GetFlowLabelSize();
+    EXPECT_GT(longer.cx, yes.cx);
+    EXPECT_EQ(longer.cy, yes.cy);
+    pFlow->m_strDefaultText = "yes\\line not yet";
+    EXPECT_EQ(doc->GetFlowLabelSize().cy, 2 * yes.cy);
 
     // A style without default text gives its own size.
     EXPECT_EQ(doc->GetFigLabelSize(), CSize(90, 30));
@@ -596,6 +599,5 @@ TEST_F(LabelSizeTest, StylesByNameWithCachedTextSizes)
     doc->m_strFlowLabelStyle = "gone";
     doc->SetCurLblStyle(doc->GetAutoLabelStyleIndex());
     EXPECT_EQ(doc->GetFlowLabelSize(), CSize(90, 30));
-    SetLabelTextMeasureFn(nullptr);
 }
 } // namespace

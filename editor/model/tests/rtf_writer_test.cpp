@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -400,6 +401,29 @@ TEST(RtfPieces, PastingAtTheStartKeepsAlignmentAndSections)
     EXPECT_NE(std::string(target).find("\\sect"), std::string::npos);
     StripRtfFormatting(target, plain, 0);
     EXPECT_STREQ(plain, "XabYcd");
+}
+
+TEST(RtfLineBreaks, PlainTextSurvivesTheWayThroughFormattedText)
+{
+    const char* texts[] = {
+        "plain",
+        "two\r\nlines\r\n",
+        "C:\\line\\{x}\\softline",
+        "{\\b1 not a word}",
+        "caf\xE9 \\'e9",
+        "",
+    };
+    for (const char* plain : texts)
+    {
+        CString t(plain);
+        EXPECT_EQ(PlainTextToRtf(t), 0) << plain;
+        int breaks = 0;
+        for (const char* p = plain; (p = std::strstr(p, "\r\n")); p += 2)
+            ++breaks;
+        EXPECT_EQ(CountTextChars(t), (int)std::strlen(plain) - breaks) << plain;
+        RtfToPlainKeepLines(t);
+        EXPECT_STREQ(t, plain);
+    }
 }
 
 TEST(RtfLineBreaks, PlainWithLinesAndHardToSoft)

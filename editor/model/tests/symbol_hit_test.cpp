@@ -64,35 +64,106 @@ TEST(SymbolPrimitives, DistanceAndHitTestPerPrimitiveKind)
     const CFloatPoint pg[] = {{100, 100}, {300, 100}, {200, 200}, {100, 100}};
     const CFloatRect box = FR(100, 100, 300, 200);
     const std::vector<PrimitiveCase> cases = {
-        {"rect, 3 outside the left side, tolerance 4", [&](auto& w) { w.PutRect(SOP_RECT, box); },
-         {97, 150}, 4, true, 3, {100, 150}},
-        {"rect, in the middle: top side measured first", [&](auto& w) { w.PutRect(SOP_RECT, box); },
-         {200, 150}, 4, false, 50, {200, 100}},
-        {"rect, near the bottom side", [&](auto& w) { w.PutRect(SOP_RECT, box); }, {250, 203}, 4, true,
-         3, {250, 200}},
-        {"polyline, 5 below the first leg", [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); },
-         {50, 5}, 6, true, 5, {50, 0}},
-        {"polyline, just out of reach", [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); }, {50, 5},
-         5, false, 5, {50, 0}},
-        {"polyline, beyond its end", [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); }, {100, 130},
-         4, false, 30, {100, 100}},
-        {"line", [&](auto& w) { w.PutLine(CFloatPoint(0, 500), CFloatPoint(1000, 500)); }, {400, 497},
-         4, true, 3, {400, 500}},
-        {"ellipse, on its outline", [&](auto& w) { w.PutRect(SOP_ELLIPSE, box); }, {100, 150}, 4,
-         false, INT_MAX, {}},
-        {"polygon, on a vertex", [&](auto& w) { w.PutPoints(SOP_POLYGON, 4, pg); }, {100, 100}, 4,
-         false, INT_MAX, {}},
-        {"round rect", [&](auto& w) { w.PutRoundRect(box, CFloatPoint(20, 20)); }, {100, 150}, 4,
-         false, INT_MAX, {}},
-        {"arc", [&](auto& w) { w.PutArc(SOP_ARC, box, CFloatPoint(300, 150), CFloatPoint(100, 150)); },
-         {200, 100}, 4, false, INT_MAX, {}},
+        {"rect, 3 outside the left side, tolerance 4",
+         [&](auto& w) { w.PutRect(SOP_RECT, box); },
+         {97, 150},
+         4,
+         true,
+         3,
+         {100, 150}},
+        {"rect, in the middle: top side measured first",
+         [&](auto& w) { w.PutRect(SOP_RECT, box); },
+         {200, 150},
+         4,
+         false,
+         50,
+         {200, 100}},
+        {"rect, near the bottom side",
+         [&](auto& w) { w.PutRect(SOP_RECT, box); },
+         {250, 203},
+         4,
+         true,
+         3,
+         {250, 200}},
+        {"polyline, 5 below the first leg",
+         [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); },
+         {50, 5},
+         6,
+         true,
+         5,
+         {50, 0}},
+        {"polyline, just out of reach",
+         [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); },
+         {50, 5},
+         5,
+         false,
+         5,
+         {50, 0}},
+        {"polyline, beyond its end",
+         [&](auto& w) { w.PutPoints(SOP_POLYLINE, 3, pl); },
+         {100, 130},
+         4,
+         false,
+         30,
+         {100, 100}},
+        {"line",
+         [&](auto& w) { w.PutLine(CFloatPoint(0, 500), CFloatPoint(1000, 500)); },
+         {400, 497},
+         4,
+         true,
+         3,
+         {400, 500}},
+        {"ellipse, on its outline",
+         [&](auto& w) { w.PutRect(SOP_ELLIPSE, box); },
+         {100, 150},
+         4,
+         false,
+         INT_MAX,
+         {}},
+        {"polygon, on a vertex",
+         [&](auto& w) { w.PutPoints(SOP_POLYGON, 4, pg); },
+         {100, 100},
+         4,
+         false,
+         INT_MAX,
+         {}},
+        {"round rect",
+         [&](auto& w) { w.PutRoundRect(box, CFloatPoint(20, 20)); },
+         {100, 150},
+         4,
+         false,
+         INT_MAX,
+         {}},
+        {"arc",
+         [&](auto& w) { w.PutArc(SOP_ARC, box, CFloatPoint(300, 150), CFloatPoint(100, 150)); },
+         {200, 100},
+         4,
+         false,
+         INT_MAX,
+         {}},
         {"chord",
          [&](auto& w) { w.PutArc(SOP_CHORD, box, CFloatPoint(300, 150), CFloatPoint(100, 150)); },
-         {200, 100}, 4, false, INT_MAX, {}},
-        {"pie", [&](auto& w) { w.PutArc(SOP_PIE, box, CFloatPoint(300, 150), CFloatPoint(100, 150)); },
-         {200, 150}, 4, false, INT_MAX, {}},
-        {"circle", [&](auto& w) { w.PutCircle(CFloatPoint(200, 200), CFloatLength{50, 0}); },
-         {250, 200}, 4, false, INT_MAX, {}},
+         {200, 100},
+         4,
+         false,
+         INT_MAX,
+         {}},
+        {"pie",
+         [&](auto& w) { w.PutArc(SOP_PIE, box, CFloatPoint(300, 150), CFloatPoint(100, 150)); },
+         {200, 150},
+         4,
+         false,
+         INT_MAX,
+         {}},
+        {"circle",
+         [&](auto& w) {
+             w.PutCircle(CFloatPoint(200, 200), CFloatLength{50, 0});
+         },
+         {250, 200},
+         4,
+         false,
+         INT_MAX,
+         {}},
     };
     for (const auto& c : cases)
     {
@@ -123,10 +194,12 @@ TEST(SymbolPrimitives, DistanceAndHitTestPerPrimitiveKind)
 
 TEST(SymbolPrimitives, ListWalkStopsAtTheEndOpcodeAndAtDamagedCode)
 {
-    CFigureSymbol s = MakeSymbol("s", [](auto& w) {
-        w.PutRect(SOP_RECT, FR(0, 0, 10, 10));
-        w.PutLine(CFloatPoint(0, 0), CFloatPoint(5, 5));
-    });
+    CFigureSymbol s = MakeSymbol("s",
+                                 [](auto& w)
+                                 {
+                                     w.PutRect(SOP_RECT, FR(0, 0, 10, 10));
+                                     w.PutLine(CFloatPoint(0, 0), CFloatPoint(5, 5));
+                                 });
     const BYTE* p = s.GetCode();
     const BYTE* end = p + s.GetCodeLength();
     std::vector<BYTE> ops;
@@ -150,10 +223,12 @@ TEST(SymbolPrimitives, ListWalkStopsAtTheEndOpcodeAndAtDamagedCode)
 TEST(SymbolPrimitives, OutlineTestsFollowTheFigureRectangle)
 {
     // A frame and a divider line across the middle, on a 200 x 100 figure.
-    CFigureSymbol s = MakeSymbol("s", [](auto& w) {
-        w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
-        w.PutLine(CFloatPoint(0, 1024), CFloatPoint(2048, 1024));
-    });
+    CFigureSymbol s = MakeSymbol("s",
+                                 [](auto& w)
+                                 {
+                                     w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
+                                     w.PutLine(CFloatPoint(0, 1024), CFloatPoint(2048, 1024));
+                                 });
     const RECT rc = {100, 100, 301, 201};
     EXPECT_TRUE(SymbolOutlineHitTest(s, rc, POINT{200, 152}, 4));
     EXPECT_TRUE(SymbolOutlineHitTest(s, rc, POINT{298, 130}, 4));
@@ -168,7 +243,8 @@ TEST(SymbolPrimitives, OutlineTestsFollowTheFigureRectangle)
     EXPECT_EQ(100, pt.x);
     EXPECT_EQ(120, pt.y);
 
-    CFigureSymbol round = MakeSymbol("e", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); });
+    CFigureSymbol round =
+        MakeSymbol("e", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); });
     pt = POINT{105, 120};
     EXPECT_FALSE(SymbolOutlineNearestPoint(round, rc, pt));
     EXPECT_EQ(105, pt.x);
@@ -188,7 +264,8 @@ TEST(SymbolPrimitives, FillMatchesOutlineOnlyForOneEqualPrimitive)
         {"polygon fill, polyline outline", [&](auto& w) { w.PutPoints(SOP_POLYGON, 4, tri); },
          [&](auto& w) { w.PutPoints(SOP_POLYLINE, 4, tri); }, true},
         {"a second fill primitive",
-         [&](auto& w) {
+         [&](auto& w)
+         {
              w.PutPoints(SOP_POLYGON, 4, tri);
              w.PutRect(SOP_RECT, all);
          },
@@ -199,10 +276,22 @@ TEST(SymbolPrimitives, FillMatchesOutlineOnlyForOneEqualPrimitive)
          [&](auto& w) { w.PutRect(SOP_RECT, all); }, true},
         {"rect against ellipse", [&](auto& w) { w.PutRect(SOP_RECT, all); },
          [&](auto& w) { w.PutRect(SOP_ELLIPSE, all); }, false},
-        {"equal circles", [&](auto& w) { w.PutCircle(CFloatPoint(1024, 1024), {512, 0}); },
-         [&](auto& w) { w.PutCircle(CFloatPoint(1024, 1024), {512, 0}); }, true},
-        {"circles of other radii", [&](auto& w) { w.PutCircle(CFloatPoint(1024, 1024), {512, 0}); },
-         [&](auto& w) { w.PutCircle(CFloatPoint(1024, 1024), {500, 0}); }, false},
+        {"equal circles",
+         [&](auto& w) {
+             w.PutCircle(CFloatPoint(1024, 1024), {512, 0});
+         },
+         [&](auto& w) {
+             w.PutCircle(CFloatPoint(1024, 1024), {512, 0});
+         },
+         true},
+        {"circles of other radii",
+         [&](auto& w) {
+             w.PutCircle(CFloatPoint(1024, 1024), {512, 0});
+         },
+         [&](auto& w) {
+             w.PutCircle(CFloatPoint(1024, 1024), {500, 0});
+         },
+         false},
         {"round rects are never matched", [&](auto& w) { w.PutRoundRect(all, CFloatPoint(9, 9)); },
          [&](auto& w) { w.PutRoundRect(all, CFloatPoint(9, 9)); }, false},
     };
@@ -214,16 +303,20 @@ TEST(SymbolPrimitives, FillMatchesOutlineOnlyForOneEqualPrimitive)
 TEST(SymbolPrimitives, LinesOnlyAndHotZoneOutline)
 {
     const CFloatPoint zone[] = {{0, 0}, {2048, 0}, {2048, 2048}, {0, 2048}, {0, 0}};
-    CFigureSymbol lines = MakeSymbol("s", [&](auto& w) {
-        w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
-        w.PutPoints(SOP_POLYLINE, 5, zone);
-        w.PutLine(CFloatPoint(0, 0), CFloatPoint(9, 9));
-    });
+    CFigureSymbol lines = MakeSymbol("s",
+                                     [&](auto& w)
+                                     {
+                                         w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
+                                         w.PutPoints(SOP_POLYLINE, 5, zone);
+                                         w.PutLine(CFloatPoint(0, 0), CFloatPoint(9, 9));
+                                     });
     EXPECT_TRUE(lines.IsOutlineLinesOnly());
-    CFigureSymbol curved = MakeSymbol("s", [&](auto& w) {
-        w.PutLine(CFloatPoint(0, 0), CFloatPoint(9, 9));
-        w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048));
-    });
+    CFigureSymbol curved = MakeSymbol("s",
+                                      [&](auto& w)
+                                      {
+                                          w.PutLine(CFloatPoint(0, 0), CFloatPoint(9, 9));
+                                          w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048));
+                                      });
     EXPECT_FALSE(curved.IsOutlineLinesOnly());
     EXPECT_FALSE(MakeSymbol("s", [](auto&) {}).IsOutlineHotZone(0));
 
@@ -270,10 +363,12 @@ protected:
 TEST_F(FigureOutlineTest, HitOnlyOnOutlineFiguresAreHitOnTheirPrimitives)
 {
     // A bracketed symbol without fill is hit only on its outline.
-    int n = AddSymbol(MakeSymbol("[frame test]", [](auto& w) {
-        w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
-        w.PutLine(CFloatPoint(0, 1024), CFloatPoint(2048, 1024));
-    }));
+    int n = AddSymbol(MakeSymbol("[frame test]",
+                                 [](auto& w)
+                                 {
+                                     w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
+                                     w.PutLine(CFloatPoint(0, 1024), CFloatPoint(2048, 1024));
+                                 }));
     CFigure* fig = AddFig(n, RECT{100, 100, 301, 201});
     ASSERT_TRUE(fig->HitsOnlyOnOutline());
     EXPECT_TRUE(fig->HitTest(CPoint(200, 150), 4));
@@ -281,19 +376,21 @@ TEST_F(FigureOutlineTest, HitOnlyOnOutlineFiguresAreHitOnTheirPrimitives)
     EXPECT_FALSE(fig->HitTest(CPoint(200, 125), 4));
 
     // Curved primitives are never within reach.
-    int e = AddSymbol(MakeSymbol("[round test]", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); }));
+    int e = AddSymbol(
+        MakeSymbol("[round test]", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); }));
     CFigure* round = AddFig(e, RECT{400, 100, 601, 201});
     EXPECT_FALSE(round->HitTest(CPoint(400, 150), 4));
-
 }
 
 TEST_F(FigureOutlineTest, SnapToSymbolOutlineMovesOntoTheClosestPrimitive)
 {
-    int n = AddSymbol(MakeSymbol("snap test", [](auto& w) {
-        w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048));
-        w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
-        w.PutLine(CFloatPoint(1024, 0), CFloatPoint(1024, 2048));
-    }));
+    int n = AddSymbol(MakeSymbol("snap test",
+                                 [](auto& w)
+                                 {
+                                     w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048));
+                                     w.PutRect(SOP_RECT, FR(0, 0, 2048, 2048));
+                                     w.PutLine(CFloatPoint(1024, 0), CFloatPoint(1024, 2048));
+                                 }));
     CFigure* fig = AddFig(n, RECT{0, 0, 201, 101});
     CPoint pt(90, 50);
     ASSERT_TRUE(fig->SnapToSymbolOutline(pt));
@@ -303,7 +400,8 @@ TEST_F(FigureOutlineTest, SnapToSymbolOutlineMovesOntoTheClosestPrimitive)
     EXPECT_EQ(CPoint(30, 100), pt);
 
     // Only unmeasured primitives: nothing moves.
-    int e = AddSymbol(MakeSymbol("round snap", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); }));
+    int e = AddSymbol(
+        MakeSymbol("round snap", [](auto& w) { w.PutRect(SOP_ELLIPSE, FR(0, 0, 2048, 2048)); }));
     CFigure* round = AddFig(e, RECT{0, 0, 201, 101});
     pt = CPoint(90, 50);
     EXPECT_FALSE(round->SnapToSymbolOutline(pt));

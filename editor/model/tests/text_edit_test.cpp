@@ -1,5 +1,6 @@
 // Words, caret moves, insertion, deletion and finding in formatted texts.
 #include "editor/model/font_entry.h"
+#include "editor/model/rtf_writer.h"
 #include "editor/model/text_edit.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +145,117 @@ TEST(TextEditFormat, TheCommonFormatOfARange)
     EXPECT_EQ(b, 1);
     EXPECT_EQ(color, RGB(255, 0, 0));
     EXPECT_FALSE(GetRangeFormatState(text, 2, 9, &base, b, i, u, sub, sup, color, align, size, face));
+}
+
+namespace
+{
+CTextFormat BlackArial()
+{
+    CTextFormat base;
+    InitDefaultLogFont(&base.m_lf);
+    base.m_lf.lfHeight = -10;
+    base.m_crColor = RGB(0, 0, 0);
+    return base;
+}
+
+// The visible characters of a text.
+CString Visible(const char* text)
+{
+    CString out;
+    StripRtfFormatting(text, out, 0);
+    return out;
+}
+
+// The format at a character: bold and colour.
+void FormatAt(const char* text, int pos, const CTextFormat& base, int& bold, COLORREF& color)
+{
+    CRtfState s;
+    ASSERT_TRUE(GetFormatAtCharPos(text, pos, &base, &s, 0));
+    bold = s.m_nBoldPrev;
+    color = s.m_crColorPrev;
+}
+} // namespace
+
+TEST(TextEditRanges, DeletingKeepsTheFormatOfWhatFollows)
+{
+    CTextFormat base = BlackArial();
+    // A bold run that starts inside the range goes on after it.
+    CString text = "ab\\b1 cd\\b0 e";
+    ASSERT_TRUE(DeleteCharRange(text, 1, 3, &base));
+    EXPECT_EQ(text, CString("a\\b1 d\\b0 e"));
+    // Nothing to put back when the format does not change.
+    CString plain = "abcde";
+    ASSERT_TRUE(DeleteCharRange(plain, 1, 3, &base));
+    EXPECT_EQ(plain, CString("ade"));
+    // Deleting to the end puts nothing back.
+    CString tail = "ab\\b1 cd";
+    ASSERT_TRUE(DeleteCharRange(tail, 1, 4, &base));
+    EXPECT_EQ(Visible(tail), CString("a"));
+    EXPECT_FALSE(DeleteCharRange(tail, 0, 5, &base));
+}
+
+TEST(TextEditRanges, ReplacingARangeThatHoldsAColourWord)
+{
+    CTextFormat base = BlackArial();
+    CString text = "{\\colortbl \\red255\\green0\\blue0;}ab\\cf0 cde";
+    ASSERT_TRUE(ReplaceCharRange(text, 1, 4, &base, "X"));
+    EXPECT_EQ(Visible(text), CString("aXe"));
+    int bold = 0;
+    COLORREF color = 0;
+    FormatAt(text, 2, base, bold, color);
+    EXPECT_EQ(color, RGB(255, 0, 0)); // e stays red
+    FormatAt(text, 1, base, bold, color);
+    EXPECT_EQ(color, RGB(0, 0, 0)); // X takes the format before the range
+
+    CString simple = "abcd";
+    ASSERT_TRUE(ReplaceCharRange(simple, 1, 3, &base, "{x}"));
+    EXPECT_EQ(simple, CString("a\\{x\\}d"));
+    ASSERT_TRUE(ReplaceCharRange(simple, 0, 1, &base, nullptr));
+    EXPECT_EQ(Visible(simple), CString("{x}d"));
+    EXPECT_FALSE(ReplaceCharRange(simple, 2, 1, &base, "y"));
+    CString full(std::string(4090, 'a').c_str());
+    EXPECT_FALSE(ReplaceCharRange(full, 0, 1, &base, "0123456789"));
+    EXPECT_EQ(full.GetLength(), 4090);
+}
+
+TEST(TextEditRanges, ApplyingAFormatToARange)
+{
+    CTextFormat base = BlackArial();
+    CRtfState bold;
+    bold.Start(&base);
+    bold.m_nBoldPrev = 1;
+    bold.m_bBoldChanged = 1;
+    CString text = "abcde";
+    ASSERT_TRUE(ApplyFormatToRange(text, 1, 4, &base, bold, 4095, 0));
+    EXPECT_EQ(text, CString("a\\b1 bcd\\b0 e"));
+
+    // Red over part of the bold run: a colour table appears, both ends are set.
+    CRtfState red;
+    red.Start(&base);
+    red.m_crColorPrev = RGB(255, 0, 0);
+    red.m_bColorChanged = 1;
+    ASSERT_TRUE(ApplyFormatToRange(text, 2, 3, &base, red, 4095, 0));
+    EXPECT_EQ(Visible(text), CString("abcde"));
+    for (int pos = 0; pos < 5; ++pos)
+    {
+        int b = 0;
+        COLORREF c = 0;
+        FormatAt(text, pos, base, b, c);
+        EXPECT_EQ(b, pos >= 1 && pos <= 3 ? 1 : 0) << pos << " in " << text.GetString();
+        EXPECT_EQ(c, pos == 2 ? RGB(255, 0, 0) : RGB(0, 0, 0)) << pos << " in " << text.GetString();
+    }
+
+    // Bold off over the whole text removes the bold words inside.
+    CRtfState notBold;
+    notBold.Start(&base);
+    notBold.m_nBoldPrev = 0;
+    notBold.m_bBoldChanged = 1;
+    ASSERT_TRUE(ApplyFormatToRange(text, 0, 5, &base, notBold, 4095, 0));
+    EXPECT_EQ(text.Find("\\b1"), -1) << text.GetString();
+    EXPECT_EQ(text.Find("\\b0"), -1) << text.GetString();
+
+    // Too long: the text stays as it was.
+    CString small = "abcde";
+    EXPECT_FALSE(ApplyFormatToRange(small, 1, 4, &base, bold, 8, 0));
+    EXPECT_EQ(small, CString("abcde"));
 }

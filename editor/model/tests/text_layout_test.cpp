@@ -2,6 +2,8 @@
 // wrap positions and the mapping between positions and points; and drawing
 // them onto an image surface.
 #include "editor/model/rich_text.h"
+#include "editor/model/rtf_writer.h"
+#include "editor/model/text_edit.h"
 #include "editor/model/text_layout.h"
 #include "platform/gdi/dc.h"
 
@@ -301,5 +303,109 @@ TEST_F(TextLayoutTest, RotatedTextRunsAlongTheBoxHeight)
         EXPECT_LE(std::abs((minX + maxX) / 2 - 100), 8) << rotation;
         dc.DeleteDC();
         cairo_surface_destroy(surface);
+    }
+}
+
+TEST_F(TextLayoutTest, DeviceUnitsDrawAtTheZoomOfTheContext)
+{
+    // The same text drawn at 1:1 and, in device units, at 1:2.
+    int widths[2] = {0, 0};
+    for (int zoomed = 0; zoomed < 2; ++zoomed)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+        CDC dc;
+        ASSERT_TRUE(dc.AttachSurface(surface));
+        CRect all(0, 0, 400, 200);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        if (zoomed)
+        {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(200, 200);
+            dc.SetViewportExt(100, 100);
+        }
+        CRect box(0, 0, 400, 200);
+        CTextFormat f = fmt;
+        f.m_wAlign = 0x44;
+        ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, "Hello wide world", 0, box, FALSE, zoomed, FALSE, nullptr,
+                       nullptr, nullptr);
+        dc.Flush();
+        cairo_surface_flush(surface);
+        int minX = 1000, maxX = -1;
+        const unsigned char* d = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if ((((const uint32_t*)(d + (size_t)y * stride))[x] & 0xFFFFFF) != 0xFFFFFF)
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+        widths[zoomed] = maxX - minX;
+        dc.DeleteDC();
+        cairo_surface_destroy(surface);
+    }
+    EXPECT_GT(widths[0], 150);
+    EXPECT_NEAR(widths[1], widths[0] / 2, 6);
+}
+
+TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
+{
+    CTextLineTable t;
+    t.Build("abc", 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0);
+    CRtfState state;
+    ZFntRenderTextLine(t, "abc", 0, 0, 0, &state, FALSE); // no device context: logged and left
+    ZFntRenderTextLine(t, nullptr, 0, 0, 0, nullptr, FALSE);
+    ZFntRenderText(0, nullptr, &fmt, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+                   nullptr);
+    ZFntRenderText(0, nullptr, nullptr, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+                   nullptr);
+}
+
+TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
+{
+    // Texts built from pieces that stress wrapping: words of several lengths,
+    // runs of spaces, breaks of both kinds, format words, escaped and stray
+    // braces, and unclosed groups.
+    const char* pieces[] = {"a",      "word ", "  ",         "averyveryverylongword", "\\line ", "\\softline ",
+                            "\\b1 ",  "\\b0 ", "\\fs40 ",   "\\fs12 ",                "\\{",     "{",
+                            "}",      "\\par ", "x\\super 2", "\\nosupersub ",         "\\\\",    "{\\fonttbl "};
+    unsigned seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 150; ++round)
+    {
+        CString text;
+        int n = 1 + next() % 25;
+        for (int i = 0; i < n; ++i)
+            text += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+        int width = 40 + next() % 400;
+        CString before;
+        StripRtfFormatting(text, before, 1);
+
+        RECT box{0, 0, width, 1000};
+        int caret = CountTextChars(text) / 2;
+        int changed = 0;
+        ASSERT_TRUE(WrapTextToWidth(text, box, &fmt, 0, &caret, nullptr, nullptr, changed));
+        CString after;
+        StripRtfFormatting(text, after, 1);
+        EXPECT_EQ(after, before) << text.GetString();
+        EXPECT_GE(caret, 0);
+        EXPECT_LE(caret, CountTextChars(text));
+
+        CString again = text;
+        ASSERT_TRUE(WrapTextToWidth(again, box, &fmt, 0, nullptr, nullptr, nullptr, changed));
+        EXPECT_FALSE(changed) << text.GetString() << " at " << width;
+        EXPECT_EQ(again, text);
+
+        // Every line fits, unless it is one piece that cannot be cut at a space.
+        CTextLineTable t;
+        ASSERT_TRUE(t.Build(text, 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0));
+        for (int line = 0; line < t.GetLineCount(); ++line)
+        {
+            if (t.GetLineWidth(line, FALSE) <= width)
+                continue;
+            int first = LineToCharPos(text, line), end = GetLineEndCharPos(text, line);
+            for (int pos = first + 1; pos < end; ++pos)
+                EXPECT_FALSE(StartsWordAfterSpace(text, pos)) << "line " << line << " of " << text.GetString();
+        }
     }
 }

@@ -79,24 +79,28 @@ int InkIn(Canvas& c, int x0, int y0, int x1, int y1, COLORREF bg = kWhite)
 TEST(SymbolDraw, EveryPrimitiveKindThroughGdiAndGdiPlus)
 {
     Canvas c(kCell * 10 + 10, 300);
-    auto list = [](float y) {
-        return MakeList([&](auto& w) {
-            for (int i = 0; i < 10; ++i)
-                PutKind(w, kKinds[i], 10.0f + kCell * i, y);
-        });
+    auto list = [](float y)
+    {
+        return MakeList(
+            [&](auto& w)
+            {
+                for (int i = 0; i < 10; ++i)
+                    PutKind(w, kKinds[i], 10.0f + kCell * i, y);
+            });
     };
     // GDI, outlined with the DC's pen and filled with its brush.
     CBrush grey(kGrey);
     c.dc.SelectObject(&grey);
-    Walk(list(10), [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &c.dc, PS_SOLID, 0, 1, FALSE); });
+    Walk(list(10), [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &c.dc, PS_SOLID, 0, 1, FALSE); });
     {
         Gdiplus::Graphics g(c.dc.GetSafeHdc());
         Gdiplus::Pen pen(Gdiplus::Color(0, 0, 255), 2.0f);
-        Walk(list(110), [&](BYTE op, const BYTE*& p) {
-            DrawSymbolPrimitivePlus(op, p, &g, &pen, PS_SOLID, RGB(0, 0, 255), 2, FALSE);
-        });
+        Walk(list(110), [&](BYTE op, const BYTE*& p)
+             { DrawSymbolPrimitivePlus(op, p, &g, &pen, PS_SOLID, RGB(0, 0, 255), 2, FALSE); });
         Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0));
-        Walk(list(210), [&](BYTE op, const BYTE*& p) { FillSymbolPrimitivePlus(op, p, &g, &brush, FALSE); });
+        Walk(list(210),
+             [&](BYTE op, const BYTE*& p) { FillSymbolPrimitivePlus(op, p, &g, &brush, FALSE); });
     }
     SaveSnapshot(c, "symbol_primitives");
 
@@ -127,17 +131,23 @@ TEST(SymbolDraw, EveryPrimitiveKindThroughGdiAndGdiPlus)
 TEST(SymbolDraw, SkipAndNullStyleOnlyAdvance)
 {
     Canvas c(100, 100);
-    auto code = MakeList([](auto& w) {
-        PutKind(w, SOP_RECT, 10, 10);
-        PutKind(w, SOP_POLYLINE, 10, 10);
-        PutKind(w, SOP_CIRCLE, 10, 10);
-    });
+    auto code = MakeList(
+        [](auto& w)
+        {
+            PutKind(w, SOP_RECT, 10, 10);
+            PutKind(w, SOP_POLYLINE, 10, 10);
+            PutKind(w, SOP_CIRCLE, 10, 10);
+        });
     const auto before = c.Pixels();
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &c.dc, PS_SOLID, 0, 1, TRUE); });
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &c.dc, kPenStyleNull, 0, 1, FALSE); });
+    Walk(code,
+         [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &c.dc, PS_SOLID, 0, 1, TRUE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &c.dc, kPenStyleNull, 0, 1, FALSE); });
     Gdiplus::Graphics g(c.dc.GetSafeHdc());
-    Walk(code, [&](BYTE op, const BYTE*& p) { FillSymbolPrimitivePlus(op, p, &g, nullptr, FALSE); });
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitivePlus(op, p, nullptr, nullptr, 0, 0, 1, FALSE); });
+    Walk(code,
+         [&](BYTE op, const BYTE*& p) { FillSymbolPrimitivePlus(op, p, &g, nullptr, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitivePlus(op, p, nullptr, nullptr, 0, 0, 1, FALSE); });
     EXPECT_EQ(before, c.Pixels());
 }
 
@@ -146,8 +156,10 @@ TEST(SymbolDraw, DashedRectIsAClosedPolylineOneUnitLarger)
     auto code = MakeList([](auto& w) { w.PutRect(SOP_RECT, CFloatRect(10, 10, 60, 40)); });
     Canvas solid(100, 100), dashed(100, 100);
     solid.dc.SelectStockObject(NULL_BRUSH);
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &solid.dc, PS_SOLID, 0, 1, FALSE); });
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &dashed.dc, PS_DASH, kBlack, 1, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &solid.dc, PS_SOLID, 0, 1, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &dashed.dc, PS_DASH, kBlack, 1, FALSE); });
     SaveSnapshot(dashed, "dashed_rect");
     EXPECT_EQ(0, InkIn(solid, 61, 0, 100, 100));
     EXPECT_EQ(kBlack, solid.At(60, 20));
@@ -160,17 +172,21 @@ TEST(SymbolDraw, DashedRectIsAClosedPolylineOneUnitLarger)
 
 TEST(SymbolDraw, PenlessFilledEllipseCoversTheOutlinedOne)
 {
-    auto code = MakeList([](auto& w) {
-        w.PutRect(SOP_ELLIPSE, CFloatRect(10, 10, 60, 45));
-        w.PutCircle(CFloatPoint(80, 70), CFloatLength{15, 0});
-    });
+    auto code = MakeList(
+        [](auto& w)
+        {
+            w.PutRect(SOP_ELLIPSE, CFloatRect(10, 10, 60, 45));
+            w.PutCircle(CFloatPoint(80, 70), CFloatLength{15, 0});
+        });
     Canvas outlined(100, 100), penless(100, 100);
     CBrush black(kBlack);
     outlined.dc.SelectObject(&black);
     penless.dc.SelectObject(&black);
     penless.dc.SelectStockObject(NULL_PEN);
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &outlined.dc, PS_SOLID, 0, 1, FALSE); });
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &penless.dc, PS_SOLID, 0, 1, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &outlined.dc, PS_SOLID, 0, 1, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &penless.dc, PS_SOLID, 0, 1, FALSE); });
     // The same extent on every side; the drawing layer's fill and outline
     // rasterise the curve itself a pixel apart here and there.
     for (Canvas* c : {&outlined, &penless})
@@ -190,9 +206,11 @@ TEST(SymbolDraw, PenlessFilledEllipseCoversTheOutlinedOne)
 
 TEST(SymbolDraw, RoundRectCornersAreCirclesOfTheSmallerSize)
 {
-    auto code = MakeList([](auto& w) { w.PutRoundRect(CFloatRect(10, 10, 80, 60), CFloatPoint(40, 10)); });
+    auto code =
+        MakeList([](auto& w) { w.PutRoundRect(CFloatRect(10, 10, 80, 60), CFloatPoint(40, 10)); });
     Canvas drawn(100, 100), direct(100, 100);
-    Walk(code, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitive(op, p, &drawn.dc, PS_SOLID, 0, 1, FALSE); });
+    Walk(code, [&](BYTE op, const BYTE*& p)
+         { DrawSymbolPrimitive(op, p, &drawn.dc, PS_SOLID, 0, 1, FALSE); });
     direct.dc.RoundRect(10, 10, 81, 61, 10, 10);
     EXPECT_EQ(direct.Pixels(), drawn.Pixels());
 }
@@ -200,21 +218,27 @@ TEST(SymbolDraw, RoundRectCornersAreCirclesOfTheSmallerSize)
 TEST(SymbolDraw, ClosedPolylineIsAPolygonThroughGdiPlus)
 {
     // A thick square: a polygon mitres its starting corner, open lines leave it notched.
-    auto closed = MakeList([](auto& w) {
-        const CFloatPoint pts[] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}};
-        w.PutPoints(SOP_POLYLINE, 5, pts);
-    });
-    auto open = MakeList([](auto& w) {
-        const CFloatPoint pts[] = {{20, 20}, {80, 20}, {20, 20}};
-        w.PutPoints(SOP_POLYLINE, 3, pts);
-    });
+    auto closed = MakeList(
+        [](auto& w)
+        {
+            const CFloatPoint pts[] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}};
+            w.PutPoints(SOP_POLYLINE, 5, pts);
+        });
+    auto open = MakeList(
+        [](auto& w)
+        {
+            const CFloatPoint pts[] = {{20, 20}, {80, 20}, {20, 20}};
+            w.PutPoints(SOP_POLYLINE, 3, pts);
+        });
     Canvas a(100, 100), b(100, 100);
     Gdiplus::Pen pen(Gdiplus::Color(0, 0, 0), 10.0f);
     {
         Gdiplus::Graphics g(a.dc.GetSafeHdc());
-        Walk(closed, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitivePlus(op, p, &g, &pen, 0, 0, 10, FALSE); });
+        Walk(closed, [&](BYTE op, const BYTE*& p)
+             { DrawSymbolPrimitivePlus(op, p, &g, &pen, 0, 0, 10, FALSE); });
         Gdiplus::Graphics gb(b.dc.GetSafeHdc());
-        Walk(open, [&](BYTE op, const BYTE*& p) { DrawSymbolPrimitivePlus(op, p, &gb, &pen, 0, 0, 10, FALSE); });
+        Walk(open, [&](BYTE op, const BYTE*& p)
+             { DrawSymbolPrimitivePlus(op, p, &gb, &pen, 0, 0, 10, FALSE); });
     }
     EXPECT_EQ(kBlack, a.At(17, 17));
     EXPECT_EQ(kWhite, b.At(17, 17)) << "three points are drawn as open lines";
@@ -240,7 +264,8 @@ TEST(SymbolDraw, ArcAnglesTurnGdiArcsIntoGdiPlusArcs)
         EXPECT_NEAR(c.fStart, s, 0.01f);
         EXPECT_NEAR(c.fSweep, w, 0.01f);
     }
-    EXPECT_EQ(Gdiplus::InvalidParameter, DrawArcGdip(nullptr, nullptr, rc, POINT{0, 0}, POINT{1, 1}));
+    EXPECT_EQ(Gdiplus::InvalidParameter,
+              DrawArcGdip(nullptr, nullptr, rc, POINT{0, 0}, POINT{1, 1}));
     Canvas cv(10, 10);
     Gdiplus::Graphics g(cv.dc.GetSafeHdc());
     EXPECT_EQ(Gdiplus::InvalidParameter, DrawPieGdip(&g, nullptr, rc, POINT{0, 0}, POINT{1, 1}));
@@ -278,12 +303,14 @@ TEST(StyledLine, DashesAreMeasuredAlongSlantedSegments)
     std::vector<POINT> calls;
     struct Rec
     {
-        static void Fn(POINT pos, Gdiplus::Graphics*, CDC*, const CDrawContext*, void* user, CDashPattern&, int)
+        static void Fn(POINT pos, Gdiplus::Graphics*, CDC*, const CDrawContext*, void* user,
+                       CDashPattern&, int)
         {
             static_cast<std::vector<POINT>*>(user)->push_back(pos);
         }
     };
-    WalkSegmentPattern(nullptr, nullptr, nullptr, 0, 0, 100, 200, &calls, pattern, false, false, Rec::Fn);
+    WalkSegmentPattern(nullptr, nullptr, nullptr, 0, 0, 100, 200, &calls, pattern, false, false,
+                       Rec::Fn);
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(0, calls[0].x);
     // 20 units along a 1:2 slope is about 8.9 across and 17.9 down.
