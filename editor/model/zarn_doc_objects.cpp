@@ -6,10 +6,13 @@
 // connectors of a junction that a deletion leaves passing a line through.
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/group.h"
+#include "editor/model/number_format.h"
 #include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -105,6 +108,56 @@ void SelectOnly(CZarnDoc& doc, CFigure* pFig)
     }
     pFig->SetSelected();
     doc.InvalidateObj(pFig);
+}
+// The automatic label of a new figure: a label of the automatic label
+// style (else the current label style) at the document's primary position,
+// stapled to the figure as its figure label.
+void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
+{
+    int nStyle = doc.GetAutoLabelStyleIndex();
+    const CFigStyle* pStyle = (nStyle >= 0 && doc.GetFigStyles()) ? doc.GetFigStyles()->GetFigStyle(nStyle) : nullptr;
+    if (!pStyle)
+    {
+        pStyle = doc.m_pCurLblStyle;
+        nStyle = doc.GetCurLabelStyle();
+    }
+    if (!pStyle)
+        return;
+    CFigAttribs attribs;
+    attribs.Assign(pStyle->m_attribs);
+    // Style fonts are sized in points, figure fonts in document units.
+    LONG& height = attribs.m_font.m_lf.lfHeight;
+    height = -(LONG)(PointsToUnitsF((float)(height < 0 ? -height : height)) + 0.5f);
+    attribs.m_dwBehavior[0] |= 0x800000;
+    attribs.m_dwBehavior[1] |= 0x100 | 0x200;
+
+    const int nPos = doc.m_nFigLblPrimarySector;
+    int nOwnerX, nOwnerY, nLabelX, nLabelY;
+    CSize size = doc.GetFigLabelSize();
+    CRect rect;
+    if (!CStaple::GetPositionAnchors(nPos, nOwnerX, nOwnerY, nLabelX, nLabelY) ||
+        !doc.CalcFigLabelRectSpaced(pFig, size, nPos, rect))
+        return;
+    auto* pLabel = new (std::nothrow)
+        CFigure(rect.TopLeft(), rect.Height(), rect.Width(), attribs, nStyle, TRUE, "", "", FALSE, TRUE, FALSE, &doc);
+    if (!pLabel)
+        return;
+    if (!doc.InsertNewFig(-1, pLabel, TRUE, TRUE, nullptr, TRUE))
+    {
+        delete pLabel;
+        return;
+    }
+    pLabel->SetTexts(pszText, "");
+    pLabel->WrapTextsToBoxes();
+    auto* pStaple = new (std::nothrow) CStaple(&doc);
+    if (!pStaple)
+        return;
+    pStaple->SetFigLabel(pFig, nOwnerX, nOwnerY, pLabel, nLabelX, nLabelY, 0, 0);
+    if (!doc.AddStapleWithNewId(pStaple))
+    {
+        pFig->m_pStaple = pLabel->m_pStaple = nullptr;
+        delete pStaple;
+    }
 }
 } // namespace
 
@@ -204,10 +257,10 @@ CFigure* CZarnDoc::InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL b
     if (nCode != -1)
         bOpened = UndoBeginStep(this, nCode) != 0;
 
-    // The automatic label waits for label placement and text fitting; a
-    // figure asked to have one is added without it.
-    (void)bAutoLabel, (void)pszLabelText, (void)bLabel;
+    (void)bLabel;
     int nAdded = AddFigWithNewId(pFig);
+    if (nAdded && bAutoLabel && pszLabelText && *pszLabelText)
+        AddAutoLabel(*this, pFig, pszLabelText);
     if (bOpened)
         UndoEndStep();
     if (!nAdded)
@@ -489,12 +542,13 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         for (int i = 0; i < 2; ++i)
             ReleaseConPt(pEndFig[i], nEndPt[i]);
 
+    const int nEndId[2] = {pEndFig[0] ? pEndFig[0]->GetId() : -1, pEndFig[1] ? pEndFig[1]->GetId() : -1};
     for (int i = 0; i < 2; ++i)
     {
-        CFigure* pFig = pEndFig[i];
-        // The figure may have gone while the first end was handled (a join
-        // cuts the junction it joined away).
-        if (!pFig || (i == 1 && pFig == pEndFig[0]) || !m_pObjList->Contains(pFig))
+        // Looked up again: handling the first end may have cut figures.
+        CDiagramObject* pObj = nEndId[i] != -1 ? m_pObjList->FindById(nEndId[i]) : nullptr;
+        CFigure* pFig = pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+        if (!pFig || (i == 1 && nEndId[1] == nEndId[0]))
             continue;
         if (pFig->IsPassThroughJunction())
         {

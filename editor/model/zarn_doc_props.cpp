@@ -7,6 +7,7 @@
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/staple.h"
+#include "editor/model/string_helpers.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 
@@ -47,6 +48,7 @@ int CZarnDoc::SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots)
     InvalidateObj(pFig);
     InvalidateConsAtFig(pFig);
     pFig->SetRect(rect, bKeepSnapshots);
+    pFig->WrapTextsToBoxes();
     RecalcConsAtFig(pFig);
     InvalidateObj(pFig);
     InvalidateConsAtFig(pFig);
@@ -116,7 +118,20 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
             text = pszText, inits = pszTextInits ? pszTextInits : "";
         else
             pFig->GetTexts(text, inits);
+        // Wrapping switched off keeps the lines where they were wrapped;
+        // switched on, the lines flow again.
+        if (wrapAfter != wrapBefore)
+        {
+            if (wrapAfter)
+                HardToSoftLineBreaks(text);
+            else
+                SoftToHardLineBreaks(text);
+        }
         pFig->SetTexts(text, inits);
+    }
+    if (bNewText || (pAttribs && mask.m_bFont) || wrapAfter != wrapBefore)
+    {
+        pFig->WrapTextsToBoxes();
         CRect rc = pFig->m_rcBounds;
         pFig->FitToRect(rc, rc.Height(), rc.Width(), TRUE);
     }

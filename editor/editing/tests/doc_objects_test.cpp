@@ -312,6 +312,7 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         CConnector* pJB = NewCon(pJ, pB);
         CConnector* pJC = c.bBranch ? NewCon(pJ, pC) : nullptr;
         ASSERT_TRUE(pJ->IsJunction());
+        const int nJunctionId = pJ->GetId();
         doc->SetModifiedFlag(FALSE);
         const int nObjects = doc->m_pObjList->GetCount();
 
@@ -344,7 +345,7 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
         // Undo brings back every object, link and count as it was.
         EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
         EXPECT_EQ(doc->m_pObjList->GetCount(), nObjects);
-        auto* pJBack = static_cast<CFigure*>(doc->m_pObjList->FindById(pJ->GetId()));
+        auto* pJBack = static_cast<CFigure*>(doc->m_pObjList->FindById(nJunctionId));
         ASSERT_NE(pJBack, nullptr);
         EXPECT_EQ(pJBack->GetConnectedCount(), c.bBranch ? 3 : 2);
         EXPECT_EQ(pA->GetConnectedCount(), 1);
@@ -637,4 +638,55 @@ TEST_F(DocObjectsTest, CuttingAGroupedFigureTakesItOutOfItsGroupFirst)
         EXPECT_TRUE(pGroup->GetId() == nPairId || pGroup->GetId() == nTrioId);
     }
     EXPECT_NE(pBack->m_pGroup, nullptr);
+}
+
+TEST_F(DocObjectsTest, ANewFigureAskingForALabelGetsItStapledInTheSameStep)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    doc->m_nFigLblPrimarySector = 8; // below the figure, centred
+    auto* pFig = new CFigure(doc.get());
+    pFig->m_rcBounds.SetRect(0, 0, 200, 100);
+    pFig->SetTexts("owner", "");
+    ASSERT_EQ(doc->InsertNewFig(UDMAC_CREATEFIG, pFig, TRUE, TRUE, "Name", FALSE), pFig);
+    ASSERT_EQ(doc->m_pObjList->GetFigCount(), 2);
+    ASSERT_EQ(doc->m_pStapleList->GetCount(), 1);
+    auto* pLabel = static_cast<CFigure*>(doc->m_pObjList->GetTailObj());
+    EXPECT_TRUE(pLabel->IsLabel());
+    EXPECT_EQ(pLabel->m_strText, CString("Name"));
+    EXPECT_GE(pLabel->m_rcBounds.top, pFig->m_rcBounds.bottom) << "placed below its figure";
+    auto* pStaple = static_cast<CStaple*>(doc->m_pStapleList->GetHeadObj());
+    EXPECT_EQ(pStaple->m_nStapleType, STAPLE_FIGLBL);
+    EXPECT_EQ(pStaple->m_pFig1, pFig);
+    EXPECT_EQ(pStaple->m_pFig2, pLabel);
+    EXPECT_EQ(pStaple->GetPosition(), 8);
+    EXPECT_EQ(doc->m_nUndoSteps, 1);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
+    EXPECT_EQ(doc->m_pObjList->GetCount(), 0);
+    EXPECT_EQ(doc->m_pStapleList->GetCount(), 0);
+}
+
+TEST_F(DocObjectsTest, APointMadeForAConnectorGoesWithItsLastConnector)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(300, 0, 400, 100);
+    const int nMade = pA->m_conPts.AddConPt(CFloatPoint(2048, 512), "", 1, -1);
+    const int nNamed = pA->m_conPts.AddConPt(CFloatPoint(2048, 1536), "named", 0, -1);
+    auto conAt = [&](int nPt) {
+        return doc->CreateConnector(pA, pB, nPt, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1);
+    };
+    CConnector* pFirst = conAt(nMade);
+    CConnector* pSecond = conAt(nMade);
+    CConnector* pNamed = conAt(nNamed);
+    CConPtList* pList = pA->m_conPts.GetList(TRUE);
+
+    EXPECT_EQ(doc->ReleaseConPt(pA, nMade), 0) << "still in use";
+    doc->DeleteCon(pFirst, FALSE, FALSE, FALSE);
+    EXPECT_NE(pList->FindById(nMade), nullptr);
+    doc->DeleteCon(pSecond, FALSE, TRUE, FALSE);
+    EXPECT_NE(pList->FindById(nMade), nullptr) << "kept on request";
+    EXPECT_NE(doc->ReleaseConPt(pA, nMade), 0);
+    EXPECT_EQ(pList->FindById(nMade), nullptr);
+    doc->DeleteCon(pNamed, FALSE, FALSE, FALSE);
+    EXPECT_NE(pList->FindById(nNamed), nullptr) << "a point of the user's own stays";
 }

@@ -331,12 +331,12 @@ TEST_F(UndoObjectsTest, ColourRecordsRestoreOnlyTheColours)
 
 TEST_F(UndoObjectsTest, ShadowSettingsComeBack)
 {
-    CShadowEffect shadow;
+    ASSERT_NE(doc->m_pShadow, nullptr);
+    CShadowEffect& shadow = *doc->m_pShadow;
     shadow.m_nShadowEffectType = 1;
     shadow.m_nShadowX = 8;
     shadow.m_nShadowY = 6;
     shadow.m_nShadowBlurRadius = 4;
-    doc->m_pShadow = &shadow;
     const CShadowEffect before = shadow;
 
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETSHADOWS), 1);
@@ -348,7 +348,6 @@ TEST_F(UndoObjectsTest, ShadowSettingsComeBack)
 
     EXPECT_EQ(Undo(doc.get()), UDMAC_SETSHADOWS);
     EXPECT_TRUE(shadow.IsEqual(before));
-    doc->m_pShadow = nullptr;
 }
 
 TEST_F(UndoObjectsTest, StyleColourRecordClaimingTooManyStylesClearsTheHistory)
