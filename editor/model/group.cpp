@@ -6,19 +6,10 @@
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace
 {
-int OwnFontHeight(const CFigure& fig)
-{
-    int n = std::abs((int)fig.GetLogFont().lfHeight);
-    return n > 0 ? n : 1;
-}
-
-SmallestFontHeightFn g_pSmallestFontHeight = nullptr;
-
 // The handle points that hit tests use: right and bottom one unit inside.
 CPoint HitPoint(const CRect& b, int nHandle)
 {
@@ -37,11 +28,6 @@ CPoint HitPoint(const CRect& b, int nHandle)
     }
 }
 } // namespace
-
-void SetSmallestFontHeightFn(SmallestFontHeightFn fn)
-{
-    g_pSmallestFontHeight = fn;
-}
 
 CGroup::CGroup(const CGroup& other) : CDiagramItem()
 {
@@ -361,7 +347,7 @@ CSize CGroup::GetMinResizeSize() const
         auto* pFig = static_cast<CFigure*>(pObj);
         if (!pFig->HasTextBoxes())
             continue;
-        int f = g_pSmallestFontHeight ? g_pSmallestFontHeight(*pFig) : OwnFontHeight(*pFig);
+        int f = pFig->GetSmallestTextSize();
         if (f > 0 && f < m)
             m = f;
     }

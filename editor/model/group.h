@@ -95,8 +95,3 @@ public:
 private:
     CDiagramList m_members;
 };
-
-// The smallest font height of a figure's texts; installed by the text code.
-// Without it a figure gives the magnitude of its own font height.
-using SmallestFontHeightFn = int (*)(const class CFigure& fig);
-void SetSmallestFontHeightFn(SmallestFontHeightFn fn);

@@ -24,6 +24,20 @@ public:
     std::vector<UINT> beeps;
 };
 
+class CQuestionDialogs : public CFakeDialogs
+{
+public:
+    int AskQuestion(UINT nTextId, BOOL& bAskAgain) override
+    {
+        asked.push_back(nTextId);
+        bAskAgain = askAgain;
+        return reply;
+    }
+    std::vector<UINT> asked;
+    int reply = IDYES;
+    BOOL askAgain = TRUE;
+};
+
 std::vector<int> MemberIds(const CGroup& g)
 {
     std::vector<int> ids;
@@ -365,4 +379,36 @@ TEST_F(GroupUndoTest, ClipboardRecordCallsTheTestHookElseTheClipboard)
     UndoLog(doc.get(), UDOC_TOCLIPBD);
     doc->UndoEndStep();
     EXPECT_EQ(Undo(doc.get()), UDMAC_COPYOBJS);
+}
+
+TEST_F(GroupUndoTest, ApplyToGroupsIsAskedThenRemembered)
+{
+    CQuestionDialogs dialogs;
+    IZarnDialogs* pPrevious = SetZarnDialogs(&dialogs);
+    CFigure* a = Fig(0);
+    CFigure* b = Fig(100);
+    CFigure* c = Fig(200);
+    int answer = -1;
+    Select({c});
+    EXPECT_EQ(doc->AskApplyToGroups(answer), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(dialogs.asked.empty()) << "nothing grouped: no question";
+
+    GroupOf({a, b});
+    ZarnSettings().PromptForApplyToGroups = 1;
+    dialogs.reply = IDCANCEL;
+    EXPECT_NE(doc->AskApplyToGroups(answer), 0);
+    EXPECT_EQ(answer, 1) << "any reply but No means yes";
+    EXPECT_EQ(dialogs.asked, (std::vector<UINT>{820}));
+
+    dialogs.reply = IDNO;
+    dialogs.askAgain = FALSE;
+    doc->AskApplyToGroups(answer);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ZarnSettings().PromptForApplyToGroups, 0);
+    dialogs.reply = IDYES;
+    doc->AskApplyToGroups(answer);
+    EXPECT_EQ(answer, 0) << "not asked again: the remembered No holds";
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    SetZarnDialogs(pPrevious);
 }

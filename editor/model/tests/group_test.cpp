@@ -1,6 +1,7 @@
 // CGroup and CGroupList: members by identifier, copies, bounds, handles,
 // resize rectangles and the list's renumbering and linking.
 #include "editor/model/figure.h"
+#include "editor/model/tests/fake_fig_tables.h"
 #include "editor/model/group.h"
 #include "editor/model/zarn_doc.h"
 
@@ -161,4 +162,22 @@ TEST_F(GroupTest, ListFindsRenumbersAndLinksTheOuterGroupLast)
     EXPECT_EQ(counter, 11);
     list.DeleteAll();
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(GroupTest, MinimumResizeKeepsTheSmallestTextFourUnitsHigh)
+{
+    CFakeFigTables tables;
+    CFakeSymbol box;
+    box.textBoxes.push_back(RECT{0, 0, 2048, 2048});
+    tables.symbols[3] = box;
+    CGroup g;
+    CFigure* pText = Fig(1, 0, 0, 200, 100);
+    pText->m_attribs.m_nSymbol = 3;
+    pText->m_attribs.m_font.m_lf.lfHeight = -40;
+    pText->SetTexts("\\fs16 small\\fs80 large", "");
+    g.AddObject(pText);
+    g.AddObject(Fig(2, 200, 0, 400, 100));
+    // The smallest text is 8 units high; at half the bounds (400 x 100) it
+    // would be 4.
+    EXPECT_EQ(g.GetMinResizeSize(), CSize(200, 50));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(TextEditWords, BoundariesStopInFrontOfWordsNotSpaces)
 {
     // Positions: H0 i1 ' '2 t3 h4 e5 r6 e7 ,8 ' '9 SB10 n11 o12 LINE13 w14 end15
@@ -258,4 +260,33 @@ TEST(TextEditRanges, ApplyingAFormatToARange)
     CString small = "abcde";
     EXPECT_FALSE(ApplyFormatToRange(small, 1, 4, &base, bold, 8, 0));
     EXPECT_EQ(small, CString("abcde"));
+}
+
+TEST(TextEditRanges, SubscriptSizeAndFaceOnARange)
+{
+    CTextFormat base = BlackArial();
+    CRtfState req;
+    req.Start(&base);
+    req.m_nSubPrev = 1, req.m_bSubChanged = 1;
+    req.m_nSizePrev = 20, req.m_bSizeChanged = 1;
+    std::strcpy(req.m_szFacePrev, "Courier New");
+    req.m_bFaceChanged = 1;
+    CString text = "a\\super x\\nosupersub bcde";
+    ASSERT_TRUE(ApplyFormatToRange(text, 2, 4, &base, req, 4095, 0));
+    EXPECT_EQ(Visible(text), CString("axbcde"));
+    struct Want
+    {
+        int pos, sub, super, size;
+        const char* face;
+    } wants[] = {{1, 0, 1, 10, "Arial"}, {2, 1, 0, 20, "Courier New"}, {3, 1, 0, 20, "Courier New"},
+                 {4, 0, 0, 10, "Arial"}, {5, 0, 0, 10, "Arial"}};
+    for (const Want& w : wants)
+    {
+        CRtfState s;
+        ASSERT_TRUE(GetFormatAtCharPos(text, w.pos, &base, &s, 0));
+        EXPECT_EQ(s.m_nSubPrev, w.sub) << w.pos << " in " << text.GetString();
+        EXPECT_EQ(s.m_nSuperPrev, w.super) << w.pos << " in " << text.GetString();
+        EXPECT_EQ(s.m_nSizePrev, w.size) << w.pos << " in " << text.GetString();
+        EXPECT_STREQ(s.m_szFacePrev, w.face) << w.pos << " in " << text.GetString();
+    }
 }

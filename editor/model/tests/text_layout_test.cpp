@@ -409,3 +409,37 @@ TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
         }
     }
 }
+
+TEST_F(TextLayoutTest, WrappedTextDrawsInsideANarrowBox)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 400);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachSurface(surface));
+    CRect all(0, 0, 300, 400);
+    dc.FillSolidRect(&all, RGB(255, 255, 255));
+    CRect box(60, 10, 240, 390);
+    CString text = "The quick brown fox jumps over the \\b1 lazy\\b0  dog and keeps running far away";
+    CTextFormat f = fmt;
+    f.m_wAlign = 0x42;
+    int changed = 0;
+    ASSERT_TRUE(WrapTextToWidth(text, box, &f, 0, nullptr, nullptr, nullptr, changed));
+    EXPECT_TRUE(changed);
+    ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, text, 0, box, FALSE, FALSE, FALSE, nullptr, nullptr, nullptr);
+    CBrush frame(RGB(255, 0, 0));
+    dc.FrameRect(&box, &frame);
+    dc.Flush();
+    std::string out = std::string(testing::TempDir()) + "text_layout_wrapped.png";
+    cairo_surface_write_to_png(surface, out.c_str());
+    int minX = 1000, maxX = -1;
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            COLORREF c = dc.GetPixel(x, y);
+            if (c != RGB(255, 255, 255) && c != RGB(255, 0, 0))
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+        }
+    EXPECT_GE(minX, box.left);
+    EXPECT_LT(maxX, box.right);
+    dc.DeleteDC();
+    cairo_surface_destroy(surface);
+}
