@@ -814,6 +814,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             {
                 pFig->m_attribs = scratch.m_attribs;
                 pFig->m_nStyle = scratch.m_nStyle;
+                pFig->m_strText = scratch.m_strText;
+                pFig->m_strTextInits = scratch.m_strTextInits;
                 if (scratch.m_conPts.HasOwnList())
                     pFig->m_conPts.SetListCopy(scratch.m_conPts.GetList(TRUE));
                 else

@@ -4,6 +4,7 @@
 #include "editor/model/conpt_list.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/rtf_writer.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 
@@ -92,7 +93,18 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
         if (mask.m_bShadow)
             m_attribs.m_bShadow = pAttribs->m_bShadow;
         if (mask.m_bTextFormat)
+        {
+            // A new alignment replaces the alignment words of the text.
+            WORD changed = m_attribs.m_wTextFormat ^ pAttribs->m_wTextFormat;
             m_attribs.m_wTextFormat = pAttribs->m_wTextFormat;
+            if (changed & 0x77)
+            {
+                CString text, inits;
+                GetTexts(text, inits);
+                if (RemoveTextAlignment(text, changed & 0x07, changed & 0x70))
+                    SetTexts(text, inits);
+            }
+        }
         if (mask.m_bBindToStyle)
             m_attribs.m_bBindToStyle = pAttribs->m_bBindToStyle;
         if (mask.m_bHideText)

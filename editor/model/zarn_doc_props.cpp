@@ -6,11 +6,14 @@
 #include "editor/model/conpt_list.h"
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/rich_text.h"
+#include "editor/model/rtf_writer.h"
 #include "editor/model/staple.h"
 #include "editor/model/string_helpers.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -108,16 +111,48 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
                 pCon->m_nConPtId2 = -1;
         }
 
+    const LOGFONT lfOld = pFig->m_attribs.m_font.m_lf;
+    const COLORREF crOld = pFig->m_attribs.m_crTextColor;
     pFig->SetProps(pAttribs, x, y, nWidth, nHeight, nStyle, pConPts, mask, bSectors);
 
-    const DWORD wrapAfter = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
-    if (bNewText || wrapAfter != wrapBefore)
+    CString text, inits;
+    if (bNewText)
+        text = pszText, inits = pszTextInits ? pszTextInits : "";
+    else
+        pFig->GetTexts(text, inits);
+    bool bTextChanged = bNewText;
+    // A one-box text takes the figure's new font whole: the runs that set
+    // what changed lose their own format words.
+    if (pAttribs && (mask.m_bFont || mask.m_bTextColor) && pFig->GetTextBoxCount() == 1 && IsUndoStepOpen())
     {
-        CString text, inits;
-        if (bNewText)
-            text = pszText, inits = pszTextInits ? pszTextInits : "";
-        else
-            pFig->GetTexts(text, inits);
+        const LOGFONT& lf = pFig->m_attribs.m_font.m_lf;
+        int kinds[8], n = 0;
+        if (std::strcmp(lf.lfFaceName, lfOld.lfFaceName) != 0)
+            kinds[n++] = RTF_FONT_INLINE, kinds[n++] = RTF_FONT;
+        if (lf.lfWeight != lfOld.lfWeight)
+            kinds[n++] = RTF_BOLD;
+        if (lf.lfItalic != lfOld.lfItalic)
+            kinds[n++] = RTF_ITALIC;
+        if (lf.lfUnderline != lfOld.lfUnderline)
+            kinds[n++] = RTF_UNDERLINE;
+        if (lf.lfHeight != lfOld.lfHeight)
+            kinds[n++] = RTF_FONTSIZE;
+        if (pFig->m_attribs.m_crTextColor != crOld)
+            kinds[n++] = RTF_COLOR;
+        int nColorRemoved = 0, nFontRemoved = 0;
+        if (n && RemoveFormatWordsAll(text, nColorRemoved, nFontRemoved, kinds, n))
+        {
+            bTextChanged = true;
+            if (nColorRemoved)
+                PruneColorTable(text, kMaxFigText, 1);
+            if (nFontRemoved)
+                PruneFontTable(text, kMaxFigText, 1);
+        }
+    }
+
+    const DWORD wrapAfter = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
+    if (bTextChanged || wrapAfter != wrapBefore)
+    {
         // Wrapping switched off keeps the lines where they were wrapped;
         // switched on, the lines flow again.
         if (wrapAfter != wrapBefore)
@@ -129,7 +164,7 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
         }
         pFig->SetTexts(text, inits);
     }
-    if (bNewText || (pAttribs && mask.m_bFont) || wrapAfter != wrapBefore)
+    if (bTextChanged || (pAttribs && mask.m_bFont) || wrapAfter != wrapBefore)
     {
         pFig->WrapTextsToBoxes();
         CRect rc = pFig->m_rcBounds;

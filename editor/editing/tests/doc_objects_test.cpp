@@ -690,3 +690,28 @@ TEST_F(DocObjectsTest, APointMadeForAConnectorGoesWithItsLastConnector)
     doc->DeleteCon(pNamed, FALSE, FALSE, FALSE);
     EXPECT_NE(pList->FindById(nNamed), nullptr) << "a point of the user's own stays";
 }
+
+TEST_F(DocObjectsTest, ANewFontReplacesTheRunsThatSetWhatChanged)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    CFigure* pFig = NewFig(0, 0, 300, 100);
+    pFig->m_attribs.m_nSymbol = 1; // one text box
+    ASSERT_EQ(pFig->GetTextBoxCount(), 1);
+    pFig->SetTexts("\\b1 bold\\b0  and \\i1 italic\\i0  text", "");
+    CFigAttribs attribs;
+    attribs.Assign(pFig->m_attribs);
+    attribs.m_font.m_lf.lfWeight = 700;
+    CFigPropMask font;
+    font.m_bFont = TRUE;
+
+    UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, font, FALSE, 0), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pFig->m_attribs.m_font.m_lf.lfWeight, 700);
+    EXPECT_EQ(pFig->m_strText.Find("\\b"), -1) << (const char*)pFig->m_strText;
+    EXPECT_NE(pFig->m_strText.Find("\\i1"), -1) << "italic did not change";
+
+    Undo(doc.get());
+    EXPECT_EQ(pFig->m_strText, CString("\\b1 bold\\b0  and \\i1 italic\\i0  text"));
+    EXPECT_NE(pFig->m_attribs.m_font.m_lf.lfWeight, 700);
+}
