@@ -260,6 +260,9 @@ public:
     // True when the text (of the section, -1 the whole) changed.
     bool SetFigText(CFigure* pFig, const char* pszText, const char* pszInits, int nSection);
     int SetFigTextRotation(CFigure* pFig, int nRotation, BOOL bGroupedAllowed);
+    // Deselects every selected object (from the newest) and then every
+    // selected group; nothing when no object is selected.
+    void ClearSelection(BOOL bRepaint);
 
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }

@@ -125,3 +125,23 @@ int CZarnDoc::SetFigTextRotation(CFigure* pFig, int nRotation, BOOL bGroupedAllo
     SetModifiedFlag(TRUE);
     return 1;
 }
+
+void CZarnDoc::ClearSelection(BOOL bRepaint)
+{
+    if (!m_pSelList || m_pSelList->IsEmpty())
+        return;
+    while (!m_pSelList->IsEmpty())
+    {
+        auto* pObj = static_cast<CDiagramObject*>(m_pSelList->RemoveTail());
+        if (bRepaint && pObj->IsSelected())
+            InvalidateObj(pObj);
+        pObj->ClearSelected();
+    }
+    m_pSelList->m_nFigCount = m_pSelList->m_nConCount = 0;
+    for (POSITION pos = m_pGroupList ? m_pGroupList->GetHeadPosition() : nullptr; pos;)
+    {
+        auto* pGroup = static_cast<CGroup*>(m_pGroupList->GetNext(pos));
+        if (pGroup->IsSelected())
+            DeselectGroup(pGroup, bRepaint);
+    }
+}

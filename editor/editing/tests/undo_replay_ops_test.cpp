@@ -237,3 +237,31 @@ TEST_F(UndoReplayOpsTest, DeletingAGroupedObjectLeavesNoDanglingMember)
     pB->GetDrawRect(rcB, 0, 0);
     EXPECT_EQ(bounds, rcB) << "only the member still there counts";
 }
+
+TEST_F(UndoReplayOpsTest, ClearingTheSelectionDeselectsObjectsAndGroups)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pB);
+    auto* pGroup = new CGroup;
+    pGroup->SetId(doc->m_nNextGrpId++);
+    ASSERT_TRUE(pGroup->AddObject(pA));
+    ASSERT_TRUE(pGroup->AddObject(pB));
+    ASSERT_TRUE(doc->AppendGroup(pGroup));
+
+    doc->ClearSelection(TRUE);
+    EXPECT_FALSE(pGroup->IsSelected()) << "nothing selected: nothing to do";
+
+    for (CDiagramObject* pObj : {(CDiagramObject*)pA, (CDiagramObject*)pCon})
+    {
+        pObj->SetSelected();
+        doc->m_pSelList->AddTail(pObj);
+    }
+    pGroup->SetSelected();
+    doc->ClearSelection(TRUE);
+    EXPECT_TRUE(doc->m_pSelList->IsEmpty());
+    EXPECT_EQ(doc->m_pSelList->GetFigCount(), 0);
+    EXPECT_FALSE(pA->IsSelected());
+    EXPECT_FALSE(pCon->IsSelected());
+    EXPECT_FALSE(pGroup->IsSelected());
+}
