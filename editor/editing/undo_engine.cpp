@@ -9,6 +9,7 @@
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/prop_masks.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
@@ -214,37 +215,6 @@ CConStyle* FindConStyle(CZarnDoc& doc, const CString& name)
     return pLib ? pLib->GetConStyle(pLib->FindByName(name)) : nullptr;
 }
 
-// Flipping swaps the connector's ends and mirrors its label along it; doing
-// it a second time gives the connector as it was.
-void FlipConnectorBack(CZarnDoc& doc, CConnector* pCon)
-{
-    pCon->SwapEnds();
-    for (POSITION pos = doc.m_pStapleList ? doc.m_pStapleList->GetTailPosition() : nullptr; pos;)
-    {
-        auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetPrevObj(pos));
-        if (pStaple->m_pCon != pCon || !(pStaple->IsConLabel() || pStaple->IsLatLabel()))
-            continue;
-        pStaple->m_nConPos = 255 - pStaple->m_nConPos;
-        if (pStaple->IsLatLabel() && pStaple->m_nLateralConsistency == 1)
-            pStaple->m_nLateralOffset = -pStaple->m_nLateralOffset;
-        break;
-    }
-}
-
-// Recomputes the connectors ending at the figure.
-void RecalcConsAtFig(CZarnDoc& doc, CFigure* pFig)
-{
-    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
-    {
-        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-        if (pObj->GetKind() != OBJKIND_CONNECTOR)
-            continue;
-        auto* pCon = static_cast<CConnector*>(pObj);
-        if (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig)
-            pCon->Recalc();
-    }
-}
-
 // Puts a rebuilt object back into its list at the recorded 1-based
 // position; a selected one rejoins the selection.
 bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPos)
@@ -256,9 +226,14 @@ bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPo
                                                         : doc.AppendStaple(pObj);
     if (!nAdded)
         return false;
-    int nLast = pList->GetCount() - 1;
-    if (nPos >= 1 && nPos - 1 != nLast)
-        pList->MoveToIndex(nLast, nPos - 1);
+    int nLast = pList->GetCount();
+    if (nPos >= 1 && nPos != nLast)
+    {
+        if (pObj->GetKind() == OBJKIND_STAPLE)
+            doc.MoveStapleToIndex(nLast, nPos);
+        else
+            doc.MoveObjToZPos(nLast, nPos, TRUE);
+    }
     if (pObj->IsSelected() && pObj->GetKind() != OBJKIND_STAPLE && doc.m_pSelList &&
         !doc.m_pSelList->Contains(pObj))
         doc.m_pSelList->AddTail(pObj);
@@ -821,7 +796,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
                 else
                     pFig->m_conPts.ClearOwnList();
                 pFig->LinkStyleConPts();
-                RecalcConsAtFig(doc, pFig);
+                doc.RecalcConsAtFig(pFig);
+                doc.InvalidateConsAtFig(pFig);
                 bRepaint = true;
             }
             break;
@@ -868,7 +844,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopString(inits).PopString(text).PopInt32(section).PopInt32(id);
             if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
             {
-                pFig->SetTexts(text, inits, section);
+                doc.SetFigText(pFig, text, inits, section);
                 bRepaint = true;
             }
             break;
@@ -938,6 +914,9 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
                 break;
             }
             pStaple->ResolveIds(doc.m_pObjList);
+            doc.InvalidateObj(pStaple->m_pCon);
+            doc.InvalidateObj(pStaple->m_pFig1);
+            doc.InvalidateObj(pStaple->m_pFig2);
             bRepaint = true;
             break;
         }
@@ -947,7 +926,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopInt16(rotate).PopInt32(id);
             if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
             {
-                pFig->m_nTextRotate = rotate;
+                doc.SetFigTextRotation(pFig, rotate, TRUE);
                 bRepaint = true;
             }
             break;
@@ -962,37 +941,41 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
                 break;
             if (pFig)
             {
-                if (own)
-                    pFig->m_conPts.SetListCopy(scratch.m_conPts.GetList(TRUE));
-                else
-                    pFig->m_conPts.ClearOwnList();
-                pFig->LinkStyleConPts();
-                RecalcConsAtFig(doc, pFig);
+                CFigPropMask mask;
+                mask.m_bConPts = TRUE;
+                doc.ApplyFigProps(pFig, nullptr, 0, 0, 0, 0, -1, nullptr, nullptr,
+                                  own ? scratch.m_conPts.GetList(TRUE) : nullptr, mask, FALSE, TRUE);
                 bRepaint = true;
             }
             break;
         }
         case UDOC_FIGCREATE:
+            s.PopInt32(id);
+            if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
+            {
+                doc.DeleteFig(pFig, TRUE);
+                bRepaint = true;
+            }
+            break;
         case UDOC_CONCREATE:
             s.PopInt32(id);
-            if (CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(id) : nullptr)
+            if (CConnector* pCon = s.IsBad() ? nullptr : FindCon(doc, id))
             {
-                RemoveListedObject(doc, pObj);
+                doc.UnlinkCon(pCon);
+                pCon->m_pFig1 = pCon->m_pFig2 = nullptr;
+                pCon->FId1 = pCon->FId2 = -1;
+                pCon->m_nConPtId1 = pCon->m_nConPtId2 = -1;
+                doc.DeselectCon(pCon, FALSE);
+                doc.DropFromGroupMembers(pCon);
+                RemoveListedObject(doc, pCon);
                 bRepaint = true;
             }
             break;
         case UDOC_STPCREATE:
             s.PopInt32(id);
-            if (CDiagramObject* pStaple = doc.m_pStapleList ? doc.m_pStapleList->FindById(id) : nullptr)
+            if (CStaple* pStaple = s.IsBad() ? nullptr : FindStaple(doc, id))
             {
-                // The objects it tied must not keep a link to it.
-                auto* pTie = static_cast<CStaple*>(pStaple);
-                for (CDiagramObject* pTied : {(CDiagramObject*)pTie->m_pCon, (CDiagramObject*)pTie->m_pFig1,
-                                              (CDiagramObject*)pTie->m_pFig2})
-                    if (pTied && pTied->m_pStaple == pTie)
-                        pTied->m_pStaple = nullptr;
-                doc.m_pStapleList->RemoveAt(doc.m_pStapleList->Find(pStaple));
-                delete pStaple;
+                doc.DeleteStaple(pStaple);
                 bRepaint = true;
             }
             break;
@@ -1001,7 +984,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             int32_t pos = 0;
             s.PopInt32(pos).PopInt32(id);
             CDiagramObject* pObj = doc.m_pObjList ? doc.m_pObjList->FindById(id) : nullptr;
-            if (pObj && doc.m_pObjList->MoveToIndex(doc.m_pObjList->IndexOf(pObj), pos - 1))
+            if (pObj && doc.MoveObjToZPos(doc.m_pObjList->IndexOf(pObj) + 1, pos, TRUE))
                 bRepaint = true;
             break;
         }
@@ -1009,7 +992,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopInt32(id);
             if (CConnector* pCon = s.IsBad() ? nullptr : FindCon(doc, id))
             {
-                FlipConnectorBack(doc, pCon);
+                doc.FlipConnector(pCon, TRUE);
                 bRepaint = true;
             }
             break;
@@ -1212,9 +1195,14 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopInt32(id).PopInt32(text).PopInt32(border).PopRecord(fill);
             if (CFigure* pFig = s.IsBad() ? nullptr : FindFig(doc, id))
             {
-                pFig->m_attribs.m_fill = fill;
-                pFig->m_attribs.m_crBorderColor = (COLORREF)border;
-                pFig->m_attribs.m_crTextColor = (COLORREF)text;
+                CFigAttribs colors;
+                colors.m_fill = fill;
+                colors.m_crBorderColor = (COLORREF)border;
+                colors.m_crTextColor = (COLORREF)text;
+                CFigPropMask mask;
+                mask.m_bBorderColor = mask.m_bTextColor = TRUE;
+                mask.m_fillMask.SetAll(TRUE);
+                doc.ApplyFigProps(pFig, &colors, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE, TRUE);
                 bRepaint = true;
             }
             break;
@@ -1242,11 +1230,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             CEndSymbolsLibrary* pLib = doc.GetEndSymbols();
             int nIndex = (!s.IsBad() && pLib) ? pLib->FindByName(name) : -1;
             CConnector* pCon = nIndex >= 0 && (end == 1 || end == 2) ? FindCon(doc, id) : nullptr;
-            if (pCon)
-            {
-                (end == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2) = nIndex;
+            if (pCon && doc.SetConEndSymbol(pCon, end, nIndex))
                 bRepaint = true;
-            }
             break;
         }
         default:

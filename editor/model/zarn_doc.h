@@ -251,6 +251,22 @@ public:
     // it (chains through junctions, whole groups); used after Undo.
     void RebuildSelection();
 
+    // --- Stacking order, flipping, end symbols, texts (zarn_doc_order.cpp) ---
+    // 1-based positions; NULL, nothing moved, when equal or out of range.
+    CDiagramObject* MoveObjToZPos(int nFrom, int nTo, BOOL bRepaint);
+    CDiagramObject* MoveStapleToIndex(int nFrom, int nTo);
+    // Group member nodes stop pointing at an object about to be deleted.
+    void DropFromGroupMembers(CDiagramObject* pObj);
+    // With undo; 0 when a record cannot be written (nothing changes).
+    int FlipConnector(CConnector* pCon, BOOL bGroupedAllowed);
+    int SetConEndSymbol(CConnector* pCon, int nEnd, int nSymbol);
+    // True when the text (of the section, -1 the whole) changed.
+    bool SetFigText(CFigure* pFig, const char* pszText, const char* pszInits, int nSection);
+    int SetFigTextRotation(CFigure* pFig, int nRotation, BOOL bGroupedAllowed);
+    // Deselects every selected object (from the newest) and then every
+    // selected group; nothing when no object is selected.
+    void ClearSelection(BOOL bRepaint);
+
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
     CConStylesLibrary* GetConStyles() const { return m_pConStyles; }

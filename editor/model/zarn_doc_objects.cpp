@@ -457,6 +457,7 @@ int CZarnDoc::DeleteFig(CFigure* pFig, BOOL bRepaint)
         DiagLog("SMEM            From CZarnDoc::DeleteFig()\n");
         UnregisterGraphic(pFig->m_attribs.m_nPictureType, pFig->m_attribs.m_hPicture);
     }
+    DropFromGroupMembers(pFig);
     delete pFig;
     SetModifiedFlag(TRUE);
     return 1;
@@ -535,6 +536,7 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
     m_pObjList->RemoveAt(pos);
     if (m_pObjList->m_nConCount > 0)
         --m_pObjList->m_nConCount;
+    DropFromGroupMembers(pCon);
     delete pCon;
     SetModifiedFlag(TRUE);
 

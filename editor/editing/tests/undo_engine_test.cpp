@@ -1,4 +1,5 @@
 #include "editor/editing/undo_engine.h"
+#include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/tests/fake_services.h"
@@ -41,9 +42,9 @@ protected:
     }
 
     // Adds a figure with a new identifier in a step of its own.
-    CTestObj* AddFigureStep(CZarnDoc& doc)
+    CFigure* AddFigureStep(CZarnDoc& doc)
     {
-        auto* fig = new CTestObj(&doc, OBJKIND_FIGURE);
+        auto* fig = new CFigure(&doc);
         UndoBeginStep(&doc, UDMAC_CREATEFIG);
         EXPECT_EQ(doc.AddFigWithNewId(fig), 1);
         doc.UndoEndStep();
@@ -125,9 +126,9 @@ TEST_F(UndoEngineTest, TheFiftyFirstStepDropsTheOldest)
 TEST_F(UndoEngineTest, ContinueLastStepMergesIntoThePreviousStep)
 {
     CZarnDoc doc;
-    CTestObj* a = AddFigureStep(doc);
+    CFigure* a = AddFigureStep(doc);
     EXPECT_EQ(doc.UndoContinueLastStep(-3), 1);
-    auto* b = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* b = new CFigure(&doc);
     doc.AddFigWithNewId(b);
     EXPECT_EQ(doc.UndoContinueLastStep(-3), 0) << "not while a step is being built";
     doc.UndoEndStep();
@@ -200,10 +201,10 @@ TEST_F(UndoEngineTest, UndoRestoresTheModifiedFlagOfTheStepsStart)
 TEST_F(UndoEngineTest, UndoPutsStackingOrderAndGroupsBack)
 {
     CZarnDoc doc;
-    std::vector<CTestObj*> figs;
+    std::vector<CFigure*> figs;
     for (int i = 0; i < 3; ++i)
     {
-        figs.push_back(new CTestObj(&doc, OBJKIND_FIGURE));
+        figs.push_back(new CFigure(&doc));
         doc.AddFigWithNewId(figs.back());
     }
     UndoBeginStep(&doc, UDMAC_FRONT);
@@ -238,7 +239,7 @@ TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
     int used = 0, alloc = 0;
     ExhaustBuffer(doc, used, alloc);
     asking.answer = IDCANCEL;
-    auto* refused = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* refused = new CFigure(&doc);
     EXPECT_EQ(doc.AddFigWithNewId(refused), 0);
     RestoreBuffer(doc, used, alloc);
     delete refused;
@@ -262,7 +263,7 @@ TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
     GlobalLock(doc.m_hUndoBuffer);
     used = doc.m_nUndoUsed;
     doc.m_nUndoUsed = doc.m_nUndoAlloc;
-    auto* locked = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* locked = new CFigure(&doc);
     EXPECT_EQ(doc.AddFigWithNewId(locked), 0);
     delete locked;
     doc.m_nUndoUsed = used;
@@ -282,7 +283,7 @@ TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
     UndoBeginStep(&doc, UDMAC_CREATEFIG);
     ExhaustBuffer(doc, used, alloc);
     asking.answer = IDOK;
-    auto* accepted = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* accepted = new CFigure(&doc);
     EXPECT_EQ(doc.AddFigWithNewId(accepted), 1);
     doc.UndoEndStep();
     EXPECT_EQ(doc.m_pObjList->GetCount(), 3);
@@ -299,7 +300,7 @@ TEST_F(UndoEngineTest, WithoutABufferEditsGoOnAndNothingIsStored)
     CZarnDoc doc;
     doc.FreeUndoBuffer();
     EXPECT_EQ(UndoBeginStep(&doc, UDMAC_CREATEFIG), 0);
-    auto* fig = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* fig = new CFigure(&doc);
     EXPECT_EQ(doc.AddFigWithNewId(fig), 1);
     EXPECT_EQ(doc.UndoEndStep(), 1);
     EXPECT_FALSE(doc.CanUndo());
@@ -312,12 +313,12 @@ TEST_F(UndoEngineTest, RollingBackAnOpenOrFailedStepLeavesOlderStepsAlone)
     AnswerShell asking;
     SetZarnShell(&asking);
     CZarnDoc doc;
-    CTestObj* first = AddFigureStep(doc);
+    CFigure* first = AddFigureStep(doc);
     int usedAfterFirst = doc.m_nUndoUsed;
 
     // A command that gives up half way rolls back its own step.
     UndoBeginStep(&doc, UDMAC_CREATECON);
-    doc.AddConWithNewId(new CTestObj(&doc, OBJKIND_CONNECTOR));
+    doc.AddConWithNewId(new CConnector(&doc));
     EXPECT_EQ(Undo(&doc), UDMAC_CREATECON);
     EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{first->GetId()}));
     EXPECT_EQ(doc.m_nUndoUsed, usedAfterFirst);
@@ -326,11 +327,11 @@ TEST_F(UndoEngineTest, RollingBackAnOpenOrFailedStepLeavesOlderStepsAlone)
 
     // The same after a record was refused: only what the failed step wrote goes.
     UndoBeginStep(&doc, UDMAC_PASTE);
-    doc.AddFigWithNewId(new CTestObj(&doc, OBJKIND_FIGURE));
+    doc.AddFigWithNewId(new CFigure(&doc));
     int used = 0, alloc = 0;
     ExhaustBuffer(doc, used, alloc);
     asking.answer = IDCANCEL;
-    auto* refused = new CTestObj(&doc, OBJKIND_FIGURE);
+    auto* refused = new CFigure(&doc);
     EXPECT_EQ(doc.AddFigWithNewId(refused), 0);
     delete refused;
     RestoreBuffer(doc, used, alloc);
@@ -483,7 +484,7 @@ TEST_F(UndoEngineTest, MeasuringAndWritingARecordGiveTheSameSize)
 TEST_F(UndoEngineTest, RecordsOfObjectsThatAreGoneRestoreNothing)
 {
     CZarnDoc doc;
-    CTestObj* kept = AddFigureStep(doc);
+    CFigure* kept = AddFigureStep(doc);
     UndoBeginStep(&doc, UDMAC_DELOBJS);
     CTestObj ghost(&doc, OBJKIND_FIGURE, 77);
     UndoLog(&doc, UDOC_FIGCREATE, &ghost);

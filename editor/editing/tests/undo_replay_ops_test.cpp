@@ -1,0 +1,267 @@
+// Undo replays through the document's own operations: stacking order,
+// staple positions, texts by section, flipped connectors and end symbols;
+// and deleting a grouped object leaves its groups without a dangling member.
+#include "editor/editing/undo_engine.h"
+#include "editor/model/connector.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/group_list.h"
+#include "editor/model/staple.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::vector<int> Ids(const CObjList& list)
+{
+    std::vector<int> ids;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        ids.push_back(list.GetNextObj(pos)->GetId());
+    return ids;
+}
+
+class UndoReplayOpsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = ZarnSettings();
+        InstallStandardUndoEngine();
+        SetZarnShell(&shell);
+        doc.reset(CZarnDoc::CreateObject());
+        ASSERT_NE(doc, nullptr);
+        doc->m_bConnectorJogs = FALSE;
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        SetZarnShell(nullptr);
+        SetUndoEngine(nullptr);
+        ZarnSettings() = saved;
+    }
+    CFigure* AddFig(int l, int t, int r, int b)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_rcBounds.SetRect(l, t, r, b);
+        doc->AppendFig(pFig);
+        pFig->SetId(doc->m_nNextId++);
+        return pFig;
+    }
+    CConnector* AddCon(CFigure* pA, CFigure* pB)
+    {
+        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
+        doc->AppendCon(pCon);
+        pCon->SetId(doc->m_nNextId++);
+        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
+        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
+        return pCon;
+    }
+    CStaple* AddStaple()
+    {
+        auto* pStaple = new CStaple(doc.get());
+        doc->AppendStaple(pStaple);
+        pStaple->SetId(doc->m_nNextStpId++);
+        return pStaple;
+    }
+    CZarnSettings saved;
+    CFakeShell shell;
+    std::unique_ptr<CZarnDoc> doc;
+};
+} // namespace
+
+TEST_F(UndoReplayOpsTest, StackingOrderMovesAndComesBack)
+{
+    CFigure* figs[4];
+    for (int i = 0; i < 4; ++i)
+        figs[i] = AddFig(i * 200, 0, i * 200 + 100, 100);
+    const std::vector<int> before = Ids(*doc->m_pObjList);
+
+    EXPECT_EQ(doc->MoveObjToZPos(2, 2, TRUE), nullptr) << "equal positions change nothing";
+    EXPECT_EQ(doc->MoveObjToZPos(0, 2, TRUE), nullptr) << "positions are 1-based";
+    EXPECT_EQ(doc->MoveObjToZPos(2, 9, TRUE), nullptr);
+    EXPECT_EQ(Ids(*doc->m_pObjList), before);
+
+    // Bring the second figure to the front the way the order commands do.
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FRONT), 1);
+    ASSERT_EQ(UndoLog(doc.get(), UDOC_OBJORDER, static_cast<CDiagramObject*>(figs[1])), 1);
+    EXPECT_EQ(doc->MoveObjToZPos(2, 4, TRUE), figs[1]);
+    doc->UndoEndStep();
+    EXPECT_EQ(Ids(*doc->m_pObjList).back(), figs[1]->GetId());
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FRONT);
+    EXPECT_EQ(Ids(*doc->m_pObjList), before);
+}
+
+TEST_F(UndoReplayOpsTest, CutStapleComesBackAtItsPlaceInTheStapleList)
+{
+    for (int nPlace : {1, 2, 3})
+    {
+        SCOPED_TRACE(nPlace);
+        doc->m_pStapleList->DeleteAll();
+        doc->ClearUndoBuffer();
+        std::vector<CStaple*> staples;
+        for (int i = 0; i < 3; ++i)
+            staples.push_back(AddStaple());
+        const std::vector<int> before = Ids(*doc->m_pStapleList);
+
+        ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
+        ASSERT_EQ(doc->CutStaple(staples[(size_t)nPlace - 1], -1), 1);
+        doc->UndoEndStep();
+        ASSERT_EQ(doc->m_pStapleList->GetCount(), 2);
+
+        EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
+        EXPECT_EQ(Ids(*doc->m_pStapleList), before);
+    }
+    EXPECT_EQ(doc->MoveStapleToIndex(1, 1), nullptr);
+    EXPECT_EQ(doc->MoveStapleToIndex(1, 4), nullptr);
+}
+
+TEST_F(UndoReplayOpsTest, FigureTextIsSetBackWholeAndUnchangedTextRecordsNothing)
+{
+    CFigure* pFig = AddFig(0, 0, 200, 100);
+    pFig->SetTexts("first", "");
+    doc->SetModifiedFlag(FALSE);
+    const int nUsed = doc->m_nUndoUsed;
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_TEXTEDIT), 1);
+    EXPECT_FALSE(doc->SetFigText(pFig, "first", "", -1)) << "same text";
+    EXPECT_TRUE(doc->SetFigText(pFig, "second", "", -1));
+    doc->UndoEndStep();
+    EXPECT_GT(doc->m_nUndoUsed, nUsed);
+    CString text, inits;
+    pFig->GetTexts(text, inits);
+    EXPECT_EQ(text, CString("second"));
+    EXPECT_TRUE(doc->IsModified());
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_TEXTEDIT);
+    pFig->GetTexts(text, inits);
+    EXPECT_EQ(text, CString("first"));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(UndoReplayOpsTest, FlippedConnectorAndItsLabelFlipBack)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(150, 40, 200, 60);
+    CConnector* pCon = AddCon(pA, pB);
+    CStaple* pStaple = AddStaple();
+    pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 40, 127);
+    pStaple->m_nStapleType = STAPLE_LATLBL;
+    pStaple->m_nConPos = 40;
+    pStaple->m_nLateralOffset = 30;
+    pStaple->m_nLateralConsistency = 1;
+
+    // A grouped connector is left alone unless grouped ones are allowed.
+    CGroup group;
+    pCon->m_pGroup = &group;
+    EXPECT_EQ(doc->FlipConnector(pCon, FALSE), 0);
+    EXPECT_EQ(pCon->m_pFig1, pA);
+    pCon->m_pGroup = nullptr;
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FLIP), 1);
+    EXPECT_EQ(doc->FlipConnector(pCon, FALSE), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pCon->m_pFig1, pB);
+    EXPECT_EQ(pStaple->m_nConPos, 255 - 40);
+    EXPECT_EQ(pStaple->m_nLateralOffset, -30);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FLIP);
+    EXPECT_EQ(pCon->m_pFig1, pA);
+    EXPECT_EQ(pCon->m_pFig2, pB);
+    EXPECT_EQ(pStaple->m_nConPos, 40);
+    EXPECT_EQ(pStaple->m_nLateralOffset, 30);
+}
+
+TEST_F(UndoReplayOpsTest, EndSymbolSetThroughTheDocumentComesBackWithItsFill)
+{
+    ASSERT_TRUE(doc->OnNewDocument());
+    CEndSymbolsLibrary* symbols = doc->GetEndSymbols();
+    ASSERT_TRUE(symbols);
+    ASSERT_GE(symbols->GetCount(), 3);
+    CConnector* pCon = AddCon(AddFig(0, 0, 100, 100), AddFig(300, 0, 400, 100));
+    pCon->m_attribs.m_nEnd2 = 1;
+    pCon->m_attribs.m_crColor = RGB(10, 20, 30);
+    pCon->m_attribs.m_crEnd2FillColor = RGB(1, 2, 3);
+
+    EXPECT_EQ(doc->SetConEndSymbol(pCon, 3, 2), 0) << "ends are 1 and 2";
+    EXPECT_EQ(doc->SetConEndSymbol(pCon, 2, 1), 1) << "already there";
+    EXPECT_EQ(doc->SetConEndSymbol(pCon, 2, 99999), 0) << "no such symbol";
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETCONENDSYMBOL), 1);
+    EXPECT_EQ(doc->SetConEndSymbol(pCon, 2, 2), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2, 2);
+    EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor,
+              symbols->GetSymbol(2)->m_bSilhouette ? RGB(10, 20, 30) : (COLORREF)0xFFFFFF);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_SETCONENDSYMBOL);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2, 1);
+    EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor, RGB(1, 2, 3));
+}
+
+TEST_F(UndoReplayOpsTest, DeletingAGroupedObjectLeavesNoDanglingMember)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pB);
+    auto* pGroup = new CGroup;
+    pGroup->SetId(doc->m_nNextGrpId++);
+    for (CDiagramObject* pObj : {(CDiagramObject*)pA, (CDiagramObject*)pB, (CDiagramObject*)pCon})
+        ASSERT_TRUE(pGroup->AddObject(pObj));
+    ASSERT_TRUE(doc->AppendGroup(pGroup));
+    const int nConId = pCon->GetId(), nAId = pA->GetId();
+
+    ASSERT_EQ(doc->DeleteCon(pCon, TRUE, FALSE, FALSE), 1);
+    ASSERT_EQ(doc->DeleteFig(pA, TRUE), 1);
+    int nNodes = 0;
+    for (POSITION pos = pGroup->GetFirstMemberPos(); pos; ++nNodes)
+    {
+        CGroupMember* pNode = pGroup->GetNextMemberNode(pos);
+        if (pNode->m_nId == nConId || pNode->m_nId == nAId)
+            EXPECT_EQ(pNode->m_pObj, nullptr);
+        else
+            EXPECT_EQ(pNode->m_pObj, pB);
+    }
+    EXPECT_EQ(nNodes, 3) << "the members keep their identifiers";
+    CRect bounds, rcB;
+    pGroup->GetBounds(bounds);
+    pB->GetDrawRect(rcB, 0, 0);
+    EXPECT_EQ(bounds, rcB) << "only the member still there counts";
+}
+
+TEST_F(UndoReplayOpsTest, ClearingTheSelectionDeselectsObjectsAndGroups)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pB);
+    auto* pGroup = new CGroup;
+    pGroup->SetId(doc->m_nNextGrpId++);
+    ASSERT_TRUE(pGroup->AddObject(pA));
+    ASSERT_TRUE(pGroup->AddObject(pB));
+    ASSERT_TRUE(doc->AppendGroup(pGroup));
+
+    doc->ClearSelection(TRUE);
+    EXPECT_FALSE(pGroup->IsSelected()) << "nothing selected: nothing to do";
+
+    for (CDiagramObject* pObj : {(CDiagramObject*)pA, (CDiagramObject*)pCon})
+    {
+        pObj->SetSelected();
+        doc->m_pSelList->AddTail(pObj);
+    }
+    pGroup->SetSelected();
+    doc->ClearSelection(TRUE);
+    EXPECT_TRUE(doc->m_pSelList->IsEmpty());
+    EXPECT_EQ(doc->m_pSelList->GetFigCount(), 0);
+    EXPECT_FALSE(pA->IsSelected());
+    EXPECT_FALSE(pCon->IsSelected());
+    EXPECT_FALSE(pGroup->IsSelected());
+}
