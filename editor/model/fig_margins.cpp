@@ -62,7 +62,13 @@ void RepaintFigure(CZarnDoc& doc, CFigure& fig)
 
 void FitToText(CZarnDoc& doc, CFigure& fig, int l, int r, int t, int b)
 {
-    if (g_pfnMarginFit) g_pfnMarginFit(doc, fig, l, r, t, b);
+    if (g_pfnMarginFit)
+    {
+        g_pfnMarginFit(doc, fig, l, r, t, b);
+        return;
+    }
+    const int margins[4] = {l, r, t, b};
+    doc.FitFigToText(&fig, 0, TRUE, margins);
 }
 } // namespace
 
@@ -262,7 +268,10 @@ int CZarnDoc::SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL b
     m_nFigMarginRight = nRight;
     m_nFigMarginTop = nTop;
     m_nFigMarginBottom = nBottom;
-    if (g_pfnLabelSpacing) g_pfnLabelSpacing(*this, figGap, conGap);
+    if (g_pfnLabelSpacing)
+        g_pfnLabelSpacing(*this, figGap, conGap);
+    else
+        ApplyLabelSpacing(figGap, conGap);
     UndoEndStep();
     return 1;
 }

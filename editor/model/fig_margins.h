@@ -1,9 +1,8 @@
-// Figure text margins: what the margin code of the document calls in the
-// layers above the model. Fitting a figure to its text (with connectors
-// re-routed and staples re-placed) belongs to the text-fitting code, and
-// re-placing stapled labels after the label gaps changed to the label code;
-// each installs its routine here. Without one a figure keeps its size and
-// labels stay where they are.
+// Figure text margins: the label gaps of the document, and two routines
+// that replace, while installed, the fit of a figure to its text and the
+// re-placing of labels that applying margins runs (CZarnDoc::FitFigToText,
+// CZarnDoc::ApplyLabelSpacing), so that callers can watch or stand in for
+// them.
 #pragma once
 
 class CZarnDoc;

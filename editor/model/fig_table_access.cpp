@@ -74,7 +74,11 @@ public:
         CFigureSymbol* p = Symbol(pDoc, n);
         return p && SymbolOutlineNearestPoint(*p, rc, pt);
     }
-    bool SymbolPartRect(CZarnDoc*, int, const RECT&, RECT&) override { return false; }
+    bool SymbolPartRect(CZarnDoc* pDoc, int n, const RECT& rc, RECT& out) override
+    {
+        CFigureSymbol* p = Symbol(pDoc, n);
+        return p && p->GetPartRect(rc, out);
+    }
     CConPtHolder* StyleConPts(CZarnDoc* pDoc, int n) override
     {
         CFigStyle* p = Style(pDoc, n);

@@ -275,6 +275,12 @@ public:
     // when a section changed.
     int WrapTextsToBoxes();
 
+    // --- Fitting the figure to its text (zarn_doc_fit.cpp) ---
+    // The rectangle the figure would get for its text (mode as
+    // CalcTextFitSize, margins left, right, top, bottom or NULL); true when
+    // it differs from the present one.
+    BOOL NeedsTextFit(CRect& rect, int nMode, const int* pMargins);
+
 private:
     void CopyCommon(const CFigure& other);
 };

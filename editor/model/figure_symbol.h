@@ -132,6 +132,11 @@ public:
     // Keeps the cut corner of a name tab ("[frame]", combined fragments)
     // twice the text's distance from the tab edges.
     void UpdateNameTabCorner();
+    // The part of the shape that selects the figure even where the figure is
+    // hit only on its outline: the tab of a package, subsystem, frame or
+    // combined fragment, the name compartment of a row box. False for kinds
+    // without one or an Outline list that does not follow the kind's layout.
+    bool GetPartRect(const RECT& rcFigure, RECT& out) const;
 
     // --- Primitive queries (symbol_hit.cpp) ---
     // The Fill list is one primitive with the geometry of the first Outline

@@ -329,6 +329,16 @@ public:
     // undo record was refused and the change was taken back.
     int SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles);
 
+    // --- Fitting figures to their text and label gaps (zarn_doc_fit.cpp,
+    // zarn_doc_label_spacing.cpp) ---
+    // Resizes the figure to its text (margins left, right, top, bottom or
+    // NULL) with an undo record, re-routes its connectors and re-places its
+    // staples; 0 when nothing changed or the record was refused.
+    int FitFigToText(CFigure* pFig, int nMode, BOOL bRepaint, const int* pMargins);
+    // Re-places the stapled labels for the present label gaps after they
+    // were the given old ones.
+    void ApplyLabelSpacing(int nOldFigGap, int nOldConGap);
+
     // Autosave copy and locked file, carried out by the file layer.
     BOOL DeleteAutoSaveTempFile();
     void ReleaseLockFile();
