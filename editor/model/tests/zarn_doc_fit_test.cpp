@@ -161,7 +161,10 @@ TEST_F(DocFitTest, LabelsAtTheOldGapMoveToTheNewOne)
     {
         SCOPED_TRACE(places[i].pos);
         CRect want = labels[i].second;
-        if (places[i].standard) ASSERT_TRUE(doc->CalcFigLabelRect(owner, size, places[i].pos, want, 40));
+        if (places[i].standard)
+        {
+            ASSERT_TRUE(doc->CalcFigLabelRect(owner, size, places[i].pos, want, 40));
+        }
         EXPECT_EQ(labels[i].first->GetBounds(), want);
     }
     // The same gaps again move nothing.
