@@ -1315,6 +1315,8 @@ int DoEditUndo(CZarnDoc& doc)
     if (!doc.m_pUndoBase || doc.m_nUndoUsed <= 0 || doc.m_pUndoWrite <= doc.m_pUndoBase)
         return 0;
     int nCode = Undo(&doc);
+    if (doc.m_pSelList && !doc.m_pSelList->IsEmpty())
+        doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, 0, 1);
     if (nCode == UDMAC_SCALE)
         if (IZarnShell* pShell = GetZarnShell())
             pShell->EnterUIMode(6, 0);

@@ -186,6 +186,18 @@ public:
     void InvalidateObj(CDiagramObject* pObj);
     int InvalidateConsAtFig(CFigure* pFig);
     void RecalcConsAtFig(CFigure* pFig);
+
+    // --- Move set and staple upkeep (zarn_doc_moveset.cpp) ---
+    // Rebuilds m_pMoveSet from the selection: lock flags per object, fixed
+    // horizontal/vertical connectors passing movement on to the figures at
+    // their other ends; returns the number of objects in the move set.
+    int BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepConsLocked, BOOL bEnclosing);
+    // Re-places pins and tied labels whose objects changed, keeps each label
+    // or pin directly in front of its owner and drops broken staples; returns
+    // the last re-placement's result, 0 while updates are suspended.
+    int UpdateStaples(BOOL bRecordOffsets);
+    // Set while geometry is scaled wholesale: UpdateStaples does nothing.
+    static BOOL s_bSuspendStapleUpdates;
     void DeselectFig(CFigure* pFig, BOOL bRepaint);
     void DeselectCon(CConnector* pCon, BOOL bRepaint);
     int GetConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2);

@@ -399,6 +399,31 @@ TEST_F(UndoEngineTest, UndoingAScaleStepReturnsToTheSelectMode)
     EXPECT_EQ(DoEditUndo(doc), 0);
 }
 
+TEST_F(UndoEngineTest, UndoLeavesAMoveSetBuiltFromTheSelection)
+{
+    CZarnDoc doc;
+    CFigure* fig = AddRealFigureStep(doc);
+    CFigure* other = AddRealFigureStep(doc);
+    other->m_rcBounds.SetRect(200, 0, 300, 80);
+    fig->SetSelected();
+    doc.m_pSelList->AddTail(fig);
+
+    UndoBeginStep(&doc, UDMAC_MOVEOBJS);
+    CRect rect = fig->m_rcBounds;
+    ASSERT_EQ(UndoLog(&doc, UDOC_FIGDIM, fig, &rect), 1);
+    fig->m_rcBounds.OffsetRect(40, 0);
+    doc.UndoEndStep();
+
+    EXPECT_EQ(DoEditUndo(doc), UDMAC_MOVEOBJS);
+    EXPECT_EQ(fig->m_rcBounds, CRect(0, 0, 100, 80));
+    ASSERT_NE(doc.m_pMoveSet, nullptr);
+    EXPECT_EQ(doc.m_pMoveSet->GetCount(), 1);
+    EXPECT_TRUE(doc.m_pMoveSet->Contains(fig));
+    EXPECT_TRUE(fig->m_bInMoveSet);
+    EXPECT_EQ(fig->m_nLockFlags, 0);
+    EXPECT_EQ(other->m_nLockFlags, LOCK_FIG_VERT | LOCK_FIG_HORZ);
+}
+
 TEST(UndoTextsTest, MenuTextsOfStepCodes)
 {
     EXPECT_STREQ(GetUndoStepMenuText(UDMAC_MOVEOBJS), "Move");

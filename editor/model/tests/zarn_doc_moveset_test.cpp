@@ -1,0 +1,189 @@
+// Which objects a move takes along and on which axes, and how tied labels
+// follow their connectors after a move.
+#include "editor/model/behavior_flags.h"
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/staple.h"
+#include "editor/model/zarn_doc.h"
+#include "fake_fig_tables.h"
+#include "fake_services.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class MoveSetFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddStandardSymbols(tables);
+        doc.reset(CZarnDoc::CreateObject());
+        ASSERT_NE(doc, nullptr);
+    }
+
+    CFigure* AddFig(int l, int t, int r, int b)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_attribs.m_nSymbol = SYM_BOX;
+        pFig->m_rcBounds.SetRect(l, t, r, b);
+        doc->AddFigWithNewId(pFig);
+        return pFig;
+    }
+    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD w1 = 0)
+    {
+        CConAttribs attribs;
+        attribs.m_dwBehavior[0] = w1;
+        auto* pCon = new CConnector(attribs, -1, doc.get());
+        doc->AddConWithNewId(pCon);
+        if (pA)
+            pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
+        if (pB)
+            pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
+        return pCon;
+    }
+    CStaple* AddConLabel(CConnector* pCon, CFigure* pLabel)
+    {
+        pLabel->m_bLabel = TRUE;
+        auto* pStaple = new CStaple(doc.get());
+        doc->AddStapleWithNewId(pStaple);
+        pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 127, 127);
+        return pStaple;
+    }
+    void Select(CDiagramObject* pObj) { doc->m_pSelList->AddTail(pObj); }
+    bool InMoveSet(CDiagramObject* pObj) { return doc->m_pMoveSet->Contains(pObj) && pObj->m_bInMoveSet; }
+
+    CFakeFigTables tables;
+    std::unique_ptr<CZarnDoc> doc;
+};
+
+using BuildMoveSetTest = MoveSetFixture;
+using UpdateStaplesTest = MoveSetFixture;
+
+TEST_F(BuildMoveSetTest, LocksFollowTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        bool bFixedHorizontal; // the connector A-B must stay horizontal
+        bool bSelectLabel;     // the connector label is selected too
+        BYTE nLockA, nLockB, nLockLabel;
+        bool bConMoves;
+    };
+    const Case cases[] = {
+        // A moves; B rests, so the connector between them stretches.
+        {"plain connector stretches", false, false, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+        // A fixed horizontal connector carries A's vertical movement to B.
+        {"fixed horizontal carries vertical", true, false, 0, LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+        // A selected connector label stays locked: its staple moves it.
+        {"selected label stays locked", false, true, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doc.reset(CZarnDoc::CreateObject());
+        ASSERT_NE(doc, nullptr);
+        CFigure* pA = AddFig(0, 0, 100, 100);
+        CFigure* pB = AddFig(300, 0, 400, 100);
+        CConnector* pCon = AddCon(pA, pB, c.bFixedHorizontal ? BC1_ASSIST : 0);
+        pCon->m_ptEnd1 = CPoint(100, 50);
+        pCon->m_ptEnd2 = CPoint(300, 50);
+        pCon->m_nOrientation = 0;
+        CFigure* pLabel = AddFig(180, 40, 220, 60);
+        AddConLabel(pCon, pLabel);
+        ASSERT_TRUE(pLabel->IsConLabel());
+        Select(pA);
+        if (c.bSelectLabel)
+            Select(pLabel);
+
+        doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+        EXPECT_EQ(pA->m_nLockFlags, c.nLockA);
+        EXPECT_EQ(pB->m_nLockFlags, c.nLockB);
+        EXPECT_EQ(pLabel->m_nLockFlags, c.nLockLabel);
+        EXPECT_TRUE(InMoveSet(pA));
+        EXPECT_EQ(InMoveSet(pB), c.nLockB != (LOCK_FIG_VERT | LOCK_FIG_HORZ));
+        EXPECT_FALSE(InMoveSet(pLabel));
+        EXPECT_EQ(InMoveSet(pCon), c.bConMoves);
+        // The connector's end locks follow the figures at its ends.
+        EXPECT_EQ(pCon->m_nLockFlags & (LOCK_END1_VERT | LOCK_END1_HORZ), 0);
+        EXPECT_EQ(!!(pCon->m_nLockFlags & LOCK_END2_VERT), !!(c.nLockB & LOCK_FIG_VERT));
+        EXPECT_EQ(!!(pCon->m_nLockFlags & LOCK_END2_HORZ), !!(c.nLockB & LOCK_FIG_HORZ));
+    }
+}
+
+TEST_F(BuildMoveSetTest, SelectedConnectorHangingFromARestingFigureStaysLocked)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CConnector* pHanging = AddCon(pA, nullptr);
+    pHanging->m_ptEnd1 = CPoint(100, 50);
+    pHanging->m_ptEnd2 = CPoint(300, 80);
+    CConnector* pLoose = AddCon(nullptr, nullptr);
+    pLoose->m_ptEnd1 = CPoint(0, 300);
+    pLoose->m_ptEnd2 = CPoint(200, 300);
+    Select(pHanging);
+    Select(pLoose);
+
+    doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+    EXPECT_EQ(pHanging->m_nLockFlags, LOCK_END1_VERT | LOCK_END1_HORZ | LOCK_END2_VERT | LOCK_END2_HORZ);
+    EXPECT_FALSE(InMoveSet(pHanging));
+    EXPECT_EQ(pLoose->m_nLockFlags, 0);
+    EXPECT_TRUE(InMoveSet(pLoose));
+    EXPECT_FALSE(InMoveSet(pA));
+
+    // Keeping connectors locked leaves nothing to move; a rebuild empties
+    // the previous set.
+    EXPECT_EQ(doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, TRUE, TRUE), 0);
+    EXPECT_TRUE(doc->m_pMoveSet->IsEmpty());
+    EXPECT_FALSE(pLoose->m_bInMoveSet);
+}
+
+TEST_F(UpdateStaplesTest, ConnectorLabelFollowsAndStaysInFrontOfItsConnector)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(0, 200, 40, 220);
+    CConnector* pCon = AddCon(pA, pB);
+    pCon->m_ptEnd1 = CPoint(100, 50);
+    pCon->m_ptEnd2 = CPoint(300, 50);
+    CStaple* pStaple = AddConLabel(pCon, pLabel);
+    pStaple->ClearSnapshots();
+    ASSERT_LT(doc->m_pObjList->IndexOf(pLabel), doc->m_pObjList->IndexOf(pCon));
+
+    doc->UpdateStaples(0);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pLabel), doc->m_pObjList->IndexOf(pCon) + 1);
+    EXPECT_NEAR(pLabel->GetCenter().x, pStaple->GetConPosPoint().x, 1);
+    EXPECT_NEAR(pLabel->GetCenter().y, pStaple->GetConPosPoint().y, 1);
+
+    // The connector moves down: the label is re-placed on it.
+    pCon->m_ptEnd1.y += 100;
+    pCon->m_ptEnd2.y += 100;
+    ASSERT_TRUE(pStaple->ConnectorMoved());
+    EXPECT_TRUE(doc->UpdateStaples(0));
+    EXPECT_NEAR(pLabel->GetCenter().y, 150, 1);
+    EXPECT_FALSE(pStaple->ConnectorMoved());
+
+    // Suspended, nothing is re-placed.
+    pCon->m_ptEnd1.y += 100;
+    pCon->m_ptEnd2.y += 100;
+    CZarnDoc::s_bSuspendStapleUpdates = TRUE;
+    EXPECT_EQ(doc->UpdateStaples(0), 0);
+    CZarnDoc::s_bSuspendStapleUpdates = FALSE;
+    EXPECT_NEAR(pLabel->GetCenter().y, 150, 1);
+}
+
+TEST_F(UpdateStaplesTest, BrokenStapleIsDroppedAndItsLabelKept)
+{
+    CFigure* pLabel = AddFig(0, 200, 40, 220);
+    CConnector* pCon = AddCon(nullptr, nullptr);
+    pCon->m_ptEnd1 = CPoint(0, 50);
+    pCon->m_ptEnd2 = CPoint(200, 50);
+    CStaple* pStaple = AddConLabel(pCon, pLabel);
+    pStaple->m_pCon = nullptr;
+    doc->UpdateStaples(0);
+    EXPECT_TRUE(doc->m_pStapleList->IsEmpty());
+    EXPECT_TRUE(doc->m_pObjList->Contains(pLabel));
+}
+} // namespace
