@@ -240,6 +240,29 @@ bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPo
     return true;
 }
 
+// Rebuilds a deleted figure or connector from its record and puts it back
+// at its recorded place; true when it came back selected. A record whose
+// object already exists restores nothing.
+template <class T>
+bool RestoreDeletedObject(CZarnDoc& doc, CUndoStream& s, bool (*pop)(CUndoStream&, T&),
+                          T* (*find)(CZarnDoc&, int), bool& bRepaint)
+{
+    auto* pObj = new T(&doc);
+    int32_t pos = 0;
+    if (!pop(s, *pObj) || s.PopInt32(pos).IsBad() || find(doc, pObj->GetId()))
+    {
+        delete pObj;
+        return false;
+    }
+    bRepaint = true;
+    if (!RestoreListed(doc, doc.m_pObjList, pObj, pos))
+    {
+        delete pObj;
+        return false;
+    }
+    return pObj->IsSelected();
+}
+
 // Empties the clipboard when it holds a diagram of this program, then lets
 // what stays on it outlive the program.
 void EmptyOwnClipboard()
@@ -868,37 +891,13 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             break;
         }
         case UDOC_DELFIG:
-        {
-            auto* pFig = new CFigure(&doc);
-            int32_t pos = 0;
-            if (!PopFigureRecord(s, *pFig) || s.PopInt32(pos).IsBad() || FindFig(doc, pFig->GetId()))
-            {
-                delete pFig;
-                break;
-            }
-            if (!RestoreListed(doc, doc.m_pObjList, pFig, pos))
-                delete pFig;
-            else if (pFig->IsSelected())
+            if (RestoreDeletedObject<CFigure>(doc, s, PopFigureRecord, FindFig, bRepaint))
                 bRebuildSelection = true;
-            bRepaint = true;
             break;
-        }
         case UDOC_DELCON:
-        {
-            auto* pCon = new CConnector(&doc);
-            int32_t pos = 0;
-            if (!PopConnectorRecord(s, *pCon) || s.PopInt32(pos).IsBad() || FindCon(doc, pCon->GetId()))
-            {
-                delete pCon;
-                break;
-            }
-            if (!RestoreListed(doc, doc.m_pObjList, pCon, pos))
-                delete pCon;
-            else if (pCon->IsSelected())
+            if (RestoreDeletedObject<CConnector>(doc, s, PopConnectorRecord, FindCon, bRepaint))
                 bRebuildSelection = true;
-            bRepaint = true;
             break;
-        }
         case UDOC_DELSTP:
         {
             auto* pStaple = new CStaple(&doc);
