@@ -9,8 +9,8 @@
 #pragma once
 
 #include "platform/base/geometry.h"
+#include "platform/base/ob_list.h"
 #include "platform/base/win_types.h"
-#include "platform/ui/ob_list.h"
 
 class CZarnDoc;
 class CStaple;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editor/model/diagram_object.h"
-#include "platform/ui/ob_list.h"
+#include "platform/base/ob_list.h"
 
 class CDiagramList : public CObList
 {

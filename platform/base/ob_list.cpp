@@ -1,4 +1,4 @@
-#include "platform/ui/ob_list.h"
+#include "platform/base/ob_list.h"
 
 struct CObList::Node
 {
