@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/base/paths.h"
+#include "platform/registry/hive_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,65 +25,15 @@
 namespace
 {
 
-constexpr size_t kMaxKeyNameLength = 255;
-constexpr size_t kMaxValueNameLength = 16383;
+using hive::kMaxKeyNameLength;
+using hive::kMaxValueNameLength;
+using hive::Node;
+using hive::SameName;
+using hive::Value;
+
 constexpr uintptr_t kRootBase = 0x80000000u;
 constexpr int kHiveCount = 3;
 const char* const kHiveFiles[kHiveCount] = {"classes_root.hive", "current_user.hive", "local_machine.hive"};
-const char* const kHeader = "TTHIVE 1";
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-struct CaseLess
-{
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (size_t i = 0; i < n; ++i)
-        {
-            unsigned char x = (unsigned char)Lower(a[i]), y = (unsigned char)Lower(b[i]);
-            if (x != y)
-                return x < y;
-        }
-        return a.size() < b.size();
-    }
-};
-
-struct Value
-{
-    std::string name;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> data;
-};
-
-struct Node
-{
-    std::string name;
-    Node* parent = nullptr;
-    bool deleted = false;
-    bool isVolatile = false;
-    std::map<std::string, std::shared_ptr<Node>, CaseLess> subkeys;
-    std::vector<Value> values;
-
-    Value* FindValue(const std::string& n)
-    {
-        for (auto& v : values)
-            if (SameName(v.name, n))
-                return &v;
-        return nullptr;
-    }
-};
-
 void MarkDeleted(Node& node)
 {
     node.deleted = true;
@@ -148,198 +99,6 @@ std::string HiveFolder(const Registry& r)
     if (f.empty() || f.back() != '/')
         f += '/';
     return f;
-}
-
-// ---- The hive file: a header line, then "K =<path>" lines each followed by
-// the key's "V =<name> <type> =<data>" lines, then "E". Bytes below 0x21,
-// '%' and 0x7F are written as %XX so every token is one word.
-
-void AppendEscaped(std::string& out, const void* p, size_t n)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    out += '=';
-    const unsigned char* b = (const unsigned char*)p;
-    for (size_t i = 0; i < n; ++i)
-    {
-        unsigned char c = b[i];
-        if (c <= 0x20 || c == '%' || c == 0x7F)
-        {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-        else
-            out += (char)c;
-    }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool Unescape(const std::string& token, std::string& out)
-{
-    if (token.empty() || token[0] != '=')
-        return false;
-    out.clear();
-    for (size_t i = 1; i < token.size(); ++i)
-    {
-        if (token[i] != '%')
-        {
-            out += token[i];
-            continue;
-        }
-        if (i + 2 >= token.size())
-            return false;
-        int hi = HexDigit(token[i + 1]), lo = HexDigit(token[i + 2]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out += (char)(hi * 16 + lo);
-        i += 2;
-    }
-    return true;
-}
-
-void SerializeNode(std::string& out, const Node& node, const std::string& path)
-{
-    if (node.isVolatile)
-        return;
-    out += "K ";
-    AppendEscaped(out, path.data(), path.size());
-    out += '\n';
-    for (const auto& v : node.values)
-    {
-        out += "V ";
-        AppendEscaped(out, v.name.data(), v.name.size());
-        out += ' ';
-        out += std::to_string(v.type);
-        out += ' ';
-        AppendEscaped(out, v.data.data(), v.data.size());
-        out += '\n';
-    }
-    for (const auto& [name, child] : node.subkeys)
-        SerializeNode(out, *child, path.empty() ? child->name : path + "\\" + child->name);
-}
-
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i <= line.size())
-    {
-        size_t sp = line.find(' ', i);
-        if (sp == std::string::npos)
-            sp = line.size();
-        words.push_back(line.substr(i, sp - i));
-        i = sp + 1;
-    }
-    return words;
-}
-
-// Fills root from the file text; false with a reason on any damage.
-bool ParseHive(const std::string& text, Node& root, std::string& why)
-{
-    size_t pos = 0;
-    int lineNo = 0;
-    bool ended = false;
-    Node* current = nullptr;
-    while (pos < text.size())
-    {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos)
-        {
-            why = "the file ends in the middle of a line";
-            return false;
-        }
-        std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        ++lineNo;
-        auto fail = [&](const char* what) {
-            why = "line " + std::to_string(lineNo) + ": " + what;
-            return false;
-        };
-        if (ended)
-            return fail("text after the end marker");
-        if (lineNo == 1)
-        {
-            if (line != kHeader)
-                return fail("not a hive file (bad header)");
-            continue;
-        }
-        if (line == "E")
-        {
-            ended = true;
-            continue;
-        }
-        std::vector<std::string> w = SplitWords(line);
-        if (w[0] == "K" && w.size() == 2)
-        {
-            std::string path;
-            if (!Unescape(w[1], path))
-                return fail("bad key path");
-            current = &root;
-            size_t i = 0;
-            while (!path.empty() && i <= path.size())
-            {
-                size_t bs = path.find('\\', i);
-                if (bs == std::string::npos)
-                    bs = path.size();
-                std::string part = path.substr(i, bs - i);
-                if (part.empty() || part.size() > kMaxKeyNameLength)
-                    return fail("bad key name");
-                auto it = current->subkeys.find(part);
-                if (it == current->subkeys.end())
-                {
-                    auto child = std::make_shared<Node>();
-                    child->name = part;
-                    child->parent = current;
-                    it = current->subkeys.emplace(part, child).first;
-                }
-                current = it->second.get();
-                i = bs + 1;
-            }
-        }
-        else if (w[0] == "V" && w.size() == 4)
-        {
-            if (!current)
-                return fail("value before any key");
-            Value v;
-            std::string data;
-            char* endp = nullptr;
-            errno = 0;
-            unsigned long type = std::strtoul(w[2].c_str(), &endp, 10);
-            if (w[2].empty() || *endp || errno || type > 0xFFFFFFFFul)
-                return fail("bad value type");
-            if (!Unescape(w[1], v.name) || !Unescape(w[3], data) || v.name.size() > kMaxValueNameLength)
-                return fail("bad value");
-            v.type = (DWORD)type;
-            v.data.assign(data.begin(), data.end());
-            if (Value* old = current->FindValue(v.name))
-                *old = std::move(v);
-            else
-                current->values.push_back(std::move(v));
-        }
-        else
-            return fail("unknown line");
-    }
-    if (lineNo == 0)
-    {
-        why = "the file is empty";
-        return false;
-    }
-    if (!ended)
-    {
-        why = "the file ends before its end marker (truncated)";
-        return false;
-    }
-    return true;
 }
 
 bool ReadFile(const std::string& path, std::string& text, int& err)
@@ -423,7 +182,7 @@ LONG EnsureLoaded(Registry& r, int idx)
         return h.brokenError;
     }
     std::string why;
-    if (ParseHive(text, *h.root, why))
+    if (hive::ParseHive(text, *h.root, why))
     {
         h.loaded = true;
         return ERROR_SUCCESS;
@@ -452,9 +211,7 @@ LONG FlushHive(Registry& r, int idx, bool durable = false)
     Hive& h = r.hives[idx];
     if (!h.loaded || !h.dirty)
         return ERROR_SUCCESS;
-    std::string text = std::string(kHeader) + "\n";
-    SerializeNode(text, *h.root, "");
-    text += "E\n";
+    std::string text = hive::SerializeHive(*h.root);
     std::string folder = HiveFolder(r);
     std::string path = folder + kHiveFiles[idx];
     std::string tmp = path + ".tmp-" + std::to_string(::getpid());
@@ -537,6 +294,24 @@ LONG Resolve(Registry& r, HKEY h, Target& t)
     t.access = it->second.access;
     return ERROR_SUCCESS;
 }
+
+// The prologue of every call through a key: holds the registry's lock for the
+// whole call, resolves the handle and checks the access right the call needs
+// (0: none). rc is ERROR_SUCCESS or the error the call answers.
+struct KeyCall
+{
+    explicit KeyCall(HKEY h, REGSAM need = 0) : r(Reg()), lock(r.mu)
+    {
+        rc = Resolve(r, h, t);
+        if (rc == ERROR_SUCCESS && (t.access & need) != need)
+            rc = ERROR_ACCESS_DENIED;
+    }
+
+    Registry& r;
+    std::lock_guard<std::mutex> lock;
+    Target t;
+    LONG rc = ERROR_SUCCESS;
+};
 
 // Splits a sub-key path at '\'; one trailing '\' is allowed.
 LONG SplitPath(LPCSTR sub, std::vector<std::string>& parts)
@@ -639,17 +414,14 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY ph
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    KeyCall k(hKey);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
     std::shared_ptr<Node> node;
-    rc = Find(t.node, lpSubKey, node);
+    LONG rc = Find(k.t.node, lpSubKey, node);
     if (rc != ERROR_SUCCESS)
         return rc;
-    *phkResult = NewHandle(r, t.hive, node, samDesired);
+    *phkResult = NewHandle(k.r, k.t.hive, node, samDesired);
     return ERROR_SUCCESS;
 }
 
@@ -659,18 +431,15 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, R
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    KeyCall k(hKey);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
     std::vector<std::string> parts;
-    rc = SplitPath(lpSubKey, parts);
+    LONG rc = SplitPath(lpSubKey, parts);
     if (rc != ERROR_SUCCESS)
         return rc;
     bool wantVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
-    std::shared_ptr<Node> n = t.node;
+    std::shared_ptr<Node> n = k.t.node;
     size_t i = 0;
     for (; i < parts.size(); ++i)
     {
@@ -682,7 +451,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, R
     bool created = i < parts.size();
     if (created)
     {
-        if (!(t.access & KEY_CREATE_SUB_KEY))
+        if (!(k.t.access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
         if (n->isVolatile && !wantVolatile)
             return ERROR_CHILD_MUST_BE_VOLATILE;
@@ -696,10 +465,10 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, R
             n = child;
         }
     }
-    *phkResult = NewHandle(r, t.hive, n, samDesired);
+    *phkResult = NewHandle(k.r, k.t.hive, n, samDesired);
     if (lpdwDisposition)
         *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return created ? Changed(r, t) : ERROR_SUCCESS;
+    return created ? Changed(k.r, k.t) : ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY hKey)
@@ -718,26 +487,18 @@ LONG RegCloseKey(HKEY hKey)
 
 LONG RegFlushKey(HKEY hKey)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    return FlushHive(r, t.hive, true);
+    KeyCall k(hKey);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
+    return FlushHive(k.r, k.t.hive, true);
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    const Value* v = t.node->FindValue(ValueName(lpValueName));
+    KeyCall k(hKey, KEY_QUERY_VALUE);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
+    const Value* v = k.t.node->FindValue(ValueName(lpValueName));
     if (!v)
         return ERROR_FILE_NOT_FOUND;
     return CopyData(*v, lpType, lpData, lpcbData);
@@ -750,42 +511,32 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYT
     std::string name = ValueName(lpValueName);
     if (name.size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Value* v = t.node->FindValue(name);
+    KeyCall k(hKey, KEY_SET_VALUE);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
+    Value* v = k.t.node->FindValue(name);
     if (!v)
     {
-        t.node->values.push_back(Value{name, REG_NONE, {}});
-        v = &t.node->values.back();
+        k.t.node->values.push_back(Value{name, REG_NONE, {}});
+        v = &k.t.node->values.back();
     }
     v->type = dwType;
     v->data.assign(lpData, lpData + cbData);
-    return Changed(r, t);
+    return Changed(k.r, k.t);
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    KeyCall k(hKey, KEY_SET_VALUE);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
     std::string name = ValueName(lpValueName);
-    auto& vals = t.node->values;
+    auto& vals = k.t.node->values;
     for (auto it = vals.begin(); it != vals.end(); ++it)
         if (SameName(it->name, name))
         {
             vals.erase(it);
-            return Changed(r, t);
+            return Changed(k.r, k.t);
         }
     return ERROR_FILE_NOT_FOUND;
 }
@@ -795,22 +546,19 @@ namespace
 
 LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    KeyCall k(hKey);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
     if (tree && !lpSubKey)
     {
-        for (auto& [name, child] : t.node->subkeys)
+        for (auto& [name, child] : k.t.node->subkeys)
             MarkDeleted(*child);
-        t.node->subkeys.clear();
-        t.node->values.clear();
-        return Changed(r, t);
+        k.t.node->subkeys.clear();
+        k.t.node->values.clear();
+        return Changed(k.r, k.t);
     }
     std::shared_ptr<Node> node;
-    rc = Find(t.node, lpSubKey, node);
+    LONG rc = Find(k.t.node, lpSubKey, node);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (!node->parent)
@@ -819,7 +567,7 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
         return ERROR_ACCESS_DENIED;
     MarkDeleted(*node);
     node->parent->subkeys.erase(node->name);
-    return Changed(r, t);
+    return Changed(k.r, k.t);
 }
 
 } // namespace
@@ -838,19 +586,14 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
 {
     if (lpftLastWriteTime || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    if (dwIndex >= t.node->subkeys.size())
+    KeyCall k(hKey, KEY_ENUMERATE_SUB_KEYS);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
+    if (dwIndex >= k.t.node->subkeys.size())
         return ERROR_NO_MORE_ITEMS;
-    auto it = t.node->subkeys.begin();
+    auto it = k.t.node->subkeys.begin();
     std::advance(it, dwIndex);
-    rc = CopyName(it->second->name, lpName, lpcchName);
+    LONG rc = CopyName(it->second->name, lpName, lpcchName);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (lpClass)
@@ -866,22 +609,17 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
                   LPBYTE lpData, LPDWORD lpcbData)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (dwIndex >= t.node->values.size())
+    KeyCall k(hKey, KEY_QUERY_VALUE);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
+    if (dwIndex >= k.t.node->values.size())
         return ERROR_NO_MORE_ITEMS;
-    const Value& v = t.node->values[dwIndex];
+    const Value& v = k.t.node->values[dwIndex];
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
     if (v.name.size() + 1 > *lpcchValueName)
         return ERROR_MORE_DATA;
-    rc = CopyData(v, lpType, lpData, lpcbData);
+    LONG rc = CopyData(v, lpType, lpData, lpcbData);
     if (rc != ERROR_SUCCESS)
         return rc;
     return CopyName(v.name, lpValueName, lpcchValueName);
@@ -893,18 +631,13 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
 {
     if (lpftLastWriteTime || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    Target t;
-    LONG rc = Resolve(r, hKey, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    KeyCall k(hKey, KEY_QUERY_VALUE);
+    if (k.rc != ERROR_SUCCESS)
+        return k.rc;
     DWORD maxKey = 0, maxName = 0, maxData = 0;
-    for (const auto& [name, child] : t.node->subkeys)
+    for (const auto& [name, child] : k.t.node->subkeys)
         maxKey = std::max<DWORD>(maxKey, (DWORD)child->name.size());
-    for (const auto& v : t.node->values)
+    for (const auto& v : k.t.node->values)
     {
         maxName = std::max<DWORD>(maxName, (DWORD)v.name.size());
         maxData = std::max<DWORD>(maxData, (DWORD)v.data.size());
@@ -918,13 +651,13 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
     if (lpcchClass)
         *lpcchClass = 0;
     if (lpcSubKeys)
-        *lpcSubKeys = (DWORD)t.node->subkeys.size();
+        *lpcSubKeys = (DWORD)k.t.node->subkeys.size();
     if (lpcbMaxSubKeyLen)
         *lpcbMaxSubKeyLen = maxKey;
     if (lpcbMaxClassLen)
         *lpcbMaxClassLen = 0;
     if (lpcValues)
-        *lpcValues = (DWORD)t.node->values.size();
+        *lpcValues = (DWORD)k.t.node->values.size();
     if (lpcbMaxValueNameLen)
         *lpcbMaxValueNameLen = maxName;
     if (lpcbMaxValueLen)
@@ -962,175 +695,4 @@ CString RegGetLastProblem()
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mu);
     return CString(r.lastProblem);
-}
-
-// ---- CRegKey
-
-CRegKey& CRegKey::operator=(CRegKey&& other) noexcept
-{
-    if (this != &other)
-    {
-        Close();
-        m_hKey = other.Detach();
-    }
-    return *this;
-}
-
-LONG CRegKey::Create(HKEY hKeyParent, LPCSTR lpszKeyName, LPSTR lpszClass, DWORD dwOptions, REGSAM samDesired,
-                     const void* lpSecAttr, LPDWORD lpdwDisposition)
-{
-    HKEY h = nullptr;
-    LONG rc = RegCreateKeyEx(hKeyParent, lpszKeyName, 0, lpszClass, dwOptions, samDesired, lpSecAttr, &h,
-                             lpdwDisposition);
-    if (rc == ERROR_SUCCESS)
-    {
-        Close();
-        m_hKey = h;
-    }
-    return rc;
-}
-
-LONG CRegKey::Open(HKEY hKeyParent, LPCSTR lpszKeyName, REGSAM samDesired)
-{
-    HKEY h = nullptr;
-    LONG rc = RegOpenKeyEx(hKeyParent, lpszKeyName, 0, samDesired, &h);
-    if (rc == ERROR_SUCCESS)
-    {
-        Close();
-        m_hKey = h;
-    }
-    return rc;
-}
-
-LONG CRegKey::Close()
-{
-    LONG rc = ERROR_SUCCESS;
-    if (m_hKey)
-    {
-        rc = RegCloseKey(m_hKey);
-        m_hKey = nullptr;
-    }
-    return rc;
-}
-
-void CRegKey::Attach(HKEY hKey)
-{
-    Close();
-    m_hKey = hKey;
-}
-
-HKEY CRegKey::Detach()
-{
-    HKEY h = m_hKey;
-    m_hKey = nullptr;
-    return h;
-}
-
-LONG CRegKey::QueryStringValue(LPCSTR pszValueName, LPSTR pszValue, ULONG* pnChars)
-{
-    if (!pnChars)
-        return ERROR_INVALID_PARAMETER;
-    DWORD type = 0;
-    DWORD size = 0;
-    LONG rc = RegQueryValueEx(m_hKey, pszValueName, nullptr, &type, nullptr, &size);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return ERROR_INVALID_DATA;
-    std::vector<BYTE> data(size);
-    rc = RegQueryValueEx(m_hKey, pszValueName, nullptr, &type, data.data(), &size);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    data.resize(size);
-    if (data.empty() || data.back() != 0)
-        data.push_back(0);
-    ULONG needed = (ULONG)data.size();
-    if (!pszValue)
-    {
-        *pnChars = needed;
-        return ERROR_SUCCESS;
-    }
-    if (*pnChars < needed)
-    {
-        *pnChars = needed;
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(pszValue, data.data(), needed);
-    *pnChars = needed;
-    return ERROR_SUCCESS;
-}
-
-LONG CRegKey::QueryStringValue(LPCSTR pszValueName, CString& value)
-{
-    ULONG n = 0;
-    LONG rc = QueryStringValue(pszValueName, nullptr, &n);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    std::vector<char> buf(n);
-    rc = QueryStringValue(pszValueName, buf.data(), &n);
-    if (rc == ERROR_SUCCESS)
-        value = CString(buf.data());
-    return rc;
-}
-
-LONG CRegKey::SetStringValue(LPCSTR pszValueName, LPCSTR pszValue, DWORD dwType)
-{
-    if (!pszValue)
-        pszValue = "";
-    return RegSetValueEx(m_hKey, pszValueName, 0, dwType, (const BYTE*)pszValue, (DWORD)std::strlen(pszValue) + 1);
-}
-
-LONG CRegKey::QueryDWORDValue(LPCSTR pszValueName, DWORD& dwValue)
-{
-    DWORD type = 0, v = 0, size = sizeof v;
-    LONG rc = RegQueryValueEx(m_hKey, pszValueName, nullptr, &type, (LPBYTE)&v, &size);
-    if (rc == ERROR_MORE_DATA)
-        return ERROR_INVALID_DATA;
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (type != REG_DWORD || size != sizeof v)
-        return ERROR_INVALID_DATA;
-    dwValue = v;
-    return ERROR_SUCCESS;
-}
-
-LONG CRegKey::SetDWORDValue(LPCSTR pszValueName, DWORD dwValue)
-{
-    return RegSetValueEx(m_hKey, pszValueName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof dwValue);
-}
-
-LONG CRegKey::QueryBinaryValue(LPCSTR pszValueName, void* pValue, ULONG* pnBytes)
-{
-    DWORD type = 0;
-    DWORD size = pnBytes ? *pnBytes : 0;
-    LONG rc = RegQueryValueEx(m_hKey, pszValueName, nullptr, &type, (LPBYTE)pValue, pnBytes ? &size : nullptr);
-    if (pnBytes && (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA))
-        *pnBytes = size;
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    return type == REG_BINARY ? ERROR_SUCCESS : ERROR_INVALID_DATA;
-}
-
-LONG CRegKey::SetBinaryValue(LPCSTR pszValueName, const void* pValue, ULONG nBytes)
-{
-    return RegSetValueEx(m_hKey, pszValueName, 0, REG_BINARY, (const BYTE*)pValue, nBytes);
-}
-
-LONG CRegKey::QueryValue(LPCSTR pszValueName, DWORD* pdwType, void* pData, ULONG* pnBytes)
-{
-    DWORD size = pnBytes ? *pnBytes : 0;
-    LONG rc = RegQueryValueEx(m_hKey, pszValueName, nullptr, pdwType, (LPBYTE)pData, pnBytes ? &size : nullptr);
-    if (pnBytes && (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA))
-        *pnBytes = size;
-    return rc;
-}
-
-LONG CRegKey::SetValue(LPCSTR pszValueName, DWORD dwType, const void* pValue, ULONG nBytes)
-{
-    return RegSetValueEx(m_hKey, pszValueName, 0, dwType, (const BYTE*)pValue, nBytes);
-}
-
-LONG CRegKey::EnumKey(DWORD iIndex, LPSTR pszName, LPDWORD pnNameLength)
-{
-    return RegEnumKeyEx(m_hKey, iIndex, pszName, pnNameLength, nullptr, nullptr, nullptr, nullptr);
 }
