@@ -1,4 +1,6 @@
-// Path helpers. Stored paths may use '\' or '/' as separator; both are
+// Path helpers: splitting and joining paths, the absolute rule, web-address
+// tests, relative paths between a document and the files it refers to, and
+// the user's folders. Stored paths may use '\' or '/' as separator; both are
 // accepted everywhere and '/' is what these helpers produce.
 #pragma once
 
@@ -16,6 +18,9 @@ CString PathFolder(const char* path);
 CString PathExtension(const char* path);
 // The path without its extension.
 CString PathWithoutExtension(const char* path);
+// Absolute: rooted at a separator ("/home/x", "\\server\share", "\x": '\'
+// stands for '/') or a drive letter with its root ("C:\x", "C:/x"). A bare
+// drive ("C:") or a drive-relative path ("C:x") is not absolute.
 bool PathIsAbsolute(const char* path);
 // The folder of the running program, ending in '/'.
 CString GetProgramFolder();
@@ -29,3 +34,26 @@ CString GetUserDataFolder();
 bool CreateFolders(const char* path);
 bool FileExists(const char* path);
 bool FolderExists(const char* path);
+
+// Web addresses: "www." or "ftp." at the start (any case), or one of the
+// schemes ftp:, http:, https:, file:.
+bool HasWebHostPrefix(const char* s);
+bool IsUrlLink(const char* s);
+// A relative path that names a folder: no drive, not rooted, at least one
+// separator ("pics/a.png", "../a.png").
+bool IsRelativeFolderPath(const char* path);
+// Drive and folder, with the trailing separator.
+void GetFolderOfPath(const char* path, CString& out);
+void GetFileTitleOfPath(const char* path, CString& out);
+void GetFileNameOfPath(const char* path, CString& out);
+// The extension without its dot, in upper case.
+void GetFileExtension(const char* path, CString& out);
+void ReplaceFileExtension(CString& path, const char* ext);
+// Same folder, without regard to case.
+bool IsSameFolder(const char* a, const char* b);
+// The target relative to the base file's folder; 0 (out = target) when no
+// relative form exists. New relative paths are written with '/'.
+int MakeRelativePath(const char* baseFile, const char* target, CString& out);
+// The relative path resolved against the base file's folder; 0 (out = the
+// relative path) when it cannot be.
+int ResolveRelativePath(const char* baseFile, const char* relative, CString& out);
