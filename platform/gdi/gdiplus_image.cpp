@@ -1,5 +1,6 @@
 #include "platform/gdi/gdiplus_image.h"
 
+#include "platform/gdi/byte_order.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "platform/gdi/metafile.h"
@@ -12,6 +13,9 @@
 
 namespace Gdiplus
 {
+using gdi::U16;
+using gdi::U32;
+
 namespace
 {
 struct EncoderEntry
@@ -96,11 +100,6 @@ bool FormatKept(PixelFormat f)
 {
     return f == PixelFormat32bppARGB || f == PixelFormat32bppPARGB || f == PixelFormat32bppRGB ||
            f == PixelFormat24bppRGB;
-}
-
-DWORD U32(const BYTE* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
 }
 } // namespace
 
@@ -332,10 +331,10 @@ Bitmap* Bitmap::FromBITMAPINFO(const void* bitmapInfo, const void* bits)
     DWORD clrUsed = 0, compression = 0;
     size_t entry = 4;
     if (hdr == 12)
-        w = bi[4] | (bi[5] << 8), h = bi[6] | (bi[7] << 8), bpp = bi[10] | (bi[11] << 8), entry = 3;
+        w = U16(bi + 4), h = U16(bi + 6), bpp = U16(bi + 10), entry = 3;
     else
     {
-        w = (int32_t)U32(bi + 4), h = (int32_t)U32(bi + 8), bpp = bi[14] | (bi[15] << 8);
+        w = (int32_t)U32(bi + 4), h = (int32_t)U32(bi + 8), bpp = U16(bi + 14);
         compression = U32(bi + 16), clrUsed = U32(bi + 32);
     }
     if (h < 0) h = -h;

@@ -1,5 +1,7 @@
 #include "platform/gdi/image_file.h"
 
+#include "platform/gdi/byte_order.h"
+
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,21 +28,9 @@ void OnLibraryMessage(FREE_IMAGE_FORMAT fif, const char* msg)
     SetMessage(s);
 }
 
-DWORD ReadU32(const BYTE* p)
-{
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-WORD ReadU16(const BYTE* p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
-}
-void WriteU32(BYTE* p, DWORD v)
-{
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-    p[2] = (BYTE)(v >> 16);
-    p[3] = (BYTE)(v >> 24);
-}
+using gdi::Put32;
+using gdi::U16;
+using gdi::U32;
 
 bool SizeAllowed(long long w, long long h)
 {
@@ -215,22 +205,22 @@ std::vector<BYTE> FreeImageToDibBytes(FIBITMAP* dib, BOOL bFileHeader)
     {
         p[0] = 'B';
         p[1] = 'M';
-        WriteU32(p + 2, (DWORD)out.size());
-        WriteU32(p + 10, (DWORD)offBits);
+        Put32(p + 2, (DWORD)out.size());
+        Put32(p + 10, (DWORD)offBits);
     }
     const BITMAPINFOHEADER* ih = FreeImage_GetInfoHeader(dib);
     BYTE* q = p + head;
-    WriteU32(q, 40);
-    WriteU32(q + 4, w);
-    WriteU32(q + 8, h);
+    Put32(q, 40);
+    Put32(q + 4, w);
+    Put32(q + 8, h);
     q[12] = 1;
     q[14] = (BYTE)bpp;
-    WriteU32(q + 16, 0);
-    WriteU32(q + 20, (DWORD)(stride * h));
-    WriteU32(q + 24, (DWORD)ih->biXPelsPerMeter);
-    WriteU32(q + 28, (DWORD)ih->biYPelsPerMeter);
-    WriteU32(q + 32, nColors);
-    WriteU32(q + 36, 0);
+    Put32(q + 16, 0);
+    Put32(q + 20, (DWORD)(stride * h));
+    Put32(q + 24, (DWORD)ih->biXPelsPerMeter);
+    Put32(q + 28, (DWORD)ih->biYPelsPerMeter);
+    Put32(q + 32, nColors);
+    Put32(q + 36, 0);
     if (nColors) std::memcpy(q + 40, FreeImage_GetPalette(dib), nColors * 4);
     for (unsigned y = 0; y < h; ++y)
         std::memcpy(p + offBits + stride * y, FreeImage_GetScanLine(dib, (int)y),
@@ -272,25 +262,25 @@ FIBITMAP* PackedDibToFreeImage(const void* pData, size_t nBytes)
     }
     // Every field the bitmap reader will rely on is checked against the block
     // before the block is handed to it.
-    const DWORD hdr = ReadU32(p);
+    const DWORD hdr = U32(p);
     long long w, h;
     unsigned bpp;
     DWORD compression = 0, clrUsed = 0;
     size_t entry = 4;
     if (hdr == 12)
     {
-        w = ReadU16(p + 4);
-        h = ReadU16(p + 6);
-        bpp = ReadU16(p + 10);
+        w = U16(p + 4);
+        h = U16(p + 6);
+        bpp = U16(p + 10);
         entry = 3;
     }
     else if (hdr >= 40 && hdr <= 124 && nBytes >= hdr)
     {
-        w = (int32_t)ReadU32(p + 4);
-        h = (int32_t)ReadU32(p + 8);
-        bpp = ReadU16(p + 14);
-        compression = ReadU32(p + 16);
-        clrUsed = ReadU32(p + 32);
+        w = (int32_t)U32(p + 4);
+        h = (int32_t)U32(p + 8);
+        bpp = U16(p + 14);
+        compression = U32(p + 16);
+        clrUsed = U32(p + 32);
     }
     else
     {
@@ -342,8 +332,8 @@ FIBITMAP* PackedDibToFreeImage(const void* pData, size_t nBytes)
     std::vector<BYTE> file(14 + nBytes);
     file[0] = 'B';
     file[1] = 'M';
-    WriteU32(file.data() + 2, (DWORD)file.size());
-    WriteU32(file.data() + 10, (DWORD)(14 + offBits));
+    Put32(file.data() + 2, (DWORD)file.size());
+    Put32(file.data() + 10, (DWORD)(14 + offBits));
     std::memcpy(file.data() + 14, p, nBytes);
     return LoadImageMemory(FIF_BMP, file.data(), file.size());
 }

@@ -1,5 +1,7 @@
 #include "platform/gdi/metafile_records.h"
 
+#include "platform/gdi/byte_order.h"
+
 #include <uemf.h>
 #include <uemf_safe.h>
 #include <uwmf.h>
@@ -8,22 +10,11 @@
 
 namespace
 {
-DWORD U32(const BYTE* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
-}
-WORD U16(const BYTE* p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
-}
-void Put16(BYTE* p, WORD v)
-{
-    p[0] = (BYTE)v, p[1] = (BYTE)(v >> 8);
-}
-void Put32(BYTE* p, DWORD v)
-{
-    Put16(p, (WORD)v), Put16(p + 2, (WORD)(v >> 16));
-}
+using gdi::Put16;
+using gdi::Put32;
+using gdi::U16;
+using gdi::U32;
+
 // Counts and offsets inside the records the player reads, checked against
 // the record's size (the record library checks the fixed parts).
 bool InnerPartsFit(DWORD type, const BYTE* rec, size_t size)

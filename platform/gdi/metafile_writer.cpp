@@ -1,5 +1,6 @@
 #include "platform/gdi/metafile_writer.h"
 
+#include "platform/gdi/byte_order.h"
 #include "platform/gdi/metafile_records.h"
 
 #include <uemf.h>
@@ -12,18 +13,10 @@
 
 namespace
 {
-void Put16(BYTE* p, WORD v)
-{
-    p[0] = (BYTE)v, p[1] = (BYTE)(v >> 8);
-}
-void Put32(BYTE* p, DWORD v)
-{
-    Put16(p, (WORD)v), Put16(p + 2, (WORD)(v >> 16));
-}
-DWORD Get32(const BYTE* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
-}
+using gdi::Put16;
+using gdi::Put32;
+using gdi::U16;
+using gdi::U32;
 
 U_COLORREF Colour(COLORREF c)
 {
@@ -151,8 +144,8 @@ bool CMetafileWriter::Append(char* rec)
         std::free(rec);
         return false;
     }
-    size_t size = m_kind == MetafileKind::Emf ? Get32((const BYTE*)rec + 4)
-                                              : (size_t)Get32((const BYTE*)rec) * 2;
+    size_t size = m_kind == MetafileKind::Emf ? U32((const BYTE*)rec + 4)
+                                              : (size_t)U32((const BYTE*)rec) * 2;
     m_records.insert(m_records.end(), (const BYTE*)rec, (const BYTE*)rec + size);
     std::free(rec);
     ++m_nRecords;
@@ -606,11 +599,11 @@ BOOL CMetafileWriter::StretchDIBits(int x, int y, int w, int h, int xSrc, int yS
 {
     const BYTE* p = (const BYTE*)dib;
     if (!p || dibBytes < 40) return FALSE;
-    DWORD hdr = Get32(p);
+    DWORD hdr = U32(p);
     if (hdr < 40 || hdr > dibBytes) return FALSE; // the record library takes info headers only
-    LONG width = (LONG)Get32(p + 4), height = (LONG)Get32(p + 8);
-    WORD bpp = (WORD)(p[14] | (p[15] << 8));
-    DWORD clrUsed = Get32(p + 32);
+    LONG width = (LONG)U32(p + 4), height = (LONG)U32(p + 8);
+    WORD bpp = U16(p + 14);
+    DWORD clrUsed = U32(p + 32);
     size_t colors = clrUsed ? clrUsed : (bpp <= 8 ? (1u << bpp) : 0);
     size_t head = hdr + colors * 4;
     size_t bits = ((size_t)width * bpp + 31) / 32 * 4 * (size_t)std::labs(height);
@@ -655,10 +648,10 @@ std::vector<BYTE> CMetafileWriter::Finish()
             desc.empty() ? nullptr : (uint16_t*)desc.data(),
             sizel_set(m_devicePx[0], m_devicePx[1]), sizel_set(m_deviceMm[0], m_deviceMm[1]), 0);
         if (!hdr) return out;
-        size_t hsize = Get32((const BYTE*)hdr + 4);
+        size_t hsize = U32((const BYTE*)hdr + 4);
         out.assign((const BYTE*)hdr, (const BYTE*)hdr + hsize);
         std::free(hdr);
-        if (hsize >= 108 && (Get32(out.data() + 64) == 0 || Get32(out.data() + 64) >= 108) &&
+        if (hsize >= 108 && (U32(out.data() + 64) == 0 || U32(out.data() + 64) >= 108) &&
             m_deviceUm[0] > 0 && m_deviceUm[1] > 0)
         {
             Put32(out.data() + 100, (DWORD)m_deviceUm[0]);
@@ -680,7 +673,7 @@ std::vector<BYTE> CMetafileWriter::Finish()
     size_t maxRecord = 3;
     for (size_t off = 0; off + 6 <= m_records.size();)
     {
-        size_t words = Get32(m_records.data() + off);
+        size_t words = U32(m_records.data() + off);
         maxRecord = std::max(maxRecord, words);
         off += words * 2;
     }
