@@ -1,0 +1,746 @@
+// The software rasteriser of image surfaces and the render paths of the
+// device context. On an image, shapes are drawn pixel-exact without
+// anti-aliasing: fills as spans of the scanned polygons, one-pixel pens as
+// styled lines, wider pens through a coverage mask, all written through a
+// sink that applies the clip and the raster operation once per pixel. Vector
+// surfaces get Cairo paths, cut first where they reach far outside.
+#include "platform/gdi/dc_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace gdi;
+
+namespace gdi
+{
+
+namespace
+{
+
+// Cosmetic pen rhythms in pixels and geometric ones in pen widths.
+const std::vector<int>& CosmeticPattern(UINT style)
+{
+    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6},
+        dashdotdot{9, 3, 3, 3, 3, 3}, alt{1, 1};
+    switch (style)
+    {
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashdot;
+    case PS_DASHDOTDOT:
+        return dashdotdot;
+    case PS_ALTERNATE:
+        return alt;
+    default:
+        return solid;
+    }
+}
+
+std::vector<double> GeometricPattern(const PenData& pen, double width, double scale)
+{
+    switch (pen.style)
+    {
+    case PS_DASH:
+        return {3 * width, width};
+    case PS_DOT:
+        return {width, width};
+    case PS_DASHDOT:
+        return {3 * width, width, width, width};
+    case PS_DASHDOTDOT:
+        return {3 * width, width, width, width, width, width};
+    case PS_USERSTYLE:
+    {
+        std::vector<double> v;
+        for (DWORD e : pen.userStyle)
+            v.push_back(std::max(0.0, e * scale));
+        return v;
+    }
+    default:
+        return {};
+    }
+}
+
+bool HatchBit(int hatch, int x, int y)
+{
+    x &= 7, y &= 7;
+    switch (hatch)
+    {
+    case HS_HORIZONTAL:
+        return y == 3;
+    case HS_VERTICAL:
+        return x == 4;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return y == 3 || x == 4;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
+    }
+}
+
+enum : uint8_t
+{
+    kNone = 0,
+    kBrush = 1,
+    kGap = 2,
+    kPen = 3
+};
+
+// Writes pixels of a shape onto the image: directly for R2_COPYPEN, through a
+// coverage mask for the other modes so that every pixel of one shape is
+// combined exactly once.
+struct RasterSink
+{
+    CDC::Impl& d;
+    const Region& clip;
+    int rop;
+    bool direct;
+    uint32_t penPx = 0, gapPx = 0;
+    BrushSampler brush;
+    bool hasBrush = false;
+    CRect box;
+    std::vector<uint8_t> mask;
+
+    RasterSink(CDC::Impl& dc, int r, CRect bounds) : d(dc), clip(dc.EffectiveClip()), rop(r)
+    {
+        direct = rop == R2_COPYPEN;
+        box = bounds & clip.Bounds();
+        if (!direct && !box.IsRectEmpty()) mask.assign((size_t)box.Width() * box.Height(), kNone);
+    }
+
+    uint32_t Mono(uint32_t px) const { return d.mono ? ToPixel(ToMono(FromPixel(px))) : px; }
+
+    bool ColorOf(uint8_t kind, int x, int y, uint32_t& px) const
+    {
+        switch (kind)
+        {
+        case kPen:
+            px = penPx;
+            break;
+        case kGap:
+            px = gapPx;
+            break;
+        case kBrush:
+            if (!brush.At(x, y, px)) return false;
+            break;
+        default:
+            return false;
+        }
+        px = Mono(px);
+        return true;
+    }
+
+    void Write(int x, int y, uint8_t kind)
+    {
+        uint32_t px;
+        if (!ColorOf(kind, x, y, px)) return;
+        uint32_t* p = d.Row(y) + x;
+        *p = Rop2(R2_COPYPEN, px, *p);
+    }
+
+    void Plot(int x, int y, uint8_t kind)
+    {
+        if (!box.PtInRect(CPoint(x, y))) return;
+        if (direct)
+        {
+            if (clip.Contains(x, y)) Write(x, y, kind);
+            return;
+        }
+        uint8_t& m = mask[(size_t)(y - box.top) * box.Width() + (x - box.left)];
+        m = std::max(m, kind);
+    }
+
+    void SpanRow(int y, int x0, int x1, uint8_t kind)
+    {
+        if (y < box.top || y >= box.bottom) return;
+        x0 = std::max<int>(x0, box.left), x1 = std::min<int>(x1, box.right);
+        if (x0 >= x1) return;
+        if (!direct)
+        {
+            uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
+            for (int x = x0; x < x1; ++x)
+                m[x - box.left] = std::max(m[x - box.left], kind);
+            return;
+        }
+        const Band* b = clip.BandAt(y);
+        if (!b) return;
+        for (const Span& s : b->spans)
+        {
+            int a = std::max(x0, s.x0), e = std::min(x1, s.x1);
+            if (a >= e) continue;
+            uint32_t* row = d.Row(y);
+            if (kind == kBrush && brush.brush->style == BS_SOLID)
+            {
+                uint32_t px = Mono(brush.solid);
+                std::fill(row + a, row + e, px);
+            }
+            else
+            {
+                for (int x = a; x < e; ++x)
+                    Write(x, y, kind);
+            }
+        }
+    }
+
+    void Finish()
+    {
+        if (direct || box.IsRectEmpty()) return;
+        for (int y = box.top; y < box.bottom; ++y)
+        {
+            const Band* b = clip.BandAt(y);
+            if (!b) continue;
+            const uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
+            uint32_t* row = d.Row(y);
+            for (const Span& s : b->spans)
+            {
+                int a = std::max<int>(box.left, s.x0), e = std::min<int>(box.right, s.x1);
+                for (int x = a; x < e; ++x)
+                {
+                    uint8_t k = m[x - box.left];
+                    uint32_t px;
+                    if (k && ColorOf(k, x, y, px)) row[x] = Rop2(rop, px, row[x]);
+                }
+            }
+        }
+    }
+};
+
+// One-pixel line from (x0, y0) to (x1, y1), its last pixel left out, with the
+// pen's rhythm carried on from segment to segment.
+struct StyledLine
+{
+    StyledLine(const std::vector<int>* p, bool o) : pattern(p), opaque(o) {}
+    const std::vector<int>* pattern;
+    bool opaque;
+    int64_t phase = 0; // pixels walked since the shape began
+    std::vector<uint8_t> kinds;
+
+    uint8_t KindAt(int64_t p)
+    {
+        if (pattern->empty()) return kPen;
+        if (kinds.empty())
+        {
+            for (size_t i = 0; i < pattern->size(); ++i)
+                kinds.insert(kinds.end(), (*pattern)[i],
+                             i % 2 == 0 ? kPen : (opaque ? kGap : kNone));
+        }
+        return kinds[(size_t)(p % (int64_t)kinds.size())];
+    }
+
+    // Each step's minor coordinate is computed directly (rounded to nearest,
+    // as an incremental walk gives), so only the steps inside the sink's box
+    // are visited, however long the line.
+    void Draw(RasterSink& sink, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+    {
+        int64_t dx = x1 - x0, dy = y1 - y0;
+        bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+        if (steps == 0) return;
+        int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+        int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+        int64_t sMajor = dMajor < 0 ? -1 : 1;
+        // Steps whose major coordinate lies in the box.
+        int64_t lo = xMajor ? sink.box.left : sink.box.top,
+                hi = (xMajor ? sink.box.right : sink.box.bottom) - 1;
+        int64_t k0 = 0, k1 = steps - 1;
+        if (sMajor > 0)
+            k0 = std::max<int64_t>(k0, lo - major0), k1 = std::min<int64_t>(k1, hi - major0);
+        else
+            k0 = std::max<int64_t>(k0, major0 - hi), k1 = std::min<int64_t>(k1, major0 - lo);
+        for (int64_t k = k0; k <= k1; ++k)
+        {
+            uint8_t kind = KindAt(phase + k);
+            if (!kind) continue;
+            int64_t num = 2 * k * dMinor + steps;
+            int64_t q = num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps));
+            int64_t major = major0 + sMajor * k, minor = minor0 + q;
+            int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+            if (y < sink.box.top || y >= sink.box.bottom || x < sink.box.left ||
+                x >= sink.box.right)
+                continue;
+            sink.Plot((int)x, (int)y, kind);
+        }
+        phase += steps;
+    }
+};
+
+CRect GeometryBounds(const Geometry& g, int margin)
+{
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    auto add = [&](const DPoint& p)
+    { l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y); };
+    for (const auto& s : g.outline)
+        for (const auto& p : s.pts)
+            add(p);
+    for (const auto& poly : g.fill)
+        for (const auto& p : poly)
+            add(p);
+    if (l > r) return CRect();
+    auto clampi = [](double v) { return (int)std::clamp(v, -1e8, 1e8); };
+    return CRect(clampi(std::floor(l)) - margin, clampi(std::floor(t)) - margin,
+                 clampi(std::ceil(r)) + margin + 1, clampi(std::ceil(b)) + margin + 1);
+}
+
+// Cairo keeps coordinates in 24.8 fixed point; geometry reaching far outside
+// the area drawn is cut to a rectangle around it first.
+bool FarOutside(const std::vector<SubPath>& subs, const std::vector<std::vector<DPoint>>& fills,
+                const CRect& r)
+{
+    const double limit = 1 << 20;
+    auto far = [&](const DPoint& p)
+    {
+        return p.x < r.left - limit || p.x > r.right + limit || p.y < r.top - limit ||
+               p.y > r.bottom + limit;
+    };
+    for (const auto& s : subs)
+        for (const auto& p : s.pts)
+            if (far(p)) return true;
+    for (const auto& poly : fills)
+        for (const auto& p : poly)
+            if (far(p)) return true;
+    return false;
+}
+
+bool ClipSegment(DPoint& a, DPoint& b, double l, double t, double r, double btm)
+{
+    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+    double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - l, r - a.x, a.y - t, btm - a.y};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double u = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, u);
+        else
+            t1 = std::min(t1, u);
+        if (t0 > t1) return false;
+    }
+    DPoint na{a.x + t0 * dx, a.y + t0 * dy}, nb{a.x + t1 * dx, a.y + t1 * dy};
+    a = na, b = nb;
+    return true;
+}
+
+std::vector<SubPath> ClipOutline(const std::vector<SubPath>& subs, const CRect& rc)
+{
+    std::vector<SubPath> out;
+    double l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
+    for (const SubPath& s : subs)
+    {
+        size_t n = s.pts.size();
+        bool joined = false;
+        for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
+        {
+            DPoint a = s.pts[i], e = s.pts[(i + 1) % n];
+            DPoint ca = a, ce = e;
+            if (!ClipSegment(ca, ce, l, t, r, b))
+            {
+                joined = false;
+                continue;
+            }
+            if (!joined || ca.x != a.x || ca.y != a.y)
+            {
+                out.push_back(SubPath{{ca}, false});
+            }
+            out.back().pts.push_back(ce);
+            joined = ce.x == e.x && ce.y == e.y;
+        }
+    }
+    return out;
+}
+
+std::vector<DPoint> ClipPolygon(const std::vector<DPoint>& poly, const CRect& rc)
+{
+    std::vector<DPoint> cur = poly;
+    for (int edge = 0; edge < 4 && !cur.empty(); ++edge)
+    {
+        auto inside = [&](const DPoint& p)
+        {
+            switch (edge)
+            {
+            case 0:
+                return p.x >= rc.left;
+            case 1:
+                return p.x <= rc.right;
+            case 2:
+                return p.y >= rc.top;
+            default:
+                return p.y <= rc.bottom;
+            }
+        };
+        auto cross = [&](const DPoint& a, const DPoint& b)
+        {
+            double u;
+            switch (edge)
+            {
+            case 0:
+                u = (rc.left - a.x) / (b.x - a.x);
+                break;
+            case 1:
+                u = (rc.right - a.x) / (b.x - a.x);
+                break;
+            case 2:
+                u = (rc.top - a.y) / (b.y - a.y);
+                break;
+            default:
+                u = (rc.bottom - a.y) / (b.y - a.y);
+                break;
+            }
+            return DPoint{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)};
+        };
+        std::vector<DPoint> next;
+        for (size_t i = 0; i < cur.size(); ++i)
+        {
+            const DPoint& a = cur[i];
+            const DPoint& b = cur[(i + 1) % cur.size()];
+            bool ia = inside(a), ib = inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(cross(a, b));
+        }
+        cur.swap(next);
+    }
+    return cur;
+}
+
+void PathToCairo(cairo_t* c, const std::vector<SubPath>& subs, double offset)
+{
+    for (const SubPath& s : subs)
+    {
+        if (s.pts.empty()) continue;
+        cairo_move_to(c, s.pts[0].x + offset, s.pts[0].y + offset);
+        for (size_t i = 1; i < s.pts.size(); ++i)
+            cairo_line_to(c, s.pts[i].x + offset, s.pts[i].y + offset);
+        if (s.closed) cairo_close_path(c);
+    }
+}
+
+void SetupPen(cairo_t* c, const PenData& pen, double width, double scale, bool cosmetic)
+{
+    cairo_set_line_width(c, width);
+    if (cosmetic)
+    {
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
+        const std::vector<int>& pat = CosmeticPattern(pen.style);
+        std::vector<double> dashes(pat.begin(), pat.end());
+        cairo_set_dash(c, dashes.data(), (int)dashes.size(), 0);
+        return;
+    }
+    UINT cap = pen.endCap, join = pen.join;
+    cairo_set_line_cap(c, cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                          : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                    : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(c, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
+                           : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                   : CAIRO_LINE_JOIN_ROUND);
+    std::vector<double> dashes =
+        pen.geometric ? GeometricPattern(pen, width, scale) : std::vector<double>();
+    bool any = false;
+    for (double v : dashes)
+        any = any || v > 0;
+    if (any)
+        cairo_set_dash(c, dashes.data(), (int)dashes.size(), 0);
+    else
+        cairo_set_dash(c, nullptr, 0, 0);
+}
+
+} // namespace
+
+int RoundPx(double v)
+{
+    return (int)std::floor(std::clamp(v, -1e8, 1e8) + 0.5);
+}
+
+void BrushSampler::Init(const BrushData* b, const DCState& st)
+{
+    brush = b, text = st.textColor, bk = st.bkColor, opaque = st.bkMode == OPAQUE,
+    org = st.brushOrg;
+    solid = ToPixel(b->color);
+    if ((b->style == BS_PATTERN) && b->pattern)
+    {
+        cairo_surface_flush(b->pattern->surface);
+        pat = (const uint32_t*)cairo_image_surface_get_data(b->pattern->surface);
+        pw = b->pattern->Width(), ph = b->pattern->Height();
+        pstride = cairo_image_surface_get_stride(b->pattern->surface) / 4;
+        patMono = b->pattern->mono;
+    }
+}
+
+bool BrushSampler::At(int x, int y, uint32_t& px) const
+{
+    switch (brush->style)
+    {
+    case BS_SOLID:
+        px = solid;
+        return true;
+    case BS_HATCHED:
+        if (HatchBit(brush->hatch, x - org.x, y - org.y))
+        {
+            px = solid;
+            return true;
+        }
+        if (!opaque) return false;
+        px = ToPixel(bk);
+        return true;
+    case BS_PATTERN:
+    {
+        if (!pat) return false;
+        int u = ((x - org.x) % pw + pw) % pw, v = ((y - org.y) % ph + ph) % ph;
+        uint32_t p = pat[v * pstride + u];
+        if (patMono)
+            px = ToPixel((p & 0xFFFFFF) ? bk : text);
+        else
+            px = p | 0xFF000000u;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace gdi
+
+// ---- pen and brush queries ----
+
+bool CDC::Impl::PenVisible() const
+{
+    return st.pen && st.pen->style != PS_NULL;
+}
+
+bool CDC::Impl::BrushVisible() const
+{
+    return st.brush && st.brush->style != BS_NULL &&
+           !(st.brush->style == BS_PATTERN && !st.brush->pattern);
+}
+
+int CDC::Impl::PenDeviceWidth() const
+{
+    if (!st.pen || (!st.pen->geometric && st.pen->extended)) return 1;
+    return std::max(1, LengthToDevice(st.pen->width));
+}
+
+bool CDC::Impl::PenIsCosmetic() const
+{
+    if (!st.pen) return true;
+    if (st.pen->extended) return !st.pen->geometric;
+    return PenDeviceWidth() <= 1;
+}
+
+void CDC::Impl::SetCairoBrush(cairo_t* c, const BrushData& brush) const
+{
+    if (brush.style == BS_SOLID)
+    {
+        SetSourceColor(c, mono ? ToMono(brush.color) : brush.color);
+        return;
+    }
+    int w = 8, h = 8;
+    if (brush.style == BS_PATTERN && brush.pattern)
+        w = brush.pattern->Width(), h = brush.pattern->Height();
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    BrushSampler s;
+    s.Init(&brush, st);
+    s.org = {0, 0};
+    cairo_surface_flush(tile);
+    unsigned char* data = cairo_image_surface_get_data(tile);
+    int stride = cairo_image_surface_get_stride(tile);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint32_t px = 0;
+            if (!s.At(x, y, px)) px = 0;
+            ((uint32_t*)(data + (size_t)y * stride))[x] = px;
+        }
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -st.brushOrg.x, -st.brushOrg.y);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(c, p);
+    cairo_pattern_destroy(p);
+    cairo_surface_destroy(tile);
+}
+
+// ---- rendering ----
+
+bool CDC::Impl::Render(const Geometry& g, bool fill, bool stroke)
+{
+    if (pathOpen)
+    {
+        for (const SubPath& s : g.outline)
+        {
+            if (s.pts.empty()) continue;
+            if (!path.empty() && !path.back().closed && !path.back().pts.empty() && !s.closed)
+            {
+                DPoint e = path.back().pts.back();
+                if (e.x == s.pts[0].x && e.y == s.pts[0].y)
+                {
+                    path.back().pts.insert(path.back().pts.end(), s.pts.begin() + 1, s.pts.end());
+                    continue;
+                }
+            }
+            path.push_back(s);
+        }
+        return true;
+    }
+    if (!CanDraw()) return false;
+    fill = fill && BrushVisible() && !g.fill.empty();
+    stroke = stroke && PenVisible() && !g.outline.empty();
+    if (!fill && !stroke) return true;
+    if (st.rop2 == R2_NOP) return true;
+    return kind == Kind::Image ? RenderRaster(g, fill, stroke) : RenderVector(g, fill, stroke);
+}
+
+bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
+{
+    int pw = stroke ? PenDeviceWidth() : 0;
+    bool cosmetic = PenIsCosmetic();
+    CRect bounds = GeometryBounds(g, pw + 2);
+    if (bounds.IsRectEmpty()) return true;
+    BeginPixels();
+    RasterSink sink(*this, st.rop2, bounds);
+    if (sink.box.IsRectEmpty()) return true;
+    sink.penPx = ToPixel(st.pen ? st.pen->color : 0);
+    sink.gapPx = ToPixel(st.bkColor);
+    if (fill)
+    {
+        sink.brush.Init(st.brush.get(), st);
+        std::vector<std::pair<int, std::vector<Span>>> rows;
+        ScanPolygonsInto(g.fill, g.winding, sink.box.top, sink.box.bottom, rows);
+        for (auto& [y, spans] : rows)
+            for (const Span& s : spans)
+                sink.SpanRow(y, s.x0, s.x1, kBrush);
+    }
+    if (stroke && cosmetic)
+    {
+        StyledLine line(&CosmeticPattern(st.pen->style), st.bkMode == OPAQUE);
+        for (const SubPath& s : g.outline)
+        {
+            size_t n = s.pts.size();
+            if (n == 0) continue;
+            bool moved = false;
+            for (size_t i = 1; i < n; ++i)
+                moved = moved || RoundPx(s.pts[i].x) != RoundPx(s.pts[0].x) ||
+                        RoundPx(s.pts[i].y) != RoundPx(s.pts[0].y);
+            if (!moved)
+            {
+                if (s.closed) sink.Plot(RoundPx(s.pts[0].x), RoundPx(s.pts[0].y), kPen);
+                continue;
+            }
+            for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
+            {
+                const DPoint& a = s.pts[i];
+                const DPoint& b = s.pts[(i + 1) % n];
+                line.Draw(sink, RoundPx(a.x), RoundPx(a.y), RoundPx(b.x), RoundPx(b.y));
+            }
+        }
+    }
+    else if (stroke)
+    {
+        CRect box = sink.box;
+        cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height());
+        cairo_t* c = cairo_create(m);
+        cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(c, -box.left, -box.top);
+        SetupPen(c, *st.pen, pw, std::fabs(ScaleX()), false);
+        cairo_set_miter_limit(c, st.miterLimit);
+        CRect far = box;
+        far.InflateRect(pw + 16, pw + 16);
+        PathToCairo(c, FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline,
+                    0.5);
+        cairo_stroke(c);
+        cairo_destroy(c);
+        cairo_surface_flush(m);
+        const unsigned char* data = cairo_image_surface_get_data(m);
+        int stride = cairo_image_surface_get_stride(m);
+        for (int y = 0; y < box.Height(); ++y)
+        {
+            const unsigned char* row = data + (size_t)y * stride;
+            int x = 0;
+            while (x < box.Width())
+            {
+                while (x < box.Width() && row[x] < 128)
+                    ++x;
+                int start = x;
+                while (x < box.Width() && row[x] >= 128)
+                    ++x;
+                if (x > start) sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
+            }
+        }
+        cairo_surface_destroy(m);
+    }
+    sink.Finish();
+    EndPixels();
+    return true;
+}
+
+bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
+{
+    cairo_t* c = cr;
+    cairo_save(c);
+    ApplyClipToCairo(c);
+    CRect area = EffectiveClip().Bounds();
+    area.InflateRect(PenDeviceWidth() + 16, PenDeviceWidth() + 16);
+    bool far = FarOutside(g.outline, g.fill, area);
+    if (fill)
+    {
+        cairo_new_path(c);
+        for (const auto& unclipped : g.fill)
+        {
+            const std::vector<DPoint>& poly = far ? ClipPolygon(unclipped, area) : unclipped;
+            if (poly.size() < 3) continue;
+            cairo_move_to(c, poly[0].x, poly[0].y);
+            for (size_t i = 1; i < poly.size(); ++i)
+                cairo_line_to(c, poly[i].x, poly[i].y);
+            cairo_close_path(c);
+        }
+        cairo_set_fill_rule(c, g.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        SetCairoBrush(c, *st.brush);
+        cairo_fill(c);
+    }
+    if (stroke)
+    {
+        cairo_new_path(c);
+        bool cosmetic = PenIsCosmetic();
+        int pw = PenDeviceWidth();
+        SetupPen(c, *st.pen, cosmetic ? 1.0 : pw, std::fabs(ScaleX()), cosmetic);
+        cairo_set_miter_limit(c, st.miterLimit);
+        PathToCairo(c, far ? ClipOutline(g.outline, area) : g.outline, 0.5);
+        SetSourceColor(c, st.pen->color);
+        cairo_stroke(c);
+    }
+    cairo_restore(c);
+    return cairo_status(c) == CAIRO_STATUS_SUCCESS;
+}
+
+void CDC::Impl::FillRegionRaster(const Region& rgn, const BrushData& brush, int rop)
+{
+    CRect box = rgn.Bounds();
+    if (box.IsRectEmpty()) return;
+    BeginPixels();
+    RasterSink sink(*this, rop, box);
+    if (!sink.box.IsRectEmpty())
+    {
+        sink.brush.Init(&brush, st);
+        for (const Band& b : rgn.Bands())
+            for (int y = std::max<int>(b.top, sink.box.top);
+                 y < std::min<int>(b.bottom, sink.box.bottom); ++y)
+                for (const Span& s : b.spans)
+                    sink.SpanRow(y, s.x0, s.x1, kBrush);
+        sink.Finish();
+    }
+    EndPixels();
+}
+
