@@ -170,18 +170,18 @@ void CDC::Impl::SelectDefaultObjects()
 
 void CDC::Impl::BeginPixels()
 {
-    cairo_surface_flush(surface);
+    cairo_surface_flush(surface.get());
 }
 
 void CDC::Impl::EndPixels()
 {
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_mark_dirty(surface.get());
 }
 
 uint32_t* CDC::Impl::Row(int y) const
 {
-    return (uint32_t*)(cairo_image_surface_get_data(surface) +
-                       (size_t)y * cairo_image_surface_get_stride(surface));
+    return (uint32_t*)(cairo_image_surface_get_data(surface.get()) +
+                       (size_t)y * cairo_image_surface_get_stride(surface.get()));
 }
 
 // ---- creation ----
@@ -198,14 +198,12 @@ CDC::~CDC()
 
 static void ReleaseSurface(CDC::Impl& d)
 {
-    if (d.cr) cairo_destroy(d.cr);
-    d.cr = nullptr;
+    d.cr.reset();
     if (d.surface && d.ownsSurface)
     {
-        cairo_surface_finish(d.surface);
+        cairo_surface_finish(d.surface.get());
     }
-    if (d.surface) cairo_surface_destroy(d.surface);
-    d.surface = nullptr;
+    d.surface.reset();
     d.ownsSurface = false;
 }
 
@@ -213,7 +211,6 @@ BOOL CDC::DeleteDC()
 {
     if (!m_hDC && m_impl->kind == Kind::None) return FALSE;
     ReleaseSurface(*m_impl);
-    if (m_impl->pango) g_object_unref(m_impl->pango);
     m_impl = std::make_unique<Impl>();
     m_impl->SelectDefaultObjects();
     m_hDC = m_hAttribDC = nullptr;
@@ -258,7 +255,7 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
     auto b = DefaultMonoBitmap(&h);
     m_impl->st.hBitmap = h;
     m_impl->st.bitmap = b;
-    m_impl->surface = cairo_surface_reference(b->surface);
+    m_impl->surface.reset(cairo_surface_reference(b->surface));
     m_impl->width = b->Width(), m_impl->height = b->Height();
     m_impl->mono = true;
     m_hDC = m_hAttribDC = (HDC)this;
@@ -271,7 +268,7 @@ BOOL CDC::AttachSurface(cairo_surface_t* surface, int dpi, double widthPt, doubl
         return m_impl->Fail("no usable surface"), FALSE;
     DeleteDC();
     Impl& d = *m_impl;
-    d.surface = cairo_surface_reference(surface);
+    d.surface.reset(cairo_surface_reference(surface));
     cairo_surface_type_t t = cairo_surface_get_type(surface);
     if (t == CAIRO_SURFACE_TYPE_IMAGE)
     {
@@ -301,8 +298,8 @@ BOOL CDC::AttachSurface(cairo_surface_t* surface, int dpi, double widthPt, doubl
         d.widthPt = widthPt, d.heightPt = heightPt;
         d.width = (int)std::lround(widthPt * d.dpiX / 72.0);
         d.height = (int)std::lround(heightPt * d.dpiY / 72.0);
-        d.cr = cairo_create(surface);
-        cairo_scale(d.cr, d.unitScale, d.unitScale);
+        d.cr.reset(cairo_create(surface));
+        cairo_scale(d.cr.get(), d.unitScale, d.unitScale);
     }
     m_hDC = m_hAttribDC = (HDC)this;
     return TRUE;
@@ -312,16 +309,10 @@ static BOOL CreateVectorFile(CDC& dc, bool pdf, const char* path, int w, int h, 
 {
     if (!path || w <= 0 || h <= 0 || dpi <= 0) return FALSE;
     double wpt = w * 72.0 / dpi, hpt = h * 72.0 / dpi;
-    cairo_surface_t* s =
-        pdf ? cairo_pdf_surface_create(path, wpt, hpt) : cairo_svg_surface_create(path, wpt, hpt);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
-    {
-        cairo_surface_destroy(s);
-        return FALSE;
-    }
-    BOOL ok = dc.AttachSurface(s, dpi, wpt, hpt);
-    cairo_surface_destroy(s);
-    return ok;
+    CairoSurfacePtr s(
+        pdf ? cairo_pdf_surface_create(path, wpt, hpt) : cairo_svg_surface_create(path, wpt, hpt));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
+    return dc.AttachSurface(s.get(), dpi, wpt, hpt);
 }
 
 BOOL CDC::CreatePdfFile(const char* path, int widthDev, int heightDev, int dpi)
@@ -348,8 +339,8 @@ int CDC::StartPage()
 int CDC::EndPage()
 {
     if (m_impl->kind != Kind::Vector) return 0;
-    cairo_show_page(m_impl->cr);
-    return cairo_status(m_impl->cr) == CAIRO_STATUS_SUCCESS ? 1 : 0;
+    cairo_show_page(m_impl->cr.get());
+    return cairo_status(m_impl->cr.get()) == CAIRO_STATUS_SUCCESS ? 1 : 0;
 }
 
 bool CDC::IsImageSurface() const
@@ -366,12 +357,12 @@ bool CDC::IsInfoContext() const
 }
 cairo_surface_t* CDC::GetSurface() const
 {
-    return m_impl->surface;
+    return m_impl->surface.get();
 }
 
 void CDC::Flush()
 {
-    if (m_impl->surface) cairo_surface_flush(m_impl->surface);
+    if (m_impl->surface) cairo_surface_flush(m_impl->surface.get());
 }
 
 CString CDC::GetLastErrorText() const
@@ -391,10 +382,9 @@ int CDC::SaveDC()
 static void SetSurfaceFromBitmap(CDC::Impl& d)
 {
     if (!d.memoryDC || !d.st.bitmap) return;
-    if (d.surface == d.st.bitmap->surface) return;
-    if (d.cr) cairo_destroy(d.cr), d.cr = nullptr;
-    if (d.surface) cairo_surface_destroy(d.surface);
-    d.surface = cairo_surface_reference(d.st.bitmap->surface);
+    if (d.surface.get() == d.st.bitmap->surface) return;
+    d.cr.reset();
+    d.surface.reset(cairo_surface_reference(d.st.bitmap->surface));
     d.width = d.st.bitmap->Width();
     d.height = d.st.bitmap->Height();
     d.mono = d.st.bitmap->mono;

@@ -273,7 +273,7 @@ struct BlitSource
 static bool CopySource(CDC::Impl& s, BlitSource& out)
 {
     if (s.kind != Kind::Image) return false;
-    cairo_surface_flush(s.surface);
+    cairo_surface_flush(s.surface.get());
     out.w = s.width, out.h = s.height, out.mono = s.mono, out.bk = s.st.bkColor;
     out.px.resize((size_t)out.w * out.h);
     for (int y = 0; y < out.h; ++y)
@@ -312,17 +312,14 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
         // Only the part on the page is resampled.
         dr &= d.EffectiveClip().Bounds();
         if (dr.IsRectEmpty()) return TRUE;
-        cairo_surface_t* tile =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dr.Width(), dr.Height());
-        if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS)
-        {
-            cairo_surface_destroy(tile);
+        CairoSurfacePtr tile(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dr.Width(), dr.Height()));
+        if (cairo_surface_status(tile.get()) != CAIRO_STATUS_SUCCESS)
             return d.Fail("out of memory"), FALSE;
-        }
         // Resampled at device resolution, so the copy has the raster's pixels.
-        cairo_surface_flush(tile);
-        unsigned char* data = cairo_image_surface_get_data(tile);
-        int stride = cairo_image_surface_get_stride(tile);
+        cairo_surface_flush(tile.get());
+        unsigned char* data = cairo_image_surface_get_data(tile.get());
+        int stride = cairo_image_surface_get_stride(tile.get());
         for (int y = dr.top; y < dr.bottom; ++y)
             for (int x = dr.left; x < dr.right; ++x)
             {
@@ -330,15 +327,14 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
                 if (!srcAt(x, y, s)) s = 0;
                 ((uint32_t*)(data + (size_t)(y - dr.top) * stride))[x - dr.left] = s;
             }
-        cairo_surface_mark_dirty(tile);
-        cairo_save(d.cr);
-        d.ApplyClipToCairo(d.cr);
-        cairo_set_source_surface(d.cr, tile, dr.left, dr.top);
-        cairo_pattern_set_filter(cairo_get_source(d.cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(d.cr, dr.left, dr.top, dr.Width(), dr.Height());
-        cairo_fill(d.cr);
-        cairo_restore(d.cr);
-        cairo_surface_destroy(tile);
+        cairo_surface_mark_dirty(tile.get());
+        cairo_save(d.cr.get());
+        d.ApplyClipToCairo(d.cr.get());
+        cairo_set_source_surface(d.cr.get(), tile.get(), dr.left, dr.top);
+        cairo_pattern_set_filter(cairo_get_source(d.cr.get()), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(d.cr.get(), dr.left, dr.top, dr.Width(), dr.Height());
+        cairo_fill(d.cr.get());
+        cairo_restore(d.cr.get());
         return TRUE;
     }
     Region area = Region::Combine(d.EffectiveClip(), Region(dr), Region::Op::And);
@@ -349,32 +345,32 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
         // Smooth scaling: Cairo averages the source when shrinking and
         // interpolates it when enlarging.
         CRect box = area.Bounds();
-        cairo_surface_t* from = cairo_image_surface_create_for_data(
-            (unsigned char*)src->px.data(), CAIRO_FORMAT_RGB24, src->w, src->h, src->w * 4);
-        cairo_surface_t* tile =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.Width(), box.Height());
-        bool ok = cairo_surface_status(from) == CAIRO_STATUS_SUCCESS &&
-                  cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS;
+        CairoSurfacePtr from(cairo_image_surface_create_for_data(
+            (unsigned char*)src->px.data(), CAIRO_FORMAT_RGB24, src->w, src->h, src->w * 4));
+        CairoSurfacePtr tile(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.Width(), box.Height()));
+        bool ok = cairo_surface_status(from.get()) == CAIRO_STATUS_SUCCESS &&
+                  cairo_surface_status(tile.get()) == CAIRO_STATUS_SUCCESS;
         if (ok)
         {
-            cairo_t* c = cairo_create(tile);
-            cairo_pattern_t* pat = cairo_pattern_create_for_surface(from);
+            CairoPtr c(cairo_create(tile.get()));
+            CairoPatternPtr pat(cairo_pattern_create_for_surface(from.get()));
             cairo_matrix_t m;
             // Tile pixel (u, v) is destination pixel (box.left + u, box.top + v).
             cairo_matrix_init_translate(&m, sp0.x, sp0.y);
             cairo_matrix_scale(&m, (double)sw / dw, (double)sh / dh);
             cairo_matrix_translate(&m, box.left - dp0.x, box.top - dp0.y);
-            cairo_pattern_set_matrix(pat, &m);
-            cairo_pattern_set_filter(pat, CAIRO_FILTER_GOOD);
-            cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-            cairo_set_source(c, pat);
-            cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(c);
-            cairo_pattern_destroy(pat);
-            cairo_destroy(c);
-            cairo_surface_flush(tile);
-            const unsigned char* data = cairo_image_surface_get_data(tile);
-            int stride = cairo_image_surface_get_stride(tile);
+            cairo_pattern_set_matrix(pat.get(), &m);
+            cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+            cairo_set_source(c.get(), pat.get());
+            cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_paint(c.get());
+            pat.reset();
+            c.reset();
+            cairo_surface_flush(tile.get());
+            const unsigned char* data = cairo_image_surface_get_data(tile.get());
+            int stride = cairo_image_surface_get_stride(tile.get());
             d.BeginPixels();
             for (const Band& b : area.Bands())
                 for (int y = b.top; y < b.bottom; ++y)
@@ -387,8 +383,6 @@ static BOOL Transfer(CDC::Impl& d, POINT dp0, POINT dp1, const BlitSource* src, 
                 }
             d.EndPixels();
         }
-        cairo_surface_destroy(tile);
-        cairo_surface_destroy(from);
         if (ok) return TRUE;
     }
     bool useP = UsesPattern(rop) && !keyed;

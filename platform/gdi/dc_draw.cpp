@@ -504,7 +504,7 @@ static BOOL FillDeviceRegion(CDC::Impl& d, const Region& rgn, const BrushData& b
         return TRUE;
     }
     if (rop != R2_COPYPEN) return d.Fail("vector surfaces draw with R2_COPYPEN only"), FALSE;
-    cairo_t* c = d.cr;
+    cairo_t* c = d.cr.get();
     cairo_save(c);
     d.ApplyClipToCairo(c);
     cairo_new_path(c);
@@ -705,11 +705,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
     COLORREF v = d.mono ? ToMono(c) : (c & 0xFFFFFF);
     if (d.kind == Kind::Vector)
     {
-        cairo_save(d.cr);
-        cairo_rectangle(d.cr, p.x, p.y, 1, 1);
-        SetSourceColor(d.cr, v);
-        cairo_fill(d.cr);
-        cairo_restore(d.cr);
+        cairo_save(d.cr.get());
+        cairo_rectangle(d.cr.get(), p.x, p.y, 1, 1);
+        SetSourceColor(d.cr.get(), v);
+        cairo_fill(d.cr.get());
+        cairo_restore(d.cr.get());
         return v;
     }
     d.BeginPixels();
@@ -724,7 +724,7 @@ COLORREF CDC::GetPixel(int x, int y) const
     if (d.kind != Kind::Image) return CLR_INVALID;
     POINT p = d.ToDevice(x, y);
     if (!d.EffectiveClip().Contains(p.x, p.y)) return CLR_INVALID;
-    cairo_surface_flush(d.surface);
+    cairo_surface_flush(d.surface.get());
     return FromPixel(d.Row(p.y)[p.x]);
 }
 

@@ -68,8 +68,8 @@ struct RealFont;
 struct CDC::Impl
 {
     gdi::Kind kind = gdi::Kind::None;
-    cairo_surface_t* surface = nullptr; // the surface drawn on (a reference)
-    cairo_t* cr = nullptr;              // for vector drawing and text
+    gdi::CairoSurfacePtr surface; // the surface drawn on (a reference)
+    gdi::CairoPtr cr;             // for vector drawing and text
     bool memoryDC = false;
     bool ownsSurface = false;
     int width = 0, height = 0; // device units
@@ -83,7 +83,7 @@ struct CDC::Impl
     bool pathOpen = false, pathDone = false;
     std::vector<gdi::SubPath> path;
     std::string lastError;
-    PangoContext* pango = nullptr;
+    gdi::GObjectPtr<PangoContext> pango;
 
     // Effective clip: clip region and surface bounds, recomputed on change.
     mutable bool clipDirty = true;
@@ -137,7 +137,7 @@ namespace gdi
 // Surface pixels of a DC drawing onto an image (null otherwise).
 inline cairo_surface_t* ImageSurfaceOf(const CDC::Impl& d)
 {
-    return d.kind == Kind::Image ? d.surface : nullptr;
+    return d.kind == Kind::Image ? d.surface.get() : nullptr;
 }
 // Rounds num / den to nearest, halves upward.
 int64_t RoundDiv(int64_t num, int64_t den);

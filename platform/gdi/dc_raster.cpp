@@ -547,13 +547,13 @@ void CDC::Impl::SetCairoBrush(cairo_t* c, const BrushData& brush) const
     int w = 8, h = 8;
     if (brush.style == BS_PATTERN && brush.pattern)
         w = brush.pattern->Width(), h = brush.pattern->Height();
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    CairoSurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     BrushSampler s;
     s.Init(&brush, st);
     s.org = {0, 0};
-    cairo_surface_flush(tile);
-    unsigned char* data = cairo_image_surface_get_data(tile);
-    int stride = cairo_image_surface_get_stride(tile);
+    cairo_surface_flush(tile.get());
+    unsigned char* data = cairo_image_surface_get_data(tile.get());
+    int stride = cairo_image_surface_get_stride(tile.get());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
@@ -561,16 +561,14 @@ void CDC::Impl::SetCairoBrush(cairo_t* c, const BrushData& brush) const
             if (!s.At(x, y, px)) px = 0;
             ((uint32_t*)(data + (size_t)y * stride))[x] = px;
         }
-    cairo_surface_mark_dirty(tile);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    cairo_surface_mark_dirty(tile.get());
+    CairoPatternPtr p(cairo_pattern_create_for_surface(tile.get()));
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, -st.brushOrg.x, -st.brushOrg.y);
-    cairo_pattern_set_matrix(p, &m);
-    cairo_set_source(c, p);
-    cairo_pattern_destroy(p);
-    cairo_surface_destroy(tile);
+    cairo_pattern_set_matrix(p.get(), &m);
+    cairo_set_source(c, p.get());
 }
 
 // ---- rendering ----
@@ -650,21 +648,21 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     else if (stroke)
     {
         CRect box = sink.box;
-        cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height());
-        cairo_t* c = cairo_create(m);
-        cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
-        cairo_translate(c, -box.left, -box.top);
-        SetupPen(c, *st.pen, pw, std::fabs(ScaleX()), false);
-        cairo_set_miter_limit(c, st.miterLimit);
+        CairoSurfacePtr m(cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height()));
+        CairoPtr c(cairo_create(m.get()));
+        cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
+        cairo_translate(c.get(), -box.left, -box.top);
+        SetupPen(c.get(), *st.pen, pw, std::fabs(ScaleX()), false);
+        cairo_set_miter_limit(c.get(), st.miterLimit);
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);
-        PathToCairo(c, FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline,
-                    0.5);
-        cairo_stroke(c);
-        cairo_destroy(c);
-        cairo_surface_flush(m);
-        const unsigned char* data = cairo_image_surface_get_data(m);
-        int stride = cairo_image_surface_get_stride(m);
+        PathToCairo(c.get(),
+                    FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline, 0.5);
+        cairo_stroke(c.get());
+        c.reset();
+        cairo_surface_flush(m.get());
+        const unsigned char* data = cairo_image_surface_get_data(m.get());
+        int stride = cairo_image_surface_get_stride(m.get());
         for (int y = 0; y < box.Height(); ++y)
         {
             const unsigned char* row = data + (size_t)y * stride;
@@ -679,7 +677,6 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
                 if (x > start) sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
             }
         }
-        cairo_surface_destroy(m);
     }
     sink.Finish();
     EndPixels();
@@ -688,7 +685,7 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
 
 bool CDC::Impl::RenderVector(const Geometry& g, bool fill, bool stroke)
 {
-    cairo_t* c = cr;
+    cairo_t* c = cr.get();
     cairo_save(c);
     ApplyClipToCairo(c);
     CRect area = EffectiveClip().Bounds();

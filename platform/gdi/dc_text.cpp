@@ -33,9 +33,8 @@ struct RealFont
     {
         for (PangoFont* f : fonts)
             g_object_unref(f);
-        if (desc) pango_font_description_free(desc);
     }
-    PangoFontDescription* desc = nullptr;
+    FontDescriptionPtr desc;
     std::vector<PangoFont*> fonts;
     int height = 0, ascent = 0, descent = 0, intLeading = 0, extLeading = 0, aveWidth = 0,
         maxWidth = 0;
@@ -63,15 +62,13 @@ PangoContext* Context(bool aliased = false)
     PangoContext*& c = ctx[aliased ? 1 : 0];
     if (!c)
     {
-        PangoFontMap* map = pango_cairo_font_map_new();
-        c = pango_font_map_create_context(map);
-        g_object_unref(map);
-        cairo_font_options_t* o = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-        if (aliased) cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
-        pango_cairo_context_set_font_options(c, o);
-        cairo_font_options_destroy(o);
+        GObjectPtr<PangoFontMap> map(pango_cairo_font_map_new());
+        c = pango_font_map_create_context(map.get());
+        CairoFontOptionsPtr o(cairo_font_options_create());
+        cairo_font_options_set_hint_metrics(o.get(), CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(o.get(), CAIRO_HINT_STYLE_NONE);
+        if (aliased) cairo_font_options_set_antialias(o.get(), CAIRO_ANTIALIAS_NONE);
+        pango_cairo_context_set_font_options(c, o.get());
     }
     return c;
 }
@@ -193,7 +190,7 @@ const GlyphInfo& Glyph(RealFont& rf, uint32_t cp)
     uint32_t shown = (cp < 0x20 || cp == 0x7F) ? 0x20 : cp;
     std::string text = Utf8(shown);
     PangoContext* ctx = Context(rf.aliased);
-    pango_context_set_font_description(ctx, rf.desc);
+    pango_context_set_font_description(ctx, rf.desc.get());
     PangoAttrList* attrs = pango_attr_list_new();
     GList* items = pango_itemize(ctx, text.c_str(), 0, (int)text.size(), attrs, nullptr);
     if (items)
@@ -250,19 +247,20 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
             break;
         }
     }
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, family.c_str());
+    FontDescriptionPtr desc(pango_font_description_new());
+    pango_font_description_set_family(desc.get(), family.c_str());
     int weight = lf.lfWeight <= 0 ? 400 : std::clamp((int)lf.lfWeight, 100, 1000);
-    pango_font_description_set_weight(desc, (PangoWeight)weight);
-    pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(desc.get(), (PangoWeight)weight);
+    pango_font_description_set_style(desc.get(),
+                                     lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     rf->aliased = aliased;
     PangoContext* ctx = Context(aliased);
     // A positive height is the cell height (ascent + descent): find the em
     // size that gives it.
     auto load = [&](double em)
     {
-        pango_font_description_set_absolute_size(desc, std::max(1.0, em) * PANGO_SCALE);
-        return pango_font_map_load_font(pango_context_get_font_map(ctx), ctx, desc);
+        pango_font_description_set_absolute_size(desc.get(), std::max(1.0, em) * PANGO_SCALE);
+        return pango_font_map_load_font(pango_context_get_font_map(ctx), ctx, desc.get());
     };
     double em;
     if (devHeight == 0)
@@ -271,21 +269,20 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
         em = -devHeight;
     else
     {
-        PangoFont* probe = load(1000);
+        GObjectPtr<PangoFont> probe(load(1000));
         double cell = 1000;
         if (probe)
         {
             cairo_font_extents_t fe;
-            cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(probe)),
-                                      &fe);
+            cairo_scaled_font_extents(
+                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(probe.get())), &fe);
             if (fe.ascent + fe.descent > 0) cell = fe.ascent + fe.descent;
-            g_object_unref(probe);
         }
         em = devHeight * 1000.0 / cell;
     }
     em = std::clamp(em, 1.0, 20000.0);
-    PangoFont* font = load(em);
-    rf->desc = desc;
+    GObjectPtr<PangoFont> font(load(em));
+    rf->desc = std::move(desc);
     rf->em = (int)std::lround(em);
     rf->charSet = lf.lfCharSet;
     rf->angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
@@ -297,24 +294,23 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
         rf->ascent = rf->height;
         return rf;
     }
-    KeepFont(*rf, font);
-    g_object_unref(font);
-    PangoFontDescription* real = pango_font_describe(font);
-    const char* got = pango_font_description_get_family(real);
+    KeepFont(*rf, font.get());
+    FontDescriptionPtr real(pango_font_describe(font.get()));
+    const char* got = pango_font_description_get_family(real.get());
     std::string gotFamily = got ? got : "";
-    pango_font_description_free(real);
     if (lf.lfFaceName[0] && (strcasecmp(gotFamily.c_str(), lf.lfFaceName) == 0 ||
                              IsMetricAlias(lf.lfFaceName, gotFamily)))
         rf->face = lf.lfFaceName;
     else
         rf->face = gotFamily;
     cairo_font_extents_t fe;
-    cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)), &fe);
+    cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.get())),
+                              &fe);
     rf->height = (int)std::lround(fe.ascent + fe.descent);
     rf->ascent = std::min(rf->height, (int)std::ceil(fe.ascent - 1e-6));
     rf->descent = rf->height - rf->ascent;
     rf->intLeading = std::max(0, rf->height - rf->em);
-    PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+    PangoFontMetrics* m = pango_font_get_metrics(font.get(), nullptr);
     double lineHeight = pango_font_metrics_get_height(m) / (double)PANGO_SCALE;
     rf->extLeading = std::max(0, (int)std::lround(lineHeight - (fe.ascent + fe.descent)));
     double ave = pango_font_metrics_get_approximate_char_width(m) / (double)PANGO_SCALE;
@@ -635,11 +631,15 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
                                ref.y - (int)std::lround(adv * std::sin(rf->angle)));
         d.st.curPos = np;
     }
-    cairo_t* c = d.cr;
+    cairo_t* c = d.cr.get();
     if (d.kind == Kind::Image)
     {
-        cairo_surface_flush(d.surface);
-        if (!c) c = d.cr = cairo_create(d.surface);
+        cairo_surface_flush(d.surface.get());
+        if (!c)
+        {
+            d.cr.reset(cairo_create(d.surface.get()));
+            c = d.cr.get();
+        }
     }
     cairo_save(c);
     d.ApplyClipToCairo(c);
@@ -718,7 +718,7 @@ static BOOL DrawGlyphs(CDC::Impl& d, int x, int y, UINT options, const RECT* rc,
         }
     }
     cairo_restore(c);
-    if (d.kind == Kind::Image) cairo_surface_flush(d.surface);
+    if (d.kind == Kind::Image) cairo_surface_flush(d.surface.get());
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 // outside platform/gdi.
 #pragma once
 
+#include "platform/gdi/cairo_holders.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/region.h"
 

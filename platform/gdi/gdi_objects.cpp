@@ -132,21 +132,17 @@ std::shared_ptr<BitmapData> NewBitmap(int width, int height, bool mono)
     if (width <= 0 || height <= 0 || width > 32767 * 2 || height > 32767 * 2 ||
         (int64_t)width * height > (1LL << 28))
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
-    {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
+    CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     auto b = std::make_shared<BitmapData>();
-    b->surface = s;
+    b->surface = s.release();
     b->mono = mono;
     b->bitCount = mono ? 1 : 32;
     // New bitmaps start black, as the platform's did.
-    cairo_surface_flush(s);
-    std::memset(cairo_image_surface_get_data(s), 0,
-                (size_t)cairo_image_surface_get_stride(s) * height);
-    cairo_surface_mark_dirty(s);
+    cairo_surface_flush(b->surface);
+    std::memset(cairo_image_surface_get_data(b->surface), 0,
+                (size_t)cairo_image_surface_get_stride(b->surface) * height);
+    cairo_surface_mark_dirty(b->surface);
     return b;
 }
 
@@ -454,11 +450,10 @@ HBITMAP CreateBitmapFromSurface(cairo_surface_t* surface)
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     auto b = NewBitmap(w, h, false);
     if (!b) return nullptr;
-    cairo_t* cr = cairo_create(b->surface);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoPtr cr(cairo_create(b->surface));
+    cairo_set_source_surface(cr.get(), surface, 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
     return (HBITMAP)AddObject(b);
 }
 

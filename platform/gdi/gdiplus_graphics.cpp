@@ -12,6 +12,10 @@
 
 namespace Gdiplus
 {
+using gdi::CairoPatternPtr;
+using gdi::CairoPtr;
+using gdi::CairoSurfacePtr;
+
 namespace
 {
 void EmitPath(cairo_t* cr, const GraphicsPath& path)
@@ -138,7 +142,7 @@ Graphics::Graphics(Image* image) : m_pImage(image)
         SetStatus(InvalidParameter);
         return;
     }
-    m_surface = cairo_surface_reference(image->GetSurface());
+    m_surface.reset(cairo_surface_reference(image->GetSurface()));
 }
 
 Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
@@ -151,7 +155,7 @@ Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
         return;
     }
     dc->Flush();
-    m_surface = cairo_surface_reference(s);
+    m_surface.reset(cairo_surface_reference(s));
     if (dc->IsVectorSurface())
     {
         m_dpi = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
@@ -162,11 +166,7 @@ Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
 Graphics::~Graphics()
 {
     if (m_bLent && m_pLentDC) delete m_pLentDC;
-    if (m_surface)
-    {
-        cairo_surface_flush(m_surface);
-        cairo_surface_destroy(m_surface);
-    }
+    if (m_surface) cairo_surface_flush(m_surface.get());
 }
 
 HDC Graphics::GetHDC()
@@ -176,11 +176,11 @@ HDC Graphics::GetHDC()
         SetStatus(m_surface ? ObjectBusy : WrongState);
         return nullptr;
     }
-    cairo_surface_flush(m_surface);
+    cairo_surface_flush(m_surface.get());
     m_bLent = true;
     if (m_hdcTarget) return m_hdcTarget;
     m_pLentDC = new CDC();
-    if (!m_pLentDC->AttachSurface(m_surface))
+    if (!m_pLentDC->AttachSurface(m_surface.get()))
     {
         delete m_pLentDC;
         m_pLentDC = nullptr;
@@ -204,13 +204,13 @@ Status Graphics::ReleaseHDC(HDC hdc)
         m_pLentDC = nullptr;
     }
     m_bLent = false;
-    cairo_surface_mark_dirty(m_surface);
+    cairo_surface_mark_dirty(m_surface.get());
     return SetStatus(Ok);
 }
 
 Status Graphics::Flush()
 {
-    if (m_surface) cairo_surface_flush(m_surface);
+    if (m_surface) cairo_surface_flush(m_surface.get());
     return SetStatus(Ok);
 }
 
@@ -382,40 +382,36 @@ Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcS
     return s;
 }
 
-cairo_t* Graphics::Begin()
+CairoPtr Graphics::Begin()
 {
     if (!m_surface) return nullptr;
     t_unitScale = m_unitScale;
-    cairo_t* cr = cairo_create(m_surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    SetCairoMatrix(cr, Matrix(), 0);
+    CairoPtr cr(cairo_create(m_surface.get()));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    SetCairoMatrix(cr.get(), Matrix(), 0);
     for (const ClipItem& c : m_clip)
     {
-        EmitPath(cr, c.path);
-        cairo_set_fill_rule(cr, c.path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
+        EmitPath(cr.get(), c.path);
+        cairo_set_fill_rule(cr.get(), c.path.GetFillMode() == FillModeWinding
+                                          ? CAIRO_FILL_RULE_WINDING
+                                          : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr.get());
     }
-    cairo_set_antialias(cr, Smooth(m_smoothing) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    SetCairoMatrix(cr, GetDeviceMatrix(), 0.5);
+    cairo_set_antialias(cr.get(),
+                        Smooth(m_smoothing) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    SetCairoMatrix(cr.get(), GetDeviceMatrix(), 0.5);
     return cr;
-}
-
-void Graphics::End(cairo_t* cr)
-{
-    cairo_destroy(cr);
 }
 
 Status Graphics::Clear(const Color& color)
 {
     if (!m_surface) return SetStatus(InvalidParameter);
-    cairo_t* cr = Begin();
+    CairoPtr cr = Begin();
     ARGB c = color.GetValue();
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                           (c & 0xFF) / 255.0, (c >> 24) / 255.0);
-    cairo_paint(cr);
-    End(cr);
+    cairo_paint(cr.get());
     return SetStatus(Ok);
 }
 
@@ -460,11 +456,10 @@ Status Graphics::ResetClip()
 BOOL Graphics::IsClipEmpty() const
 {
     if (!m_surface || m_clip.empty()) return FALSE;
-    cairo_t* cr = const_cast<Graphics*>(this)->Begin();
+    CairoPtr cr = const_cast<Graphics*>(this)->Begin();
     double x1, y1, x2, y2;
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_destroy(cr);
+    cairo_identity_matrix(cr.get());
+    cairo_clip_extents(cr.get(), &x1, &y1, &x2, &y2);
     return (x2 <= x1 || y2 <= y1) ? TRUE : FALSE;
 }
 
@@ -474,15 +469,14 @@ Status Graphics::FillPathWith(const Brush* brush, const GraphicsPath& path)
     if (!m_surface) return SetStatus(WrongState);
     if (!GetDeviceMatrix().IsInvertible())
         return SetStatus(Ok); // a collapsed transformation paints nothing
-    cairo_t* cr = Begin();
-    EmitPath(cr, path);
-    cairo_set_fill_rule(cr, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_pattern_t* pat = brush->CreatePattern();
-    cairo_set_source(cr, pat);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pat);
-    End(cr);
+    CairoPtr cr = Begin();
+    EmitPath(cr.get(), path);
+    cairo_set_fill_rule(cr.get(), path.GetFillMode() == FillModeWinding
+                                      ? CAIRO_FILL_RULE_WINDING
+                                      : CAIRO_FILL_RULE_EVEN_ODD);
+    CairoPatternPtr pat(brush->CreatePattern());
+    cairo_set_source(cr.get(), pat.get());
+    cairo_fill(cr.get());
     return SetStatus(Ok);
 }
 
@@ -497,30 +491,30 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
     const double w = std::fabs(pen->GetWidth());
     const bool hairline = w * scale < 1.0;
 
-    cairo_t* cr = Begin();
-    cairo_pattern_t* pat;
+    CairoPtr cr = Begin();
+    CairoPatternPtr pat;
     if (pen->GetBrush())
-        pat = pen->GetBrush()->CreatePattern();
+        pat.reset(pen->GetBrush()->CreatePattern());
     else
     {
         Color c;
         pen->GetColor(&c);
         SolidBrush b(c);
-        pat = b.CreatePattern();
+        pat.reset(b.CreatePattern());
     }
-    cairo_set_source(cr, pat);
+    cairo_set_source(cr.get(), pat.get());
 
     switch (pen->GetLineJoin())
     {
     case LineJoinBevel:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+        cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_BEVEL);
         break;
     case LineJoinRound:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
         break;
     default:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, pen->GetMiterLimit());
+        cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr.get(), pen->GetMiterLimit());
         break;
     }
 
@@ -533,9 +527,10 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
     {
         for (double& dl : dashes)
             dl *= strokeWidth;
-        cairo_set_dash(cr, dashes.data(), (int)dashes.size(), pen->GetDashOffset() * strokeWidth);
-        cairo_set_line_cap(cr, pen->GetDashCap() == DashCapRound ? CAIRO_LINE_CAP_ROUND
-                                                                 : CAIRO_LINE_CAP_BUTT);
+        cairo_set_dash(cr.get(), dashes.data(), (int)dashes.size(),
+                       pen->GetDashOffset() * strokeWidth);
+        cairo_set_line_cap(cr.get(), pen->GetDashCap() == DashCapRound ? CAIRO_LINE_CAP_ROUND
+                                                                       : CAIRO_LINE_CAP_BUTT);
     }
     cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
     const bool simpleCaps =
@@ -544,18 +539,18 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
     // rules draw it: half a pixel more at each flat end.
     if (w * scale <= 1.0 && !Smooth(m_smoothing) && cap == CAIRO_LINE_CAP_BUTT)
         cap = CAIRO_LINE_CAP_SQUARE;
-    if (!dashed) cairo_set_line_cap(cr, simpleCaps ? cap : CAIRO_LINE_CAP_BUTT);
+    if (!dashed) cairo_set_line_cap(cr.get(), simpleCaps ? cap : CAIRO_LINE_CAP_BUTT);
 
-    EmitPath(cr, path);
-    if (hairline) SetCairoMatrix(cr, Matrix(), 0);
-    cairo_set_line_width(cr, strokeWidth);
-    cairo_stroke(cr);
+    EmitPath(cr.get(), path);
+    if (hairline) SetCairoMatrix(cr.get(), Matrix(), 0);
+    cairo_set_line_width(cr.get(), strokeWidth);
+    cairo_stroke(cr.get());
 
     // Caps cairo has no single setting for are filled as shapes at the open
     // ends of the figures.
     if (!simpleCaps || dashed)
     {
-        SetCairoMatrix(cr, d, 0.5);
+        SetCairoMatrix(cr.get(), d, 0.5);
         const double capWidth = hairline ? 1.0 / std::max(scale, 1e-9) : w;
         for (const GraphicsPath::Polygon& poly : path.Flatten())
         {
@@ -577,17 +572,15 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
             };
             double ox, oy;
             if (outward(0, 1, ox, oy))
-                AddCapShape(cr, pen->GetStartCap(), poly.pts.front().X, poly.pts.front().Y, ox, oy,
-                            capWidth);
+                AddCapShape(cr.get(), pen->GetStartCap(), poly.pts.front().X, poly.pts.front().Y,
+                            ox, oy, capWidth);
             if (outward(poly.pts.size() - 1, -1, ox, oy))
-                AddCapShape(cr, pen->GetEndCap(), poly.pts.back().X, poly.pts.back().Y, ox, oy,
-                            capWidth);
+                AddCapShape(cr.get(), pen->GetEndCap(), poly.pts.back().X, poly.pts.back().Y, ox,
+                            oy, capWidth);
         }
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
+        cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr.get());
     }
-    cairo_pattern_destroy(pat);
-    End(cr);
     return SetStatus(Ok);
 }
 
@@ -775,28 +768,23 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 
     cairo_surface_t* src = image->GetSurface();
     cairo_surface_flush(src);
-    cairo_surface_t* part = cairo_image_surface_create(cairo_image_surface_get_format(src), sw, sh);
-    if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS)
+    CairoSurfacePtr part(cairo_image_surface_create(cairo_image_surface_get_format(src), sw, sh));
+    if (cairo_surface_status(part.get()) != CAIRO_STATUS_SUCCESS) return SetStatus(OutOfMemory);
     {
-        cairo_surface_destroy(part);
-        return SetStatus(OutOfMemory);
-    }
-    {
-        cairo_t* c = cairo_create(part);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(c, src, -sx, -sy);
-        cairo_paint(c);
-        cairo_destroy(c);
+        CairoPtr c(cairo_create(part.get()));
+        cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(c.get(), src, -sx, -sy);
+        cairo_paint(c.get());
     }
     if (attributes && attributes->HasColorMatrix())
     {
         // the matrix works on straight colours and may change alpha
-        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
-        Bitmap straight(part);
+        CairoSurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh));
+        Bitmap straight(part.get());
         std::vector<BYTE> px = straight.GetArgbPixels();
-        cairo_surface_flush(argb);
-        BYTE* data = cairo_image_surface_get_data(argb);
-        const int stride = cairo_image_surface_get_stride(argb);
+        cairo_surface_flush(argb.get());
+        BYTE* data = cairo_image_surface_get_data(argb.get());
+        const int stride = cairo_image_surface_get_stride(argb.get());
         for (int y = 0; y < sh; ++y)
             for (int x = 0; x < sw; ++x)
             {
@@ -809,20 +797,19 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
                              (mul((c >> 8) & 0xFF) << 8) | mul(c & 0xFF);
                 ((uint32_t*)(data + (size_t)stride * y))[x] = p;
             }
-        cairo_surface_mark_dirty(argb);
-        cairo_surface_destroy(part);
-        part = argb;
+        cairo_surface_mark_dirty(argb.get());
+        part = std::move(argb);
     }
 
-    cairo_t* cr = Begin();
-    SetCairoMatrix(cr, GetDeviceMatrix(), 0);
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(part);
+    CairoPtr cr = Begin();
+    SetCairoMatrix(cr.get(), GetDeviceMatrix(), 0);
+    CairoPatternPtr pat(cairo_pattern_create_for_surface(part.get()));
     cairo_matrix_t pm;
     cairo_matrix_init_translate(&pm, srcx - sx, srcy - sy);
     cairo_matrix_scale(&pm, srcw / dest.Width, srch / dest.Height);
     cairo_matrix_translate(&pm, -dest.X, -dest.Y);
-    cairo_pattern_set_matrix(pat, &pm);
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_matrix(pat.get(), &pm);
+    cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
     if (m_interpolation == InterpolationModeNearestNeighbor)
         filter = CAIRO_FILTER_NEAREST;
@@ -831,14 +818,11 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
              m_interpolation == InterpolationModeHighQualityBicubic ||
              m_interpolation == InterpolationModeHighQualityBilinear)
         filter = CAIRO_FILTER_BEST;
-    cairo_pattern_set_filter(pat, filter);
-    cairo_set_source(cr, pat);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_rectangle(cr, dest.X, dest.Y, dest.Width, dest.Height);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pat);
-    End(cr);
-    cairo_surface_destroy(part);
+    cairo_pattern_set_filter(pat.get(), filter);
+    cairo_set_source(cr.get(), pat.get());
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    cairo_rectangle(cr.get(), dest.X, dest.Y, dest.Width, dest.Height);
+    cairo_fill(cr.get());
     return SetStatus(Ok);
 }
 
@@ -873,8 +857,9 @@ Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttrib
     d.Apply(x0, y0);
     d.Apply(x1, y1);
     CDC dc;
-    cairo_surface_flush(m_surface);
-    if (!dc.AttachSurface(m_surface, m_unitScale != 1 ? m_dpi : 0)) return SetStatus(GenericError);
+    cairo_surface_flush(m_surface.get());
+    if (!dc.AttachSurface(m_surface.get(), m_unitScale != 1 ? m_dpi : 0))
+        return SetStatus(GenericError);
     // the clip of this Graphics, as device rectangles' bounds
     for (const ClipItem& c : m_clip)
     {
@@ -888,7 +873,7 @@ Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttrib
     MetafilePlayResult r = PlayEmfBytes(&dc, mf->Bytes().data(), mf->Bytes().size(), rc);
     dc.Flush();
     dc.DeleteDC();
-    cairo_surface_mark_dirty(m_surface);
+    cairo_surface_mark_dirty(m_surface.get());
     return SetStatus(r.ok ? Ok : GenericError);
 }
 

@@ -7,6 +7,7 @@
 // anti-alias; the others draw aliased.
 #pragma once
 
+#include "platform/gdi/cairo_holders.h"
 #include "platform/gdi/gdiplus_brush.h"
 #include "platform/gdi/gdiplus_image.h"
 #include "platform/gdi/gdiplus_path.h"
@@ -233,8 +234,7 @@ private:
     Status SetStatus(Status s) { return m_lastStatus = s; }
     // A Cairo context on the target with the clip applied and the device
     // matrix set; NULL when the target is gone.
-    cairo_t* Begin();
-    void End(cairo_t* cr);
+    gdi::CairoPtr Begin();
     Status FillPathWith(const Brush* brush, const GraphicsPath& path);
     Status StrokePathWith(const Pen* pen, const GraphicsPath& path);
     double PageFactor() const;
@@ -242,7 +242,7 @@ private:
     Status DrawMetafile(class Metafile* mf, const RectF& dest, const ImageAttributes* attributes);
 
     Image* m_pImage = nullptr;
-    cairo_surface_t* m_surface = nullptr;
+    gdi::CairoSurfacePtr m_surface;
     double m_unitScale = 1; // device units to surface units
     int m_dpi = 96;
     HDC m_hdcTarget = nullptr; // the DC this Graphics was made on

@@ -1,6 +1,7 @@
 #include "platform/gdi/gdiplus_image.h"
 
 #include "platform/gdi/byte_order.h"
+#include "platform/gdi/cairo_holders.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "platform/gdi/metafile.h"
@@ -13,6 +14,8 @@
 
 namespace Gdiplus
 {
+using gdi::CairoPtr;
+using gdi::CairoSurfacePtr;
 using gdi::U16;
 using gdi::U32;
 
@@ -141,19 +144,16 @@ Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders)
     return Ok;
 }
 
-Image::~Image()
-{
-    if (m_surface) cairo_surface_destroy(m_surface);
-}
+Image::~Image() = default;
 
 UINT Image::GetWidth() const
 {
-    return m_surface ? (UINT)cairo_image_surface_get_width(m_surface) : 0;
+    return m_surface ? (UINT)cairo_image_surface_get_width(m_surface.get()) : 0;
 }
 
 UINT Image::GetHeight() const
 {
-    return m_surface ? (UINT)cairo_image_surface_get_height(m_surface) : 0;
+    return m_surface ? (UINT)cairo_image_surface_get_height(m_surface.get()) : 0;
 }
 
 Status Image::GetBounds(RectF* bounds, Unit* unit) const
@@ -182,20 +182,20 @@ Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder,
     ImageLibraryStartup();
     const int w = (int)GetWidth(), h = (int)GetHeight();
     const bool alpha =
-        enc->alpha && cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
+        enc->alpha && cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_ARGB32;
     FIBITMAP* dib = FreeImage_Allocate(w, h, alpha ? 32 : 24);
     Status st = OutOfMemory;
     if (dib)
     {
-        cairo_surface_flush(m_surface);
-        const BYTE* data = cairo_image_surface_get_data(m_surface);
-        const int stride = cairo_image_surface_get_stride(m_surface);
+        cairo_surface_flush(m_surface.get());
+        const BYTE* data = cairo_image_surface_get_data(m_surface.get());
+        const int stride = cairo_image_surface_get_stride(m_surface.get());
         for (int y = 0; y < h; ++y)
         {
             BYTE* row = FreeImage_GetScanLine(dib, h - 1 - y);
             for (int x = 0; x < w; ++x)
             {
-                uint32_t c = ReadPixel(m_surface, data, stride, x, y);
+                uint32_t c = ReadPixel(m_surface.get(), data, stride, x, y);
                 BYTE* px = row + x * (alpha ? 4 : 3);
                 px[FI_RGBA_RED] = (BYTE)(c >> 16);
                 px[FI_RGBA_GREEN] = (BYTE)(c >> 8);
@@ -220,22 +220,20 @@ bool Bitmap::Allocate(INT width, INT height, PixelFormat format)
     cairo_format_t cf = (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB)
                             ? CAIRO_FORMAT_ARGB32
                             : CAIRO_FORMAT_RGB24;
-    cairo_surface_t* s = cairo_image_surface_create(cf, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+    CairoSurfacePtr s(cairo_image_surface_create(cf, width, height));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
     {
-        cairo_surface_destroy(s);
         SetStatus(OutOfMemory);
         return false;
     }
     if (cf == CAIRO_FORMAT_RGB24)
     {
         // opaque black, as a new RGB bitmap is
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        CairoPtr cr(cairo_create(s.get()));
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_paint(cr.get());
     }
-    m_surface = s;
+    m_surface = std::move(s);
     m_format = format;
     SetStatus(Ok);
     return true;
@@ -259,11 +257,10 @@ Bitmap::Bitmap(cairo_surface_t* surface) : Image(ImageTypeBitmap)
     if (!Allocate(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                   argb ? PixelFormat32bppARGB : PixelFormat32bppRGB))
         return;
-    cairo_t* cr = cairo_create(m_surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoPtr cr(cairo_create(m_surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), surface, 0, 0);
+    cairo_paint(cr.get());
 }
 
 namespace
@@ -387,28 +384,26 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE) : Image(ImageTypeBitmap)
     if (!Allocate(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
                   PixelFormat32bppRGB))
         return;
-    cairo_t* cr = cairo_create(m_surface);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoPtr cr(cairo_create(m_surface.get()));
+    cairo_set_source_surface(cr.get(), s, 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
 }
 
 Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const
 {
     if (!out || !m_surface) return SetStatus(InvalidParameter);
     const int w = (int)GetWidth(), h = (int)GetHeight();
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(flat);
+    CairoSurfacePtr flat(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    CairoPtr cr(cairo_create(flat.get()));
     ARGB c = background.GetValue();
-    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+    cairo_set_source_rgb(cr.get(), ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                          (c & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    *out = CreateBitmapFromSurface(flat);
-    cairo_surface_destroy(flat);
+    cairo_paint(cr.get());
+    cairo_set_source_surface(cr.get(), m_surface.get(), 0, 0);
+    cairo_paint(cr.get());
+    cr.reset();
+    *out = CreateBitmapFromSurface(flat.get());
     return SetStatus(*out ? Ok : OutOfMemory);
 }
 
@@ -427,11 +422,10 @@ Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) const
         return bmp;
     }
     if (!bmp->Allocate(rect.Width, rect.Height, format)) return bmp;
-    cairo_t* cr = cairo_create(bmp->m_surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_surface, -rect.X, -rect.Y);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoPtr cr(cairo_create(bmp->m_surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), m_surface.get(), -rect.X, -rect.Y);
+    cairo_paint(cr.get());
     return bmp;
 }
 
@@ -439,9 +433,9 @@ Status Bitmap::GetPixel(INT x, INT y, Color* color) const
 {
     if (!color || !m_surface || x < 0 || y < 0 || x >= (INT)GetWidth() || y >= (INT)GetHeight())
         return SetStatus(InvalidParameter);
-    cairo_surface_flush(m_surface);
-    *color = Color(ReadPixel(m_surface, cairo_image_surface_get_data(m_surface),
-                             cairo_image_surface_get_stride(m_surface), x, y));
+    cairo_surface_flush(m_surface.get());
+    *color = Color(ReadPixel(m_surface.get(), cairo_image_surface_get_data(m_surface.get()),
+                             cairo_image_surface_get_stride(m_surface.get()), x, y));
     return SetStatus(Ok);
 }
 
@@ -450,10 +444,10 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color)
     if (!m_surface || x < 0 || y < 0 || x >= (INT)GetWidth() || y >= (INT)GetHeight())
         return SetStatus(InvalidParameter);
     if (m_bLocked) return SetStatus(WrongState);
-    cairo_surface_flush(m_surface);
-    WritePixel(m_surface, cairo_image_surface_get_data(m_surface),
-               cairo_image_surface_get_stride(m_surface), x, y, color.GetValue());
-    cairo_surface_mark_dirty(m_surface);
+    cairo_surface_flush(m_surface.get());
+    WritePixel(m_surface.get(), cairo_image_surface_get_data(m_surface.get()),
+               cairo_image_surface_get_stride(m_surface.get()), x, y, color.GetValue());
+    cairo_surface_mark_dirty(m_surface.get());
     return SetStatus(Ok);
 }
 
@@ -463,13 +457,13 @@ std::vector<BYTE> Bitmap::GetArgbPixels() const
     if (!m_surface) return out;
     const int w = (int)GetWidth(), h = (int)GetHeight();
     out.resize((size_t)w * h * 4);
-    cairo_surface_flush(m_surface);
-    const BYTE* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(m_surface.get());
+    const BYTE* data = cairo_image_surface_get_data(m_surface.get());
+    const int stride = cairo_image_surface_get_stride(m_surface.get());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            uint32_t c = ReadPixel(m_surface, data, stride, x, y);
+            uint32_t c = ReadPixel(m_surface.get(), data, stride, x, y);
             std::memcpy(out.data() + ((size_t)y * w + x) * 4, &c, 4);
         }
     return out;
@@ -502,15 +496,15 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
         m_lock.buffer.assign((size_t)stride * r.Height, 0);
         scan0 = m_lock.buffer.data();
     }
-    cairo_surface_flush(m_surface);
-    const BYTE* src = cairo_image_surface_get_data(m_surface);
-    const int sstride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(m_surface.get());
+    const BYTE* src = cairo_image_surface_get_data(m_surface.get());
+    const int sstride = cairo_image_surface_get_stride(m_surface.get());
     for (int y = 0; y < r.Height; ++y)
     {
         BYTE* row = scan0 + (ptrdiff_t)stride * y;
         for (int x = 0; x < r.Width; ++x)
         {
-            uint32_t c = ReadPixel(m_surface, src, sstride, r.X + x, r.Y + y);
+            uint32_t c = ReadPixel(m_surface.get(), src, sstride, r.X + x, r.Y + y);
             if (format == PixelFormat24bppRGB)
                 row[x * 3] = (BYTE)c, row[x * 3 + 1] = (BYTE)(c >> 8),
                         row[x * 3 + 2] = (BYTE)(c >> 16);
@@ -542,8 +536,8 @@ Status Bitmap::UnlockBits(BitmapData* data)
     if (m_lock.flags & ImageLockModeWrite)
     {
         const Rect& r = m_lock.rect;
-        BYTE* dst = cairo_image_surface_get_data(m_surface);
-        const int dstride = cairo_image_surface_get_stride(m_surface);
+        BYTE* dst = cairo_image_surface_get_data(m_surface.get());
+        const int dstride = cairo_image_surface_get_stride(m_surface.get());
         const BYTE* scan0 = (const BYTE*)data->Scan0;
         for (int y = 0; y < r.Height; ++y)
         {
@@ -562,10 +556,10 @@ Status Bitmap::UnlockBits(BitmapData* data)
                     else if (data->PixelFormat == PixelFormat32bppRGB)
                         c |= 0xFF000000u;
                 }
-                WritePixel(m_surface, dst, dstride, r.X + x, r.Y + y, c);
+                WritePixel(m_surface.get(), dst, dstride, r.X + x, r.Y + y, c);
             }
         }
-        cairo_surface_mark_dirty(m_surface);
+        cairo_surface_mark_dirty(m_surface.get());
     }
     m_lock.buffer.clear();
     m_bLocked = false;

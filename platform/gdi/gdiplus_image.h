@@ -6,6 +6,7 @@
 // image library. ImageAttributes carries the colour matrix DrawImage applies.
 #pragma once
 
+#include "platform/gdi/cairo_holders.h"
 #include "platform/gdi/gdiplus_types.h"
 
 #include <string>
@@ -88,7 +89,7 @@ public:
     Status GetLastStatus() const { return m_lastStatus; }
 
     // The pixels (NULL for an image that has none); owned by the image.
-    cairo_surface_t* GetSurface() const { return m_surface; }
+    cairo_surface_t* GetSurface() const { return m_surface.get(); }
 
 protected:
     explicit Image(ImageType type) : m_type(type) {}
@@ -96,7 +97,7 @@ protected:
 
     ImageType m_type;
     PixelFormat m_format = PixelFormatUndefined;
-    cairo_surface_t* m_surface = nullptr;
+    gdi::CairoSurfacePtr m_surface;
     mutable Status m_lastStatus = Ok;
 };
 

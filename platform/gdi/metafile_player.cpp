@@ -282,10 +282,6 @@ bool MetafilePlayer::EmfText(const BYTE* rec, size_t size, bool wide)
     {
         // text the 8-bit code page holds goes through the 8-bit call, which a
         // recording target records too
-        static const char16_t high[32] = {
-            0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-            0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
         std::wstring s;
         std::string ansi;
         bool fits = true;
@@ -297,9 +293,9 @@ bool MetafilePlayer::EmfText(const BYTE* rec, size_t size, bool wide)
                 ansi.push_back((char)c);
             else
             {
-                const char16_t* hit = std::find(high, high + 32, c);
-                fits = fits && hit != high + 32;
-                ansi.push_back((char)(0x80 + (hit - high)));
+                const char16_t* hit = std::find(kCp1252High, kCp1252High + 32, c);
+                fits = fits && hit != kCp1252High + 32;
+                ansi.push_back((char)(0x80 + (hit - kCp1252High)));
             }
         }
         if (fits)
@@ -365,6 +361,20 @@ bool MetafilePlayer::Play(const BYTE* rec, size_t size)
     else
         ++m_skipped;
     return ok;
+}
+
+size_t ReadLogFontHead(const BYTE* f, size_t numberBytes, LOGFONT& lf)
+{
+    auto number = [&](int i) -> LONG
+    { return numberBytes == 4 ? I32(f + 4 * i) : (LONG)I16(f + 2 * i); };
+    lf.lfHeight = number(0), lf.lfWidth = number(1), lf.lfEscapement = number(2),
+    lf.lfOrientation = number(3);
+    lf.lfWeight = number(4);
+    const BYTE* b = f + 5 * numberBytes;
+    lf.lfItalic = b[0], lf.lfUnderline = b[1], lf.lfStrikeOut = b[2], lf.lfCharSet = b[3];
+    lf.lfOutPrecision = b[4], lf.lfClipPrecision = b[5], lf.lfQuality = b[6],
+    lf.lfPitchAndFamily = b[7];
+    return 5 * numberBytes + 8;
 }
 
 MetaWalkResult WalkRecords(bool emf, const void* data, size_t bytes, const MetaRecordFn& fn)

@@ -78,6 +78,11 @@ private:
 };
 
 
+// Reads the fields of a logical font record ahead of its face name: five
+// numbers of numberBytes each (4 in an EMF, 2 in a WMF), then eight single
+// bytes. Answers the face name's offset from f.
+size_t ReadLogFontHead(const BYTE* f, size_t numberBytes, LOGFONT& lf);
+
 // Walks the records of an EMF or a WMF (see metafile_records.h).
 MetaWalkResult WalkRecords(bool emf, const void* data, size_t bytes, const MetaRecordFn& fn);
 

@@ -220,16 +220,11 @@ bool MetafilePlayer::PlayEmf(DWORD type, const BYTE* rec, size_t size)
         if (size < 12 + 92) return false;
         const BYTE* f = rec + 12;
         LOGFONT lf{};
-        lf.lfHeight = I32(f), lf.lfWidth = I32(f + 4), lf.lfEscapement = I32(f + 8),
-        lf.lfOrientation = I32(f + 12);
-        lf.lfWeight = I32(f + 16);
-        lf.lfItalic = f[20], lf.lfUnderline = f[21], lf.lfStrikeOut = f[22], lf.lfCharSet = f[23];
-        lf.lfOutPrecision = f[24], lf.lfClipPrecision = f[25], lf.lfQuality = f[26],
-        lf.lfPitchAndFamily = f[27];
+        const size_t nameAt = ReadLogFontHead(f, 4, lf);
         std::string face;
         for (int i = 0; i < 32; ++i)
         {
-            WORD c = U16(f + 28 + 2 * i);
+            WORD c = U16(f + nameAt + 2 * i);
             if (!c) break;
             face += c < 0x80 ? (char)c : '?';
         }

@@ -259,14 +259,9 @@ bool MetafilePlayer::PlayWmf(DWORD function, const BYTE* rec, size_t size)
         auto slot = std::find(m_objects.begin(), m_objects.end(), nullptr);
         const BYTE* f = rec + 6;
         LOGFONT lf{};
-        lf.lfHeight = I16(f), lf.lfWidth = I16(f + 2), lf.lfEscapement = I16(f + 4),
-        lf.lfOrientation = I16(f + 6);
-        lf.lfWeight = I16(f + 8);
-        lf.lfItalic = f[10], lf.lfUnderline = f[11], lf.lfStrikeOut = f[12], lf.lfCharSet = f[13];
-        lf.lfOutPrecision = f[14], lf.lfClipPrecision = f[15], lf.lfQuality = f[16],
-        lf.lfPitchAndFamily = f[17];
-        size_t room = std::min<size_t>(size - 6 - 18, sizeof lf.lfFaceName - 1);
-        std::memcpy(lf.lfFaceName, f + 18, room);
+        const size_t nameAt = ReadLogFontHead(f, 2, lf);
+        size_t room = std::min<size_t>(size - 6 - nameAt, sizeof lf.lfFaceName - 1);
+        std::memcpy(lf.lfFaceName, f + nameAt, room);
         lf.lfFaceName[room] = 0;
         return slot != m_objects.end() &&
                StoreObject((DWORD)(slot - m_objects.begin()), MakeFont(lf));

@@ -23,6 +23,11 @@ constexpr size_t kEmfMinHeaderSize = 88;
 // damaged metafile can make a player allocate.
 constexpr DWORD kMaxMetafileObjects = 65535;
 
+// The characters of Windows-1252, the code page of the 8-bit text in
+// metafile records, for bytes 0x80 to 0x9F; the five bytes the code page
+// leaves undefined stand for themselves. The other bytes are Latin-1.
+extern const char16_t kCp1252High[32];
+
 // XOR of the ten 16-bit words before the checksum of a placeable header.
 WORD PlaceableChecksum(const void* header);
 // Writes that checksum into the header's last word.

@@ -82,13 +82,10 @@ std::u16string Utf16(const char* s)
     return out;
 }
 
-// UTF-8 to Windows-1252 bytes, '?' for characters the code page lacks.
+// UTF-8 to Windows-1252 bytes, '?' for characters the code page lacks
+// (among them the controls 0x80 to 0x9F, which the table passes through).
 std::string Ansi(const char* s)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     std::string out;
     for (char16_t c : Utf16(s))
     {
@@ -98,7 +95,7 @@ std::string Ansi(const char* s)
         {
             char ch = '?';
             for (int i = 0; i < 32; ++i)
-                if (high[i] == c) ch = (char)(0x80 + i);
+                if (kCp1252High[i] == c && c >= 0x100) ch = (char)(0x80 + i);
             out += ch;
         }
     }

@@ -22,10 +22,7 @@ LONG CRegKey::Create(HKEY hKeyParent, LPCSTR lpszKeyName, LPSTR lpszClass, DWORD
     LONG rc = RegCreateKeyEx(hKeyParent, lpszKeyName, 0, lpszClass, dwOptions, samDesired, lpSecAttr, &h,
                              lpdwDisposition);
     if (rc == ERROR_SUCCESS)
-    {
-        Close();
-        m_hKey = h;
-    }
+        Attach(h);
     return rc;
 }
 
@@ -34,10 +31,7 @@ LONG CRegKey::Open(HKEY hKeyParent, LPCSTR lpszKeyName, REGSAM samDesired)
     HKEY h = nullptr;
     LONG rc = RegOpenKeyEx(hKeyParent, lpszKeyName, 0, samDesired, &h);
     if (rc == ERROR_SUCCESS)
-    {
-        Close();
-        m_hKey = h;
-    }
+        Attach(h);
     return rc;
 }
 
