@@ -1,6 +1,7 @@
 #include "editor/model/fig_attribs.h"
 
 #include "editor/model/behavior_flags.h"
+#include "editor/model/uml_kind.h"
 
 #include <cstring>
 
@@ -11,15 +12,6 @@ bool SameHandle(int, DWORD h1, int, DWORD h2)
     return h1 == h2;
 }
 PictureEqualFn g_pfnPictureEqual = SameHandle;
-
-enum
-{
-    UML_SEQ_ACTIVATION = 6,
-    UML_FORK_JOIN = 7,
-    UML_SEQ_LIFELINE = 29,
-    UML_COMPLEX_PORT_VERT = 59,
-    UML_COMPLEX_PORT_HORZ = 60,
-};
 
 void S(DWORD* p, DWORD w1)
 {
@@ -260,17 +252,17 @@ void CFigAttribs::ApplySymbolPreset(const CSymbolTraits* sym)
         S(p, 0x1000000), S2(p, 2), S2(p, 1), C2(p, 0x100), C2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             C2(p, 4);
     }
-    else if (kind == UML_SEQ_ACTIVATION || kind == UML_SEQ_LIFELINE)
+    else if (kind == kUmlActivation || kind == kUmlLifeline)
     {
         S(p, 0x8000000), S(p, 0x10000000), S2(p, 0x100), C2(p, 0x200), S2(p, 0x10), C2(p, 0x20);
         C(p, 0x2000000), S2(p, 4), S2(p, 2), C2(p, 0x80), C2(p, 0x40);
     }
-    else if (kind == UML_FORK_JOIN)
+    else if (kind == kUmlForkJoin)
     {
         S(p, 0x1000000), C2(p, 2), C2(p, 1), S2(p, 0x100), S2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             S2(p, 4);
     }
-    else if (kind == UML_COMPLEX_PORT_VERT || kind == UML_COMPLEX_PORT_HORZ)
+    else if (kind == kUmlComplexPortVert || kind == kUmlComplexPortHorz)
     {
         S(p, 0x1000000), C2(p, 2), C2(p, 1), C2(p, 0x100), C2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             S2(p, 4);

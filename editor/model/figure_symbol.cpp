@@ -1,6 +1,7 @@
 #include "editor/model/figure_symbol.h"
 
 #include "editor/model/shape_kinds.h"
+#include "editor/model/uml_kind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +9,6 @@
 
 namespace
 {
-FigSymbolKindLookup g_figKindLookup = nullptr;
-
 // Program-wide work storage of the mapping (UI thread only).
 BYTE g_mapBuffer[CFigureSymbol::kCodeSize];
 int g_nMapWidth = 0;
@@ -52,11 +51,6 @@ CFloatPoint PlainPoint(float x, float y)
     return CFloatPoint(x, y, 0, 0);
 }
 } // namespace
-
-void SetFigSymbolKindLookup(FigSymbolKindLookup fn)
-{
-    g_figKindLookup = fn;
-}
 
 POINT* GetSymbolPointBuffer()
 {
@@ -552,7 +546,7 @@ int CFigureSymbol::GetUmlKind()
 {
     if (m_nUmlKind == 0)
     {
-        int k = g_figKindLookup ? g_figKindLookup(m_strName) : -1;
+        int k = UmlKindOfFigSymbolName(m_strName);
         m_nUmlKind = k == 0 ? -1 : k;
     }
     return m_nUmlKind;

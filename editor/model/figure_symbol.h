@@ -15,11 +15,6 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
-// The UML kind of a figure-symbol name, -1 for none. The layer that owns the
-// kind tables installs it.
-using FigSymbolKindLookup = int (*)(const char* name);
-void SetFigSymbolKindLookup(FigSymbolKindLookup fn);
-
 // Text-box side flags: that side does not take the figure's text margin.
 enum : int
 {

@@ -9,6 +9,7 @@
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/waypoint_path.h"
 #include "editor/model/zarn_doc.h"
 
@@ -16,9 +17,6 @@
 
 namespace
 {
-// The UML kind of the "Anchor" connector style.
-constexpr int kAnchorKind = 39;
-
 CPoint g_conPathPart[kShapedPathMax];
 
 CFigure* EndFig(const CConnector* pCon, int nEnd)
@@ -51,7 +49,7 @@ bool IsAnchorStyle(CZarnDoc* pDoc, int nStyle)
 {
     CConStylesLibrary* pStyles = pDoc ? pDoc->GetConStyles() : nullptr;
     CConStyle* pStyle = pStyles && nStyle >= 0 ? pStyles->GetConStyle(nStyle) : nullptr;
-    return pStyle && pStyle->GetUmlKind() == kAnchorKind;
+    return pStyle && pStyle->GetUmlKind() == kUmlAnchor;
 }
 } // namespace
 

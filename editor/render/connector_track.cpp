@@ -3,14 +3,12 @@
 #include "editor/model/con_style.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/end_draw.h"
 
 namespace
 {
-// The UML kind of the "Anchor" connector style, whose ends are never drawn.
-constexpr int kAnchorKind = 39;
-
 int StyleKind(CZarnDoc* pDoc, int nStyle)
 {
     CConStylesLibrary* pStyles = pDoc ? pDoc->GetConStyles() : nullptr;
@@ -35,7 +33,7 @@ void CConnector::DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds)
     pDC->SelectObject(hOldPen);
 
     CEndSymbolsLibrary* pEnds = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
-    if (!bWithEnds || !pEnds || StyleKind(m_pDoc, m_nStyle) == kAnchorKind) return;
+    if (!bWithEnds || !pEnds || StyleKind(m_pDoc, m_nStyle) == kUmlAnchor) return; // an anchor's ends are never drawn
     auto drawEnd =
         [&](BOOL bSuppressed, int nSymbol, int nLength, COLORREF crFill, CPoint at, CPoint toward)
     {

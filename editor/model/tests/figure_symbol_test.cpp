@@ -484,21 +484,13 @@ TEST(SymbolItems, AssignmentCopiesSymbolAndLibrary)
 
 namespace
 {
-int g_lookups = 0;
-int DestructIs24(const char* name)
-{
-    ++g_lookups;
-    return CString(name) == "destruct" ? 24 : -1;
-}
-
 TEST(SymbolUmlKind, ComputedOnceForgottenByResetAndNotCopiedByAssignment)
 {
-    SetFigSymbolKindLookup(DestructIs24);
-    g_lookups = 0;
     CFigureSymbol s = PointSymbol("destruct", kDiamond);
     EXPECT_EQ(24, s.GetUmlKind());
-    EXPECT_EQ(24, s.GetUmlKind());
-    EXPECT_EQ(1, g_lookups);
+    s.m_strName = "actor";
+    EXPECT_EQ(24, s.GetUmlKind()) << "cached";
+    s.m_strName = "destruct";
 
     CFigureSymbol other = PointSymbol("box r2", kDiamond);
     EXPECT_EQ(-1, other.GetUmlKind());
@@ -508,14 +500,11 @@ TEST(SymbolUmlKind, ComputedOnceForgottenByResetAndNotCopiedByAssignment)
     EXPECT_EQ(24, fresh.GetUmlKind());
     s.Reset();
     EXPECT_EQ(-1, s.GetUmlKind());
-    SetFigSymbolKindLookup(nullptr);
 
-    SetEndSymbolKindLookup([](const char* n) { return CString(n) == "ball" ? 7 : -1; });
     CEndSymbol e;
-    e.m_strName = "ball";
-    EXPECT_EQ(7, e.GetUmlKind());
+    e.m_strName = "ball for socket";
+    EXPECT_EQ(14, e.GetUmlKind());
     e.Reset();
     EXPECT_EQ(-1, e.GetUmlKind());
-    SetEndSymbolKindLookup(nullptr);
 }
 } // namespace

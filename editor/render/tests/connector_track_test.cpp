@@ -148,13 +148,6 @@ TEST_F(EndDrawTest, NothingWithoutSizeSymbolOrPrimitives)
 class TrackTest : public EndDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        EndDrawTest::SetUp();
-        SetConStyleKindLookup([](const char* name)
-                              { return std::strcmp(name, "Anchor") == 0 ? 39 : -1; });
-    }
-    void TearDown() override { SetConStyleKindLookup(nullptr); }
     CConnector* AddCon(CPoint a, CPoint b, int nEnd1, int nEnd2)
     {
         CConAttribs attribs;
