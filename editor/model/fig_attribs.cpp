@@ -2,16 +2,20 @@
 
 #include "editor/model/behavior_flags.h"
 #include "editor/model/uml_kind.h"
+#include "editor/model/zarn_services.h"
 
 #include <cstring>
 
 namespace
 {
-bool SameHandle(int, DWORD h1, int, DWORD h2)
+// Two pictures are the same by the graphics store's comparison, installed in
+// the services record, else when their handles are.
+bool SamePicture(int type1, DWORD h1, int type2, DWORD h2)
 {
+    if (PictureEqualFn pfnEqual = ZarnServices().pfnPictureEqual)
+        return pfnEqual(type1, h1, type2, h2);
     return h1 == h2;
 }
-PictureEqualFn g_pfnPictureEqual = SameHandle;
 
 void S(DWORD* p, DWORD w1)
 {
@@ -36,11 +40,6 @@ struct NamedAlign
     WORD h, v;
 };
 } // namespace
-
-void SetPictureEqualFn(PictureEqualFn fn)
-{
-    g_pfnPictureEqual = fn ? fn : SameHandle;
-}
 
 CFigAttribs::CFigAttribs()
 {
@@ -314,6 +313,6 @@ void CFigPropMask::Compare(const CFigAttribs* a, const CFigAttribs* b)
     else
         m_bSymbol =
             a->m_nPictureType != b->m_nPictureType ||
-            !g_pfnPictureEqual(a->m_nPictureType, a->m_hPicture, b->m_nPictureType, b->m_hPicture);
+            !SamePicture(a->m_nPictureType, a->m_hPicture, b->m_nPictureType, b->m_hPicture);
     m_fillMask.Compare(&a->m_fill, &b->m_fill);
 }

@@ -1,5 +1,7 @@
 #include "editor/model/shape_kinds.h"
 
+#include "editor/model/zarn_services.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -194,8 +196,6 @@ bool IsOneOf(int k, std::initializer_list<int> list)
         if (v == k) return true;
     return false;
 }
-
-AltKeyQuery g_altKeyQuery = nullptr;
 } // namespace
 
 const ShapeNameEntry* GetShapeNameTable()
@@ -281,12 +281,8 @@ int GetShapeKindHandleCount(int kind)
     return 0;
 }
 
-void SetAltKeyQuery(AltKeyQuery query)
-{
-    g_altKeyQuery = query;
-}
-
 bool IsAltKeyDown()
 {
-    return g_altKeyQuery && g_altKeyQuery();
+    bool (*pfnAltDown)() = ZarnServices().pfnAltKeyDown;
+    return pfnAltDown && pfnAltDown();
 }

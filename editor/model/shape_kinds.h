@@ -53,8 +53,6 @@ const ShapeNameEntry* GetShapeNameTable();
 // symbol then counts as one undivided text area.
 extern int g_bNoOwnSectors;
 
-// Whether the Alt key is down for the message being handled. The shell
-// installs the query; without one the key counts as up.
-using AltKeyQuery = bool (*)();
-void SetAltKeyQuery(AltKeyQuery query);
+// Whether the Alt key is down for the message being handled, asked of the
+// shell through the services record; without it the key counts as up.
 bool IsAltKeyDown();

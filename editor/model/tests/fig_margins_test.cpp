@@ -6,6 +6,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -246,14 +248,13 @@ protected:
         g_fits.clear();
         g_spacings.clear();
         g_nGrow = 0;
-        SetFigMarginFitFn(RecordingFit);
-        SetLabelSpacingFn(RecordingSpacing);
+        CZarnServices services = ZarnServices();
+        services.pfnMarginFit = RecordingFit;
+        services.pfnLabelSpacing = RecordingSpacing;
+        recording.emplace(services);
     }
-    void TearDown() override
-    {
-        SetFigMarginFitFn(nullptr);
-        SetLabelSpacingFn(nullptr);
-    }
+    void TearDown() override { recording.reset(); }
+    std::optional<CScopedZarnServices> recording;
     int AddSymbol(const CFigureSymbol& s) { return doc->GetFigSymbols()->AddUniqueCopy(&s); }
     CFigureSymbol& Sym(int index) { return *doc->GetFigSymbols()->GetSymbol(index); }
     CFigure* AddFig(int nSymbol, const CRect& rc = CRect(100, 100, 400, 500))

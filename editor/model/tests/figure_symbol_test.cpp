@@ -1,5 +1,6 @@
 #include "editor/model/figure_symbol.h"
 #include "editor/model/shape_kinds.h"
+#include "editor/model/zarn_services.h"
 
 #include <gtest/gtest.h>
 
@@ -357,12 +358,15 @@ TEST(FigureSymbol, OwnTextSectorsHandlesAndMargins)
     EXPECT_TRUE(cls.HasReshapeHandles());
     EXPECT_TRUE(cls.HasSectorHandles());
     EXPECT_EQ(2, cls.GetReshapeHandleCount());
-    SetAltKeyQuery([] { return g_altDown; });
-    g_altDown = true;
-    EXPECT_FALSE(cls.HasOwnTextSectors());
-    g_altDown = false;
-    EXPECT_TRUE(cls.HasOwnTextSectors());
-    SetAltKeyQuery(nullptr);
+    {
+        CZarnServices services = ZarnServices();
+        services.pfnAltKeyDown = [] { return g_altDown; };
+        CScopedZarnServices altKey(services);
+        g_altDown = true;
+        EXPECT_FALSE(cls.HasOwnTextSectors());
+        g_altDown = false;
+        EXPECT_TRUE(cls.HasOwnTextSectors());
+    }
     g_bNoOwnSectors = 1;
     EXPECT_FALSE(cls.HasOwnTextSectors());
     g_bNoOwnSectors = 0;

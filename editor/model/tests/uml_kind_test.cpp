@@ -131,7 +131,7 @@ TEST(UmlKind, StylesAndSymbolsAnswerTheirKindsFromTheTables)
 // no kind at all.
 TEST(UmlKind, AFigureOfADocumentThatNoFileFilledHasItsKind)
 {
-    CScopedZarnServices services(CFakeServices::Record());
+    CFakeDocServices services;
     CZarnDoc doc;
     ASSERT_TRUE(doc.DeleteContents());
     CFigureSymbol lifeline;
