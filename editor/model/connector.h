@@ -9,7 +9,6 @@
 #include "editor/model/con_attribs.h"
 #include "editor/model/diagram_object.h"
 
-class CDC;
 class CFigure;
 class CStaple;
 

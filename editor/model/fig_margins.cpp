@@ -101,7 +101,7 @@ BOOL CFigureSymbol::SetTextBoxMargins(int i, const RECT& rcFigure, int nLeft, in
     GetTextBox(i, old);
     MapRectFromFigure(r, rcFigure);
     r.ClampTo2048();
-    if (!g_bDropAnchors)
+    if (!GetDropAnchors())
         r.ApplyAnchorInverse(rcFigure, old.m_nModeLeft, old.m_nModeTop, old.m_nModeRight,
                              old.m_nModeBottom);
     WriteCode(m_code + m_nTextBoxes + 32 * i, r);

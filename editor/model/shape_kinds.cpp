@@ -5,10 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
-int g_bNoOwnSectors = 0;
-
 namespace
 {
+BOOL g_bNoOwnSectors = 0;
+
 // Several names on one number are synonyms.
 const ShapeNameEntry kShapeNames[kShapeNameCount] = {
     {1, "box r2"},
@@ -279,6 +279,16 @@ int GetShapeKindHandleCount(int kind)
     if (kind == 48) return 6;
     if (kind == 49) return 7;
     return 0;
+}
+
+BOOL GetNoOwnSectors()
+{
+    return g_bNoOwnSectors;
+}
+
+void SetNoOwnSectors(BOOL bOn)
+{
+    g_bNoOwnSectors = bOn;
 }
 
 bool IsAltKeyDown()

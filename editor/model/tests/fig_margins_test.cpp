@@ -7,6 +7,7 @@
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -172,9 +173,9 @@ TEST(FigMarginsSymbol, TextBoxesKeepTheirAnchorModesUnlessAnchorsAreDropped)
     EXPECT_EQ(InsetsOf(kept, 0, rc), (Insets{10, 10, 10, 10}));
 
     CFigureSymbol dropped = make();
-    g_bDropAnchors = 1;
+    SetDropAnchors(TRUE);
     ASSERT_TRUE(dropped.SetTextBoxMargins(0, rc, 10, 10, 10, 10));
-    g_bDropAnchors = 0;
+    SetDropAnchors(FALSE);
     ASSERT_TRUE(dropped.GetTextBox(0, r));
     EXPECT_EQ(r.m_nModeLeft, 0);
     EXPECT_EQ(r.m_nModeBottom, 0);
@@ -237,14 +238,14 @@ void RecordingSpacing(CZarnDoc&, int fig, int con)
     g_spacings.push_back({fig, con});
 }
 
-class FigMarginsDocTest : public testing::Test
+class FigMarginsDocTest : public CEmptyDocFixture
 {
 protected:
     void SetUp() override
     {
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DeleteContents());
+        CEmptyDocFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         g_fits.clear();
         g_spacings.clear();
         g_nGrow = 0;
@@ -296,8 +297,6 @@ protected:
             v.push_back({r.m_fLeft, r.m_fTop, r.m_fRight, r.m_fBottom});
         return v;
     }
-
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 

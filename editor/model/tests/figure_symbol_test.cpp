@@ -367,9 +367,9 @@ TEST(FigureSymbol, OwnTextSectorsHandlesAndMargins)
         g_altDown = false;
         EXPECT_TRUE(cls.HasOwnTextSectors());
     }
-    g_bNoOwnSectors = 1;
+    SetNoOwnSectors(TRUE);
     EXPECT_FALSE(cls.HasOwnTextSectors());
-    g_bNoOwnSectors = 0;
+    SetNoOwnSectors(FALSE);
 
     CFigureSymbol plain = PointSymbol("plain", kDiamond);
     EXPECT_FALSE(plain.HasOwnTextSectors());
