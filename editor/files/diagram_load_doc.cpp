@@ -282,7 +282,7 @@ int CDiagramLoadObj::FindEndSymbolName(const char* name)
     return table ? table->FindByName(name) : -1;
 }
 
-int CDiagramLoadObj::GetDefaultEndSymbolCount() { return g_nDefaultEndSymbols; }
+int CDiagramLoadObj::GetDefaultEndSymbolCount() { return ::GetDefaultEndSymbolCount(); }
 
 int CDiagramLoadObj::FindFigStyleName(const char* name)
 {

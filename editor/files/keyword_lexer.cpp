@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -562,12 +563,23 @@ BOOL CKeywordLexer::ReadBool(const char*& p, BOOL& value)
     return TRUE;
 }
 
-BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UINT hi)
+// The range readers: blanks, one value read by parse, then the range test
+// (for short values the coordinate-mode test of CheckShortRange; a NaN is
+// never in range); a value out of range sets errRange and leaves the target
+// unchanged.
+template <class Parsed, class Target, class Bound>
+BOOL CKeywordLexer::ReadInRange(const char*& p, Target& value,
+                                BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo, Bound hi)
 {
-    BYTE v;
-    if (!SkipBlanks(p) || !ParseHexByte(p, v))
+    Parsed v;
+    if (!SkipBlanks(p) || !(this->*parse)(p, v))
         return FALSE;
-    if (v < lo || v > hi)
+    bool inRange;
+    if constexpr (std::is_same_v<Parsed, short>)
+        inRange = CheckShortRange(v, lo, hi) != FALSE;
+    else
+        inRange = v >= lo && v <= hi;
+    if (!inRange)
     {
         m_nErrorCode = errRange;
         return FALSE;
@@ -576,18 +588,14 @@ BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UIN
     return TRUE;
 }
 
+BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UINT hi)
+{
+    return ReadInRange(p, value, &CKeywordLexer::ParseHexByte, lo, hi);
+}
+
 BOOL CKeywordLexer::ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT hi)
 {
-    WORD v;
-    if (!SkipBlanks(p) || !ParseUShort(p, v))
-        return FALSE;
-    if (v < lo || v > hi)
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseUShort, lo, hi);
 }
 
 // In coordinate mode the value compared with the bounds is its low 14 bits
@@ -602,86 +610,32 @@ BOOL CKeywordLexer::CheckShortRange(int value, int lo, int hi) const
 
 BOOL CKeywordLexer::ReadInt16InRange(const char*& p, short& value, int lo, int hi)
 {
-    short v;
-    if (!SkipBlanks(p) || !ParseShort(p, v))
-        return FALSE;
-    if (!CheckShortRange(v, lo, hi))
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseShort, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadLongInRange(const char*& p, LONG& value, LONG lo, LONG hi)
 {
-    LONG v;
-    if (!SkipBlanks(p) || !ParseLong(p, v))
-        return FALSE;
-    if (v < lo || v > hi)
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseLong, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadUIntInRange(const char*& p, DWORD& value, DWORD lo, DWORD hi)
 {
-    DWORD v;
-    if (!SkipBlanks(p) || !ParseULong(p, v))
-        return FALSE;
-    if (v < lo || v > hi)
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseULong, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadUInt64InRange(const char*& p, ULONGLONG& value, ULONGLONG lo, ULONGLONG hi)
 {
-    ULONGLONG v;
-    if (!SkipBlanks(p) || !ParseUInt64(p, v))
-        return FALSE;
-    if (v < lo || v > hi)
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseUInt64, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadDoubleInRange(const char*& p, double& value, double lo, double hi)
 {
-    double v;
-    if (!SkipBlanks(p) || !ParseDouble(p, v))
-        return FALSE;
-    if (!(v >= lo && v <= hi))
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseDouble, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadFloatInRange(const char*& p, float& value, float lo, float hi)
 {
-    float v;
-    if (!SkipBlanks(p) || !ParseFloat(p, v))
-        return FALSE;
-    if (!(v >= lo && v <= hi))
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseFloat, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadStringBuf(const char*& p, char* buf, int n)
@@ -702,16 +656,7 @@ BOOL CKeywordLexer::ReadShortInRange(const char*& p, int& value, int lo, int hi)
 {
     lo = std::clamp(lo, -32768, 32767);
     hi = std::clamp(hi, -32768, 32767);
-    short v;
-    if (!SkipBlanks(p) || !ParseShort(p, v))
-        return FALSE;
-    if (!CheckShortRange(v, lo, hi))
-    {
-        m_nErrorCode = errRange;
-        return FALSE;
-    }
-    value = v;
-    return TRUE;
+    return ReadInRange(p, value, &CKeywordLexer::ParseShort, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadInt16Array(const char*& p, short* values, int n, int lo, int hi)

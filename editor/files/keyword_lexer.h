@@ -167,6 +167,9 @@ private:
     BOOL Refill(CArchive& ar);
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
     BOOL CheckShortRange(int value, int lo, int hi) const;
+    template <class Parsed, class Target, class Bound>
+    BOOL ReadInRange(const char*& p, Target& value, BOOL (CKeywordLexer::*parse)(const char*&, Parsed&),
+                     Bound lo, Bound hi);
 
     std::unique_ptr<char[]> m_pBlock;
     std::unique_ptr<char[]> m_pLine;

@@ -2,12 +2,11 @@
 
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
-#include "editor/files/uml_kind.h"
 #include "editor/model/string_helpers.h"
 
 #include <cstring>
 
-CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) { InstallUmlKindLookups(); }
+CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
 
 CLoadObj::~CLoadObj()
 {

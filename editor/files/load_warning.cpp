@@ -23,17 +23,10 @@ public:
 };
 
 CLoggingLoadWarningUI g_defaultUI;
-ILoadWarningUI* g_pLoadWarningUI = nullptr;
 } // namespace
-
-ILoadWarningUI* SetLoadWarningUI(ILoadWarningUI* ui)
-{
-    ILoadWarningUI* prev = g_pLoadWarningUI;
-    g_pLoadWarningUI = ui;
-    return prev;
-}
 
 ILoadWarningUI& GetLoadWarningUI()
 {
-    return g_pLoadWarningUI ? *g_pLoadWarningUI : g_defaultUI;
+    ILoadWarningUI* pUI = ZarnServices().pLoadWarnings;
+    return pUI ? *pUI : g_defaultUI;
 }

@@ -1,13 +1,13 @@
 #include "editor/model/con_style.h"
 
+#include "editor/model/uml_kind.h"
+
 #include <algorithm>
 #include <cstring>
 
-extern StyleKindLookup g_pfnConStyleKind;
-
 int CConStyle::LookupUmlKind() const
 {
-    return g_pfnConStyleKind(m_strName);
+    return UmlKindOfConStyleName(m_strName);
 }
 
 void CConStyle::Reset()

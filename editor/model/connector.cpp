@@ -224,7 +224,22 @@ int CConnector::Recalc()
     return m_nOrientation != 0;
 }
 
-void CConnector::CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2)
+void CConnector::CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2) const
+{
+    CalcEndPointsFrom(m_ptEnd1, m_ptEnd2, pt1, pt2, pDeltas1, pDeltas2);
+}
+
+void CConnector::CalcTrackPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2) const
+{
+    // Free ends move by the offset; ends on figures follow their figures.
+    CPoint cur1 = m_ptEnd1, cur2 = m_ptEnd2;
+    if (!m_pFig1 && pDeltas1) cur1.Offset(pDeltas1[0], pDeltas1[1]);
+    if (!m_pFig2 && pDeltas2) cur2.Offset(pDeltas2[0], pDeltas2[1]);
+    CalcEndPointsFrom(cur1, cur2, pt1, pt2, m_pFig1 ? pDeltas1 : nullptr, m_pFig2 ? pDeltas2 : nullptr);
+}
+
+void CConnector::CalcEndPointsFrom(CPoint cur1, CPoint cur2, CPoint& pt1, CPoint& pt2,
+                                   const int* pDeltas1, const int* pDeltas2) const
 {
     auto refPoint = [](CFigure* pFig, int nConPt, const int* pDeltas, CPoint ptCur) {
         if (!pFig || nConPt == -2)
@@ -234,7 +249,6 @@ void CConnector::CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, co
             rc = pFig->m_rcBounds;
         return pFig->GetConPtPosInRect(nConPt, rc);
     };
-    CPoint cur1 = m_ptEnd1, cur2 = m_ptEnd2;
     CPoint ref2 = refPoint(m_pFig2, m_nConPtId2, pDeltas2, cur2);
     CPoint ref1 = refPoint(m_pFig1, m_nConPtId1, pDeltas1, cur1);
     // An anchored end compares against its anchor moved with the figure.

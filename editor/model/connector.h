@@ -9,7 +9,6 @@
 #include "editor/model/con_attribs.h"
 #include "editor/model/diagram_object.h"
 
-class CDC;
 class CFigure;
 class CStaple;
 
@@ -47,7 +46,12 @@ public:
     int Recalc();
     // New end points for figures displaced by side deltas (left, top,
     // right, bottom per figure; NULL for none).
-    void CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1 = nullptr, const int* pDeltas2 = nullptr);
+    void CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1 = nullptr, const int* pDeltas2 = nullptr) const;
+    // The end points the connector would have with its figures displaced by
+    // side deltas (left, top, right, bottom; NULL for none); a free end with
+    // deltas moves by their left and top values. The connector does not
+    // change (the drag feedback of a move draws between these points).
+    void CalcTrackPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2) const;
     void Offset(int dx, int dy);
     void OffsetEnds(int dx1, int dy1, int dx2, int dy2);
     BOOL IsVertical() const;
@@ -65,19 +69,6 @@ public:
     int HitTestEndGrip(CPoint pt, int nTol) const;
     void SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, DWORD* pOut = nullptr);
     int GetRepaintFlags() const;
-
-    // --- Drag feedback (drawn by the render library: connector_track.cpp) ---
-    // A one-pixel line from pt1 to pt2 that inverts the pixels under it and,
-    // with bWithEnds, the end symbols in the inverting mode (none for an end
-    // without symbol or suppressed, none at all for an "Anchor" connector).
-    // Drawing the same feedback twice erases it.
-    void DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds);
-    // The end points the connector would have with its figures displaced by
-    // side deltas (left, top, right, bottom; NULL for none); a free end with
-    // deltas moves by their left and top values. Unless bPointsOnly, draws
-    // the feedback (with ends) between them. The connector does not change.
-    void TrackMove(CDC* pDC, const int* pDeltas1, const int* pDeltas2, CPoint* pPt1 = nullptr,
-                   CPoint* pPt2 = nullptr, BOOL bPointsOnly = FALSE);
 
     // --- Labels ---
     CFigure* GetConLabel(CStaple** ppStaple = nullptr) const;
@@ -108,5 +99,8 @@ public:
     int m_nOrientation = 0;
 
 private:
+    // CalcEndPoints for the end points cur1 and cur2 in place of the stored ones.
+    void CalcEndPointsFrom(CPoint cur1, CPoint cur2, CPoint& pt1, CPoint& pt2, const int* pDeltas1,
+                           const int* pDeltas2) const;
     CFigure* FindLabel(int nKind, CStaple** ppStaple) const;
 };

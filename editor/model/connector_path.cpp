@@ -16,10 +16,6 @@ namespace
 // at most 51 points).
 constexpr int kSmoothWorkMax = 51;
 
-CPoint g_shapedPath[kShapedPathMax];
-CPoint g_hopPath[kHopPathMax];
-POINT g_hopArc[kHopArcMax];
-
 const std::array<POINT, 64>& CircleTable()
 {
     static const std::array<POINT, 64> table = []
@@ -163,11 +159,19 @@ int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList
     return count;
 }
 
+BOOL ReserveOwnedPoints(CPointArray& points, int n)
+{
+    if (!points.OwnsBuffer() || points.GetCapacity() < n)
+        return points.Allocate(n);
+    points.RemoveAll();
+    return TRUE;
+}
+
 int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nCapacity*/,
                        int /*nReserved*/, CPointArray& result, int nRadius, BOOL bFewLevels,
                        int* pVertexPos, int* pLabelPos, int* pIndexList, int nIndexCount)
 {
-    result.Attach(g_shapedPath, 0, kShapedPathMax);
+    if (!ReserveOwnedPoints(result, kShapedPathMax)) return -1;
     if (!pts || n <= 0) return -1;
     const int levels = bFewLevels ? 2 : 4;
     int size;
@@ -181,10 +185,11 @@ int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nC
         return -1;
     if (size < 0 || size > kShapedPathMax) return -1;
 
+    CPoint shaped[kShapedPathMax];
     int count;
     if (w1 & (BC1_CURVED | BC1_SMOOTHED))
-        count = (w1 & BC1_CURVED) ? CurvePath(n, pts, g_shapedPath, levels, pVertexPos, pLabelPos)
-                                  : SmoothPath(n, pts, g_shapedPath, levels, pVertexPos, pLabelPos);
+        count = (w1 & BC1_CURVED) ? CurvePath(n, pts, shaped, levels, pVertexPos, pLabelPos)
+                                  : SmoothPath(n, pts, shaped, levels, pVertexPos, pLabelPos);
     else
     {
         std::vector<int> indices;
@@ -192,14 +197,14 @@ int ShapeConnectorPath(DWORD w1, DWORD /*w2*/, const POINT* pts, int n, int /*nC
         if (pLabelPos) indices.push_back(*pLabelPos);
         for (int k = 0; pIndexList && k < nIndexCount; ++k)
             indices.push_back(pIndexList[k]);
-        count = RoundPath(n, pts, g_shapedPath, nRadius, indices.data(), (int)indices.size());
+        count = RoundPath(n, pts, shaped, nRadius, indices.data(), (int)indices.size());
         size_t k = 0;
         if (pVertexPos) *pVertexPos = indices[k++];
         if (pLabelPos) *pLabelPos = indices[k++];
         for (int j = 0; pIndexList && j < nIndexCount; ++j)
             pIndexList[j] = indices[k++];
     }
-    result.Attach(g_shapedPath, count, kShapedPathMax);
+    result.SetPoints(shaped, count);
     return count;
 }
 
@@ -208,7 +213,7 @@ POINT GetHopCircleEntry(int i)
     return CircleTable()[i & 63];
 }
 
-int MakeHopArc(const POINT** ppOut, POINT h1, POINT h2, POINT j, int nRadius)
+int MakeHopArc(POINT* pOut, POINT h1, POINT h2, POINT j, int nRadius)
 {
     int n, c;
     bool increasing;
@@ -244,35 +249,36 @@ int MakeHopArc(const POINT** ppOut, POINT h1, POINT h2, POINT j, int nRadius)
     for (int i = n;; i = (i + (increasing ? 1 : -1)) & 63)
     {
         const POINT t = table[i];
-        g_hopArc[count++] =
-            POINT{nRadius * (t.x - 500) / 500 + j.x, nRadius * (t.y - 500) / 500 + j.y};
+        const POINT pt{nRadius * (t.x - 500) / 500 + j.x, nRadius * (t.y - 500) / 500 + j.y};
+        if (pOut) pOut[count] = pt;
+        ++count;
         if (i == c || count == kHopArcMax) break;
     }
-    if (ppOut) *ppOut = g_hopArc;
     return count;
 }
 
 int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings,
                    int nCrossings, const int* pSegments, int nRadius)
 {
-    result.Attach(g_hopPath, 0, kHopPathMax);
+    if (!ReserveOwnedPoints(result, kHopPathMax)) return 0;
     if (!pPiece || m < 2 || !pCrossings || !pSegments || nCrossings <= 0 || nRadius <= 1 ||
         nRadius > 128 || m + 32 * nCrossings > kHopPathMax)
         return 0;
+    CPoint* const hops = result.GetData();
     int count = 0;
     auto append = [&](POINT pt)
     {
-        if (count < kHopPathMax) g_hopPath[count++] = pt;
+        if (count < kHopPathMax) hops[count++] = pt;
     };
     const double r = nRadius;
     auto appendHop = [&](POINT h1, POINT h2, POINT j)
     {
         append(h1);
-        const POINT* pArc = nullptr;
-        const int nArc = MakeHopArc(&pArc, h1, h2, j, nRadius);
+        POINT arc[kHopArcMax];
+        const int nArc = MakeHopArc(arc, h1, h2, j, nRadius);
         for (int k = 0; k < nArc; ++k)
-            if (!SamePoint(pArc[k], h2) && !SamePoint(pArc[k], g_hopPath[count - 1]))
-                append(pArc[k]);
+            if (!SamePoint(arc[k], h2) && !SamePoint(arc[k], hops[count - 1]))
+                append(arc[k]);
         append(h2);
     };
 
@@ -294,14 +300,14 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
             // Near a corner: the hop replaces the points around the crossing
             // when the line runs nearly straight through it.
             int near = 0;
-            while (near < count && CalcDistance(g_hopPath[count - 1 - near], j) <= r)
+            while (near < count && CalcDistance(hops[count - 1 - near], j) <= r)
                 ++near;
             if (near == count) continue;
             int k = s + 1;
             while (k < m && CalcDistance(pPiece[k], j) < r)
                 ++k;
             if (k >= m) continue;
-            const POINT back = g_hopPath[count - 1 - near];
+            const POINT back = hops[count - 1 - near];
             const CPoint h1 = PointAtDistanceAlongLine(nRadius, j.x, j.y, back.x, back.y);
             const CPoint h2 = PointAtDistanceAlongLine(nRadius, j.x, j.y, pPiece[k].x, pPiece[k].y);
             if (CalcVertexAngle(h1, j, h2) <= 2.6179916666666667) continue;
@@ -313,6 +319,7 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
         s = next;
     }
     append(pPiece[m - 1]);
-    result.Attach(g_hopPath, count, kHopPathMax);
+    // The points were written in place: the copy onto itself sets the count.
+    result.SetPoints(hops, count);
     return count;
 }

@@ -1,10 +1,10 @@
 // Shaping of a connector's polyline: curved, smoothed and rounded paths made
 // by repeated corner cutting, and the hops a line makes where it crosses
-// another. The results go into program-wide buffers of fixed size (shaped
-// paths 770 points, hop pieces 1826 points, a hop arc 65 points), so drawing
-// allocates nothing per connector; a caller uses or copies a result before
-// the next call. The drawing uses four subdivision levels, the label code
-// (positions along a connector chain) two.
+// another. The results go into the caller's arrays, of fixed size (shaped
+// paths 770 points, hop pieces 1826 points, a hop arc 65 points); a result
+// array that already owns a large enough buffer is reused, so a caller that
+// keeps one array allocates once. The drawing uses four subdivision levels,
+// the label code (positions along a connector chain) two.
 #pragma once
 
 #include "editor/model/point_array.h"
@@ -14,9 +14,13 @@ constexpr int kShapedPathMax = 770;
 constexpr int kHopPathMax = 1826;
 constexpr int kHopArcMax = 65;
 
+// Makes the array an owned, empty buffer of at least n points (a buffer it
+// owns already is kept); FALSE when memory runs out.
+BOOL ReserveOwnedPoints(CPointArray& points, int n);
+
 // Shapes the points by the connector bits of w1 (2 curved, else 8 smoothed,
-// else 16 rounded with the corner radius). The result array is attached to
-// the shaped-path buffer; the count is returned, -1 when no shaping bit is
+// else 16 rounded with the corner radius) into the result array (an owned
+// buffer of kShapedPathMax points); the count is returned, -1 when no shaping bit is
 // set or the shape would need more than 770 points. The vertex and label
 // positions and the index list, when given, are indices into the input that
 // are turned into the matching output indices.
@@ -42,22 +46,22 @@ int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList
 void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a);
 
 // A piece of m points with hops of radius R at the crossings (given in
-// order along the piece, each with the index of its segment). The result is
-// attached to the hop buffer; returns its count, or 0 when it refuses
+// order along the piece, each with the index of its segment), into the
+// result array (an owned buffer of kHopPathMax points); returns its count, or 0 when it refuses
 // (fewer than 2 points, no crossings, R not in 2..128, no room).
 int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings,
                    int nCrossings, const int* pSegments, int nRadius);
 // The half circle from h1 to h2 around j: points of the 64-point circle
-// table scaled to the radius, into the hop-arc buffer; returns the count.
-int MakeHopArc(const POINT** ppOut, POINT h1, POINT h2, POINT j, int nRadius);
+// table scaled to the radius, into pOut (room for kHopArcMax points);
+// returns the count.
+int MakeHopArc(POINT* pOut, POINT h1, POINT h2, POINT j, int nRadius);
 // Entry i (0..63) of the circle table: radius 500 around (500, 500),
 // entry 0 left, 16 top, 32 right, 48 bottom.
 POINT GetHopCircleEntry(int i);
 
 // A connector's place in the shaped path of its chain (connectors joined
 // through pass-through junctions): the chain's straight lengths before the
-// connector, of the connector and in total, and the shaped chain path
-// (program-wide buffer). bReversed: the connector runs against the chain.
+// connector, of the connector and in total, and the shaped chain path. bReversed: the connector runs against the chain.
 struct CShapedConChain
 {
     double dBefore = 0;

@@ -1,11 +1,11 @@
 #include "editor/model/end_symbol.h"
 
+#include "editor/model/uml_kind.h"
+
 #include <cmath>
 
 namespace
 {
-EndSymbolKindLookup g_endKindLookup = nullptr;
-
 // The direction of the segment from a to b; the quarter and half turns come
 // out as the exact constants that the point mapping recognises.
 double DirectionAngle(POINT a, POINT b)
@@ -38,11 +38,6 @@ void TurnAbout(float& x, float& y, double angle, float px, float py)
     y = (float)(py + ry);
 }
 } // namespace
-
-void SetEndSymbolKindLookup(EndSymbolKindLookup fn)
-{
-    g_endKindLookup = fn;
-}
 
 void CEndSymbol::Reset()
 {
@@ -89,7 +84,7 @@ int CEndSymbol::GetUmlKind()
 {
     if (m_nUmlKind == 0)
     {
-        int k = g_endKindLookup ? g_endKindLookup(m_strName) : -1;
+        int k = UmlKindOfEndSymbolName(m_strName);
         m_nUmlKind = k == 0 ? -1 : k;
     }
     return m_nUmlKind;

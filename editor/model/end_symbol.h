@@ -10,11 +10,6 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
-// The UML kind of an end-symbol name, -1 for none. The layer that owns the
-// kind tables installs it.
-using EndSymbolKindLookup = int (*)(const char* name);
-void SetEndSymbolKindLookup(EndSymbolKindLookup fn);
-
 class CEndSymbol
 {
 public:

@@ -2,10 +2,12 @@
 
 #include "editor/model/styles_library.h"
 
-int g_nDefaultEndSymbols = 0;
+#include <vector>
 
 namespace
 {
+int g_nDefaultEndSymbols = 0;
+
 constexpr int kMaxOutlinePoints = 2048;
 
 // One entry of the built-in tables: the coordinates end with -1.
@@ -135,6 +137,11 @@ bool WriteList(CSymbolCodeWriter& w, int type, bool fill, int n, const CFloatPoi
 }
 } // namespace
 
+int GetDefaultEndSymbolCount()
+{
+    return g_nDefaultEndSymbols;
+}
+
 CEndSymbol* CEndSymbolsLibrary::NewSymbol()
 {
     CEndSymbol* p = new (std::nothrow) CEndSymbol;
@@ -197,9 +204,6 @@ void CEndSymbolsLibrary::RemoveUnused(ISymbolUsers* pUsers, CConStylesLibrary* p
 int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, int type,
                                    int silhouette, const int* coords)
 {
-    // One work array for every call, kept for the program's life.
-    static CFloatPoint* s_pPoints = new CFloatPoint[kMaxOutlinePoints];
-
     CEndSymbol* p = NewSymbol();
     if (!p) return 0;
     p->m_strName = name;
@@ -209,20 +213,21 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
     p->m_bSilhouette = silhouette;
     p->m_bCentered = rotatable == 0 ? 1 : 0;
 
+    std::vector<CFloatPoint> points(kMaxOutlinePoints);
     int n = 0;
     for (const int* c = coords; c && n < kMaxOutlinePoints && c[0] != -1 && c[1] != -1; c += 2)
-        s_pPoints[n++] = CFloatPoint(Scale1000To2048(c[0]), Scale1000To2048(c[1]));
+        points[n++] = CFloatPoint(Scale1000To2048(c[0]), Scale1000To2048(c[1]));
 
     if (type <= OUTLINE_NONE || type > OUTLINE_ELLIPSE) return 1;
     CSymbolCodeWriter w(p->GetCode(), CEndSymbol::kCodeSize);
     int outline = w.GetUsed();
-    if (!WriteList(w, type, false, n, s_pPoints) || !w.PutOp(SOP_ENDOUTLINE))
+    if (!WriteList(w, type, false, n, points.data()) || !w.PutOp(SOP_ENDOUTLINE))
         return 1; // too many points for the buffer: the symbol stays empty
     int fill = -1;
     if (type == OUTLINE_POLYGON || type == OUTLINE_RECT || type == OUTLINE_ELLIPSE)
     {
         int at = w.GetUsed();
-        if (WriteList(w, type, true, n, s_pPoints) && w.PutOp(SOP_ENDFILL)) fill = at;
+        if (WriteList(w, type, true, n, points.data()) && w.PutOp(SOP_ENDFILL)) fill = at;
     }
     p->SetLists(fill, outline, w.GetUsed());
     return 1;

@@ -1,5 +1,5 @@
 // CEndSymbolsLibrary: a document's table of end symbols, whose first
-// g_nDefaultEndSymbols entries (the 20 default ends "null" to "block shorter
+// GetDefaultEndSymbolCount() entries (the 20 default ends "null" to "block shorter
 // (solid)") are rebuilt whenever the document is emptied and can never be
 // deleted, so that end indexes 0..19 always mean the same shapes. It also
 // builds the 30 built-in flow-symbol outlines of the program-wide table that
@@ -14,7 +14,7 @@ class CConStylesLibrary;
 
 // Number of undeletable default end symbols at the head of every document's
 // end-symbol table (20 once they have been created).
-extern int g_nDefaultEndSymbols;
+int GetDefaultEndSymbolCount();
 
 // Outline types of AddOutline.
 enum : int

@@ -1,25 +1,21 @@
 #include "editor/model/fig_attribs.h"
 
 #include "editor/model/behavior_flags.h"
+#include "editor/model/uml_kind.h"
+#include "editor/model/zarn_services.h"
 
 #include <cstring>
 
 namespace
 {
-bool SameHandle(int, DWORD h1, int, DWORD h2)
+// Two pictures are the same by the graphics store's comparison, installed in
+// the services record, else when their handles are.
+bool SamePicture(int type1, DWORD h1, int type2, DWORD h2)
 {
+    if (PictureEqualFn pfnEqual = ZarnServices().pfnPictureEqual)
+        return pfnEqual(type1, h1, type2, h2);
     return h1 == h2;
 }
-PictureEqualFn g_pfnPictureEqual = SameHandle;
-
-enum
-{
-    UML_SEQ_ACTIVATION = 6,
-    UML_FORK_JOIN = 7,
-    UML_SEQ_LIFELINE = 29,
-    UML_COMPLEX_PORT_VERT = 59,
-    UML_COMPLEX_PORT_HORZ = 60,
-};
 
 void S(DWORD* p, DWORD w1)
 {
@@ -44,11 +40,6 @@ struct NamedAlign
     WORD h, v;
 };
 } // namespace
-
-void SetPictureEqualFn(PictureEqualFn fn)
-{
-    g_pfnPictureEqual = fn ? fn : SameHandle;
-}
 
 CFigAttribs::CFigAttribs()
 {
@@ -260,17 +251,17 @@ void CFigAttribs::ApplySymbolPreset(const CSymbolTraits* sym)
         S(p, 0x1000000), S2(p, 2), S2(p, 1), C2(p, 0x100), C2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             C2(p, 4);
     }
-    else if (kind == UML_SEQ_ACTIVATION || kind == UML_SEQ_LIFELINE)
+    else if (kind == kUmlActivation || kind == kUmlLifeline)
     {
         S(p, 0x8000000), S(p, 0x10000000), S2(p, 0x100), C2(p, 0x200), S2(p, 0x10), C2(p, 0x20);
         C(p, 0x2000000), S2(p, 4), S2(p, 2), C2(p, 0x80), C2(p, 0x40);
     }
-    else if (kind == UML_FORK_JOIN)
+    else if (kind == kUmlForkJoin)
     {
         S(p, 0x1000000), C2(p, 2), C2(p, 1), S2(p, 0x100), S2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             S2(p, 4);
     }
-    else if (kind == UML_COMPLEX_PORT_VERT || kind == UML_COMPLEX_PORT_HORZ)
+    else if (kind == kUmlComplexPortVert || kind == kUmlComplexPortHorz)
     {
         S(p, 0x1000000), C2(p, 2), C2(p, 1), C2(p, 0x100), C2(p, 0x200), C2(p, 0x80), C2(p, 0x40),
             S2(p, 4);
@@ -322,6 +313,6 @@ void CFigPropMask::Compare(const CFigAttribs* a, const CFigAttribs* b)
     else
         m_bSymbol =
             a->m_nPictureType != b->m_nPictureType ||
-            !g_pfnPictureEqual(a->m_nPictureType, a->m_hPicture, b->m_nPictureType, b->m_hPicture);
+            !SamePicture(a->m_nPictureType, a->m_hPicture, b->m_nPictureType, b->m_hPicture);
     m_fillMask.Compare(&a->m_fill, &b->m_fill);
 }

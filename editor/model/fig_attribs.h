@@ -67,7 +67,3 @@ struct CFigAttribs
     void SetTextAlignBits(WORD wAlign);
 };
 
-// Whether two stored pictures have the same content; the graphics store
-// installs its comparison, the default compares the handles.
-using PictureEqualFn = bool (*)(int type1, DWORD handle1, int type2, DWORD handle2);
-void SetPictureEqualFn(PictureEqualFn fn);

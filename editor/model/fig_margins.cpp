@@ -12,15 +12,13 @@
 #include "editor/model/symbol_code.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace
 {
-FigMarginFitFn g_pfnMarginFit = nullptr;
-LabelSpacingFn g_pfnLabelSpacing = nullptr;
-
 constexpr DWORD kAutoTextScaling = 0x800000;
 constexpr int kMinTextWidth = 32;
 constexpr int kMinTextHeight = 16;
@@ -62,29 +60,15 @@ void RepaintFigure(CZarnDoc& doc, CFigure& fig)
 
 void FitToText(CZarnDoc& doc, CFigure& fig, int l, int r, int t, int b)
 {
-    if (g_pfnMarginFit)
+    if (FigMarginFitFn pfnFit = ZarnServices().pfnMarginFit)
     {
-        g_pfnMarginFit(doc, fig, l, r, t, b);
+        pfnFit(doc, fig, l, r, t, b);
         return;
     }
     const int margins[4] = {l, r, t, b};
     doc.FitFigToText(&fig, 0, TRUE, margins);
 }
 } // namespace
-
-FigMarginFitFn SetFigMarginFitFn(FigMarginFitFn fn)
-{
-    FigMarginFitFn old = g_pfnMarginFit;
-    g_pfnMarginFit = fn;
-    return old;
-}
-
-LabelSpacingFn SetLabelSpacingFn(LabelSpacingFn fn)
-{
-    LabelSpacingFn old = g_pfnLabelSpacing;
-    g_pfnLabelSpacing = fn;
-    return old;
-}
 
 void GetDocLabelGaps(const CZarnDoc& doc, int& nFigGap, int& nConGap)
 {
@@ -117,7 +101,7 @@ BOOL CFigureSymbol::SetTextBoxMargins(int i, const RECT& rcFigure, int nLeft, in
     GetTextBox(i, old);
     MapRectFromFigure(r, rcFigure);
     r.ClampTo2048();
-    if (!g_bDropAnchors)
+    if (!GetDropAnchors())
         r.ApplyAnchorInverse(rcFigure, old.m_nModeLeft, old.m_nModeTop, old.m_nModeRight,
                              old.m_nModeBottom);
     WriteCode(m_code + m_nTextBoxes + 32 * i, r);
@@ -268,8 +252,8 @@ int CZarnDoc::SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL b
     m_nFigMarginRight = nRight;
     m_nFigMarginTop = nTop;
     m_nFigMarginBottom = nBottom;
-    if (g_pfnLabelSpacing)
-        g_pfnLabelSpacing(*this, figGap, conGap);
+    if (LabelSpacingFn pfnSpacing = ZarnServices().pfnLabelSpacing)
+        pfnSpacing(*this, figGap, conGap);
     else
         ApplyLabelSpacing(figGap, conGap);
     UndoEndStep();

@@ -3,19 +3,18 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure_symbol.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-extern StyleKindLookup g_pfnFigStyleKind;
-
 CFigStyle::CFigStyle() {}
 
 int CFigStyle::LookupUmlKind() const
 {
-    return g_pfnFigStyleKind(m_strName);
+    return UmlKindOfFigStyleName(m_strName);
 }
 
 void CFigStyle::Reset()

@@ -73,15 +73,6 @@ IFigTableAccess& GetDocFigTableAccess();
 IFigTableAccess* SetFigTableAccess(IFigTableAccess* pAccess);
 IFigTableAccess* GetFigTableAccess();
 
-// The shared outline buffer.
-struct COutlineBuffer
-{
-    int m_nCount = 0;
-    CFloatPoint m_pts[kMaxOutlinePoints];
-    POINT m_ipts[kMaxOutlinePoints + 1];
-};
-COutlineBuffer& GetOutlineBuffer();
-
 // The point of handle 1..9 of a rectangle (keypad order); (0,0) otherwise.
 void GetRectHandlePoint(CPoint& pt, int nHandle, const RECT& rc);
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -57,12 +58,6 @@ bool CenteredSquareHolds(CPoint centre, int t, CPoint pt)
     return sq.PtInRect(pt) != 0;
 }
 } // namespace
-
-COutlineBuffer& GetOutlineBuffer()
-{
-    static COutlineBuffer buffer;
-    return buffer;
-}
 
 void GetRectHandlePoint(CPoint& pt, int nHandle, const RECT& rc)
 {
@@ -495,9 +490,9 @@ BOOL CFigure::HasOutlinePolygon() const
 {
     if (m_hotZone.HasPoints())
         return TRUE;
-    COutlineBuffer& buf = GetOutlineBuffer();
+    std::vector<CFloatPoint> pts(kMaxOutlinePoints);
     int n = 0;
-    return GetOutlinePoints(n, buf.m_pts);
+    return GetOutlinePoints(n, pts.data());
 }
 
 BOOL CFigure::GetOutlinePoints(int& n, CFloatPoint* pts) const
@@ -519,19 +514,20 @@ BOOL CFigure::GetOutlinePoints(int& n, CFloatPoint* pts) const
 
 BOOL CFigure::GetOutlinePolygon(int& n, POINT* pts, const RECT* pRect) const
 {
-    COutlineBuffer& buf = GetOutlineBuffer();
-    if (!GetOutlinePoints(buf.m_nCount, buf.m_pts))
+    std::vector<CFloatPoint> outline(kMaxOutlinePoints);
+    int nOutline = 0;
+    if (!GetOutlinePoints(nOutline, outline.data()))
     {
         n = 0;
         return FALSE;
     }
     const RECT& rc = pRect ? *pRect : m_rcBounds;
     double sx = (rc.right - rc.left) / 2048.0, sy = (rc.bottom - rc.top) / 2048.0;
-    n = std::min(buf.m_nCount, kMaxOutlinePoints);
+    n = std::min(nOutline, kMaxOutlinePoints);
     for (int i = 0; i < n; ++i)
     {
-        pts[i].x = rc.left + (int)std::lround(buf.m_pts[i].m_fX * sx);
-        pts[i].y = rc.top + (int)std::lround(buf.m_pts[i].m_fY * sy);
+        pts[i].x = rc.left + (int)std::lround(outline[i].m_fX * sx);
+        pts[i].y = rc.top + (int)std::lround(outline[i].m_fY * sy);
     }
     return TRUE;
 }
@@ -540,10 +536,10 @@ BOOL CFigure::SetHotZonePoints(int n, const POINT* pts)
 {
     if (n < CHotZone::kMinPoints || n > CHotZone::kMaxPoints || !pts)
         return FALSE;
-    COutlineBuffer& buf = GetOutlineBuffer();
+    std::vector<CFloatPoint> zone(n);
     for (int i = 0; i < n; ++i)
-        buf.m_pts[i] = CFloatPoint((float)pts[i].x, (float)pts[i].y);
-    return m_hotZone.SetPoints(n, buf.m_pts) != 0;
+        zone[i] = CFloatPoint((float)pts[i].x, (float)pts[i].y);
+    return m_hotZone.SetPoints(n, zone.data()) != 0;
 }
 
 CPoint CFigure::GetConPtPosInRect(int nConPt, const RECT& rc) const

@@ -1,6 +1,7 @@
 #include "editor/model/figure_symbol.h"
 
 #include "editor/model/shape_kinds.h"
+#include "editor/model/uml_kind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,13 +9,8 @@
 
 namespace
 {
-FigSymbolKindLookup g_figKindLookup = nullptr;
-
 // Program-wide work storage of the mapping (UI thread only).
 BYTE g_mapBuffer[CFigureSymbol::kCodeSize];
-int g_nMapWidth = 0;
-int g_nMapHeight = 0;
-POINT g_symbolPoints[kSymbolPointCount];
 
 // v + 0.5 truncated toward zero.
 int RoundHalf(float v)
@@ -52,16 +48,6 @@ CFloatPoint PlainPoint(float x, float y)
     return CFloatPoint(x, y, 0, 0);
 }
 } // namespace
-
-void SetFigSymbolKindLookup(FigSymbolKindLookup fn)
-{
-    g_figKindLookup = fn;
-}
-
-POINT* GetSymbolPointBuffer()
-{
-    return g_symbolPoints;
-}
 
 const BYTE* GetSymbolMapBuffer()
 {
@@ -185,15 +171,15 @@ bool CFigureSymbol::GetTextBox(int i, CFloatRect& out) const
     return true;
 }
 
-void CFigureSymbol::ScaleBoxPoint(CFloatPoint& p, double angle)
+void CFigureSymbol::ScaleBoxPoint(CFloatPoint& p, const RECT& rc, double angle)
 {
     CFloatPoint in = p;
-    MapBoxPointToSize(in, p, g_nMapWidth, g_nMapHeight, angle);
+    MapBoxPointToSize(in, p, rc.right - rc.left - 1, rc.bottom - rc.top - 1, angle);
 }
 
 void CFigureSymbol::MapPointToFigure(CFloatPoint& p, const RECT& rc, double angle)
 {
-    ScaleBoxPoint(p, angle);
+    ScaleBoxPoint(p, rc, angle);
     p.m_fX += (float)rc.left;
     p.m_fY += (float)rc.top;
 }
@@ -239,7 +225,7 @@ void CFigureSymbol::MapPrimitive(BYTE* p, const RECT& rc, double angle)
     {
         mapRectAt(q);
         CFloatPoint corner = ReadCode<CFloatPoint>(q + 32);
-        ScaleBoxPoint(corner, 0.0);
+        ScaleBoxPoint(corner, rc, 0.0);
         WriteCode(q + 32, corner);
         break;
     }
@@ -259,7 +245,7 @@ void CFigureSymbol::MapPrimitive(BYTE* p, const RECT& rc, double angle)
         mapPointAt(q, 0.0);
         CFloatLength r = ReadCode<CFloatLength>(q + 16);
         CFloatPoint v(r.m_fValue, r.m_fValue, r.m_nMode, r.m_nMode);
-        ScaleBoxPoint(v, 0.0);
+        ScaleBoxPoint(v, rc, 0.0);
         r.m_fValue = std::min(v.m_fX, v.m_fY);
         WriteCode(q + 16, r);
         break;
@@ -420,9 +406,6 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
     place(ppMiniOutline, m_nMiniOutline);
     place(ppTextBoxes, m_nTextBoxCount > 0 ? m_nTextBoxes : -1);
 
-    g_nMapWidth = rc.right - rc.left - 1;
-    g_nMapHeight = rc.bottom - rc.top - 1;
-
     if (ppTextBoxes && *ppTextBoxes)
     {
         for (int i = 0; i < m_nTextBoxCount; ++i)
@@ -552,7 +535,7 @@ int CFigureSymbol::GetUmlKind()
 {
     if (m_nUmlKind == 0)
     {
-        int k = g_figKindLookup ? g_figKindLookup(m_strName) : -1;
+        int k = UmlKindOfFigSymbolName(m_strName);
         m_nUmlKind = k == 0 ? -1 : k;
     }
     return m_nUmlKind;
@@ -579,7 +562,7 @@ bool CFigureSymbol::HasSectorHandles() const
 bool CFigureSymbol::HasOwnTextSectors() const
 {
     const int k = m_nShapeKind;
-    if (g_bNoOwnSectors || (k == 0 && m_nFrameCount == 0) || k == 61 || IsGridShapeKind(k))
+    if (GetNoOwnSectors() || (k == 0 && m_nFrameCount == 0) || k == 61 || IsGridShapeKind(k))
         return false;
     for (int none : {60, 62, 84, 125, 132, 133, 145})
         if (k == none) return false;

@@ -15,11 +15,6 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
-// The UML kind of a figure-symbol name, -1 for none. The layer that owns the
-// kind tables installs it.
-using FigSymbolKindLookup = int (*)(const char* name);
-void SetFigSymbolKindLookup(FigSymbolKindLookup fn);
-
 // Text-box side flags: that side does not take the figure's text margin.
 enum : int
 {
@@ -85,12 +80,12 @@ public:
                     BYTE** ppTextBoxes, BOOL bOversize = FALSE, double angle = 0.0) const;
     bool GetTextBoxRect(int i, const RECT& rc, RECT& out, BOOL bOversize = FALSE) const;
     bool GetFrameRect(int i, const RECT& rc, RECT& out) const;
-    // With the extents of the last mapping: one box rectangle or point into
-    // the figure rectangle (the rectangle's top-left added).
+    // One box rectangle or point into the figure rectangle (scaled to its
+    // extents less one, its top-left added).
     static void MapRectToFigure(CFloatRect& r, const RECT& rc);
     static void MapPointToFigure(CFloatPoint& p, const RECT& rc, double angle);
-    // Scaling only, no origin.
-    static void ScaleBoxPoint(CFloatPoint& p, double angle);
+    // Scaling to the rectangle's extents only, no origin.
+    static void ScaleBoxPoint(CFloatPoint& p, const RECT& rc, double angle);
 
     // --- Hot zone and connection points ---
     bool HasHotZone() const { return m_hotZone.HasPoints(); }
@@ -195,6 +190,5 @@ void ResolveAnchoredPoints(int n, CFloatPoint* pts, const SIZE* pSize);
 // The program-wide work buffer that MapToRect fills (kCodeSize bytes).
 const BYTE* GetSymbolMapBuffer();
 
-// The device points shared by the primitive drawing and hit-test routines.
+// The most device points a primitive of the drawing and hit-test routines has.
 constexpr int kSymbolPointCount = 2048;
-POINT* GetSymbolPointBuffer();

@@ -10,12 +10,12 @@
 #include "editor/model/rich_text.h"
 #include "editor/model/staple.h"
 #include "editor/model/text_layout.h"
+#include "editor/model/zarn_services.h"
 
 #include <algorithm>
 
 namespace
 {
-LabelAttribsChangedFn g_pfnAttribsChanged = nullptr;
 
 // The distance with its sign turned when consistency 1 follows a segment
 // that runs right to left (or, vertical, bottom to top).
@@ -261,12 +261,7 @@ CSize CalcLabelTextSize(const CFigStyle* pStyle, const CLineSpacing* pSpacing)
     return table.GetExtent(FALSE);
 }
 
-void SetLabelAttribsChangedFn(LabelAttribsChangedFn fn)
-{
-    g_pfnAttribsChanged = fn;
-}
-
 void NotifyLabelAttribsChanged(CZarnDoc* pDoc, CFigure* pLabel)
 {
-    if (g_pfnAttribsChanged) g_pfnAttribsChanged(pDoc, pLabel);
+    if (LabelAttribsChangedFn pfn = ZarnServices().pfnLabelAttribsChanged) pfn(pDoc, pLabel);
 }

@@ -58,8 +58,7 @@ void CalcLatLabelRectAt(const CConnector* pCon, CPoint o, CRect& rect, WORD& wAl
 // text.
 CSize CalcLabelTextSize(const CFigStyle* pStyle, const CLineSpacing* pSpacing);
 
-// Called after the label placement changed a label's attributes, so that a
-// text editor open on it shows the new alignment; installed by the view.
-using LabelAttribsChangedFn = void (*)(CZarnDoc* pDoc, CFigure* pLabel);
-void SetLabelAttribsChangedFn(LabelAttribsChangedFn fn);
+// Tells the view (through the services record) that the label placement
+// changed a label's attributes, so that a text editor open on it shows the
+// new alignment.
 void NotifyLabelAttribsChanged(CZarnDoc* pDoc, CFigure* pLabel);

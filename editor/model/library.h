@@ -8,6 +8,7 @@
 
 #include "platform/base/cstring.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -22,12 +23,12 @@ public:
     int GetCount() const { return (int)m_records.size(); }
     T* GetRecord(int index) const
     {
-        return index >= 0 && index < GetCount() ? m_records[index] : nullptr;
+        return index >= 0 && index < GetCount() ? m_records[index].get() : nullptr;
     }
     virtual void RemoveAll() { DeleteAllRecords(); }
     void ClearMarks()
     {
-        for (T* p : m_records)
+        for (const std::unique_ptr<T>& p : m_records)
             p->m_bMark = 0;
     }
 
@@ -35,32 +36,26 @@ protected:
     // Takes ownership; false (and the record deleted) when memory runs out.
     bool Append(T* p)
     {
+        std::unique_ptr<T> owned(p);
         try
         {
-            m_records.push_back(p);
+            m_records.push_back(std::move(owned));
             return true;
         }
         catch (const std::bad_alloc&)
         {
-            delete p;
             return false;
         }
     }
     // Deletes the record at a valid index and closes the gap.
     void DeleteRecordAt(int index)
     {
-        delete m_records[index];
         m_records.erase(m_records.begin() + index);
     }
 
 private:
-    void DeleteAllRecords()
-    {
-        for (T* p : m_records)
-            delete p;
-        m_records.clear();
-    }
-    std::vector<T*> m_records;
+    void DeleteAllRecords() { m_records.clear(); }
+    std::vector<std::unique_ptr<T>> m_records;
 };
 
 class CLibraryCategory

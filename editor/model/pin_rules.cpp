@@ -1,15 +1,13 @@
 #include "editor/model/pin_rules.h"
 
 #include "editor/model/figure.h"
+#include "editor/model/uml_kind.h"
 
 namespace
 {
-PinKindMatcher g_kindMatcher = nullptr;
-
 bool HasKind(CFigure* pFig, int nCode)
 {
-    const int nKind = pFig->GetUmlKind();
-    return g_kindMatcher ? g_kindMatcher(nKind, nCode) != FALSE : nKind == nCode;
+    return UmlKindMatches(pFig->GetUmlKind(), nCode) != FALSE;
 }
 
 } // namespace
@@ -28,11 +26,6 @@ const CPinRule* SetPinRuleTable(const CPinRule* pTable)
     const CPinRule* pOld = g_pRuleTable;
     g_pRuleTable = pTable ? pTable : g_PinRules;
     return pOld;
-}
-
-void SetPinKindMatcher(PinKindMatcher fn)
-{
-    g_kindMatcher = fn;
 }
 
 int FindPinRuleIndex(CFigure* pFig, const CPinRule** ppRule)

@@ -3,8 +3,7 @@
 // record with id 0; it holds no rules yet, so every lookup fails, but the
 // lookups are those the document, the view and the staple code go through,
 // and a rule added to the table takes effect through them. Kinds are the
-// figures' UML kinds; a rule may name a group of kinds, matched through the
-// matcher the file layer installs (without one, kinds match exactly).
+// figures' UML kinds; a rule may name a group of kinds (uml_kind.h).
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -34,10 +33,6 @@ extern const CPinRule g_PinRules[];
 // Puts another table (ending with an id-0 record) in place of the
 // compiled-in one, NULL restores it; returns the table that was in use.
 const CPinRule* SetPinRuleTable(const CPinRule* pTable);
-
-using PinKindMatcher = BOOL (*)(int nKind, int nCode);
-// Installs the kind-group matcher (NULL: exact kinds).
-void SetPinKindMatcher(PinKindMatcher fn);
 
 // The index of the first rule whose pin kind the figure has (and that rule
 // through ppRule); -1 for NULL or no match.

@@ -1,12 +1,14 @@
 #include "editor/model/shape_kinds.h"
 
+#include "editor/model/zarn_services.h"
+
 #include <cstring>
 #include <initializer_list>
 
-int g_bNoOwnSectors = 0;
-
 namespace
 {
+BOOL g_bNoOwnSectors = 0;
+
 // Several names on one number are synonyms.
 const ShapeNameEntry kShapeNames[kShapeNameCount] = {
     {1, "box r2"},
@@ -194,8 +196,6 @@ bool IsOneOf(int k, std::initializer_list<int> list)
         if (v == k) return true;
     return false;
 }
-
-AltKeyQuery g_altKeyQuery = nullptr;
 } // namespace
 
 const ShapeNameEntry* GetShapeNameTable()
@@ -281,12 +281,18 @@ int GetShapeKindHandleCount(int kind)
     return 0;
 }
 
-void SetAltKeyQuery(AltKeyQuery query)
+BOOL GetNoOwnSectors()
 {
-    g_altKeyQuery = query;
+    return g_bNoOwnSectors;
+}
+
+void SetNoOwnSectors(BOOL bOn)
+{
+    g_bNoOwnSectors = bOn;
 }
 
 bool IsAltKeyDown()
 {
-    return g_altKeyQuery && g_altKeyQuery();
+    bool (*pfnAltDown)() = ZarnServices().pfnAltKeyDown;
+    return pfnAltDown && pfnAltDown();
 }

@@ -51,10 +51,9 @@ const ShapeNameEntry* GetShapeNameTable();
 
 // Set while the in-place text editor grows a figure to fit its text: every
 // symbol then counts as one undivided text area.
-extern int g_bNoOwnSectors;
+BOOL GetNoOwnSectors();
+void SetNoOwnSectors(BOOL bOn);
 
-// Whether the Alt key is down for the message being handled. The shell
-// installs the query; without one the key counts as up.
-using AltKeyQuery = bool (*)();
-void SetAltKeyQuery(AltKeyQuery query);
+// Whether the Alt key is down for the message being handled, asked of the
+// shell through the services record; without it the key counts as up.
 bool IsAltKeyDown();

@@ -8,7 +8,20 @@
 #include <climits>
 #include <functional>
 
-int g_bDropAnchors = 0;
+namespace
+{
+BOOL g_bDropAnchors = 0;
+} // namespace
+
+BOOL GetDropAnchors()
+{
+    return g_bDropAnchors;
+}
+
+void SetDropAnchors(BOOL bOn)
+{
+    g_bDropAnchors = bOn;
+}
 
 namespace
 {

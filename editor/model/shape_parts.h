@@ -71,4 +71,5 @@ CFloatPoint GetShapePoint(const BYTE* pts, int k);
 // Set by the reshape code for the length of one call: the points it moves
 // (and the text boxes the margin code insets) lose their anchor modes
 // instead of keeping them.
-extern int g_bDropAnchors;
+BOOL GetDropAnchors();
+void SetDropAnchors(BOOL bOn);

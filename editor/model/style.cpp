@@ -1,25 +1,5 @@
 #include "editor/model/style.h"
 
-namespace
-{
-int NoKind(const char*)
-{
-    return -1;
-}
-} // namespace
-
-StyleKindLookup g_pfnFigStyleKind = NoKind;
-StyleKindLookup g_pfnConStyleKind = NoKind;
-
-void SetFigStyleKindLookup(StyleKindLookup fn)
-{
-    g_pfnFigStyleKind = fn ? fn : NoKind;
-}
-void SetConStyleKindLookup(StyleKindLookup fn)
-{
-    g_pfnConStyleKind = fn ? fn : NoKind;
-}
-
 void CStyle::Assign(const CStyle& o)
 {
     if (&o == this) return;

@@ -1,16 +1,10 @@
 // Named styles: CStyle, the base of figure, label and connector styles, with
 // name, category, description, style-bar flags, the work mark of marking
-// passes and the cached UML kind of its name. The kind tables live with the
-// file format; the layer that owns them installs the lookups here.
+// passes and the cached UML kind of its name (from the tables in uml_kind.h).
 #pragma once
 
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
-
-// A UML kind from a style's name, -1 for none.
-using StyleKindLookup = int (*)(const char* name);
-void SetFigStyleKindLookup(StyleKindLookup fn);
-void SetConStyleKindLookup(StyleKindLookup fn);
 
 class CStyle
 {

@@ -2,12 +2,18 @@
 
 #include "platform/gdi/gdiplus.h"
 
+CStyleImageCache::CStyleImageCache() = default;
+
+CStyleImageCache::~CStyleImageCache()
+{
+    Clear();
+}
+
 void CStyleImageCache::Invalidate(int nSlot)
 {
     for (int i = 0; i < kSlots; ++i)
     {
         if (nSlot != -1 && nSlot != i) continue;
-        delete m_slots[i].pImage;
         m_slots[i] = Slot();
     }
 }
@@ -30,11 +36,11 @@ Gdiplus::Image* CStyleImageCache::Add(Gdiplus::Image* pImage, bool bKeepOld)
     }
     else if (nSlot == 1 && bKeepOld)
     {
-        m_slots[1] = m_slots[0];
+        m_slots[1] = std::move(m_slots[0]);
         m_slots[0] = Slot();
         nSlot = 0;
     }
-    m_slots[nSlot].pImage = pImage;
+    m_slots[nSlot].pImage.reset(pImage);
     m_slots[nSlot].nWidth = (int)pImage->GetWidth();
     m_slots[nSlot].nHeight = (int)pImage->GetHeight();
     return pImage;
@@ -43,6 +49,6 @@ Gdiplus::Image* CStyleImageCache::Add(Gdiplus::Image* pImage, bool bKeepOld)
 Gdiplus::Image* CStyleImageCache::FindBySize(int nWidth, int nHeight) const
 {
     for (const Slot& s : m_slots)
-        if (s.pImage && s.nWidth == nWidth && s.nHeight == nHeight) return s.pImage;
+        if (s.pImage && s.nWidth == nWidth && s.nHeight == nHeight) return s.pImage.get();
     return nullptr;
 }

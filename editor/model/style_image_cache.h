@@ -5,6 +5,8 @@
 // belongs to one style and is never copied with it.
 #pragma once
 
+#include <memory>
+
 namespace Gdiplus
 {
 class Image;
@@ -15,8 +17,8 @@ class CStyleImageCache
 public:
     static constexpr int kSlots = 2;
 
-    CStyleImageCache() = default;
-    ~CStyleImageCache() { Clear(); }
+    CStyleImageCache();
+    ~CStyleImageCache();
     CStyleImageCache(const CStyleImageCache&) = delete;
     CStyleImageCache& operator=(const CStyleImageCache&) = delete;
 
@@ -33,14 +35,14 @@ public:
     // The image of the first filled slot made for this size, or NULL.
     Gdiplus::Image* FindBySize(int nWidth, int nHeight) const;
 
-    Gdiplus::Image* GetImage(int nSlot) const { return m_slots[nSlot].pImage; }
+    Gdiplus::Image* GetImage(int nSlot) const { return m_slots[nSlot].pImage.get(); }
     int GetWidth(int nSlot) const { return m_slots[nSlot].nWidth; }
     int GetHeight(int nSlot) const { return m_slots[nSlot].nHeight; }
 
 private:
     struct Slot
     {
-        Gdiplus::Image* pImage = nullptr;
+        std::unique_ptr<Gdiplus::Image> pImage;
         int nWidth = 0;
         int nHeight = 0;
     };

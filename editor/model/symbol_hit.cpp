@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 static_assert(sizeof(CPoint) == sizeof(POINT), "CPoint adds no members");
 
@@ -38,9 +39,10 @@ void ReadPrimitiveRect(const BYTE* p, RECT& rc, bool bInclusive)
     r.ToRect(rc);
 }
 
-POINT* ReadPrimitivePoints(const BYTE* p, int& n)
+POINT* ReadPrimitivePoints(const BYTE* p, int& n, std::vector<POINT>& buffer)
 {
-    POINT* pts = GetSymbolPointBuffer();
+    if (buffer.size() < (size_t)kSymbolPointCount) buffer.resize(kSymbolPointCount);
+    POINT* pts = buffer.data();
     n = std::min(std::max(ReadCode<int32_t>(p), 0), kSymbolPointCount);
     for (int i = 0; i < n; ++i)
         ReadCode<CFloatPoint>(p + 4 + 16 * i).ToPoint(pts[i]);
@@ -88,7 +90,8 @@ int SymbolPrimitiveDistance(POINT pt, BYTE op, const BYTE*& p, POINT& nearest)
     case SOP_POLYLINE:
     {
         int n = 0;
-        POINT* pts = ReadPrimitivePoints(p, n);
+        std::vector<POINT> buffer;
+        POINT* pts = ReadPrimitivePoints(p, n, buffer);
         if (n < 1) break;
         CPointArray arr;
         arr.Attach(reinterpret_cast<CPoint*>(pts), n, kSymbolPointCount);
@@ -130,7 +133,8 @@ bool SymbolPrimitiveHitTest(POINT pt, BYTE op, const BYTE*& p, int nTol)
     case SOP_POLYLINE:
     {
         int n = 0;
-        POINT* pts = ReadPrimitivePoints(p, n);
+        std::vector<POINT> buffer;
+        POINT* pts = ReadPrimitivePoints(p, n, buffer);
         hit = IsPointNearPolyline(pts, n, pt.x, pt.y, nTol, nullptr);
         break;
     }
@@ -276,9 +280,9 @@ bool CFigureSymbol::IsOutlineHotZone(int nPrimitive) const
     const BYTE* p = m_code + m_nOutline;
     BYTE op;
     if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op) || op != SOP_POLYLINE) return false;
-    static CFloatPoint zone[CHotZone::kMaxPoints];
+    std::vector<CFloatPoint> zone(CHotZone::kMaxPoints);
     int n = 0;
-    if (!m_hotZone.GetPoints(n, zone) || n != ReadCode<int32_t>(p)) return false;
+    if (!m_hotZone.GetPoints(n, zone.data()) || n != ReadCode<int32_t>(p)) return false;
     for (int i = 0; i < n; ++i)
         if (!ReadCode<CFloatPoint>(p + 4 + 16 * i).IsEqual(zone[i])) return false;
     return true;

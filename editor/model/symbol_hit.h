@@ -9,6 +9,8 @@
 #include "editor/model/symbol_code.h"
 #include "platform/base/geometry.h"
 
+#include <vector>
+
 class CFigureSymbol;
 
 // Moves past the opcode at p when a whole primitive (operands included)
@@ -21,9 +23,10 @@ void SkipSymbolPrimitive(BYTE op, const BYTE*& p);
 // The operands at the cursor, as integers the way the drawing takes them.
 // Rectangles grow by one on the right and bottom when bInclusive is set.
 void ReadPrimitiveRect(const BYTE* p, RECT& rc, bool bInclusive);
-// Copies n points into the device-point buffer (at most its 2048 points);
-// returns the buffer and sets n to the points copied.
-POINT* ReadPrimitivePoints(const BYTE* p, int& n);
+// Copies n points into the caller's buffer, grown to kSymbolPointCount
+// points when smaller (at most that many are copied); returns the points and
+// sets n to the points copied.
+POINT* ReadPrimitivePoints(const BYTE* p, int& n, std::vector<POINT>& buffer);
 
 // The rounded distance from pt to the outline of the primitive at the
 // cursor and the nearest point; INT_MAX for kinds that are not measured.

@@ -1,7 +1,10 @@
 #include "editor/model/zarn_doc.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_symbols_library.h"
 #include "editor/model/group.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "platform/base/paths.h"
@@ -108,8 +111,7 @@ CZarnDoc::~CZarnDoc()
     delete m_pSelList;
     m_pSelList = nullptr;
     DeleteOwnedLists();
-    delete m_pDissolvedGroup;
-    m_pDissolvedGroup = nullptr;
+    m_pDissolvedGroup.reset();
     GlobalFree(m_hPreview);
     m_hPreview = nullptr;
     m_printer.Free();

@@ -24,6 +24,8 @@
 #include "platform/base/global_memory.h"
 #include "platform/ui/doc_base.h"
 
+#include <memory>
+
 class CFile;
 class CFigure;
 class CShadowEffect;
@@ -280,10 +282,10 @@ public:
     void ClearSelection(BOOL bRepaint);
 
     // --- Tables and current styles ---
-    CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles; }
-    CConStylesLibrary* GetConStyles() const { return m_pConStyles; }
-    CFigSymbolsLibrary* GetFigSymbols() const { return m_pFigSymbols; }
-    CEndSymbolsLibrary* GetEndSymbols() const { return m_pEndSymbols; }
+    CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles.get(); }
+    CConStylesLibrary* GetConStyles() const { return m_pConStyles.get(); }
+    CFigSymbolsLibrary* GetFigSymbols() const { return m_pFigSymbols.get(); }
+    CEndSymbolsLibrary* GetEndSymbols() const { return m_pEndSymbols.get(); }
     int GetCurFigStyle() const { return m_nCurFigStyle; }
     int GetCurConStyle() const { return m_nCurConStyle; }
     int GetCurLabelStyle() const { return m_nCurLblStyle; }
@@ -399,7 +401,7 @@ public:
     // cannot be made.
     BOOL GetShapedConChain(CConnector* pCon, CShapedConChain& chain);
     // pCon's own part of its chain's shaped path, from its end 1 to its end
-    // 2 (a shared buffer); the two end points for a straight connector.
+    // 2, into the caller's array; the two end points for a straight connector.
     BOOL GetConPathPart(CConnector* pCon, CPointArray& part);
     // The nearest point of that part to pt, with its segment index.
     BOOL NearestOnConPath(CPoint& ptOut, CConnector* pCon, CPoint pt, int* pIndex);
@@ -428,16 +430,16 @@ public:
     BOOL m_bFileLockMode = TRUE;         // the file stays open while the document is
     CFile* m_pLockedFile = nullptr;
     BOOL m_bReadOnly = FALSE;
-    CShadowEffect* m_pShadow = nullptr;  // "ShadowEffectType", "ShadowColor", ...
+    std::unique_ptr<CShadowEffect> m_pShadow; // "ShadowEffectType", "ShadowColor", ...
     CPrinterDevice m_printer;            // "DevMode", "DevNames"
     HGLOBAL m_hPreview = nullptr;
     CSerialStamp m_figStyleStamp;        // change stamps of the figure, label and
     CSerialStamp m_lblStyleStamp;        // connector styles; controls compare their
     CSerialStamp m_conStyleStamp;        // copy to know when to rebuild
-    CFigSymbolsLibrary* m_pFigSymbols = nullptr;
-    CEndSymbolsLibrary* m_pEndSymbols = nullptr;
-    CFigStylesLibrary* m_pFigStyles = nullptr;
-    CConStylesLibrary* m_pConStyles = nullptr;
+    std::unique_ptr<CFigSymbolsLibrary> m_pFigSymbols;
+    std::unique_ptr<CEndSymbolsLibrary> m_pEndSymbols;
+    std::unique_ptr<CFigStylesLibrary> m_pFigStyles;
+    std::unique_ptr<CConStylesLibrary> m_pConStyles;
     CPoint m_ptViewOrigin{0, 0};         // "X", "Y"
     float m_fViewZoom = 100.0f;          // "Scale"
     int m_nCurFigStyle = -1;
@@ -445,7 +447,7 @@ public:
     int m_nCurLblStyle = -1;
     CFigStyle* m_pCurFigStyle = nullptr; // working copies of the current styles
     CConStyle* m_pCurConStyle = nullptr;
-    CFigStyle* m_pCurLblStyle = nullptr; // also the default font and "TextColor"
+    std::unique_ptr<CFigStyle> m_pCurLblStyle; // also the default font and "TextColor"
     int m_nLastEditedFigStyle = -1;
     int m_nLastEditedLblStyle = -1;
     int m_nLastEditedConStyle = -1;
@@ -457,7 +459,7 @@ public:
     BOOL m_bAutoSaveState = FALSE;
     CLineSpacing m_lineSpacing;          // "LineSpacingMode", "LineSpacingValue"
     CString m_strPendingMessage;
-    CGroup* m_pDissolvedGroup = nullptr; // copy of the group last dissolved
+    std::unique_ptr<CGroup> m_pDissolvedGroup; // copy of the group last dissolved
     CPaper m_paper;                      // "Paper", "PaperLength", "PaperWidth"
     int m_nOrientation = 1;              // "Orientation"
     int m_nPosterRows = 1;               // "PosterRows"

@@ -9,6 +9,7 @@
 #include "editor/model/geometry_helpers.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/waypoint_path.h"
 #include "editor/model/zarn_doc.h"
 
@@ -16,11 +17,6 @@
 
 namespace
 {
-// The UML kind of the "Anchor" connector style.
-constexpr int kAnchorKind = 39;
-
-CPoint g_conPathPart[kShapedPathMax];
-
 CFigure* EndFig(const CConnector* pCon, int nEnd)
 {
     return nEnd == 1 ? pCon->m_pFig1 : pCon->m_pFig2;
@@ -51,7 +47,7 @@ bool IsAnchorStyle(CZarnDoc* pDoc, int nStyle)
 {
     CConStylesLibrary* pStyles = pDoc ? pDoc->GetConStyles() : nullptr;
     CConStyle* pStyle = pStyles && nStyle >= 0 ? pStyles->GetConStyle(nStyle) : nullptr;
-    return pStyle && pStyle->GetUmlKind() == kAnchorKind;
+    return pStyle && pStyle->GetUmlKind() == kUmlAnchor;
 }
 } // namespace
 
@@ -182,30 +178,33 @@ BOOL CZarnDoc::GetShapedConChain(CConnector* pCon, CShapedConChain& chain)
 
 BOOL CZarnDoc::GetConPathPart(CConnector* pCon, CPointArray& part)
 {
-    part.Attach(g_conPathPart, 0, kShapedPathMax);
+    if (!ReserveOwnedPoints(part, kShapedPathMax)) return FALSE;
     if (!pCon) return FALSE;
     CShapedConChain chain;
     if (!GetShapedConChain(pCon, chain))
     {
-        g_conPathPart[0] = pCon->m_ptEnd1;
-        g_conPathPart[1] = pCon->m_ptEnd2;
-        part.Attach(g_conPathPart, 2, kShapedPathMax);
+        part.AddPoint(pCon->m_ptEnd1);
+        part.AddPoint(pCon->m_ptEnd2);
         return TRUE;
     }
     const double scale = chain.dShaped / chain.dTotal;
     const double d0 = chain.dBefore * scale, d1 = (chain.dBefore + chain.dOwn) * scale;
     int count = 0;
-    g_conPathPart[count++] = chain.path.PointAtDistance(d0, nullptr, nullptr);
+    auto append = [&](CPoint pt)
+    {
+        part.AddPoint(pt);
+        ++count;
+    };
+    append(chain.path.PointAtDistance(d0, nullptr, nullptr));
     const CPoint* pts = chain.path.GetData();
     double cum = 0;
     for (int i = 0; i < chain.path.GetCount() && count < kShapedPathMax - 1; ++i)
     {
         if (i > 0) cum += CalcDistance(pts[i - 1], pts[i]);
-        if (cum > d0 && cum < d1) g_conPathPart[count++] = pts[i];
+        if (cum > d0 && cum < d1) append(pts[i]);
     }
-    g_conPathPart[count++] = chain.path.PointAtDistance(d1, nullptr, nullptr);
-    if (chain.bReversed) std::reverse(g_conPathPart, g_conPathPart + count);
-    part.Attach(g_conPathPart, count, kShapedPathMax);
+    append(chain.path.PointAtDistance(d1, nullptr, nullptr));
+    if (chain.bReversed) std::reverse(part.GetData(), part.GetData() + count);
     return TRUE;
 }
 

@@ -286,8 +286,8 @@ void Beep(UINT nType)
 CGroup* CZarnDoc::GetDissolvedGroup()
 {
     if (!m_pDissolvedGroup)
-        m_pDissolvedGroup = new (std::nothrow) CGroup;
-    return m_pDissolvedGroup;
+        m_pDissolvedGroup.reset(new (std::nothrow) CGroup);
+    return m_pDissolvedGroup.get();
 }
 
 void CZarnDoc::DissolvedGroupRemoveMembers()
@@ -626,7 +626,7 @@ void CZarnDoc::OnUngroupAll()
 void CZarnDoc::OnRegroup()
 {
     DiagLog("USER  Regroup\n");
-    CGroup* pLast = m_pDissolvedGroup;
+    CGroup* pLast = m_pDissolvedGroup.get();
     if (!pLast || pLast->GetMemberCount() == 0 || !m_pGroupList || !m_pObjList)
         return;
     for (POSITION pos = pLast->GetFirstMemberPos(); pos;)

@@ -291,7 +291,7 @@ namespace
 // The current label style: the document's working copy, else the table's.
 const CFigStyle* CurrentLabelStyle(const CZarnDoc& doc)
 {
-    if (doc.m_pCurLblStyle) return doc.m_pCurLblStyle;
+    if (doc.m_pCurLblStyle) return doc.m_pCurLblStyle.get();
     return doc.GetFigStyles() ? doc.GetFigStyles()->GetFigStyle(doc.GetCurLabelStyleIndex())
                               : nullptr;
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -118,7 +119,7 @@ void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
     const CFigStyle* pStyle = (nStyle >= 0 && doc.GetFigStyles()) ? doc.GetFigStyles()->GetFigStyle(nStyle) : nullptr;
     if (!pStyle)
     {
-        pStyle = doc.m_pCurLblStyle;
+        pStyle = doc.m_pCurLblStyle.get();
         nStyle = doc.GetCurLabelStyle();
     }
     if (!pStyle)
@@ -138,26 +139,23 @@ void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
     if (!CStaple::GetPositionAnchors(nPos, nOwnerX, nOwnerY, nLabelX, nLabelY) ||
         !doc.CalcFigLabelRectSpaced(pFig, size, nPos, rect))
         return;
-    auto* pLabel = new (std::nothrow)
-        CFigure(rect.TopLeft(), rect.Height(), rect.Width(), attribs, nStyle, TRUE, "", "", FALSE, TRUE, FALSE, &doc);
-    if (!pLabel)
+    std::unique_ptr<CFigure> pNewLabel(new (std::nothrow) CFigure(
+        rect.TopLeft(), rect.Height(), rect.Width(), attribs, nStyle, TRUE, "", "", FALSE, TRUE, FALSE, &doc));
+    if (!pNewLabel)
         return;
-    if (!doc.InsertNewFig(-1, pLabel, TRUE, TRUE, nullptr, TRUE))
-    {
-        delete pLabel;
+    if (!doc.InsertNewFig(-1, pNewLabel.get(), TRUE, TRUE, nullptr, TRUE))
         return;
-    }
+    CFigure* pLabel = pNewLabel.release(); // the document owns it now
     pLabel->SetTexts(pszText, "");
     pLabel->WrapTextsToBoxes();
-    auto* pStaple = new (std::nothrow) CStaple(&doc);
+    std::unique_ptr<CStaple> pStaple(new (std::nothrow) CStaple(&doc));
     if (!pStaple)
         return;
     pStaple->SetFigLabel(pFig, nOwnerX, nOwnerY, pLabel, nLabelX, nLabelY, 0, 0);
-    if (!doc.AddStapleWithNewId(pStaple))
-    {
+    if (doc.AddStapleWithNewId(pStaple.get()))
+        pStaple.release(); // the document owns it now
+    else
         pFig->m_pStaple = pLabel->m_pStaple = nullptr;
-        delete pStaple;
-    }
 }
 } // namespace
 
@@ -279,15 +277,11 @@ CFigure* CZarnDoc::CreateJunctionFig(int x, int y, BOOL bAutoDelete)
 {
     CFigAttribs attribs;
     attribs.Clear();
-    auto* pFig = new (std::nothrow)
-        CFigure(CPoint(x, y), 15, 15, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this);
-    if (!pFig)
+    std::unique_ptr<CFigure> pNew(new (std::nothrow)
+        CFigure(CPoint(x, y), 15, 15, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
+    if (!pNew || !AddFigWithNewId(pNew.get()))
         return nullptr;
-    if (!AddFigWithNewId(pFig))
-    {
-        delete pFig;
-        return nullptr;
-    }
+    CFigure* pFig = pNew.release(); // the document owns it now
     pFig->m_bAutoDelJct = bAutoDelete;
     return pFig;
 }
@@ -295,14 +289,10 @@ CFigure* CZarnDoc::CreateJunctionFig(int x, int y, BOOL bAutoDelete)
 CConnector* CZarnDoc::CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2, CPoint pt1,
                                       CPoint pt2, const CConAttribs& attribs, int nStyle)
 {
-    auto* pCon = new (std::nothrow) CConnector(attribs, nStyle, this);
-    if (!pCon)
+    std::unique_ptr<CConnector> pNew(new (std::nothrow) CConnector(attribs, nStyle, this));
+    if (!pNew || !AddConWithNewId(pNew.get()))
         return nullptr;
-    if (!AddConWithNewId(pCon))
-    {
-        delete pCon;
-        return nullptr;
-    }
+    CConnector* pCon = pNew.release(); // the document owns it now
     // A junction that passes a line through stops being one: its old
     // connectors are drawn as a branch from now on.
     for (CFigure* pEnd : {pFig1, pFig2})
@@ -320,18 +310,16 @@ CFigure* CZarnDoc::AddCopyOfFig(CFigure* pFig, int nIdOffset)
 {
     if (!pFig)
         return nullptr;
-    auto* pCopy = new (std::nothrow) CFigure(*pFig);
-    if (!pCopy)
+    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(*pFig));
+    if (!pNew)
         return nullptr;
     if (nIdOffset == -1)
-        pCopy->SetId(m_nNextId++);
+        pNew->SetId(m_nNextId++);
     else
-        pCopy->OffsetId(nIdOffset);
-    if (!AddFig(pCopy))
-    {
-        delete pCopy;
+        pNew->OffsetId(nIdOffset);
+    if (!AddFig(pNew.get()))
         return nullptr;
-    }
+    CFigure* pCopy = pNew.release(); // the document owns it now
     // The copy shares its picture with the source; the document counts no
     // picture uses while it has no picture store.
     if (pCopy->HasPicture())
@@ -343,26 +331,23 @@ CConnector* CZarnDoc::AddCopyOfCon(CConnector* pCon, int nIdOffset)
 {
     if (!pCon)
         return nullptr;
-    auto* pCopy = new (std::nothrow) CConnector(*pCon);
+    std::unique_ptr<CConnector> pCopy(new (std::nothrow) CConnector(*pCon));
     if (!pCopy)
         return nullptr;
     if (nIdOffset == -1)
         pCopy->SetId(m_nNextId++);
     else
         pCopy->OffsetIds(nIdOffset);
-    if (!AddCon(pCopy))
-    {
-        delete pCopy;
+    if (!AddCon(pCopy.get()))
         return nullptr;
-    }
-    return pCopy;
+    return pCopy.release(); // the document owns it now
 }
 
 CStaple* CZarnDoc::AddCopyOfStaple(CStaple* pStaple, int nStapleIdOffset, int nObjIdOffset)
 {
     if (!pStaple)
         return nullptr;
-    auto* pCopy = new (std::nothrow) CStaple(*pStaple);
+    std::unique_ptr<CStaple> pCopy(new (std::nothrow) CStaple(*pStaple));
     if (!pCopy)
         return nullptr;
     if (nStapleIdOffset == -1)
@@ -376,12 +361,9 @@ CStaple* CZarnDoc::AddCopyOfStaple(CStaple* pStaple, int nStapleIdOffset, int nO
     // caller resolves them.
     if (nObjIdOffset != 0)
         pCopy->m_pCon = nullptr, pCopy->m_pFig1 = pCopy->m_pFig2 = nullptr;
-    if (!AddStaple(pCopy))
-    {
-        delete pCopy;
+    if (!AddStaple(pCopy.get()))
         return nullptr;
-    }
-    return pCopy;
+    return pCopy.release(); // the document owns it now
 }
 
 CConnector* CZarnDoc::DuplicateCon(CConnector* pCon)

@@ -41,7 +41,7 @@ void CZarnDoc::InitCurLabelStyle()
     // The label copy also carries the diagram's default font and text
     // colour, so it exists for the document's whole life.
     if (!m_pCurLblStyle)
-        m_pCurLblStyle = new (std::nothrow) CFigStyle;
+        m_pCurLblStyle.reset(new (std::nothrow) CFigStyle);
     if (!m_pCurLblStyle)
         return;
     m_pCurLblStyle->Reset();
@@ -56,7 +56,7 @@ void CZarnDoc::InitCurLabelStyle()
 void CZarnDoc::InitShadowFromSettings()
 {
     if (!m_pShadow)
-        m_pShadow = new (std::nothrow) CShadowEffect;
+        m_pShadow.reset(new (std::nothrow) CShadowEffect);
     if (!m_pShadow)
         return;
     const CZarnSettings& cfg = ZarnSettings();
@@ -93,20 +93,18 @@ void CZarnDoc::GetShadowSettings(CShadowEffect* pShadow) const
 
 void CZarnDoc::DeleteOwnedSettings()
 {
-    delete m_pShadow;
-    m_pShadow = nullptr;
-    delete m_pCurLblStyle;
-    m_pCurLblStyle = nullptr;
+    m_pShadow.reset();
+    m_pCurLblStyle.reset();
 }
 
 void CZarnDoc::EmptyTables()
 {
     // The tables live as long as the document; they are made on the first
     // reset and emptied on every later one.
-    if (!m_pFigSymbols) m_pFigSymbols = new (std::nothrow) CFigSymbolsLibrary;
-    if (!m_pEndSymbols) m_pEndSymbols = new (std::nothrow) CEndSymbolsLibrary;
-    if (!m_pFigStyles) m_pFigStyles = new (std::nothrow) CFigStylesLibrary(this);
-    if (!m_pConStyles) m_pConStyles = new (std::nothrow) CConStylesLibrary(this);
+    if (!m_pFigSymbols) m_pFigSymbols.reset(new (std::nothrow) CFigSymbolsLibrary);
+    if (!m_pEndSymbols) m_pEndSymbols.reset(new (std::nothrow) CEndSymbolsLibrary);
+    if (!m_pFigStyles) m_pFigStyles.reset(new (std::nothrow) CFigStylesLibrary(this));
+    if (!m_pConStyles) m_pConStyles.reset(new (std::nothrow) CConStylesLibrary(this));
     if (m_pFigStyles) m_pFigStyles->SetUsers(this);
     if (m_pConStyles) m_pConStyles->SetUsers(this);
     if (m_pFigStyles) m_pFigStyles->Clear();
@@ -149,14 +147,10 @@ void CZarnDoc::EmptyGraphicList()
     // A later reset makes them again.
     if (!m_pObjList)
     {
-        delete m_pFigStyles;
-        delete m_pConStyles;
-        delete m_pFigSymbols;
-        delete m_pEndSymbols;
-        m_pFigStyles = nullptr;
-        m_pConStyles = nullptr;
-        m_pFigSymbols = nullptr;
-        m_pEndSymbols = nullptr;
+        m_pFigStyles.reset();
+        m_pConStyles.reset();
+        m_pFigSymbols.reset();
+        m_pEndSymbols.reset();
     }
 }
 

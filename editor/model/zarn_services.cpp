@@ -6,45 +6,19 @@
 
 namespace
 {
-IZarnShell* g_pShell = nullptr;
-IZarnDocFiles* g_pFiles = nullptr;
-IZarnDialogs* g_pDialogs = nullptr;
+CZarnServices g_services;
 } // namespace
 
-IZarnShell* SetZarnShell(IZarnShell* pShell)
+const CZarnServices& ZarnServices()
 {
-    IZarnShell* pOld = g_pShell;
-    g_pShell = pShell;
-    return pOld;
+    return g_services;
 }
 
-IZarnShell* GetZarnShell()
+CZarnServices InstallZarnServices(const CZarnServices& services)
 {
-    return g_pShell;
-}
-
-IZarnDocFiles* SetZarnDocFiles(IZarnDocFiles* pFiles)
-{
-    IZarnDocFiles* pOld = g_pFiles;
-    g_pFiles = pFiles;
-    return pOld;
-}
-
-IZarnDocFiles* GetZarnDocFiles()
-{
-    return g_pFiles;
-}
-
-IZarnDialogs* SetZarnDialogs(IZarnDialogs* pDialogs)
-{
-    IZarnDialogs* pOld = g_pDialogs;
-    g_pDialogs = pDialogs;
-    return pOld;
-}
-
-IZarnDialogs* GetZarnDialogs()
-{
-    return g_pDialogs;
+    CZarnServices old = g_services;
+    g_services = services;
+    return old;
 }
 
 CString& NewDocTemplatePath()
@@ -55,6 +29,8 @@ CString& NewDocTemplatePath()
 
 CZarnDoc* GetActiveDoc()
 {
+    if (g_services.pfnActiveDoc)
+        return g_services.pfnActiveDoc();
     wxDocManager* pManager = wxDocManager::GetDocumentManager();
     if (!pManager)
         return nullptr;

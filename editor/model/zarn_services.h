@@ -1,10 +1,13 @@
-// What the diagram document calls in the layers above it: the application
-// shell (active document, UI mode, template chooser, message boxes, printer,
-// server item, style-bar pickers), the file layer (autosave copy, locked
-// file, template reads) and the dialogs (New Diagram Wizard). Each is a small
-// interface that the upper layer installs at start-up; tests install fakes.
-// With nothing installed the document still works: nothing is shown, asked or
-// opened, and each call answers that it did nothing.
+// What the editor's lower layers call in the layers above them: the
+// application shell (active document, UI mode, template chooser, message
+// boxes, printer, server item, style-bar pickers, the Alt key), the file
+// layer (autosave copy, locked file, template reads), the dialogs (New
+// Diagram Wizard, load warnings), the view (label attribute changes, text
+// fits) and the graphics store (picture comparison). They are gathered in one
+// record, CZarnServices, that the program installs once at start-up; tests
+// install fakes through CScopedZarnServices, which puts the whole record back
+// when it goes. With nothing installed the document still works: nothing is
+// shown, asked or opened, and each call answers that it did nothing.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -14,6 +17,7 @@
 
 class CZarnDoc;
 class CDocItem;
+class CFigure;
 
 // Style-bar pickers the document detaches when it is emptied.
 enum : UINT
@@ -73,17 +77,95 @@ public:
     virtual int AskQuestion(UINT /*nTextId*/, BOOL& /*bAskAgain*/) { return 0; }
 };
 
-// Installers: each returns the previous service; NULL removes it.
-IZarnShell* SetZarnShell(IZarnShell* pShell);
-IZarnShell* GetZarnShell();
-IZarnDocFiles* SetZarnDocFiles(IZarnDocFiles* pFiles);
-IZarnDocFiles* GetZarnDocFiles();
-IZarnDialogs* SetZarnDialogs(IZarnDialogs* pDialogs);
-IZarnDialogs* GetZarnDialogs();
+// What the file reader needs of the user interface while it loads: a warning
+// box, a warning box with OK and Cancel, the "Warning" dialog with its
+// "Don't show this warning again" check box, and a warning beep.
+class ILoadWarningUI
+{
+public:
+    virtual ~ILoadWarningUI() = default;
+    // A message box with the warning icon and an OK button.
+    virtual void ShowWarning(const CString& text) = 0;
+    // A message box with the warning icon, OK and Cancel; TRUE for OK.
+    virtual BOOL AskOkCancel(const CString& text) = 0;
+    // The "Warning" dialog: the text, OK, Cancel and the check box
+    // "&Don't show this warning again". TRUE for OK; the check box state is
+    // returned in dontShowAgain (it comes in unticked).
+    virtual BOOL ShowWarningDialog(const CString& text, BOOL& dontShowAgain) = 0;
+    // MessageBeep with the warning sound.
+    virtual void Beep() = 0;
+};
+
+// Fits the figure to its text with the four margins (left, right, top,
+// bottom; 0 for none); nonzero when the figure changed.
+using FigMarginFitFn = int (*)(CZarnDoc& doc, CFigure& fig, int nLeft, int nRight, int nTop,
+                               int nBottom);
+// Re-places the stapled labels for the document's present label gaps after
+// they were the given old ones.
+using LabelSpacingFn = void (*)(CZarnDoc& doc, int nOldFigGap, int nOldConGap);
+// Called after the label placement changed a label's attributes, so that a
+// text editor open on it shows the new alignment.
+using LabelAttribsChangedFn = void (*)(CZarnDoc* pDoc, CFigure* pLabel);
+// Whether two stored pictures have the same content.
+using PictureEqualFn = bool (*)(int type1, DWORD handle1, int type2, DWORD handle2);
+
+// The upward services, one record for the program. A NULL member is a
+// service nobody installed: the caller does without (see each member).
+struct CZarnServices
+{
+    IZarnShell* pShell = nullptr;
+    IZarnDocFiles* pFiles = nullptr;
+    IZarnDialogs* pDialogs = nullptr;
+    // NULL: each message goes to the standard error stream and the answers
+    // are a cautious user's (see GetLoadWarningUI in editor/files).
+    ILoadWarningUI* pLoadWarnings = nullptr;
+    // Whether the Alt key is down for the message being handled; NULL: up.
+    bool (*pfnAltKeyDown)() = nullptr;
+    // Stands in for the fit of a figure to its text when margins are
+    // applied; NULL: CZarnDoc::FitFigToText.
+    FigMarginFitFn pfnMarginFit = nullptr;
+    // Stands in for the re-placing of labels when margins are applied;
+    // NULL: CZarnDoc::ApplyLabelSpacing.
+    LabelSpacingFn pfnLabelSpacing = nullptr;
+    // Told when the label placement changed a label's attributes; NULL: nobody.
+    LabelAttribsChangedFn pfnLabelAttribsChanged = nullptr;
+    // NULL: two pictures are the same when their handles are.
+    PictureEqualFn pfnPictureEqual = nullptr;
+    // The active diagram; NULL: the document manager's current document.
+    CZarnDoc* (*pfnActiveDoc)() = nullptr;
+};
+
+// The installed record.
+const CZarnServices& ZarnServices();
+// Installs the record (once, at start-up); returns the one it replaces.
+CZarnServices InstallZarnServices(const CZarnServices& services);
+
+// Installs a record for its lifetime and puts the previous one back when it
+// goes: how tests install their fakes.
+class CScopedZarnServices
+{
+public:
+    explicit CScopedZarnServices(const CZarnServices& services)
+        : m_saved(InstallZarnServices(services))
+    {
+    }
+    ~CScopedZarnServices() { InstallZarnServices(m_saved); }
+    CScopedZarnServices(const CScopedZarnServices&) = delete;
+    CScopedZarnServices& operator=(const CScopedZarnServices&) = delete;
+
+private:
+    CZarnServices m_saved;
+};
+
+// The installed services of the record (NULL when none).
+inline IZarnShell* GetZarnShell() { return ZarnServices().pShell; }
+inline IZarnDocFiles* GetZarnDocFiles() { return ZarnServices().pFiles; }
+inline IZarnDialogs* GetZarnDialogs() { return ZarnServices().pDialogs; }
 
 // The template path File New sets before it creates a document; empty for
 // a new diagram without a template.
 CString& NewDocTemplatePath();
 
 // The document of the active MDI child when it is a diagram; NULL otherwise.
+// Asks the installed service, else the document manager.
 CZarnDoc* GetActiveDoc();

@@ -1,16 +1,16 @@
 // The connector's drag feedback: an inverting line with inverting ends.
+#include "editor/render/connector_track.h"
+
 #include "editor/model/connector.h"
 #include "editor/model/con_style.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/end_draw.h"
 
 namespace
 {
-// The UML kind of the "Anchor" connector style, whose ends are never drawn.
-constexpr int kAnchorKind = 39;
-
 int StyleKind(CZarnDoc* pDoc, int nStyle)
 {
     CConStylesLibrary* pStyles = pDoc ? pDoc->GetConStyles() : nullptr;
@@ -19,7 +19,7 @@ int StyleKind(CZarnDoc* pDoc, int nStyle)
 }
 } // namespace
 
-void CConnector::DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds)
+void DrawConnectorTrack(CDC* pDC, const CConnector& con, CPoint pt1, CPoint pt2, BOOL bWithEnds)
 {
     if (!pDC) return;
     // Feedback that could not be erased again is not drawn at all (surfaces
@@ -34,8 +34,10 @@ void CConnector::DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds)
     pDC->SetROP2(oldRop);
     pDC->SelectObject(hOldPen);
 
-    CEndSymbolsLibrary* pEnds = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
-    if (!bWithEnds || !pEnds || StyleKind(m_pDoc, m_nStyle) == kAnchorKind) return;
+    CZarnDoc* pDoc = con.GetDocument();
+    CEndSymbolsLibrary* pEnds = pDoc ? pDoc->GetEndSymbols() : nullptr;
+    // An anchor's ends are never drawn.
+    if (!bWithEnds || !pEnds || StyleKind(pDoc, con.m_nStyle) == kUmlAnchor) return;
     auto drawEnd =
         [&](BOOL bSuppressed, int nSymbol, int nLength, COLORREF crFill, CPoint at, CPoint toward)
     {
@@ -47,29 +49,23 @@ void CConnector::DrawTrack(CDC* pDC, CPoint pt1, CPoint pt2, BOOL bWithEnds)
         args.ptDirection = toward;
         args.nSize = nLength;
         args.nBorderWidth = 1;
-        args.crBorder = m_attribs.m_crColor;
+        args.crBorder = con.m_attribs.m_crColor;
         args.crFill = crFill;
         args.nMode = ENDDRAW_INVERT;
         DrawEndSymbol(args);
     };
-    drawEnd(m_bSuppressEnd1, m_attribs.m_nEnd1, m_attribs.m_nEnd1Length,
-            m_attribs.m_crEnd1FillColor, pt1, pt2);
-    drawEnd(m_bSuppressEnd2, m_attribs.m_nEnd2, m_attribs.m_nEnd2Length,
-            m_attribs.m_crEnd2FillColor, pt2, pt1);
+    drawEnd(con.m_bSuppressEnd1, con.m_attribs.m_nEnd1, con.m_attribs.m_nEnd1Length,
+            con.m_attribs.m_crEnd1FillColor, pt1, pt2);
+    drawEnd(con.m_bSuppressEnd2, con.m_attribs.m_nEnd2, con.m_attribs.m_nEnd2Length,
+            con.m_attribs.m_crEnd2FillColor, pt2, pt1);
 }
 
-void CConnector::TrackMove(CDC* pDC, const int* pDeltas1, const int* pDeltas2, CPoint* pPt1,
-                           CPoint* pPt2, BOOL bPointsOnly)
+void TrackConnectorMove(CDC* pDC, const CConnector& con, const int* pDeltas1, const int* pDeltas2,
+                        CPoint* pPt1, CPoint* pPt2, BOOL bPointsOnly)
 {
-    // Free ends move by the offset; the stored points are restored after.
-    const CPoint saved1 = m_ptEnd1, saved2 = m_ptEnd2;
-    if (!m_pFig1 && pDeltas1) m_ptEnd1.Offset(pDeltas1[0], pDeltas1[1]);
-    if (!m_pFig2 && pDeltas2) m_ptEnd2.Offset(pDeltas2[0], pDeltas2[1]);
     CPoint pt1, pt2;
-    CalcEndPoints(pt1, pt2, m_pFig1 ? pDeltas1 : nullptr, m_pFig2 ? pDeltas2 : nullptr);
-    m_ptEnd1 = saved1;
-    m_ptEnd2 = saved2;
+    con.CalcTrackPoints(pt1, pt2, pDeltas1, pDeltas2);
     if (pPt1) *pPt1 = pt1;
     if (pPt2) *pPt2 = pt2;
-    if (!bPointsOnly) DrawTrack(pDC, pt1, pt2, TRUE);
+    if (!bPointsOnly) DrawConnectorTrack(pDC, con, pt1, pt2, TRUE);
 }

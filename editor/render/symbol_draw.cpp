@@ -129,7 +129,8 @@ void DrawSymbolPrimitive(BYTE op, const BYTE*& p, CDC* pDC, int nPenStyle, COLOR
         case SOP_POLYGON:
         {
             int n = 0;
-            const POINT* pts = ReadPrimitivePoints(p, n);
+            std::vector<POINT> buffer;
+            const POINT* pts = ReadPrimitivePoints(p, n, buffer);
             if (op == SOP_POLYGON)
                 pDC->Polygon(pts, n);
             else if (styled)
@@ -210,7 +211,8 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_POLYGON:
         {
             int n = 0;
-            const POINT* pts = ReadPrimitivePoints(p, n);
+            std::vector<POINT> buffer;
+            const POINT* pts = ReadPrimitivePoints(p, n, buffer);
             if (op == SOP_POLYLINE && styled)
             {
                 DrawConnectorLineGdip(pGraphics, pts, n, nPenStyle, cr, nWidth);
@@ -300,7 +302,8 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_POLYGON:
         {
             int n = 0;
-            const POINT* pts = ReadPrimitivePoints(p, n);
+            std::vector<POINT> buffer;
+            const POINT* pts = ReadPrimitivePoints(p, n, buffer);
             auto gp = ToGdipPoints(pts, n);
             if (n >= 3) pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
             break;

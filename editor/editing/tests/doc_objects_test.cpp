@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -62,7 +63,6 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
         doc->m_bConnectorJogs = FALSE;
@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -102,6 +101,7 @@ protected:
 
     CZarnSettings saved;
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
@@ -573,7 +573,9 @@ TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
     ASSERT_TRUE(pFig->HasTextSectors());
     doc->m_nFigMarginMode = 1;
     g_nFits = 0;
-    SetFigMarginFitFn(GrowingFit);
+    CZarnServices growing = ZarnServices();
+    growing.pfnMarginFit = GrowingFit;
+    std::optional<CScopedZarnServices> fits(std::in_place, growing);
 
     CFigAttribs attribs;
     attribs.Assign(pFig->m_attribs);
@@ -597,7 +599,7 @@ TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
     Undo(doc.get());
 
     Undo(doc.get());
-    SetFigMarginFitFn(nullptr);
+    fits.reset();
     EXPECT_EQ(pFig->m_attribs.m_nSymbol, nFirst);
     EXPECT_EQ(pFig->m_rcBounds, CRect(0, 0, 300, 300));
 }

@@ -61,14 +61,12 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
     }
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -117,6 +115,7 @@ protected:
 
     CZarnSettings saved;
     CBeepShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
@@ -384,7 +383,7 @@ TEST_F(GroupUndoTest, ClipboardRecordCallsTheTestHookElseTheClipboard)
 TEST_F(GroupUndoTest, ApplyToGroupsIsAskedThenRemembered)
 {
     CQuestionDialogs dialogs;
-    IZarnDialogs* pPrevious = SetZarnDialogs(&dialogs);
+    CScopedZarnServices withDialogs(ServicesWith(&shell, nullptr, &dialogs));
     CFigure* a = Fig(0);
     CFigure* b = Fig(100);
     CFigure* c = Fig(200);
@@ -410,5 +409,4 @@ TEST_F(GroupUndoTest, ApplyToGroupsIsAskedThenRemembered)
     doc->AskApplyToGroups(answer);
     EXPECT_EQ(answer, 0) << "not asked again: the remembered No holds";
     EXPECT_EQ(dialogs.asked.size(), 2u);
-    SetZarnDialogs(pPrevious);
 }

@@ -49,14 +49,12 @@ protected:
     {
         InstallStandardUndoEngine();
         GetStandardUndoEngine().m_emptyOwnClipboard = nullptr;
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
     }
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
     }
     void UndoACopy()
@@ -67,6 +65,7 @@ protected:
         ASSERT_EQ(Undo(doc.get()), UDMAC_COPYOBJS);
     }
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace

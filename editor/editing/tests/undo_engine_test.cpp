@@ -21,11 +21,9 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
     }
     void TearDown() override
     {
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -66,6 +64,7 @@ protected:
 
     CZarnSettings saved;
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
 };
 
 struct AnswerShell : CFakeShell
@@ -229,7 +228,7 @@ TEST_F(UndoEngineTest, UndoPutsStackingOrderAndGroupsBack)
 TEST_F(UndoEngineTest, RefusedGrowthKeepsTheBufferAndOlderSteps)
 {
     AnswerShell asking;
-    SetZarnShell(&asking);
+    CScopedZarnServices askingServices(ServicesWith(&asking));
     CZarnDoc doc;
     AddFigureStep(doc);
     HGLOBAL hBefore = doc.m_hUndoBuffer;
@@ -311,7 +310,7 @@ TEST_F(UndoEngineTest, WithoutABufferEditsGoOnAndNothingIsStored)
 TEST_F(UndoEngineTest, RollingBackAnOpenOrFailedStepLeavesOlderStepsAlone)
 {
     AnswerShell asking;
-    SetZarnShell(&asking);
+    CScopedZarnServices askingServices(ServicesWith(&asking));
     CZarnDoc doc;
     CFigure* first = AddFigureStep(doc);
     int usedAfterFirst = doc.m_nUndoUsed;

@@ -25,7 +25,6 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(doc->DeleteContents());
@@ -52,7 +51,6 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -72,6 +70,7 @@ protected:
 
     CZarnSettings saved;
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
     int figSym = -1, styleSym = -1;
     CFigure* fig = nullptr;

@@ -26,7 +26,6 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
         doc->m_bConnectorJogs = FALSE;
@@ -34,7 +33,6 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -58,6 +56,7 @@ protected:
     }
     CZarnSettings saved;
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
 };
 

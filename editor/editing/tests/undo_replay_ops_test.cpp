@@ -35,7 +35,6 @@ protected:
     {
         saved = ZarnSettings();
         InstallStandardUndoEngine();
-        SetZarnShell(&shell);
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
         doc->m_bConnectorJogs = FALSE;
@@ -43,7 +42,6 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        SetZarnShell(nullptr);
         SetUndoEngine(nullptr);
         ZarnSettings() = saved;
     }
@@ -73,6 +71,7 @@ protected:
     }
     CZarnSettings saved;
     CFakeShell shell;
+    CScopedZarnServices services{ServicesWith(&shell)};
     std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace

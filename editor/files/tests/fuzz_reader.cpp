@@ -142,7 +142,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SilentUI ui;
-    SetLoadWarningUI(&ui);
+    CZarnServices services = ZarnServices();
+    services.pLoadWarnings = &ui;
+    CScopedZarnServices silent(services);
 
     std::string input(reinterpret_cast<const char*>(data), size);
     {

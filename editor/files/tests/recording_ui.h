@@ -1,5 +1,5 @@
 // A load warning interface for tests: records every message and answers as
-// told.
+// told; installed in the services record for its lifetime.
 #pragma once
 
 #include "editor/files/load_warning.h"
@@ -22,8 +22,7 @@ struct RecordedWarning
 class RecordingUI : public ILoadWarningUI
 {
 public:
-    RecordingUI() : m_prev(SetLoadWarningUI(this)) {}
-    ~RecordingUI() override { SetLoadWarningUI(m_prev); }
+    RecordingUI() = default;
 
     void ShowWarning(const CString& text) override { calls.push_back({RecordedWarning::box, text.str()}); }
     BOOL AskOkCancel(const CString& text) override
@@ -45,5 +44,11 @@ public:
     BOOL tickDontShow = FALSE;
 
 private:
-    ILoadWarningUI* m_prev;
+    static CZarnServices WithThis(RecordingUI* pUI)
+    {
+        CZarnServices services = ZarnServices();
+        services.pLoadWarnings = pUI;
+        return services;
+    }
+    CScopedZarnServices m_scope{WithThis(this)};
 };

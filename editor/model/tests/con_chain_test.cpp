@@ -11,6 +11,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "fake_fig_tables.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +19,10 @@
 
 namespace
 {
-class ChainFixture : public testing::Test
+class ChainFixture : public CFakeDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        AddStandardSymbols(tables);
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
-
-    CFigure* AddFig(int l, int t, int r, int b, int nSymbol = SYM_BOX)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_attribs.m_nSymbol = nSymbol;
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AddFigWithNewId(pFig);
-        return pFig;
-    }
     CFigure* AddJunction(int x, int y) { return AddFig(x - 5, y - 5, x + 5, y + 5, SYM_JUNCTION); }
-    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD w1 = 0, int nPtA = -1,
-                       CPoint ptA = CPoint(0, 0))
-    {
-        CConAttribs attribs;
-        attribs.m_dwBehavior[0] = w1;
-        auto* pCon = new CConnector(attribs, -1, doc.get());
-        doc->AddConWithNewId(pCon);
-        pCon->AttachEnd(1, pA, nPtA, ptA);
-        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
-    }
-    CStaple* AddStaple()
-    {
-        auto* pStaple = new CStaple(doc.get());
-        doc->AddStapleWithNewId(pStaple);
-        return pStaple;
-    }
     // A to a junction at (500, 0), on to B below it: an L-shaped chain.
     void MakeLChain(DWORD w1)
     {
@@ -68,9 +37,6 @@ protected:
         CPoint q = a.NearestPoint(p.x, p.y, nullptr);
         return CalcDistance(p, q);
     }
-
-    CFakeFigTables tables;
-    std::unique_ptr<CZarnDoc> doc;
     CFigure *pA = nullptr, *pJ = nullptr, *pB = nullptr;
     CConnector *pC1 = nullptr, *pC2 = nullptr;
 };

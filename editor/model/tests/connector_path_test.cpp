@@ -211,8 +211,8 @@ TEST(ConnectorPathTest, HopsBulgeUpOnHorizontalAndRightOnVerticalLines)
 TEST(ConnectorPathTest, SlantedHopRunsFromOneFootToTheOther)
 {
     const POINT h1{-14, 14}, h2{14, -14}, j{0, 0};
-    const POINT* pArc = nullptr;
-    const int n = MakeHopArc(&pArc, h1, h2, j, 20);
+    POINT pArc[kHopArcMax];
+    const int n = MakeHopArc(pArc, h1, h2, j, 20);
     ASSERT_EQ(n, 32);
     EXPECT_LE(CalcDistance(pArc[0], h1), 4);
     EXPECT_LE(CalcDistance(pArc[n - 1], h2), 4);
@@ -243,4 +243,28 @@ TEST(ConnectorPathTest, CrossingAtARightAngleCornerGetsNoHopAndBadInputIsRefused
     EXPECT_EQ(InsertLineHops(piece, 3, out, &j, 1, &seg, 129), 0);
     EXPECT_EQ(InsertLineHops(piece, 1, out, &j, 1, &seg, 20), 0);
     EXPECT_EQ(InsertLineHops(piece, 3, out, &j, 0, &seg, 20), 0);
+}
+
+// Results belong to the caller: a second shaping or hop insertion leaves an
+// earlier result as it was.
+TEST(ConnectorPathTest, EachResultIsTheCallersOwnAndOutlivesTheNextCall)
+{
+    const POINT corner[3] = {{0, 0}, {1600, 0}, {1600, 1600}};
+    const POINT other[3] = {{0, 0}, {0, 900}, {900, 900}};
+    CPointArray first, second;
+    ASSERT_GT(ShapeConnectorPath(BC1_CURVED, 0, corner, 3, 3, 0, first, 0, FALSE), 0);
+    const std::vector<CPoint> before = Points(first);
+    ASSERT_GT(ShapeConnectorPath(BC1_CURVED, 0, other, 3, 3, 0, second, 0, FALSE), 0);
+    EXPECT_TRUE(first.OwnsBuffer());
+    EXPECT_EQ(Points(first), before);
+    EXPECT_NE(Points(second), before);
+
+    const POINT piece[2] = {{0, 0}, {400, 0}};
+    const POINT j{200, 0};
+    const int seg = 0;
+    CPointArray hops1, hops2;
+    ASSERT_GT(InsertLineHops(piece, 2, hops1, &j, 1, &seg, 20), 2);
+    const std::vector<CPoint> hopsBefore = Points(hops1);
+    ASSERT_GT(InsertLineHops(piece, 2, hops2, &j, 1, &seg, 40), 2);
+    EXPECT_EQ(Points(hops1), hopsBefore);
 }

@@ -13,27 +13,7 @@ namespace
 class DocTablesTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        savedSettings = ZarnSettings();
-        SetZarnShell(&shell);
-        SetZarnDocFiles(&files);
-        SetZarnDialogs(&dialogs);
-        NewDocTemplatePath().Empty();
-    }
-    void TearDown() override
-    {
-        SetZarnShell(nullptr);
-        SetZarnDocFiles(nullptr);
-        SetZarnDialogs(nullptr);
-        NewDocTemplatePath().Empty();
-        ZarnSettings() = savedSettings;
-    }
-
-    CZarnSettings savedSettings;
-    CFakeShell shell;
-    CFakeFiles files;
-    CFakeDialogs dialogs;
+    CFakeDocServices fakes;
 };
 
 TEST_F(DocTablesTest, ResetContentsRebuildsTheFixedHeadEntries)

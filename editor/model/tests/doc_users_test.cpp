@@ -6,6 +6,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/symbol_purge.h"
 #include "editor/model/zarn_doc.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,9 @@
 
 namespace
 {
-class DocUsersTest : public testing::Test
+class DocUsersTest : public CEmptyDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DeleteContents());
-    }
     CFigure* AddFig(int nSymbol, int nStyle = -1)
     {
         auto* f = new CFigure(doc.get());
@@ -54,8 +49,6 @@ protected:
         s.m_strName = name;
         return doc->GetEndSymbols()->AddOrReplace(&s);
     }
-
-    std::unique_ptr<CZarnDoc> doc;
 };
 
 TEST_F(DocUsersTest, PurgeKeepsSymbolsTheObjectsUseAndRenumbersThem)

@@ -64,7 +64,7 @@ TEST(EndSymbols, DefaultEndsAreNamedInOrderAndFormAnUndeletableHead)
     CEndSymbolsLibrary t;
     t.AddDefaultEndSymbols();
     ASSERT_EQ(20, t.GetCount());
-    EXPECT_EQ(20, g_nDefaultEndSymbols);
+    EXPECT_EQ(20, GetDefaultEndSymbolCount());
     for (int i = 0; i < 20; ++i)
     {
         EXPECT_STREQ(names[i], t.GetSymbol(i)->m_strName) << i;

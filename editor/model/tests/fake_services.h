@@ -1,9 +1,13 @@
 // Fakes of the services the document calls in the layers above it. Each
-// records what it was asked; a fixture installs them and removes them again.
+// records what it was asked; tests install them in the services record
+// through CScopedZarnServices (ServicesWith builds the record), and a
+// document test holds CFakeDocServices, which installs all three and puts
+// the record, the settings and the template path back when it goes.
 #pragma once
 
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
 
 #include <string>
 #include <vector>
@@ -106,4 +110,40 @@ public:
 
     std::vector<std::string> calls;
     int logResult = 1;
+};
+
+// The installed record with these fakes in place of the shell, files and
+// dialogs (NULL takes a service out).
+inline CZarnServices ServicesWith(IZarnShell* pShell, IZarnDocFiles* pFiles = nullptr,
+                                  IZarnDialogs* pDialogs = nullptr)
+{
+    CZarnServices services = ZarnServices();
+    services.pShell = pShell;
+    services.pFiles = pFiles;
+    services.pDialogs = pDialogs;
+    return services;
+}
+
+// A document test's services: the three fakes installed for the holder's
+// lifetime; the settings and the new-document template path come back as
+// they were.
+class CFakeDocServices
+{
+public:
+    CFakeDocServices() { NewDocTemplatePath().Empty(); }
+    ~CFakeDocServices()
+    {
+        NewDocTemplatePath().Empty();
+        ZarnSettings() = m_savedSettings;
+    }
+    CFakeDocServices(const CFakeDocServices&) = delete;
+    CFakeDocServices& operator=(const CFakeDocServices&) = delete;
+
+    CFakeShell shell;
+    CFakeFiles files;
+    CFakeDialogs dialogs;
+
+private:
+    CZarnSettings m_savedSettings = ZarnSettings();
+    CScopedZarnServices m_scope{ServicesWith(&shell, &files, &dialogs)};
 };

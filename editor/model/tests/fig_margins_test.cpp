@@ -6,6 +6,8 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -170,9 +173,9 @@ TEST(FigMarginsSymbol, TextBoxesKeepTheirAnchorModesUnlessAnchorsAreDropped)
     EXPECT_EQ(InsetsOf(kept, 0, rc), (Insets{10, 10, 10, 10}));
 
     CFigureSymbol dropped = make();
-    g_bDropAnchors = 1;
+    SetDropAnchors(TRUE);
     ASSERT_TRUE(dropped.SetTextBoxMargins(0, rc, 10, 10, 10, 10));
-    g_bDropAnchors = 0;
+    SetDropAnchors(FALSE);
     ASSERT_TRUE(dropped.GetTextBox(0, r));
     EXPECT_EQ(r.m_nModeLeft, 0);
     EXPECT_EQ(r.m_nModeBottom, 0);
@@ -235,25 +238,24 @@ void RecordingSpacing(CZarnDoc&, int fig, int con)
     g_spacings.push_back({fig, con});
 }
 
-class FigMarginsDocTest : public testing::Test
+class FigMarginsDocTest : public CEmptyDocFixture
 {
 protected:
     void SetUp() override
     {
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DeleteContents());
+        CEmptyDocFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         g_fits.clear();
         g_spacings.clear();
         g_nGrow = 0;
-        SetFigMarginFitFn(RecordingFit);
-        SetLabelSpacingFn(RecordingSpacing);
+        CZarnServices services = ZarnServices();
+        services.pfnMarginFit = RecordingFit;
+        services.pfnLabelSpacing = RecordingSpacing;
+        recording.emplace(services);
     }
-    void TearDown() override
-    {
-        SetFigMarginFitFn(nullptr);
-        SetLabelSpacingFn(nullptr);
-    }
+    void TearDown() override { recording.reset(); }
+    std::optional<CScopedZarnServices> recording;
     int AddSymbol(const CFigureSymbol& s) { return doc->GetFigSymbols()->AddUniqueCopy(&s); }
     CFigureSymbol& Sym(int index) { return *doc->GetFigSymbols()->GetSymbol(index); }
     CFigure* AddFig(int nSymbol, const CRect& rc = CRect(100, 100, 400, 500))
@@ -295,8 +297,6 @@ protected:
             v.push_back({r.m_fLeft, r.m_fTop, r.m_fRight, r.m_fBottom});
         return v;
     }
-
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 

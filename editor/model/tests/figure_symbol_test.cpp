@@ -1,5 +1,6 @@
 #include "editor/model/figure_symbol.h"
 #include "editor/model/shape_kinds.h"
+#include "editor/model/zarn_services.h"
 
 #include <gtest/gtest.h>
 
@@ -357,15 +358,18 @@ TEST(FigureSymbol, OwnTextSectorsHandlesAndMargins)
     EXPECT_TRUE(cls.HasReshapeHandles());
     EXPECT_TRUE(cls.HasSectorHandles());
     EXPECT_EQ(2, cls.GetReshapeHandleCount());
-    SetAltKeyQuery([] { return g_altDown; });
-    g_altDown = true;
+    {
+        CZarnServices services = ZarnServices();
+        services.pfnAltKeyDown = [] { return g_altDown; };
+        CScopedZarnServices altKey(services);
+        g_altDown = true;
+        EXPECT_FALSE(cls.HasOwnTextSectors());
+        g_altDown = false;
+        EXPECT_TRUE(cls.HasOwnTextSectors());
+    }
+    SetNoOwnSectors(TRUE);
     EXPECT_FALSE(cls.HasOwnTextSectors());
-    g_altDown = false;
-    EXPECT_TRUE(cls.HasOwnTextSectors());
-    SetAltKeyQuery(nullptr);
-    g_bNoOwnSectors = 1;
-    EXPECT_FALSE(cls.HasOwnTextSectors());
-    g_bNoOwnSectors = 0;
+    SetNoOwnSectors(FALSE);
 
     CFigureSymbol plain = PointSymbol("plain", kDiamond);
     EXPECT_FALSE(plain.HasOwnTextSectors());
@@ -484,21 +488,13 @@ TEST(SymbolItems, AssignmentCopiesSymbolAndLibrary)
 
 namespace
 {
-int g_lookups = 0;
-int DestructIs24(const char* name)
-{
-    ++g_lookups;
-    return CString(name) == "destruct" ? 24 : -1;
-}
-
 TEST(SymbolUmlKind, ComputedOnceForgottenByResetAndNotCopiedByAssignment)
 {
-    SetFigSymbolKindLookup(DestructIs24);
-    g_lookups = 0;
     CFigureSymbol s = PointSymbol("destruct", kDiamond);
     EXPECT_EQ(24, s.GetUmlKind());
-    EXPECT_EQ(24, s.GetUmlKind());
-    EXPECT_EQ(1, g_lookups);
+    s.m_strName = "actor";
+    EXPECT_EQ(24, s.GetUmlKind()) << "cached";
+    s.m_strName = "destruct";
 
     CFigureSymbol other = PointSymbol("box r2", kDiamond);
     EXPECT_EQ(-1, other.GetUmlKind());
@@ -508,14 +504,11 @@ TEST(SymbolUmlKind, ComputedOnceForgottenByResetAndNotCopiedByAssignment)
     EXPECT_EQ(24, fresh.GetUmlKind());
     s.Reset();
     EXPECT_EQ(-1, s.GetUmlKind());
-    SetFigSymbolKindLookup(nullptr);
 
-    SetEndSymbolKindLookup([](const char* n) { return CString(n) == "ball" ? 7 : -1; });
     CEndSymbol e;
-    e.m_strName = "ball";
-    EXPECT_EQ(7, e.GetUmlKind());
+    e.m_strName = "ball for socket";
+    EXPECT_EQ(14, e.GetUmlKind());
     e.Reset();
     EXPECT_EQ(-1, e.GetUmlKind());
-    SetEndSymbolKindLookup(nullptr);
 }
 } // namespace

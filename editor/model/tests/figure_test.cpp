@@ -6,6 +6,7 @@
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
+#include "test_objects.h"
 
 #include "platform/gdi/region.h"
 
@@ -15,41 +16,8 @@
 
 namespace
 {
-class DiagramFixture : public testing::Test
+class DiagramFixture : public CFakeDocFixture
 {
-protected:
-    void SetUp() override
-    {
-        AddStandardSymbols(tables);
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
-
-    CFigure* AddFig(int l, int t, int r, int b, int nSymbol = SYM_BOX)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_attribs.m_nSymbol = nSymbol;
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AddFigWithNewId(pFig);
-        return pFig;
-    }
-    CConnector* AddCon(CFigure* pA, CFigure* pB)
-    {
-        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
-        doc->AddConWithNewId(pCon);
-        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
-        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
-    }
-    CStaple* AddStaple()
-    {
-        auto* pStaple = new CStaple(doc.get());
-        doc->AddStapleWithNewId(pStaple);
-        return pStaple;
-    }
-
-    CFakeFigTables tables;
-    std::unique_ptr<CZarnDoc> doc;
 };
 
 using StapleTest = DiagramFixture;

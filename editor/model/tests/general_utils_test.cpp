@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -89,7 +90,7 @@ TEST(GeneralUtilsTest, ResourceTexts)
 TEST(GeneralUtilsTest, MessageBoxTextIsCutNotOverflowed)
 {
     CFakeShell shell;
-    SetZarnShell(&shell);
+    std::optional<CScopedZarnServices> services(std::in_place, ServicesWith(&shell));
     CString longPath = "/" + CString('p', 600);
     EXPECT_EQ(FormatMessageBox(MB_OK | MB_ICONERROR, "Cannot open %s.", longPath.GetString()), IDOK);
     ASSERT_EQ(shell.messages.size(), 1u);
@@ -109,7 +110,7 @@ TEST(GeneralUtilsTest, MessageBoxTextIsCutNotOverflowed)
     FormatMessageBoxId(MB_YESNO, 61003, 3, "net.zrd");
     EXPECT_EQ(shell.messages[2], "3 figures in net.zrd");
 
-    SetZarnShell(nullptr);
+    services.reset();
     EXPECT_EQ(FormatMessageBox(MB_OK, "nobody sees this"), 0);
 }
 

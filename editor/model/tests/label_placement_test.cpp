@@ -7,6 +7,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
+#include "test_objects.h"
 #include "fake_services.h"
 #include "platform/gdi/display.h"
 
@@ -16,39 +17,17 @@
 
 namespace
 {
-class LabelFixture : public testing::Test
+class LabelFixture : public CFakeDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        AddStandardSymbols(tables);
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
     void TearDown() override { SetUndoEngine(nullptr); }
 
-    CFigure* AddFig(int l, int t, int r, int b, int nSymbol = SYM_BOX)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_attribs.m_nSymbol = nSymbol;
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AddFigWithNewId(pFig);
-        return pFig;
-    }
     CFigure* AddLabel(int l, int t, int r, int b)
     {
         CFigure* pLabel = AddFig(l, t, r, b);
         pLabel->m_bLabel = TRUE;
         pLabel->m_attribs.m_wTextFormat = TXT_ALIGN_MIDDLE | TXT_ALIGN_CENTRE;
         return pLabel;
-    }
-    CConnector* AddCon(CFigure* pA, CFigure* pB)
-    {
-        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
-        doc->AddConWithNewId(pCon);
-        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
-        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
     }
     // A connector with free ends at two points.
     CConnector* Line(CPoint a, CPoint b)
@@ -59,15 +38,6 @@ protected:
         pCon->m_ptEnd2 = b;
         return pCon;
     }
-    CStaple* AddStaple()
-    {
-        auto* pStaple = new CStaple(doc.get());
-        doc->AddStapleWithNewId(pStaple);
-        return pStaple;
-    }
-
-    CFakeFigTables tables;
-    std::unique_ptr<CZarnDoc> doc;
 };
 
 using FigLabelTest = LabelFixture;

@@ -1,6 +1,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/pin_rules.h"
 #include "editor/model/staple.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
 
@@ -21,10 +22,10 @@ public:
 
 enum : int
 {
-    KIND_HOST = 10,
-    KIND_PORT = 20,
-    KIND_NOTE = 30,
-    GROUP_BOXES = 99, // a kind group holding KIND_HOST and KIND_NOTE
+    KIND_HOST = kUmlClass,
+    KIND_PORT = kUmlPort,
+    KIND_NOTE = kUmlActiveClass,
+    GROUP_BOXES = kUmlGroupObjects, // the kind group holding KIND_HOST and KIND_NOTE
 };
 
 //                          id pin        host       pl step front res mut sgl swp cre keepOwner
@@ -33,11 +34,6 @@ const CPinRule kRules[] = {{5, KIND_PORT, KIND_HOST, 1, -1, 0, 0, 0, 0, 0, 0, 1,
                            {7, KIND_HOST, KIND_PORT, 4, -1, 0, 0, 1, 0, 0, 0, 0, 1},
                            {9, KIND_PORT, GROUP_BOXES, 14, -1, 0, 0, 0, 0, 0, 0, 0, 0},
                            {0, 999, 999, 14, -1, 0, 1, 1, 1, 0, 1, 0, 0}};
-
-BOOL MatchGroups(int nKind, int nCode)
-{
-    return nCode == GROUP_BOXES ? (nKind == KIND_HOST || nKind == KIND_NOTE) : nKind == nCode;
-}
 
 class PinRulesTest : public testing::Test
 {
@@ -56,7 +52,6 @@ protected:
     void TearDown() override
     {
         SetPinRuleTable(nullptr);
-        SetPinKindMatcher(nullptr);
     }
     CFigure* AddFig(int l, int t, int r, int b, int nSymbol)
     {
@@ -117,13 +112,10 @@ TEST_F(PinRulesTest, RulesAreFoundByKindAndIdInTableOrder)
     EXPECT_EQ(GetPinRule(0), nullptr); // the terminator is no rule
     EXPECT_EQ(FindPinRuleFor(pPort, pHost), &kRules[0]);
     EXPECT_EQ(FindPinRuleFor(pHost, pPort), &kRules[1]);
-    EXPECT_EQ(FindPinRuleFor(pPort, pNote), nullptr);
+    EXPECT_EQ(FindPinRuleFor(pNote, pHost), nullptr);
     EXPECT_EQ(FindPinRuleFor(pPort, nullptr), nullptr);
-
-    // Kind groups match through the installed matcher.
-    SetPinKindMatcher(MatchGroups);
+    // A rule naming a group of kinds takes a host of any kind in it.
     EXPECT_EQ(FindPinRuleFor(pPort, pNote), &kRules[2]);
-    EXPECT_EQ(FindPinRuleFor(pPort, pHost), &kRules[0]);
 }
 
 TEST_F(PinRulesTest, APinStapleFindsAndKeepsItsRuleAndFollowsItsKeepFields)

@@ -107,14 +107,8 @@ TEST(FigStyle, CanCastShadow)
     EXPECT_TRUE(s.CanCastShadow(&hollow)) << "a picture with an outline";
 }
 
-int KindOfName(const char* name)
-{
-    return std::strcmp(name, "Lifeline") == 0 ? 29 : -1;
-}
-
 TEST(Styles, KindIsLookedUpOnceAndForgottenOnReset)
 {
-    SetFigStyleKindLookup(KindOfName);
     CFigStyle s;
     s.m_strName = "Lifeline";
     EXPECT_EQ(29, s.GetUmlKind());
@@ -122,7 +116,6 @@ TEST(Styles, KindIsLookedUpOnceAndForgottenOnReset)
     EXPECT_EQ(29, s.GetUmlKind()) << "cached";
     s.ResetUmlKind();
     EXPECT_EQ(-1, s.GetUmlKind());
-    SetFigStyleKindLookup(nullptr);
 
     CConStyle c;
     c.Reset();

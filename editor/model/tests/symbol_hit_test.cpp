@@ -7,6 +7,7 @@
 #include "editor/model/symbol_hit.h"
 #include "editor/model/zarn_doc.h"
 #include "platform/gdi/gdiplus.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -335,15 +336,9 @@ TEST(SymbolPrimitives, LinesOnlyAndHotZoneOutline)
 }
 
 // Figures on a real document whose symbols have primitive outlines.
-class FigureOutlineTest : public testing::Test
+class FigureOutlineTest : public CEmptyDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DeleteContents());
-    }
     int AddSymbol(const CFigureSymbol& s)
     {
         CFigureSymbol copy = s;
@@ -357,7 +352,6 @@ protected:
         doc->AddFigWithNewId(f);
         return f;
     }
-    std::unique_ptr<CZarnDoc> doc;
 };
 
 TEST_F(FigureOutlineTest, HitOnlyOnOutlineFiguresAreHitOnTheirPrimitives)

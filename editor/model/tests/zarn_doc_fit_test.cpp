@@ -5,6 +5,7 @@
 #include "editor/model/staple.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"
+#include "test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,9 @@
 
 namespace
 {
-class DocFitTest : public testing::Test
+class DocFitTest : public CEmptyDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DeleteContents());
-    }
     int AddSymbol(const CFigureSymbol& s) { return doc->GetFigSymbols()->AddUniqueCopy(&s); }
     CFigure* AddFig(int nSymbol, const CRect& rc, const char* text = "")
     {
@@ -44,7 +39,6 @@ protected:
         p->SetFigLabel(pOwner, ox, oy, pLabel, lx, ly, 0, 0);
         return p;
     }
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "fake_fig_tables.h"
+#include "test_objects.h"
 #include "fake_services.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +16,9 @@
 
 namespace
 {
-class MoveSetFixture : public testing::Test
+class MoveSetFixture : public CFakeDocFixture
 {
 protected:
-    void SetUp() override
-    {
-        AddStandardSymbols(tables);
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
-
-    CFigure* AddFig(int l, int t, int r, int b)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_attribs.m_nSymbol = SYM_BOX;
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AddFigWithNewId(pFig);
-        return pFig;
-    }
-    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD w1 = 0)
-    {
-        CConAttribs attribs;
-        attribs.m_dwBehavior[0] = w1;
-        auto* pCon = new CConnector(attribs, -1, doc.get());
-        doc->AddConWithNewId(pCon);
-        if (pA)
-            pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
-        if (pB)
-            pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
-    }
     CStaple* AddConLabel(CConnector* pCon, CFigure* pLabel)
     {
         pLabel->m_bLabel = TRUE;
@@ -55,9 +29,6 @@ protected:
     }
     void Select(CDiagramObject* pObj) { doc->m_pSelList->AddTail(pObj); }
     bool InMoveSet(CDiagramObject* pObj) { return doc->m_pMoveSet->Contains(pObj) && pObj->m_bInMoveSet; }
-
-    CFakeFigTables tables;
-    std::unique_ptr<CZarnDoc> doc;
 };
 
 using BuildMoveSetTest = MoveSetFixture;

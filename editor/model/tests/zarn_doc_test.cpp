@@ -25,28 +25,18 @@ class ZarnDocTest : public testing::Test
 protected:
     void SetUp() override
     {
-        savedSettings = ZarnSettings();
-        SetZarnShell(&shell);
-        SetZarnDocFiles(&files);
-        SetZarnDialogs(&dialogs);
-        NewDocTemplatePath().Empty();
         RegisterString(878, " (read-only)");
     }
     void TearDown() override
     {
-        SetZarnShell(nullptr);
-        SetZarnDocFiles(nullptr);
-        SetZarnDialogs(nullptr);
         SetUndoEngine(nullptr);
         CZarnDoc::s_nFailInitStep = -1;
-        NewDocTemplatePath().Empty();
-        ZarnSettings() = savedSettings;
     }
 
-    CZarnSettings savedSettings;
-    CFakeShell shell;
-    CFakeFiles files;
-    CFakeDialogs dialogs;
+    CFakeDocServices fakes;
+    CFakeShell& shell = fakes.shell;
+    CFakeFiles& files = fakes.files;
+    CFakeDialogs& dialogs = fakes.dialogs;
 };
 
 HGLOBAL BlockWith(const char* text)
@@ -324,8 +314,7 @@ TEST_F(ZarnDocTest, NewDocumentFromTemplateReadsItAndRunsTheWizard)
     {
         CFakeFiles caseFiles;
         CFakeDialogs caseDialogs;
-        SetZarnDocFiles(&caseFiles);
-        SetZarnDialogs(&caseDialogs);
+        CScopedZarnServices caseServices(ServicesWith(&shell, &caseFiles, &caseDialogs));
         caseFiles.readResult = c.read;
         caseDialogs.wizardResult = c.wizard;
         ZarnSettings().UseWizard = c.useWizard;

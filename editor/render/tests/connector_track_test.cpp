@@ -7,6 +7,7 @@
 #include "editor/model/figure_symbol.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/render/connector_track.h"
 #include "editor/render/end_draw.h"
 #include "platform/gdi/gdiplus.h"
 #include "render_test_util.h"
@@ -148,13 +149,6 @@ TEST_F(EndDrawTest, NothingWithoutSizeSymbolOrPrimitives)
 class TrackTest : public EndDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        EndDrawTest::SetUp();
-        SetConStyleKindLookup([](const char* name)
-                              { return std::strcmp(name, "Anchor") == 0 ? 39 : -1; });
-    }
-    void TearDown() override { SetConStyleKindLookup(nullptr); }
     CConnector* AddCon(CPoint a, CPoint b, int nEnd1, int nEnd2)
     {
         CConAttribs attribs;
@@ -185,10 +179,10 @@ TEST_F(TrackTest, FeedbackDrawnTwiceRestoresTheImageBitForBit)
         Canvas c(200, 140);
         PaintStripes(c, 200, 140);
         const auto before = c.Pixels();
-        con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
+        DrawConnectorTrack(&c.dc, *con, con->m_ptEnd1, con->m_ptEnd2, ends);
         if (ends) SaveSnapshot(c, "connector_track");
         EXPECT_GT(CountDiffering(before, c.Pixels()), 100);
-        con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
+        DrawConnectorTrack(&c.dc, *con, con->m_ptEnd1, con->m_ptEnd2, ends);
         EXPECT_EQ(before, c.Pixels());
         EXPECT_EQ(R2_COPYPEN, c.dc.GetROP2());
     }
@@ -201,7 +195,7 @@ TEST_F(TrackTest, EndsFollowSymbolsSuppressionAndTheAnchorStyle)
     {
         Canvas c(200, 140);
         const auto before = c.Pixels();
-        con->DrawTrack(&c.dc, con->m_ptEnd1, con->m_ptEnd2, ends);
+        DrawConnectorTrack(&c.dc, *con, con->m_ptEnd1, con->m_ptEnd2, ends);
         std::vector<bool> out(before.size());
         const auto after = c.Pixels();
         for (size_t i = 0; i < out.size(); ++i)
@@ -261,17 +255,17 @@ TEST_F(TrackTest, TrackMoveShowsTheDisplacedEndsWithoutChangingTheConnector)
     CPoint pt1, pt2;
     Canvas c(220, 140);
     const auto before = c.Pixels();
-    con->TrackMove(&c.dc, nullptr, moveFig, &pt1, &pt2, TRUE);
+    TrackConnectorMove(&c.dc, *con, nullptr, moveFig, &pt1, &pt2, TRUE);
     EXPECT_EQ(before, c.Pixels()) << "points only";
     EXPECT_EQ(end1, pt1);
     EXPECT_EQ(CPoint(120, 67), pt2) << "clipped on the displaced left side";
 
     // Both ends moved: the free end by the offset, the figure with it.
     const int moveFree[4] = {5, -5, 5, -5};
-    con->TrackMove(&c.dc, moveFree, moveFig, &pt1, &pt2);
+    TrackConnectorMove(&c.dc, *con, moveFree, moveFig, &pt1, &pt2);
     EXPECT_EQ(CPoint(25, 55), pt1);
     EXPECT_NE(before, c.Pixels());
-    con->DrawTrack(&c.dc, pt1, pt2, TRUE);
+    DrawConnectorTrack(&c.dc, *con, pt1, pt2, TRUE);
     EXPECT_EQ(before, c.Pixels());
     EXPECT_EQ(end1, con->m_ptEnd1);
     EXPECT_EQ(end2, con->m_ptEnd2);
@@ -288,7 +282,7 @@ TEST_F(TrackTest, NoFeedbackWhereItCouldNotBeErased)
     {
         CDC dc;
         ASSERT_TRUE(dc.AttachSurface(rec, 72, 200, 200));
-        con->DrawTrack(&dc, con->m_ptEnd1, con->m_ptEnd2, TRUE);
+        DrawConnectorTrack(&dc, *con, con->m_ptEnd1, con->m_ptEnd2, TRUE);
         DrawEndSymbol(Args(&dc, block, {50, 50}, {10, 50}, ENDDRAW_INVERT));
         dc.Flush();
         dc.DeleteDC();

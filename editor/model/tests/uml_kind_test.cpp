@@ -1,6 +1,12 @@
-#include "editor/files/uml_kind.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/con_style.h"
+#include "editor/model/end_symbol.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/zarn_doc.h"
+#include "fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -98,19 +104,49 @@ TEST(UmlKind, TheKindIsComputedOnceUntilReset)
     EXPECT_EQ(lookups, 3);
 }
 
-TEST(UmlKind, StylesOfTheDocumentModelAnswerThroughTheInstalledTables)
+TEST(UmlKind, StylesAndSymbolsAnswerTheirKindsFromTheTables)
 {
-    InstallUmlKindLookups();
     CFigStyle lifeline;
     lifeline.m_strName = "Lifeline";
-    EXPECT_EQ(lifeline.GetUmlKind(), 29);
+    EXPECT_EQ(lifeline.GetUmlKind(), kUmlLifeline);
     CFigStyle lower;
     lower.m_strName = "lifeline";
-    EXPECT_EQ(lower.GetUmlKind(), -1);
+    EXPECT_EQ(lower.GetUmlKind(), kUmlNone);
     CConStyle message;
     message.m_strName = "Message x";
-    EXPECT_EQ(message.GetUmlKind(), 27);
+    EXPECT_EQ(message.GetUmlKind(), kUmlMessage);
     message.m_strName = "Messages";
     message.ResetUmlKind();
-    EXPECT_EQ(message.GetUmlKind(), -1);
+    EXPECT_EQ(message.GetUmlKind(), kUmlNone);
+    CFigureSymbol package;
+    package.m_strName = "[package]";
+    EXPECT_EQ(package.GetUmlKind(), kUmlPackage);
+    CEndSymbol end;
+    end.m_strName = "composition";
+    EXPECT_EQ(end.GetUmlKind(), kUmlComposition);
+}
+
+// Regression: the kinds once came through lookups that only a file loader
+// installed, so a document that was never read from a file had figures of
+// no kind at all.
+TEST(UmlKind, AFigureOfADocumentThatNoFileFilledHasItsKind)
+{
+    CFakeDocServices services;
+    CZarnDoc doc;
+    ASSERT_TRUE(doc.DeleteContents());
+    CFigureSymbol lifeline;
+    lifeline.m_strName = "[seq lifeline]";
+    const int nSymbol = doc.GetFigSymbols()->AddOrReplace(&lifeline);
+    ASSERT_GE(nSymbol, 0);
+    CFigure fig(&doc);
+    fig.m_attribs.m_nSymbol = nSymbol;
+    EXPECT_EQ(fig.GetUmlKind(), kUmlLifeline);
+    EXPECT_EQ(doc.GetFigSymbols()->GetSymbol(nSymbol)->GetUmlKind(), kUmlLifeline);
+
+    // A style with a kind of its own wins over the symbol's.
+    CFigStyle* pActivation = doc.GetFigStyles()->NewStyle();
+    ASSERT_TRUE(pActivation);
+    pActivation->m_strName = "Activation";
+    fig.m_nStyle = doc.GetFigStyles()->GetCount() - 1;
+    EXPECT_EQ(fig.GetUmlKind(), kUmlActivation);
 }
