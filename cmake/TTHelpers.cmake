@@ -49,7 +49,7 @@ set(TT_NO_UNITY platform_gdi platform_gdi_tests editor_model)
 # is built in a small holder target whose flags match its users (a static
 # library for libraries, a program for test programs).
 set(TT_PCH_STD <string> <vector> <map> <memory> <functional> <algorithm>)
-set(TT_PCH_WX <wx/wx.h> <wx/docview.h>)
+set(TT_PCH_WX <wx/app.h> <wx/docview.h>)
 set(TT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 
 function(_tt_pch_holder kind)
@@ -62,6 +62,9 @@ function(_tt_pch_holder kind)
   if(kind MATCHES "test")
     add_executable(${holder} ${src})
     target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    if(kind MATCHES "wx")
+      target_link_libraries(${holder} PRIVATE ${wxWidgets_LIBRARIES})
+    endif()
     set(headers ${TT_PCH_GTEST})
   else()
     add_library(${holder} STATIC ${src})
