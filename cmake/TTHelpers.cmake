@@ -1,3 +1,168 @@
+# Build speed: the compiler cache, precompiled headers and unity batches.
+#
+# The cache is keyed so that any checkout of the tree, at any path, shares its
+# entries: paths under the source root are hashed relative to it, the working
+# directory is not hashed, and debug information names files relative to the
+# root instead of pinning the checkout's path. The same settings let cached
+# precompiled headers be used again (their defines and time macros are not
+# compared, the headers' own time stamps are not checked).
+macro(tt_use_ccache)
+  find_program(CCACHE_PROGRAM ccache)
+  if(CCACHE_PROGRAM)
+    set(tt_ccache ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${tt_ccache})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${tt_ccache})
+  endif()
+endmacro()
+
+# Flags every target shares: warnings as errors when asked, debug and macro
+# file names relative to the source root, and what precompiled headers need.
+macro(tt_build_flags)
+  if(TT_WERROR)
+    add_compile_options(-Werror)
+  endif()
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  set(TT_USE_PCH OFF)
+  if(TT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TT_USE_PCH ON)
+    # -fpch-preprocess lets the cache's preprocessor mode see the header;
+    # -Winvalid-pch says so when a precompiled header cannot be used.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>
+                        $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  endif()
+endmacro()
+
+# Unity batches are off by default (TT_UNITY): many files keep helpers of the
+# same name at file scope, which clash once files share a batch. Targets known
+# to clash stay one source at a time even with TT_UNITY on: platform_gdi (each
+# metafile file has its own little-endian readers and writers), platform_gdi_tests
+# (colour constants of the same name in several files), editor_model
+# (kMaxOutlinePoints in several files).
+set(TT_NO_UNITY platform_gdi platform_gdi_tests editor_model)
+
+# The headers precompiled once and shared: wxWidgets for the code that uses
+# it, GoogleTest (with or without wxWidgets) for the test programs. Each set
+# is built in a small holder target whose flags match its users (a static
+# library for libraries, a program for test programs).
+set(TT_PCH_STD <string> <vector> <map> <memory> <functional> <algorithm>)
+set(TT_PCH_WX <wx/app.h> <wx/docview.h>)
+set(TT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+# Folders that include no window header get no wxWidgets headers through a
+# precompiled header either, even when they link a library that uses them.
+set(TT_WX_FREE_FOLDERS feedreader/store feedreader/feeds)
+
+function(_tt_pch_holder kind)
+  set(holder tt_pch_${kind})
+  if(TARGET ${holder})
+    return()
+  endif()
+  set(src ${PROJECT_BINARY_DIR}/tt_pch/${kind}.cpp)
+  _tt_write_if_changed(${src} "// Holds the precompiled header of its kind.\n")
+  if(kind MATCHES "test")
+    add_executable(${holder} ${src})
+    target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    if(kind MATCHES "wx")
+      target_link_libraries(${holder} PRIVATE ${wxWidgets_LIBRARIES})
+    endif()
+    set(headers ${TT_PCH_GTEST})
+  else()
+    add_library(${holder} STATIC ${src})
+    set(headers)
+  endif()
+  if(kind MATCHES "wx")
+    list(APPEND headers ${TT_PCH_WX})
+  endif()
+  list(APPEND headers ${TT_PCH_STD})
+  target_precompile_headers(${holder} PRIVATE ${headers})
+endfunction()
+
+# Uses the precompiled header of KIND (wx, test, test_wx) for TARGET.
+function(_tt_use_pch target kind)
+  if(NOT TT_USE_PCH)
+    return()
+  endif()
+  _tt_pch_holder(${kind})
+  target_precompile_headers(${target} REUSE_FROM tt_pch_${kind})
+endfunction()
+
+# True when one of the given libraries, or what they bring, uses wxWidgets.
+function(_tt_deps_use_wx out)
+  set(result OFF)
+  foreach(dep IN LISTS ARGN)
+    if(dep STREQUAL "platform_ui")
+      set(result ON)
+    elseif(TARGET ${dep})
+      get_target_property(wx ${dep} TT_USES_WX)
+      if(wx)
+        set(result ON)
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(_tt_write_if_changed file content)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${content}")
+endfunction()
+
+# Replaces the list in OUT_VAR with unity batches: files of TT_UNITY_BATCH
+# sources each, that include them by their path from the source root (so a
+# batch reads the same in every checkout and hits the cache). C sources,
+# sources with their own definitions and targets listed in TT_NO_UNITY stay
+# as they are.
+function(_tt_unity out_var target)
+  set(srcs ${${out_var}})
+  if(NOT TT_UNITY OR target IN_LIST TT_NO_UNITY)
+    return()
+  endif()
+  set(single)
+  set(batchable)
+  foreach(src IN LISTS srcs)
+    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+    if(src MATCHES "\\.cpp$" AND NOT defs)
+      list(APPEND batchable ${src})
+    else()
+      list(APPEND single ${src})
+    endif()
+  endforeach()
+  list(LENGTH batchable count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT batchable)
+  set(result ${single})
+  set(content "")
+  set(in_batch 0)
+  set(batch 0)
+  list(APPEND batchable "")  # flushes the last batch
+  foreach(src IN LISTS batchable)
+    if(src)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND content "#include \"${rel}\"\n")
+      math(EXPR in_batch "${in_batch} + 1")
+    endif()
+    if(in_batch GREATER 0 AND (in_batch EQUAL TT_UNITY_BATCH OR NOT src))
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/tt_unity/${target}_${batch}.cpp)
+      _tt_write_if_changed(${file} "// Unity batch of ${target}.\n${content}")
+      list(APPEND result ${file})
+      set(content "")
+      set(in_batch 0)
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
 # tt_library(NAME [DEPS libs...] [SYSTEM_INCLUDES dirs...])
 #   A static library of every *.cpp and *.c directly in the calling folder.
 #   Its folder's parent-of-parent (the source root) is on the include path, so
@@ -9,6 +174,7 @@ function(tt_library name)
   # its dependants already link against it.
   if(srcs)
     set(scope PUBLIC)
+    _tt_unity(srcs ${name})
     add_library(${name} STATIC ${srcs})
   else()
     set(scope INTERFACE)
@@ -20,6 +186,15 @@ function(tt_library name)
   endif()
   if(A_DEPS)
     target_link_libraries(${name} ${scope} ${A_DEPS})
+  endif()
+  _tt_deps_use_wx(uses_wx ${name} ${A_DEPS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder IN_LIST TT_WX_FREE_FOLDERS)
+    set(uses_wx OFF)
+  endif()
+  set_property(TARGET ${name} PROPERTY TT_USES_WX ${uses_wx})
+  if(uses_wx AND srcs)
+    _tt_use_pch(${name} wx)
   endif()
 endfunction()
 
@@ -41,6 +216,44 @@ function(tt_tests name)
   if(TT_FUZZ)
     return()
   endif()
+  if("gui" IN_LIST A_LABELS AND NOT TT_GUI_TESTS)
+    return()
+  endif()
+  # The data folder's path is the checkout's own: only the sources that use
+  # it (or include a test header that does) get it, so that the others read
+  # the same in every checkout and hit the compiler cache.
+  file(GLOB data_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  set(data_users)
+  foreach(header IN LISTS data_headers)
+    file(STRINGS ${header} uses REGEX "TT_TEST_DATA")
+    if(uses)
+      get_filename_component(header_name ${header} NAME)
+      list(APPEND data_users ${header_name})
+    endif()
+  endforeach()
+  set(abs_srcs)
+  foreach(src IN LISTS srcs)
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND abs_srcs ${src})
+    file(STRINGS ${src} uses REGEX "TT_TEST_DATA|#include")
+    set(needs_data OFF)
+    foreach(line IN LISTS uses)
+      if(line MATCHES "TT_TEST_DATA")
+        set(needs_data ON)
+      endif()
+      foreach(header_name IN LISTS data_users)
+        if(line MATCHES "#include.*[\"/]${header_name}\"")
+          set(needs_data ON)
+        endif()
+      endforeach()
+    endforeach()
+    if(needs_data)
+      set_property(SOURCE ${src} APPEND PROPERTY
+        COMPILE_DEFINITIONS TT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    endif()
+  endforeach()
+  set(srcs ${abs_srcs})
+  _tt_unity(srcs ${name})
   add_executable(${name} ${srcs})
   # One target that builds every test program carrying the label "threads",
   # so that the ThreadSanitizer build compiles only what it runs.
@@ -50,8 +263,20 @@ function(tt_tests name)
   if("threads" IN_LIST A_LABELS)
     add_dependencies(tt_threads_tests ${name})
   endif()
+  # Likewise every test program that opens no window (the sanitizer build).
+  if(NOT TARGET tt_unit_tests)
+    add_custom_target(tt_unit_tests)
+  endif()
+  if(NOT "gui" IN_LIST A_LABELS)
+    add_dependencies(tt_unit_tests ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE TT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  _tt_deps_use_wx(uses_wx ${A_DEPS})
+  if(uses_wx)
+    _tt_use_pch(${name} test_wx)
+  else()
+    _tt_use_pch(${name} test)
+  endif()
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
