@@ -3,13 +3,14 @@
 // 10,000 items directly, then 100 feeds of 100 items through the update job
 // and the job manager, then the same 100 feeds again, all answering 304.
 // Prints wall time, items per second and the process's peak memory.
+#include "feedreader/engine/news_feed_store.h"
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/engine/update_bot.h"
+#include "feedreader/engine/update_news_bot.h"
+#include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
-#include "feedreader/store/news_feed.h"
-#include "feedreader/store/reader_link.h"
-#include "feedreader/store/thread_manager.h"
-#include "feedreader/store/update_bot.h"
-#include "feedreader/store/update_news_bot.h"
 #include "platform/net/net_event.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
@@ -131,7 +132,7 @@ int main()
         bool fetched = feed.Fetch((base + "/big").c_str(), nullptr, nullptr, nullptr, 0, &status);
         auto t1 = Clock::now();
         long count = 0;
-        if (fetched) feed.Store(1, &count, false, false, CNewsDataBase::TypeChannel);
+        if (fetched) StoreNewsFeed(feed, 1, &count, false, false, CNewsDataBase::TypeChannel);
         auto t2 = Clock::now();
         if (!fetched || count != 10000)
         {

@@ -5,7 +5,7 @@
 // in clear in memory only; the database stores it protected).
 #pragma once
 
-#include "feedreader/store/feed_dates.h"
+#include "feedreader/store/feed_time.h"
 #include "feedreader/store/info_map.h"
 #include "platform/base/cstring.h"
 

@@ -1,7 +1,12 @@
 #include "feedreader/store/data_folder.h"
 
+#include "feedreader/store/reader_services.h"
 #include "platform/base/paths.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
 #include <mutex>
 
 namespace
@@ -30,4 +35,49 @@ void SetStoreDataFolder(const char* folder)
 {
     std::lock_guard<std::mutex> lock(g_folderLock);
     g_strOverride = folder;
+}
+
+CString GetModuleFolder()
+{
+    Dl_info info{};
+    if (dladdr((void*)&GetModuleFolder, &info) && info.dli_fname && *info.dli_fname)
+    {
+        char resolved[4096];
+        CString path = realpath(info.dli_fname, resolved) ? CString(resolved) : CString(info.dli_fname);
+        CString folder = PathFolder(path);
+        folder.TrimRight("/");
+        if (!folder.IsEmpty())
+            return folder;
+    }
+    CString folder = GetProgramFolder();
+    folder.TrimRight("/");
+    return folder;
+}
+
+CString GetStylesFolder() { return GetModuleFolder() + "/styles"; }
+
+CString GetStylesFile(const char* pszName) { return GetStylesFolder() + "/" + CString(pszName); }
+
+CString DataFilePath(const char* pszName)
+{
+    CString folder = GetStoreDataFolder();
+    if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
+        folder += '/';
+    return folder + CString(pszName);
+}
+
+CString LanguageFilePath(const char* pszName)
+{
+    std::function<CString()> source = GetReaderServices().m_fnLanguageFolder;
+    CString folder = source ? source() : CString();
+    if (!folder.IsEmpty())
+    {
+        CString path = PathJoin(folder, pszName);
+        if (FILE* f = fopen(path, "rb"))
+        {
+            fclose(f);
+            return path;
+        }
+    }
+    return GetModuleFolder() + "/language/en/" + CString(pszName);
 }

@@ -2,7 +2,7 @@
 // database's item operations and watch filters read it.
 #pragma once
 
-#include "feedreader/store/feed_dates.h"
+#include "feedreader/store/feed_time.h"
 #include "platform/base/cstring.h"
 
 class CItemRecord

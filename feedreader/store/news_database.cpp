@@ -1,7 +1,6 @@
 #include "feedreader/store/news_database.h"
 
 #include "feedreader/store/data_folder.h"
-#include "feedreader/store/feed_utils.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
@@ -124,7 +123,8 @@ bool CNewsDataBase::Open()
     SetFilePath(PathJoin(GetStoreDataFolder(), "newsfeed.db"));
 
     // One transaction, so that a table never exists without its first rows.
-    bool inTransaction = BeginTransaction();
+    CSqliteTransaction transaction(*this);
+    bool inTransaction = transaction.IsActive();
     bool ok = true;
     if (ok && !TableExists("tblSystemV11"))
         ok = Exec(SqlCreateSystem) && Exec(SqlInsertSystemRow);
@@ -146,9 +146,9 @@ bool CNewsDataBase::Open()
     if (ok && !TableExists("tblChannelInfo"))
         ok = Exec(SqlCreateChannelInfo);
     // What succeeded is kept; the missing tables are made at the next open.
-    if (inTransaction && !CommitTransaction())
+    if (inTransaction && !transaction.Commit())
     {
-        RollbackTransaction();
+        transaction.Rollback();
         ok = false;
     }
     return ok;
@@ -178,7 +178,10 @@ bool CNewsDataBase::Upgrade()
 {
     // The whole upgrade is one transaction: a crash part-way leaves the old
     // schema as it was. A failing step still fails on its own and is reported.
-    if (!EnsureOpen() || !BeginTransaction())
+    if (!EnsureOpen())
+        return false;
+    CSqliteTransaction transaction(*this);
+    if (!transaction.IsActive())
         return false;
     bool ok = true;
 
@@ -208,9 +211,9 @@ bool CNewsDataBase::Upgrade()
     if (!TableExists("idxItemsV11_3"))
         Exec(SqlCreateItemsIndex3);
 
-    if (!CommitTransaction())
+    if (!transaction.Commit())
     {
-        RollbackTransaction();
+        transaction.Rollback();
         return false;
     }
     if (ok)

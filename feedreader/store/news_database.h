@@ -213,6 +213,24 @@ public:
     // The condition on Received that several queries append.
     static CString ReceivedRange(long from, long to);
 
+    // ---- Storing a downloaded feed (news_database_feed.cpp) ----
+
+    // What the store step asks about each new item of a feed, whose channel
+    // id is set: false drops the item; nTarget, the channel's id on entry,
+    // may be changed to another channel that receives the item.
+    using ItemRoute = std::function<bool(CItemRecord& item, long& nTarget)>;
+    // Writes a downloaded feed: the channel row (updated when the record has
+    // an id, or, unless bAllowDuplicateChannel, when a channel of the same
+    // Url exists; else inserted under nGroupId with nTypeEx), its info row,
+    // and in one transaction the items that route lets through and their
+    // channel does not hold yet. *pNewCount (may be null) receives the
+    // number of items inserted. The channel id, 0 on failure.
+    long StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items, long nGroupId, long* pNewCount,
+                   bool bAllowDuplicateChannel, bool bSetGroupOnUpdate, int nTypeEx, const ItemRoute& route);
+    // False when the channel holds an item of the same GUID, else link, else
+    // title; an item with none of the three is always new.
+    bool IsNewItem(long nChannelId, const CItemRecord& item);
+
     // ---- Counts, purge and the recycle channel (news_database_counts.cpp) ----
 
     // A job's cancel flag; a recount stops before a channel once it reads 1.

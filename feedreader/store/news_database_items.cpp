@@ -1,6 +1,6 @@
 #include "feedreader/store/news_database.h"
 
-#include "feedreader/store/feed_utils.h"
+#include "feedreader/store/store_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 struct sqlite
@@ -241,9 +242,17 @@ void sqlite_set_result_string(sqlite_func* context, const char* text, int length
         sqlite3_result_text(context->context, text, length < 0 ? -1 : length, SQLITE_TRANSIENT);
 }
 
+namespace
+{
+struct StatementFinalize
+{
+    void operator()(sqlite3_stmt* p) const { sqlite3_finalize(p); }
+};
+} // namespace
+
 struct sqlite_vm
 {
-    sqlite3_stmt* stmt = nullptr;
+    std::unique_ptr<sqlite3_stmt, StatementFinalize> stmt;
 };
 
 int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
@@ -258,18 +267,17 @@ int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
         SetMessage(errmsg, "no connection or statement");
         return SQLITE_MISUSE;
     }
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db->db, sql, -1, &stmt, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db->db, sql, -1, &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, StatementFinalize> stmt(raw);
     if (rc != SQLITE_OK || !stmt)
     {
         SetMessage(errmsg, rc != SQLITE_OK ? sqlite3_errmsg(db->db) : "empty statement");
-        sqlite3_finalize(stmt);
         return rc != SQLITE_OK ? rc : SQLITE_MISUSE;
     }
-    *vm = new (std::nothrow) sqlite_vm{stmt};
+    *vm = new (std::nothrow) sqlite_vm{std::move(stmt)};
     if (!*vm)
     {
-        sqlite3_finalize(stmt);
         SetMessage(errmsg, "out of memory");
         return SQLITE_NOMEM;
     }
@@ -281,8 +289,8 @@ int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length)
     if (!vm)
         return SQLITE_MISUSE;
     if (!value)
-        return sqlite3_bind_null(vm->stmt, index);
-    return sqlite3_bind_text(vm->stmt, index, value, length, SQLITE_TRANSIENT);
+        return sqlite3_bind_null(vm->stmt.get(), index);
+    return sqlite3_bind_text(vm->stmt.get(), index, value, length, SQLITE_TRANSIENT);
 }
 
 int sqlite_run(sqlite_vm* vm, char** errmsg)
@@ -292,20 +300,17 @@ int sqlite_run(sqlite_vm* vm, char** errmsg)
     if (!vm)
         return SQLITE_MISUSE;
     int rc;
-    while ((rc = sqlite3_step(vm->stmt)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(vm->stmt.get())) == SQLITE_ROW)
     {
     }
     if (rc != SQLITE_DONE)
-        SetMessage(errmsg, sqlite3_errmsg(sqlite3_db_handle(vm->stmt)));
-    sqlite3_reset(vm->stmt);
-    sqlite3_clear_bindings(vm->stmt);
+        SetMessage(errmsg, sqlite3_errmsg(sqlite3_db_handle(vm->stmt.get())));
+    sqlite3_reset(vm->stmt.get());
+    sqlite3_clear_bindings(vm->stmt.get());
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void sqlite_finalize(sqlite_vm* vm)
 {
-    if (!vm)
-        return;
-    sqlite3_finalize(vm->stmt);
     delete vm;
 }

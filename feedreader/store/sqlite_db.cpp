@@ -312,3 +312,38 @@ bool CSqliteDB::CreateFunction(const char* name, int nArg, sqlite_function fn, v
     m_nLastResult = rc;
     return rc == SQLITE_OK;
 }
+
+CSqliteTransaction::CSqliteTransaction(CSqliteDB& db) : m_db(db)
+{
+    m_db.Lock();
+    m_bActive = m_db.Exec("BEGIN TRANSACTION");
+    if (!m_bActive)
+        m_db.Unlock();
+}
+
+CSqliteTransaction::~CSqliteTransaction()
+{
+    if (m_bActive)
+        Rollback();
+}
+
+bool CSqliteTransaction::Commit()
+{
+    if (!m_bActive)
+        return false;
+    if (!m_db.Exec("COMMIT TRANSACTION"))
+        return false;
+    m_bActive = false;
+    m_db.Unlock();
+    return true;
+}
+
+bool CSqliteTransaction::Rollback()
+{
+    if (!m_bActive)
+        return false;
+    bool ok = m_db.Exec("ROLLBACK TRANSACTION");
+    m_bActive = false;
+    m_db.Unlock();
+    return ok;
+}

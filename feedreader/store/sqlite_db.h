@@ -3,7 +3,9 @@
 // and long column names for joins, registers the store's SQL functions, and
 // takes its re-entrant lock around every single SQLite call, so that the
 // user-interface thread and the workers can share it. Statements that belong
-// together are grouped by the caller in a transaction.
+// together are grouped by the caller in a CSqliteTransaction, which holds the
+// lock from BEGIN to COMMIT or ROLLBACK: another thread's statement waits for
+// the transaction's end instead of falling into it.
 //
 // Texts from outside (feeds, the user, files) enter statements only as quoted
 // literals: SqlQuote, SqlColumnList, or %q inside single quotes in the
@@ -163,11 +165,6 @@ public:
     // Registers an SQL function on the open connection (opening it first).
     bool CreateFunction(const char* name, int nArg, sqlite_function fn, void* userData = nullptr);
 
-    // Transactions of the caller's own; Rollback is harmless without one.
-    bool BeginTransaction() { return Exec("BEGIN TRANSACTION"); }
-    bool CommitTransaction() { return Exec("COMMIT TRANSACTION"); }
-    bool RollbackTransaction() { return Exec("ROLLBACK TRANSACTION"); }
-
     // Result code and message of the last statement (message kept from the
     // last one that failed).
     int GetLastResult() const;
@@ -188,4 +185,29 @@ private:
     bool m_bOpened = false;
     CString m_strLastError;
     CString m_strFilePath;
+};
+
+// One transaction on a connection, begun when the object is made. It holds
+// the connection's lock until it is committed or rolled back, so statements
+// of other threads wait for its end; those of its own thread run inside it.
+// A transaction still open when the object ends is rolled back.
+class CSqliteTransaction
+{
+public:
+    explicit CSqliteTransaction(CSqliteDB& db);
+    ~CSqliteTransaction();
+    CSqliteTransaction(const CSqliteTransaction&) = delete;
+    CSqliteTransaction& operator=(const CSqliteTransaction&) = delete;
+
+    // False when BEGIN failed (the lock is then not held).
+    bool IsActive() const { return m_bActive; }
+    // COMMIT; on success the transaction has ended. A failed commit leaves it
+    // open, for Rollback or the end of the object.
+    bool Commit();
+    // ROLLBACK; the transaction has ended whatever the answer.
+    bool Rollback();
+
+private:
+    CSqliteDB& m_db;
+    bool m_bActive = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/net/http_client.h"
 
+#include "platform/net/curl_handles.h"
 #include "platform/net/http_prompts.h"
 #include "platform/net/internet_handle_list.h"
 #include "platform/net/net_event.h"
@@ -48,35 +49,29 @@ bool NormalizeUrl(const char* pszUrl, std::string& out)
     std::string url = TrimValue(pszUrl);
     if (url.find("://") == std::string::npos)
         url = "http://" + url;
-    CURLU* h = curl_url();
+    CCurlUrl h(curl_url());
     if (!h)
         return false;
-    bool bOk = false;
     char* scheme = nullptr;
-    if (curl_url_set(h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-        curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-    {
-        if (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0)
-        {
-            curl_url_set(h, CURLUPART_USER, nullptr, 0);
-            curl_url_set(h, CURLUPART_PASSWORD, nullptr, 0);
-            char* full = nullptr;
-            if (curl_url_get(h, CURLUPART_URL, &full, 0) == CURLUE_OK)
-            {
-                out = full;
-                bOk = true;
-                curl_free(full);
-            }
-        }
-        curl_free(scheme);
-    }
-    curl_url_cleanup(h);
-    return bOk;
+    if (curl_url_set(h.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_get(h.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+        return false;
+    CCurlText schemeText(scheme);
+    if (strcasecmp(scheme, "http") != 0 && strcasecmp(scheme, "https") != 0)
+        return false;
+    curl_url_set(h.get(), CURLUPART_USER, nullptr, 0);
+    curl_url_set(h.get(), CURLUPART_PASSWORD, nullptr, 0);
+    char* full = nullptr;
+    if (curl_url_get(h.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
+        return false;
+    CCurlText fullText(full);
+    out = full;
+    return true;
 }
 
 // The no-cache pair unless a line of the caller names the same header, then
 // the caller's lines; a later line of one name replaces an earlier one.
-void AppendHeaders(curl_slist*& list, const std::vector<std::string>& lines)
+void AppendHeaders(CCurlSlist& list, const std::vector<std::string>& lines)
 {
     auto nameOf = [](const std::string& line) {
         std::string name = line.substr(0, line.find(':'));
@@ -96,7 +91,7 @@ void AppendHeaders(curl_slist*& list, const std::vector<std::string>& lines)
         kept.push_back(line);
     }
     for (const std::string& line : kept)
-        list = curl_slist_append(list, line.c_str());
+        CurlSlistAppend(list, line.c_str());
 }
 
 CString CutCredential(const CString& s)
@@ -121,9 +116,11 @@ HttpLimits GetHttpLimits()
 // and the callbacks that fill it.
 struct CHttpClient::Transfer
 {
-    CURL* easy = nullptr;
-    CURLM* multi = nullptr;
-    curl_slist* headers = nullptr;
+    // Declared so that they end in the order libcurl needs: the multi
+    // handle, then the easy handle, then the header list it points to.
+    CCurlSlist headers;
+    CCurlEasy easy;
+    CCurlMulti multi;
     CInternetHandle handle;
     bool bRegistered = false;
 
@@ -146,16 +143,8 @@ struct CHttpClient::Transfer
     {
         if (bRegistered)
             CInternetHandleList::Instance().Remove(&handle);
-        if (multi)
-        {
-            if (easy)
-                curl_multi_remove_handle(multi, easy);
-            curl_multi_cleanup(multi);
-        }
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (headers)
-            curl_slist_free_all(headers);
+        if (multi && easy)
+            curl_multi_remove_handle(multi.get(), easy.get());
     }
 
     void Touch() { lastActivity = std::chrono::steady_clock::now(); }
@@ -240,27 +229,28 @@ struct CHttpClient::Transfer
     bool Open(const std::string& url, long nConnectMs)
     {
         GlobalInit();
-        easy = curl_easy_init();
-        multi = curl_multi_init();
+        easy.reset(curl_easy_init());
+        multi.reset(curl_multi_init());
         if (!easy || !multi)
             return false;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, nConnectMs);
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, (long)kReadChunk);
+        CURL* h = easy.get();
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, nConnectMs);
+        curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, (long)kReadChunk);
         return true;
     }
 
@@ -274,12 +264,12 @@ struct CHttpClient::Transfer
         bStopped = false;
         nLastDown = nLastUp = 0;
         Touch();
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
             return false;
         for (;;)
         {
             int nRunning = 0;
-            if (curl_multi_perform(multi, &nRunning) != CURLM_OK)
+            if (curl_multi_perform(multi.get(), &nRunning) != CURLM_OK)
                 break;
             if (nRunning == 0)
                 break;
@@ -291,9 +281,9 @@ struct CHttpClient::Transfer
             auto idle = std::chrono::steady_clock::now() - lastActivity;
             if (std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() > nInactivityMs)
                 break;
-            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
         }
-        curl_multi_remove_handle(multi, easy);
+        curl_multi_remove_handle(multi.get(), easy.get());
         return bHeadersDone && nStatus > 0;
     }
 };
@@ -368,20 +358,20 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
             return false;
     }
     AppendHeaders(t.headers, lines);
-    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headers.get());
 
     std::string verb = pszVerb && *pszVerb ? pszVerb : "GET";
     std::string body = pszBody ? pszBody : "";
     if (strcasecmp(verb.c_str(), "GET") == 0 && body.empty())
-        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(t.easy.get(), CURLOPT_HTTPGET, 1L);
     else if (strcasecmp(verb.c_str(), "HEAD") == 0)
-        curl_easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(t.easy.get(), CURLOPT_NOBODY, 1L);
     else
     {
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE, (long)body.size());
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(t.easy.get(), CURLOPT_POSTFIELDSIZE, (long)body.size());
+        curl_easy_setopt(t.easy.get(), CURLOPT_POSTFIELDS, body.c_str());
         if (strcasecmp(verb.c_str(), "POST") != 0)
-            curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, verb.c_str());
+            curl_easy_setopt(t.easy.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
 
     bool bFirstAttempt = true;
@@ -398,9 +388,9 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
                 break;
             proxyUser = CutCredential(proxyUser);
             proxyPassword = CutCredential(proxyPassword);
-            curl_easy_setopt(t.easy, CURLOPT_PROXYUSERNAME, proxyUser.GetString());
-            curl_easy_setopt(t.easy, CURLOPT_PROXYPASSWORD, proxyPassword.GetString());
-            curl_easy_setopt(t.easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            curl_easy_setopt(t.easy.get(), CURLOPT_PROXYUSERNAME, proxyUser.GetString());
+            curl_easy_setopt(t.easy.get(), CURLOPT_PROXYPASSWORD, proxyPassword.GetString());
+            curl_easy_setopt(t.easy.get(), CURLOPT_PROXYAUTH, CURLAUTH_ANY);
             continue;
         }
         if (t.nStatus == 401)
@@ -409,8 +399,8 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
             if (!AskCredentials(bFirstAttempt, pszUrl, user, password) || StopRequested())
                 return false;
             bFirstAttempt = false;
-            curl_easy_setopt(t.easy, CURLOPT_USERNAME, user.GetString());
-            curl_easy_setopt(t.easy, CURLOPT_PASSWORD, password.GetString());
+            curl_easy_setopt(t.easy.get(), CURLOPT_USERNAME, user.GetString());
+            curl_easy_setopt(t.easy.get(), CURLOPT_PASSWORD, password.GetString());
             // A server that offers only Basic gets the pair at once; anything
             // else lets libcurl pick the strongest scheme offered.
             bool bBasicOnly = !challenge.empty();
@@ -422,7 +412,7 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
                     bBasicOnly = false;
                 start = end + 1;
             }
-            curl_easy_setopt(t.easy, CURLOPT_HTTPAUTH, bBasicOnly ? CURLAUTH_BASIC : CURLAUTH_ANY);
+            curl_easy_setopt(t.easy.get(), CURLOPT_HTTPAUTH, bBasicOnly ? CURLAUTH_BASIC : CURLAUTH_ANY);
             continue;
         }
         break;
@@ -458,7 +448,7 @@ bool CHttpClient::OpenUrl(const char* pszUrl)
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = limits.nOpenUrlReceiveMs;
     AppendHeaders(t.headers, {});
-    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headers.get());
     if (!t.Send())
         return false;
     m_body.clear();

@@ -1,5 +1,7 @@
 #include "platform/net/net_utils.h"
 
+#include "platform/net/curl_handles.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -11,27 +13,20 @@ bool CombineUrl(const char* pszBase, const char* pszRelative, CString& out, int 
 {
     if (!pszBase || !pszRelative)
         return false;
-    CURLU* h = curl_url();
+    CCurlUrl h(curl_url());
     if (!h)
         return false;
-    bool bOk = false;
     const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
-    if (curl_url_set(h, CURLUPART_URL, pszBase, flags) == CURLUE_OK &&
-        curl_url_set(h, CURLUPART_URL, pszRelative, flags) == CURLUE_OK)
-    {
-        char* full = nullptr;
-        if (curl_url_get(h, CURLUPART_URL, &full, 0) == CURLUE_OK)
-        {
-            if ((int)strlen(full) <= nMaxLength)
-            {
-                out = full;
-                bOk = true;
-            }
-            curl_free(full);
-        }
-    }
-    curl_url_cleanup(h);
-    return bOk;
+    char* full = nullptr;
+    if (curl_url_set(h.get(), CURLUPART_URL, pszBase, flags) != CURLUE_OK ||
+        curl_url_set(h.get(), CURLUPART_URL, pszRelative, flags) != CURLUE_OK ||
+        curl_url_get(h.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
+        return false;
+    CCurlText fullText(full);
+    if ((int)strlen(full) > nMaxLength)
+        return false;
+    out = full;
+    return true;
 }
 
 bool IsNetworkConnected()
@@ -58,7 +53,8 @@ bool IsDestinationReachable(const char* pszUrl, long nTimeoutMs)
 {
     if (!pszUrl || !*pszUrl)
         return false;
-    CURL* easy = curl_easy_init();
+    CCurlEasy holder(curl_easy_init());
+    CURL* easy = holder.get();
     if (!easy)
         return false;
     curl_easy_setopt(easy, CURLOPT_URL, pszUrl);
@@ -66,7 +62,5 @@ bool IsDestinationReachable(const char* pszUrl, long nTimeoutMs)
     curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, nTimeoutMs);
-    bool bReached = curl_easy_perform(easy) == CURLE_OK;
-    curl_easy_cleanup(easy);
-    return bReached;
+    return curl_easy_perform(easy) == CURLE_OK;
 }

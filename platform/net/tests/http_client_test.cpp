@@ -93,7 +93,7 @@ void AnswerWithAuth(httplib::Server& srv, std::atomic<int>& hits)
 }
 }  // namespace
 
-TEST_F(HttpClientTest, a_200_answer_returns_body_and_validators_and_the_server_sees_the_conditional_headers)
+TEST_F(HttpClientTest, A200AnswerReturnsBodyAndValidatorsAndTheServerSeesTheConditionalHeaders)
 {
     server.Server().Get("/feed", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Last-Modified", "Wed, 02 Oct 2002 13:00:00 GMT");
@@ -128,7 +128,7 @@ TEST_F(HttpClientTest, a_200_answer_returns_body_and_validators_and_the_server_s
     EXPECT_STREQ("x", client.GetBody());
 }
 
-TEST_F(HttpClientTest, a_304_answer_leaves_validators_and_body_untouched)
+TEST_F(HttpClientTest, A304AnswerLeavesValidatorsAndBodyUntouched)
 {
     server.Server().Get("/feed", [](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("If-None-Match") == "\"v1\"")
@@ -151,7 +151,7 @@ TEST_F(HttpClientTest, a_304_answer_leaves_validators_and_body_untouched)
     EXPECT_STREQ("first body", client.GetBody());
 }
 
-TEST_F(HttpClientTest, answers_that_carry_no_body_return_false_with_their_status)
+TEST_F(HttpClientTest, AnswersThatCarryNoBodyReturnFalseWithTheirStatus)
 {
     server.Server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     server.Server().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
@@ -174,7 +174,7 @@ TEST_F(HttpClientTest, answers_that_carry_no_body_return_false_with_their_status
     }
 }
 
-TEST_F(HttpClientTest, stored_credentials_answer_the_first_401_and_a_second_401_asks_the_user)
+TEST_F(HttpClientTest, StoredCredentialsAnswerTheFirst401AndASecond401AsksTheUser)
 {
     std::atomic<int> hits{0};
     AnswerWithAuth(server.Server(), hits);
@@ -203,7 +203,7 @@ TEST_F(HttpClientTest, stored_credentials_answer_the_first_401_and_a_second_401_
     EXPECT_EQ(CString("user"), prompts.prefillUser);
 }
 
-TEST_F(HttpClientTest, a_typed_login_with_save_checked_is_kept_for_the_caller)
+TEST_F(HttpClientTest, ATypedLoginWithSaveCheckedIsKeptForTheCaller)
 {
     std::atomic<int> hits{0};
     AnswerWithAuth(server.Server(), hits);
@@ -229,7 +229,7 @@ TEST_F(HttpClientTest, a_typed_login_with_save_checked_is_kept_for_the_caller)
     EXPECT_EQ(401, lone.GetStatus());
 }
 
-TEST_F(HttpClientTest, overlong_credentials_are_cut_to_127_characters)
+TEST_F(HttpClientTest, OverlongCredentialsAreCutTo127Characters)
 {
     CHttpClient client;
     CString longName('u', 300), longPass('p', 200);
@@ -240,7 +240,7 @@ TEST_F(HttpClientTest, overlong_credentials_are_cut_to_127_characters)
     EXPECT_EQ(127, password.GetLength());
 }
 
-TEST_F(HttpClientTest, a_407_shows_the_proxy_prompt_and_resends_only_when_asked)
+TEST_F(HttpClientTest, A407ShowsTheProxyPromptAndResendsOnlyWhenAsked)
 {
     std::atomic<int> hits{0};
     server.Server().Get("/proxy", [&hits](const httplib::Request&, httplib::Response& res) {
@@ -274,7 +274,7 @@ TEST_F(HttpClientTest, a_407_shows_the_proxy_prompt_and_resends_only_when_asked)
     EXPECT_EQ(4, hits.load());
 }
 
-TEST_F(HttpClientTest, a_server_that_never_answers_is_given_up_after_the_time_out)
+TEST_F(HttpClientTest, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut)
 {
     // A listening socket that never accepts: the connection completes in the
     // kernel, the request is sent, and no answer ever comes.
@@ -327,7 +327,7 @@ void ServeStalledStream(httplib::Server& srv, std::atomic<bool>& release, std::a
 }
 }  // namespace
 
-TEST_F(HttpClientTest, stopdownload_set_mid_transfer_ends_it_at_once_keeping_what_arrived)
+TEST_F(HttpClientTest, StopdownloadSetMidTransferEndsItAtOnceKeepingWhatArrived)
 {
     ServeStalledStream(server.Server(), release, firstSent);
     server.Start();
@@ -357,7 +357,7 @@ TEST_F(HttpClientTest, stopdownload_set_mid_transfer_ends_it_at_once_keeping_wha
     EXPECT_EQ(0, after.GetStatus());
 }
 
-TEST_F(HttpClientTest, close_all_ends_a_blocked_transfer_and_each_handle_is_closed_once)
+TEST_F(HttpClientTest, CloseAllEndsABlockedTransferAndEachHandleIsClosedOnce)
 {
     ServeStalledStream(server.Server(), release, firstSent);
     server.Start();
@@ -381,7 +381,7 @@ TEST_F(HttpClientTest, close_all_ends_a_blocked_transfer_and_each_handle_is_clos
     EXPECT_EQ(0u, CInternetHandleList::Instance().GetCount());
 }
 
-TEST_F(HttpClientTest, a_body_over_the_cap_is_refused)
+TEST_F(HttpClientTest, ABodyOverTheCapIsRefused)
 {
     const std::string big(20 * 1024 * 1024, 'a');
     server.Server().Get("/big", [&big](const httplib::Request&, httplib::Response& res) {
@@ -410,7 +410,7 @@ TEST_F(HttpClientTest, a_body_over_the_cap_is_refused)
     EXPECT_EQ(2000u, small.GetBodyLength());
 }
 
-TEST_F(HttpClientTest, verb_body_and_extra_headers_reach_the_server_but_url_credentials_do_not)
+TEST_F(HttpClientTest, VerbBodyAndExtraHeadersReachTheServerButUrlCredentialsDoNot)
 {
     server.Server().Post("/soap", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("echo:" + req.body, "text/xml");
@@ -443,7 +443,7 @@ TEST_F(HttpClientTest, verb_body_and_extra_headers_reach_the_server_but_url_cred
     EXPECT_FALSE(client.OpenUrl("ftp://127.0.0.1/x"));
 }
 
-TEST_F(HttpClientTest, open_url_keeps_the_body_of_any_status_and_fails_only_when_nothing_answers)
+TEST_F(HttpClientTest, OpenUrlKeepsTheBodyOfAnyStatusAndFailsOnlyWhenNothingAnswers)
 {
     server.Server().Get("/page", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
@@ -459,7 +459,7 @@ TEST_F(HttpClientTest, open_url_keeps_the_body_of_any_status_and_fails_only_when
     EXPECT_FALSE(closed.OpenUrl(server.Url("/page").c_str()));
 }
 
-TEST(UiThreadHttpPrompts, a_worker_question_is_answered_on_the_ui_thread)
+TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)
 {
     GetStopDownloadEvent().Reset();
     ScriptedPrompts inner;
@@ -523,7 +523,7 @@ TEST(UiThreadHttpPrompts, a_worker_question_is_answered_on_the_ui_thread)
         task();
 }
 
-TEST(CombineUrl, resolves_relative_addresses_against_the_base)
+TEST(CombineUrl, ResolvesRelativeAddressesAgainstTheBase)
 {
     struct Case
     {
@@ -548,7 +548,7 @@ TEST(CombineUrl, resolves_relative_addresses_against_the_base)
     EXPECT_FALSE(CombineUrl("http://a/", ("/" + std::string(300, 'x')).c_str(), out));
 }
 
-TEST(DestinationReachable, a_listening_loopback_port_is_reachable_and_a_closed_one_is_not)
+TEST(DestinationReachable, AListeningLoopbackPortIsReachableAndAClosedOneIsNot)
 {
     CLoopbackServer server;
     server.Start();

@@ -1,0 +1,39 @@
+#include "feedreader/engine/feed_fetch.h"
+
+#include "feedreader/feeds/news_feed.h"
+#include "platform/base/wait_event.h"
+#include "platform/net/net_event.h"
+#include "platform/ui/message_wait.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTimeoutMs)
+{
+    GetStopDownloadEvent().Reset();
+    // The worker owns its copy of everything it reads and writes, so that a
+    // caller that stopped waiting is never touched.
+    struct Job
+    {
+        CNewsFeed feed;
+        std::string address;
+        bool bResult = false;
+        CWaitEvent done{true, false};
+    };
+    auto job = std::make_shared<Job>();
+    job->feed = feed;
+    job->address = pszAddress ? pszAddress : "";
+    std::thread([job] {
+        CString user = job->feed.m_channel.m_strLoginName;
+        CString password = job->feed.m_channel.m_strPassword;
+        job->bResult = job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1, nullptr);
+        job->done.Set();
+    }).detach();
+
+    CWaitEvent* handles[] = {&job->done};
+    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs))
+        return false;
+    feed = job->feed;
+    return job->bResult;
+}

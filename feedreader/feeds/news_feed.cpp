@@ -1,0 +1,331 @@
+#include "feedreader/feeds/news_feed.h"
+
+#include "platform/net/http_client.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <strings.h>
+
+namespace
+{
+bool NameIs(const pugi::xml_node& node, const char* name) { return strcasecmp(node.name(), name) == 0; }
+
+bool NameIsAny(const pugi::xml_node& node, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (NameIs(node, name))
+            return true;
+    return false;
+}
+
+pugi::xml_node FirstChildNamed(const pugi::xml_node& parent, const char* name)
+{
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && NameIs(child, name))
+            return child;
+    return pugi::xml_node();
+}
+
+const char* AttributeNoCase(const pugi::xml_node& node, const char* name)
+{
+    for (pugi::xml_attribute attr : node.attributes())
+        if (strcasecmp(attr.name(), name) == 0)
+            return attr.value();
+    return "";
+}
+
+// The element's text: its text and CDATA children joined. An element that
+// holds markup (inline XHTML content) gives that markup as written.
+CString ElementText(const pugi::xml_node& node)
+{
+    bool bElements = false;
+    std::string text;
+    for (pugi::xml_node child : node.children())
+    {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+        else if (child.type() == pugi::node_element)
+            bElements = true;
+    }
+    if (!bElements)
+        return CString(text);
+    std::ostringstream out;
+    for (pugi::xml_node child : node.children())
+        child.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return CString(out.str());
+}
+
+// RSS dates are meant to be RFC 822, but "dc:date" is W3C in practice; a
+// date that one reader cannot read is tried with the other, and 0 stays when
+// neither can.
+FEEDTIME RssDate(const pugi::xml_node& node)
+{
+    CString text = ElementText(node);
+    FEEDTIME t = 0;
+    if (!ParseRfc822Date(t, text) && !ParseW3cDate(t, text))
+        t = 0;
+    return t;
+}
+
+FEEDTIME AtomDate(const pugi::xml_node& node)
+{
+    FEEDTIME t = 0;
+    ParseW3cDate(t, ElementText(node));
+    return t;
+}
+
+bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+
+CItemRecord ReadRssItem(const pugi::xml_node& item)
+{
+    CItemRecord rec;
+    for (pugi::xml_node el : item.children())
+    {
+        if (!IsElement(el))
+            continue;
+        if (NameIs(el, "title"))
+            rec.m_strTitle = ElementText(el);
+        else if (NameIsAny(el, {"subject", "dc:subject"}))
+            rec.m_strSubject = ElementText(el);
+        else if (NameIs(el, "description"))
+            rec.m_strSummary = ElementText(el);
+        else if (NameIsAny(el, {"content", "content:encoded"}))
+            rec.m_strContent = ElementText(el);
+        else if (NameIs(el, "dc:creator"))
+            rec.m_strAuthorName = ElementText(el);
+        else if (NameIs(el, "link"))
+            rec.m_strLink = ElementText(el);
+        else if (NameIsAny(el, {"pubDate", "dc:date"}))
+            rec.m_tIssued = RssDate(el);
+        else if (NameIs(el, "comments"))
+            rec.m_strComments = ElementText(el);
+        else if (NameIs(el, "enclosure"))
+        {
+            rec.m_strEnclosureUrl = AttributeNoCase(el, "url");
+            rec.m_strEnclosureType = AttributeNoCase(el, "type");
+        }
+        else if (NameIs(el, "guid"))
+            rec.m_strGUID = ElementText(el);
+    }
+    return rec;
+}
+
+CItemRecord ReadAtomEntry(const pugi::xml_node& entry)
+{
+    CItemRecord rec;
+    for (pugi::xml_node el : entry.children())
+    {
+        if (!IsElement(el))
+            continue;
+        if (NameIs(el, "title"))
+            rec.m_strTitle = ElementText(el);
+        else if (NameIs(el, "summary"))
+            rec.m_strSummary = ElementText(el);
+        else if (NameIs(el, "content"))
+            rec.m_strContent = ElementText(el);
+        else if (NameIs(el, "author"))
+        {
+            for (pugi::xml_node a : el.children())
+            {
+                if (!IsElement(a))
+                    continue;
+                if (NameIs(a, "name"))
+                    rec.m_strAuthorName = ElementText(a);
+                else if (NameIs(a, "url"))
+                    rec.m_strAuthorUrl = ElementText(a);
+                else if (NameIs(a, "email"))
+                    rec.m_strAuthorEmail = ElementText(a);
+            }
+        }
+        else if (NameIs(el, "link"))
+        {
+            if (strcasecmp(AttributeNoCase(el, "rel"), "alternate") == 0)
+                rec.m_strLink = AttributeNoCase(el, "href");
+        }
+        else if (NameIs(el, "created"))
+            rec.m_tCreated = AtomDate(el);
+        else if (NameIs(el, "issued"))
+            rec.m_tIssued = AtomDate(el);
+        else if (NameIs(el, "modified"))
+            rec.m_tModified = AtomDate(el);
+        else if (NameIs(el, "id"))
+            rec.m_strGUID = ElementText(el);
+    }
+    return rec;
+}
+
+// One pass over the children of a channel (or, for RSS 1.0, of the document
+// element after its channel).
+void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItemRecord>& items)
+{
+    for (pugi::xml_node el = first; el; el = el.next_sibling())
+    {
+        if (!IsElement(el))
+            continue;
+        if (NameIs(el, "title"))
+            ch.m_strTitle = ElementText(el);
+        else if (NameIs(el, "description"))
+            ch.m_strSummary = ElementText(el);
+        else if (NameIs(el, "link"))
+            ch.m_strLink = ElementText(el);
+        else if (NameIsAny(el, {"language", "dc:language"}))
+            ch.m_strLanguage = ElementText(el);
+        else if (NameIsAny(el, {"category", "dc:subject"}))
+            ch.m_strCategory = ElementText(el);
+        else if (NameIsAny(el, {"copyright", "dc:rights"}))
+            ch.m_strCopyright = ElementText(el);
+        else if (NameIs(el, "ttl"))
+            ch.m_nTTL = atol(ElementText(el));
+        else if (NameIsAny(el, {"pubDate", "dc:date"}))
+            ch.m_tIssued = RssDate(el);
+        else if (NameIs(el, "lastBuildDate"))
+            ch.m_tModified = RssDate(el);
+        else if (NameIs(el, "image"))
+        {
+            for (pugi::xml_node im : el.children())
+            {
+                if (!IsElement(im))
+                    continue;
+                if (NameIs(im, "title"))
+                    ch.m_strImageTitle = ElementText(im);
+                else if (NameIs(im, "url"))
+                    ch.m_strImageUrl = ElementText(im);
+                else if (NameIs(im, "link"))
+                    ch.m_strImageLink = ElementText(im);
+                else if (NameIs(im, "width"))
+                    ch.m_strImageWidth = ElementText(im);
+                else if (NameIs(im, "height"))
+                    ch.m_strImageHeight = ElementText(im);
+            }
+        }
+        else if (NameIs(el, "item"))
+            items.push_back(ReadRssItem(el));
+    }
+}
+
+bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
+{
+    feed.m_channel.m_strFormatName = root.name();
+    pugi::xml_node channel = FirstChildNamed(root, "channel");
+    if (!channel)
+        return false;
+    ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
+    // RSS 1.0 keeps its items and image beside the channel, not inside it.
+    if (NameIs(root, "rdf:RDF"))
+        ReadRssChildren(channel.next_sibling(), feed.m_channel, feed.m_items);
+    feed.m_bParsed = true;
+    return true;
+}
+
+bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
+{
+    CChannelRecord& ch = feed.m_channel;
+    ch.m_strFormatName = "atom";
+    for (pugi::xml_node el : root.children())
+    {
+        if (!IsElement(el))
+            continue;
+        if (NameIs(el, "title"))
+            ch.m_strTitle = ElementText(el);
+        else if (NameIs(el, "tagline"))
+            ch.m_strSummary = ElementText(el);
+        else if (NameIs(el, "link"))
+        {
+            if (strcasecmp(AttributeNoCase(el, "rel"), "alternate") == 0)
+                ch.m_strLink = AttributeNoCase(el, "href");
+        }
+        else if (NameIs(el, "modified"))
+            ch.m_tModified = AtomDate(el);
+        else if (NameIs(el, "id"))
+            ch.m_strGUID = ElementText(el);
+        else if (NameIs(el, "entry"))
+            feed.m_items.push_back(ReadAtomEntry(el));
+    }
+    feed.m_bParsed = true;
+    return true;
+}
+
+bool HasUnicodeBom(const char* p, size_t n)
+{
+    const unsigned char* u = (const unsigned char*)p;
+    return (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) ||
+           (n >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF);
+}
+}  // namespace
+
+void CNewsFeed::Reset()
+{
+    auto httpInfo = m_channel.m_httpInfo;
+    auto dataInfo = m_channel.m_dataInfo;
+    m_channel.SetDefaults();
+    m_channel.m_httpInfo = httpInfo;
+    m_channel.m_dataInfo = dataInfo;
+    m_items.clear();
+    m_bParsed = false;
+}
+
+bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser, const char* pszPassword,
+                      int nRemember, int* pStatus)
+{
+    Reset();
+    CHttpClient client;
+    if (pszUser && *pszUser && pszPassword && *pszPassword)
+        client.SetCredentials(pszUser, pszPassword, nRemember);
+    if (!client.Request(pszUrl, pszHeaders, nullptr, "GET"))
+    {
+        if (pStatus)
+            *pStatus = client.GetStatus();
+        return false;
+    }
+    m_channel.m_httpInfo.Set("LM", client.GetLastModified());
+    m_channel.m_httpInfo.Set("ET", client.GetEntityTag());
+    if (client.HasCredentials() && client.GetRemember())
+    {
+        m_channel.m_strLoginName = client.GetUserName();
+        m_channel.m_strPassword = client.GetPassword();
+    }
+    return Parse(client.GetBody(), client.GetBodyLength(), pszUrl);
+}
+
+bool CNewsFeed::Parse(const char* pszText, const char* pszUrl)
+{
+    return Parse(pszText, pszText ? strlen(pszText) : 0, pszUrl);
+}
+
+bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
+{
+    m_channel.m_strUrl = pszUrl;
+    if (!pszText || nLength == 0)
+        return false;
+
+    // Texts are kept as the bytes they arrived in, with the declared
+    // encoding beside them; only UTF-16 and UTF-32 documents (with a byte
+    // order mark) are turned into UTF-8.
+    bool bUnicode = HasUnicodeBom(pszText, nLength);
+    pugi::xml_document doc;
+    pugi::xml_parse_result result = doc.load_buffer(pszText, nLength, pugi::parse_default | pugi::parse_declaration,
+                                                    bUnicode ? pugi::encoding_auto : pugi::encoding_utf8);
+    if (!result)
+        return false;
+
+    CString charset = "UTF-8";
+    pugi::xml_node decl = doc.first_child();
+    if (!bUnicode && decl.type() == pugi::node_declaration)
+    {
+        CString declared = decl.attribute("encoding").value();
+        declared.Trim();
+        if (!declared.IsEmpty())
+            charset = declared.MakeLower();
+    }
+    m_channel.m_strCharset = charset;
+
+    pugi::xml_node root = doc.document_element();
+    if (NameIs(root, "rss") || NameIs(root, "rdf:RDF"))
+        return ParseRss(root, *this);
+    if (NameIs(root, "feed"))
+        return ParseAtom(root, *this);
+    return false;
+}

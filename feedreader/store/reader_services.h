@@ -1,0 +1,50 @@
+// The feed reader's upward hooks: what its lower libraries ask of the
+// plug-in and the reader's windows without knowing them (the current
+// language's folder, the progress window of a job). The plug-in installs one
+// record at start-up; tests install fakes through CScopedReaderServices,
+// which puts the previous record back when it ends. An empty entry means the
+// caller does without: the English files beside the module, no progress
+// window. The record is read from any thread.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
+
+#include <functional>
+#include <memory>
+
+// The progress window a job may show while it runs ("Please wait..."). The
+// job manager only keeps it alive while its job runs.
+class IJobProgressWindow
+{
+public:
+    virtual ~IJobProgressWindow() = default;
+};
+
+struct CReaderServices
+{
+    // The current language's folder.
+    std::function<CString()> m_fnLanguageFolder;
+    // Makes a progress window for a starting job: the text's id, the length
+    // of its progress scale in seconds and the delay before it appears.
+    std::function<std::unique_ptr<IJobProgressWindow>(UINT nTextId, int nScaleSeconds, int nDelaySeconds)>
+        m_fnMakeProgressWindow;
+};
+
+// Replaces the process's record.
+void InstallReaderServices(CReaderServices services);
+// A copy of the installed record.
+CReaderServices GetReaderServices();
+
+// Installs a record for its lifetime, then restores the one it replaced.
+class CScopedReaderServices
+{
+public:
+    explicit CScopedReaderServices(CReaderServices services);
+    ~CScopedReaderServices();
+    CScopedReaderServices(const CScopedReaderServices&) = delete;
+    CScopedReaderServices& operator=(const CScopedReaderServices&) = delete;
+
+private:
+    CReaderServices m_previous;
+};

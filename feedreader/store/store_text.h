@@ -1,0 +1,30 @@
+// Free helpers of the feed store: id lists as the database writes them,
+// values read from database texts, and the text shortening that gives an
+// untitled item its title (also used for the reader's labels).
+#pragma once
+
+#include "platform/base/cstring.h"
+
+#include <cstdint>
+#include <vector>
+
+// The text when shorter than nLimit bytes, else its first nLimit - 1 bytes
+// (never splitting a UTF-8 character) followed by "..".
+CString TruncateWithDots(const char* pszText, int nLimit);
+// Cuts the text at its first line feed.
+void CutAtNewline(CString& text);
+// Copies the text without markup tags, stopping after nHard characters or at
+// the first blank or full stop after nSoft characters; "..." is appended when
+// text was left over.
+CString StripTagsAndTruncate(const char* pszText, int nSoft, int nHard);
+
+// Id lists as the database writes them: "3,5,8".
+CString JoinIds(const std::vector<int32_t>& ids);
+std::vector<int32_t> SplitIds(const char* pszText);
+bool ContainsId(const std::vector<int32_t>& ids, int32_t id);
+
+// Values read from database texts; an absent text reads as 0, false or "".
+long AtolOrZero(const char* psz);
+int AtoiOrZero(const char* psz);
+bool IsNonZero(const char* psz);
+const char* TextOrEmpty(const char* psz);
