@@ -8,14 +8,14 @@
 // size and code). Every record ends with its kind byte, so the buffer can be
 // read backwards from its end. A step that is still being built (or failed
 // half way) has no trailer; rolling it back stops at its own opening record
-// and never touches the older steps.
+// and never touches the older steps. Records are measured, written and
+// replayed only through the table of record kinds (undo_kinds.h).
 #pragma once
 
 #include "editor/editing/undo_stream.h"
 #include "editor/model/undo_api.h"
 #include "platform/base/cstring.h"
 
-#include <cstdarg>
 #include <functional>
 
 class CZarnDoc;
@@ -41,7 +41,7 @@ class CUndoEngine : public IUndoEngine
 {
 public:
     int BeginStep(CZarnDoc& doc, int nCode) override;
-    int Log(CZarnDoc& doc, int nKind, va_list args) override;
+    int Log(CZarnDoc& doc, const CUndoRecordBase& rec) override;
     int EndStep(CZarnDoc& doc) override;
     int ContinueLastStep(CZarnDoc& doc, int nCode) override;
     int GetLastStepCode(CZarnDoc& doc, const BYTE* pPos, int* pSize) override;
@@ -49,10 +49,10 @@ public:
     void DropOldestStep(CZarnDoc& doc) override;
     void DropLastStep(CZarnDoc& doc) override;
 
-    // Writes one record (payload, then kind byte) with the kind's arguments.
-    static CUndoStream& WriteUndoRecord(CZarnDoc& doc, CUndoStream& stream, int nKind, va_list args);
+    // Writes one record (payload, then kind byte) through its kind's writer.
+    static CUndoStream& WriteUndoRecord(CZarnDoc& doc, CUndoStream& stream, const CUndoRecordBase& rec);
     // Bytes the record would take, kind byte included.
-    static int MeasureUndoRecord(CZarnDoc& doc, int nKind, va_list args);
+    static int MeasureUndoRecord(CZarnDoc& doc, const CUndoRecordBase& rec);
     // Makes room for nBytes more; grows in whole blocks. 0 when it cannot.
     static int EnsureUndoSpace(CZarnDoc& doc, int nBytes);
 
@@ -65,8 +65,8 @@ public:
 
 private:
     // Replays records backwards from the write position down to pStop (an
-    // opening record ends the replay); returns the step code of a trailer
-    // met on the way, else nCode.
+    // opening record ends the replay), each through its kind's replayer;
+    // returns the step code of a trailer met on the way, else nCode.
     int Replay(CZarnDoc& doc, const BYTE* pStop, int nCode);
 };
 

@@ -241,7 +241,7 @@ int CZarnDoc::SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL b
     m_nFigMarginRight = oldRight;
     m_nFigMarginTop = oldTop;
     m_nFigMarginBottom = oldBottom;
-    if (!UndoLog(this, UDOC_FIGMARGINS, bStyles ? 1 : 0))
+    if (!UndoLog<UDOC_FIGMARGINS>(this, bStyles ? 1 : 0))
     {
         // Refused: the figures (and styles) go back to the old margins.
         ApplyFigMargins(oldLeft, oldRight, oldTop, oldBottom, bStyles);

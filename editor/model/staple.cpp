@@ -532,7 +532,7 @@ void CStaple::RecalcOffsets(CZarnDoc* pDoc)
 {
     if (!(IsFigLabel() || IsPin()) || !m_pFig1 || !m_pFig2)
         return;
-    UndoLog(pDoc, UDOC_STPMOD, this);
+    UndoLog<UDOC_STPMOD>(pDoc, this);
     CPoint a1 = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
     CPoint a2 = AnchorPoint(m_pFig2->m_rcBounds, m_nFig2PosX, m_nFig2PosY);
     m_nOffsetX = a2.x - a1.x;
@@ -663,7 +663,7 @@ BOOL ApplyLabelAttribs(CZarnDoc* pDoc, CFigure* pLabel, const CFigAttribs& attri
 {
     if (pLabel->m_attribs.IsEqual(attribs))
         return TRUE;
-    if (!UndoLog(pDoc, UDOC_FIGPROPS, pLabel))
+    if (!UndoLog<UDOC_FIGPROPS>(pDoc, pLabel))
         return FALSE;
     pLabel->m_attribs.Assign(attribs);
     NotifyLabelAttribsChanged(pDoc, pLabel);

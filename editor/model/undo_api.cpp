@@ -74,17 +74,13 @@ int UndoBeginStep(CZarnDoc* pDoc, int nCode)
     return g_pUndoEngine->BeginStep(*pDoc, nCode);
 }
 
-int UndoLog(CZarnDoc* pDoc, int nKind, ...)
+int LogUndoRecord(CZarnDoc* pDoc, const CUndoRecordBase& rec)
 {
     if (!pDoc)
         return 0;
     if (!g_pUndoEngine)
         return 1;
-    va_list args;
-    va_start(args, nKind);
-    int nResult = g_pUndoEngine->Log(*pDoc, nKind, args);
-    va_end(args);
-    return nResult;
+    return g_pUndoEngine->Log(*pDoc, rec);
 }
 
 int Undo(CZarnDoc* pDoc)

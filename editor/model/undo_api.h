@@ -6,13 +6,26 @@
 // answers 0, UndoLog answers 1 so the caller's change goes on, and there is
 // never a step to undo. The buffer itself (its memory, clearing, suspension)
 // belongs to the document (CZarnDoc::InitUndoBuffer and friends).
+//
+// Each record kind takes the typed arguments listed for it below, checked
+// when the call is compiled: UndoLog<UDOC_FIGTEXT>(pDoc, pFig, nSection).
 #pragma once
 
 #include "platform/base/win_types.h"
 
-#include <cstdarg>
+#include <tuple>
+#include <utility>
 
 class CZarnDoc;
+class CDiagramItem;
+class CDiagramObject;
+class CFigure;
+class CConnector;
+class CStaple;
+class CGroup;
+class CFigStyle;
+class CConStyle;
+struct RECT;
 
 enum UndoStepCode : int
 {
@@ -53,6 +66,106 @@ enum UndoRecordKind : int
     UDOC_LBLSTYLEDEL, UDOC_CONSTYLEDEL,
 };
 
+// A record on its way from the model to the engine: its kind; the derived
+// CUndoRecord<kind> holds the kind's arguments. Only a CUndoRecord can be
+// made, so a kind always comes with its own arguments.
+class CUndoRecordBase
+{
+public:
+    const int m_nKind;
+
+protected:
+    explicit CUndoRecordBase(int nKind) : m_nKind(nKind) {}
+};
+
+// The argument list of a kind.
+template <class... Args>
+struct CUndoArgs
+{
+};
+
+// The arguments each kind is logged with; a kind without an entry here
+// cannot be logged.
+template <UndoRecordKind K>
+struct CUndoArgsOf;
+// clang-format off
+template <> struct CUndoArgsOf<UDOC_FIGDIM> : CUndoArgs<CDiagramObject*, const RECT*> {};
+template <> struct CUndoArgsOf<UDOC_FIGCREATE> : CUndoArgs<CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_FIGPROPS> : CUndoArgs<CFigure*> {};
+template <> struct CUndoArgsOf<UDOC_CONPROPS> : CUndoArgs<CConnector*> {};
+// The object's place in the object list is read when the record is written.
+template <> struct CUndoArgsOf<UDOC_OBJORDER> : CUndoArgs<CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_CONCREATE> : CUndoArgs<CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_CONMOVE> : CUndoArgs<CConnector*> {};
+template <> struct CUndoArgsOf<UDOC_CONROTATE> : CUndoArgs<CConnector*> {};
+template <> struct CUndoArgsOf<UDOC_STPCREATE> : CUndoArgs<CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_PASTE> : CUndoArgs<> {};
+// The figure and the text section (-1 for all).
+template <> struct CUndoArgsOf<UDOC_FIGTEXT> : CUndoArgs<CFigure*, int> {};
+template <> struct CUndoArgsOf<UDOC_CONFLIP> : CUndoArgs<CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_STPMOD> : CUndoArgs<CStaple*> {};
+// The object and its 1-based place in its list.
+template <> struct CUndoArgsOf<UDOC_DELFIG> : CUndoArgs<CFigure*, int> {};
+template <> struct CUndoArgsOf<UDOC_DELCON> : CUndoArgs<CConnector*, int> {};
+template <> struct CUndoArgsOf<UDOC_DELSTP> : CUndoArgs<CStaple*, int> {};
+template <> struct CUndoArgsOf<UDOC_TOCLIPBD> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_SHADOW> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_FSMOD> : CUndoArgs<CFigStyle*> {};
+template <> struct CUndoArgsOf<UDOC_CSMOD> : CUndoArgs<CConStyle*> {};
+template <> struct CUndoArgsOf<UDOC_TXTROTATE> : CUndoArgs<CFigure*> {};
+// The step's opening record: whether the document was modified.
+template <> struct CUndoArgsOf<UDOC_ENDSTEP> : CUndoArgs<int> {};
+// The step's trailer: its code and byte size.
+template <> struct CUndoArgsOf<UDOC_BEGINSTEP> : CUndoArgs<int, int> {};
+// The view's scroll position and zoom.
+template <> struct CUndoArgsOf<UDOC_VIEW> : CUndoArgs<int, int, double> {};
+template <> struct CUndoArgsOf<UDOC_FIGCONPTS> : CUndoArgs<CFigure*> {};
+// Whether the figure styles take the old margins back too.
+template <> struct CUndoArgsOf<UDOC_FIGMARGINS> : CUndoArgs<int> {};
+template <> struct CUndoArgsOf<UDOC_DOCLINESPACING> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_GROUP> : CUndoArgs<CDiagramItem*> {};
+// The group and its 1-based place in the group list.
+template <> struct CUndoArgsOf<UDOC_UNGROUP> : CUndoArgs<CGroup*, int> {};
+template <> struct CUndoArgsOf<UDOC_GRPCREATE> : CUndoArgs<CDiagramItem*> {};
+// The group and the member that leaves it.
+template <> struct CUndoArgsOf<UDOC_GRPDELOBJ> : CUndoArgs<CDiagramItem*, CDiagramObject*> {};
+template <> struct CUndoArgsOf<UDOC_FSTYLECLRS> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_CSTYLECLRS> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_FIGCOLORS> : CUndoArgs<CFigure*> {};
+template <> struct CUndoArgsOf<UDOC_CONCOLORS> : CUndoArgs<CConnector*> {};
+template <> struct CUndoArgsOf<UDOC_FIGASSIND> : CUndoArgs<> {};
+// The connector and its end (1 or 2).
+template <> struct CUndoArgsOf<UDOC_CONENDSYM> : CUndoArgs<CConnector*, int> {};
+template <> struct CUndoArgsOf<UDOC_FIGSTYLE> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_LBLSTYLE> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_CONSTYLE> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_FIGSTYLEADD> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_LBLSTYLEADD> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_CONSTYLEADD> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_FIGSTYLEDEL> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_LBLSTYLEDEL> : CUndoArgs<> {};
+template <> struct CUndoArgsOf<UDOC_CONSTYLEDEL> : CUndoArgs<> {};
+// clang-format on
+
+// A record of kind K with its arguments, built only from exactly the
+// argument types listed for K (no narrowing).
+template <UndoRecordKind K, class... Args>
+struct CUndoRecordOf : CUndoRecordBase
+{
+    explicit CUndoRecordOf(Args... args) : CUndoRecordBase(K), m_args(args...) {}
+    std::tuple<Args...> m_args;
+};
+
+template <UndoRecordKind K, class... Args>
+CUndoRecordOf<K, Args...> UndoRecordTypeOf(CUndoArgs<Args...>);
+
+template <UndoRecordKind K>
+using CUndoRecord = decltype(UndoRecordTypeOf<K>(CUndoArgsOf<K>{}));
+
+// The arguments make a record of kind K.
+template <UndoRecordKind K, class... A>
+concept CUndoLoggable = requires(A&&... args) { CUndoRecord<K>{std::forward<A>(args)...}; };
+
 // Log name of a step code ("UDMAC_MOVEOBJS"); "" outside 1..92.
 const char* GetUndoStepName(int nCode);
 // Log name of a record kind ("UDOC_FIGDIM"); "" outside 1..46.
@@ -65,8 +178,8 @@ class IUndoEngine
 public:
     virtual ~IUndoEngine() = default;
     virtual int BeginStep(CZarnDoc& doc, int nCode) = 0;
-    // The record kind's arguments follow in args, as UndoLog received them.
-    virtual int Log(CZarnDoc& doc, int nKind, va_list args) = 0;
+    // rec is the CUndoRecord of its kind, with the kind's arguments.
+    virtual int Log(CZarnDoc& doc, const CUndoRecordBase& rec) = 0;
     virtual int EndStep(CZarnDoc& doc) = 0;
     virtual int ContinueLastStep(CZarnDoc& doc, int nCode) = 0;
     virtual int GetLastStepCode(CZarnDoc& doc, const BYTE* pPos, int* pSize) = 0;
@@ -84,6 +197,13 @@ IUndoEngine* GetUndoEngine();
 int UndoBeginStep(CZarnDoc* pDoc, int nCode);
 // Records one object or value set before it changes. 0 tells the caller to
 // abandon its change; 1 to go on (recorded, or nothing to record).
-int UndoLog(CZarnDoc* pDoc, int nKind, ...);
+int LogUndoRecord(CZarnDoc* pDoc, const CUndoRecordBase& rec);
+// The same with the kind's arguments: UndoLog<UDOC_FIGDIM>(pDoc, pFig, &rc).
+template <UndoRecordKind K, class... A>
+    requires CUndoLoggable<K, A...>
+int UndoLog(CZarnDoc* pDoc, A&&... args)
+{
+    return LogUndoRecord(pDoc, CUndoRecord<K>{std::forward<A>(args)...});
+}
 // Undoes the newest step and returns its code; 0 when there is none.
 int Undo(CZarnDoc* pDoc);

@@ -562,28 +562,28 @@ int CZarnDoc::AppendGroup(CGroup* pGroup)
 
 int CZarnDoc::AddFig(CDiagramObject* pFig)
 {
-    if (!pFig || !UndoLog(this, UDOC_FIGCREATE, pFig))
+    if (!pFig || !UndoLog<UDOC_FIGCREATE>(this, pFig))
         return 0;
     return AppendFig(pFig);
 }
 
 int CZarnDoc::AddCon(CDiagramObject* pCon)
 {
-    if (!pCon || !UndoLog(this, UDOC_CONCREATE, pCon))
+    if (!pCon || !UndoLog<UDOC_CONCREATE>(this, pCon))
         return 0;
     return AppendCon(pCon);
 }
 
 int CZarnDoc::AddStaple(CDiagramObject* pStaple)
 {
-    if (!pStaple || !UndoLog(this, UDOC_STPCREATE, pStaple))
+    if (!pStaple || !UndoLog<UDOC_STPCREATE>(this, pStaple))
         return 0;
     return AppendStaple(pStaple);
 }
 
 int CZarnDoc::AddGroup(CGroup* pGroup)
 {
-    if (!pGroup || !UndoLog(this, UDOC_GROUP, pGroup))
+    if (!pGroup || !UndoLog<UDOC_GROUP>(this, pGroup))
         return 0;
     return AppendGroup(pGroup);
 }

@@ -312,7 +312,7 @@ CGroup* CZarnDoc::AddCopyOfGroup(CGroup* pGroup, int nGrpIdOffset, int nObjIdOff
     }
     else
         pCopy->OffsetIds(nGrpIdOffset, nObjIdOffset);
-    if (!UndoLog(this, UDOC_GRPCREATE, pCopy) || !AddGroup(pCopy))
+    if (!UndoLog<UDOC_GRPCREATE>(this, pCopy) || !AddGroup(pCopy))
     {
         delete pCopy;
         return nullptr;
@@ -347,7 +347,7 @@ int CZarnDoc::CutGroup(CGroup* pGroup, int nOrder)
         return 0;
     if (nOrder == -1)
         nOrder = m_pGroupList->IndexOf(pGroup) + 1;
-    if (!UndoLog(this, UDOC_UNGROUP, pGroup, nOrder))
+    if (!UndoLog<UDOC_UNGROUP>(this, pGroup, nOrder))
         return 0;
     DiagLog("STAT  CutGroup()\n");
     DeleteGroup(pGroup);
@@ -367,7 +367,7 @@ int CZarnDoc::RemoveFromGroups(CDiagramObject* pObj)
     }
     for (CGroup* pGroup : holders)
     {
-        if (!UndoLog(this, UDOC_GRPDELOBJ, pGroup, pObj))
+        if (!UndoLog<UDOC_GRPDELOBJ>(this, pGroup, pObj))
             return 0;
         pGroup->RemoveMember(pObj);
         if (pGroup->GetMemberCount() < 2 && !CutGroup(pGroup, -1))
@@ -541,7 +541,7 @@ void CZarnDoc::OnGroup()
             continue;
         bool bPlaced = pGroup->AddObject(pObj);
         if (bPlaced && nBlockStart >= 0 && i != nBlockStart - 1)
-            bPlaced = UndoLog(this, UDOC_OBJORDER, pObj) && m_pObjList->MoveToIndex(i, nBlockStart - 1);
+            bPlaced = UndoLog<UDOC_OBJORDER>(this, pObj) && m_pObjList->MoveToIndex(i, nBlockStart - 1);
         if (!bPlaced)
         {
             DiscardNewGroup(*this, pGroup);

@@ -17,7 +17,7 @@ void CZarnDoc::ApplyLabelSpacing(int nOldFigGap, int nOldConGap)
         if (!pStaple) continue;
         if (pStaple->IsLatLabel(TRUE))
         {
-            if (!UndoLog(this, UDOC_STPMOD, pStaple)) continue;
+            if (!UndoLog<UDOC_STPMOD>(this, pStaple)) continue;
             pStaple->m_nLateralOffset = pStaple->m_nLateralOffset > 0 ? conGap : -conGap;
             pStaple->ClearSnapshots();
             pStaple->UpdatePosition(this, TRUE);

@@ -178,7 +178,7 @@ bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecord
     if (nObj < 0 || nFront < 0 || nObj == nFront + 1)
         return true;
     int nTo = nObj > nFront ? nFront + 1 : nFront;
-    if (!UndoLog(pDoc, UDOC_OBJORDER, pRecordFor))
+    if (!UndoLog<UDOC_OBJORDER>(pDoc, pRecordFor))
         return false;
     pDoc->MoveObjToZPos(nObj + 1, nTo + 1, TRUE);
     return true;

@@ -638,12 +638,12 @@ int CZarnDoc::CutFig(CFigure* pFig, int nOrder)
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) && !UndoLog(this, UDOC_CONMOVE, pCon))
+        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) && !UndoLog<UDOC_CONMOVE>(this, pCon))
             return 0;
     }
     if (nOrder == -1)
         nOrder = m_pObjList->IndexOf(pFig) + 1;
-    if (!UndoLog(this, UDOC_DELFIG, pFig, nOrder))
+    if (!UndoLog<UDOC_DELFIG>(this, pFig, nOrder))
         return 0;
     DiagLog("STAT  CutFig()\n");
     return DeleteFig(pFig, TRUE);
@@ -666,7 +666,7 @@ int CZarnDoc::CutCon(CConnector* pCon, BOOL bKeepConPts, BOOL bKeepJunctions, in
         }
     if (nOrder == -1)
         nOrder = m_pObjList->IndexOf(pCon) + 1;
-    if (!UndoLog(this, UDOC_DELCON, pCon, nOrder))
+    if (!UndoLog<UDOC_DELCON>(this, pCon, nOrder))
         return 0;
     DiagLog("STAT  CutCon()\n");
     return DeleteCon(pCon, TRUE, bKeepConPts, bKeepJunctions);
@@ -678,7 +678,7 @@ int CZarnDoc::CutStaple(CStaple* pStaple, int nOrder)
         return 0;
     if (nOrder == -1)
         nOrder = m_pStapleList->IndexOf(pStaple) + 1;
-    if (!UndoLog(this, UDOC_DELSTP, pStaple, nOrder))
+    if (!UndoLog<UDOC_DELSTP>(this, pStaple, nOrder))
         return 0;
     DiagLog("STAT  CutStaple()\n");
     DeleteStaple(pStaple);
@@ -700,7 +700,7 @@ int CZarnDoc::CutObj(CDiagramObject* pObj, int nOrder)
 
 int CZarnDoc::MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption)
 {
-    if (!pStaple || !pObj || !UndoLog(this, UDOC_STPMOD, pStaple))
+    if (!pStaple || !pObj || !UndoLog<UDOC_STPMOD>(this, pStaple))
         return 0;
     CConnector* pCon = AsCon(pObj);
     return pCon && pStaple->MoveToConnector(pCon, nOption != 0) ? 1 : 0;

@@ -56,7 +56,7 @@ int CZarnDoc::FlipConnector(CConnector* pCon, BOOL bGroupedAllowed)
 {
     if (!pCon || (pCon->IsGrouped() && bGroupedAllowed != 1))
         return 0;
-    if (!UndoLog(this, UDOC_CONFLIP, static_cast<CDiagramObject*>(pCon)))
+    if (!UndoLog<UDOC_CONFLIP>(this, pCon))
         return 0;
     InvalidateObj(pCon);
     pCon->SwapEnds();
@@ -86,7 +86,7 @@ int CZarnDoc::SetConEndSymbol(CConnector* pCon, int nEnd, int nSymbol)
     CEndSymbol* pNew = pLib ? pLib->GetSymbol(nSymbol) : nullptr;
     if (!pNew || !pLib->GetSymbol(nCurrent))
         return 0;
-    if (!UndoLog(this, UDOC_CONCOLORS, pCon) || !UndoLog(this, UDOC_CONENDSYM, pCon, nEnd))
+    if (!UndoLog<UDOC_CONCOLORS>(this, pCon) || !UndoLog<UDOC_CONENDSYM>(this, pCon, nEnd))
         return 0;
     nCurrent = nSymbol;
     (nEnd == 1 ? pCon->m_attribs.m_crEnd1FillColor : pCon->m_attribs.m_crEnd2FillColor) =
@@ -104,7 +104,7 @@ bool CZarnDoc::SetFigText(CFigure* pFig, const char* pszText, const char* pszIni
     pFig->GetTexts(text, inits, nSection);
     if (text == CString(pszText ? pszText : "") && inits == CString(pszInits ? pszInits : ""))
         return false;
-    if (!UndoLog(this, UDOC_FIGTEXT, pFig, nSection))
+    if (!UndoLog<UDOC_FIGTEXT>(this, pFig, nSection))
         return false;
     pFig->SetTexts(pszText ? pszText : "", pszInits ? pszInits : "", nSection);
     SetModifiedFlag(TRUE);
@@ -116,8 +116,8 @@ int CZarnDoc::SetFigTextRotation(CFigure* pFig, int nRotation, BOOL bGroupedAllo
 {
     if (!pFig || (pFig->IsGrouped() && bGroupedAllowed != 1) || pFig->m_nTextRotate == nRotation)
         return 0;
-    if (!UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)) ||
-        !UndoLog(this, UDOC_TXTROTATE, pFig))
+    if (!UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds) ||
+        !UndoLog<UDOC_TXTROTATE>(this, pFig))
         return 0;
     InvalidateObj(pFig);
     pFig->SetTextRotate(nRotation);

@@ -46,7 +46,7 @@ std::vector<CFigure*> SelectedFigs(CZarnDoc& doc)
 
 int CZarnDoc::SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots)
 {
-    if (!pFig || !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
+    if (!pFig || !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds))
         return 0;
     InvalidateObj(pFig);
     InvalidateConsAtFig(pFig);
@@ -77,13 +77,13 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) || mask.m_bStyle ||
                   mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) || bShapeMargins;
 
-    if (bMoved && !UndoLog(this, UDOC_FIGDIM, static_cast<CDiagramObject*>(pFig), static_cast<const RECT*>(&pFig->m_rcBounds)))
+    if (bMoved && !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds))
         return 0;
-    if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 && !UndoLog(this, UDOC_FIGTEXT, pFig, -1))
+    if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 && !UndoLog<UDOC_FIGTEXT>(this, pFig, -1))
         return 0;
     const bool bOnlySize = (nCount == 1 && (mask.m_bWidth || mask.m_bHeight)) ||
                            (nCount == 2 && mask.m_bWidth && mask.m_bHeight);
-    if ((!bOnlySize || mask.m_bConPts) && !UndoLog(this, UDOC_FIGPROPS, pFig))
+    if ((!bOnlySize || mask.m_bConPts) && !UndoLog<UDOC_FIGPROPS>(this, pFig))
         return 0;
 
     InvalidateObj(pFig);
@@ -103,7 +103,7 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
             bool bLose2 = pCon->m_pFig2 == pFig && pCon->m_nConPtId2 >= 0 && !pConPts->FindById(pCon->m_nConPtId2);
             if (!bLose1 && !bLose2)
                 continue;
-            if (!UndoLog(this, UDOC_CONMOVE, pCon))
+            if (!UndoLog<UDOC_CONMOVE>(this, pCon))
                 return 0;
             if (bLose1)
                 pCon->m_nConPtId1 = -1;
@@ -225,7 +225,7 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
     {
         if (pCon->IsGrouped() && !nGroups)
             continue;
-        if (!UndoLog(this, UDOC_CONPROPS, pCon))
+        if (!UndoLog<UDOC_CONPROPS>(this, pCon))
             break;
         InvalidateObj(pCon);
         // The twelfth flag of the mask asks for the style: the connector

@@ -16,7 +16,7 @@ void CZarnDoc::SetShadowSettings(const CShadowEffect* pShadow)
 {
     if (!pShadow || !m_pShadow || m_pShadow->IsEqual(*pShadow))
         return;
-    if (!UndoLog(this, UDOC_SHADOW))
+    if (!UndoLog<UDOC_SHADOW>(this))
         return;
     m_pShadow->Assign(*pShadow);
     CZarnSettings& cfg = ZarnSettings();

@@ -1,24 +1,16 @@
 // The document's add, copy, delete and cut operations, bounds and property
 // changes and shadow settings, with the real undo engine: the records each
 // writes and what undoing them gives back.
-#include "editor/editing/undo_engine.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/conpt_list.h"
-#include "editor/model/connector.h"
 #include "editor/model/fig_margins.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/shadow_effect.h"
-#include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
-#include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -44,36 +36,21 @@ int GrowingFit(CZarnDoc&, CFigure& fig, int nLeft, int, int, int)
 class CRefusingEngine : public CUndoEngine
 {
 public:
-    int Log(CZarnDoc& doc, int nKind, va_list args) override
+    int Log(CZarnDoc& doc, const CUndoRecordBase& rec) override
     {
-        if (nKind == m_nRefuse)
+        if (rec.m_nKind == m_nRefuse)
         {
             doc.m_nUndoCode = -2;
             return 0;
         }
-        return CUndoEngine::Log(doc, nKind, args);
+        return CUndoEngine::Log(doc, rec);
     }
     int m_nRefuse = -1;
 };
 
-class DocObjectsTest : public testing::Test
+class DocObjectsTest : public CUndoDocFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        doc->m_bConnectorJogs = FALSE;
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
-
     CFigure* NewFig(int l, int t, int r, int b)
     {
         auto* pFig = new CFigure(doc.get());
@@ -98,11 +75,6 @@ protected:
                 out.push_back(static_cast<CConnector*>(pObj));
         return out;
     }
-
-    CZarnSettings saved;
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 

@@ -1,18 +1,11 @@
 // Grouping, ungrouping and regrouping on a real document, and the undo
 // records of groups: each undo must bring back identifiers, membership, the
 // place in the group list and the selection.
-#include "editor/editing/undo_engine.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/group.h"
-#include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-
-#include <gtest/gtest.h>
+#include "editor/model/tests/test_objects.h"
 
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 namespace
@@ -46,47 +39,13 @@ std::vector<int> MemberIds(const CGroup& g)
     return ids;
 }
 
-std::vector<int> ObjIds(const CObjList& list)
-{
-    std::vector<int> ids;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        ids.push_back(list.GetNextObj(pos)->GetId());
-    return ids;
-}
-
-class GroupUndoTest : public testing::Test
+class GroupUndoTest : public CUndoDocFixture<CBeepShell>
 {
 protected:
-    void SetUp() override
-    {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
-
-    CFigure* Fig(int x)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_rcBounds.SetRect(x, 0, x + 50, 50);
-        pFig->SetId(doc->m_nNextId++);
-        doc->AppendFig(pFig);
-        return pFig;
-    }
+    CFigure* Fig(int x) { return AddFig(x, 0, x + 50, 50); }
     CConnector* Con(CFigure* pA, CFigure* pB)
     {
-        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
-        pCon->SetId(doc->m_nNextId++);
-        doc->AppendCon(pCon);
-        pCon->AttachEnd(1, pA, -1, pA->GetBounds().CenterPoint());
-        pCon->AttachEnd(2, pB, -1, pB->GetBounds().CenterPoint());
-        return pCon;
+        return AddCon(pA, pB, pA->GetBounds().CenterPoint(), pB->GetBounds().CenterPoint());
     }
     // Selects exactly these objects, with what belongs to them.
     void Select(std::initializer_list<CDiagramObject*> objs)
@@ -112,11 +71,6 @@ protected:
             ids.push_back(doc->m_pGroupList->GetNextGroup(pos)->GetId());
         return ids;
     }
-
-    CZarnSettings saved;
-    CBeepShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 
@@ -128,7 +82,7 @@ TEST_F(GroupUndoTest, GroupingStacksMembersBehindTheFrontmostAndUndoPutsThemBack
     doc->SetModifiedFlag(FALSE);
     CGroup* g = GroupOf({figs[2], figs[5], figs[9]});
 
-    EXPECT_EQ(ObjIds(*doc->m_pObjList), (std::vector<int>{1, 2, 4, 5, 7, 8, 9, 3, 6, 10}));
+    EXPECT_EQ(Ids(*doc->m_pObjList), (std::vector<int>{1, 2, 4, 5, 7, 8, 9, 3, 6, 10}));
     EXPECT_EQ(g->GetId(), 1);
     EXPECT_EQ(g->GetMemberCount(), 3);
     EXPECT_TRUE(g->IsSelected());
@@ -138,7 +92,7 @@ TEST_F(GroupUndoTest, GroupingStacksMembersBehindTheFrontmostAndUndoPutsThemBack
     EXPECT_EQ(doc->GetLastUndoStep(nullptr), UDMAC_GROUP);
 
     EXPECT_EQ(Undo(doc.get()), UDMAC_GROUP);
-    EXPECT_EQ(ObjIds(*doc->m_pObjList), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Ids(*doc->m_pObjList), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(doc->m_pGroupList->GetCount(), 0);
     for (CFigure* f : figs)
         EXPECT_FALSE(f->IsGrouped());
@@ -366,7 +320,7 @@ TEST_F(GroupUndoTest, ClipboardRecordCallsTheTestHookElseTheClipboard)
     int calls = 0;
     GetStandardUndoEngine().m_emptyOwnClipboard = [&calls] { ++calls; };
     UndoBeginStep(doc.get(), UDMAC_COPYOBJS);
-    UndoLog(doc.get(), UDOC_TOCLIPBD);
+    UndoLog<UDOC_TOCLIPBD>(doc.get());
     doc->UndoEndStep();
     EXPECT_EQ(Undo(doc.get()), UDMAC_COPYOBJS);
     EXPECT_EQ(calls, 1);
@@ -375,7 +329,7 @@ TEST_F(GroupUndoTest, ClipboardRecordCallsTheTestHookElseTheClipboard)
     // goes on and finishes.
     GetStandardUndoEngine().m_emptyOwnClipboard = nullptr;
     UndoBeginStep(doc.get(), UDMAC_COPYOBJS);
-    UndoLog(doc.get(), UDOC_TOCLIPBD);
+    UndoLog<UDOC_TOCLIPBD>(doc.get());
     doc->UndoEndStep();
     EXPECT_EQ(Undo(doc.get()), UDMAC_COPYOBJS);
 }

@@ -1,8 +1,6 @@
 // Undoing a Copy takes the program's own diagram off the clipboard, on a
 // real window system (run under xvfb-run).
-#include "editor/editing/undo_engine.h"
-#include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "platform/ui/clipboard.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +8,6 @@
 #include <wx/init.h>
 
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -42,31 +39,21 @@ void Put(UINT nFormat, const char* psz)
     ASSERT_TRUE(CloseClipboard());
 }
 
-class ClipboardUndoTest : public testing::Test
+class ClipboardUndoTest : public CUndoDocFixture<>
 {
 protected:
     void SetUp() override
     {
-        InstallStandardUndoEngine();
+        CUndoDocFixture<>::SetUp();
         GetStandardUndoEngine().m_emptyOwnClipboard = nullptr;
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
     }
     void UndoACopy()
     {
         UndoBeginStep(doc.get(), UDMAC_COPYOBJS);
-        UndoLog(doc.get(), UDOC_TOCLIPBD);
+        UndoLog<UDOC_TOCLIPBD>(doc.get());
         doc->UndoEndStep();
         ASSERT_EQ(Undo(doc.get()), UDMAC_COPYOBJS);
     }
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
 };
 } // namespace
 

@@ -1,33 +1,16 @@
-#include "editor/editing/undo_engine.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/group.h"
-#include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/test_objects.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
 {
-class UndoEngineTest : public testing::Test
+class UndoEngineTest : public CUndoEngineFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-    }
-    void TearDown() override
-    {
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
-
     // The same with a real figure, for replays that treat it as one.
     CFigure* AddRealFigureStep(CZarnDoc& doc)
     {
@@ -61,10 +44,6 @@ protected:
         doc.m_nUndoUsed = savedUsed;
         doc.m_nUndoAlloc = savedAlloc;
     }
-
-    CZarnSettings saved;
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
 };
 
 struct AnswerShell : CFakeShell
@@ -84,7 +63,7 @@ TEST_F(UndoEngineTest, StepWithOneFigureDimensionRecordHasTheDocumentedLayout)
     CTestObj fig(&doc, OBJKIND_FIGURE, 9);
     RECT rect{10, 20, 110, 220};
     EXPECT_EQ(UndoBeginStep(&doc, UDMAC_RESIZEFIG), 1);
-    EXPECT_EQ(UndoLog(&doc, UDOC_FIGDIM, &fig, &rect), 1);
+    EXPECT_EQ(UndoLog<UDOC_FIGDIM>(&doc, &fig, &rect), 1);
     EXPECT_EQ(doc.UndoEndStep(), 1);
 
     ASSERT_EQ(doc.m_nUndoUsed, 32);
@@ -112,7 +91,7 @@ TEST_F(UndoEngineTest, TheFiftyFirstStepDropsTheOldest)
     {
         CTestObj fig(&doc, OBJKIND_FIGURE, 100 + i);
         UndoBeginStep(&doc, UDMAC_CREATEFIG);
-        UndoLog(&doc, UDOC_FIGCREATE, &fig);
+        UndoLog<UDOC_FIGCREATE>(&doc, &fig);
         doc.UndoEndStep();
         EXPECT_EQ(doc.m_nUndoSteps, i < 50 ? i + 1 : 50);
     }
@@ -207,7 +186,7 @@ TEST_F(UndoEngineTest, UndoPutsStackingOrderAndGroupsBack)
         doc.AddFigWithNewId(figs.back());
     }
     UndoBeginStep(&doc, UDMAC_FRONT);
-    UndoLog(&doc, UDOC_OBJORDER, figs[0]);
+    UndoLog<UDOC_OBJORDER>(&doc, figs[0]);
     doc.m_pObjList->MoveToIndex(0, 2);
     doc.UndoEndStep();
     EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{2, 3, 1}));
@@ -385,9 +364,9 @@ TEST_F(UndoEngineTest, UndoingAScaleStepReturnsToTheSelectMode)
 {
     CZarnDoc doc;
     UndoBeginStep(&doc, UDMAC_SCALE);
-    UndoLog(&doc, UDOC_FIGMARGINS, 1);
+    UndoLog<UDOC_FIGMARGINS>(&doc, 1);
     doc.m_nFigMarginLeft = 30;
-    UndoLog(&doc, UDOC_DOCLINESPACING);
+    UndoLog<UDOC_DOCLINESPACING>(&doc);
     doc.m_lineSpacing.m_nMode = 3;
     doc.m_lineSpacing.m_fValue = 1.5f;
     doc.UndoEndStep();
@@ -409,7 +388,7 @@ TEST_F(UndoEngineTest, UndoLeavesAMoveSetBuiltFromTheSelection)
 
     UndoBeginStep(&doc, UDMAC_MOVEOBJS);
     CRect rect = fig->m_rcBounds;
-    ASSERT_EQ(UndoLog(&doc, UDOC_FIGDIM, fig, &rect), 1);
+    ASSERT_EQ(UndoLog<UDOC_FIGDIM>(&doc, fig, &rect), 1);
     fig->m_rcBounds.OffsetRect(40, 0);
     doc.UndoEndStep();
 
@@ -433,26 +412,16 @@ TEST(UndoTextsTest, MenuTextsOfStepCodes)
 
 namespace
 {
-int Measure(CZarnDoc& doc, int kind, ...)
+// Measures and writes the record; both give its size.
+std::pair<int, int> MeasureAndWrite(CZarnDoc& doc, const CUndoRecordBase& rec)
 {
-    va_list args;
-    va_start(args, kind);
-    int n = CUndoEngine::MeasureUndoRecord(doc, kind, args);
-    va_end(args);
-    return n;
-}
-
-int Write(CZarnDoc& doc, BYTE* buffer, int kind, ...)
-{
-    va_list args;
-    va_start(args, kind);
+    BYTE buffer[128];
     BYTE* pos = buffer;
     CUndoStream stream(&pos);
-    CUndoEngine::WriteUndoRecord(doc, stream, kind, args);
-    va_end(args);
+    CUndoEngine::WriteUndoRecord(doc, stream, rec);
     EXPECT_EQ(pos - buffer, stream.GetCount());
-    EXPECT_EQ(pos[-1], kind) << "every record ends with its kind";
-    return stream.GetCount();
+    EXPECT_EQ(pos[-1], rec.m_nKind) << "every record ends with its kind";
+    return {CUndoEngine::MeasureUndoRecord(doc, rec), stream.GetCount()};
 }
 } // namespace
 
@@ -461,47 +430,28 @@ TEST_F(UndoEngineTest, MeasuringAndWritingARecordGiveTheSameSize)
     CZarnDoc doc;
     CTestObj fig(&doc, OBJKIND_FIGURE, 4);
     RECT rect{1, 2, 3, 4};
-    BYTE buffer[128];
     struct Case
     {
         int kind, size;
+        std::pair<int, int> sizes;
     };
-    const Case cases[] = {{UDOC_FIGDIM, 21}, {UDOC_FIGCREATE, 5}, {UDOC_OBJORDER, 9}, {UDOC_VIEW, 17},
-                          {UDOC_FIGMARGINS, 21}, {UDOC_DOCLINESPACING, 9}, {UDOC_ENDSTEP, 5},
-                          {UDOC_BEGINSTEP, 6}, {UDOC_TOCLIPBD, 1}, {UDOC_GRPDELOBJ, 9}};
+    const Case cases[] = {
+        {UDOC_FIGDIM, 21, MeasureAndWrite(doc, CUndoRecord<UDOC_FIGDIM>{&fig, &rect})},
+        {UDOC_FIGCREATE, 5, MeasureAndWrite(doc, CUndoRecord<UDOC_FIGCREATE>{&fig})},
+        {UDOC_OBJORDER, 9, MeasureAndWrite(doc, CUndoRecord<UDOC_OBJORDER>{&fig})},
+        {UDOC_VIEW, 17, MeasureAndWrite(doc, CUndoRecord<UDOC_VIEW>{1, 2, 80.0})},
+        {UDOC_FIGMARGINS, 21, MeasureAndWrite(doc, CUndoRecord<UDOC_FIGMARGINS>{1})},
+        {UDOC_DOCLINESPACING, 9, MeasureAndWrite(doc, CUndoRecord<UDOC_DOCLINESPACING>{})},
+        {UDOC_ENDSTEP, 5, MeasureAndWrite(doc, CUndoRecord<UDOC_ENDSTEP>{1})},
+        {UDOC_BEGINSTEP, 6, MeasureAndWrite(doc, CUndoRecord<UDOC_BEGINSTEP>{3, 40})},
+        {UDOC_TOCLIPBD, 1, MeasureAndWrite(doc, CUndoRecord<UDOC_TOCLIPBD>{})},
+        {UDOC_GRPDELOBJ, 9, MeasureAndWrite(doc, CUndoRecord<UDOC_GRPDELOBJ>{&fig, &fig})},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(GetUndoRecordName(c.kind));
-        int measured = 0, written = 0;
-        switch (c.kind)
-        {
-        case UDOC_FIGDIM:
-            measured = Measure(doc, c.kind, &fig, &rect);
-            written = Write(doc, buffer, c.kind, &fig, &rect);
-            break;
-        case UDOC_VIEW:
-            measured = Measure(doc, c.kind, 1, 2, 80.0);
-            written = Write(doc, buffer, c.kind, 1, 2, 80.0);
-            break;
-        case UDOC_BEGINSTEP:
-            measured = Measure(doc, c.kind, 3, 40);
-            written = Write(doc, buffer, c.kind, 3, 40);
-            break;
-        case UDOC_GRPDELOBJ:
-            measured = Measure(doc, c.kind, &fig, &fig);
-            written = Write(doc, buffer, c.kind, &fig, &fig);
-            break;
-        case UDOC_ENDSTEP:
-        case UDOC_FIGMARGINS:
-            measured = Measure(doc, c.kind, 1);
-            written = Write(doc, buffer, c.kind, 1);
-            break;
-        default:
-            measured = Measure(doc, c.kind, &fig);
-            written = Write(doc, buffer, c.kind, &fig);
-        }
-        EXPECT_EQ(measured, c.size);
-        EXPECT_EQ(written, c.size);
+        EXPECT_EQ(c.sizes.first, c.size);
+        EXPECT_EQ(c.sizes.second, c.size);
     }
 }
 
@@ -511,10 +461,10 @@ TEST_F(UndoEngineTest, RecordsOfObjectsThatAreGoneRestoreNothing)
     CFigure* kept = AddFigureStep(doc);
     UndoBeginStep(&doc, UDMAC_DELOBJS);
     CTestObj ghost(&doc, OBJKIND_FIGURE, 77);
-    UndoLog(&doc, UDOC_FIGCREATE, &ghost);
-    UndoLog(&doc, UDOC_OBJORDER, &ghost);
-    UndoLog(&doc, UDOC_STPCREATE, &ghost);
-    UndoLog(&doc, UDOC_GRPCREATE, &ghost);
+    UndoLog<UDOC_FIGCREATE>(&doc, &ghost);
+    UndoLog<UDOC_OBJORDER>(&doc, &ghost);
+    UndoLog<UDOC_STPCREATE>(&doc, &ghost);
+    UndoLog<UDOC_GRPCREATE>(&doc, &ghost);
     doc.UndoEndStep();
     EXPECT_EQ(Undo(&doc), UDMAC_DELOBJS);
     EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{kept->GetId()}));

@@ -1,32 +1,22 @@
-#include "editor/editing/undo_engine.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
 #include "editor/model/styles_library.h"
-#include "editor/model/tests/fake_services.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace
 {
 using Boxes = std::vector<std::array<float, 4>>;
 
-class UndoMarginsTest : public testing::Test
+class UndoMarginsTest : public CUndoDocFixture<>
 {
 protected:
     void SetUp() override
     {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
+        CUndoDocFixture<>::SetUp();
         ASSERT_TRUE(doc->DeleteContents());
 
         CFigureSymbol box = CShapeBuilder("box r3")
@@ -48,12 +38,6 @@ protected:
         style->m_nWidth = 300;
         style->m_nHeight = 200;
     }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
     Boxes BoxesOf(int nSymbol)
     {
         Boxes v;
@@ -68,10 +52,6 @@ protected:
                 doc->m_nFigMarginBottom};
     }
 
-    CZarnSettings saved;
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
     int figSym = -1, styleSym = -1;
     CFigure* fig = nullptr;
     CFigStyle* style = nullptr;

@@ -1,64 +1,16 @@
-#include "editor/editing/undo_engine.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/con_style.h"
-#include "editor/model/connector.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
 #include "editor/model/shadow_effect.h"
-#include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
-#include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 namespace
 {
-class UndoObjectsTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        doc->m_bConnectorJogs = FALSE;
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
-
-    CFigure* AddFig(int l, int t, int r, int b)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AppendFig(pFig);
-        pFig->SetId(doc->m_nNextId++);
-        return pFig;
-    }
-    CConnector* AddCon(CFigure* pA, CFigure* pB)
-    {
-        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
-        doc->AppendCon(pCon);
-        pCon->SetId(doc->m_nNextId++);
-        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
-        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
-    }
-    CZarnSettings saved;
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
-};
+using UndoObjectsTest = CUndoDocFixture<>;
 
 CFigure* FigAt(CZarnDoc& doc, int nIndex)
 {
@@ -182,11 +134,11 @@ TEST_F(UndoObjectsTest, ChangedObjectsTakeTheirRecordedFieldsBack)
     pStaple->SetFigLabel(pA, 127, 255, pLabel, 127, 0, 0, 10);
 
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FIGPROPS), 1);
-    UndoLog(doc.get(), UDOC_FIGPROPS, pA);
-    UndoLog(doc.get(), UDOC_FIGTEXT, pA, -1);
-    UndoLog(doc.get(), UDOC_FIGDIM, pA, &pA->m_rcBounds);
-    UndoLog(doc.get(), UDOC_CONPROPS, pCon);
-    UndoLog(doc.get(), UDOC_STPMOD, pStaple);
+    UndoLog<UDOC_FIGPROPS>(doc.get(), pA);
+    UndoLog<UDOC_FIGTEXT>(doc.get(), pA, -1);
+    UndoLog<UDOC_FIGDIM>(doc.get(), pA, &pA->m_rcBounds);
+    UndoLog<UDOC_CONPROPS>(doc.get(), pCon);
+    UndoLog<UDOC_STPMOD>(doc.get(), pStaple);
     pA->m_attribs.m_crBorderColor = RGB(9, 9, 9);
     pA->m_attribs.m_font.SetFaceName("After");
     pA->SetTexts("changed", "");
@@ -240,10 +192,10 @@ TEST_F(UndoObjectsTest, StyleRecordsGiveTheStylesTheirAttributesSizesAndColoursB
     // What scaling and applying a colour scheme record before they change
     // the styles.
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SCALE), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_FSTYLECLRS), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_FSMOD, pBox), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSMOD, pLine), 1);
+    ASSERT_EQ(UndoLog<UDOC_FSTYLECLRS>(doc.get()), 1);
+    ASSERT_EQ(UndoLog<UDOC_CSTYLECLRS>(doc.get()), 1);
+    ASSERT_EQ(UndoLog<UDOC_FSMOD>(doc.get(), pBox), 1);
+    ASSERT_EQ(UndoLog<UDOC_CSMOD>(doc.get(), pLine), 1);
     doc->UndoEndStep();
     pBox->m_attribs.m_nBorderWidth = 6;
     pBox->m_attribs.m_crBorderColor = RGB(90, 90, 90);
@@ -297,9 +249,9 @@ TEST_F(UndoObjectsTest, ColourRecordsRestoreOnlyTheColours)
     pCon->m_attribs.m_nLineWidth = 1;
 
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_COLORSCHEME), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_FIGCOLORS, pA), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONCOLORS, pCon), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
+    ASSERT_EQ(UndoLog<UDOC_FIGCOLORS>(doc.get(), pA), 1);
+    ASSERT_EQ(UndoLog<UDOC_CONCOLORS>(doc.get(), pCon), 1);
+    ASSERT_EQ(UndoLog<UDOC_CSTYLECLRS>(doc.get()), 1);
     doc->UndoEndStep();
     pA->m_attribs.m_crBorderColor = pA->m_attribs.m_crTextColor = RGB(50, 50, 50);
     pA->m_attribs.m_fill.m_nFillType = 2;
@@ -339,7 +291,7 @@ TEST_F(UndoObjectsTest, ShadowSettingsComeBack)
     const CShadowEffect before = shadow;
 
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETSHADOWS), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_SHADOW), 1);
+    ASSERT_EQ(UndoLog<UDOC_SHADOW>(doc.get()), 1);
     doc->UndoEndStep();
     shadow.Scale(2.0f);
     shadow.m_crShadowColor = RGB(200, 0, 0);
@@ -353,7 +305,7 @@ TEST_F(UndoObjectsTest, StyleColourRecordClaimingTooManyStylesClearsTheHistory)
 {
     ASSERT_TRUE(doc->OnNewDocument());
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_COLORSCHEME), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CSTYLECLRS), 1);
+    ASSERT_EQ(UndoLog<UDOC_CSTYLECLRS>(doc.get()), 1);
     doc->UndoEndStep();
     // The count sits just before the kind byte, ahead of the trailer.
     BYTE* pCount = doc->m_pUndoWrite - kUndoTrailerBytes - 1 - 4;
@@ -384,7 +336,7 @@ TEST_F(UndoObjectsTest, FlippedConnectorAndItsLateralLabelFlipBack)
     // What flipping does: the ends swap and the label moves to the mirrored
     // place on the other side.
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FLIP), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONFLIP, pCon), 1);
+    ASSERT_EQ(UndoLog<UDOC_CONFLIP>(doc.get(), pCon), 1);
     pCon->SwapEnds();
     pStaple->m_nConPos = 255 - 40;
     pStaple->m_nLateralOffset = -30;
@@ -416,9 +368,9 @@ TEST_F(UndoObjectsTest, EndSymbolComesBackByNameAndAnUnnamedEndRestoresNothing)
     // What setting an end symbol records; the unnamed end writes the short
     // record, which must not be taken for a whole one.
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_SETCONENDSYMBOL), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONCOLORS, pCon), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONENDSYM, pCon, 2), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_CONENDSYM, pCon, 1), 1);
+    ASSERT_EQ(UndoLog<UDOC_CONCOLORS>(doc.get(), pCon), 1);
+    ASSERT_EQ(UndoLog<UDOC_CONENDSYM>(doc.get(), pCon, 2), 1);
+    ASSERT_EQ(UndoLog<UDOC_CONENDSYM>(doc.get(), pCon, 1), 1);
     pCon->m_attribs.m_nEnd1 = 0;
     pCon->m_attribs.m_nEnd2 = 2;
     pCon->m_attribs.m_crEnd2FillColor = RGB(255, 255, 255);

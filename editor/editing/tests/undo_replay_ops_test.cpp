@@ -1,79 +1,18 @@
 // Undo replays through the document's own operations: stacking order,
 // staple positions, texts by section, flipped connectors and end symbols;
 // and deleting a grouped object leaves its groups without a dangling member.
-#include "editor/editing/undo_engine.h"
-#include "editor/model/connector.h"
+#include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/end_symbols_library.h"
-#include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/group_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/tests/test_objects.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <vector>
 
 namespace
 {
-std::vector<int> Ids(const CObjList& list)
-{
-    std::vector<int> ids;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        ids.push_back(list.GetNextObj(pos)->GetId());
-    return ids;
-}
-
-class UndoReplayOpsTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        saved = ZarnSettings();
-        InstallStandardUndoEngine();
-        doc.reset(CZarnDoc::CreateObject());
-        ASSERT_NE(doc, nullptr);
-        doc->m_bConnectorJogs = FALSE;
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetUndoEngine(nullptr);
-        ZarnSettings() = saved;
-    }
-    CFigure* AddFig(int l, int t, int r, int b)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        doc->AppendFig(pFig);
-        pFig->SetId(doc->m_nNextId++);
-        return pFig;
-    }
-    CConnector* AddCon(CFigure* pA, CFigure* pB)
-    {
-        auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
-        doc->AppendCon(pCon);
-        pCon->SetId(doc->m_nNextId++);
-        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
-        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
-        return pCon;
-    }
-    CStaple* AddStaple()
-    {
-        auto* pStaple = new CStaple(doc.get());
-        doc->AppendStaple(pStaple);
-        pStaple->SetId(doc->m_nNextStpId++);
-        return pStaple;
-    }
-    CZarnSettings saved;
-    CFakeShell shell;
-    CScopedZarnServices services{ServicesWith(&shell)};
-    std::unique_ptr<CZarnDoc> doc;
-};
+using UndoReplayOpsTest = CUndoDocFixture<>;
 } // namespace
 
 TEST_F(UndoReplayOpsTest, StackingOrderMovesAndComesBack)
@@ -90,7 +29,7 @@ TEST_F(UndoReplayOpsTest, StackingOrderMovesAndComesBack)
 
     // Bring the second figure to the front the way the order commands do.
     ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_FRONT), 1);
-    ASSERT_EQ(UndoLog(doc.get(), UDOC_OBJORDER, static_cast<CDiagramObject*>(figs[1])), 1);
+    ASSERT_EQ(UndoLog<UDOC_OBJORDER>(doc.get(), figs[1]), 1);
     EXPECT_EQ(doc->MoveObjToZPos(2, 4, TRUE), figs[1]);
     doc->UndoEndStep();
     EXPECT_EQ(Ids(*doc->m_pObjList).back(), figs[1]->GetId());

@@ -92,9 +92,9 @@ public:
         calls.push_back("begin " + std::to_string(nCode));
         return 1;
     }
-    int Log(CZarnDoc&, int nKind, va_list) override
+    int Log(CZarnDoc&, const CUndoRecordBase& rec) override
     {
-        calls.push_back(std::string("log ") + GetUndoRecordName(nKind));
+        calls.push_back(std::string("log ") + GetUndoRecordName(rec.m_nKind));
         return logResult;
     }
     int EndStep(CZarnDoc&) override

@@ -419,7 +419,7 @@ namespace
 struct RefusingEngine : IUndoEngine
 {
     int BeginStep(CZarnDoc&, int nCode) override { return code = nCode, 1; }
-    int Log(CZarnDoc&, int, va_list) override { return 0; }
+    int Log(CZarnDoc&, const CUndoRecordBase&) override { return 0; }
     int EndStep(CZarnDoc&) override { return ++ended, 1; }
     int ContinueLastStep(CZarnDoc&, int) override { return 0; }
     int GetLastStepCode(CZarnDoc&, const BYTE*, int*) override { return 0; }

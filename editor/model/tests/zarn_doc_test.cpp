@@ -513,16 +513,16 @@ TEST_F(ZarnDocTest, UndoBracketWithoutEngineRecordsNothingAndLetsChangesGoOn)
 {
     CZarnDoc doc;
     EXPECT_EQ(UndoBeginStep(&doc, UDMAC_DELOBJS), 0);
-    EXPECT_EQ(UndoLog(&doc, UDOC_DELFIG, nullptr), 1);
+    EXPECT_EQ(UndoLog<UDOC_DELFIG>(&doc, nullptr, 0), 1);
     EXPECT_EQ(doc.UndoEndStep(), 1);
     EXPECT_EQ(Undo(&doc), 0);
     EXPECT_FALSE(doc.CanUndo());
-    EXPECT_EQ(UndoLog(nullptr, UDOC_DELFIG), 0);
+    EXPECT_EQ(UndoLog<UDOC_DELFIG>(nullptr, nullptr, 0), 0);
 
     CFakeUndoEngine engine;
     SetUndoEngine(&engine);
     UndoBeginStep(&doc, UDMAC_DELOBJS);
-    UndoLog(&doc, UDOC_DELFIG, nullptr);
+    UndoLog<UDOC_DELFIG>(&doc, nullptr, 0);
     doc.UndoEndStep();
     EXPECT_EQ(engine.calls, (std::vector<std::string>{"begin 4", "log UDOC_DELFIG", "end"}));
 }
