@@ -1,0 +1,1161 @@
+#include "editor/text/rich_text.h"
+
+#include "editor/text/font_entry.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct WordEntry
+{
+    const char* letters;
+    int kind;
+};
+
+const WordEntry kWords[] = {
+    {"line", RTF_LINE},         {"softline", RTF_SOFTLINE},     {"b", RTF_BOLD},
+    {"i", RTF_ITALIC},          {"ul", RTF_UNDERLINE},          {"f", RTF_FONT},
+    {"fs", RTF_FONTSIZE},       {"sect", RTF_SECT},             {"cf", RTF_COLOR},
+    {"red", RTF_RED},           {"green", RTF_GREEN},           {"blue", RTF_BLUE},
+    {"colortbl", RTF_COLORTBL}, {"fonttbl", RTF_FONTTBL},       {"sub", RTF_SUB},
+    {"super", RTF_SUPER},       {"nosupersub", RTF_NOSUPERSUB}, {"ql", RTF_QL},
+    {"qr", RTF_QR},             {"qc", RTF_QC},                 {"vertalt", RTF_VERTALT},
+    {"vertalb", RTF_VERTALB},   {"vertalc", RTF_VERTALC},
+};
+
+int LookupWord(const char* letters, int n)
+{
+    for (const WordEntry& w : kWords)
+        if ((int)std::strlen(w.letters) == n && std::memcmp(w.letters, letters, n) == 0)
+            return w.kind;
+    return RTF_UNKNOWN;
+}
+
+// The decimal value of a run of digits and minus signs: an optional leading
+// sign, then the digits up to the next non-digit. Kept far from overflow.
+int RunValue(const char* run, int n)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < n && run[i] == '-')
+    {
+        negative = true;
+        ++i;
+    }
+    long long v = 0;
+    for (; i < n && run[i] >= '0' && run[i] <= '9'; ++i)
+        if (v < 1000000000LL)
+            v = v * 10 + (run[i] - '0');
+    if (v > 1000000000LL)
+        v = 1000000000LL;
+    return (int)(negative ? -v : v);
+}
+
+void CopyFace(char* dst, const char* src)
+{
+    if (!src)
+        src = "";
+    const size_t n = strnlen(src, kRtfFaceSize - 1);
+    std::memmove(dst, src, n);
+    dst[n] = 0;
+}
+
+ABC g_charWidths[256];
+} // namespace
+
+int ReadRtfToken(const char* text, char& ch, int& param, int& len)
+{
+    ch = 0;
+    param = 0;
+    len = 0;
+    if (!text || !*text)
+        return RTF_END;
+    const char c = text[0];
+    if (c != '\\')
+    {
+        len = 1;
+        if (c == '{')
+            return RTF_GROUP_OPEN;
+        if (c == '}')
+            return RTF_GROUP_CLOSE;
+        ch = c;
+        return RTF_CHAR;
+    }
+    const char next = text[1];
+    if (next == '\\' || next == '{' || next == '}')
+    {
+        ch = next;
+        len = 2;
+        return RTF_CHAR;
+    }
+    int i = 1;
+    while (text[i] >= 'a' && text[i] <= 'z')
+        ++i;
+    const int letters = i - 1;
+    const int runStart = i;
+    while ((text[i] >= '0' && text[i] <= '9') || text[i] == '-')
+        ++i;
+    param = RunValue(text + runStart, i - runStart);
+    if (text[i] == ' ')
+        ++i;
+    len = i;
+    if (letters == 0)
+        return RTF_UNKNOWN;
+    return LookupWord(text + 1, letters);
+}
+
+int ReadRtfTokenAt(const char* text, int offset, char& ch)
+{
+    ch = 0;
+    if (!text || offset < 0 || offset >= (int)std::strlen(text))
+        return RTF_END;
+    int param = 0, len = 0;
+    return ReadRtfToken(text + offset, ch, param, len);
+}
+
+int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len)
+{
+    const int kind = ReadRtfToken(pos, ch, param, len);
+    if (kind != RTF_END)
+        pos += len;
+    return kind;
+}
+
+bool IsVisibleTokenKind(int kind)
+{
+    return kind == RTF_CHAR || kind == RTF_LINE || kind == RTF_SOFTLINE;
+}
+
+int PointSizeToUnits(int n)
+{
+    // The shift is done on 32 bits, so the high byte falls out and the sign
+    // of a negative height is kept by the wrap-around.
+    const int32_t shifted = (int32_t)((uint32_t)n << 8);
+    return shifted / 72;
+}
+
+int IsPrintableChar(int ch)
+{
+    return (unsigned char)ch >= 32 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// CTextFormat
+
+CTextFormat::CTextFormat()
+{
+    std::memset(&m_lf, 0, sizeof(m_lf));
+    Reset();
+}
+
+void CTextFormat::Reset()
+{
+    m_crColor = kRtfNoColor;
+    m_lf.lfHeight = 0;
+    m_wAlign = 0;
+    m_bSubscript = 0;
+    m_bSuperscript = 0;
+    m_bColorLock = 0;
+}
+
+void CTextFormat::SetFields(int bold, int italic, int underline, int subscript, int superscript,
+                            COLORREF color, int size, const char* face, int alignment)
+{
+    if (bold != -1)
+        m_lf.lfWeight = bold ? FW_BOLD : 0;
+    if (italic != -1)
+        m_lf.lfItalic = italic ? 1 : 0;
+    if (underline != -1)
+        m_lf.lfUnderline = underline ? 1 : 0;
+    if (subscript != -1)
+        m_bSubscript = subscript ? 1 : 0;
+    if (superscript != -1)
+        m_bSuperscript = superscript ? 1 : 0;
+    if (color != kRtfNoColor)
+        m_crColor = color;
+    if (size != 0)
+        m_lf.lfHeight = -size;
+    if (face)
+        CopyFace(m_lf.lfFaceName, face);
+    if (alignment != 0)
+        m_wAlign = (WORD)alignment;
+}
+
+void CTextFormat::InitFromText(const char* text)
+{
+    if (!text || !*text)
+        return;
+    GetTextAlignment(text, m_wAlign);
+    GetTextFinalFormat(text, *this);
+    COLORREF c = 0;
+    if (GetTextTableColor(text, c))
+        m_crColor = c;
+}
+
+int ReadTextAlignment(const char* text, WORD& align)
+{
+    align = 0;
+    if (!text)
+        return 0;
+    bool horz = false, vert = false;
+    const char* p = text;
+    char ch;
+    int param, len, kind;
+    while ((kind = ReadRtfTokenAdvance(p, ch, param, len)) != RTF_END)
+    {
+        WORD h = 0, v = 0;
+        switch (kind)
+        {
+        case RTF_QL: h = 4; break;
+        case RTF_QR: h = 1; break;
+        case RTF_QC: h = 2; break;
+        case RTF_VERTALT: v = 0x40; break;
+        case RTF_VERTALB: v = 0x10; break;
+        case RTF_VERTALC: v = 0x20; break;
+        default: break;
+        }
+        if (h && !horz)
+        {
+            align = (WORD)((align & ~kRtfAlignHorzMask) | h);
+            horz = true;
+        }
+        if (v && !vert)
+        {
+            align = (WORD)((align & ~kRtfAlignVertMask) | v);
+            vert = true;
+        }
+    }
+    return (horz || vert) ? 1 : 0;
+}
+
+int GetTextAlignment(const char* text, WORD& align)
+{
+    WORD found = 0;
+    if (!ReadTextAlignment(text, found))
+        return 0;
+    if (found & kRtfAlignHorzMask)
+        align = (WORD)((align & ~kRtfAlignHorzMask) | (found & kRtfAlignHorzMask));
+    if (found & kRtfAlignVertMask)
+        align = (WORD)((align & ~kRtfAlignVertMask) | (found & kRtfAlignVertMask));
+    return 1;
+}
+
+void GetTextFinalFormat(const char* text, CTextFormat& fmt)
+{
+    if (!text)
+        return;
+    CTextFormat start = fmt;
+    CRtfState state;
+    state.Start(&start);
+    state.m_lfBase = fmt.m_lf;
+    const char* p = text;
+    char ch;
+    int param, len, kind, pending;
+    while ((kind = ReadRtfTokenAdvance(p, ch, param, len)) != RTF_END)
+        state.ProcessToken(kind, ch, param, pending);
+    state.ApplyToLogFont(&fmt.m_lf);
+    char name[kRtfFaceSize];
+    if (GetFirstFontName(text, name) && name[0])
+        CopyFace(fmt.m_lf.lfFaceName, name);
+}
+
+int GetFirstFontName(const char* text, char name[kRtfFaceSize])
+{
+    name[0] = 0;
+    if (!text)
+        return 0;
+    bool seen = false;
+    int n = 0;
+    const char* p = text;
+    char ch;
+    int param, len, kind;
+    while ((kind = ReadRtfTokenAdvance(p, ch, param, len)) != RTF_END)
+    {
+        if (kind == RTF_FONT)
+        {
+            seen = true;
+            n = 0;
+            name[0] = 0;
+            continue;
+        }
+        if (!seen || kind != RTF_CHAR)
+            continue;
+        if (ch == ';')
+            return 1;
+        name[n++] = ch;
+        name[n] = 0;
+        if (n == kRtfFaceSize - 1)
+            return 1;
+    }
+    return 0;
+}
+
+int GetTextTableColor(const char* text, COLORREF& color)
+{
+    if (!text)
+        return 0;
+    int found = 0, r = 0, g = 0;
+    const char* p = text;
+    char ch;
+    int param, len, kind;
+    while ((kind = ReadRtfTokenAdvance(p, ch, param, len)) != RTF_END)
+    {
+        if (kind == RTF_RED)
+            r = param;
+        else if (kind == RTF_GREEN)
+            g = param;
+        else if (kind == RTF_BLUE)
+        {
+            color = RGB(r & 0xFF, g & 0xFF, param & 0xFF);
+            found = 1;
+            r = g = 0;
+        }
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+// Widths
+
+ABC* GetCharWidthTable()
+{
+    return g_charWidths;
+}
+
+int LoadCharWidths(CDC* dc, UINT first, UINT last, ABC* table)
+{
+    if (!dc || !table || last < first)
+        return 0;
+    if (dc->GetCharABCWidths(first, last, table))
+        return 1;
+    const UINT n = last - first + 1;
+    std::unique_ptr<int[]> widths(new int[n]);
+    if (!dc->GetCharWidth(first, last, widths.get()))
+        return 0;
+    for (UINT i = 0; i < n; ++i)
+        table[i] = {0, (UINT)std::max(0, widths[i]), 0};
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// CRtfState
+
+CRtfState::CRtfState() = default;
+
+CRtfState::~CRtfState() = default;
+
+void CRtfState::Start(const CTextFormat* base)
+{
+    m_nColorCount = 0;
+    m_nFontCount = 0;
+    m_nDepth = 0;
+    m_nDest = RTF_DEST_BODY;
+    m_bColorLock = 0;
+    m_nSubRealized = m_nSuperRealized = 0;
+    m_nBoldCur = m_nItalicCur = m_nUnderlineCur = 0;
+    m_nSubCur = m_nSuperCur = 0;
+    m_nSizeCur = 0;
+    m_szFaceCur[0] = 0;
+    m_nEntryLen = 0;
+    m_szEntryName[0] = 0;
+    m_nRed = m_nGreen = m_nBlue = 0;
+    InitDefaultLogFont(&m_lfBase);
+    m_wAlignCur = 0x44;
+    m_crColorCur = m_crRealized;
+    m_crRealized = kRtfNoColor;
+    if (base)
+    {
+        m_nSubRealized = m_nSubCur = base->m_bSubscript ? 1 : 0;
+        m_nSuperRealized = m_nSuperCur = base->m_bSuperscript ? 1 : 0;
+        m_wAlignCur = base->m_wAlign;
+        m_crRealized = m_crColorCur = base->m_crColor;
+        m_bColorLock = base->m_bColorLock;
+        if (base->m_lf.lfHeight != 0)
+        {
+            m_lfBase = base->m_lf;
+            m_lfBase.lfFaceName[kRtfFaceSize - 1] = 0;
+            m_nBoldCur = base->m_lf.lfWeight >= FW_BOLD ? 1 : 0;
+            m_nItalicCur = base->m_lf.lfItalic ? 1 : 0;
+            m_nUnderlineCur = base->m_lf.lfUnderline ? 1 : 0;
+            m_nSizeCur = std::abs((int)base->m_lf.lfHeight);
+            CopyFace(m_szFaceCur, base->m_lf.lfFaceName);
+        }
+    }
+    m_nOptions = 0;
+    CommitFormat();
+}
+
+void CRtfState::ClearChangeFlags()
+{
+    m_bBoldChanged = m_bItalicChanged = m_bUnderlineChanged = 0;
+    m_bColorChanged = m_bFaceChanged = m_bSizeChanged = 0;
+    m_bSubChanged = m_bSuperChanged = m_bAlignChanged = 0;
+}
+
+void CRtfState::CommitFormat()
+{
+    m_nBoldPrev = m_nBoldCur;
+    m_nItalicPrev = m_nItalicCur;
+    m_nUnderlinePrev = m_nUnderlineCur;
+    m_crColorPrev = m_crColorCur;
+    std::memcpy(m_szFacePrev, m_szFaceCur, kRtfFaceSize);
+    m_nSizePrev = m_nSizeCur;
+    m_nSubPrev = m_nSubCur;
+    m_nSuperPrev = m_nSuperCur;
+    m_wAlignPrev = m_wAlignCur;
+    ClearChangeFlags();
+}
+
+bool CRtfState::HasPendingChanges() const
+{
+    return m_bBoldChanged || m_bItalicChanged || m_bUnderlineChanged || m_bColorChanged ||
+           m_bFaceChanged || m_bSizeChanged || m_bSubChanged || m_bSuperChanged || m_bAlignChanged;
+}
+
+bool CRtfState::HasFormatChanged() const
+{
+    return m_nBoldPrev != m_nBoldCur || m_nItalicPrev != m_nItalicCur ||
+           m_nUnderlinePrev != m_nUnderlineCur || m_crColorPrev != m_crColorCur ||
+           std::strcmp(m_szFacePrev, m_szFaceCur) != 0 || m_nSizePrev != m_nSizeCur ||
+           m_nSubPrev != m_nSubCur || m_nSuperPrev != m_nSuperCur || m_wAlignPrev != m_wAlignCur;
+}
+
+void CRtfState::CopyFormat(const CRtfState& o)
+{
+    m_nBoldPrev = o.m_nBoldPrev;
+    m_nItalicPrev = o.m_nItalicPrev;
+    m_nUnderlinePrev = o.m_nUnderlinePrev;
+    m_crColorPrev = o.m_crColorPrev;
+    std::memcpy(m_szFacePrev, o.m_szFacePrev, kRtfFaceSize);
+    m_nSizePrev = o.m_nSizePrev;
+    m_nSubPrev = o.m_nSubPrev;
+    m_nSuperPrev = o.m_nSuperPrev;
+    m_wAlignPrev = o.m_wAlignPrev;
+    m_bColorLock = o.m_bColorLock;
+}
+
+void CRtfState::SwapCurPrevFormat()
+{
+    std::swap(m_nBoldPrev, m_nBoldCur);
+    std::swap(m_nItalicPrev, m_nItalicCur);
+    std::swap(m_nUnderlinePrev, m_nUnderlineCur);
+    std::swap(m_crColorPrev, m_crColorCur);
+    std::swap(m_szFacePrev, m_szFaceCur);
+    std::swap(m_nSizePrev, m_nSizeCur);
+    std::swap(m_nSubPrev, m_nSubCur);
+    std::swap(m_nSuperPrev, m_nSuperCur);
+    std::swap(m_wAlignPrev, m_wAlignCur);
+}
+
+bool CRtfState::IsSameFormat(const CRtfState& o) const
+{
+    return m_nSubPrev == o.m_nSubPrev && m_nSuperPrev == o.m_nSuperPrev &&
+           m_nBoldPrev == o.m_nBoldPrev && m_nItalicPrev == o.m_nItalicPrev &&
+           m_nUnderlinePrev == o.m_nUnderlinePrev && m_crColorPrev == o.m_crColorPrev &&
+           m_nSizePrev == o.m_nSizePrev && m_wAlignPrev == o.m_wAlignPrev &&
+           std::strcmp(m_szFacePrev, o.m_szFacePrev) == 0;
+}
+
+void CRtfState::SetFormatFields(int bold, int italic, int underline, int subscript,
+                                int superscript, COLORREF color, int size, const char* face,
+                                int alignment)
+{
+    if (bold != -1)
+        m_nBoldPrev = bold ? 1 : 0;
+    if (italic != -1)
+        m_nItalicPrev = italic ? 1 : 0;
+    if (underline != -1)
+        m_nUnderlinePrev = underline ? 1 : 0;
+    // The scripts go to the realised values and, so that a state used as a
+    // format request carries them, to the committed values too.
+    if (subscript != -1)
+        m_nSubRealized = m_nSubPrev = subscript ? 1 : 0;
+    if (superscript != -1)
+        m_nSuperRealized = m_nSuperPrev = superscript ? 1 : 0;
+    if (color != kRtfNoColor)
+        m_crColorPrev = color;
+    if (size != 0)
+        m_nSizePrev = size;
+    if (face)
+        CopyFace(m_szFacePrev, face);
+    if (alignment != 0)
+        m_wAlignPrev = (WORD)alignment;
+}
+
+int CRtfState::AddColor(COLORREF color)
+{
+    for (int i = 0; i < m_nColorCount; ++i)
+        if (m_aColors[i] == color)
+            return i;
+    if (m_nColorCount >= kRtfMaxTableEntries)
+        return -1;
+    m_aColors[m_nColorCount] = color;
+    return m_nColorCount++;
+}
+
+int CRtfState::AddFontName(const char* name)
+{
+    char face[kRtfFaceSize];
+    CopyFace(face, name);
+    for (int i = 0; i < m_nFontCount; ++i)
+        if (std::strcmp(m_aFontNames[i], face) == 0)
+            return i;
+    if (m_nFontCount >= kRtfMaxTableEntries)
+        return -1;
+    std::memcpy(m_aFontNames[m_nFontCount], face, kRtfFaceSize);
+    return m_nFontCount++;
+}
+
+void CRtfState::RemoveColorAt(int index)
+{
+    if (index < 0 || index >= m_nColorCount)
+        return;
+    for (int i = index; i + 1 < m_nColorCount; ++i)
+        m_aColors[i] = m_aColors[i + 1];
+    --m_nColorCount;
+}
+
+void CRtfState::RemoveFontAt(int index)
+{
+    if (index < 0 || index >= m_nFontCount)
+        return;
+    for (int i = index; i + 1 < m_nFontCount; ++i)
+        std::memcpy(m_aFontNames[i], m_aFontNames[i + 1], kRtfFaceSize);
+    --m_nFontCount;
+}
+
+void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* redundant)
+{
+    pending = 0;
+    if (redundant)
+        *redundant = 0;
+
+    // Destinations.
+    switch (kind)
+    {
+    case RTF_FONT:
+        if (m_nDest == RTF_DEST_GROUP)
+            m_nDest = RTF_DEST_FONTENTRY;
+        break;
+    case RTF_COLORTBL: m_nDest = RTF_DEST_COLORTBL; break;
+    case RTF_FONTTBL: m_nDest = RTF_DEST_FONTTBL; break;
+    case RTF_GROUP_OPEN:
+        if (m_nDepth < kRtfMaxGroupDepth)
+        {
+            m_aDestStack[m_nDepth++] = m_nDest;
+            m_nDest = RTF_DEST_GROUP;
+        }
+        break;
+    case RTF_GROUP_CLOSE:
+        if (m_nDepth > 0)
+            m_nDest = m_aDestStack[--m_nDepth];
+        break;
+    default: break;
+    }
+
+    if (m_nDest == RTF_DEST_COLORTBL)
+    {
+        if (kind == RTF_RED)
+            m_nRed = param;
+        else if (kind == RTF_GREEN)
+            m_nGreen = param;
+        else if (kind == RTF_BLUE)
+        {
+            m_nBlue = param;
+            if (!(m_nOptions & kRtfOptNoTables) && m_nColorCount < kRtfMaxTableEntries)
+                m_aColors[m_nColorCount++] = RGB(m_nRed & 0xFF, m_nGreen & 0xFF, m_nBlue & 0xFF);
+        }
+        return;
+    }
+    if (m_nDest == RTF_DEST_FONTENTRY)
+    {
+        if (kind == RTF_FONT)
+        {
+            m_nEntryLen = 0;
+            m_szEntryName[0] = 0;
+        }
+        else if (kind == RTF_CHAR)
+        {
+            if (ch == ';' && !(m_nOptions & kRtfOptNoTables))
+            {
+                if (m_nFontCount < kRtfMaxTableEntries)
+                    CopyFace(m_aFontNames[m_nFontCount++], m_szEntryName);
+                m_nEntryLen = 0;
+                m_szEntryName[0] = 0;
+            }
+            else if (m_nEntryLen < kRtfFaceSize - 1)
+            {
+                // A longer face is cut at 31 characters.
+                m_szEntryName[m_nEntryLen++] = ch;
+                m_szEntryName[m_nEntryLen] = 0;
+            }
+        }
+        return;
+    }
+    if (m_nDest != RTF_DEST_BODY)
+        return;
+
+    int red = 0;
+    auto setFlag = [&red](int& cur, int& changed, int value) {
+        if (cur == value)
+            red = 1;
+        else
+        {
+            cur = value;
+            changed = 1;
+        }
+    };
+    switch (kind)
+    {
+    case RTF_BOLD: setFlag(m_nBoldCur, m_bBoldChanged, param ? 1 : 0); break;
+    case RTF_ITALIC: setFlag(m_nItalicCur, m_bItalicChanged, param ? 1 : 0); break;
+    case RTF_UNDERLINE: setFlag(m_nUnderlineCur, m_bUnderlineChanged, param ? 1 : 0); break;
+    case RTF_FONT:
+    {
+        if (m_nFontCount == 0)
+            break;
+        const int idx = (param < 0 || param >= m_nFontCount) ? 0 : param;
+        CopyFace(m_lfBase.lfFaceName, m_aFontNames[idx]);
+        if (std::strcmp(m_szFaceCur, m_aFontNames[idx]) == 0)
+            red = 1;
+        else
+        {
+            CopyFace(m_szFaceCur, m_aFontNames[idx]);
+            m_bFaceChanged = 1;
+        }
+        break;
+    }
+    case RTF_FONTSIZE: setFlag(m_nSizeCur, m_bSizeChanged, param / 2); break;
+    case RTF_COLOR:
+    {
+        if (m_bColorLock || m_nColorCount == 0)
+            break;
+        const int idx = (param < 0 || param >= m_nColorCount) ? 0 : param;
+        if (m_crColorCur == m_aColors[idx])
+            red = 1;
+        else
+        {
+            m_crColorCur = m_aColors[idx];
+            m_bColorChanged = 1;
+        }
+        break;
+    }
+    case RTF_SUB:
+    case RTF_SUPER:
+    case RTF_NOSUPERSUB:
+    {
+        const int sub = kind == RTF_SUB ? 1 : 0;
+        const int super = kind == RTF_SUPER ? 1 : 0;
+        bool changed = false;
+        if (m_nSubCur != sub)
+        {
+            m_nSubCur = sub;
+            m_bSubChanged = 1;
+            changed = true;
+        }
+        if (m_nSuperCur != super)
+        {
+            m_nSuperCur = super;
+            m_bSuperChanged = 1;
+            changed = true;
+        }
+        red = changed ? 0 : 1;
+        break;
+    }
+    case RTF_QL:
+    case RTF_QR:
+    case RTF_QC:
+    case RTF_VERTALT:
+    case RTF_VERTALB:
+    case RTF_VERTALC:
+    {
+        WORD a = m_wAlignCur;
+        switch (kind)
+        {
+        case RTF_QL: a = (WORD)((a & ~kRtfAlignHorzMask) | 4); break;
+        case RTF_QR: a = (WORD)((a & ~kRtfAlignHorzMask) | 1); break;
+        case RTF_QC: a = (WORD)((a & ~kRtfAlignHorzMask) | 2); break;
+        case RTF_VERTALT: a = (WORD)((a & ~kRtfAlignVertMask) | 0x40); break;
+        case RTF_VERTALB: a = (WORD)((a & ~kRtfAlignVertMask) | 0x10); break;
+        default: a = (WORD)((a & ~kRtfAlignVertMask) | 0x20); break;
+        }
+        if (a == m_wAlignCur)
+            red = 1;
+        else
+        {
+            m_wAlignCur = a;
+            m_bAlignChanged = 1;
+        }
+        break;
+    }
+    default: break;
+    }
+    pending = HasPendingChanges() ? 1 : 0;
+    if (redundant)
+        *redundant = red;
+}
+
+int CRtfState::ApplyToLogFont(LOGFONT* lf)
+{
+    if (!lf)
+        return 0;
+    int differed = 0;
+    auto put = [&differed](auto& field, auto value) {
+        if (field != value)
+        {
+            field = value;
+            differed = 1;
+        }
+    };
+    if (m_bBoldChanged)
+    {
+        put(lf->lfWeight, (LONG)(m_nBoldCur ? FW_BOLD : 0));
+        m_bBoldChanged = 0;
+    }
+    if (m_bItalicChanged)
+    {
+        put(lf->lfItalic, (BYTE)(m_nItalicCur ? 1 : 0));
+        m_bItalicChanged = 0;
+    }
+    if (m_bUnderlineChanged)
+    {
+        put(lf->lfUnderline, (BYTE)(m_nUnderlineCur ? 1 : 0));
+        m_bUnderlineChanged = 0;
+    }
+    if (m_bColorChanged)
+    {
+        put(m_crRealized, m_crColorCur);
+        m_bColorChanged = 0;
+    }
+    if (m_bSizeChanged || m_bSubChanged || m_bSuperChanged)
+    {
+        LONG height = -m_nSizeCur;
+        if (m_nSubCur || m_nSuperCur)
+            height = -(m_nSizeCur * 6 / 10);
+        put(lf->lfHeight, height);
+        put(m_nSubRealized, m_nSubCur);
+        put(m_nSuperRealized, m_nSuperCur);
+        m_bSizeChanged = m_bSubChanged = m_bSuperChanged = 0;
+    }
+    if (m_bFaceChanged)
+    {
+        if (std::strncmp(lf->lfFaceName, m_szFaceCur, kRtfFaceSize) != 0)
+        {
+            CopyFace(lf->lfFaceName, m_szFaceCur);
+            differed = 1;
+        }
+        m_bFaceChanged = 0;
+    }
+    return differed;
+}
+
+void CRtfState::AttachDC(CDC* dc, const CTextFormat* format)
+{
+    m_bSaveFont = 1;
+    if (format)
+    {
+        m_lfBase = format->m_lf;
+        m_lfBase.lfFaceName[kRtfFaceSize - 1] = 0;
+    }
+    m_pDC = dc;
+}
+
+void CRtfState::SelectCurrentFont(int force)
+{
+    const int changed = ApplyToLogFont(&m_lfBase);
+    if (!m_pDC || (!changed && !force))
+        return;
+    m_lfWork = m_lfBase;
+    m_lfWork.lfHeight = PointSizeToUnits(m_lfBase.lfHeight);
+    if (m_sizeWindowExt.cy != 0 && m_sizeViewportExt.cy != 0)
+        m_lfWork.lfHeight = MulDiv(m_lfWork.lfHeight, m_sizeViewportExt.cy, m_sizeWindowExt.cy);
+    auto font = std::make_unique<CFont>();
+    if (font->CreateFontIndirect(&m_lfWork))
+    {
+        CFont* old = m_pDC->SelectObject(font.get());
+        if (m_bSaveFont)
+        {
+            m_pOldFont = old;
+            m_bSaveFont = 0;
+        }
+        m_pFont = std::move(font);
+    }
+    if (m_crRealized != kRtfNoColor)
+        m_pDC->SetTextColor(m_crRealized);
+    LoadCharWidths(m_pDC, 0, 255, GetCharWidthTable());
+    CommitFormat();
+}
+
+void CRtfState::End()
+{
+    if (m_pDC && !m_bSaveFont && m_pOldFont)
+        m_pDC->SelectObject(m_pOldFont);
+    m_pOldFont = nullptr;
+    m_bSaveFont = 1;
+    m_pFont.reset();
+    m_pDC = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Scanning
+
+int ScanRtfFormat(const char* text, int start, int end, const CTextFormat* base, CRtfState* state)
+{
+    if (!text || !state || !base)
+        return 0;
+    if (start > end)
+        start = end;
+    if (start < 0 || end < 0 || end > (int)std::strlen(text))
+        return 0;
+    state->Start(base);
+    bool committed = start == 0;
+    int offset = 0;
+    char ch;
+    int param, len, pending;
+    for (;;)
+    {
+        if (!committed && offset >= start)
+        {
+            state->CommitFormat();
+            committed = true;
+        }
+        if (offset >= end)
+            break;
+        const int kind = ReadRtfToken(text + offset, ch, param, len);
+        if (kind == RTF_END)
+            break;
+        state->ProcessToken(kind, ch, param, pending);
+        offset += len;
+    }
+    if (!committed)
+        state->CommitFormat();
+    return 1;
+}
+
+int ScanFormatRange(const char* text, int from, int to, const CTextFormat* base, CRtfState* state,
+                    int inclusive)
+{
+    const int start = CharIndexToOffset(text, from, inclusive ? 1 : 0);
+    const int end = CharIndexToOffset(text, to, inclusive ? 0 : 1);
+    if (start < 0 || end < 0)
+        return 0;
+    return ScanRtfFormat(text, start, end, base, state);
+}
+
+int GetFormatAtCharPos(const char* text, int pos, const CTextFormat* base, CRtfState* state,
+                       int flag)
+{
+    if (!ScanFormatRange(text, 0, pos, base, state, flag == 0 ? 1 : 0))
+        return 0;
+    state->SwapCurPrevFormat();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Positions and lines
+
+namespace
+{
+// Walks the tokens of a text with a position-only reader. The callback gets
+// the kind, the token's offset and length, and whether it is a visible body
+// token; returning false stops the walk. Returns the offset reached.
+template <typename F> int WalkTokens(const char* text, F&& f)
+{
+    if (!text)
+        return 0;
+    CRtfState state;
+    state.Start(nullptr);
+    state.m_nOptions |= kRtfOptNoTables;
+    int offset = 0;
+    char ch;
+    int param, len, pending;
+    for (;;)
+    {
+        const int kind = ReadRtfToken(text + offset, ch, param, len);
+        if (kind == RTF_END)
+            break;
+        state.ProcessToken(kind, ch, param, pending);
+        const bool visible = state.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind);
+        if (!f(kind, offset, len, visible))
+            break;
+        offset += len;
+    }
+    return offset;
+}
+} // namespace
+
+int CountTextChars(const char* text)
+{
+    int n = 0;
+    WalkTokens(text, [&](int, int, int, bool visible) {
+        n += visible ? 1 : 0;
+        return true;
+    });
+    return n;
+}
+
+int CharIndexToOffset(const char* text, int pos, int beforeWords)
+{
+    if (!text || pos < 0)
+        return -1;
+    int lastEnd = std::max(0, GetLeadingGroupsLength(text));
+    int count = 0, result = -1;
+    const int end = WalkTokens(text, [&](int, int offset, int len, bool visible) {
+        if (!visible)
+            return true;
+        if (count == pos)
+        {
+            result = beforeWords ? std::min(lastEnd, offset) : offset;
+            return false;
+        }
+        ++count;
+        lastEnd = offset + len;
+        return true;
+    });
+    if (result >= 0)
+        return result;
+    if (count == pos)
+        return beforeWords ? std::min(lastEnd, end) : end;
+    return -1;
+}
+
+int OffsetToCharIndex(const char* text, int offset)
+{
+    if (offset == 0)
+        return 0;
+    if (!text || offset < 0)
+        return -1;
+    const int length = (int)std::strlen(text);
+    if (offset > length)
+        return -1;
+    int count = 0, result = -1;
+    WalkTokens(text, [&](int, int at, int, bool visible) {
+        if (at > offset)
+            return false;
+        if (at == offset && visible)
+        {
+            result = count;
+            return false;
+        }
+        count += visible ? 1 : 0;
+        return true;
+    });
+    if (result >= 0)
+        return result;
+    return offset == length ? count : -1;
+}
+
+int GetRtfCharAt(const char* text, int pos, char& ch)
+{
+    ch = 0;
+    const int offset = CharIndexToOffset(text, pos, 0);
+    if (offset < 0)
+        return RTF_END;
+    return ReadRtfTokenAt(text, offset, ch);
+}
+
+int CountTextLines(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    int breaks = 0;
+    WalkTokens(text, [&](int kind, int, int, bool visible) {
+        if (visible && (kind == RTF_LINE || kind == RTF_SOFTLINE))
+            ++breaks;
+        return true;
+    });
+    return breaks + 1;
+}
+
+int GetLeadingGroupsLength(const char* text)
+{
+    if (!text || text[0] != '{')
+        return 0;
+    int offset = 0;
+    while (text[offset] == '{')
+    {
+        int depth = 0;
+        char ch;
+        int param, len;
+        do
+        {
+            const int kind = ReadRtfToken(text + offset, ch, param, len);
+            if (kind == RTF_END)
+                return -1;
+            if (kind == RTF_GROUP_OPEN)
+                ++depth;
+            else if (kind == RTF_GROUP_CLOSE)
+                --depth;
+            offset += len;
+        } while (depth > 0);
+    }
+    return offset;
+}
+
+int GetLineStartOffset(const char* text, int line, int fromStart)
+{
+    if (!text || line < 0)
+        return -1;
+    if (line == 0)
+        return fromStart ? 0 : std::max(0, GetLeadingGroupsLength(text));
+    int breaks = 0, result = -1;
+    WalkTokens(text, [&](int kind, int offset, int len, bool visible) {
+        if (visible && (kind == RTF_LINE || kind == RTF_SOFTLINE) && ++breaks == line)
+        {
+            result = offset + len;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+int GetLineOffsets(const char* text, int line, int& start, int& end)
+{
+    start = GetLineStartOffset(text, line, 1);
+    if (start < 0)
+    {
+        end = -1;
+        return 0;
+    }
+    end = -1;
+    const int stop = WalkTokens(text + start, [&](int kind, int offset, int, bool visible) {
+        if (visible && (kind == RTF_LINE || kind == RTF_SOFTLINE))
+        {
+            end = start + offset;
+            return false;
+        }
+        return true;
+    });
+    if (end < 0)
+        end = start + stop;
+    return 1;
+}
+
+namespace
+{
+// The visible tokens of a text with their offsets, in one pass.
+struct VisibleToken
+{
+    int offset;
+    int kind;
+};
+
+void CollectVisible(const char* text, std::vector<VisibleToken>& out)
+{
+    out.clear();
+    WalkTokens(text, [&](int kind, int offset, int, bool visible) {
+        if (visible)
+            out.push_back({offset, kind});
+        return true;
+    });
+}
+} // namespace
+
+int GetLineCharRange(const char* text, int line, int& first, int& last)
+{
+    int start = 0, end = 0;
+    if (!GetLineOffsets(text, line, start, end))
+        return 0;
+    std::vector<VisibleToken> tokens;
+    CollectVisible(text, tokens);
+    const int count = (int)tokens.size();
+    first = count;
+    for (int i = 0; i < count; ++i)
+        if (tokens[i].offset >= start)
+        {
+            first = i;
+            break;
+        }
+    last = count;
+    if (end < (int)std::strlen(text))
+    {
+        last = 0;
+        for (int i = 0; i < count && tokens[i].offset <= end; ++i)
+            last = i;
+    }
+    return 1;
+}
+
+int LineToCharPos(const char* text, int line)
+{
+    const int start = GetLineStartOffset(text, line, 0);
+    if (start < 0)
+        return -1;
+    int count = 0, result = -1;
+    WalkTokens(text, [&](int, int offset, int, bool visible) {
+        if (!visible)
+            return true;
+        if (offset >= start)
+        {
+            result = count;
+            return false;
+        }
+        ++count;
+        return true;
+    });
+    return result >= 0 ? result : count;
+}
+
+int GetLineEndCharPos(const char* text, int line)
+{
+    if (!text || line < 0)
+        return -1;
+    const int lines = std::max(1, CountTextLines(text));
+    if (line >= lines)
+        return -1;
+    if (line == lines - 1)
+        return CountTextChars(text);
+    return LineToCharPos(text, line + 1) - 1;
+}
+
+int CharPosToLine(const char* text, int pos)
+{
+    if (!text || pos < 0)
+        return 0;
+    int count = 0, breaks = 0;
+    bool reached = false;
+    WalkTokens(text, [&](int kind, int, int, bool visible) {
+        if (!visible)
+            return true;
+        if (count == pos)
+        {
+            reached = true;
+            return false;
+        }
+        ++count;
+        if (kind == RTF_LINE || kind == RTF_SOFTLINE)
+            ++breaks;
+        return true;
+    });
+    if (!reached && count != pos)
+        return 0;
+    return breaks;
+}
+
+bool IsLongText(const char* text)
+{
+    if (!text || !*text)
+        return false;
+    std::vector<int> lineChars(1, 0);
+    WalkTokens(text, [&](int kind, int, int, bool visible) {
+        if (!visible)
+            return true;
+        if (kind == RTF_LINE || kind == RTF_SOFTLINE)
+            lineChars.push_back(0);
+        else
+            ++lineChars.back();
+        return lineChars.size() < 3;
+    });
+    if (lineChars.size() >= 3)
+        return true;
+    if (lineChars.size() == 1)
+        return lineChars[0] >= 32;
+    return lineChars[0] >= 19 || lineChars[1] >= 19;
+}
