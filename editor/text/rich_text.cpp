@@ -862,31 +862,14 @@ int GetFormatAtCharPos(const char* text, int pos, const CTextFormat* base, CRtfS
 
 namespace
 {
-// Walks the tokens of a text with a position-only reader. The callback gets
-// the kind, the token's offset and length, and whether it is a visible body
-// token; returning false stops the walk. Returns the offset reached.
+// The reader's walk: the kind, the token's offset and length, and whether it
+// is a visible body token; returning false stops the walk. Returns the offset
+// reached.
 template <typename F> int WalkTokens(const char* text, F&& f)
 {
-    if (!text)
-        return 0;
-    CRtfState state;
-    state.Start(nullptr);
-    state.m_nOptions |= kRtfOptNoTables;
-    int offset = 0;
-    char ch;
-    int param, len, pending;
-    for (;;)
-    {
-        const int kind = ReadRtfToken(text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
-        state.ProcessToken(kind, ch, param, pending);
-        const bool visible = state.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind);
-        if (!f(kind, offset, len, visible))
-            break;
-        offset += len;
-    }
-    return offset;
+    return WalkRtfTokens(text, [&](const CRtfToken& t) {
+        return f(t.kind, t.offset, t.len, t.IsVisible());
+    });
 }
 } // namespace
 

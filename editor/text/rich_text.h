@@ -5,7 +5,8 @@
 // realises fonts on a device context (CRtfState), and the model of character
 // positions and lines that every other text operation stands on. Positions
 // count the visible tokens of the body (characters, hard and soft line
-// breaks); tables, control words and braces occupy none.
+// breaks); tables, control words and braces occupy none. Every pass over the
+// tokens of a text that needs no format goes through one walk, WalkRtfTokens.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -231,6 +232,48 @@ public:
     LOGFONT m_lfWork = {};
     CDC* m_pDC = nullptr;
 };
+
+// One token of a text as the token walk reads it: where it is, what it is,
+// and the destination the reader is in after it.
+struct CRtfToken
+{
+    int offset;
+    int len;
+    int kind;
+    int param;
+    char ch;
+    int dest;
+    // A visible body token: a character or a line break that takes a position.
+    bool IsVisible() const { return dest == RTF_DEST_BODY && IsVisibleTokenKind(kind); }
+};
+
+// The one token walk over a text: reads each token and follows the
+// destinations with a position-only reader (tables are not collected), then
+// hands the token to visit; visit returns false to stop. Returns the offset
+// reached: the text's length, or the offset of the token that stopped the
+// walk. A null text has no tokens.
+template <typename F> int WalkRtfTokens(const char* text, F&& visit)
+{
+    if (!text)
+        return 0;
+    CRtfState state;
+    state.Start(nullptr);
+    state.m_nOptions |= kRtfOptNoTables;
+    int offset = 0;
+    char ch;
+    int param, len, pending;
+    for (;;)
+    {
+        const int kind = ReadRtfToken(text + offset, ch, param, len);
+        if (kind == RTF_END)
+            break;
+        state.ProcessToken(kind, ch, param, pending);
+        if (!visit(CRtfToken{offset, len, kind, param, ch, state.m_nDest}))
+            break;
+        offset += len;
+    }
+    return offset;
+}
 
 // Scanning formats. After ScanRtfFormat the committed values are the format
 // at the start offset, the current values the format at the end offset and

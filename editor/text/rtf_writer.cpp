@@ -14,36 +14,15 @@ bool IsControlWord(const char* text, int offset, int kind)
 
 // A token of a text as it was read, with the destination the reader was in
 // after it.
-struct Token
-{
-    int offset;
-    int len;
-    int kind;
-    int param;
-    char ch;
-    int dest;
-};
+using Token = CRtfToken;
 
 std::vector<Token> Tokenize(const char* text)
 {
     std::vector<Token> out;
-    if (!text)
-        return out;
-    CRtfState state;
-    state.Start(nullptr);
-    state.m_nOptions |= kRtfOptNoTables;
-    int offset = 0;
-    char ch;
-    int param, len, pending;
-    for (;;)
-    {
-        const int kind = ReadRtfToken(text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
-        state.ProcessToken(kind, ch, param, pending);
-        out.push_back({offset, len, kind, param, ch, state.m_nDest});
-        offset += len;
-    }
+    WalkRtfTokens(text, [&](const Token& t) {
+        out.push_back(t);
+        return true;
+    });
     return out;
 }
 

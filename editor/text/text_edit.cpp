@@ -22,24 +22,11 @@ struct CVisibleToken
 std::vector<CVisibleToken> CollectVisible(const char* text)
 {
     std::vector<CVisibleToken> out;
-    if (!text)
-        return out;
-    CRtfState state;
-    state.Start(nullptr);
-    state.m_nOptions |= kRtfOptNoTables;
-    const char* p = text;
-    char ch = 0;
-    int param = 0, len = 0, pending = 0;
-    for (;;)
-    {
-        int offset = (int)(p - text);
-        int kind = ReadRtfTokenAdvance(p, ch, param, len);
-        if (kind == RTF_END)
-            break;
-        state.ProcessToken(kind, ch, param, pending);
-        if (state.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind))
-            out.push_back({kind, ch, offset, len});
-    }
+    WalkRtfTokens(text, [&](const CRtfToken& t) {
+        if (t.IsVisible())
+            out.push_back({t.kind, t.ch, t.offset, t.len});
+        return true;
+    });
     return out;
 }
 

@@ -1,6 +1,6 @@
-// The formatted-text reader: token grammar, the reader step and its tables,
-// the starting format of a text, positions and lines, and realising fonts on
-// a display context.
+// The formatted-text reader: token grammar, the token walk, the reader step
+// and its tables, the starting format of a text, positions and lines, and
+// realising fonts on a display context.
 #include "editor/text/rich_text.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/display.h"
@@ -84,6 +84,82 @@ TEST(RtfTokens, EachFormOfTheGrammarReadsItsKindParameterAndLength)
         if (ch)
             seen += ch;
     EXPECT_EQ(seen, "'e9");
+}
+
+TEST(RtfTokenWalk, ReadsEscapesGroupsTablesBytesAndABrokenTail)
+{
+    // A font table with an escaped brace in the face, an escaped backslash,
+    // the two bytes of a UTF-8 character, a group in the body, an unknown
+    // word, then an unclosed group ending in a lone backslash.
+    const char* text = "{\\fonttbl {\\f0 A\\{;}}x\\\\\xC3\xA9{\\b1 y}\\line \\'e9\\softline{\\b\\";
+    const CRtfToken expected[] = {
+        {0, 1, RTF_GROUP_OPEN, 0, 0, RTF_DEST_GROUP},
+        {1, 9, RTF_FONTTBL, 0, 0, RTF_DEST_FONTTBL},
+        {10, 1, RTF_GROUP_OPEN, 0, 0, RTF_DEST_GROUP},
+        {11, 4, RTF_FONT, 0, 0, RTF_DEST_FONTENTRY},
+        {15, 1, RTF_CHAR, 0, 'A', RTF_DEST_FONTENTRY},
+        {16, 2, RTF_CHAR, 0, '{', RTF_DEST_FONTENTRY},
+        {18, 1, RTF_CHAR, 0, ';', RTF_DEST_FONTENTRY},
+        {19, 1, RTF_GROUP_CLOSE, 0, 0, RTF_DEST_FONTTBL},
+        {20, 1, RTF_GROUP_CLOSE, 0, 0, RTF_DEST_BODY},
+        {21, 1, RTF_CHAR, 0, 'x', RTF_DEST_BODY},
+        {22, 2, RTF_CHAR, 0, '\\', RTF_DEST_BODY},
+        {24, 1, RTF_CHAR, 0, '\xC3', RTF_DEST_BODY},
+        {25, 1, RTF_CHAR, 0, '\xA9', RTF_DEST_BODY},
+        {26, 1, RTF_GROUP_OPEN, 0, 0, RTF_DEST_GROUP},
+        {27, 4, RTF_BOLD, 1, 0, RTF_DEST_GROUP},
+        {31, 1, RTF_CHAR, 0, 'y', RTF_DEST_GROUP},
+        {32, 1, RTF_GROUP_CLOSE, 0, 0, RTF_DEST_BODY},
+        {33, 6, RTF_LINE, 0, 0, RTF_DEST_BODY},
+        {39, 1, RTF_UNKNOWN, 0, 0, RTF_DEST_BODY},
+        {40, 1, RTF_CHAR, 0, '\'', RTF_DEST_BODY},
+        {41, 1, RTF_CHAR, 0, 'e', RTF_DEST_BODY},
+        {42, 1, RTF_CHAR, 0, '9', RTF_DEST_BODY},
+        {43, 9, RTF_SOFTLINE, 0, 0, RTF_DEST_BODY},
+        {52, 1, RTF_GROUP_OPEN, 0, 0, RTF_DEST_GROUP},
+        {53, 2, RTF_BOLD, 0, 0, RTF_DEST_GROUP},
+        {55, 1, RTF_UNKNOWN, 0, 0, RTF_DEST_GROUP},
+    };
+    const int count = (int)(sizeof(expected) / sizeof(expected[0]));
+    int i = 0, visible = 0;
+    const int end = WalkRtfTokens(text, [&](const CRtfToken& t) {
+        if (i < count)
+        {
+            const CRtfToken& e = expected[i];
+            EXPECT_EQ(e.offset, t.offset) << "token " << i;
+            EXPECT_EQ(e.len, t.len) << "token " << i;
+            EXPECT_EQ(e.kind, t.kind) << "token " << i;
+            EXPECT_EQ(e.param, t.param) << "token " << i;
+            EXPECT_EQ(e.ch, t.ch) << "token " << i;
+            EXPECT_EQ(e.dest, t.dest) << "token " << i;
+        }
+        visible += t.IsVisible() ? 1 : 0;
+        ++i;
+        return true;
+    });
+    EXPECT_EQ(count, i);
+    EXPECT_EQ((int)std::strlen(text), end);
+    // x, the backslash, the two bytes, both breaks and the three characters
+    // after the unknown word; the group's "y" is not shown.
+    EXPECT_EQ(9, visible);
+    EXPECT_EQ(visible, CountTextChars(text));
+
+    // A visitor that answers false stops on its token: the walk answers that
+    // token's offset.
+    int visits = 0;
+    EXPECT_EQ(33, WalkRtfTokens(text, [&](const CRtfToken& t) {
+                  ++visits;
+                  return t.kind != RTF_LINE;
+              }));
+    EXPECT_EQ(18, visits);
+    EXPECT_EQ(0, WalkRtfTokens(nullptr, [](const CRtfToken&) {
+                  ADD_FAILURE() << "a null text has no tokens";
+                  return true;
+              }));
+    EXPECT_EQ(0, WalkRtfTokens("", [](const CRtfToken&) {
+                  ADD_FAILURE() << "an empty text has no tokens";
+                  return true;
+              }));
 }
 
 TEST(RtfPositions, OnlyVisibleBodyTokensOccupyPositions)
