@@ -1,6 +1,7 @@
 // Laying formatted texts out on the display device: lines, breaks, spacing,
 // wrap positions and the mapping between positions and points; and drawing
 // them onto an image surface.
+#include "editor/geometry/diag_trace.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -347,15 +349,54 @@ TEST_F(TextLayoutTest, DeviceUnitsDrawAtTheZoomOfTheContext)
 
 TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
 {
+    static std::string s_trace;
+    s_trace.clear();
+    struct Restore
+    {
+        DiagTraceSink previous = SetDiagTraceSink([](const char* text) { s_trace += text; });
+        ~Restore() { SetDiagTraceSink(previous); }
+    } restore;
+
+    char text[] = "abc";
     CTextLineTable t;
-    t.Build("abc", 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0);
-    CRtfState state;
-    ZFntRenderTextLine(t, "abc", 0, 0, 0, &state, FALSE); // no device context: logged and left
+    ASSERT_TRUE(t.Build(text, 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0));
+    ASSERT_EQ(t.GetLineCount(), 1);
+    const CTextLine line = t.GetLine(0);
+    const std::vector<int> positions(t.GetLinePositions(0), t.GetLinePositions(0) + line.m_nPositions);
+    const CTextFormat fmtBefore = fmt;
+    std::vector<ABC> widthsBefore(GetCharWidthTable(), GetCharWidthTable() + 256);
+    CRtfState state, fresh;
+
+    ZFntRenderTextLine(t, text, 0, 0, 0, &state, FALSE); // no device context: traced and left
+    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\n");
     ZFntRenderTextLine(t, nullptr, 0, 0, 0, nullptr, FALSE);
-    ZFntRenderText(0, nullptr, &fmt, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+    ZFntRenderTextLine(t, "", 0, 0, 0, &state, FALSE);
+    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
+    ZFntRenderText(0, nullptr, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
                    nullptr);
-    ZFntRenderText(0, nullptr, nullptr, nullptr, "abc", 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+    ZFntRenderText(0, &t, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
                    nullptr);
+    ZFntRenderText(0, &t, nullptr, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
+                   nullptr);
+
+    // The text, the layout, the format, the reader state and the shared
+    // width table are as they were.
+    EXPECT_STREQ(text, "abc");
+    ASSERT_EQ(t.GetLineCount(), 1);
+    EXPECT_EQ(0, std::memcmp(&line, &t.GetLine(0), sizeof(CTextLine)));
+    EXPECT_EQ(positions, std::vector<int>(t.GetLinePositions(0), t.GetLinePositions(0) + line.m_nPositions));
+    EXPECT_EQ(0, std::memcmp(&fmtBefore.m_lf, &fmt.m_lf, sizeof(LOGFONT)));
+    EXPECT_EQ(fmtBefore.m_crColor, fmt.m_crColor);
+    EXPECT_EQ(fmtBefore.m_wAlign, fmt.m_wAlign);
+    EXPECT_EQ(nullptr, state.m_pDC);
+    EXPECT_EQ(nullptr, state.m_pFont);
+    EXPECT_EQ(nullptr, state.m_pOldFont);
+    EXPECT_TRUE(state.IsSameFormat(fresh));
+    EXPECT_FALSE(state.HasPendingChanges());
+    EXPECT_EQ(0, std::memcmp(widthsBefore.data(), GetCharWidthTable(), 256 * sizeof(ABC)));
+    // Only the trace of the three line calls was written; the whole-text
+    // calls leave without a word.
+    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
 }
 
 TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
