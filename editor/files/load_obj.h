@@ -8,7 +8,7 @@
 #pragma once
 
 #include "editor/files/keyword_lexer.h"
-#include "editor/model/font_entry.h"
+#include "editor/text/font_entry.h"
 #include "platform/base/global_memory.h"
 
 class CZarnDoc;

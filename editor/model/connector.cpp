@@ -2,8 +2,8 @@
 
 #include "editor/model/behavior_flags.h"
 #include "editor/model/figure.h"
-#include "editor/model/geometry_helpers.h"
-#include "editor/model/line_seg.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/line_seg.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"

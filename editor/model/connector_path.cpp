@@ -1,7 +1,7 @@
 #include "editor/model/connector_path.h"
 
 #include "editor/model/behavior_flags.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/geometry_helpers.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 // the label code (positions along a connector chain) two.
 #pragma once
 
-#include "editor/model/point_array.h"
+#include "editor/geometry/point_array.h"
 #include "platform/base/win_types.h"
 
 constexpr int kShapedPathMax = 770;

@@ -1,6 +1,6 @@
 #include "editor/model/conpt_list.h"
 
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/geometry_helpers.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // a figure uses its style's list or owns one (see CConPtHolder).
 #pragma once
 
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "platform/base/cstring.h"
 
 #include <memory>

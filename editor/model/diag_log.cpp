@@ -1,5 +1,6 @@
 #include "editor/model/diag_log.h"
 
+#include "editor/geometry/diag_trace.h"
 #include "platform/base/paths.h"
 
 #include <cctype>
@@ -14,6 +15,9 @@ namespace
 CString s_logPath;
 CString s_folderOverride;
 bool s_hasFolderOverride = false;
+
+// The geometry and text code trace through this sink into the log.
+void WriteDiagTrace(const char* text) { DiagLog("%s", text); }
 } // namespace
 
 const CString& GetDiagLogPath() { return s_logPath; }
@@ -26,6 +30,7 @@ void SetDiagLogFolder(const char* folder)
 
 void InitDiagnostics()
 {
+    SetDiagTraceSink(WriteDiagTrace);
     if (!g_bDiagnostics)
         return;
     CString folder = s_hasFolderOverride ? s_folderOverride : GetProgramFolder();

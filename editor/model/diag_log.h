@@ -9,7 +9,8 @@
 // Nonzero when the log is on. Set once at start-up before InitDiagnostics.
 extern int g_bDiagnostics;
 
-// Re-creates the log and writes its banner; does nothing when the log is off.
+// Installs the log as the trace sink of the geometry and text code, then
+// re-creates the log and writes its banner; the latter only when the log is on.
 void InitDiagnostics();
 
 // Appends one printf-style message. Returns the format's length when the log

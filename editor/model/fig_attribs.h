@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editor/model/fill_effect.h"
-#include "editor/model/font_entry.h"
+#include "editor/text/font_entry.h"
 #include "editor/model/prop_masks.h"
 
 // What the behaviour preset of a figure symbol looks at.

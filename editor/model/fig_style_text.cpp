@@ -1,7 +1,7 @@
 // Measuring a text as a figure of a style would show it.
 #include "editor/model/fig_style.h"
-#include "editor/model/rich_text.h"
-#include "editor/model/text_layout.h"
+#include "editor/text/rich_text.h"
+#include "editor/text/text_layout.h"
 
 void CFigStyle::MeasureText(CSize& size, const char* pszText, int nWidth) const
 {

@@ -11,7 +11,7 @@
 #include "editor/model/conpt_holder.h"
 #include "editor/model/diagram_object.h"
 #include "editor/model/fig_attribs.h"
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "editor/model/hot_zone.h"
 #include "platform/base/cstring.h"
 

@@ -4,7 +4,7 @@
 #include "editor/model/conpt_list.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
-#include "editor/model/rtf_writer.h"
+#include "editor/text/rtf_writer.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 

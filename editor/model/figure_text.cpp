@@ -4,11 +4,11 @@
 // the sections of a wrapping figure to their boxes.
 #include "editor/model/behavior_flags.h"
 #include "editor/model/figure.h"
-#include "editor/model/geometry_helpers.h"
-#include "editor/model/rich_text.h"
-#include "editor/model/rtf_writer.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/text/rich_text.h"
+#include "editor/text/rtf_writer.h"
 #include "editor/model/string_helpers.h"
-#include "editor/model/text_layout.h"
+#include "editor/text/text_layout.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>

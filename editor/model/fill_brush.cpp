@@ -1,6 +1,6 @@
 #include "editor/model/fill_effect.h"
 
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "platform/gdi/gdiplus.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "editor/model/group.h"
 
 #include "editor/model/figure.h"
-#include "editor/model/float_geometry.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // the count, then the points.
 #pragma once
 
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 
 class CHotZone
 {

@@ -5,11 +5,11 @@
 #include "editor/model/fig_attribs.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
-#include "editor/model/float_geometry.h"
-#include "editor/model/geometry_helpers.h"
-#include "editor/model/rich_text.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/text/rich_text.h"
 #include "editor/model/staple.h"
-#include "editor/model/text_layout.h"
+#include "editor/text/text_layout.h"
 #include "editor/model/zarn_services.h"
 
 #include <algorithm>

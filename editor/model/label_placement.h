@@ -8,7 +8,7 @@
 // declared with CZarnDoc and defined in zarn_doc_labels.cpp.
 #pragma once
 
-#include "editor/model/line_seg.h"
+#include "editor/geometry/line_seg.h"
 #include "platform/base/geometry.h"
 
 class CConnector;

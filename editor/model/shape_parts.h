@@ -7,7 +7,7 @@
 // Also here: the program-wide drop-anchors flag of the reshape code.
 #pragma once
 
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "platform/base/win_types.h"
 
 // Most segments GetShapeParts writes into a caller's array ("box c8" and the

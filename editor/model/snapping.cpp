@@ -1,9 +1,9 @@
 #include "editor/model/snapping.h"
 
 #include "editor/model/behavior_flags.h"
-#include "editor/model/float_geometry.h"
-#include "editor/model/geometry_helpers.h"
-#include "editor/model/line_seg.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/line_seg.h"
 
 #include <algorithm>
 #include <cstdlib>

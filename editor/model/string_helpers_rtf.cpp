@@ -1,4 +1,4 @@
-#include "editor/model/rtf_writer.h"
+#include "editor/text/rtf_writer.h"
 #include "editor/model/string_helpers.h"
 
 namespace

@@ -6,7 +6,7 @@
 // operand sizes, unaligned access and a bounded writer used by the builders.
 #pragma once
 
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "platform/base/win_types.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "editor/model/symbol_hit.h"
 
 #include "editor/model/figure_symbol.h"
-#include "editor/model/geometry_helpers.h"
-#include "editor/model/line_seg.h"
-#include "editor/model/point_array.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/line_seg.h"
+#include "editor/geometry/point_array.h"
 
 #include <algorithm>
 #include <climits>

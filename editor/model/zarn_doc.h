@@ -12,7 +12,7 @@
 
 #include "editor/model/group_list.h"
 #include "editor/model/library.h"
-#include "editor/model/line_spacing.h"
+#include "editor/text/line_spacing.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/page_setup_types.h"
 #include "editor/model/serial_stamp.h"

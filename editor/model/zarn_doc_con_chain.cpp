@@ -6,11 +6,11 @@
 #include "editor/model/connector.h"
 #include "editor/model/connector_path.h"
 #include "editor/model/figure.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/uml_kind.h"
-#include "editor/model/waypoint_path.h"
+#include "editor/geometry/waypoint_path.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "editor/model/connector.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
-#include "editor/model/float_geometry.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/model/label_placement.h"
-#include "editor/model/line_seg.h"
+#include "editor/geometry/line_seg.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 

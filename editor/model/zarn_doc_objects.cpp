@@ -8,7 +8,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/model/group.h"
 #include "editor/model/number_format.h"
 #include "editor/model/staple.h"

@@ -1,7 +1,7 @@
 #include "editor/render/symbol_draw.h"
 
-#include "editor/model/float_geometry.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/model/symbol_hit.h"
 #include "editor/render/styled_line.h"
 

@@ -1,6 +1,6 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector_path.h"
-#include "editor/model/geometry_helpers.h"
+#include "editor/geometry/geometry_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "editor/model/diag_log.h"
 
+#include "editor/geometry/diag_trace.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,15 +35,18 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
         SetDiagLogFolder(m_dir.c_str());
+        m_previousSink = SetDiagTraceSink(nullptr);
     }
     void TearDown() override
     {
         g_bDiagnostics = 0;
         SetDiagLogFolder(nullptr);
+        SetDiagTraceSink(m_previousSink);
         fs::remove_all(m_dir);
     }
     fs::path Log() const { return m_dir / "Diags.log"; }
     fs::path m_dir;
+    DiagTraceSink m_previousSink = nullptr;
 };
 
 TEST_F(DiagLogTest, OffWritesNothingAndLeavesAnOldLogAlone)
@@ -81,6 +86,22 @@ TEST_F(DiagLogTest, OnReplacesTheLogAndStartsWithTheBanner)
     EXPECT_EQ(lines[4], "STAT  CZarnDoc::CZarnDoc()");
     EXPECT_EQ(lines[5], "UNDO    UndoLog(fig) runs on");
     EXPECT_EQ(lines[6], "ERR!  code 42");
+}
+
+TEST_F(DiagLogTest, TheGeometryAndTextTraceGoesIntoTheLogOnceItIsStarted)
+{
+    g_bDiagnostics = 1;
+    DiagTrace("STAT  before\n");
+    EXPECT_FALSE(IsDiagTraceOn());
+    InitDiagnostics();
+    EXPECT_TRUE(IsDiagTraceOn());
+    DiagTrace("    pPts[%d] = CPoint(%d,%d)\n", 1, 50, 1);
+    DiagTrace("<");
+
+    std::vector<std::string> lines = ReadLines(Log());
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "    pPts[1] = CPoint(50,1)");
+    EXPECT_EQ(lines[5], "<");
 }
 
 TEST_F(DiagLogTest, UnwritableLogLosesTheMessageQuietly)

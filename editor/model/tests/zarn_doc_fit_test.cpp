@@ -1,7 +1,7 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
-#include "editor/model/font_entry.h"
+#include "editor/text/font_entry.h"
 #include "editor/model/staple.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/zarn_doc.h"

@@ -1,4 +1,4 @@
-#include "editor/model/float_geometry.h"
+#include "editor/geometry/float_geometry.h"
 #include "editor/model/symbol_hit.h"
 #include "editor/render/styled_line.h"
 #include "editor/render/symbol_draw.h"
