@@ -33,7 +33,6 @@ using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoRelease>;
 using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoRelease>;
 using CairoFontOptionsPtr = std::unique_ptr<cairo_font_options_t, CairoRelease>;
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, CairoRelease>;
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
 
 } // namespace gdi

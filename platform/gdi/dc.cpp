@@ -309,8 +309,8 @@ static BOOL CreateVectorFile(CDC& dc, bool pdf, const char* path, int w, int h, 
 {
     if (!path || w <= 0 || h <= 0 || dpi <= 0) return FALSE;
     double wpt = w * 72.0 / dpi, hpt = h * 72.0 / dpi;
-    CairoSurfacePtr s(
-        pdf ? cairo_pdf_surface_create(path, wpt, hpt) : cairo_svg_surface_create(path, wpt, hpt));
+    CairoSurfacePtr s(pdf ? cairo_pdf_surface_create(path, wpt, hpt)
+                          : cairo_svg_surface_create(path, wpt, hpt));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
     return dc.AttachSurface(s.get(), dpi, wpt, hpt);
 }

@@ -740,4 +740,3 @@ void CDC::Impl::FillRegionRaster(const Region& rgn, const BrushData& brush, int 
     }
     EndPixels();
 }
-

@@ -304,8 +304,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf, int devHeight, int devWidth
     else
         rf->face = gotFamily;
     cairo_font_extents_t fe;
-    cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.get())),
-                              &fe);
+    cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.get())), &fe);
     rf->height = (int)std::lround(fe.ascent + fe.descent);
     rf->ascent = std::min(rf->height, (int)std::ceil(fe.ascent - 1e-6));
     rf->descent = rf->height - rf->ascent;

@@ -471,9 +471,8 @@ Status Graphics::FillPathWith(const Brush* brush, const GraphicsPath& path)
         return SetStatus(Ok); // a collapsed transformation paints nothing
     CairoPtr cr = Begin();
     EmitPath(cr.get(), path);
-    cairo_set_fill_rule(cr.get(), path.GetFillMode() == FillModeWinding
-                                      ? CAIRO_FILL_RULE_WINDING
-                                      : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr.get(), path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
     CairoPatternPtr pat(brush->CreatePattern());
     cairo_set_source(cr.get(), pat.get());
     cairo_fill(cr.get());

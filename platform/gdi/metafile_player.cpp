@@ -309,9 +309,9 @@ bool MetafilePlayer::EmfText(const BYTE* rec, size_t size, bool wide)
                             dx.empty() ? nullptr : dx.data());
 }
 
-bool MetafilePlayer::DibRecord(const BYTE* rec, size_t size, size_t offBmi, size_t cbBmi, size_t offBits,
-                       size_t cbBits, int xd, int yd, int wd, int hd, int xs, int ys, int ws,
-                       int hs, DWORD rop)
+bool MetafilePlayer::DibRecord(const BYTE* rec, size_t size, size_t offBmi, size_t cbBmi,
+                               size_t offBits, size_t cbBits, int xd, int yd, int wd, int hd,
+                               int xs, int ys, int ws, int hs, DWORD rop)
 {
     if (cbBmi == 0)
     {

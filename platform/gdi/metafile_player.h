@@ -77,7 +77,6 @@ private:
     std::vector<HGDIOBJ> m_graveyard;
 };
 
-
 // Reads the fields of a logical font record ahead of its face name: five
 // numbers of numberBytes each (4 in an EMF, 2 in a WMF), then eight single
 // bytes. Answers the face name's offset from f.

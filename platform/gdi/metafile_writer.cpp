@@ -141,8 +141,8 @@ bool CMetafileWriter::Append(char* rec)
         std::free(rec);
         return false;
     }
-    size_t size = m_kind == MetafileKind::Emf ? U32((const BYTE*)rec + 4)
-                                              : (size_t)U32((const BYTE*)rec) * 2;
+    size_t size =
+        m_kind == MetafileKind::Emf ? U32((const BYTE*)rec + 4) : (size_t)U32((const BYTE*)rec) * 2;
     m_records.insert(m_records.end(), (const BYTE*)rec, (const BYTE*)rec + size);
     std::free(rec);
     ++m_nRecords;
