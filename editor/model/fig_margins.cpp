@@ -219,7 +219,7 @@ void CZarnDoc::ApplyFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOO
         }
     }
     if (bStyles && m_pFigStyles)
-        m_pFigStyles->ApplyTextBoxMarginsAll(nLeft, nRight, nTop, nBottom, m_pFigSymbols);
+        m_pFigStyles->ApplyTextBoxMarginsAll(nLeft, nRight, nTop, nBottom, m_pFigSymbols.get());
 }
 
 int CZarnDoc::SetFigMargins(int nLeft, int nRight, int nTop, int nBottom, BOOL bStyles)

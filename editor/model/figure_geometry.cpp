@@ -410,7 +410,8 @@ BOOL CFigure::HitTest(CPoint pt, int nTol, BOOL bFeedbackRect, BOOL bSkipBoxes)
     if (!rc.PtInRect(pt))
         return FALSE;
     int n = 0;
-    POINT* pts = GetOutlineBuffer().m_ipts;
+    std::vector<POINT> outline(kMaxOutlinePoints + 1);
+    POINT* pts = outline.data();
     BOOL bOutline = GetOutlinePolygon(n, pts);
     if (bOutline)
     {
@@ -594,7 +595,8 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
         }
 
     int n = 0;
-    POINT* pts = GetOutlineBuffer().m_ipts;
+    std::vector<POINT> outline(kMaxOutlinePoints + 1);
+    POINT* pts = outline.data();
     POINT hit;
     if (GetOutlinePolygon(n, pts, &rc) && n >= 2)
     {

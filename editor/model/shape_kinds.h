@@ -6,6 +6,8 @@
 // questions (own text sectors, arrow margins) are members of CFigureSymbol.
 #pragma once
 
+#include "platform/base/win_types.h"
+
 enum ShapeFamily : int
 {
     SHAPEFAM_NONE = 0, // kinds without geometry rules
