@@ -45,9 +45,9 @@ endmacro()
 set(TT_NO_UNITY platform_gdi platform_gdi_tests editor_model)
 
 # The headers precompiled once and shared: wxWidgets for the code that uses
-# it, GoogleTest (with or without wxWidgets) for the test programs. Each set
-# is built in a small holder target whose flags match its users (a static
-# library for libraries, a program for test programs).
+# it, with GoogleTest for the test programs of that code. Each set is built in
+# a small holder target whose flags match its users (a static library for
+# libraries, a program for test programs).
 set(TT_PCH_STD <string> <vector> <map> <memory> <functional> <algorithm>)
 set(TT_PCH_WX <wx/app.h> <wx/docview.h>)
 set(TT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
@@ -80,7 +80,7 @@ function(_tt_pch_holder kind)
   target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
 
-# Uses the precompiled header of KIND (wx, test, test_wx) for TARGET.
+# Uses the precompiled header of KIND (wx, test_wx) for TARGET.
 function(_tt_use_pch target kind)
   if(NOT TT_USE_PCH)
     return()
@@ -271,11 +271,12 @@ function(tt_tests name)
     add_dependencies(tt_unit_tests ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Only test programs over wxWidgets code gain from a precompiled header:
+  # for the others GoogleTest's headers cost less to parse than the large
+  # precompiled file costs to load.
   _tt_deps_use_wx(uses_wx ${A_DEPS})
   if(uses_wx)
     _tt_use_pch(${name} test_wx)
-  else()
-    _tt_use_pch(${name} test)
   endif()
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
