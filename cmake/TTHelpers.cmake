@@ -1,4 +1,4 @@
-# Build speed: the compiler cache, precompiled headers and unity batches.
+# Build speed: the compiler cache and precompiled headers.
 #
 # The cache is keyed so that any checkout of the tree, at any path, shares its
 # entries: paths under the source root are hashed relative to it, the working
@@ -36,18 +36,10 @@ macro(tt_build_flags)
   endif()
 endmacro()
 
-# Unity batches are off by default (TT_UNITY): many files keep helpers of the
-# same name at file scope, which clash once files share a batch. Targets known
-# to clash stay one source at a time even with TT_UNITY on: platform_gdi (each
-# metafile file has its own little-endian readers and writers), platform_gdi_tests
-# (colour constants of the same name in several files), editor_model
-# (kMaxOutlinePoints in several files).
-set(TT_NO_UNITY platform_gdi platform_gdi_tests editor_model)
-
 # The headers precompiled once and shared: wxWidgets for the code that uses
-# it, GoogleTest (with or without wxWidgets) for the test programs. Each set
-# is built in a small holder target whose flags match its users (a static
-# library for libraries, a program for test programs).
+# it, with GoogleTest for the test programs of that code. Each set is built in
+# a small holder target whose flags match its users (a static library for
+# libraries, a program for test programs).
 set(TT_PCH_STD <string> <vector> <map> <memory> <functional> <algorithm>)
 set(TT_PCH_WX <wx/app.h> <wx/docview.h>)
 set(TT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
@@ -80,7 +72,7 @@ function(_tt_pch_holder kind)
   target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
 
-# Uses the precompiled header of KIND (wx, test, test_wx) for TARGET.
+# Uses the precompiled header of KIND (wx, test_wx) for TARGET.
 function(_tt_use_pch target kind)
   if(NOT TT_USE_PCH)
     return()
@@ -115,54 +107,6 @@ function(_tt_write_if_changed file content)
   file(WRITE ${file} "${content}")
 endfunction()
 
-# Replaces the list in OUT_VAR with unity batches: files of TT_UNITY_BATCH
-# sources each, that include them by their path from the source root (so a
-# batch reads the same in every checkout and hits the cache). C sources,
-# sources with their own definitions and targets listed in TT_NO_UNITY stay
-# as they are.
-function(_tt_unity out_var target)
-  set(srcs ${${out_var}})
-  if(NOT TT_UNITY OR target IN_LIST TT_NO_UNITY)
-    return()
-  endif()
-  set(single)
-  set(batchable)
-  foreach(src IN LISTS srcs)
-    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
-    if(src MATCHES "\\.cpp$" AND NOT defs)
-      list(APPEND batchable ${src})
-    else()
-      list(APPEND single ${src})
-    endif()
-  endforeach()
-  list(LENGTH batchable count)
-  if(count LESS 2)
-    return()
-  endif()
-  list(SORT batchable)
-  set(result ${single})
-  set(content "")
-  set(in_batch 0)
-  set(batch 0)
-  list(APPEND batchable "")  # flushes the last batch
-  foreach(src IN LISTS batchable)
-    if(src)
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-      string(APPEND content "#include \"${rel}\"\n")
-      math(EXPR in_batch "${in_batch} + 1")
-    endif()
-    if(in_batch GREATER 0 AND (in_batch EQUAL TT_UNITY_BATCH OR NOT src))
-      set(file ${CMAKE_CURRENT_BINARY_DIR}/tt_unity/${target}_${batch}.cpp)
-      _tt_write_if_changed(${file} "// Unity batch of ${target}.\n${content}")
-      list(APPEND result ${file})
-      set(content "")
-      set(in_batch 0)
-      math(EXPR batch "${batch} + 1")
-    endif()
-  endforeach()
-  set(${out_var} ${result} PARENT_SCOPE)
-endfunction()
-
 # tt_library(NAME [DEPS libs...] [SYSTEM_INCLUDES dirs...])
 #   A static library of every *.cpp and *.c directly in the calling folder.
 #   Its folder's parent-of-parent (the source root) is on the include path, so
@@ -174,7 +118,6 @@ function(tt_library name)
   # its dependants already link against it.
   if(srcs)
     set(scope PUBLIC)
-    _tt_unity(srcs ${name})
     add_library(${name} STATIC ${srcs})
   else()
     set(scope INTERFACE)
@@ -253,7 +196,6 @@ function(tt_tests name)
     endif()
   endforeach()
   set(srcs ${abs_srcs})
-  _tt_unity(srcs ${name})
   add_executable(${name} ${srcs})
   # One target that builds every test program carrying the label "threads",
   # so that the ThreadSanitizer build compiles only what it runs.
@@ -271,11 +213,12 @@ function(tt_tests name)
     add_dependencies(tt_unit_tests ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Only test programs over wxWidgets code gain from a precompiled header:
+  # for the others GoogleTest's headers cost less to parse than the large
+  # precompiled file costs to load.
   _tt_deps_use_wx(uses_wx ${A_DEPS})
   if(uses_wx)
     _tt_use_pch(${name} test_wx)
-  else()
-    _tt_use_pch(${name} test)
   endif()
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
