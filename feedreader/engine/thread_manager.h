@@ -46,7 +46,9 @@ public:
 
     // Appends a job to the named queue (created on first use; names are case
     // sensitive) and starts the queue. The manager owns pData from now on.
-    // After Shutdown the job is refused and its data deleted at once.
+    // After Shutdown the job is refused and its data deleted at once. With a
+    // progress text id the job shows, while it runs, the progress window the
+    // reader services make (feedreader/store/reader_services.h).
     void AddTask(const char* pszQueue, CThreadObject* pWorker, CThreadObjectData* pData, UINT nProgressTextId = 0);
     // Starts the queue's head job when it is not running yet.
     void StartQueue(const char* pszQueue);

@@ -1,13 +1,13 @@
 #include "feedreader/store/news_database.h"
 
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/reader_services.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
 #include "platform/registry/registry.h"
 
-#include <atomic>
 #include <ctime>
 
 namespace
@@ -66,8 +66,6 @@ const char* const SqlCreateChannelInfo =
 
 const char* const DefaultChannelTitle = "Halvore Vorazavu News";
 const char* const DefaultFeedUrl = "https://feeds.bbci.co.uk/news/world/rss.xml";
-
-std::atomic<CNewsDataBase::OemImporter> g_oemImporter{nullptr};
 } // namespace
 
 CNewsDataBase::CNewsDataBase() = default;
@@ -106,11 +104,6 @@ CString CNewsDataBase::GetDefaultFeedUrl()
         key.QueryStringValue("DefaultFeedUrl", url) == ERROR_SUCCESS && !url.IsEmpty())
         return url;
     return CString(DefaultFeedUrl);
-}
-
-void CNewsDataBase::SetOemImporter(OemImporter importer)
-{
-    g_oemImporter = importer;
 }
 
 CString CNewsDataBase::GetOemOpmlPath()
@@ -157,7 +150,7 @@ bool CNewsDataBase::Open()
 void CNewsDataBase::FirstRun(long rootGroupId)
 {
     CString opml = GetOemOpmlPath();
-    OemImporter importer = g_oemImporter;
+    auto importer = GetReaderServices().m_fnImportOpml;
     if (importer && FileExists(opml) && importer(*this, opml, rootGroupId))
         return;
     AddChannel(rootGroupId, DefaultChannelTitle, GetDefaultFeedUrl(), TypeChannel, false, true);

@@ -105,11 +105,8 @@ public:
     // (HKEY_CURRENT_USER "Software\Halvore Vorazavu\Tidewell"), else a built-in address.
     static CString GetDefaultFeedUrl();
 
-    // Imports an OPML file's outlines into the root group; installed by the
-    // OPML reader. False when the file could not be loaded.
-    using OemImporter = bool (*)(CNewsDataBase& db, const char* opmlPath, long rootGroupId);
-    static void SetOemImporter(OemImporter importer);
-    // oem/newsfeed.opml beside the library that holds this code.
+    // oem/newsfeed.opml beside the library that holds this code; a new
+    // database takes its outlines through the reader services' OPML import.
     static CString GetOemOpmlPath();
 
     // ---- Channels, groups and folders (news_database_channels.cpp) ----

@@ -1,10 +1,11 @@
 // The feed reader's upward hooks: what its lower libraries ask of the
-// plug-in and the reader's windows without knowing them (the current
-// language's folder, the progress window of a job). The plug-in installs one
+// plug-in, the feed readers and the reader's windows without knowing them
+// (the current language's folder, the OPML import of a new database, the
+// progress window of a job). The plug-in installs one
 // record at start-up; tests install fakes through CScopedReaderServices,
 // which puts the previous record back when it ends. An empty entry means the
-// caller does without: the English files beside the module, no progress
-// window. The record is read from any thread.
+// caller does without: the English files beside the module, the default
+// channel, no progress window. The record is read from any thread.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+
+class CNewsDataBase;
 
 // The progress window a job may show while it runs ("Please wait..."). The
 // job manager only keeps it alive while its job runs.
@@ -25,6 +28,9 @@ struct CReaderServices
 {
     // The current language's folder.
     std::function<CString()> m_fnLanguageFolder;
+    // Imports an OPML file's outlines into the root group of a new database;
+    // false when the file could not be loaded.
+    std::function<bool(CNewsDataBase& db, const char* pszOpmlPath, long nRootGroupId)> m_fnImportOpml;
     // Makes a progress window for a starting job: the text's id, the length
     // of its progress scale in seconds and the delay before it appears.
     std::function<std::unique_ptr<IJobProgressWindow>(UINT nTextId, int nScaleSeconds, int nDelaySeconds)>

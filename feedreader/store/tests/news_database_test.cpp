@@ -1,4 +1,5 @@
 #include "feedreader/store/news_database.h"
+#include "feedreader/store/reader_services.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/system_settings.h"
 #include "platform/base/string_table.h"
@@ -178,7 +179,9 @@ TEST_F(NewsDataBaseTest, FirstRunImportsTheOemOutlinesWhenTheFileLoads)
     ASSERT_FALSE(std::filesystem::exists(opml)) << "left over: " << opml;
     std::filesystem::create_directories(std::filesystem::path(opml).parent_path());
     std::ofstream(opml) << "<opml version=\"1.0\"><body/></opml>";
-    CNewsDataBase::SetOemImporter(FakeImporter);
+    CReaderServices services;
+    services.m_fnImportOpml = FakeImporter;
+    CScopedReaderServices scoped(services);
 
     g_importResult = true;
     bool opened = m_db->Open();
@@ -191,7 +194,6 @@ TEST_F(NewsDataBaseTest, FirstRunImportsTheOemOutlinesWhenTheFileLoads)
     bool reopened = m_db->Open();
     std::string fallback = Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID<>1");
 
-    CNewsDataBase::SetOemImporter(nullptr);
     std::filesystem::remove(opml);
     ASSERT_TRUE(opened && reopened);
     EXPECT_EQ(g_importedInto, 1);
