@@ -88,7 +88,7 @@ TEST_F(BuildMoveSetTest, LocksFollowTheSelection)
         ASSERT_NE(doc, nullptr);
         CFigure* pA = AddFig(0, 0, 100, 100);
         CFigure* pB = AddFig(300, 0, 400, 100);
-        CConnector* pCon = AddCon(pA, pB, c.bFixedHorizontal ? BC1_ASSIST : 0);
+        CConnector* pCon = AddCon(pA, pB, c.bFixedHorizontal ? (DWORD)BC1_ASSIST : 0u);
         pCon->m_ptEnd1 = CPoint(100, 50);
         pCon->m_ptEnd2 = CPoint(300, 50);
         pCon->m_nOrientation = 0;
