@@ -341,7 +341,7 @@ TEST(GeometryHelpers, SimplifyPolygonRemovesStraightVertices)
     }
 }
 
-TEST(GeometryHelpers, SimplifyPolygonTracesItsInputWhenATraceSinkIsInstalled)
+TEST(GeometryHelpers, SimplifyPolygonTracesItsInputWhenDiagnosticsAreOn)
 {
     static std::string s_trace;
     s_trace.clear();

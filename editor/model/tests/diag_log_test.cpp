@@ -1,6 +1,7 @@
 #include "editor/model/diag_log.h"
 
 #include "editor/geometry/diag_trace.h"
+#include "editor/geometry/geometry_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ TEST_F(DiagLogTest, OnReplacesTheLogAndStartsWithTheBanner)
     EXPECT_EQ(lines[6], "ERR!  code 42");
 }
 
+// The geometry code's trace reaches the log through the sink that starting
+// the diagnostics installs.
 TEST_F(DiagLogTest, TheGeometryAndTextTraceGoesIntoTheLogOnceItIsStarted)
 {
     g_bDiagnostics = 1;
@@ -95,13 +98,17 @@ TEST_F(DiagLogTest, TheGeometryAndTextTraceGoesIntoTheLogOnceItIsStarted)
     EXPECT_FALSE(IsDiagTraceOn());
     InitDiagnostics();
     EXPECT_TRUE(IsDiagTraceOn());
-    DiagTrace("    pPts[%d] = CPoint(%d,%d)\n", 1, 50, 1);
-    DiagTrace("<");
+    POINT pts[5] = {{0, 0}, {50, 1}, {100, 0}, {100, 100}, {0, 0}};
+    int count = 5;
+    SimplifyPolygon(count, pts, 170, 0);
+    g_bDiagnostics = 0;
 
-    std::vector<std::string> lines = ReadLines(Log());
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[4], "    pPts[1] = CPoint(50,1)");
-    EXPECT_EQ(lines[5], "<");
+    std::ifstream in(Log());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(std::string::npos, text.str().find("before"));
+    EXPECT_NE(std::string::npos, text.str().find("    pPts[1] = CPoint(50,1)\n"));
+    EXPECT_NE(std::string::npos, text.str().find("    pPts[4] = CPoint(0,0)\n<"));
 }
 
 TEST_F(DiagLogTest, UnwritableLogLosesTheMessageQuietly)
