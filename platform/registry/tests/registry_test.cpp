@@ -379,7 +379,7 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
 
         std::string damaged = ReadBytes(UserHive());
         if (c.cut >= 0)
-            damaged.erase(damaged.size() - (size_t)c.cut);
+            damaged.resize(damaged.size() - (size_t)c.cut);
         else
             damaged = c.text;
         WriteBytes(UserHive(), damaged);
