@@ -27,10 +27,18 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string DataPath(const char* name)
+{
+    std::string path = TT_TEST_DATA;
+    path += '/';
+    path += name;
+    return path;
+}
+
 // Compares a dump with its golden file, or rewrites the file when asked.
 void ExpectGolden(const std::string& dump, const char* name)
 {
-    const std::string path = std::string(TT_TEST_DATA) + "/" + name;
+    const std::string path = DataPath(name);
     if (std::getenv("TT_REGENERATE"))
         std::ofstream(path, std::ios::binary) << dump;
     EXPECT_EQ(dump, ReadFile(path)) << name;
@@ -258,7 +266,7 @@ TEST_F(UndoGoldenTest, AStepOfEveryKindIsWrittenAndReplayedAsBefore)
     ExpectGolden(HexDump(doc->m_pUndoBase, doc->m_nUndoUsed), "undo_every_kind.hex");
 
     // The stored bytes, not only the ones just written, are replayed.
-    const std::vector<BYTE> stored = ParseHex(ReadFile(std::string(TT_TEST_DATA) + "/undo_every_kind.hex"));
+    const std::vector<BYTE> stored = ParseHex(ReadFile(DataPath("undo_every_kind.hex")));
     ASSERT_EQ((int)stored.size(), doc->m_nUndoUsed);
     std::copy(stored.begin(), stored.end(), doc->m_pUndoBase);
     EXPECT_EQ(Undo(doc.get()), UDMAC_PASTE);

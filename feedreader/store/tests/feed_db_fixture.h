@@ -39,10 +39,12 @@ protected:
     // Adds an item; ageDays back-dates its Received time.
     long AddItem(long channel, const char* title, bool read = false, long ageDays = 0, bool archived = false)
     {
+        std::string link = "http://127.0.0.1/";
+        link += title;
         EXPECT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,Title,"
                                      "Link,GUID,Received) VALUES (%ld,0,%d,%d,0,0,%s,%s,%s,%ld)",
                                      channel, read ? 1 : 0, archived ? 1 : 0, SqlQuote(title),
-                                     SqlQuote((std::string("http://127.0.0.1/") + title).c_str()), SqlQuote(title),
+                                     SqlQuote(link.c_str()), SqlQuote(title),
                                      m_now - ageDays * 86400 - (ageDays ? 60 : 0)))
             << m_db->GetLastError().GetString();
         return m_db->LastInsertId();
