@@ -16,24 +16,98 @@
 namespace
 {
 const char* const kStepMenuTexts[] = {
-    "Create Figure", "Create Connector", "Move", "Delete", "Cut", "Copy", "Paste", "Resize",
-    "Move Connector", "Move to Front", "Move to Back", "Figure Properties", "Align", "Duplicate",
-    "Text Edit", "Flip Connectors", "Move Label", "Connector Properties", "Split Connector",
-    "Delete Junctions", "Align Text", "Make Same Size", "Space Evenly", "Center on Page", "Size to Text",
-    "Scale", "Move Front One", "Move Back One", "Create Label", "Import Graphic", "Rotate Text", "Replace",
-    "Replace All", "Insert Symbol", "Scroll", "Zoom", "Staple Label", "Detach Label", "Add Network Object",
-    "Add Connection Point", "Delete Connection Point", "Move Connection Point", "Reshape", "Add Junction",
-    "Text Margins", "Change Figure Label Styles", "Change Flow Label Styles", "Change Connector Label Styles",
-    "Attach Flow Label", "Attach Figure Label", "Attach Connector Label", "Create Flow Label",
-    "Create Figure Label", "Create Connector Label", "Detach from Flow", "Add Self-Transition",
-    "Create Interface Symbol", "Line Spacing", "Group", "Ungroup", "Resize Group", "Ungroup All", "Regroup",
-    "Activate/De-activate Container", "Apply Color Scheme", "Snip Connector", "Snip Connector Here",
-    "Create Qualifier", "Create Port", "Create Connector Label", "Set Direction Indicator",
-    "Change Connector Terminator", "Create Pin", "Create Listbox Pin", "Detach", "Create Entry/Exit Point",
-    "Create Name Tab", "Create Parameter List", "Change Label Spacing", "Change Shadow Properties",
-    "Change Figure Style", "Change Label Style", "Change Connector Style", "Create Figure Style",
-    "Create Label Style", "Create Connector Style", "Delete Figure Style", "Delete Label Style",
-    "Delete Connector Style", "Change Figure Styles", "Change Label Styles", "Change Connector Styles",
+    "Create Figure",
+    "Create Connector",
+    "Move",
+    "Delete",
+    "Cut",
+    "Copy",
+    "Paste",
+    "Resize",
+    "Move Connector",
+    "Move to Front",
+    "Move to Back",
+    "Figure Properties",
+    "Align",
+    "Duplicate",
+    "Text Edit",
+    "Flip Connectors",
+    "Move Label",
+    "Connector Properties",
+    "Split Connector",
+    "Delete Junctions",
+    "Align Text",
+    "Make Same Size",
+    "Space Evenly",
+    "Center on Page",
+    "Size to Text",
+    "Scale",
+    "Move Front One",
+    "Move Back One",
+    "Create Label",
+    "Import Graphic",
+    "Rotate Text",
+    "Replace",
+    "Replace All",
+    "Insert Symbol",
+    "Scroll",
+    "Zoom",
+    "Staple Label",
+    "Detach Label",
+    "Add Network Object",
+    "Add Connection Point",
+    "Delete Connection Point",
+    "Move Connection Point",
+    "Reshape",
+    "Add Junction",
+    "Text Margins",
+    "Change Figure Label Styles",
+    "Change Flow Label Styles",
+    "Change Connector Label Styles",
+    "Attach Flow Label",
+    "Attach Figure Label",
+    "Attach Connector Label",
+    "Create Flow Label",
+    "Create Figure Label",
+    "Create Connector Label",
+    "Detach from Flow",
+    "Add Self-Transition",
+    "Create Interface Symbol",
+    "Line Spacing",
+    "Group",
+    "Ungroup",
+    "Resize Group",
+    "Ungroup All",
+    "Regroup",
+    "Activate/De-activate Container",
+    "Apply Color Scheme",
+    "Snip Connector",
+    "Snip Connector Here",
+    "Create Qualifier",
+    "Create Port",
+    "Create Connector Label",
+    "Set Direction Indicator",
+    "Change Connector Terminator",
+    "Create Pin",
+    "Create Listbox Pin",
+    "Detach",
+    "Create Entry/Exit Point",
+    "Create Name Tab",
+    "Create Parameter List",
+    "Change Label Spacing",
+    "Change Shadow Properties",
+    "Change Figure Style",
+    "Change Label Style",
+    "Change Connector Style",
+    "Create Figure Style",
+    "Create Label Style",
+    "Create Connector Style",
+    "Delete Figure Style",
+    "Delete Label Style",
+    "Delete Connector Style",
+    "Change Figure Styles",
+    "Change Label Styles",
+    "Change Connector Styles",
 };
 static_assert(std::size(kStepMenuTexts) == 92);
 
@@ -51,7 +125,8 @@ bool NavigationRecorded()
 // the bytes there are no trailer.
 bool ReadTrailer(const CZarnDoc& doc, const BYTE* pPos, int& nCode, int& nSize)
 {
-    if (!doc.m_pUndoBase || pPos - doc.m_pUndoBase < kUndoTrailerBytes || pPos[-1] != UDOC_BEGINSTEP)
+    if (!doc.m_pUndoBase || pPos - doc.m_pUndoBase < kUndoTrailerBytes ||
+        pPos[-1] != UDOC_BEGINSTEP)
         return false;
     nCode = pPos[-2];
     int32_t size;
@@ -64,13 +139,10 @@ bool ReadTrailer(const CZarnDoc& doc, const BYTE* pPos, int& nCode, int& nSize)
 // members take their pointers from them again.
 void RelinkDocument(CZarnDoc& doc)
 {
-    if (!doc.m_pObjList)
-        return;
+    if (!doc.m_pObjList) return;
     doc.m_pObjList->ResolveIds(doc.m_pObjList);
-    if (doc.m_pStapleList)
-        doc.m_pStapleList->ResolveIds(doc.m_pObjList);
-    if (doc.m_pGroupList)
-        doc.m_pGroupList->LinkMembers(doc.m_pObjList);
+    if (doc.m_pStapleList) doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+    if (doc.m_pGroupList) doc.m_pGroupList->LinkMembers(doc.m_pObjList);
 }
 } // namespace
 
@@ -81,7 +153,8 @@ const char* GetUndoStepMenuText(int nCode)
 
 void RegisterUndoStrings()
 {
-    RegisterString(IDS_UNDO_NO_MEMORY, "The Undo feature will not work for this operation.\nContinue?");
+    RegisterString(IDS_UNDO_NO_MEMORY,
+                   "The Undo feature will not work for this operation.\nContinue?");
     RegisterString(IDS_UNDO_SHORTCUT, "Ctrl+Z");
     RegisterString(IDS_UNDO_MENU, "&Undo");
     for (int nCode = 1; nCode <= 92; ++nCode)
@@ -103,8 +176,7 @@ void InstallStandardUndoEngine()
 CUndoStream& CUndoEngine::WriteUndoRecord(CZarnDoc& doc, CUndoStream& s, const CUndoRecordBase& rec)
 {
     // A kind outside the table is its kind byte alone.
-    if (const CUndoKindEntry* pEntry = FindUndoKind(rec.m_nKind))
-        pEntry->m_pfnWrite(doc, s, rec);
+    if (const CUndoKindEntry* pEntry = FindUndoKind(rec.m_nKind)) pEntry->m_pfnWrite(doc, s, rec);
     return s.PushByte((BYTE)rec.m_nKind);
 }
 
@@ -116,15 +188,12 @@ int CUndoEngine::MeasureUndoRecord(CZarnDoc& doc, const CUndoRecordBase& rec)
 
 int CUndoEngine::EnsureUndoSpace(CZarnDoc& doc, int nBytes)
 {
-    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase)
-        return 0;
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase) return 0;
     int nFree = doc.m_nUndoAlloc - doc.m_nUndoUsed;
-    if (nBytes <= nFree)
-        return 1;
+    if (nBytes <= nFree) return 1;
     size_t nGrow = ((size_t)(nBytes - nFree) / kUndoBlockSize + 1) * kUndoBlockSize;
     size_t nNewSize = (size_t)doc.m_nUndoAlloc + nGrow;
-    if (nNewSize > (size_t)INT32_MAX)
-        return 0;
+    if (nNewSize > (size_t)INT32_MAX) return 0;
     GlobalUnlock(doc.m_hUndoBuffer);
     doc.m_pUndoBase = nullptr;
     HGLOBAL hNew = GlobalReAlloc(doc.m_hUndoBuffer, nNewSize, GMEM_MOVEABLE);
@@ -142,16 +211,14 @@ int CUndoEngine::EnsureUndoSpace(CZarnDoc& doc, int nBytes)
 
 int CUndoEngine::BeginStep(CZarnDoc& doc, int nCode)
 {
-    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended)
-        return 0;
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended) return 0;
     if (doc.m_nUndoStepStart >= 0 && doc.IsUndoStepFailed())
     {
         // The step before failed half way: its records have no trailer, and
         // the steps before it cannot be undone past the changes it made.
         doc.ClearUndoBuffer();
     }
-    if (doc.m_nUndoSteps == kMaxUndoSteps)
-        DropOldestStep(doc);
+    if (doc.m_nUndoSteps == kMaxUndoSteps) DropOldestStep(doc);
     DiagLog("UNDO  UndoBeginStep(%s)\n", GetUndoStepName(nCode));
     doc.m_nUndoStepBytes = 0;
     doc.m_nUndoCode = nCode;
@@ -165,12 +232,9 @@ int CUndoEngine::Log(CZarnDoc& doc, const CUndoRecordBase& rec)
 {
     const int nKind = rec.m_nKind;
     // Without a buffer undo is simply unavailable; the change goes on.
-    if (!doc.m_hUndoBuffer)
-        return 1;
-    if (doc.m_bUndoSuspended || doc.m_nUndoCode < 0)
-        return 1;
-    if (nKind == UDOC_VIEW && !NavigationRecorded())
-        return 1;
+    if (!doc.m_hUndoBuffer) return 1;
+    if (doc.m_bUndoSuspended || doc.m_nUndoCode < 0) return 1;
+    if (nKind == UDOC_VIEW && !NavigationRecorded()) return 1;
     if (!FindUndoKind(nKind))
     {
         DiagLog("UNDO    UndoLog(%s) not stored\n", GetUndoRecordName(nKind));
@@ -201,8 +265,7 @@ int CUndoEngine::EndStep(CZarnDoc& doc)
 {
     if (doc.m_bUndoSuspended || !doc.m_pUndoBase || doc.m_pUndoWrite == doc.m_pUndoBase)
     {
-        if (!doc.IsUndoStepFailed())
-            doc.m_nUndoStepStart = -1;
+        if (!doc.IsUndoStepFailed()) doc.m_nUndoStepStart = -1;
         return 1;
     }
     if (!IsNavigationCode(doc.m_nUndoCode) || NavigationRecorded())
@@ -215,17 +278,16 @@ int CUndoEngine::EndStep(CZarnDoc& doc)
     }
     doc.m_nUndoStepBytes = 0;
     // A failed step keeps its start, so that its caller can still roll it back.
-    if (!doc.IsUndoStepFailed())
-        doc.m_nUndoStepStart = -1;
+    if (!doc.IsUndoStepFailed()) doc.m_nUndoStepStart = -1;
     return 1;
 }
 
 int CUndoEngine::ContinueLastStep(CZarnDoc& doc, int nCode)
 {
     int nStored = 0, nSize = 0;
-    if (doc.m_nUndoCode < 0 || doc.m_nUndoSteps < 1 || doc.m_nUndoStepBytes != 0 || doc.m_nUndoStepStart >= 0 ||
-        !ReadTrailer(doc, doc.m_pUndoWrite, nStored, nSize) || nSize < kUndoOpenBytes + kUndoTrailerBytes ||
-        nSize > doc.m_nUndoUsed)
+    if (doc.m_nUndoCode < 0 || doc.m_nUndoSteps < 1 || doc.m_nUndoStepBytes != 0 ||
+        doc.m_nUndoStepStart >= 0 || !ReadTrailer(doc, doc.m_pUndoWrite, nStored, nSize) ||
+        nSize < kUndoOpenBytes + kUndoTrailerBytes || nSize > doc.m_nUndoUsed)
         return 0;
     doc.m_pUndoWrite -= kUndoTrailerBytes;
     doc.m_nUndoUsed -= kUndoTrailerBytes;
@@ -246,31 +308,32 @@ int CUndoEngine::GetLastStepCode(CZarnDoc& doc, const BYTE* pPos, int* pSize)
         doc.ClearUndoBuffer();
         return -1;
     }
-    if (pSize)
-        *pSize = nSize;
+    if (pSize) *pSize = nSize;
     return nCode;
 }
 
 void CUndoEngine::DropOldestStep(CZarnDoc& doc)
 {
-    if (doc.m_nUndoSteps <= 0 || doc.m_nUndoUsed <= 0 || !doc.m_pUndoBase || doc.m_pUndoWrite == doc.m_pUndoBase)
+    if (doc.m_nUndoSteps <= 0 || doc.m_nUndoUsed <= 0 || !doc.m_pUndoBase ||
+        doc.m_pUndoWrite == doc.m_pUndoBase)
     {
         doc.ClearUndoBuffer();
         return;
     }
     // Walk back over the trailers, newest first, to the end of the oldest
     // step. Trailers are read whatever the open code is.
-    BYTE* pEnd = doc.m_nUndoStepStart >= 0 ? doc.m_pUndoBase + doc.m_nUndoStepStart : doc.m_pUndoWrite;
+    BYTE* pEnd =
+        doc.m_nUndoStepStart >= 0 ? doc.m_pUndoBase + doc.m_nUndoStepStart : doc.m_pUndoWrite;
     int nCode = 0, nSize = 0;
     for (int i = 0; i < doc.m_nUndoSteps; ++i)
     {
-        if (!ReadTrailer(doc, pEnd, nCode, nSize) || nSize < kUndoTrailerBytes || nSize > pEnd - doc.m_pUndoBase)
+        if (!ReadTrailer(doc, pEnd, nCode, nSize) || nSize < kUndoTrailerBytes ||
+            nSize > pEnd - doc.m_pUndoBase)
         {
             doc.ClearUndoBuffer();
             return;
         }
-        if (i < doc.m_nUndoSteps - 1)
-            pEnd -= nSize;
+        if (i < doc.m_nUndoSteps - 1) pEnd -= nSize;
     }
     if (pEnd - doc.m_pUndoBase != nSize || nSize > doc.m_nUndoUsed)
     {
@@ -280,10 +343,8 @@ void CUndoEngine::DropOldestStep(CZarnDoc& doc)
     std::memmove(doc.m_pUndoBase, pEnd, (size_t)(doc.m_nUndoUsed - nSize));
     doc.m_nUndoUsed -= nSize;
     doc.m_pUndoWrite -= nSize;
-    if (doc.m_nUndoStepStart >= 0)
-        doc.m_nUndoStepStart -= nSize;
-    if (--doc.m_nUndoSteps == 0 && doc.m_nUndoStepStart < 0)
-        doc.ClearUndoBuffer();
+    if (doc.m_nUndoStepStart >= 0) doc.m_nUndoStepStart -= nSize;
+    if (--doc.m_nUndoSteps == 0 && doc.m_nUndoStepStart < 0) doc.ClearUndoBuffer();
 }
 
 void CUndoEngine::DropLastStep(CZarnDoc& doc)
@@ -295,8 +356,7 @@ void CUndoEngine::DropLastStep(CZarnDoc& doc)
     }
     int nSize = 0;
     int nCode = GetLastStepCode(doc, doc.m_pUndoWrite, &nSize);
-    if (nCode < 0)
-        return;
+    if (nCode < 0) return;
     if (nSize < kUndoTrailerBytes || nSize > doc.m_nUndoUsed)
     {
         // A trailer whose size does not fit the stored bytes: the history is damaged.
@@ -305,8 +365,7 @@ void CUndoEngine::DropLastStep(CZarnDoc& doc)
     }
     doc.m_pUndoWrite -= nSize;
     doc.m_nUndoUsed -= nSize;
-    if (--doc.m_nUndoSteps == 0)
-        doc.ClearUndoBuffer();
+    if (--doc.m_nUndoSteps == 0) doc.ClearUndoBuffer();
 }
 
 int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
@@ -318,14 +377,11 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
     {
         BYTE kind = 0;
         s.PopByte(kind);
-        if (s.IsBad())
-            break;
+        if (s.IsBad()) break;
         DiagLog("UNDO  Undo(%s)\n", GetUndoRecordName(kind));
         // A byte that names no kind is passed over.
-        if (const CUndoKindEntry* pEntry = FindUndoKind(kind))
-            pEntry->m_pfnReplay(replay);
-        if (replay.m_bEnd || s.IsBad())
-            break;
+        if (const CUndoKindEntry* pEntry = FindUndoKind(kind)) pEntry->m_pfnReplay(replay);
+        if (replay.m_bEnd || s.IsBad()) break;
     }
     if (s.IsBad())
     {
@@ -334,18 +390,15 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         return -1;
     }
     RelinkDocument(doc);
-    if (replay.m_bRebuildSelection)
-        doc.RebuildSelection();
-    if (replay.m_bRepaint)
-        doc.UpdateAllViews(nullptr, 0, nullptr);
+    if (replay.m_bRebuildSelection) doc.RebuildSelection();
+    if (replay.m_bRepaint) doc.UpdateAllViews(nullptr, 0, nullptr);
     return replay.m_nCode;
 }
 
 int CUndoEngine::Undo(CZarnDoc& doc)
 {
     DiagLog("USER  Undo\n");
-    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended)
-        return 0;
+    if (!doc.m_hUndoBuffer || !doc.m_pUndoBase || doc.m_bUndoSuspended) return 0;
 
     if (doc.m_nUndoStepStart >= 0)
     {
@@ -354,24 +407,22 @@ int CUndoEngine::Undo(CZarnDoc& doc)
         int nStart = doc.m_nUndoStepStart;
         int nOpen = doc.TakeUndoStepCode();
         int nResult = Replay(doc, doc.m_pUndoBase + nStart, nOpen);
-        if (nResult == -1 || !doc.m_pUndoBase)
-            return nOpen;
+        if (nResult == -1 || !doc.m_pUndoBase) return nOpen;
         doc.m_pUndoWrite = doc.m_pUndoBase + nStart;
         doc.m_nUndoUsed = nStart;
         doc.m_nUndoStepBytes = 0;
         doc.m_nUndoStepStart = -1;
         int nLast = 0, nSize = 0;
-        doc.m_nUndoCode = (doc.m_nUndoSteps > 0 && ReadTrailer(doc, doc.m_pUndoWrite, nLast, nSize)) ? nLast : -1;
+        doc.m_nUndoCode =
+            (doc.m_nUndoSteps > 0 && ReadTrailer(doc, doc.m_pUndoWrite, nLast, nSize)) ? nLast : -1;
         RelinkDocument(doc);
         return nOpen;
     }
 
-    if (!doc.CanUndo())
-        return 0;
+    if (!doc.CanUndo()) return 0;
     int nKept = doc.TakeUndoStepCode();
     int nCode = Replay(doc, doc.m_pUndoBase, nKept);
-    if (nCode == -1)
-        return 0;
+    if (nCode == -1) return 0;
     doc.m_nUndoCode = nKept;
     DropLastStep(doc);
     return nCode;
@@ -381,31 +432,25 @@ CString GetUndoMenuText(CZarnDoc& doc)
 {
     CString menu;
     LoadResString(menu, IDS_UNDO_MENU);
-    if (menu.IsEmpty())
-        menu = "&Undo";
-    if (!doc.CanUndo())
-        return menu;
+    if (menu.IsEmpty()) menu = "&Undo";
+    if (!doc.CanUndo()) return menu;
     int nCode = doc.GetLastUndoStep(nullptr);
-    if (nCode < 1)
-        return menu;
+    if (nCode < 1) return menu;
     CString name, shortcut;
     LoadResString(name, IDS_UNDO_MENU + nCode);
-    if (name.IsEmpty())
-        name = GetUndoStepMenuText(nCode);
+    if (name.IsEmpty()) name = GetUndoStepMenuText(nCode);
     LoadResString(shortcut, IDS_UNDO_SHORTCUT);
     return menu + " " + name + "\t" + (shortcut.IsEmpty() ? CString("Ctrl+Z") : shortcut);
 }
 
 int DoEditUndo(CZarnDoc& doc)
 {
-    if (!doc.m_pUndoBase || doc.m_nUndoUsed <= 0 || doc.m_pUndoWrite <= doc.m_pUndoBase)
-        return 0;
+    if (!doc.m_pUndoBase || doc.m_nUndoUsed <= 0 || doc.m_pUndoWrite <= doc.m_pUndoBase) return 0;
     int nCode = Undo(&doc);
     if (doc.m_pSelList && !doc.m_pSelList->IsEmpty())
         doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, 0, 1);
     if (nCode == UDMAC_SCALE)
-        if (IZarnShell* pShell = GetZarnShell())
-            pShell->EnterUIMode(6, 0);
+        if (IZarnShell* pShell = GetZarnShell()) pShell->EnterUIMode(6, 0);
     return nCode;
 }
 

@@ -23,9 +23,9 @@ class CZarnDoc;
 // Texts of the undo system in the string table.
 enum : UINT
 {
-    IDS_UNDO_NO_MEMORY = 433,  // asked when the buffer cannot grow
-    IDS_UNDO_SHORTCUT = 2000,  // "Ctrl+Z"
-    IDS_UNDO_MENU = 2001,      // "&Undo"; 2001 + code names each step
+    IDS_UNDO_NO_MEMORY = 433, // asked when the buffer cannot grow
+    IDS_UNDO_SHORTCUT = 2000, // "Ctrl+Z"
+    IDS_UNDO_MENU = 2001,     // "&Undo"; 2001 + code names each step
 };
 
 // The program's own diagram format on the clipboard.
@@ -50,7 +50,8 @@ public:
     void DropLastStep(CZarnDoc& doc) override;
 
     // Writes one record (payload, then kind byte) through its kind's writer.
-    static CUndoStream& WriteUndoRecord(CZarnDoc& doc, CUndoStream& stream, const CUndoRecordBase& rec);
+    static CUndoStream& WriteUndoRecord(CZarnDoc& doc, CUndoStream& stream,
+                                        const CUndoRecordBase& rec);
     // Bytes the record would take, kind byte included.
     static int MeasureUndoRecord(CZarnDoc& doc, const CUndoRecordBase& rec);
     // Makes room for nBytes more; grows in whole blocks. 0 when it cannot.

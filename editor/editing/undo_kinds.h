@@ -67,12 +67,12 @@ CStaple* FindUndoStaple(CZarnDoc& doc, int nId);
 int UndoIdOf(const CDiagramItem* pItem);
 
 // Declares the kind struct of one code.
-#define TT_UNDO_KIND(Name, Kind)                                                                       \
-    struct Name                                                                                        \
-    {                                                                                                  \
-        static constexpr UndoRecordKind kKind = Kind;                                                  \
-        static void Write(CZarnDoc& doc, CUndoStream& s, const CUndoRecord<Kind>& rec);                \
-        static void Replay(CUndoReplay& r);                                                            \
+#define TT_UNDO_KIND(Name, Kind)                                                                   \
+    struct Name                                                                                    \
+    {                                                                                              \
+        static constexpr UndoRecordKind kKind = Kind;                                              \
+        static void Write(CZarnDoc& doc, CUndoStream& s, const CUndoRecord<Kind>& rec);            \
+        static void Replay(CUndoReplay& r);                                                        \
     }
 
 // Figures, connectors and staples (undo_kinds_objects.cpp).
@@ -119,8 +119,7 @@ TT_UNDO_KIND(CUndoConEndSym, UDOC_CONENDSYM);
 #undef TT_UNDO_KIND
 
 // Kinds stored as their kind byte alone; undoing one changes nothing.
-template <UndoRecordKind K>
-struct CUndoBareKind
+template <UndoRecordKind K> struct CUndoBareKind
 {
     static constexpr UndoRecordKind kKind = K;
     static void Write(CZarnDoc&, CUndoStream&, const CUndoRecord<K>&) {}

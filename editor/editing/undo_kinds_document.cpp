@@ -21,8 +21,7 @@ void EmptyOwnClipboard()
     UINT nFormat = RegisterClipboardFormat(kNativeClipboardFormat);
     if (nFormat && OpenClipboard(nullptr))
     {
-        if (IsClipboardFormatAvailable(nFormat))
-            EmptyClipboard();
+        if (IsClipboardFormatAvailable(nFormat)) EmptyClipboard();
         CloseClipboard();
     }
     OleFlushClipboard();
@@ -39,7 +38,8 @@ void ReplayGroupCreated(CUndoReplay& r)
     CZarnDoc& doc = r.m_doc;
     int32_t id = -1;
     r.m_stream.PopInt32(id);
-    if (CGroup* pGroup = (r.m_stream.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(id))
+    if (CGroup* pGroup =
+            (r.m_stream.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(id))
     {
         doc.DeleteGroup(pGroup);
         r.m_bRepaint = true;
@@ -58,8 +58,7 @@ void CUndoEndStep::Replay(CUndoReplay& r)
 {
     int32_t modified = 0;
     r.m_stream.PopInt32(modified);
-    if (!r.m_stream.IsBad())
-        r.m_doc.SetModifiedFlag(modified ? TRUE : FALSE);
+    if (!r.m_stream.IsBad()) r.m_doc.SetModifiedFlag(modified ? TRUE : FALSE);
     r.m_bEnd = true;
 }
 
@@ -99,9 +98,7 @@ void CUndoView::Replay(CUndoReplay& r)
     }
 }
 
-void CUndoToClipboard::Write(CZarnDoc&, CUndoStream&, const CUndoRecord<kKind>&)
-{
-}
+void CUndoToClipboard::Write(CZarnDoc&, CUndoStream&, const CUndoRecord<kKind>&) {}
 
 void CUndoToClipboard::Replay(CUndoReplay& r)
 {
@@ -156,8 +153,7 @@ void CUndoDocLineSpacing::Replay(CUndoReplay& r)
 void CUndoShadow::Write(CZarnDoc& doc, CUndoStream& s, const CUndoRecord<kKind>&)
 {
     CShadowEffect shadow;
-    if (doc.m_pShadow)
-        shadow = *doc.m_pShadow;
+    if (doc.m_pShadow) shadow = *doc.m_pShadow;
     s.PushRecord(shadow);
 }
 
@@ -217,11 +213,9 @@ void CUndoUngroup::Replay(CUndoReplay& r)
     std::vector<int32_t> ids((size_t)count);
     for (int32_t i = 0; i < count; ++i)
         s.PopInt32(ids[(size_t)i]);
-    if (s.IsBad() || count == 0 || !doc.m_pGroupList || doc.m_pGroupList->FindById(id))
-        return;
+    if (s.IsBad() || count == 0 || !doc.m_pGroupList || doc.m_pGroupList->FindById(id)) return;
     auto* pGroup = new (std::nothrow) CGroup;
-    if (!pGroup)
-        return;
+    if (!pGroup) return;
     pGroup->SetId(id);
     // Read last node first; adding each at the head keeps the order.
     for (int32_t memberId : ids)
@@ -251,12 +245,11 @@ void CUndoGrpDelObj::Replay(CUndoReplay& r)
     CUndoStream& s = r.m_stream;
     int32_t groupId = 0, id = -1;
     s.PopInt32(groupId).PopInt32(id);
-    CGroup* pGroup = (s.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(groupId);
+    CGroup* pGroup =
+        (s.IsBad() || !doc.m_pGroupList) ? nullptr : doc.m_pGroupList->FindById(groupId);
     CDiagramObject* pObj = (pGroup && doc.m_pObjList) ? doc.m_pObjList->FindById(id) : nullptr;
-    if (!pObj)
-        return;
-    if (!pGroup->HasMemberId(id))
-        pGroup->AddMember(id, pObj);
+    if (!pObj) return;
+    if (!pGroup->HasMemberId(id)) pGroup->AddMember(id, pObj);
     if (pObj->IsSelected() != pGroup->IsSelected())
     {
         pGroup->ClearSelected();

@@ -17,15 +17,15 @@ namespace
 // and the list, counts kept, then deleted.
 void RemoveListedObject(CZarnDoc& doc, CDiagramObject* pObj)
 {
-    auto take = [pObj](CObjList* pList) {
-        if (!pList)
-            return;
+    auto take = [pObj](CObjList* pList)
+    {
+        if (!pList) return;
         if (POSITION pos = pList->Find(pObj))
         {
             pList->RemoveAt(pos);
-            int& count = pObj->GetKind() == OBJKIND_FIGURE ? pList->m_nFigCount : pList->m_nConCount;
-            if (pObj->GetKind() <= OBJKIND_CONNECTOR && count > 0)
-                --count;
+            int& count =
+                pObj->GetKind() == OBJKIND_FIGURE ? pList->m_nFigCount : pList->m_nConCount;
+            if (pObj->GetKind() <= OBJKIND_CONNECTOR && count > 0) --count;
         }
     };
     pObj->ClearSelected();
@@ -39,13 +39,11 @@ void RemoveListedObject(CZarnDoc& doc, CDiagramObject* pObj)
 // position; a selected one rejoins the selection.
 bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPos)
 {
-    if (!pList)
-        return false;
+    if (!pList) return false;
     int nAdded = pObj->GetKind() == OBJKIND_FIGURE      ? doc.AppendFig(pObj)
                  : pObj->GetKind() == OBJKIND_CONNECTOR ? doc.AppendCon(pObj)
                                                         : doc.AppendStaple(pObj);
-    if (!nAdded)
-        return false;
+    if (!nAdded) return false;
     int nLast = pList->GetCount();
     if (nPos >= 1 && nPos != nLast)
     {
@@ -103,7 +101,14 @@ void ReplayConEnds(CUndoReplay& r)
     CUndoStream& s = r.m_stream;
     int32_t id = -1;
     int32_t f1, f2, cp1, cp2, x1, y1, x2, y2;
-    s.PopInt32(y2).PopInt32(x2).PopInt32(y1).PopInt32(x1).PopInt32(cp2).PopInt32(cp1).PopInt32(f2).PopInt32(f1);
+    s.PopInt32(y2)
+        .PopInt32(x2)
+        .PopInt32(y1)
+        .PopInt32(x1)
+        .PopInt32(cp2)
+        .PopInt32(cp1)
+        .PopInt32(f2)
+        .PopInt32(f1);
     s.PopInt32(id);
     if (CConnector* pCon = s.IsBad() ? nullptr : FindUndoCon(doc, id))
     {
@@ -231,8 +236,7 @@ void CUndoFigProps::Replay(CUndoReplay& r)
 {
     CZarnDoc& doc = r.m_doc;
     CFigure scratch(&doc);
-    if (!PopFigureRecord(r.m_stream, scratch))
-        return;
+    if (!PopFigureRecord(r.m_stream, scratch)) return;
     if (CFigure* pFig = FindUndoFig(doc, scratch.GetId()))
     {
         pFig->m_attribs = scratch.m_attribs;
@@ -259,8 +263,7 @@ void CUndoConProps::Replay(CUndoReplay& r)
 {
     CZarnDoc& doc = r.m_doc;
     CConnector scratch(&doc);
-    if (!PopConnectorRecord(r.m_stream, scratch))
-        return;
+    if (!PopConnectorRecord(r.m_stream, scratch)) return;
     if (CConnector* pCon = FindUndoCon(doc, scratch.GetId()))
     {
         scratch.ResolveIds(doc.m_pObjList);
@@ -385,14 +388,13 @@ void CUndoStpMod::Replay(CUndoReplay& r)
     CZarnDoc& doc = r.m_doc;
     CStaple scratch(&doc);
     int32_t conId = -1;
-    if (!PopStapleRecord(r.m_stream, scratch) || r.m_stream.PopInt32(conId).IsBad())
-        return;
+    if (!PopStapleRecord(r.m_stream, scratch) || r.m_stream.PopInt32(conId).IsBad()) return;
     if (CStaple* pStaple = FindUndoStaple(doc, scratch.GetId()))
     {
-        for (CDiagramObject* pTied : {(CDiagramObject*)pStaple->m_pCon, (CDiagramObject*)pStaple->m_pFig1,
-                                      (CDiagramObject*)pStaple->m_pFig2})
-            if (pTied && pTied->m_pStaple == pStaple)
-                pTied->m_pStaple = nullptr;
+        for (CDiagramObject* pTied :
+             {(CDiagramObject*)pStaple->m_pCon, (CDiagramObject*)pStaple->m_pFig1,
+              (CDiagramObject*)pStaple->m_pFig2})
+            if (pTied && pTied->m_pStaple == pStaple) pTied->m_pStaple = nullptr;
         pStaple->Assign(scratch);
         pStaple->ResolveIds(doc.m_pObjList);
         r.m_bRepaint = true;
@@ -410,7 +412,8 @@ void CUndoDelFig::Write(CZarnDoc&, CUndoStream& s, const CUndoRecord<kKind>& rec
 
 void CUndoDelFig::Replay(CUndoReplay& r)
 {
-    if (RestoreDeletedObject<CFigure>(r.m_doc, r.m_stream, PopFigureRecord, FindUndoFig, r.m_bRepaint))
+    if (RestoreDeletedObject<CFigure>(r.m_doc, r.m_stream, PopFigureRecord, FindUndoFig,
+                                      r.m_bRepaint))
         r.m_bRebuildSelection = true;
 }
 
@@ -423,7 +426,8 @@ void CUndoDelCon::Write(CZarnDoc&, CUndoStream& s, const CUndoRecord<kKind>& rec
 
 void CUndoDelCon::Replay(CUndoReplay& r)
 {
-    if (RestoreDeletedObject<CConnector>(r.m_doc, r.m_stream, PopConnectorRecord, FindUndoCon, r.m_bRepaint))
+    if (RestoreDeletedObject<CConnector>(r.m_doc, r.m_stream, PopConnectorRecord, FindUndoCon,
+                                         r.m_bRepaint))
         r.m_bRebuildSelection = true;
 }
 
@@ -463,8 +467,7 @@ void CUndoFigConPts::Write(CZarnDoc&, CUndoStream& s, const CUndoRecord<kKind>& 
 {
     CFigure* pFig = std::get<0>(rec.m_args);
     CConPtList* pOwn = pFig->m_conPts.HasOwnList() ? pFig->m_conPts.GetList(TRUE) : nullptr;
-    if (pOwn)
-        PushConPtList(s, *pOwn);
+    if (pOwn) PushConPtList(s, *pOwn);
     s.PushInt32(pOwn ? 1 : 0).PushInt32(pFig->GetId());
 }
 
@@ -476,8 +479,7 @@ void CUndoFigConPts::Replay(CUndoReplay& r)
     s.PopInt32(id).PopInt32(own);
     CFigure* pFig = s.IsBad() ? nullptr : FindUndoFig(doc, id);
     CFigure scratch(&doc);
-    if (own && !PopConPtList(s, scratch.m_conPts))
-        return;
+    if (own && !PopConPtList(s, scratch.m_conPts)) return;
     if (pFig)
     {
         CFigPropMask mask;

@@ -35,8 +35,7 @@ bool PopConColors(CUndoStream& s, CConAttribs& a)
 {
     int32_t color, end1, end2, fiFill, fiBorder;
     s.PopInt32(fiBorder).PopInt32(fiFill).PopInt32(end2).PopInt32(end1).PopInt32(color);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     a.m_crColor = (COLORREF)color;
     a.m_crEnd1FillColor = (COLORREF)end1;
     a.m_crEnd2FillColor = (COLORREF)end2;
@@ -131,8 +130,7 @@ void CUndoFigStyleColors::Replay(CUndoReplay& r)
     CUndoStream& s = r.m_stream;
     int32_t n = 0;
     s.PopInt32(n);
-    if (n < 0 || n > kMaxRecordedStyles)
-        s.SetBad();
+    if (n < 0 || n > kMaxRecordedStyles) s.SetBad();
     for (int i = 0; i < n && !s.IsBad(); ++i)
     {
         CString name;
@@ -166,14 +164,12 @@ void CUndoConStyleColors::Replay(CUndoReplay& r)
     CUndoStream& s = r.m_stream;
     int32_t n = 0;
     s.PopInt32(n);
-    if (n < 0 || n > kMaxRecordedStyles)
-        s.SetBad();
+    if (n < 0 || n > kMaxRecordedStyles) s.SetBad();
     for (int i = 0; i < n && !s.IsBad(); ++i)
     {
         CString name;
         CConAttribs colors;
-        if (s.PopString(name).IsBad() || !PopConColors(s, colors))
-            break;
+        if (s.PopString(name).IsBad() || !PopConColors(s, colors)) break;
         if (CConStyle* pStyle = FindConStyle(r.m_doc, name))
         {
             PopConColorsInto(colors, pStyle->m_attribs);
@@ -208,7 +204,8 @@ void CUndoFigColors::Replay(CUndoReplay& r)
         CFigPropMask mask;
         mask.m_bBorderColor = mask.m_bTextColor = TRUE;
         mask.m_fillMask.SetAll(TRUE);
-        r.m_doc.ApplyFigProps(pFig, &colors, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE, TRUE);
+        r.m_doc.ApplyFigProps(pFig, &colors, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE,
+                              TRUE);
         r.m_bRepaint = true;
     }
 }
@@ -224,8 +221,7 @@ void CUndoConColors::Replay(CUndoReplay& r)
 {
     int32_t id = -1;
     CConAttribs colors;
-    if (r.m_stream.PopInt32(id).IsBad() || !PopConColors(r.m_stream, colors))
-        return;
+    if (r.m_stream.PopInt32(id).IsBad() || !PopConColors(r.m_stream, colors)) return;
     if (CConnector* pCon = FindUndoCon(r.m_doc, id))
     {
         PopConColorsInto(colors, pCon->m_attribs);
@@ -239,9 +235,10 @@ void CUndoConEndSym::Write(CZarnDoc& doc, CUndoStream& s, const CUndoRecord<kKin
 {
     const auto& [pCon, nEnd] = rec.m_args;
     CEndSymbolsLibrary* pLib = doc.GetEndSymbols();
-    CEndSymbol* pSym = (pLib && (nEnd == 1 || nEnd == 2))
-                           ? pLib->GetSymbol(nEnd == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2)
-                           : nullptr;
+    CEndSymbol* pSym =
+        (pLib && (nEnd == 1 || nEnd == 2))
+            ? pLib->GetSymbol(nEnd == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2)
+            : nullptr;
     // Without a symbol to name the record holds the id -1 alone, so that
     // the reader can tell it from a whole one.
     if (pSym)
@@ -256,14 +253,12 @@ void CUndoConEndSym::Replay(CUndoReplay& r)
     CUndoStream& s = r.m_stream;
     int32_t id = -1;
     s.PopInt32(id);
-    if (s.IsBad() || id == -1)
-        return;
+    if (s.IsBad() || id == -1) return;
     int32_t end = 0;
     CString name;
     s.PopInt32(end).PopString(name);
     CEndSymbolsLibrary* pLib = doc.GetEndSymbols();
     int nIndex = (!s.IsBad() && pLib) ? pLib->FindByName(name) : -1;
     CConnector* pCon = nIndex >= 0 && (end == 1 || end == 2) ? FindUndoCon(doc, id) : nullptr;
-    if (pCon && doc.SetConEndSymbol(pCon, end, nIndex))
-        r.m_bRepaint = true;
+    if (pCon && doc.SetConEndSymbol(pCon, end, nIndex)) r.m_bRepaint = true;
 }

@@ -5,16 +5,14 @@
 
 namespace
 {
-template <class Kind>
-void WriteKind(CZarnDoc& doc, CUndoStream& s, const CUndoRecordBase& rec)
+template <class Kind> void WriteKind(CZarnDoc& doc, CUndoStream& s, const CUndoRecordBase& rec)
 {
     // The table finds the entry by the record's kind, and only a
     // CUndoRecord<kind> carries that kind.
     Kind::Write(doc, s, static_cast<const CUndoRecord<Kind::kKind>&>(rec));
 }
 
-template <class Kind>
-constexpr CUndoKindEntry EntryOf()
+template <class Kind> constexpr CUndoKindEntry EntryOf()
 {
     return {Kind::kKind, &WriteKind<Kind>, &Kind::Replay};
 }
@@ -72,8 +70,7 @@ constexpr CUndoKindEntry kUndoKinds[] = {
 constexpr bool InKindOrder()
 {
     for (size_t i = 0; i < std::size(kUndoKinds); ++i)
-        if (kUndoKinds[i].m_nKind != (int)i + 1)
-            return false;
+        if (kUndoKinds[i].m_nKind != (int)i + 1) return false;
     return std::size(kUndoKinds) == UDOC_CONSTYLEDEL;
 }
 static_assert(InKindOrder(), "one row per record kind, in kind order");

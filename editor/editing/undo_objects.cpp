@@ -36,7 +36,8 @@ void PushFigAttribs(CUndoStream& s, const CFigAttribs& a)
 
 void PopFigAttribs(CUndoStream& s, CFigAttribs& a)
 {
-    int32_t border, text, width, shadow, symbol, icon, reserved, format, w1, w2, picType, picture, bind, pen, hide;
+    int32_t border, text, width, shadow, symbol, icon, reserved, format, w1, w2, picType, picture,
+        bind, pen, hide;
     LOGFONT lf;
     CFillEffect fill;
     s.PopRecord(fill)
@@ -56,8 +57,7 @@ void PopFigAttribs(CUndoStream& s, CFigAttribs& a)
         .PopInt32(width)
         .PopInt32(text)
         .PopInt32(border);
-    if (s.IsBad())
-        return;
+    if (s.IsBad()) return;
     a.m_crBorderColor = (COLORREF)border;
     a.m_crTextColor = (COLORREF)text;
     a.m_nBorderWidth = width;
@@ -83,7 +83,10 @@ void PushConPtList(CUndoStream& s, const CConPtList& list)
     for (int i = n - 1; i >= 0; --i)
     {
         const CConPt* pt = list.GetAt(i);
-        s.PushRecord(pt->m_pos).PushInt32(pt->m_nFlag).PushString(pt->m_strName).PushInt32(pt->m_nId);
+        s.PushRecord(pt->m_pos)
+            .PushInt32(pt->m_nFlag)
+            .PushString(pt->m_strName)
+            .PushInt32(pt->m_nId);
     }
     s.PushInt32(n);
 }
@@ -92,15 +95,13 @@ bool PopConPtList(CUndoStream& s, CConPtHolder& holder)
 {
     int32_t n = 0;
     s.PopInt32(n);
-    if (s.IsBad() || n < 0 || n > 0x10000)
-        return false;
+    if (s.IsBad() || n < 0 || n > 0x10000) return false;
     CConPtList list;
     for (int i = 0; i < n; ++i)
     {
         CConPt pt;
         s.PopInt32(pt.m_nId).PopString(pt.m_strName).PopInt32(pt.m_nFlag).PopRecord(pt.m_pos);
-        if (s.IsBad())
-            return false;
+        if (s.IsBad()) return false;
         list.Add(pt.m_pos, pt.m_strName, pt.m_nFlag, TRUE, pt.m_nId);
     }
     return holder.SetListCopy(&list) != 0;
@@ -110,8 +111,7 @@ void PushFigureRecord(CUndoStream& s, CFigure& fig)
 {
     s.PushInt32(fig.m_bSelected).PushInt32(fig.m_bMark);
     CConPtList* pOwn = fig.m_conPts.HasOwnList() ? fig.m_conPts.GetList(TRUE) : nullptr;
-    if (pOwn)
-        PushConPtList(s, *pOwn);
+    if (pOwn) PushConPtList(s, *pOwn);
     s.PushInt32(pOwn ? 1 : 0);
     // Pictures stay in the document's graphics store while their figure is
     // gone; the attribute record keeps the reference.
@@ -145,8 +145,7 @@ bool PopFigureRecord(CUndoStream& s, CFigure& fig)
     const BYTE* pZone = nullptr;
     int32_t nZone = 0;
     s.PopBlob(pZone, nZone);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     fig.m_hotZone.Free();
     if (nZone > 0)
     {
@@ -155,8 +154,7 @@ bool PopFigureRecord(CUndoStream& s, CFigure& fig)
         std::memcpy(block.data(), pZone, (size_t)nZone);
         int32_t n = 0;
         std::memcpy(&n, block.data(), 4);
-        if (nZone != HotZoneBlockSize(n) || !fig.m_hotZone.CopyPolygon(block.data()))
-            return false;
+        if (nZone != HotZoneBlockSize(n) || !fig.m_hotZone.CopyPolygon(block.data())) return false;
     }
     int32_t assoc, autoDel, terminal, connected, label;
     RECT bounds;
@@ -179,15 +177,12 @@ bool PopFigureRecord(CUndoStream& s, CFigure& fig)
     s.PopBlob(pPicture, nPicture);
     int32_t own = 0;
     s.PopInt32(own);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     fig.m_conPts.ClearOwnList();
-    if (own && !PopConPtList(s, fig.m_conPts))
-        return false;
+    if (own && !PopConPtList(s, fig.m_conPts)) return false;
     int32_t mark = 0, selected = 0;
     s.PopInt32(mark).PopInt32(selected);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     fig.SetId(id);
     fig.m_nStyle = style;
     fig.m_nAssocInd = assoc;
@@ -241,8 +236,7 @@ bool PopConnectorRecord(CUndoStream& s, CConnector& con)
         .PopInt32(sup2)
         .PopInt32(mark)
         .PopInt32(selected);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     con.SetId(id);
     con.m_nStyle = style;
     con.FId1 = f1, con.FId2 = f2;
@@ -259,9 +253,10 @@ void PushStapleRecord(CUndoStream& s, CStaple& st)
 {
     st.StoreIds();
     s.PushInt32(st.m_bSelected).PushInt32(st.m_bMark);
-    for (int v : {st.m_nPinType, st.m_nLateralConsistency, st.m_nLateralOffset, st.m_nFlowSide, st.m_nStapleType,
-                  st.m_nOffsetY, st.m_nOffsetX, st.m_nFig2PosY, st.m_nFig2PosX, st.m_nFig2Id, st.m_nFig1PosY,
-                  st.m_nFig1PosX, st.m_nFig1Id, st.m_nConPos, st.m_nConId})
+    for (int v :
+         {st.m_nPinType, st.m_nLateralConsistency, st.m_nLateralOffset, st.m_nFlowSide,
+          st.m_nStapleType, st.m_nOffsetY, st.m_nOffsetX, st.m_nFig2PosY, st.m_nFig2PosX,
+          st.m_nFig2Id, st.m_nFig1PosY, st.m_nFig1PosX, st.m_nFig1Id, st.m_nConPos, st.m_nConId})
         s.PushInt32(v);
     s.PushInt32(st.GetId());
 }
@@ -270,17 +265,20 @@ bool PopStapleRecord(CUndoStream& s, CStaple& st)
 {
     int32_t id = 0;
     s.PopInt32(id);
-    int32_t* fields[] = {&st.m_nConId,    &st.m_nConPos,   &st.m_nFig1Id,     &st.m_nFig1PosX,
-                         &st.m_nFig1PosY, &st.m_nFig2Id,   &st.m_nFig2PosX,   &st.m_nFig2PosY,
-                         &st.m_nOffsetX,  &st.m_nOffsetY,  &st.m_nStapleType, &st.m_nFlowSide,
-                         &st.m_nLateralOffset, &st.m_nLateralConsistency, &st.m_nPinType};
+    int32_t* fields[] = {&st.m_nConId,         &st.m_nConPos,
+                         &st.m_nFig1Id,        &st.m_nFig1PosX,
+                         &st.m_nFig1PosY,      &st.m_nFig2Id,
+                         &st.m_nFig2PosX,      &st.m_nFig2PosY,
+                         &st.m_nOffsetX,       &st.m_nOffsetY,
+                         &st.m_nStapleType,    &st.m_nFlowSide,
+                         &st.m_nLateralOffset, &st.m_nLateralConsistency,
+                         &st.m_nPinType};
     int32_t values[15];
     for (int i = 0; i < 15; ++i)
         s.PopInt32(values[i]);
     int32_t mark = 0, selected = 0;
     s.PopInt32(mark).PopInt32(selected);
-    if (s.IsBad())
-        return false;
+    if (s.IsBad()) return false;
     for (int i = 0; i < 15; ++i)
         *fields[i] = values[i];
     st.SetId(id);

@@ -43,8 +43,7 @@ CUndoStream& CUndoStream::PopRect(RECT& r)
 
 CUndoStream& CUndoStream::PushBlob(const void* pData, int32_t nLength)
 {
-    if (nLength > 0)
-        PushRaw(pData, (size_t)nLength);
+    if (nLength > 0) PushRaw(pData, (size_t)nLength);
     return PushInt32(nLength > 0 ? nLength : 0);
 }
 
@@ -67,8 +66,7 @@ CUndoStream& CUndoStream::PopBlob(const BYTE*& pData, int32_t& nLength)
 CUndoStream& CUndoStream::PushString(const char* psz)
 {
     int32_t n = psz ? (int32_t)std::strlen(psz) : 0;
-    if (n)
-        PushRaw(psz, (size_t)n);
+    if (n) PushRaw(psz, (size_t)n);
     return PushInt32(n);
 }
 

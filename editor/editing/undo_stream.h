@@ -21,7 +21,10 @@ public:
     // Counting only.
     CUndoStream() = default;
     // Writing or reading at *ppPos; pops stop at pLimit (the buffer start).
-    explicit CUndoStream(BYTE** ppPos, const BYTE* pLimit = nullptr) : m_ppPos(ppPos), m_pLimit(pLimit) {}
+    explicit CUndoStream(BYTE** ppPos, const BYTE* pLimit = nullptr)
+        : m_ppPos(ppPos), m_pLimit(pLimit)
+    {
+    }
 
     int GetCount() const { return m_nCount; }
     bool IsBad() const { return m_bBad; }

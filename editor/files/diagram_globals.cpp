@@ -7,11 +7,26 @@ namespace
 constexpr double kAny16Lo = -32768;
 constexpr double kAny16Hi = 32767;
 
-#define G_INT(kw, id, lo, hi) {kw, id, gformInt, lo, hi, 0, gwriteAlways, FALSE}
-#define G_PAGE(kw, id, lo, hi) {kw, id, gformInt, lo, hi, 0, gwriteAlways, TRUE}
-#define G_REAL(kw, id, lo, hi) {kw, id, gformReal, lo, hi, 0, gwriteAlways, FALSE}
-#define G_BOOL(kw, id) {kw, id, gformBool, 0, 1, 0, gwriteAlways, FALSE}
-#define G_RGB(kw, id) {kw, id, gformRgb, 0, 255, 0, gwriteAlways, FALSE}
+#define G_INT(kw, id, lo, hi)                                                                      \
+    {                                                                                              \
+        kw, id, gformInt, lo, hi, 0, gwriteAlways, FALSE                                           \
+    }
+#define G_PAGE(kw, id, lo, hi)                                                                     \
+    {                                                                                              \
+        kw, id, gformInt, lo, hi, 0, gwriteAlways, TRUE                                            \
+    }
+#define G_REAL(kw, id, lo, hi)                                                                     \
+    {                                                                                              \
+        kw, id, gformReal, lo, hi, 0, gwriteAlways, FALSE                                          \
+    }
+#define G_BOOL(kw, id)                                                                             \
+    {                                                                                              \
+        kw, id, gformBool, 0, 1, 0, gwriteAlways, FALSE                                            \
+    }
+#define G_RGB(kw, id)                                                                              \
+    {                                                                                              \
+        kw, id, gformRgb, 0, 255, 0, gwriteAlways, FALSE                                           \
+    }
 
 const GlobalKeyword kGlobals[] = {
     G_INT("X", gidViewX, -16000, 16000),
@@ -96,8 +111,10 @@ const GlobalKeyword kGlobals[] = {
     G_REAL("LineSpacingValue", gidLineSpacingValue, -1000, 1000),
     G_INT("IconWidth", gidIconWidth, 0, 32767),
     G_INT("IconHeight", gidIconHeight, 0, 32767),
-    {"LabelToFigSpacing", gidLabelToFigSpacing, gformInt, 0, 32767, 0, gwriteWhenNotNegative, FALSE},
-    {"LabelToConSpacing", gidLabelToConSpacing, gformInt, 0, 32767, 0, gwriteWhenNotNegative, FALSE},
+    {"LabelToFigSpacing", gidLabelToFigSpacing, gformInt, 0, 32767, 0, gwriteWhenNotNegative,
+     FALSE},
+    {"LabelToConSpacing", gidLabelToConSpacing, gformInt, 0, 32767, 0, gwriteWhenNotNegative,
+     FALSE},
     {"SmartConnect", gidSmartConnect, gformIgnored, 0, 1, 0, gwriteNever, FALSE},
 };
 
@@ -108,13 +125,15 @@ const GlobalKeyword kGlobals[] = {
 #undef G_RGB
 } // namespace
 
-std::span<const GlobalKeyword> GetGlobalKeywords() { return kGlobals; }
+std::span<const GlobalKeyword> GetGlobalKeywords()
+{
+    return kGlobals;
+}
 
 const GlobalKeyword* FindGlobalKeyword(const char* keyword)
 {
     for (const GlobalKeyword& g : kGlobals)
-        if (std::strcmp(g.pszKeyword, keyword) == 0)
-            return &g;
+        if (std::strcmp(g.pszKeyword, keyword) == 0) return &g;
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 
 #include "editor/model/zarn_doc.h"
 
-BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc, const std::function<BOOL(const char*)>& namesFigStyle)
+BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc,
+                     const std::function<BOOL(const char*)>& namesFigStyle)
 {
     switch (g.write)
     {
@@ -17,7 +18,8 @@ BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc, const std::function<
     case gwriteWhenNamesFigStyle:
     {
         GlobalRef ref = GetDocGlobalRef(doc, g.id);
-        return ref.pString && !ref.pString->IsEmpty() && namesFigStyle && namesFigStyle(*ref.pString);
+        return ref.pString && !ref.pString->IsEmpty() && namesFigStyle &&
+               namesFigStyle(*ref.pString);
     }
     case gwriteWhenNotEmpty:
     {
@@ -45,8 +47,7 @@ BOOL FormatGlobalLine(const GlobalKeyword& g, const GlobalRef& ref, CString& lin
     switch (g.form)
     {
     case gformInt:
-        if (!ref.pInt)
-            return FALSE;
+        if (!ref.pInt) return FALSE;
         line.AppendFormat("%d", (int)(short)*ref.pInt);
         return TRUE;
     case gformReal:
@@ -58,32 +59,30 @@ BOOL FormatGlobalLine(const GlobalKeyword& g, const GlobalRef& ref, CString& lin
             return FALSE;
         return TRUE;
     case gformBool:
-        if (!ref.pBool)
-            return FALSE;
+        if (!ref.pBool) return FALSE;
         line += *ref.pBool ? "TRUE" : "FALSE";
         return TRUE;
     case gformRgb:
-        if (!ref.pColor)
-            return FALSE;
-        line.AppendFormat("%d,%d,%d", GetRValue(*ref.pColor), GetGValue(*ref.pColor), GetBValue(*ref.pColor));
+        if (!ref.pColor) return FALSE;
+        line.AppendFormat("%d,%d,%d", GetRValue(*ref.pColor), GetGValue(*ref.pColor),
+                          GetBValue(*ref.pColor));
         return TRUE;
     case gformString:
-        if (!ref.pString)
-            return FALSE;
-    {
-        // A delimiter that does not occur in the text.
-        char delimiter = '"';
-        for (const char* c = "\"'|/!^~`"; *c; ++c)
-            if (ref.pString->Find(*c) < 0)
-            {
-                delimiter = *c;
-                break;
-            }
-        line += delimiter;
-        line += *ref.pString;
-        line += delimiter;
-        return TRUE;
-    }
+        if (!ref.pString) return FALSE;
+        {
+            // A delimiter that does not occur in the text.
+            char delimiter = '"';
+            for (const char* c = "\"'|/!^~`"; *c; ++c)
+                if (ref.pString->Find(*c) < 0)
+                {
+                    delimiter = *c;
+                    break;
+                }
+            line += delimiter;
+            line += *ref.pString;
+            line += delimiter;
+            return TRUE;
+        }
     case gformIgnored:
         return FALSE;
     }

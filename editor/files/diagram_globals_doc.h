@@ -17,7 +17,8 @@ GlobalRef GetDocGlobalRef(CZarnDoc& doc, GlobalId id);
 
 // Whether the writer writes the keyword's line for this document.
 // namesFigStyle tells whether a name is a figure style of the document.
-BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc, const std::function<BOOL(const char*)>& namesFigStyle);
+BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc,
+                     const std::function<BOOL(const char*)>& namesFigStyle);
 
 // The keyword, a blank and the value in its written form; FALSE when the
 // setting has no value to write. A string is written whole between the first

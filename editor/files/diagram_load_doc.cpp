@@ -211,32 +211,25 @@ GlobalRef GetDocGlobalRef(CZarnDoc& d, GlobalId id)
         ref.pInt = &d.m_nLabelToConSpacing;
         break;
     case gidShadowColor:
-        if (d.m_pShadow)
-            ref.pColor = &d.m_pShadow->m_crShadowColor;
+        if (d.m_pShadow) ref.pColor = &d.m_pShadow->m_crShadowColor;
         break;
     case gidShadowOpacity:
-        if (d.m_pShadow)
-            ref.pInt = &d.m_pShadow->m_nShadowOpacity;
+        if (d.m_pShadow) ref.pInt = &d.m_pShadow->m_nShadowOpacity;
         break;
     case gidShadowEffectType:
-        if (d.m_pShadow)
-            ref.pInt = &d.m_pShadow->m_nShadowEffectType;
+        if (d.m_pShadow) ref.pInt = &d.m_pShadow->m_nShadowEffectType;
         break;
     case gidShadowX:
-        if (d.m_pShadow)
-            ref.pInt = &d.m_pShadow->m_nShadowX;
+        if (d.m_pShadow) ref.pInt = &d.m_pShadow->m_nShadowX;
         break;
     case gidShadowY:
-        if (d.m_pShadow)
-            ref.pInt = &d.m_pShadow->m_nShadowY;
+        if (d.m_pShadow) ref.pInt = &d.m_pShadow->m_nShadowY;
         break;
     case gidShadowBlurRadius:
-        if (d.m_pShadow)
-            ref.pInt = &d.m_pShadow->m_nShadowBlurRadius;
+        if (d.m_pShadow) ref.pInt = &d.m_pShadow->m_nShadowBlurRadius;
         break;
     case gidTextColor:
-        if (d.m_pCurLblStyle)
-            ref.pColor = &d.m_pCurLblStyle->m_attribs.m_crTextColor;
+        if (d.m_pCurLblStyle) ref.pColor = &d.m_pCurLblStyle->m_attribs.m_crTextColor;
         break;
     default:
         break;
@@ -246,28 +239,26 @@ GlobalRef GetDocGlobalRef(CZarnDoc& d, GlobalId id)
 
 LOGFONT* CDiagramLoadObj::GetGlobalFont()
 {
-    return m_pDoc && m_pDoc->m_pCurLblStyle ? &m_pDoc->m_pCurLblStyle->m_attribs.m_font.m_lf : nullptr;
+    return m_pDoc && m_pDoc->m_pCurLblStyle ? &m_pDoc->m_pCurLblStyle->m_attribs.m_font.m_lf
+                                            : nullptr;
 }
 
 void CDiagramLoadObj::OnGlobalRead(GlobalId id)
 {
     // The attach mode a diagram was saved with becomes the one new
     // connectors use.
-    if (id == gidAttachMode && m_pDoc)
-        ZarnSettings().AttachMode = m_pDoc->m_nAttachMode;
+    if (id == gidAttachMode && m_pDoc) ZarnSettings().AttachMode = m_pDoc->m_nAttachMode;
 }
 
 void CDiagramLoadObj::ResetSettingsForVersion(double version)
 {
-    if (!m_pDoc)
-        return;
+    if (!m_pDoc) return;
     if (version < 4.1)
     {
         m_pDoc->m_bConnectorJogs = FALSE;
         m_pDoc->m_bJunctionDots = FALSE;
     }
-    if (version < 4.12)
-        m_pDoc->m_bOversizeTextRect = FALSE;
+    if (version < 4.12) m_pDoc->m_bOversizeTextRect = FALSE;
 }
 
 int CDiagramLoadObj::FindFigSymbolName(const char* name)
@@ -282,7 +273,10 @@ int CDiagramLoadObj::FindEndSymbolName(const char* name)
     return table ? table->FindByName(name) : -1;
 }
 
-int CDiagramLoadObj::GetDefaultEndSymbolCount() { return ::GetDefaultEndSymbolCount(); }
+int CDiagramLoadObj::GetDefaultEndSymbolCount()
+{
+    return ::GetDefaultEndSymbolCount();
+}
 
 int CDiagramLoadObj::FindFigStyleName(const char* name)
 {

@@ -8,19 +8,16 @@ CDiagramLoadObj::~CDiagramLoadObj() = default;
 
 BOOL CDiagramLoadObj::ReportSyntaxError()
 {
-    if (!m_nErrorCode)
-        return FALSE;
+    if (!m_nErrorCode) return FALSE;
     UINT id = GetErrorMessageId(m_nErrorCode);
-    if (!id)
-        return FALSE;
+    if (!id) return FALSE;
     ReportError(id, m_nLineNumber);
     return TRUE;
 }
 
 BOOL CDiagramLoadObj::ReportLoadError()
 {
-    if (!m_nErrorCode)
-        return FALSE;
+    if (!m_nErrorCode) return FALSE;
     if (m_nErrorCode == errNeedsConversion)
     {
         ReportError(IDS_ERR_NEEDS_CONVERSION, 0);
@@ -40,8 +37,7 @@ int CDiagramLoadObj::ReadTopLevel(const char* p)
             return resultAbort;
         }
         q = p;
-        if (MatchKeyword(q, "ZARN"))
-            return resultAccept;
+        if (MatchKeyword(q, "ZARN")) return resultAccept;
         m_nErrorCode = errNotDiagram;
         return resultAbort;
     }
@@ -53,11 +49,9 @@ int CDiagramLoadObj::ReadTopLevel(const char* p)
             return resultAbort;
         }
         double version;
-        if (!ReadDoubleInRange(p, version, 0, 100))
-            return resultAbort;
+        if (!ReadDoubleInRange(p, version, 0, 100)) return resultAbort;
         m_dFileVersion = version;
-        if (!m_bTemplate)
-            ResetSettingsForVersion(version);
+        if (!m_bTemplate) ResetSettingsForVersion(version);
         if (version > kNewestVersion)
         {
             m_nErrorCode = errNewerVersion;
@@ -67,8 +61,7 @@ int CDiagramLoadObj::ReadTopLevel(const char* p)
     }
 
     int result = ReadGlobal(p);
-    if (result >= 0)
-        return result;
+    if (result >= 0) return result;
     return ReadRecordOpener(p);
 }
 
@@ -89,8 +82,7 @@ int CDiagramLoadObj::ReadGlobal(const char* p)
         LOGFONT ignored = {};
         return ReadTypeKeyword(p, target ? *target : ignored);
     }
-    if (g->bPageSetup && m_bTemplate)
-        return resultAccept;
+    if (g->bPageSetup && m_bTemplate) return resultAccept;
 
     GlobalRef ref = GetGlobalRef(g->id);
     switch (g->form)
@@ -98,49 +90,37 @@ int CDiagramLoadObj::ReadGlobal(const char* p)
     case gformInt:
     {
         int value;
-        if (!ReadShortInRange(p, value, (int)g->lo, (int)g->hi))
-            return resultReject;
-        if (g->id == gidAttachMode && value == 2)
-            value = 1;
-        if (ref.pInt)
-            *ref.pInt = value;
+        if (!ReadShortInRange(p, value, (int)g->lo, (int)g->hi)) return resultReject;
+        if (g->id == gidAttachMode && value == 2) value = 1;
+        if (ref.pInt) *ref.pInt = value;
         break;
     }
     case gformReal:
     {
         double value;
-        if (!ReadDoubleInRange(p, value, g->lo, g->hi))
-            return resultReject;
-        if (ref.pDouble)
-            *ref.pDouble = value;
-        if (ref.pFloat)
-            *ref.pFloat = (float)value;
+        if (!ReadDoubleInRange(p, value, g->lo, g->hi)) return resultReject;
+        if (ref.pDouble) *ref.pDouble = value;
+        if (ref.pFloat) *ref.pFloat = (float)value;
         break;
     }
     case gformBool:
     {
         BOOL value;
-        if (!ReadBool(p, value))
-            return resultReject;
-        if (ref.pBool)
-            *ref.pBool = value;
+        if (!ReadBool(p, value)) return resultReject;
+        if (ref.pBool) *ref.pBool = value;
         break;
     }
     case gformRgb:
     {
-        if (!ReadInt16Array(p, m_rgbScratch, 3, 0, 255))
-            return resultReject;
-        if (ref.pColor)
-            *ref.pColor = RGB(m_rgbScratch[0], m_rgbScratch[1], m_rgbScratch[2]);
+        if (!ReadInt16Array(p, m_rgbScratch, 3, 0, 255)) return resultReject;
+        if (ref.pColor) *ref.pColor = RGB(m_rgbScratch[0], m_rgbScratch[1], m_rgbScratch[2]);
         break;
     }
     case gformString:
     {
         CString value;
-        if (!ReadString(p, value, g->nMaxLength))
-            return resultReject;
-        if (ref.pString)
-            *ref.pString = value;
+        if (!ReadString(p, value, g->nMaxLength)) return resultReject;
+        if (ref.pString) *ref.pString = value;
         break;
     }
     case gformIgnored:
@@ -157,8 +137,7 @@ int CDiagramLoadObj::EndLoadFont()
 
 BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
 {
-    if (!ReadStringBuf(p, m_szName, kNameLength))
-        return FALSE;
+    if (!ReadStringBuf(p, m_szName, kNameLength)) return FALSE;
     return m_szName[0] != '\0';
 }
 
@@ -167,19 +146,16 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     bool figure = MatchKeyword(p, "Figure");
     if (figure || MatchKeyword(p, "Connector"))
     {
-        if (m_bTemplate)
-            return resultStop;
+        if (m_bTemplate) return resultStop;
         int id;
-        if (!ReadShortInRange(p, id, -32768, 32767))
-            return resultSkipNextBlock;
+        if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
         SetState(figure ? stateFigure : stateConnector);
         return resultAccept;
     }
     if (MatchKeyword(p, "FigureSymbol"))
     {
-        if (!ReadRecordName(p))
-            return resultSkipNextBlock;
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindFigSymbolName(m_szName) >= 0)
         {
             m_nErrorCode = errDuplicateName;
@@ -190,8 +166,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     }
     if (MatchKeyword(p, "EndSymbol"))
     {
-        if (!ReadRecordName(p))
-            return resultSkipNextBlock;
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindEndSymbolName(m_szName) >= GetDefaultEndSymbolCount())
         {
             m_nErrorCode = errDuplicateName;
@@ -202,8 +177,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     }
     if (MatchKeyword(p, "FigureStyle"))
     {
-        if (!ReadRecordName(p))
-            return resultSkipNextBlock;
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindFigStyleName(m_szName) >= 0)
         {
             m_nErrorCode = errDuplicateName;
@@ -214,8 +188,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     }
     if (MatchKeyword(p, "ConnectorStyle"))
     {
-        if (!ReadRecordName(p))
-            return resultSkipNextBlock;
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindConStyleName(m_szName) >= 0)
         {
             m_nErrorCode = errDuplicateName;
@@ -227,27 +200,23 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     if (MatchKeyword(p, "Graphic"))
     {
         DWORD id;
-        if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu))
-            return resultSkipNextBlock;
+        if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
         m_dwGraphicId = id;
         SetState(stateGraphic);
         return resultAccept;
     }
     if (MatchKeyword(p, "Font"))
     {
-        if (m_bTemplate)
-            return resultStop;
+        if (m_bTemplate) return resultStop;
         InitDefaultLogFont(&m_lfScratch);
         SetState(stateFont);
         return resultAccept;
     }
     if (MatchKeyword(p, "Staple"))
     {
-        if (m_bTemplate)
-            return resultStop;
+        if (m_bTemplate) return resultStop;
         int id;
-        if (!ReadShortInRange(p, id, 0, 32767))
-            return resultSkipNextBlock;
+        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
         SetState(stateStaple);
         return resultAccept;
@@ -255,8 +224,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     if (MatchKeyword(p, "Group"))
     {
         int id;
-        if (!ReadShortInRange(p, id, 0, 32767))
-            return resultSkipNextBlock;
+        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
         SetState(stateGroup);
         return resultAccept;
@@ -265,14 +233,21 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     // bars have readers of their own; until a loader provides them their
     // blocks are passed over without a warning.
     static const char* const kBlockRecords[] = {
-        "DevMode",           "DevNames",           "Preview",
-        "LabelMenu",         "FigureMenu",         "ConnectorMenu",
-        "LabelButtons",      "FigureButtons",      "ConnectorButtons",
-        "LabelButtonsRestore", "FigureButtonsRestore", "ConnectorButtonsRestore",
+        "DevMode",
+        "DevNames",
+        "Preview",
+        "LabelMenu",
+        "FigureMenu",
+        "ConnectorMenu",
+        "LabelButtons",
+        "FigureButtons",
+        "ConnectorButtons",
+        "LabelButtonsRestore",
+        "FigureButtonsRestore",
+        "ConnectorButtonsRestore",
     };
     for (const char* keyword : kBlockRecords)
-        if (MatchKeyword(p, keyword))
-            return resultSkipQuietly;
+        if (MatchKeyword(p, keyword)) return resultSkipQuietly;
 
     m_nErrorCode = errKeyword;
     return resultReject;

@@ -9,7 +9,7 @@
 
 enum : UINT
 {
-    IDS_FILE_HEADER = 442,          // "ZARN Diagram File\r\nVersion %1.2f\r\n"
+    IDS_FILE_HEADER = 442, // "ZARN Diagram File\r\nVersion %1.2f\r\n"
     IDS_SECTION_GRAPHICS = 441,
     IDS_SECTION_OBJECTS = 443,
     IDS_SECTION_FIGSTYLES = 444,

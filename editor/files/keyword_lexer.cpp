@@ -13,16 +13,16 @@ namespace
 {
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool IsIdentChar(char c)
 {
@@ -51,17 +51,14 @@ BOOL CKeywordLexer::Refill(CArchive& ar)
         m_nBlockUsed -= m_nBlockPos;
         m_nBlockPos = 0;
     }
-    if (m_bInputExhausted || m_nBlockUsed >= kReadBlockSize)
-        return TRUE;
+    if (m_bInputExhausted || m_nBlockUsed >= kReadBlockSize) return TRUE;
     try
     {
         UINT want = (UINT)(kReadBlockSize - m_nBlockUsed);
         UINT got = ar.Read(m_pBlock.get() + m_nBlockUsed, want);
-        if (got > want)
-            got = want;
+        if (got > want) got = want;
         m_nBlockUsed += (int)got;
-        if (got < want)
-            m_bInputExhausted = TRUE;
+        if (got < want) m_bInputExhausted = TRUE;
     }
     catch (...)
     {
@@ -91,8 +88,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
         int len = 0;
         for (;;)
         {
-            if (m_nBlockPos >= m_nBlockUsed || block[m_nBlockPos] == '\0')
-                return resultStop;
+            if (m_nBlockPos >= m_nBlockUsed || block[m_nBlockPos] == '\0') return resultStop;
 
             const int start = len;
             if (block[m_nBlockPos] != '\r')
@@ -100,8 +96,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                 while (m_nBlockPos < m_nBlockUsed && len < kMaxLineLength)
                 {
                     char c = block[m_nBlockPos];
-                    if (c == '\n' || c == '\r')
-                        break;
+                    if (c == '\n' || c == '\r') break;
                     line[len++] = c;
                     ++m_nBlockPos;
                 }
@@ -121,8 +116,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                     return resultAbort;
                 }
             }
-            if (m_nBlockPos < m_nBlockUsed && block[m_nBlockPos] == '\n')
-                ++m_nBlockPos;
+            if (m_nBlockPos < m_nBlockUsed && block[m_nBlockPos] == '\n') ++m_nBlockPos;
 
             if (!Refill(ar))
             {
@@ -150,8 +144,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
         switch (m_nLastResult)
         {
         case resultReject:
-            if (!m_nErrorCode)
-                m_nErrorCode = errSyntax;
+            if (!m_nErrorCode) m_nErrorCode = errSyntax;
             report = true;
             break;
         case resultAccept:
@@ -166,8 +159,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
         case resultSkipThisBlock:
             m_nBraceDepth = m_nLastResult == resultSkipNextBlock ? 0 : 1;
             m_bSkipping = TRUE;
-            if (!m_nErrorCode)
-                m_nErrorCode = errSyntax;
+            if (!m_nErrorCode) m_nErrorCode = errSyntax;
             report = true;
             break;
         case resultSkipQuietly:
@@ -185,8 +177,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                 m_nErrorCode = errSyntax;
                 ReportSyntaxError();
             }
-            if (m_nLastResult == resultAbort)
-                return resultAbort;
+            if (m_nLastResult == resultAbort) return resultAbort;
             m_nErrorCode = 0;
         }
     }
@@ -194,8 +185,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
 
 void CKeywordLexer::ReportError(UINT messageId, int lineNumber)
 {
-    if (messageId == 0)
-        return;
+    if (messageId == 0) return;
     CString message = FileString(messageId);
     ILoadWarningUI& ui = GetLoadWarningUI();
     if (lineNumber == 0)
@@ -259,14 +249,12 @@ void CKeywordLexer::ReportError(UINT messageId, int lineNumber)
             m_nLastResult = resultAbort;
         break;
     default:
-        if (m_bWarningsSuppressed)
-            break;
+        if (m_bWarningsSuppressed) break;
         {
             BOOL dontShow = FALSE;
             BOOL ok = ui.ShowWarningDialog(text, dontShow);
             m_bWarningsSuppressed = dontShow ? TRUE : FALSE;
-            if (!ok)
-                m_nLastResult = resultAbort;
+            if (!ok) m_nLastResult = resultAbort;
         }
         break;
     }
@@ -294,8 +282,7 @@ BOOL CKeywordLexer::SkipToken(const char*& p)
 BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
 {
     size_t n = std::strlen(word);
-    if (std::strncmp(p, word, n) != 0)
-        return FALSE;
+    if (std::strncmp(p, word, n) != 0) return FALSE;
     char next = p[n];
     if (IsBlankChar(next) || IsEndOfLine(next) || IsCommentChar(next) || IsQuoteChar(next) ||
         IsSeparatorChar(next))
@@ -309,16 +296,14 @@ BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
 BOOL CKeywordLexer::MatchText(const char*& p, const char* text)
 {
     size_t n = std::strlen(text);
-    if (std::strncmp(p, text, n) != 0)
-        return FALSE;
+    if (std::strncmp(p, text, n) != 0) return FALSE;
     p += n;
     return TRUE;
 }
 
 BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
 {
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     const char delimiter = *p;
     // A delimiter that is itself a line end cannot open a string; the
     // terminator of the line must never be stepped over.
@@ -336,8 +321,7 @@ BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
             m_nErrorCode = errBadString;
             return FALSE;
         }
-        if (kept < n)
-            buf[kept++] = *q;
+        if (kept < n) buf[kept++] = *q;
         ++q;
     }
     buf[kept] = '\0';
@@ -373,8 +357,7 @@ BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGL
         return FALSE;
     }
     bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
     ULONGLONG v = 0;
     if (allowHex && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
     {
@@ -387,10 +370,8 @@ BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGL
         for (; IsDigit(*p); ++p)
             v = v * 10 + (ULONGLONG)(*p - '0');
     }
-    if (negative)
-        v = ~v + 1;
-    if (bits < 64)
-        v &= (1ULL << bits) - 1;
+    if (negative) v = ~v + 1;
+    if (bits < 64) v &= (1ULL << bits) - 1;
     value = v;
     SkipToken(p);
     return TRUE;
@@ -399,8 +380,7 @@ BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGL
 BOOL CKeywordLexer::ParseShort(const char*& p, short& value)
 {
     ULONGLONG v;
-    if (!ParseInteger(p, TRUE, 16, v))
-        return FALSE;
+    if (!ParseInteger(p, TRUE, 16, v)) return FALSE;
     value = (short)(WORD)v;
     return TRUE;
 }
@@ -416,8 +396,7 @@ BOOL CKeywordLexer::ParseHexByte(const char*& p, BYTE& value)
     for (int i = 0; i < 2; ++i)
     {
         int d = HexDigitValue(*p);
-        if (d < 0)
-            break;
+        if (d < 0) break;
         v = v * 16 + d;
         ++p;
     }
@@ -428,8 +407,7 @@ BOOL CKeywordLexer::ParseHexByte(const char*& p, BYTE& value)
 BOOL CKeywordLexer::ParseUShort(const char*& p, WORD& value)
 {
     ULONGLONG v;
-    if (!ParseInteger(p, TRUE, 16, v))
-        return FALSE;
+    if (!ParseInteger(p, TRUE, 16, v)) return FALSE;
     value = (WORD)v;
     return TRUE;
 }
@@ -437,8 +415,7 @@ BOOL CKeywordLexer::ParseUShort(const char*& p, WORD& value)
 BOOL CKeywordLexer::ParseLong(const char*& p, LONG& value)
 {
     ULONGLONG v;
-    if (!ParseInteger(p, FALSE, 32, v))
-        return FALSE;
+    if (!ParseInteger(p, FALSE, 32, v)) return FALSE;
     value = (LONG)(DWORD)v;
     return TRUE;
 }
@@ -446,8 +423,7 @@ BOOL CKeywordLexer::ParseLong(const char*& p, LONG& value)
 BOOL CKeywordLexer::ParseULong(const char*& p, DWORD& value)
 {
     ULONGLONG v;
-    if (!ParseInteger(p, TRUE, 32, v))
-        return FALSE;
+    if (!ParseInteger(p, TRUE, 32, v)) return FALSE;
     value = (DWORD)v;
     return TRUE;
 }
@@ -468,8 +444,7 @@ BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
     // an exponent; "inf" and "nan" read as a number without digits.
     const char* s = p;
     const char* q = p;
-    if (*q == '-' || *q == '+')
-        ++q;
+    if (*q == '-' || *q == '+') ++q;
     const char* mantissa = q;
     bool digits = false;
     while (IsDigit(*q))
@@ -481,8 +456,7 @@ BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
     if (digits && (*q == 'e' || *q == 'E'))
     {
         const char* e = q + 1;
-        if (*e == '-' || *e == '+')
-            ++e;
+        if (*e == '-' || *e == '+') ++e;
         if (IsDigit(*e))
         {
             while (IsDigit(*e))
@@ -504,8 +478,7 @@ BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
         }
         else if (r.ec != std::errc())
             v = 0;
-        if (*s == '-')
-            v = -v;
+        if (*s == '-') v = -v;
     }
     p = end;
     value = v;
@@ -516,8 +489,7 @@ BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
 BOOL CKeywordLexer::ParseFloat(const char*& p, float& value)
 {
     double d;
-    if (!ParseDouble(p, d))
-        return FALSE;
+    if (!ParseDouble(p, d)) return FALSE;
     if (d > FLT_MAX)
         d = FLT_MAX;
     else if (d < -FLT_MAX)
@@ -537,8 +509,7 @@ BOOL CKeywordLexer::ParseCoord(const char*& p, float& value, int& mode)
             m = 2, ++p;
     }
     float v;
-    if (!ParseFloat(p, v))
-        return FALSE;
+    if (!ParseFloat(p, v)) return FALSE;
     value = v;
     mode = m;
     return TRUE;
@@ -546,11 +517,9 @@ BOOL CKeywordLexer::ParseCoord(const char*& p, float& value, int& mode)
 
 BOOL CKeywordLexer::ReadBool(const char*& p, BOOL& value)
 {
-    if (!SkipBlanks(p))
-        return FALSE;
+    if (!SkipBlanks(p)) return FALSE;
     char c;
-    if (!ReadIdentChar(p, c))
-        return FALSE;
+    if (!ReadIdentChar(p, c)) return FALSE;
     if (IsTrueChar(c))
         value = TRUE;
     else if (IsFalseChar(c))
@@ -569,11 +538,11 @@ BOOL CKeywordLexer::ReadBool(const char*& p, BOOL& value)
 // unchanged.
 template <class Parsed, class Target, class Bound>
 BOOL CKeywordLexer::ReadInRange(const char*& p, Target& value,
-                                BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo, Bound hi)
+                                BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo,
+                                Bound hi)
 {
     Parsed v;
-    if (!SkipBlanks(p) || !(this->*parse)(p, v))
-        return FALSE;
+    if (!SkipBlanks(p) || !(this->*parse)(p, v)) return FALSE;
     bool inRange;
     if constexpr (std::is_same_v<Parsed, short>)
         inRange = CheckShortRange(v, lo, hi) != FALSE;
@@ -603,8 +572,7 @@ BOOL CKeywordLexer::ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT
 BOOL CKeywordLexer::CheckShortRange(int value, int lo, int hi) const
 {
     int v = value;
-    if (m_bCoordMode)
-        v = ((value & 0x3FFF) ^ 0x2000) - 0x2000;
+    if (m_bCoordMode) v = ((value & 0x3FFF) ^ 0x2000) - 0x2000;
     return v >= lo && v <= hi;
 }
 
@@ -646,8 +614,7 @@ BOOL CKeywordLexer::ReadStringBuf(const char*& p, char* buf, int n)
 BOOL CKeywordLexer::ReadString(const char*& p, CString& value, int n)
 {
     n = std::clamp(n, 0, kStringScratchSize - 1);
-    if (!SkipBlanks(p) || !ReadDelimited(p, m_pScratch.get(), n))
-        return FALSE;
+    if (!SkipBlanks(p) || !ReadDelimited(p, m_pScratch.get(), n)) return FALSE;
     value = m_pScratch.get();
     return TRUE;
 }
@@ -662,16 +629,14 @@ BOOL CKeywordLexer::ReadShortInRange(const char*& p, int& value, int lo, int hi)
 BOOL CKeywordLexer::ReadInt16Array(const char*& p, short* values, int n, int lo, int hi)
 {
     for (int i = 0; i < n; ++i)
-        if (!ReadInt16InRange(p, values[i], lo, hi))
-            return FALSE;
+        if (!ReadInt16InRange(p, values[i], lo, hi)) return FALSE;
     return TRUE;
 }
 
 BOOL CKeywordLexer::ReadHexBytes(const char*& p, BYTE* values, int n, UINT lo, UINT hi)
 {
     for (int i = 0; i < n; ++i)
-        if (!ReadHexByteInRange(p, values[i], lo, hi))
-            return FALSE;
+        if (!ReadHexByteInRange(p, values[i], lo, hi)) return FALSE;
     return TRUE;
 }
 
@@ -679,8 +644,7 @@ BOOL CKeywordLexer::ReadCoordInRange(const char*& p, float& value, int& mode, fl
 {
     float v;
     int m;
-    if (!SkipBlanks(p) || !ParseCoord(p, v, m))
-        return FALSE;
+    if (!SkipBlanks(p) || !ParseCoord(p, v, m)) return FALSE;
     if (!(v >= lo && v <= hi))
     {
         m_nErrorCode = errRange;
@@ -693,7 +657,8 @@ BOOL CKeywordLexer::ReadCoordInRange(const char*& p, float& value, int& mode, fl
 
 BOOL CKeywordLexer::ReadPoint(const char*& p, KeywordPoint& pt, float lo, float hi)
 {
-    return ReadCoordInRange(p, pt.x, pt.nModeX, lo, hi) && ReadCoordInRange(p, pt.y, pt.nModeY, lo, hi);
+    return ReadCoordInRange(p, pt.x, pt.nModeX, lo, hi) &&
+           ReadCoordInRange(p, pt.y, pt.nModeY, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadIntPair(const char*& p, int& a, int& b, int lo, int hi)
@@ -701,13 +666,14 @@ BOOL CKeywordLexer::ReadIntPair(const char*& p, int& a, int& b, int lo, int hi)
     return ReadShortInRange(p, a, lo, hi) && ReadShortInRange(p, b, lo, hi);
 }
 
-BOOL CKeywordLexer::ReadTwoPoints(const char*& p, KeywordPoint& a, KeywordPoint& b, float lo, float hi)
+BOOL CKeywordLexer::ReadTwoPoints(const char*& p, KeywordPoint& a, KeywordPoint& b, float lo,
+                                  float hi)
 {
     return ReadPoint(p, a, lo, hi) && ReadPoint(p, b, lo, hi);
 }
 
-BOOL CKeywordLexer::ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode, float lo,
-                                      float hi)
+BOOL CKeywordLexer::ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode,
+                                      float lo, float hi)
 {
     return ReadPoint(p, pt, lo, hi) && ReadCoordInRange(p, value, mode, lo, hi);
 }
@@ -715,17 +681,13 @@ BOOL CKeywordLexer::ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& v
 BOOL CKeywordLexer::ReadIntRect(const char*& p, RECT& rc, int lo, int hi)
 {
     int l, t, r, b;
-    if (!ReadShortInRange(p, l, lo, hi))
-        return FALSE;
+    if (!ReadShortInRange(p, l, lo, hi)) return FALSE;
     rc.left = l;
-    if (!ReadShortInRange(p, t, lo, hi))
-        return FALSE;
+    if (!ReadShortInRange(p, t, lo, hi)) return FALSE;
     rc.top = t;
-    if (!ReadShortInRange(p, r, lo, hi))
-        return FALSE;
+    if (!ReadShortInRange(p, r, lo, hi)) return FALSE;
     rc.right = r;
-    if (!ReadShortInRange(p, b, lo, hi))
-        return FALSE;
+    if (!ReadShortInRange(p, b, lo, hi)) return FALSE;
     rc.bottom = b;
     return TRUE;
 }
@@ -734,24 +696,26 @@ BOOL CKeywordLexer::ReadRect(const char*& p, KeywordRect& rc, float lo, float hi
 {
     lo = std::clamp(lo, -32768.0f, 32767.0f);
     hi = std::clamp(hi, -32768.0f, 32767.0f);
-    return ReadCoordInRange(p, rc.left, rc.nModeLeft, lo, hi) && ReadCoordInRange(p, rc.top, rc.nModeTop, lo, hi) &&
+    return ReadCoordInRange(p, rc.left, rc.nModeLeft, lo, hi) &&
+           ReadCoordInRange(p, rc.top, rc.nModeTop, lo, hi) &&
            ReadCoordInRange(p, rc.right, rc.nModeRight, lo, hi) &&
            ReadCoordInRange(p, rc.bottom, rc.nModeBottom, lo, hi);
 }
 
-BOOL CKeywordLexer::ReadRectAndPoint(const char*& p, KeywordRect& rc, KeywordPoint& pt, float lo, float hi)
+BOOL CKeywordLexer::ReadRectAndPoint(const char*& p, KeywordRect& rc, KeywordPoint& pt, float lo,
+                                     float hi)
 {
     return ReadRect(p, rc, lo, hi) && ReadPoint(p, pt, lo, hi);
 }
 
-BOOL CKeywordLexer::ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a, KeywordPoint& b,
-                                         float lo, float hi)
+BOOL CKeywordLexer::ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a,
+                                         KeywordPoint& b, float lo, float hi)
 {
     return ReadRect(p, rc, lo, hi) && ReadPoint(p, a, lo, hi) && ReadPoint(p, b, lo, hi);
 }
 
-BOOL CKeywordLexer::ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max, float lo, float hi,
-                                  int& count)
+BOOL CKeywordLexer::ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max,
+                                  float lo, float hi, int& count)
 {
     max = std::min(max, capacity);
     short n;
@@ -768,7 +732,6 @@ BOOL CKeywordLexer::ReadPointList(const char*& p, KeywordPoint* pts, int capacit
     }
     count = n;
     for (int i = 0; i < n; ++i)
-        if (!ReadPoint(p, pts[i], lo, hi))
-            return FALSE;
+        if (!ReadPoint(p, pts[i], lo, hi)) return FALSE;
     return TRUE;
 }

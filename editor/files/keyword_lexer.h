@@ -83,8 +83,14 @@ public:
     virtual BOOL ReportLoadError() = 0;
     virtual BOOL ReportSyntaxError() = 0;
     virtual BOOL IsEndOfLine(char c) const { return c == '\0' || c == '\n' || c == '\r'; }
-    virtual BOOL IsTrueChar(char c) const { return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y'; }
-    virtual BOOL IsFalseChar(char c) const { return c == '0' || c == 'F' || c == 'N' || c == 'f' || c == 'n'; }
+    virtual BOOL IsTrueChar(char c) const
+    {
+        return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y';
+    }
+    virtual BOOL IsFalseChar(char c) const
+    {
+        return c == '0' || c == 'F' || c == 'N' || c == 'f' || c == 'n';
+    }
     virtual BOOL IsQuoteChar(char c) const { return c == '"'; }
     virtual BOOL IsCommentChar(char c) const { return c == '#'; }
     virtual BOOL IsBlankChar(char c) const { return c == ' ' || c == '\t'; }
@@ -132,14 +138,16 @@ public:
     BOOL ReadPoint(const char*& p, KeywordPoint& pt, float lo, float hi);
     BOOL ReadIntPair(const char*& p, int& a, int& b, int lo, int hi);
     BOOL ReadTwoPoints(const char*& p, KeywordPoint& a, KeywordPoint& b, float lo, float hi);
-    BOOL ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode, float lo, float hi);
+    BOOL ReadPointAndCoord(const char*& p, KeywordPoint& pt, float& value, int& mode, float lo,
+                           float hi);
     BOOL ReadIntRect(const char*& p, RECT& rc, int lo, int hi);
     BOOL ReadRect(const char*& p, KeywordRect& rc, float lo, float hi);
     BOOL ReadRectAndPoint(const char*& p, KeywordRect& rc, KeywordPoint& pt, float lo, float hi);
-    BOOL ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a, KeywordPoint& b, float lo,
-                              float hi);
+    BOOL ReadRectAndTwoPoints(const char*& p, KeywordRect& rc, KeywordPoint& a, KeywordPoint& b,
+                              float lo, float hi);
     // A count (0..max, and never more than capacity) then that many points.
-    BOOL ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max, float lo, float hi, int& count);
+    BOOL ReadPointList(const char*& p, KeywordPoint* pts, int capacity, int max, float lo, float hi,
+                       int& count);
 
     int GetErrorCode() const { return m_nErrorCode; }
     void SetErrorCode(int code) { m_nErrorCode = code; }
@@ -168,8 +176,8 @@ private:
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
     BOOL CheckShortRange(int value, int lo, int hi) const;
     template <class Parsed, class Target, class Bound>
-    BOOL ReadInRange(const char*& p, Target& value, BOOL (CKeywordLexer::*parse)(const char*&, Parsed&),
-                     Bound lo, Bound hi);
+    BOOL ReadInRange(const char*& p, Target& value,
+                     BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo, Bound hi);
 
     std::unique_ptr<char[]> m_pBlock;
     std::unique_ptr<char[]> m_pLine;

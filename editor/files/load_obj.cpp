@@ -11,8 +11,7 @@ CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
 CLoadObj::~CLoadObj()
 {
     // A raw block whose "}" never came belongs to nobody else.
-    if (m_hRawBlock)
-        GlobalFree(m_hRawBlock);
+    if (m_hRawBlock) GlobalFree(m_hRawBlock);
 }
 
 UINT CLoadObj::GetErrorMessageId(int errorCode)
@@ -74,18 +73,15 @@ int CLoadObj::ParseLine(char* line)
 {
     m_bCoordMode = FALSE;
     const char* p = line;
-    if (IsEndOfLine(*p))
-        return resultAccept;
+    if (IsEndOfLine(*p)) return resultAccept;
 
     if (m_nLineNumber >= 3)
     {
-        if (IsCommentChar(*p))
-            return resultAccept;
+        if (IsCommentChar(*p)) return resultAccept;
         // Separators are skipped without an error: an empty line is no fault.
         while (IsBlankChar(*p) || IsSeparatorChar(*p))
             ++p;
-        if (IsEndOfLine(*p) || IsCommentChar(*p))
-            return resultAccept;
+        if (IsEndOfLine(*p) || IsCommentChar(*p)) return resultAccept;
     }
 
     const char* q = p;
@@ -94,8 +90,7 @@ int CLoadObj::ParseLine(char* line)
         if (m_bSkipping)
         {
             ++m_nBraceDepth;
-            if (m_nBraceDepth == 0)
-                m_bSkipping = FALSE;
+            if (m_nBraceDepth == 0) m_bSkipping = FALSE;
         }
         return resultAccept;
     }
@@ -105,8 +100,7 @@ int CLoadObj::ParseLine(char* line)
         if (MatchText(q, "}"))
         {
             --m_nBraceDepth;
-            if (m_nBraceDepth == 0)
-                m_bSkipping = FALSE;
+            if (m_nBraceDepth == 0) m_bSkipping = FALSE;
         }
         return resultAccept;
     }
@@ -169,8 +163,7 @@ int CLoadObj::ParseLine(char* line)
 
 int CLoadObj::ReadPlainBody(const char* p)
 {
-    if (MatchText(p, "}"))
-        return EndOfBlock();
+    if (MatchText(p, "}")) return EndOfBlock();
     m_nErrorCode = errKeyword;
     return resultReject;
 }
@@ -248,21 +241,21 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
     if (MatchKeyword(p, "TypeSize"))
     {
         int v;
-        if (!ReadShortInRange(p, v, -500, 500))
-            return resultReject;
+        if (!ReadShortInRange(p, v, -500, 500)) return resultReject;
         // From 2.3 on the size is a character height.
         lf.lfHeight = m_dFileVersion >= 2.3 ? -(v < 0 ? -v : v) : v;
         return resultAccept;
     }
-    static const IntKey kLongKeys[] = {
-        {"TypeWidth", 0, 32767}, {"TypeEsc", 0, 255}, {"TypeOrient", 0, 255}, {"TypeWeight", 0, 32767}};
+    static const IntKey kLongKeys[] = {{"TypeWidth", 0, 32767},
+                                       {"TypeEsc", 0, 255},
+                                       {"TypeOrient", 0, 255},
+                                       {"TypeWeight", 0, 32767}};
     LONG* const longFields[] = {&lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation, &lf.lfWeight};
     for (int i = 0; i < 4; ++i)
         if (MatchKeyword(p, kLongKeys[i].keyword))
         {
             int v;
-            if (!ReadShortInRange(p, v, kLongKeys[i].lo, kLongKeys[i].hi))
-                return resultReject;
+            if (!ReadShortInRange(p, v, kLongKeys[i].lo, kLongKeys[i].hi)) return resultReject;
             *longFields[i] = v;
             return resultAccept;
         }
@@ -272,29 +265,27 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
         if (MatchKeyword(p, kBoolKeys[i]))
         {
             BOOL v;
-            if (!ReadBool(p, v))
-                return resultReject;
+            if (!ReadBool(p, v)) return resultReject;
             *boolFields[i] = v ? 1 : 0;
             return resultAccept;
         }
-    static const char* const kByteKeys[] = {"TypeCharset", "TypeOutPrec", "TypeClpPrec", "TypeQuality"};
-    BYTE* const byteFields[] = {&lf.lfCharSet, &lf.lfOutPrecision, &lf.lfClipPrecision, &lf.lfQuality};
+    static const char* const kByteKeys[] = {"TypeCharset", "TypeOutPrec", "TypeClpPrec",
+                                            "TypeQuality"};
+    BYTE* const byteFields[] = {&lf.lfCharSet, &lf.lfOutPrecision, &lf.lfClipPrecision,
+                                &lf.lfQuality};
     for (int i = 0; i < 4; ++i)
         if (MatchKeyword(p, kByteKeys[i]))
         {
             int v;
-            if (!ReadShortInRange(p, v, 0, 255))
-                return resultReject;
+            if (!ReadShortInRange(p, v, 0, 255)) return resultReject;
             *byteFields[i] = (BYTE)v;
             return resultAccept;
         }
     if (MatchKeyword(p, "TypeFace"))
     {
         CString face;
-        if (!ReadString(p, face, LF_FACESIZE - 1))
-            return resultReject;
-        if (m_dFileVersion <= 5.07)
-            ReplaceAll(face, FileString(IDS_AS_IS_FACE), "Arial");
+        if (!ReadString(p, face, LF_FACESIZE - 1)) return resultReject;
+        if (m_dFileVersion <= 5.07) ReplaceAll(face, FileString(IDS_AS_IS_FACE), "Arial");
         std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
         std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         return resultAccept;
@@ -310,17 +301,59 @@ int CLoadObj::ReadFont(const char* p)
 
 // The record readers below know no property keywords yet: every body line is
 // an unrecognized keyword, and "}" ends the record through its hook.
-int CLoadObj::ReadStaple(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadFigure(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadConnector(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadRawData(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadFigSymbolBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadSymbolPrimitives(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadEndSymbolBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadFigStyleBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadConStyleBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadGraphicBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadGroupBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadMenuBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadSubmenuBody(const char* p) { return ReadPlainBody(p); }
-int CLoadObj::ReadButtonsBody(const char* p) { return ReadPlainBody(p); }
+int CLoadObj::ReadStaple(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadFigure(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadConnector(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadRawData(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadFigSymbolBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadSymbolPrimitives(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadEndSymbolBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadFigStyleBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadConStyleBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadGraphicBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadGroupBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadMenuBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadSubmenuBody(const char* p)
+{
+    return ReadPlainBody(p);
+}
+int CLoadObj::ReadButtonsBody(const char* p)
+{
+    return ReadPlainBody(p);
+}

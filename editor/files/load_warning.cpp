@@ -7,7 +7,10 @@ namespace
 class CLoggingLoadWarningUI : public ILoadWarningUI
 {
 public:
-    void ShowWarning(const CString& text) override { std::fprintf(stderr, "%s\n", text.GetString()); }
+    void ShowWarning(const CString& text) override
+    {
+        std::fprintf(stderr, "%s\n", text.GetString());
+    }
     BOOL AskOkCancel(const CString& text) override
     {
         std::fprintf(stderr, "%s\n(cancelled: no user to ask)\n", text.GetString());

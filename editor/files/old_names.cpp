@@ -28,8 +28,7 @@ BOOL RenameOldSymbolName(CString& name)
         {
             CString renamed;
             renamed.Format("[partition 1x%d]", n);
-            if (number != 0)
-                renamed.AppendFormat(":%d", number);
+            if (number != 0) renamed.AppendFormat(":%d", number);
             name = renamed;
             return TRUE;
         }

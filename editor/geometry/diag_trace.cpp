@@ -16,12 +16,14 @@ DiagTraceSink SetDiagTraceSink(DiagTraceSink sink)
     return previous;
 }
 
-bool IsDiagTraceOn() { return s_sink != nullptr; }
+bool IsDiagTraceOn()
+{
+    return s_sink != nullptr;
+}
 
 void DiagTrace(const char* fmt, ...)
 {
-    if (!s_sink || !fmt)
-        return;
+    if (!s_sink || !fmt) return;
     va_list args;
     va_start(args, fmt);
     va_list copy;

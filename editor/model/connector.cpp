@@ -16,7 +16,8 @@ CConnector::CConnector(CZarnDoc* pDoc) : CDiagramObject(pDoc)
     Reset();
 }
 
-CConnector::CConnector(const CConAttribs& attribs, int nStyle, CZarnDoc* pDoc) : CDiagramObject(pDoc)
+CConnector::CConnector(const CConAttribs& attribs, int nStyle, CZarnDoc* pDoc)
+    : CDiagramObject(pDoc)
 {
     m_attribs = attribs;
     m_nStyle = nStyle;
@@ -41,8 +42,7 @@ CConnector::CConnector(const CConnector& o) : CDiagramObject(o)
 
 void CConnector::Assign(const CConnector& o)
 {
-    if (this == &o)
-        return;
+    if (this == &o) return;
     m_pDoc = o.m_pDoc;
     m_nId = o.m_nId;
     m_bSelected = o.m_bSelected;
@@ -81,7 +81,8 @@ void CConnector::Reset()
 
 // --- Ends ---
 
-int CConnector::AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL bNoNotify, BOOL bNoRecalc)
+int CConnector::AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL bNoNotify,
+                          BOOL bNoRecalc)
 {
     if (nEnd == 1 || nEnd == 2)
     {
@@ -89,14 +90,12 @@ int CConnector::AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL b
         CFigure* pOther = nEnd == 1 ? m_pFig2 : m_pFig1;
         int& nEndPt = nEnd == 1 ? m_nConPtId1 : m_nConPtId2;
         CPoint& ptEnd = nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
-        if (pEndFig && !bNoNotify)
-            pEndFig->DetachCon(this);
+        if (pEndFig && !bNoNotify) pEndFig->DetachCon(this);
         if (pFig && pFig != pOther)
         {
             pEndFig = pFig;
             nEndPt = nConPt;
-            if (nConPt == -2)
-                ptEnd = pt;
+            if (nConPt == -2) ptEnd = pt;
         }
         else
         {
@@ -104,8 +103,7 @@ int CConnector::AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL b
             nEndPt = -1;
             ptEnd = pt;
         }
-        if (pEndFig && !bNoNotify)
-            pEndFig->AttachCon(this);
+        if (pEndFig && !bNoNotify) pEndFig->AttachCon(this);
     }
     StoreIds();
     return bNoRecalc ? 0 : Recalc();
@@ -129,8 +127,7 @@ void CConnector::GetEnds(CFigure*& pFig1, CFigure*& pFig2, int& nConPt1, int& nC
 CPoint CConnector::GetEndPoint(int nEnd) const
 {
     CFigure* pFig = nEnd == 1 ? m_pFig1 : m_pFig2;
-    if (!pFig)
-        return nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
+    if (!pFig) return nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
     return pFig->GetConPtPos(nEnd == 1 ? m_nConPtId1 : m_nConPtId2);
 }
 
@@ -159,10 +156,8 @@ void CConnector::ClearEndLinks()
 
 void CConnector::NotifyEndFigures()
 {
-    if (m_pFig1)
-        m_pFig1->AttachCon(this);
-    if (m_pFig2)
-        m_pFig2->AttachCon(this);
+    if (m_pFig1) m_pFig1->AttachCon(this);
+    if (m_pFig2) m_pFig2->AttachCon(this);
 }
 
 void CConnector::SwapEnds()
@@ -185,7 +180,8 @@ void CConnector::StoreIds()
 
 void CConnector::ResolveIds(CObjList* pList)
 {
-    auto resolve = [pList](int& nId, CFigure*& pFig, int& nConPt) {
+    auto resolve = [pList](int& nId, CFigure*& pFig, int& nConPt)
+    {
         CDiagramObject* pObj = (nId != -1 && pList) ? pList->FindById(nId) : nullptr;
         if (!pObj || pObj->GetKind() != OBJKIND_FIGURE)
         {
@@ -203,8 +199,7 @@ void CConnector::ResolveIds(CObjList* pList)
 void CConnector::OffsetIds(int nOffset)
 {
     for (int* p : {&m_nId, &FId1, &FId2})
-        if (*p != -1)
-            *p += nOffset;
+        if (*p != -1) *p += nOffset;
 }
 
 // --- Geometry ---
@@ -212,8 +207,7 @@ void CConnector::OffsetIds(int nOffset)
 int CConnector::Recalc()
 {
     CalcEndPoints(m_ptEnd1, m_ptEnd2);
-    if (!(m_attribs.m_dwBehavior[0] & BC1_ASSIST))
-        return 0;
+    if (!(m_attribs.m_dwBehavior[0] & BC1_ASSIST)) return 0;
     if (m_nOrientation == 0)
     {
         if (IsVertical())
@@ -224,43 +218,47 @@ int CConnector::Recalc()
     return m_nOrientation != 0;
 }
 
-void CConnector::CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2) const
+void CConnector::CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1,
+                               const int* pDeltas2) const
 {
     CalcEndPointsFrom(m_ptEnd1, m_ptEnd2, pt1, pt2, pDeltas1, pDeltas2);
 }
 
-void CConnector::CalcTrackPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1, const int* pDeltas2) const
+void CConnector::CalcTrackPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1,
+                                 const int* pDeltas2) const
 {
     // Free ends move by the offset; ends on figures follow their figures.
     CPoint cur1 = m_ptEnd1, cur2 = m_ptEnd2;
     if (!m_pFig1 && pDeltas1) cur1.Offset(pDeltas1[0], pDeltas1[1]);
     if (!m_pFig2 && pDeltas2) cur2.Offset(pDeltas2[0], pDeltas2[1]);
-    CalcEndPointsFrom(cur1, cur2, pt1, pt2, m_pFig1 ? pDeltas1 : nullptr, m_pFig2 ? pDeltas2 : nullptr);
+    CalcEndPointsFrom(cur1, cur2, pt1, pt2, m_pFig1 ? pDeltas1 : nullptr,
+                      m_pFig2 ? pDeltas2 : nullptr);
 }
 
 void CConnector::CalcEndPointsFrom(CPoint cur1, CPoint cur2, CPoint& pt1, CPoint& pt2,
                                    const int* pDeltas1, const int* pDeltas2) const
 {
-    auto refPoint = [](CFigure* pFig, int nConPt, const int* pDeltas, CPoint ptCur) {
-        if (!pFig || nConPt == -2)
-            return ptCur;
+    auto refPoint = [](CFigure* pFig, int nConPt, const int* pDeltas, CPoint ptCur)
+    {
+        if (!pFig || nConPt == -2) return ptCur;
         CRect rc = pFig->m_rcBounds;
-        if (pDeltas && !pFig->AdjustSides(rc, pDeltas[0], pDeltas[1], pDeltas[2], pDeltas[3], FALSE))
+        if (pDeltas &&
+            !pFig->AdjustSides(rc, pDeltas[0], pDeltas[1], pDeltas[2], pDeltas[3], FALSE))
             rc = pFig->m_rcBounds;
         return pFig->GetConPtPosInRect(nConPt, rc);
     };
     CPoint ref2 = refPoint(m_pFig2, m_nConPtId2, pDeltas2, cur2);
     CPoint ref1 = refPoint(m_pFig1, m_nConPtId1, pDeltas1, cur1);
     // An anchored end compares against its anchor moved with the figure.
-    if (m_pFig1 && m_nConPtId1 == -2)
-        ref1 = cur1;
-    if (m_pFig2 && m_nConPtId2 == -2)
-        ref2 = cur2;
+    if (m_pFig1 && m_nConPtId1 == -2) ref1 = cur1;
+    if (m_pFig2 && m_nConPtId2 == -2) ref2 = cur2;
     CPoint out1 = cur1, out2 = cur2;
     if (m_pFig1)
-        out1 = m_pFig1->ClipToOutline(m_nConPtId1, ref2, pDeltas1, m_nConPtId1 == -2 ? &cur1 : nullptr, FALSE);
+        out1 = m_pFig1->ClipToOutline(m_nConPtId1, ref2, pDeltas1,
+                                      m_nConPtId1 == -2 ? &cur1 : nullptr, FALSE);
     if (m_pFig2)
-        out2 = m_pFig2->ClipToOutline(m_nConPtId2, ref1, pDeltas2, m_nConPtId2 == -2 ? &cur2 : nullptr, FALSE);
+        out2 = m_pFig2->ClipToOutline(m_nConPtId2, ref1, pDeltas2,
+                                      m_nConPtId2 == -2 ? &cur2 : nullptr, FALSE);
     pt1 = out1;
     pt2 = out2;
 }
@@ -324,8 +322,7 @@ BOOL CConnector::IsStraight() const
 void CConnector::GetDrawRect(CRect& rect, int nMode, int nExtra) const
 {
     rect = GetEndsRect();
-    if (nMode == 0)
-        return;
+    if (nMode == 0) return;
     const CConAttribs& a = m_attribs;
     int margin;
     if (a.m_dwBehavior[0] & BC1_SMOOTHED)
@@ -334,15 +331,16 @@ void CConnector::GetDrawRect(CRect& rect, int nMode, int nExtra) const
     {
         margin = std::max(0, nExtra / 2 + 1);
         margin = std::max(margin, a.m_nLineWidth / 2 + 1);
-        bool branch = (m_pFig1 && m_pFig1->IsBranchJunction()) || (m_pFig2 && m_pFig2->IsBranchJunction());
+        bool branch =
+            (m_pFig1 && m_pFig1->IsBranchJunction()) || (m_pFig2 && m_pFig2->IsBranchJunction());
         if (!m_bSuppressEnd1 || !m_bSuppressEnd2 || branch)
             margin = std::max(margin, std::max(a.m_nEnd1Length, a.m_nEnd2Length));
-        bool pass = (m_pFig1 && m_pFig1->IsPassThroughJunction()) || (m_pFig2 && m_pFig2->IsPassThroughJunction());
+        bool pass = (m_pFig1 && m_pFig1->IsPassThroughJunction()) ||
+                    (m_pFig2 && m_pFig2->IsPassThroughJunction());
         if (a.m_nJoin == 0x2000 && a.m_nLineWidth > 3 && a.m_nPenStyle == 0 && pass)
             margin = std::max(margin, a.m_nLineWidth * 10);
     }
-    if (a.m_nFIType != -1)
-        margin = std::max(margin, (a.m_nFIBdrWidth + 1) / 2 + a.m_nFISize);
+    if (a.m_nFIType != -1) margin = std::max(margin, (a.m_nFIBdrWidth + 1) / 2 + a.m_nFISize);
     rect.InflateRect(margin, margin);
     if (m_pDoc && m_pDoc->m_bConnectorJogs)
         rect.InflateRect(m_pDoc->m_nConnectorJogRadius + 1, m_pDoc->m_nConnectorJogRadius + 1);
@@ -363,7 +361,8 @@ BOOL CConnector::IsWithinRect(const RECT& rc) const
 BOOL CConnector::BoxOverlapsRect(const RECT& rc) const
 {
     CRect box = GetEndsRect();
-    return box.left <= rc.right && box.right >= rc.left && box.top <= rc.bottom && box.bottom >= rc.top;
+    return box.left <= rc.right && box.right >= rc.left && box.top <= rc.bottom &&
+           box.bottom >= rc.top;
 }
 
 int CConnector::HitTestEndGrip(CPoint pt, int nTol) const
@@ -374,8 +373,7 @@ int CConnector::HitTestEndGrip(CPoint pt, int nTol) const
         const CPoint& e = nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
         CRect grip(e.x, e.y, e.x, e.y);
         grip.InflateRect(d, d);
-        if (grip.PtInRect(pt))
-            return nEnd;
+        if (grip.PtInRect(pt)) return nEnd;
     }
     return 0;
 }
@@ -385,16 +383,15 @@ BOOL CConnector::HitTest(CPoint pt, int nTol, CPoint* pHit)
     if (IsSelected())
         if (int nEnd = HitTestEndGrip(pt, nTol))
         {
-            if (pHit)
-                *pHit = nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
+            if (pHit) *pHit = nEnd == 1 ? m_ptEnd1 : m_ptEnd2;
             return TRUE;
         }
     int tol = std::max(nTol / 2, (m_attribs.m_nLineWidth + 1) / 2);
     POINT nearest;
-    if (!IsPointNearSegment(pt.x, pt.y, m_ptEnd1.x, m_ptEnd1.y, m_ptEnd2.x, m_ptEnd2.y, tol, &nearest))
+    if (!IsPointNearSegment(pt.x, pt.y, m_ptEnd1.x, m_ptEnd1.y, m_ptEnd2.x, m_ptEnd2.y, tol,
+                            &nearest))
         return FALSE;
-    if (pHit)
-        *pHit = nearest;
+    if (pHit) *pHit = nearest;
     return TRUE;
 }
 
@@ -402,8 +399,7 @@ void CConnector::SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask
 {
     m_attribs.m_dwBehavior[0] = (m_attribs.m_dwBehavior[0] & ~w1Mask) | (w1 & w1Mask);
     m_attribs.m_dwBehavior[1] = (m_attribs.m_dwBehavior[1] & ~w2Mask) | (w2 & w2Mask);
-    if (pOut)
-        pOut[0] = m_attribs.m_dwBehavior[0], pOut[1] = m_attribs.m_dwBehavior[1];
+    if (pOut) pOut[0] = m_attribs.m_dwBehavior[0], pOut[1] = m_attribs.m_dwBehavior[1];
 }
 
 int CConnector::GetRepaintFlags() const
@@ -411,8 +407,7 @@ int CConnector::GetRepaintFlags() const
     int flags = 0;
     if (m_attribs.m_nFIType != -1 || (m_attribs.m_nPenStyle != 0 && m_attribs.m_nPenStyle != 5))
         flags |= 1;
-    if (!IsStraight())
-        flags |= 2;
+    if (!IsStraight()) flags |= 2;
     return flags;
 }
 
@@ -420,22 +415,19 @@ int CConnector::GetRepaintFlags() const
 
 CFigure* CConnector::FindLabel(int nKind, CStaple** ppStaple) const
 {
-    if (ppStaple)
-        *ppStaple = nullptr;
-    if (!m_pStaple || !m_pDoc || !m_pDoc->m_pStapleList)
-        return nullptr;
+    if (ppStaple) *ppStaple = nullptr;
+    if (!m_pStaple || !m_pDoc || !m_pDoc->m_pStapleList) return nullptr;
     for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
     {
         auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-        if (pStaple->m_pCon != this || !pStaple->m_pFig1)
-            continue;
-        bool match = nKind == STAPLE_CONLBL   ? pStaple->IsConLabel()
-                     : nKind == STAPLE_LATLBL ? (pStaple->IsLatLabel() && pStaple->m_nStapleType == STAPLE_LATLBL)
-                                              : (pStaple->IsConLabel() || pStaple->IsLatLabel());
+        if (pStaple->m_pCon != this || !pStaple->m_pFig1) continue;
+        bool match = nKind == STAPLE_CONLBL ? pStaple->IsConLabel()
+                     : nKind == STAPLE_LATLBL
+                         ? (pStaple->IsLatLabel() && pStaple->m_nStapleType == STAPLE_LATLBL)
+                         : (pStaple->IsConLabel() || pStaple->IsLatLabel());
         if (match)
         {
-            if (ppStaple)
-                *ppStaple = pStaple;
+            if (ppStaple) *ppStaple = pStaple;
             return pStaple->m_pFig1;
         }
     }

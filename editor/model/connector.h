@@ -32,9 +32,11 @@ public:
     void OffsetIds(int nOffset);
 
     // --- Ends ---
-    int AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL bNoNotify = FALSE, BOOL bNoRecalc = FALSE);
+    int AttachEnd(int nEnd, CFigure* pFig, int nConPt, CPoint pt, BOOL bNoNotify = FALSE,
+                  BOOL bNoRecalc = FALSE);
     void GetEnd(int nEnd, CFigure*& pFig, int& nConPt, CPoint& pt) const;
-    void GetEnds(CFigure*& pFig1, CFigure*& pFig2, int& nConPt1, int& nConPt2, CPoint& pt1, CPoint& pt2) const;
+    void GetEnds(CFigure*& pFig1, CFigure*& pFig2, int& nConPt1, int& nConPt2, CPoint& pt1,
+                 CPoint& pt2) const;
     CPoint GetEndPoint(int nEnd) const;
     BOOL FindEnd(const CFigure* pFig, int nConPt, int& nEnd) const;
     BOOL HasSameEnds(const CFigure* pFigA, int nPtA, const CFigure* pFigB, int nPtB) const;
@@ -46,7 +48,8 @@ public:
     int Recalc();
     // New end points for figures displaced by side deltas (left, top,
     // right, bottom per figure; NULL for none).
-    void CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1 = nullptr, const int* pDeltas2 = nullptr) const;
+    void CalcEndPoints(CPoint& pt1, CPoint& pt2, const int* pDeltas1 = nullptr,
+                       const int* pDeltas2 = nullptr) const;
     // The end points the connector would have with its figures displaced by
     // side deltas (left, top, right, bottom; NULL for none); a free end with
     // deltas moves by their left and top values. The connector does not
@@ -77,11 +80,11 @@ public:
     BOOL HasLabel() const { return GetConOrLatLabel() != nullptr; }
     // A lateral label of the given size beside the point q on the line:
     // its rectangle, text alignment bits and the point beside the line.
-    void PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
-                       int nConsistency) const;
+    void PlaceLatLabel(CPoint q, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size,
+                       int nDistance, int nConsistency) const;
     // The same for a point first projected onto the line (clamped).
-    void PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size, int nDistance,
-                           int nConsistency) const;
+    void PlaceLatLabelNear(CPoint pt, CRect& rect, WORD& wAlign, CPoint& ptBeside, CSize size,
+                           int nDistance, int nConsistency) const;
 
     int m_umlKind = -1;
     int FId1 = -1;

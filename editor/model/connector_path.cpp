@@ -161,8 +161,7 @@ int RoundPath(int n, const POINT* pIn, POINT* pOut, int nRadius, int* pIndexList
 
 BOOL ReserveOwnedPoints(CPointArray& points, int n)
 {
-    if (!points.OwnsBuffer() || points.GetCapacity() < n)
-        return points.Allocate(n);
+    if (!points.OwnsBuffer() || points.GetCapacity() < n) return points.Allocate(n);
     points.RemoveAll();
     return TRUE;
 }
@@ -277,8 +276,7 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
         POINT arc[kHopArcMax];
         const int nArc = MakeHopArc(arc, h1, h2, j, nRadius);
         for (int k = 0; k < nArc; ++k)
-            if (!SamePoint(arc[k], h2) && !SamePoint(arc[k], hops[count - 1]))
-                append(arc[k]);
+            if (!SamePoint(arc[k], h2) && !SamePoint(arc[k], hops[count - 1])) append(arc[k]);
         append(h2);
     };
 

@@ -61,7 +61,8 @@ POINT GetHopCircleEntry(int i);
 
 // A connector's place in the shaped path of its chain (connectors joined
 // through pass-through junctions): the chain's straight lengths before the
-// connector, of the connector and in total, and the shaped chain path. bReversed: the connector runs against the chain.
+// connector, of the connector and in total, and the shaped chain path. bReversed: the connector
+// runs against the chain.
 struct CShapedConChain
 {
     double dBefore = 0;

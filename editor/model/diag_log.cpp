@@ -17,10 +17,16 @@ CString s_folderOverride;
 bool s_hasFolderOverride = false;
 
 // The geometry and text code trace through this sink into the log.
-void WriteDiagTrace(const char* text) { DiagLog("%s", text); }
+void WriteDiagTrace(const char* text)
+{
+    DiagLog("%s", text);
+}
 } // namespace
 
-const CString& GetDiagLogPath() { return s_logPath; }
+const CString& GetDiagLogPath()
+{
+    return s_logPath;
+}
 
 void SetDiagLogFolder(const char* folder)
 {
@@ -31,8 +37,7 @@ void SetDiagLogFolder(const char* folder)
 void InitDiagnostics()
 {
     SetDiagTraceSink(WriteDiagTrace);
-    if (!g_bDiagnostics)
-        return;
+    if (!g_bDiagnostics) return;
     CString folder = s_hasFolderOverride ? s_folderOverride : GetProgramFolder();
     s_logPath = PathJoin(folder, "Diags.log");
     std::remove(s_logPath);
@@ -42,22 +47,18 @@ void InitDiagnostics()
     time_t now = std::time(nullptr);
     struct tm local;
     char stamp[64] = "";
-    if (localtime_r(&now, &local))
-        asctime_r(&local, stamp);
+    if (localtime_r(&now, &local)) asctime_r(&local, stamp);
     DiagLog("TIME  %s", stamp);
 }
 
 int DiagLog(const char* fmt, ...)
 {
-    if (!fmt)
-        return 0;
+    if (!fmt) return 0;
     int length = (int)std::strlen(fmt);
     bool isError = length >= 4 && fmt[3] == '!';
-    if (!g_bDiagnostics)
-        return length;
+    if (!g_bDiagnostics) return length;
     FILE* f = std::fopen(s_logPath, "a");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     va_list args;
     va_start(args, fmt);
     int written = std::vfprintf(f, fmt, args);
@@ -77,7 +78,8 @@ bool TakeDiagnosticsSwitch(CString& commandLine)
     {
         bool startsWord = i == 0 || std::isspace((unsigned char)s[i - 1]);
         bool endsWord = i + 2 == s.size() || std::isspace((unsigned char)s[i + 2]);
-        if (startsWord && endsWord && (s[i] == '-' || s[i] == '/') && (s[i + 1] == 'D' || s[i + 1] == 'd'))
+        if (startsWord && endsWord && (s[i] == '-' || s[i] == '/') &&
+            (s[i + 1] == 'D' || s[i + 1] == 'd'))
         {
             size_t from = i, to = i + 2;
             while (to < s.size() && std::isspace((unsigned char)s[to]))
@@ -92,7 +94,6 @@ bool TakeDiagnosticsSwitch(CString& commandLine)
         }
         ++i;
     }
-    if (found)
-        commandLine = CString(s);
+    if (found) commandLine = CString(s);
     return found;
 }

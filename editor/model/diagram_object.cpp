@@ -29,11 +29,9 @@ CDiagramObject& CDiagramObject::operator=(const CDiagramObject& other)
 
 void CGroupMember::Resolve(CObjList* pList)
 {
-    if (!pList)
-        return;
+    if (!pList) return;
     m_pObj = (m_nId != -1) ? pList->FindById(m_nId) : nullptr;
-    if (!m_pObj)
-        m_nId = -1;
+    if (!m_pObj) m_nId = -1;
 }
 
 int CGroupMember::StoreId()

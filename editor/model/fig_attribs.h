@@ -66,4 +66,3 @@ struct CFigAttribs
     // Both alignment groups from TextFormat bits, then the growth bits.
     void SetTextAlignBits(WORD wAlign);
 };
-

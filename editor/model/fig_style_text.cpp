@@ -7,12 +7,10 @@ void CFigStyle::MeasureText(CSize& size, const char* pszText, int nWidth) const
 {
     CTextFormat fmt;
     fmt.m_lf = m_attribs.m_font.m_lf;
-    if (fmt.m_lf.lfHeight == 0)
-        InitDefaultLogFont(&fmt.m_lf);
+    if (fmt.m_lf.lfHeight == 0) InitDefaultLogFont(&fmt.m_lf);
     fmt.m_crColor = m_attribs.m_crTextColor;
     fmt.m_wAlign = (WORD)(m_attribs.m_wTextFormat & (kRtfAlignHorzMask | kRtfAlignVertMask));
-    if (!m_strTextInits.IsEmpty())
-        fmt.InitFromText(m_strTextInits);
+    if (!m_strTextInits.IsEmpty()) fmt.InitFromText(m_strTextInits);
     CString text = pszText ? pszText : "";
     if (nWidth > 0)
     {

@@ -87,8 +87,7 @@ public:
     bool StylePicture(CZarnDoc* pDoc, int n, int& nType, DWORD& hPicture) override
     {
         CFigStyle* p = Style(pDoc, n);
-        if (!p)
-            return false;
+        if (!p) return false;
         nType = p->m_attribs.m_nPictureType;
         hPicture = p->m_attribs.m_hPicture;
         return true;

@@ -32,9 +32,9 @@ CFigure::CFigure(CZarnDoc* pDoc) : CDiagramObject(pDoc)
     Reset();
 }
 
-CFigure::CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs, int nStyle, BOOL bLabel,
-                 const char* pszText, const char* pszTextInits, BOOL bSizeToText, BOOL bNoCenterSnap,
-                 BOOL bConLabelCentring, CZarnDoc* pDoc)
+CFigure::CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs, int nStyle,
+                 BOOL bLabel, const char* pszText, const char* pszTextInits, BOOL bSizeToText,
+                 BOOL bNoCenterSnap, BOOL bConLabelCentring, CZarnDoc* pDoc)
     : CDiagramObject(pDoc)
 {
     m_nId = 0;
@@ -45,12 +45,12 @@ CFigure::CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs
     SetTexts(pszText, pszTextInits, -1);
     if (bConLabelCentring)
     {
-        m_attribs.m_wTextFormat = (WORD)((m_attribs.m_wTextFormat & ~(0x01 | 0x04 | 0x10 | 0x40)) | 0x02 | 0x20);
+        m_attribs.m_wTextFormat =
+            (WORD)((m_attribs.m_wTextFormat & ~(0x01 | 0x04 | 0x10 | 0x40)) | 0x02 | 0x20);
         SetConLabelFigFlags(m_attribs.m_dwBehavior);
     }
     DWORD saved[2] = {m_attribs.m_dwBehavior[0], m_attribs.m_dwBehavior[1]};
-    if (bNoCenterSnap)
-        m_attribs.m_dwBehavior[1] &= ~(DWORD)(BF2_SNAP_HCENTER | BF2_SNAP_VCENTER);
+    if (bNoCenterSnap) m_attribs.m_dwBehavior[1] &= ~(DWORD)(BF2_SNAP_HCENTER | BF2_SNAP_VCENTER);
     CRect rc(pos.x, pos.y, pos.x + nWidth, pos.y + nHeight);
     if (bSizeToText)
         SizeToText(rc, nHeight, nWidth, TRUE);
@@ -91,8 +91,7 @@ void CFigure::CopyCommon(const CFigure& o)
 
 void CFigure::CopyFrom(const CFigure& other)
 {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     CopyCommon(other);
     m_bMark = other.m_bMark;
     m_bSelected = other.m_bSelected;
@@ -140,8 +139,7 @@ void CFigure::ReleaseAttribData()
 
 void CFigure::OffsetId(int nOffset)
 {
-    if (m_nId != -1)
-        m_nId += nOffset;
+    if (m_nId != -1) m_nId += nOffset;
 }
 
 void CFigure::ResolveIds(CObjList* /*pList*/)
@@ -160,10 +158,8 @@ int CFigure::ClearAttachedCons()
 
 void CFigure::SetTexts(const char* pszText, const char* pszInits, int nSection)
 {
-    if (!pszText)
-        pszText = "";
-    if (!pszInits)
-        pszInits = "";
+    if (!pszText) pszText = "";
+    if (!pszInits) pszInits = "";
     if (nSection < 0)
     {
         m_strText = CString(pszText).Left(kMaxFigText);
@@ -171,11 +167,9 @@ void CFigure::SetTexts(const char* pszText, const char* pszInits, int nSection)
         return;
     }
     SetNthField(m_strText, kSectionSep, nSection, pszText, kMaxFigText);
-    if (GetTextBoxCount() < 2)
-        return;
+    if (GetTextBoxCount() < 2) return;
     SetNthField(m_strTextInits, kSectionSep, nSection, pszInits, kMaxFigTextInits);
-    if (*pszText == '\0' && IsRepeatOf(m_strText, kSectionSep))
-        m_strText.Empty();
+    if (*pszText == '\0' && IsRepeatOf(m_strText, kSectionSep)) m_strText.Empty();
 }
 
 void CFigure::GetText(CString& str, int nSection) const
@@ -216,14 +210,13 @@ DWORD CFigure::MergeFigTextFormat(DWORD value) const
 
 BOOL CFigure::CanRotateText()
 {
-    return IsLabel() && !IsConLabel() && !IsLatLabel() && !IsFlowLabel() && !IsJunction() && !HasPicture() &&
-           GetTextBoxCount() == 1 && !HasAttachedCons();
+    return IsLabel() && !IsConLabel() && !IsLatLabel() && !IsFlowLabel() && !IsJunction() &&
+           !HasPicture() && GetTextBoxCount() == 1 && !HasAttachedCons();
 }
 
 BOOL CFigure::SetTextRotate(int nAngle)
 {
-    if (nAngle == m_nTextRotate || !CanRotateText())
-        return FALSE;
+    if (nAngle == m_nTextRotate || !CanRotateText()) return FALSE;
     m_nTextRotate = (int16_t)nAngle;
     return TRUE;
 }
@@ -239,8 +232,7 @@ void CFigure::AttachCon(CConnector* pCon)
     }
     ++m_nConnected;
     DiagLog("ACDC: Fig %d, attaching con %d\n", m_nId, pCon->GetId());
-    if (pCon == m_pAttachedCon1 || pCon == m_pAttachedCon2)
-        return;
+    if (pCon == m_pAttachedCon1 || pCon == m_pAttachedCon2) return;
     if (!m_pAttachedCon1)
     {
         m_pAttachedCon1 = pCon;
@@ -313,12 +305,9 @@ void CFigure::ClearAttached()
 
 CConnector* CFigure::OtherAttachedCon(const CConnector* pCon) const
 {
-    if (!m_pAttachedCon1 || !m_pAttachedCon2)
-        return nullptr;
-    if (pCon == m_pAttachedCon1)
-        return m_pAttachedCon2;
-    if (pCon == m_pAttachedCon2)
-        return m_pAttachedCon1;
+    if (!m_pAttachedCon1 || !m_pAttachedCon2) return nullptr;
+    if (pCon == m_pAttachedCon1) return m_pAttachedCon2;
+    if (pCon == m_pAttachedCon2) return m_pAttachedCon1;
     return nullptr;
 }
 
@@ -331,8 +320,7 @@ BOOL CFigure::HasSymbol() const
 
 BOOL CFigure::HasNoFillOrOutline() const
 {
-    if (HasPicture() || !HasSymbol())
-        return FALSE;
+    if (HasPicture() || !HasSymbol()) return FALSE;
     return !g_pTableAccess->SymbolHasFill(m_pDoc, m_attribs.m_nSymbol) &&
            !g_pTableAccess->SymbolHasOutline(m_pDoc, m_attribs.m_nSymbol);
 }
@@ -364,15 +352,13 @@ BOOL CFigure::HasTextBoxes() const
 
 BOOL CFigure::HasFillArea() const
 {
-    if (HasPicture() || IsJunction())
-        return TRUE;
+    if (HasPicture() || IsJunction()) return TRUE;
     return HasSymbol() && g_pTableAccess->SymbolHasFill(m_pDoc, m_attribs.m_nSymbol);
 }
 
 BOOL CFigure::IsOpaque() const
 {
-    if (HasPicture())
-        return HasOutlinePolygon();
+    if (HasPicture()) return HasOutlinePolygon();
     if (IsJunction() || m_attribs.m_fill.m_nFillType == FILL_TRANSPARENT || !HasFillArea())
         return FALSE;
     return !HasSymbol() || g_pTableAccess->SymbolIsOpaque(m_pDoc, m_attribs.m_nSymbol);
@@ -380,18 +366,15 @@ BOOL CFigure::IsOpaque() const
 
 BOOL CFigure::HasBracketSymbol() const
 {
-    if (!HasSymbol())
-        return FALSE;
+    if (!HasSymbol()) return FALSE;
     CString name = g_pTableAccess->SymbolName(m_pDoc, m_attribs.m_nSymbol);
     return name.GetLength() > 0 && name[0] == '[';
 }
 
 BOOL CFigure::HasOwnPicture() const
 {
-    if (!m_pDoc || !HasPicture())
-        return FALSE;
-    if (m_nStyle == -1)
-        return TRUE;
+    if (!m_pDoc || !HasPicture()) return FALSE;
+    if (m_nStyle == -1) return TRUE;
     int nType = 0;
     DWORD hPicture = 0;
     if (!g_pTableAccess || !g_pTableAccess->StylePicture(m_pDoc, m_nStyle, nType, hPicture))
@@ -443,8 +426,7 @@ BOOL CFigure::IsNotLabelOrJunction() const
 
 int CFigure::GetTextBoxCount() const
 {
-    if (HasPicture() || !HasSymbol())
-        return 0;
+    if (HasPicture() || !HasSymbol()) return 0;
     return g_pTableAccess->SymbolTextBoxCount(m_pDoc, m_attribs.m_nSymbol);
 }
 
@@ -452,10 +434,8 @@ void CFigure::GetShadowEffect(CShadowEffect& shadow) const
 {
     shadow.Reset();
     shadow.m_nShadowEffectType = 0;
-    if (!m_pDoc || !m_attribs.m_bShadow || !IsOpaque())
-        return;
-    if (m_pDoc->m_pShadow)
-        shadow.Assign(*m_pDoc->m_pShadow);
+    if (!m_pDoc || !m_attribs.m_bShadow || !IsOpaque()) return;
+    if (m_pDoc->m_pShadow) shadow.Assign(*m_pDoc->m_pShadow);
     shadow.m_nShadowEffectType = 1;
 }
 
@@ -472,8 +452,7 @@ int CFigure::GetUmlKind()
     m_umlKind = -1;
     if (g_pTableAccess && m_pDoc)
     {
-        if (m_nStyle != -1)
-            m_umlKind = g_pTableAccess->StyleUmlKind(m_pDoc, m_nStyle);
+        if (m_nStyle != -1) m_umlKind = g_pTableAccess->StyleUmlKind(m_pDoc, m_nStyle);
         if (m_umlKind == -1 && HasSymbol())
             m_umlKind = g_pTableAccess->SymbolUmlKind(m_pDoc, m_attribs.m_nSymbol);
     }
@@ -491,8 +470,7 @@ void CFigure::SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, D
 {
     m_attribs.m_dwBehavior[0] = (m_attribs.m_dwBehavior[0] & ~w1Mask) | (w1 & w1Mask);
     m_attribs.m_dwBehavior[1] = (m_attribs.m_dwBehavior[1] & ~w2Mask) | (w2 & w2Mask);
-    if (pOut)
-        pOut[0] = m_attribs.m_dwBehavior[0], pOut[1] = m_attribs.m_dwBehavior[1];
+    if (pOut) pOut[0] = m_attribs.m_dwBehavior[0], pOut[1] = m_attribs.m_dwBehavior[1];
 }
 
 BOOL CFigure::TestBehavior(DWORD w1Mask, DWORD w2Mask) const

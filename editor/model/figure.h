@@ -48,15 +48,18 @@ public:
     virtual bool SymbolIsOpaque(CZarnDoc* pDoc, int nSymbol) = 0;
     virtual int SymbolUmlKind(CZarnDoc* pDoc, int nSymbol) = 0;
     // The box's rectangle mapped onto rc.
-    virtual bool SymbolTextBoxRect(CZarnDoc* pDoc, int nSymbol, int nBox, const RECT& rc, RECT& out) = 0;
+    virtual bool SymbolTextBoxRect(CZarnDoc* pDoc, int nSymbol, int nBox, const RECT& rc,
+                                   RECT& out) = 0;
     // The symbol's outline polygon in the 2048 box.
     virtual bool SymbolOutlinePoints(CZarnDoc* pDoc, int nSymbol, int& n, CFloatPoint* pts) = 0;
     // 1 when a primitive of the symbol's outline mapped onto rc lies within
     // nTol of pt, 0 when none does.
-    virtual int SymbolOutlineHit(CZarnDoc* pDoc, int nSymbol, const RECT& rc, POINT pt, int nTol) = 0;
+    virtual int SymbolOutlineHit(CZarnDoc* pDoc, int nSymbol, const RECT& rc, POINT pt,
+                                 int nTol) = 0;
     // Moves pt to the nearest point of the closest primitive of the symbol's
     // outline mapped onto rc; false when none gives a distance.
-    virtual bool SymbolOutlineSnap(CZarnDoc* /*pDoc*/, int /*nSymbol*/, const RECT& /*rc*/, POINT& /*pt*/)
+    virtual bool SymbolOutlineSnap(CZarnDoc* /*pDoc*/, int /*nSymbol*/, const RECT& /*rc*/,
+                                   POINT& /*pt*/)
     {
         return false;
     }
@@ -80,9 +83,9 @@ class CFigure : public CDiagramObject
 {
 public:
     explicit CFigure(CZarnDoc* pDoc);
-    CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs, int nStyle, BOOL bLabel,
-            const char* pszText, const char* pszTextInits, BOOL bSizeToText, BOOL bNoCenterSnap,
-            BOOL bConLabelCentring, CZarnDoc* pDoc);
+    CFigure(CPoint pos, int nHeight, int nWidth, const CFigAttribs& attribs, int nStyle,
+            BOOL bLabel, const char* pszText, const char* pszTextInits, BOOL bSizeToText,
+            BOOL bNoCenterSnap, BOOL bConLabelCentring, CZarnDoc* pDoc);
     CFigure(const CFigure& other);
     CFigure& operator=(const CFigure&) = delete;
     ~CFigure() override;
@@ -178,16 +181,20 @@ public:
     void SetRect(const RECT& rc, BOOL bKeepSnapshots = FALSE);
     BOOL FitToRect(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nHandle = 0);
     BOOL SizeToText(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nHandle = 0);
-    BOOL SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nMinHeight, int nMinWidth,
-                    int nHandle = 0);
+    BOOL SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nMinHeight,
+                    int nMinWidth, int nHandle = 0);
     BOOL MoveBy(int dx, int dy, BOOL bReleaseSnaps, BOOL bApply);
     BOOL AdjustSides(CRect& rect, int dl, int dt, int dr, int db, BOOL bReleaseSnaps);
 
     // --- Handles ---
-    void GetHandlePoint(CPoint& pt, int nHandle) const { GetRectHandlePoint(pt, nHandle, m_rcBounds); }
+    void GetHandlePoint(CPoint& pt, int nHandle) const
+    {
+        GetRectHandlePoint(pt, nHandle, m_rcBounds);
+    }
     int HitTestHandle(CPoint pt, int nTol);
     BOOL IsHandleEnabled(int nHandle);
-    BOOL CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight, int nMinWidth, BOOL bApply);
+    BOOL CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight, int nMinWidth,
+                        BOOL bApply);
 
     // --- Hit tests ---
     BOOL HitTest(CPoint pt, int nTol = 0) override { return HitTest(pt, nTol, FALSE, FALSE); }
@@ -207,7 +214,8 @@ public:
     void ClearHotZone() { m_hotZone.Free(); }
     CPoint GetConPtPosInRect(int nConPt, const RECT& rc) const;
     CPoint GetConPtPos(int nConPt) const { return GetConPtPosInRect(nConPt, m_rcBounds); }
-    CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor, BOOL bCenter);
+    CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor,
+                         BOOL bCenter);
     // Moves pt onto the nearest primitive of the symbol's outline on
     // m_rcBounds; false (pt unchanged) for a picture figure, a junction, a
     // symbol without Outline list or one whose primitives give no distance.
@@ -248,14 +256,16 @@ public:
     // The size the section's text takes plus the margins (left, right, top,
     // bottom or NULL). Mode 0 measures neither wrapping nor scaled text,
     // mode 1 always measures, mode 2 does not measure wrapping text.
-    CSize GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    CSize GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont,
+                            const int* pMargins) const;
     // The figure width (height) whose text box has the wanted width
     // (height); -1 without that text box.
     int FigWidthForBoxWidth(int nSector, int nWanted) const;
     int FigHeightForBoxHeight(int nSector, int nWanted) const;
     // The size the figure needs for its text; at least 8 by 8 unless low
     // Behavior bit 0x200000; 0 by 0 without a symbol.
-    void CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont, const int* pMargins) const;
+    void CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont,
+                         const int* pMargins) const;
     int GetSmallestTextSize() const;
     // The height the section's text needs laid out at a box width, and the
     // narrowest box width at which it fits a height; a section that does not

@@ -31,9 +31,18 @@ constexpr int Bits(std::initializer_list<int> handles)
 }
 const int kPinDisabled[13] = {
     0,
-    Bits({1, 4, 7, 8, 9}), Bits({7, 8, 9}),       Bits({3, 6, 7, 8, 9}), Bits({1, 2, 3, 4, 7}),
-    Bits({1, 4, 7}),       Bits({1, 4, 7, 8, 9}), Bits({1, 2, 3, 6, 9}), Bits({1, 2, 3}),
-    Bits({1, 2, 3, 4, 7}), Bits({3, 6, 7, 8, 9}), Bits({3, 6, 9}),       Bits({1, 2, 3, 6, 9}),
+    Bits({1, 4, 7, 8, 9}),
+    Bits({7, 8, 9}),
+    Bits({3, 6, 7, 8, 9}),
+    Bits({1, 2, 3, 4, 7}),
+    Bits({1, 4, 7}),
+    Bits({1, 4, 7, 8, 9}),
+    Bits({1, 2, 3, 6, 9}),
+    Bits({1, 2, 3}),
+    Bits({1, 2, 3, 4, 7}),
+    Bits({3, 6, 7, 8, 9}),
+    Bits({3, 6, 9}),
+    Bits({1, 2, 3, 6, 9}),
 };
 
 // The pin staple whose second figure is pFig, if any.
@@ -44,8 +53,7 @@ CStaple* FindPinStapleOfPin(const CFigure* pFig)
         for (POSITION pos = pDoc->m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* pStaple = static_cast<CStaple*>(pDoc->m_pStapleList->GetNextObj(pos));
-            if (pStaple->IsPin() && pStaple->m_pFig2 == pFig)
-                return pStaple;
+            if (pStaple->IsPin() && pStaple->m_pFig2 == pFig) return pStaple;
         }
     if (pFig->m_pStaple && pFig->m_pStaple->IsPin() && pFig->m_pStaple->m_pFig2 == pFig)
         return pFig->m_pStaple;
@@ -76,8 +84,7 @@ void GetRectHandlePoint(CPoint& pt, int nHandle, const RECT& rc)
 void CFigure::GetDrawRect(CRect& rect, int nMode, int nExtra) const
 {
     rect = m_rcBounds;
-    if (nMode == 0)
-        return;
+    if (nMode == 0) return;
     int c = nMode == 1 ? 0 : nExtra;
     if (IsJunction())
     {
@@ -89,11 +96,9 @@ void CFigure::GetDrawRect(CRect& rect, int nMode, int nExtra) const
     {
         CShadowEffect shadow;
         GetShadowEffect(shadow);
-        if (shadow.m_nShadowEffectType != 0)
-            shadow.InflateBounds(rect);
+        if (shadow.m_nShadowEffectType != 0) shadow.InflateBounds(rect);
     }
-    if (IsSelected() || nMode == 3)
-        rect.InflateRect(c / 2 + 1, c / 2 + 1);
+    if (IsSelected() || nMode == 3) rect.InflateRect(c / 2 + 1, c / 2 + 1);
 }
 
 BOOL CFigure::IsWithinRect(const RECT& rc, int nExtra) const
@@ -113,13 +118,14 @@ BOOL CFigure::IsPointInBounds(CPoint pt, int nExtra) const
 BOOL CFigure::IsWithinRegion(const gdi::Region& region) const
 {
     const CRect& r = m_rcBounds;
-    return region.Contains(r.left, r.top) && region.Contains(r.right, r.top) && region.Contains(r.left, r.bottom) &&
-           region.Contains(r.right, r.bottom);
+    return region.Contains(r.left, r.top) && region.Contains(r.right, r.top) &&
+           region.Contains(r.left, r.bottom) && region.Contains(r.right, r.bottom);
 }
 
 CPoint CFigure::GetCenter() const
 {
-    return CPoint(MidValue(m_rcBounds.left, m_rcBounds.right), MidValue(m_rcBounds.top, m_rcBounds.bottom));
+    return CPoint(MidValue(m_rcBounds.left, m_rcBounds.right),
+                  MidValue(m_rcBounds.top, m_rcBounds.bottom));
 }
 
 void CFigure::GetCenterXY(int& x, int& y) const
@@ -132,23 +138,24 @@ CPoint CFigure::GetAnchorPoint() const
 {
     DWORD w1 = m_attribs.m_dwBehavior[0];
     CPoint c = GetCenter();
-    int x = (w1 & BF1_GROW_HCENTER) ? c.x : (w1 & BF1_GROW_RIGHT) ? m_rcBounds.left : m_rcBounds.right;
-    int y = (w1 & BF1_GROW_VCENTER) ? c.y : (w1 & BF1_GROW_DOWN) ? m_rcBounds.top : m_rcBounds.bottom;
+    int x = (w1 & BF1_GROW_HCENTER) ? c.x
+            : (w1 & BF1_GROW_RIGHT) ? m_rcBounds.left
+                                    : m_rcBounds.right;
+    int y = (w1 & BF1_GROW_VCENTER) ? c.y
+            : (w1 & BF1_GROW_DOWN)  ? m_rcBounds.top
+                                    : m_rcBounds.bottom;
     return CPoint(x, y);
 }
 
 void CFigure::SetRect(const RECT& rc, BOOL bKeepSnapshots)
 {
     m_rcBounds = rc;
-    if (bKeepSnapshots || !m_pDoc || !m_pDoc->m_pStapleList)
-        return;
+    if (bKeepSnapshots || !m_pDoc || !m_pDoc->m_pStapleList) return;
     for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
     {
         auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-        if (pStaple->m_pFig1 == this)
-            pStaple->SnapshotFig1();
-        if (pStaple->m_pFig2 == this)
-            pStaple->SnapshotFig2();
+        if (pStaple->m_pFig1 == this) pStaple->SnapshotFig1();
+        if (pStaple->m_pFig2 == this) pStaple->SnapshotFig2();
     }
 }
 
@@ -164,23 +171,21 @@ BOOL CFigure::SizeToText(CRect& rect, int nHeight, int nWidth, BOOL bApply, int 
     DWORD saved[2] = {m_attribs.m_dwBehavior[0], m_attribs.m_dwBehavior[1]};
     m_attribs.m_dwBehavior[0] |= BF1_LABEL_SIZING;
     m_attribs.m_dwBehavior[0] &= ~(DWORD)BF1_SIZE_TO_TEXT;
-    m_attribs.m_dwBehavior[1] &= ~(DWORD)(BF2_SNAP_WIDTH | BF2_SNAP_HEIGHT | BF2_SNAP_TB_EDGES | BF2_SNAP_LR_EDGES);
+    m_attribs.m_dwBehavior[1] &=
+        ~(DWORD)(BF2_SNAP_WIDTH | BF2_SNAP_HEIGHT | BF2_SNAP_TB_EDGES | BF2_SNAP_LR_EDGES);
     BOOL bChanged = FitToRect(rect, nHeight, nWidth, bApply, nHandle);
     m_attribs.m_dwBehavior[0] = saved[0];
     m_attribs.m_dwBehavior[1] = saved[1];
     return bChanged;
 }
 
-BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nMinHeight, int nMinWidth,
-                         int nHandle)
+BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int nMinHeight,
+                         int nMinWidth, int nHandle)
 {
     DWORD w1 = m_attribs.m_dwBehavior[0], w2 = m_attribs.m_dwBehavior[1];
-    if (!m_pDoc || !m_pDoc->m_bAlignToGrid)
-        w2 &= ~(DWORD)0xF3;
-    if (w1 & BF1_SIZE_TO_TEXT_A)
-        nWidth = nMinWidth;
-    if (w1 & BF1_SIZE_TO_TEXT_B)
-        nHeight = nMinHeight;
+    if (!m_pDoc || !m_pDoc->m_bAlignToGrid) w2 &= ~(DWORD)0xF3;
+    if (w1 & BF1_SIZE_TO_TEXT_A) nWidth = nMinWidth;
+    if (w1 & BF1_SIZE_TO_TEXT_B) nHeight = nMinHeight;
     if (m_pDoc && ZarnSettings().SmartGrowth)
     {
         DWORD pair[2] = {w1, w2};
@@ -192,8 +197,8 @@ BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int 
     int nGuides = m_pDoc ? m_pDoc->m_nSnapGuideCount : 0;
     CRect in = rect;
     RECT rc = rect;
-    SnapResizedRect(rc, nHeight, nWidth, nMinHeight, nMinWidth, kMaxFigSide, kMaxFigSide, xStep, yStep, pGuides,
-                    nGuides, 0, nullptr, w1, w2, nHandle);
+    SnapResizedRect(rc, nHeight, nWidth, nMinHeight, nMinWidth, kMaxFigSide, kMaxFigSide, xStep,
+                    yStep, pGuides, nGuides, 0, nullptr, w1, w2, nHandle);
     rect = rc;
     if (bApply)
     {
@@ -221,9 +226,9 @@ BOOL CFigure::MoveBy(int dx, int dy, BOOL bReleaseSnaps, BOOL bApply)
 
 BOOL CFigure::AdjustSides(CRect& rect, int dl, int dt, int dr, int db, BOOL bReleaseSnaps)
 {
-    rect.SetRect(m_rcBounds.left + dl, m_rcBounds.top + dt, m_rcBounds.right + dr, m_rcBounds.bottom + db);
-    if (rect == m_rcBounds)
-        return FALSE;
+    rect.SetRect(m_rcBounds.left + dl, m_rcBounds.top + dt, m_rcBounds.right + dr,
+                 m_rcBounds.bottom + db);
+    if (rect == m_rcBounds) return FALSE;
     DWORD saved[2] = {m_attribs.m_dwBehavior[0], m_attribs.m_dwBehavior[1]};
     m_attribs.m_dwBehavior[0] &= ~(DWORD)BF1_SIZE_TO_TEXT;
     m_attribs.m_dwBehavior[1] &= ~(DWORD)(BF2_SNAP_WIDTH | BF2_SNAP_HEIGHT);
@@ -240,8 +245,7 @@ BOOL CFigure::AdjustSides(CRect& rect, int dl, int dt, int dr, int db, BOOL bRel
 
 int CFigure::HitTestHandle(CPoint pt, int nTol)
 {
-    if (IsJunction())
-        return CenteredSquareHolds(GetCenter(), nTol, pt) ? 5 : 0;
+    if (IsJunction()) return CenteredSquareHolds(GetCenter(), nTol, pt) ? 5 : 0;
     const CRect& r = m_rcBounds;
     int mx = MidValue(r.left, r.right), my = MidValue(r.top, r.bottom);
     struct
@@ -249,44 +253,44 @@ int CFigure::HitTestHandle(CPoint pt, int nTol)
         int handle;
         CPoint at;
     } order[8] = {
-        {1, CPoint(r.left, r.top)},       {7, CPoint(r.left, r.bottom - 1)},  {3, CPoint(r.right - 1, r.top)},
-        {9, CPoint(r.right - 1, r.bottom - 1)}, {4, CPoint(r.left, my)}, {6, CPoint(r.right - 1, my)},
-        {2, CPoint(mx, r.top)},           {8, CPoint(mx, r.bottom - 1)},
+        {1, CPoint(r.left, r.top)},      {7, CPoint(r.left, r.bottom - 1)},
+        {3, CPoint(r.right - 1, r.top)}, {9, CPoint(r.right - 1, r.bottom - 1)},
+        {4, CPoint(r.left, my)},         {6, CPoint(r.right - 1, my)},
+        {2, CPoint(mx, r.top)},          {8, CPoint(mx, r.bottom - 1)},
     };
     for (const auto& h : order)
-        if (CenteredSquareHolds(h.at, nTol, pt) && IsHandleEnabled(h.handle))
-            return h.handle;
+        if (CenteredSquareHolds(h.at, nTol, pt) && IsHandleEnabled(h.handle)) return h.handle;
     return 0;
 }
 
 BOOL CFigure::IsHandleEnabled(int nHandle)
 {
-    if (!m_pStaple || nHandle == 5)
-        return TRUE;
+    if (!m_pStaple || nHandle == 5) return TRUE;
     CStaple* pStaple = m_pStaple;
-    if (pStaple->m_pFig1 == this && pStaple->IsLatLabel() && pStaple->m_nStapleType == STAPLE_LATLBL)
+    if (pStaple->m_pFig1 == this && pStaple->IsLatLabel() &&
+        pStaple->m_nStapleType == STAPLE_LATLBL)
     {
         WORD fmt = m_attribs.m_wTextFormat;
         bool left = nHandle == 1 || nHandle == 4 || nHandle == 7;
         bool right = nHandle == 3 || nHandle == 6 || nHandle == 9;
         bool top = nHandle <= 3;
         bool bottom = nHandle >= 7;
-        if ((left && (fmt & kAlignLeft)) || (right && (fmt & kAlignRight)) || (top && (fmt & kAlignTop)) ||
-            (bottom && (fmt & kAlignBottom)))
+        if ((left && (fmt & kAlignLeft)) || (right && (fmt & kAlignRight)) ||
+            (top && (fmt & kAlignTop)) || (bottom && (fmt & kAlignBottom)))
             return FALSE;
         return TRUE;
     }
     if (CStaple* pPin = FindPinStapleOfPin(this))
     {
-        if (pPin->m_nOffsetX != 0 || pPin->m_nOffsetY != 0)
-            return TRUE;
+        if (pPin->m_nOffsetX != 0 || pPin->m_nOffsetY != 0) return TRUE;
         int nPos = pPin->GetPositionLoose();
         return (kPinDisabled[nPos >= 1 && nPos <= 12 ? nPos : 0] & (1 << nHandle)) == 0;
     }
     return TRUE;
 }
 
-BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight, int nMinWidth, BOOL bApply)
+BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight,
+                             int nMinWidth, BOOL bApply)
 {
     rect = m_rcBounds;
     const CRect before = m_rcBounds;
@@ -306,8 +310,7 @@ BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinH
     if (w2 & BF2_HCENTER_STATIONARY)
     {
         w1 = (w1 & ~(DWORD)BF1_GROW_H_GROUP) | BF1_GROW_HCENTER;
-        if (hLeft || hRight)
-            width = 2 * std::abs(pt.x - c.x);
+        if (hLeft || hRight) width = 2 * std::abs(pt.x - c.x);
     }
     else if (hLeft)
     {
@@ -322,8 +325,7 @@ BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinH
     if (w2 & BF2_VCENTER_STATIONARY)
     {
         w1 = (w1 & ~(DWORD)BF1_GROW_V_GROUP) | BF1_GROW_VCENTER;
-        if (vTop || vBottom)
-            height = 2 * std::abs(pt.y - c.y);
+        if (vTop || vBottom) height = 2 * std::abs(pt.y - c.y);
     }
     else if (vTop)
     {
@@ -398,8 +400,7 @@ BOOL CFigure::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinH
 
 BOOL CFigure::HitsOnlyOnOutline() const
 {
-    if (HasBracketSymbol() && !(HasFillArea() && IsOpaque()))
-        return TRUE;
+    if (HasBracketSymbol() && !(HasFillArea() && IsOpaque())) return TRUE;
     return (m_attribs.m_dwBehavior[0] & BF1_SEQUENCE) != 0;
 }
 
@@ -407,47 +408,40 @@ BOOL CFigure::HitTest(CPoint pt, int nTol, BOOL bFeedbackRect, BOOL bSkipBoxes)
 {
     CRect rc;
     GetDrawRect(rc, bFeedbackRect ? 3 : 4, nTol);
-    if (!rc.PtInRect(pt))
-        return FALSE;
+    if (!rc.PtInRect(pt)) return FALSE;
     int n = 0;
     std::vector<POINT> outline(kMaxOutlinePoints + 1);
     POINT* pts = outline.data();
     BOOL bOutline = GetOutlinePolygon(n, pts);
     if (bOutline)
     {
-        if (n < 4 || !PtInPolygonWinding(n, pts, pt))
-            return FALSE;
+        if (n < 4 || !PtInPolygonWinding(n, pts, pt)) return FALSE;
     }
-    if (HasFillArea() && IsOpaque())
-        return TRUE;
-    if (!HitsOnlyOnOutline())
-        return TRUE;
-    if (!bSkipBoxes && TextBoxFromPoint(pt, TRUE) >= 0)
-        return TRUE;
+    if (HasFillArea() && IsOpaque()) return TRUE;
+    if (!HitsOnlyOnOutline()) return TRUE;
+    if (!bSkipBoxes && TextBoxFromPoint(pt, TRUE) >= 0) return TRUE;
     if (bOutline)
     {
         for (int i = 0; i < n; ++i)
         {
             const POINT& a = pts[i];
             const POINT& b = pts[(i + 1) % n];
-            if (IsPointNearSegment(pt.x, pt.y, a.x, a.y, b.x, b.y, nTol, nullptr))
-                return TRUE;
+            if (IsPointNearSegment(pt.x, pt.y, a.x, a.y, b.x, b.y, nTol, nullptr)) return TRUE;
         }
     }
     IFigTableAccess* pAccess = GetFigTableAccess();
     RECT part;
-    if (!bSkipBoxes && HasSymbol() && pAccess->SymbolPartRect(m_pDoc, m_attribs.m_nSymbol, m_rcBounds, part) &&
+    if (!bSkipBoxes && HasSymbol() &&
+        pAccess->SymbolPartRect(m_pDoc, m_attribs.m_nSymbol, m_rcBounds, part) &&
         PtInRect(&part, pt))
         return TRUE;
-    if (!HasSymbol() || !pAccess->SymbolHasOutline(m_pDoc, m_attribs.m_nSymbol))
-        return TRUE;
+    if (!HasSymbol() || !pAccess->SymbolHasOutline(m_pDoc, m_attribs.m_nSymbol)) return TRUE;
     return pAccess->SymbolOutlineHit(m_pDoc, m_attribs.m_nSymbol, m_rcBounds, pt, nTol) > 0;
 }
 
 BOOL CFigure::GetTextBoxRect(CRect& rect, int nBox) const
 {
-    if (!HasSymbol() || nBox < 0 || nBox >= GetTextBoxCount())
-        return FALSE;
+    if (!HasSymbol() || nBox < 0 || nBox >= GetTextBoxCount()) return FALSE;
     RECT out;
     if (!GetFigTableAccess()->SymbolTextBoxRect(m_pDoc, m_attribs.m_nSymbol, nBox, m_rcBounds, out))
         return FALSE;
@@ -460,11 +454,9 @@ int CFigure::TextBoxFromPoint(CPoint pt, BOOL bSkipHidden) const
     int nBoxes = std::min(GetTextBoxCount(), 32);
     for (int i = 0; i < nBoxes; ++i)
     {
-        if (bSkipHidden && (m_attribs.m_bHideText & (1 << i)))
-            continue;
+        if (bSkipHidden && (m_attribs.m_bHideText & (1 << i))) continue;
         CRect rc;
-        if (GetTextBoxRect(rc, i) && rc.PtInRect(pt))
-            return i;
+        if (GetTextBoxRect(rc, i) && rc.PtInRect(pt)) return i;
     }
     return -1;
 }
@@ -477,8 +469,7 @@ BOOL CFigure::IsPointNearCenter(CPoint pt, int nSize) const
 int CFigure::GetZoneAtPoint(CPoint pt) const
 {
     const CRect& r = m_rcBounds;
-    if (!r.PtInRect(pt) || IsGrouped())
-        return 0;
+    if (!r.PtInRect(pt) || IsGrouped()) return 0;
     int col = pt.x < r.left + r.Width() / 3 ? 0 : pt.x > r.right - r.Width() / 3 ? 2 : 1;
     int row = pt.y < r.top + r.Height() / 3 ? 0 : pt.y > r.bottom - r.Height() / 3 ? 2 : 1;
     static const int kZones[3][3] = {{1, 2, 3}, {4, 3, 5}, {6, 7, 8}};
@@ -489,8 +480,7 @@ int CFigure::GetZoneAtPoint(CPoint pt) const
 
 BOOL CFigure::HasOutlinePolygon() const
 {
-    if (m_hotZone.HasPoints())
-        return TRUE;
+    if (m_hotZone.HasPoints()) return TRUE;
     std::vector<CFloatPoint> pts(kMaxOutlinePoints);
     int n = 0;
     return GetOutlinePoints(n, pts.data());
@@ -499,11 +489,9 @@ BOOL CFigure::HasOutlinePolygon() const
 BOOL CFigure::GetOutlinePoints(int& n, CFloatPoint* pts) const
 {
     n = 0;
-    if (m_hotZone.HasPoints())
-        return m_hotZone.GetPoints(n, pts) && n > 0;
+    if (m_hotZone.HasPoints()) return m_hotZone.GetPoints(n, pts) && n > 0;
     IFigTableAccess* pAccess = GetFigTableAccess();
-    if (!pAccess || !m_pDoc)
-        return FALSE;
+    if (!pAccess || !m_pDoc) return FALSE;
     if (!HasPicture() && m_attribs.m_nSymbol != -1 && HasSymbol() &&
         pAccess->SymbolOutlinePoints(m_pDoc, m_attribs.m_nSymbol, n, pts) && n > 0)
         return TRUE;
@@ -535,8 +523,7 @@ BOOL CFigure::GetOutlinePolygon(int& n, POINT* pts, const RECT* pRect) const
 
 BOOL CFigure::SetHotZonePoints(int n, const POINT* pts)
 {
-    if (n < CHotZone::kMinPoints || n > CHotZone::kMaxPoints || !pts)
-        return FALSE;
+    if (n < CHotZone::kMinPoints || n > CHotZone::kMaxPoints || !pts) return FALSE;
     std::vector<CFloatPoint> zone(n);
     for (int i = 0; i < n; ++i)
         zone[i] = CFloatPoint((float)pts[i].x, (float)pts[i].y);
@@ -546,28 +533,25 @@ BOOL CFigure::SetHotZonePoints(int n, const POINT* pts)
 CPoint CFigure::GetConPtPosInRect(int nConPt, const RECT& rc) const
 {
     CPoint centre(MidValue(rc.left, rc.right), MidValue(rc.top, rc.bottom));
-    if (nConPt < 0 || (m_attribs.m_dwBehavior[0] & BF1_NO_CONNECT))
-        return centre;
+    if (nConPt < 0 || (m_attribs.m_dwBehavior[0] & BF1_NO_CONNECT)) return centre;
     CConPtList* pList = const_cast<CConPtHolder&>(m_conPts).GetList(FALSE);
     POINT pt;
-    if (!pList || !pList->GetPointPos(nConPt, rc, pt))
-        return centre;
+    if (!pList || !pList->GetPointPos(nConPt, rc, pt)) return centre;
     return CPoint(pt);
 }
 
-CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor, BOOL bCenter)
+CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor,
+                              BOOL bCenter)
 {
     CRect rc = m_rcBounds;
     int dl = 0, dt = 0, dr = 0, db = 0;
     if (pDeltas)
     {
         dl = pDeltas[0], dt = pDeltas[1], dr = pDeltas[2], db = pDeltas[3];
-        if (!AdjustSides(rc, dl, dt, dr, db, FALSE))
-            rc = m_rcBounds;
+        if (!AdjustSides(rc, dl, dt, dr, db, FALSE)) rc = m_rcBounds;
     }
     CPoint centre(MidValue(rc.left, rc.right), MidValue(rc.top, rc.bottom));
-    if (bCenter || IsJunction())
-        return centre;
+    if (bCenter || IsJunction()) return centre;
     CPoint ref;
     if (pAnchor)
     {
@@ -577,21 +561,18 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
     }
     else
         ref = GetConPtPosInRect(nConPt, rc);
-    if ((m_attribs.m_dwBehavior[0] & BF1_CONPT_NO_CUT) && nConPt != -1)
-        return ref;
+    if ((m_attribs.m_dwBehavior[0] & BF1_CONPT_NO_CUT) && nConPt != -1) return ref;
 
     CLineSeg seg(ptOther, ref);
     if (m_pDoc && m_pDoc->m_pStapleList)
         for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-            if (pStaple->m_pFig1 != this || !pStaple->m_pFig2 || !pStaple->IsFigLabel())
-                continue;
+            if (pStaple->m_pFig1 != this || !pStaple->m_pFig2 || !pStaple->IsFigLabel()) continue;
             CRect lbl = pStaple->m_pFig2->m_rcBounds;
             lbl.OffsetRect(rc.left - m_rcBounds.left, rc.top - m_rcBounds.top);
             POINT hit;
-            if (IntersectSegmentWithRect(seg, lbl, hit) && !rc.PtInRect(hit))
-                return CPoint(hit);
+            if (IntersectSegmentWithRect(seg, lbl, hit) && !rc.PtInRect(hit)) return CPoint(hit);
         }
 
     int n = 0;
@@ -605,7 +586,6 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
             return CPoint(hit);
         return ref;
     }
-    if (IntersectSegmentWithRect(seg, rc, hit))
-        return CPoint(hit);
+    if (IntersectSegmentWithRect(seg, rc, hit)) return CPoint(hit);
     return ref;
 }

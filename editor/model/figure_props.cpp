@@ -15,20 +15,18 @@ constexpr DWORD kLockPosition = 0x1000;
 constexpr DWORD kLockSize = 0x2000;
 } // namespace
 
-BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
-                       const CConPtList* pConPts, const CFigPropMask& maskIn, BOOL /*bSectors*/)
+BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight,
+                       int nStyle, const CConPtList* pConPts, const CFigPropMask& maskIn,
+                       BOOL /*bSectors*/)
 {
     CFigPropMask mask = maskIn;
     const bool bStepOpen = m_pDoc && m_pDoc->IsUndoStepOpen();
     const DWORD w1 = m_attribs.m_dwBehavior[0];
     if (bStepOpen)
     {
-        if (w1 & kLockAlignment)
-            mask.m_bTextFormat = FALSE;
-        if (w1 & kLockPosition)
-            mask.m_bXPos = mask.m_bYPos = FALSE;
-        if (w1 & kLockSize)
-            mask.m_bWidth = mask.m_bHeight = FALSE;
+        if (w1 & kLockAlignment) mask.m_bTextFormat = FALSE;
+        if (w1 & kLockPosition) mask.m_bXPos = mask.m_bYPos = FALSE;
+        if (w1 & kLockSize) mask.m_bWidth = mask.m_bHeight = FALSE;
     }
     const CRect rcOld = m_rcBounds;
 
@@ -82,16 +80,11 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
 
     if (pAttribs)
     {
-        if (mask.m_bPenStyle)
-            m_attribs.m_nPenStyle = pAttribs->m_nPenStyle;
-        if (mask.m_bBorderColor)
-            m_attribs.m_crBorderColor = pAttribs->m_crBorderColor;
-        if (mask.m_bTextColor)
-            m_attribs.m_crTextColor = pAttribs->m_crTextColor;
-        if (mask.m_bBorderWidth)
-            m_attribs.m_nBorderWidth = pAttribs->m_nBorderWidth;
-        if (mask.m_bShadow)
-            m_attribs.m_bShadow = pAttribs->m_bShadow;
+        if (mask.m_bPenStyle) m_attribs.m_nPenStyle = pAttribs->m_nPenStyle;
+        if (mask.m_bBorderColor) m_attribs.m_crBorderColor = pAttribs->m_crBorderColor;
+        if (mask.m_bTextColor) m_attribs.m_crTextColor = pAttribs->m_crTextColor;
+        if (mask.m_bBorderWidth) m_attribs.m_nBorderWidth = pAttribs->m_nBorderWidth;
+        if (mask.m_bShadow) m_attribs.m_bShadow = pAttribs->m_bShadow;
         if (mask.m_bTextFormat)
         {
             // A new alignment replaces the alignment words of the text.
@@ -105,12 +98,9 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
                     SetTexts(text, inits);
             }
         }
-        if (mask.m_bBindToStyle)
-            m_attribs.m_bBindToStyle = pAttribs->m_bBindToStyle;
-        if (mask.m_bHideText)
-            m_attribs.m_bHideText = pAttribs->m_bHideText;
-        if (mask.HasFillFlags())
-            m_attribs.m_fill.CopyMasked(&pAttribs->m_fill, &mask.m_fillMask);
+        if (mask.m_bBindToStyle) m_attribs.m_bBindToStyle = pAttribs->m_bBindToStyle;
+        if (mask.m_bHideText) m_attribs.m_bHideText = pAttribs->m_bHideText;
+        if (mask.HasFillFlags()) m_attribs.m_fill.CopyMasked(&pAttribs->m_fill, &mask.m_fillMask);
         if (mask.m_bFont)
         {
             m_attribs.m_font = pAttribs->m_font;
@@ -139,10 +129,8 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
         // The side the user sized keeps its size: its size-to-text bits are
         // off while the figure fits its text.
         DWORD saved = m_attribs.m_dwBehavior[0];
-        if (mask.m_bWidth)
-            m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x40 | 0x2);
-        if (mask.m_bHeight)
-            m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x80 | 0x1);
+        if (mask.m_bWidth) m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x40 | 0x2);
+        if (mask.m_bHeight) m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x80 | 0x1);
         CRect rc = m_rcBounds;
         FitToRect(rc, rc.Height(), rc.Width(), TRUE);
         m_attribs.m_dwBehavior[0] = saved;

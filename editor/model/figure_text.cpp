@@ -28,8 +28,8 @@ int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
     else
         rc.bottom = rc.top + nTrial;
     RECT out;
-    if (!GetFigTableAccess() ||
-        !GetFigTableAccess()->SymbolTextBoxRect(fig.GetDocument(), fig.m_attribs.m_nSymbol, nSector, rc, out))
+    if (!GetFigTableAccess() || !GetFigTableAccess()->SymbolTextBoxRect(
+                                    fig.GetDocument(), fig.m_attribs.m_nSymbol, nSector, rc, out))
         return -1;
     return bWidth ? out.right - out.left : out.bottom - out.top;
 }
@@ -40,20 +40,16 @@ int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
 // else the start value.
 int FigExtentForBoxExtent(const CFigure& fig, int nSector, int nWanted, bool bWidth)
 {
-    if (nWanted == 0)
-        return 0;
+    if (nWanted == 0) return 0;
     CRect box;
-    if (!fig.GetTextBoxRect(box, nSector))
-        return -1;
+    if (!fig.GetTextBoxRect(box, nSector)) return -1;
     int nFig = bWidth ? fig.m_rcBounds.Width() : fig.m_rcBounds.Height();
     int nBox = bWidth ? box.Width() : box.Height();
     int nStart = nBox == 0 ? nFig : nFig == 0 ? nWanted : (int)((long long)nWanted * nFig / nBox);
     nStart = std::clamp(nStart, 1, kMaxFigSide - 1);
-    if (BoxExtentAt(fig, nSector, nStart, bWidth) == nWanted)
-        return nStart;
+    if (BoxExtentAt(fig, nSector, nStart, bWidth) == nWanted) return nStart;
     int lo = 1, hi = kMaxFigSide - 1;
-    if (BoxExtentAt(fig, nSector, hi, bWidth) < nWanted)
-        return nStart;
+    if (BoxExtentAt(fig, nSector, hi, bWidth) < nWanted) return nStart;
     while (lo < hi)
     {
         int mid = lo + (hi - lo) / 2;
@@ -78,8 +74,7 @@ void CFigure::GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* 
         fmt.m_lf = *pLogFont;
     else
         fmt.m_lf = GetLogFont();
-    if (fmt.m_lf.lfHeight == 0)
-        InitDefaultLogFont(&fmt.m_lf);
+    if (fmt.m_lf.lfHeight == 0) InitDefaultLogFont(&fmt.m_lf);
     fmt.m_crColor = m_attribs.m_crTextColor;
     fmt.m_wAlign = (WORD)(m_attribs.m_wTextFormat & (kRtfAlignHorzMask | kRtfAlignVertMask));
     CString inits;
@@ -87,36 +82,34 @@ void CFigure::GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* 
         inits = m_strTextInits;
     else
         GetNthField(m_strTextInits, kSectionSep, nSector, inits);
-    if (!inits.IsEmpty())
-        fmt.InitFromText(inits);
+    if (!inits.IsEmpty()) fmt.InitFromText(inits);
 }
 
 int CFigure::LayoutSectorText(int nSector, const LOGFONT* pLogFont, CTextLineTable& table) const
 {
-    if (nSector < 0 || nSector >= GetTextBoxCount() || HasPicture() || !HasText())
-        return 0;
+    if (nSector < 0 || nSector >= GetTextBoxCount() || HasPicture() || !HasText()) return 0;
     CString text;
     GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
-    if (text.IsEmpty())
-        return 0;
+    if (text.IsEmpty()) return 0;
     CTextFormat fmt;
     GetSectorTextFormat(nSector, fmt, pLogFont);
     const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
     return table.Build(text, m_nTextRotate, &fmt, nullptr, TRUE, FALSE, pSpacing, 0);
 }
 
-CSize CFigure::GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont, const int* pMargins) const
+CSize CFigure::GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont,
+                                 const int* pMargins) const
 {
     CSize size(0, 0);
     bool bWrapped = IsSectorWrapped(nSector) != 0;
     bool bScaled = (m_attribs.m_dwBehavior[0] & BF1_AUTO_TEXT_SCALE) != 0;
-    bool bMeasure = nMode == 1 || (nMode == 0 && !bWrapped && !bScaled) || (nMode == 2 && !bWrapped);
+    bool bMeasure =
+        nMode == 1 || (nMode == 0 && !bWrapped && !bScaled) || (nMode == 2 && !bWrapped);
     CTextLineTable table;
     if (bMeasure && LayoutSectorText(nSector, pLogFont, table))
     {
         size = table.GetExtent(FALSE);
-        if (m_nTextRotate != 0)
-            std::swap(size.cx, size.cy);
+        if (m_nTextRotate != 0) std::swap(size.cx, size.cy);
     }
     if (pMargins)
     {
@@ -147,8 +140,7 @@ void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFON
                               const int* pMargins) const
 {
     nWidth = nHeight = 0;
-    if (!HasSymbol())
-        return;
+    if (!HasSymbol()) return;
     DWORD w1 = m_attribs.m_dwBehavior[0];
     if (!HasPicture() && HasText() && m_attribs.m_nSymbol > 0)
     {
@@ -175,8 +167,7 @@ void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFON
             if ((w1 & BF1_KEEP_ASPECT) && cx > 0 && cy > 0 && nWidth > 0 && nHeight > 0)
             {
                 int w = nWidth, h = nHeight;
-                if (FitSizeToAspect(nWidth, nHeight, cx, cy, w, h, 0))
-                    nWidth = w, nHeight = h;
+                if (FitSizeToAspect(nWidth, nHeight, cx, cy, w, h, 0)) nWidth = w, nHeight = h;
             }
         }
     }
@@ -189,8 +180,7 @@ void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFON
 
 int CFigure::WrapTextsToBoxes()
 {
-    if (!(m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP))
-        return 0;
+    if (!(m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP)) return 0;
     int nBoxes = GetTextBoxCount();
     int nResult = 0;
     bool bAnyChanged = false;
@@ -204,9 +194,9 @@ int CFigure::WrapTextsToBoxes()
         CTextFormat fmt;
         GetSectorTextFormat(i, fmt, nullptr);
         int bChanged = 0;
-        int r = WrapTextToWidth(text, box, &fmt, m_nTextRotate, nullptr, nullptr, nullptr, bChanged);
-        if (!bChanged)
-            continue;
+        int r =
+            WrapTextToWidth(text, box, &fmt, m_nTextRotate, nullptr, nullptr, nullptr, bChanged);
+        if (!bChanged) continue;
         bAnyChanged = true;
         nResult = r;
         if (nBoxes < 2)
@@ -219,57 +209,45 @@ int CFigure::WrapTextsToBoxes()
 
 int CFigure::GetTextHeightAtWidth(int nSector, int nWidth) const
 {
-    if (nSector < 0 || nSector >= GetTextBoxCount())
-        return -1;
-    if (!IsSectorWrapped(nSector))
-        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cy;
+    if (nSector < 0 || nSector >= GetTextBoxCount()) return -1;
+    if (!IsSectorWrapped(nSector)) return GetSectorTextSize(nSector, 0, nullptr, nullptr).cy;
     CString text;
     GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
-    if (text.IsEmpty())
-        return 0;
-    if (m_nTextRotate != 0 || nWidth <= 0)
-        return -1;
+    if (text.IsEmpty()) return 0;
+    if (m_nTextRotate != 0 || nWidth <= 0) return -1;
     CTextFormat fmt;
     GetSectorTextFormat(nSector, fmt, nullptr);
     RECT box{0, 0, nWidth, 32000};
     int bChanged = 0;
-    if (!WrapTextToWidth(text, box, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
-        return -1;
+    if (!WrapTextToWidth(text, box, &fmt, 0, nullptr, nullptr, nullptr, bChanged)) return -1;
     CTextLineTable table;
     const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
-    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
-        return -1;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0)) return -1;
     return table.GetTotalHeight();
 }
 
 int CFigure::GetTextWidthAtHeight(int nSector, int nHeight) const
 {
-    if (nSector < 0 || nSector >= GetTextBoxCount())
-        return -1;
+    if (nSector < 0 || nSector >= GetTextBoxCount()) return -1;
     CString text;
     GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
-    if (text.IsEmpty())
-        return 0;
-    if (!IsSectorWrapped(nSector))
-        return GetSectorTextSize(nSector, 0, nullptr, nullptr).cx;
-    if (m_nTextRotate != 0)
-        return -1;
+    if (text.IsEmpty()) return 0;
+    if (!IsSectorWrapped(nSector)) return GetSectorTextSize(nSector, 0, nullptr, nullptr).cx;
+    if (m_nTextRotate != 0) return -1;
     // The text without its soft breaks gives the widths to search between.
     CTextFormat fmt;
     GetSectorTextFormat(nSector, fmt, nullptr);
     RECT wide{0, 0, 32000, 32000};
     int bChanged = 0;
-    if (!WrapTextToWidth(text, wide, &fmt, 0, nullptr, nullptr, nullptr, bChanged))
-        return -1;
+    if (!WrapTextToWidth(text, wide, &fmt, 0, nullptr, nullptr, nullptr, bChanged)) return -1;
     CTextLineTable table;
     const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
-    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0))
-        return -1;
+    if (!table.Build(text, 0, &fmt, nullptr, TRUE, FALSE, pSpacing, 0)) return -1;
     int nMin = 0, nMax = 0;
     table.GetWidthStats(nMin, nMax);
-    if (nMax <= 0)
-        return 0;
-    auto tooTall = [&](int w) {
+    if (nMax <= 0) return 0;
+    auto tooTall = [&](int w)
+    {
         int h = GetTextHeightAtWidth(nSector, w);
         return h < 0 || h > nHeight;
     };
@@ -278,11 +256,9 @@ int CFigure::GetTextWidthAtHeight(int nSector, int nHeight) const
     if (tooTall(hi))
     {
         hi = nMax * 4 / 3;
-        if (tooTall(hi))
-            return -1;
+        if (tooTall(hi)) return -1;
     }
-    if (!tooTall(lo))
-        lo = nMin;
+    if (!tooTall(lo)) lo = nMin;
     while (hi - lo > 1)
     {
         int mid = lo + (hi - lo) / 2;

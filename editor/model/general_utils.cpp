@@ -28,12 +28,10 @@ const char* LoadResString(CString& str, UINT id)
 
 char* LoadResText(char* buf, UINT id)
 {
-    if (!buf)
-        return nullptr;
+    if (!buf) return nullptr;
     buf[0] = 0;
     const char* pszText = LoadStringText(id);
-    if (!pszText)
-        return nullptr;
+    if (!pszText) return nullptr;
     std::strncpy(buf, pszText, kMaxResText);
     buf[kMaxResText] = 0;
     return buf;
@@ -56,9 +54,11 @@ CString FormatMessageText(const char* pszFormat, va_list args)
             if (start > 0 && ((unsigned char)buf[start - 1] & 0x80))
             {
                 unsigned char lead = (unsigned char)buf[start - 1];
-                int need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-                if (len - (start - 1) < need)
-                    buf[start - 1] = 0;
+                int need = (lead & 0xE0) == 0xC0   ? 2
+                           : (lead & 0xF0) == 0xE0 ? 3
+                           : (lead & 0xF8) == 0xF0 ? 4
+                                                   : 1;
+                if (len - (start - 1) < need) buf[start - 1] = 0;
             }
         }
     }
@@ -70,8 +70,7 @@ namespace
 int ShowFormatted(UINT nType, const char* pszFormat, va_list args)
 {
     IZarnShell* pShell = GetZarnShell();
-    if (pShell)
-        pShell->HideSplash();
+    if (pShell) pShell->HideSplash();
     CString text = FormatMessageText(pszFormat, args);
     return pShell ? pShell->MessageBox(text, nType) : 0;
 }
@@ -99,8 +98,7 @@ int FormatMessageBoxId(UINT nType, UINT nFormatId, ...)
 
 void StripMenuTextBuf(char* pszText)
 {
-    if (!pszText)
-        return;
+    if (!pszText) return;
     char* pIn = pszText;
     char* pOut = pszText;
     while (*pIn && *pIn != '\t')
@@ -108,8 +106,7 @@ void StripMenuTextBuf(char* pszText)
         if (*pIn == '&')
         {
             ++pIn;
-            if (!*pIn)
-                break;
+            if (!*pIn) break;
         }
         *pOut++ = *pIn++;
     }
@@ -125,8 +122,7 @@ void StripMenuText(CString& str)
 
 BOOL DirectoryExists(const char* pszPath)
 {
-    if (!pszPath || !*pszPath)
-        return FALSE;
+    if (!pszPath || !*pszPath) return FALSE;
     CString path = NormalizeSeparators(pszPath);
     struct stat st;
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, X_OK) == 0;
@@ -135,26 +131,21 @@ BOOL DirectoryExists(const char* pszPath)
 HGLOBAL LoadFileToGlobal(const char* pszPath, DWORD& dwLength)
 {
     dwLength = 0;
-    if (!pszPath)
-        return nullptr;
+    if (!pszPath) return nullptr;
     std::FILE* pFile = std::fopen(NormalizeSeparators(pszPath), "rb");
-    if (!pFile)
-        return nullptr;
+    if (!pFile) return nullptr;
     HGLOBAL hBlock = nullptr;
     long nSize = -1;
-    if (std::fseek(pFile, 0, SEEK_END) == 0)
-        nSize = std::ftell(pFile);
+    if (std::fseek(pFile, 0, SEEK_END) == 0) nSize = std::ftell(pFile);
     if (nSize > 0 && (unsigned long)nSize <= 0xFFFFFFFFul && std::fseek(pFile, 0, SEEK_SET) == 0)
     {
         hBlock = GlobalAlloc(GMEM_MOVEABLE, (size_t)nSize);
         void* p = hBlock ? GlobalLock(hBlock) : nullptr;
         bool ok = p && std::fread(p, 1, (size_t)nSize, pFile) == (size_t)nSize;
-        if (p)
-            GlobalUnlock(hBlock);
+        if (p) GlobalUnlock(hBlock);
         if (!ok)
         {
-            if (hBlock)
-                GlobalFree(hBlock);
+            if (hBlock) GlobalFree(hBlock);
             hBlock = nullptr;
         }
         else
@@ -167,35 +158,29 @@ HGLOBAL LoadFileToGlobal(const char* pszPath, DWORD& dwLength)
 HGLOBAL GlobalCopyFrom(HGLOBAL hSrc, DWORD nOffset, BOOL bFreeSource)
 {
     size_t nSize = hSrc ? GlobalSize(hSrc) : 0;
-    if (nOffset >= nSize)
-        return nullptr;
+    if (nOffset >= nSize) return nullptr;
     size_t nCopy = nSize - nOffset;
     HGLOBAL hDst = GlobalAlloc(GMEM_MOVEABLE, nCopy);
-    if (!hDst)
-        return nullptr;
+    if (!hDst) return nullptr;
     const BYTE* pSrc = static_cast<const BYTE*>(GlobalLock(hSrc));
     void* pDst = GlobalLock(hDst);
     if (!pSrc || !pDst)
     {
-        if (pSrc)
-            GlobalUnlock(hSrc);
-        if (pDst)
-            GlobalUnlock(hDst);
+        if (pSrc) GlobalUnlock(hSrc);
+        if (pDst) GlobalUnlock(hDst);
         GlobalFree(hDst);
         return nullptr;
     }
     std::memcpy(pDst, pSrc + nOffset, nCopy);
     GlobalUnlock(hSrc);
     GlobalUnlock(hDst);
-    if (bFreeSource)
-        GlobalFree(hSrc);
+    if (bFreeSource) GlobalFree(hSrc);
     return hDst;
 }
 
 BOOL RenameFileReplacing(const char* pszFrom, const char* pszTo)
 {
-    if (!pszFrom || !pszTo || !FileExists(pszFrom))
-        return FALSE;
+    if (!pszFrom || !pszTo || !FileExists(pszFrom)) return FALSE;
     // rename replaces the target in one step, so no moment exists in which
     // neither file is there, and renaming a file onto itself keeps it.
     return std::rename(NormalizeSeparators(pszFrom), NormalizeSeparators(pszTo)) == 0;
@@ -203,24 +188,20 @@ BOOL RenameFileReplacing(const char* pszFrom, const char* pszTo)
 
 BOOL CopyFileReplacing(const char* pszFrom, const char* pszTo)
 {
-    if (!pszFrom || !pszTo || !FileExists(pszFrom))
-        return FALSE;
+    if (!pszFrom || !pszTo || !FileExists(pszFrom)) return FALSE;
     // Read the whole source before touching the target: a copy onto itself
     // or from an unreadable source must not destroy anything.
     std::ifstream in(NormalizeSeparators(pszFrom).str(), std::ios::binary);
-    if (!in)
-        return FALSE;
+    if (!in) return FALSE;
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return FALSE;
+    if (in.bad()) return FALSE;
     in.close();
 
     CString target = NormalizeSeparators(pszTo);
     CString temp = target + ".tmpcopy";
     {
         std::ofstream out(temp.str(), std::ios::binary | std::ios::trunc);
-        if (!out)
-            return FALSE;
+        if (!out) return FALSE;
         out.write(data.data(), (std::streamsize)data.size());
         out.flush();
         if (!out)
@@ -243,16 +224,13 @@ BOOL FindHtmViewer(const char* pszExtension, CString& strProgram)
     strProgram.Empty();
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        return FALSE;
+    if (ec) return FALSE;
     CString ext = (pszExtension && *pszExtension) ? pszExtension : ".htm";
-    if (ext[0] != '.')
-        ext = "." + ext;
+    if (ext[0] != '.') ext = "." + ext;
     std::filesystem::path file = folder / (std::string("tmp83987") + ext.str());
     {
         std::ofstream out(file, std::ios::trunc);
-        if (!out)
-            return FALSE;
+        if (!out) return FALSE;
     }
     BOOL bFound = GetShellOpener().FindProgramFor(file.string().c_str(), strProgram);
     std::filesystem::remove(file, ec);
@@ -261,28 +239,25 @@ BOOL FindHtmViewer(const char* pszExtension, CString& strProgram)
 
 BOOL ShellOpenUrl(const char* pszUrl)
 {
-    if (!pszUrl || !*pszUrl)
-        return FALSE;
+    if (!pszUrl || !*pszUrl) return FALSE;
     CString program;
-    if (FindHtmViewer(".htm", program))
-        return GetShellOpener().RunProgram(program, pszUrl);
+    if (FindHtmViewer(".htm", program)) return GetShellOpener().RunProgram(program, pszUrl);
     return GetShellOpener().OpenWithDesktop(pszUrl);
 }
 
 BOOL ShellOpenFile(const char* pszPath)
 {
-    if (!pszPath || !*pszPath)
-        return FALSE;
+    if (!pszPath || !*pszPath) return FALSE;
     return GetShellOpener().OpenWithDesktop(pszPath);
 }
 
 BOOL RegReadValue(HKEY hRoot, const char* pszKey, const char* pszValue, void* pBuffer, DWORD dwSize)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(hRoot, pszKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return FALSE;
+    if (RegOpenKeyEx(hRoot, pszKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return FALSE;
     DWORD dwType = 0;
-    LONG nResult = RegQueryValueEx(hKey, pszValue, nullptr, &dwType, static_cast<LPBYTE>(pBuffer), &dwSize);
+    LONG nResult =
+        RegQueryValueEx(hKey, pszValue, nullptr, &dwType, static_cast<LPBYTE>(pBuffer), &dwSize);
     RegCloseKey(hKey);
     return nResult == ERROR_SUCCESS;
 }
@@ -290,8 +265,7 @@ BOOL RegReadValue(HKEY hRoot, const char* pszKey, const char* pszValue, void* pB
 BOOL RegKeyExists(HKEY hRoot, const char* pszKey)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(hRoot, pszKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return FALSE;
+    if (RegOpenKeyEx(hRoot, pszKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return FALSE;
     RegCloseKey(hKey);
     return TRUE;
 }
@@ -299,8 +273,8 @@ BOOL RegKeyExists(HKEY hRoot, const char* pszKey)
 BOOL RegWriteString(HKEY hRoot, const char* pszKey, const char* pszValue, const char* pszText)
 {
     HKEY hKey = nullptr;
-    if (RegCreateKeyEx(hRoot, pszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyEx(hRoot, pszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                       &hKey, nullptr) != ERROR_SUCCESS)
         return FALSE;
     const char* pszData = pszText ? pszText : "";
     LONG nResult = RegSetValueEx(hKey, pszValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszData),
@@ -327,8 +301,7 @@ int IsV4Shell()
 
 void StringToWide(const char* pszText, uint16_t* pWide)
 {
-    if (!pWide)
-        return;
+    if (!pWide) return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pszText ? pszText : "");
     uint16_t* out = pWide;
     while (*p)
@@ -348,8 +321,7 @@ void StringToWide(const char* pszText, uint16_t* pWide)
         int i = 1;
         for (; extra > 0 && i <= extra; ++i)
         {
-            if ((p[i] & 0xC0) != 0x80)
-                break;
+            if ((p[i] & 0xC0) != 0x80) break;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (extra < 0 || i <= extra)

@@ -61,7 +61,8 @@ BOOL ShellOpenUrl(const char* pszUrl);
 BOOL ShellOpenFile(const char* pszPath);
 
 // Registry values: 1 on success. Every key opened is closed again.
-BOOL RegReadValue(HKEY hRoot, const char* pszKey, const char* pszValue, void* pBuffer, DWORD dwSize);
+BOOL RegReadValue(HKEY hRoot, const char* pszKey, const char* pszValue, void* pBuffer,
+                  DWORD dwSize);
 BOOL RegKeyExists(HKEY hRoot, const char* pszKey);
 BOOL RegWriteString(HKEY hRoot, const char* pszKey, const char* pszValue, const char* pszText);
 

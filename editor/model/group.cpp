@@ -16,15 +16,24 @@ CPoint HitPoint(const CRect& b, int nHandle)
     int xMid = MidValue((int)b.left, (int)b.right), yMid = MidValue((int)b.top, (int)b.bottom);
     switch (nHandle)
     {
-    case 1: return CPoint(b.left, b.top);
-    case 2: return CPoint(xMid, b.top);
-    case 3: return CPoint(b.right - 1, b.top);
-    case 4: return CPoint(b.left, yMid);
-    case 6: return CPoint(b.right - 1, yMid);
-    case 7: return CPoint(b.left, b.bottom - 1);
-    case 8: return CPoint(xMid, b.bottom - 1);
-    case 9: return CPoint(b.right - 1, b.bottom - 1);
-    default: return CPoint(0, 0);
+    case 1:
+        return CPoint(b.left, b.top);
+    case 2:
+        return CPoint(xMid, b.top);
+    case 3:
+        return CPoint(b.right - 1, b.top);
+    case 4:
+        return CPoint(b.left, yMid);
+    case 6:
+        return CPoint(b.right - 1, yMid);
+    case 7:
+        return CPoint(b.left, b.bottom - 1);
+    case 8:
+        return CPoint(xMid, b.bottom - 1);
+    case 9:
+        return CPoint(b.right - 1, b.bottom - 1);
+    default:
+        return CPoint(0, 0);
     }
 }
 } // namespace
@@ -51,8 +60,7 @@ void CGroup::ResolveIds(CObjList* pList)
     {
         CGroupMember* pNode = GetNextMemberNode(pos);
         pNode->Resolve(pList);
-        if (pNode->m_pObj)
-            pNode->m_pObj->m_pGroup = this;
+        if (pNode->m_pObj) pNode->m_pObj->m_pGroup = this;
     }
 }
 
@@ -64,8 +72,7 @@ void CGroup::StoreIds()
 
 void CGroup::Assign(const CGroup& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     RemoveAllMembers();
     m_nId = other.m_nId;
     m_bMark = other.m_bMark;
@@ -82,11 +89,9 @@ void CGroup::Assign(const CGroup& other)
 
 bool CGroup::AddMember(int nId, CDiagramObject* pObj)
 {
-    if (nId == -1)
-        return false;
+    if (nId == -1) return false;
     auto* pNode = new (std::nothrow) CGroupMember;
-    if (!pNode)
-        return false;
+    if (!pNode) return false;
     pNode->m_nId = nId;
     pNode->m_pObj = pObj;
     try
@@ -103,18 +108,15 @@ bool CGroup::AddMember(int nId, CDiagramObject* pObj)
 
 bool CGroup::AddObject(CDiagramObject* pObj)
 {
-    if (!pObj || !AddMember(pObj->GetId(), pObj))
-        return false;
-    if (pObj->IsSelected())
-        SetSelected();
+    if (!pObj || !AddMember(pObj->GetId(), pObj)) return false;
+    if (pObj->IsSelected()) SetSelected();
     pObj->m_pGroup = this;
     return true;
 }
 
 bool CGroup::RemoveMember(const CDiagramObject* pObj)
 {
-    if (!pObj)
-        return false;
+    if (!pObj) return false;
     for (POSITION pos = GetFirstMemberPos(); pos;)
     {
         POSITION here = pos;
@@ -132,8 +134,7 @@ bool CGroup::RemoveMember(const CDiagramObject* pObj)
 bool CGroup::HasMemberId(int nId) const
 {
     for (POSITION pos = GetFirstMemberPos(); pos;)
-        if (GetNextMemberNode(pos)->m_nId == nId)
-            return true;
+        if (GetNextMemberNode(pos)->m_nId == nId) return true;
     return false;
 }
 
@@ -144,13 +145,11 @@ void CGroup::RemoveAllMembers()
 
 void CGroup::OffsetIds(int nGroupOffset, int nMemberOffset)
 {
-    if (m_nId != -1)
-        m_nId += nGroupOffset;
+    if (m_nId != -1) m_nId += nGroupOffset;
     for (POSITION pos = GetFirstMemberPos(); pos;)
     {
         CGroupMember* pNode = GetNextMemberNode(pos);
-        if (pNode->m_nId != -1)
-            pNode->m_nId += nMemberOffset;
+        if (pNode->m_nId != -1) pNode->m_nId += nMemberOffset;
     }
 }
 
@@ -160,8 +159,7 @@ void CGroup::GetBounds(CRect& rect, int nMode, int nExtra) const
     for (POSITION pos = GetFirstMemberPos(); pos;)
     {
         CGroupMember* pNode = GetNextMemberNode(pos);
-        if (!pNode->m_pObj)
-            continue;
+        if (!pNode->m_pObj) continue;
         CRect r;
         pNode->m_pObj->GetDrawRect(r, nMode, nExtra);
         if (rect.IsRectEmpty())
@@ -180,8 +178,7 @@ bool CGroup::IsInRect(const RECT& rc) const
 
 bool CGroup::IsInRegion(HRGN hRgn) const
 {
-    if (!hRgn)
-        return false;
+    if (!hRgn) return false;
     CRect b;
     GetBounds(b);
     return ::PtInRegion(hRgn, b.left, b.top) && ::PtInRegion(hRgn, b.right, b.bottom);
@@ -203,8 +200,7 @@ void CGroup::MarkIfAnyMemberMarked()
 void CGroup::MarkMembers()
 {
     for (POSITION pos = GetFirstMemberPos(); pos;)
-        if (CDiagramObject* pObj = GetNextMemberNode(pos)->m_pObj)
-            pObj->SetMark();
+        if (CDiagramObject* pObj = GetNextMemberNode(pos)->m_pObj) pObj->SetMark();
 }
 
 void CGroup::CascadeIfAnyMember()
@@ -225,8 +221,7 @@ void CGroup::CascadeIfAllMembers()
     for (POSITION pos = GetFirstMemberPos(); pos;)
     {
         CDiagramObject* pObj = GetNextMemberNode(pos)->m_pObj;
-        if (!pObj || !pObj->IsCascadeMarked())
-            return;
+        if (!pObj || !pObj->IsCascadeMarked()) return;
     }
     m_bCascadeMark = TRUE;
 }
@@ -251,15 +246,24 @@ CPoint CGroup::GetHandlePoint(int nHandle) const
     int xMid = MidValue((int)b.left, (int)b.right), yMid = MidValue((int)b.top, (int)b.bottom);
     switch (nHandle)
     {
-    case 1: return CPoint(b.left, b.top);
-    case 2: return CPoint(xMid, b.top);
-    case 3: return CPoint(b.right, b.top);
-    case 4: return CPoint(b.left, yMid);
-    case 6: return CPoint(b.right, yMid);
-    case 7: return CPoint(b.left, b.bottom);
-    case 8: return CPoint(xMid, b.bottom);
-    case 9: return CPoint(b.right, b.bottom);
-    default: return CPoint(0, 0);
+    case 1:
+        return CPoint(b.left, b.top);
+    case 2:
+        return CPoint(xMid, b.top);
+    case 3:
+        return CPoint(b.right, b.top);
+    case 4:
+        return CPoint(b.left, yMid);
+    case 6:
+        return CPoint(b.right, yMid);
+    case 7:
+        return CPoint(b.left, b.bottom);
+    case 8:
+        return CPoint(xMid, b.bottom);
+    case 9:
+        return CPoint(b.right, b.bottom);
+    default:
+        return CPoint(0, 0);
     }
 }
 
@@ -272,8 +276,7 @@ int CGroup::HitTestHandle(CPoint pt, int nSize) const
         CPoint c = HitPoint(b, nHandle);
         RECT square;
         MakeCenteredRect(c.x, c.y, nSize, nSize, square);
-        if (::PtInRect(&square, pt))
-            return nHandle;
+        if (::PtInRect(&square, pt)) return nHandle;
     }
     return 0;
 }
@@ -292,8 +295,7 @@ void CGroup::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, CSize size
     CRect b;
     GetBounds(b);
     rect = b;
-    if (nHandle < 1 || nHandle > 9 || nHandle == 5)
-        return;
+    if (nHandle < 1 || nHandle > 9 || nHandle == 5) return;
     CPoint p = GetHandlePoint(nHandle);
     p.x += dx;
     p.y += dy;
@@ -316,23 +318,39 @@ void CGroup::CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, CSize size
     // Covering first; when that only gives the old size back (a shrinking
     // drag), the size that fits inside.
     FitSizeToAspect(w, h, bw, bh, fw, fh, FALSE);
-    if (fw == bw && fh == bh)
-        FitSizeToAspect(w, h, bw, bh, fw, fh, TRUE);
+    if (fw == bw && fh == bh) FitSizeToAspect(w, h, bw, bh, fw, fh, TRUE);
     w = fw;
     h = fh;
 
     CPoint m(MidValue((int)b.left, (int)b.right), MidValue((int)b.top, (int)b.bottom));
     switch (nHandle)
     {
-    case 1: rect.SetRect(b.right - w, b.bottom - h, b.right, b.bottom); break;
-    case 3: rect.SetRect(b.left, b.bottom - h, b.left + w, b.bottom); break;
-    case 7: rect.SetRect(b.right - w, b.top, b.right, b.top + h); break;
-    case 9: rect.SetRect(b.left, b.top, b.left + w, b.top + h); break;
-    case 2: rect.SetRect(m.x - w / 2, b.bottom - h, m.x - w / 2 + w, b.bottom); break;
-    case 8: rect.SetRect(m.x - w / 2, b.top, m.x - w / 2 + w, b.top + h); break;
-    case 4: rect.SetRect(b.right - w, m.y - h / 2, b.right, m.y - h / 2 + h); break;
-    case 6: rect.SetRect(b.left, m.y - h / 2, b.left + w, m.y - h / 2 + h); break;
-    default: break;
+    case 1:
+        rect.SetRect(b.right - w, b.bottom - h, b.right, b.bottom);
+        break;
+    case 3:
+        rect.SetRect(b.left, b.bottom - h, b.left + w, b.bottom);
+        break;
+    case 7:
+        rect.SetRect(b.right - w, b.top, b.right, b.top + h);
+        break;
+    case 9:
+        rect.SetRect(b.left, b.top, b.left + w, b.top + h);
+        break;
+    case 2:
+        rect.SetRect(m.x - w / 2, b.bottom - h, m.x - w / 2 + w, b.bottom);
+        break;
+    case 8:
+        rect.SetRect(m.x - w / 2, b.top, m.x - w / 2 + w, b.top + h);
+        break;
+    case 4:
+        rect.SetRect(b.right - w, m.y - h / 2, b.right, m.y - h / 2 + h);
+        break;
+    case 6:
+        rect.SetRect(b.left, m.y - h / 2, b.left + w, m.y - h / 2 + h);
+        break;
+    default:
+        break;
     }
 }
 
@@ -342,17 +360,13 @@ CSize CGroup::GetMinResizeSize() const
     for (POSITION pos = GetFirstMemberPos(); pos;)
     {
         CDiagramObject* pObj = GetNextMemberNode(pos)->m_pObj;
-        if (!pObj || pObj->GetKind() != OBJKIND_FIGURE)
-            continue;
+        if (!pObj || pObj->GetKind() != OBJKIND_FIGURE) continue;
         auto* pFig = static_cast<CFigure*>(pObj);
-        if (!pFig->HasTextBoxes())
-            continue;
+        if (!pFig->HasTextBoxes()) continue;
         int f = pFig->GetSmallestTextSize();
-        if (f > 0 && f < m)
-            m = f;
+        if (f > 0 && f < m) m = f;
     }
-    if (m >= 128)
-        return CSize(64, 64);
+    if (m >= 128) return CSize(64, 64);
     CRect b;
     GetBounds(b);
     int w = b.Width() * 4 / m, h = b.Height() * 4 / m;
@@ -378,8 +392,7 @@ CGroup* CGroupList::FindById(int nId) const
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CGroup* pGroup = GetNextGroup(pos);
-        if (pGroup->GetId() == nId)
-            return pGroup;
+        if (pGroup->GetId() == nId) return pGroup;
     }
     return nullptr;
 }
@@ -388,8 +401,7 @@ int CGroupList::IndexOf(const CGroup* pGroup) const
 {
     int i = 0;
     for (POSITION pos = GetHeadPosition(); pos; ++i)
-        if (GetNextGroup(pos) == pGroup)
-            return i;
+        if (GetNextGroup(pos) == pGroup) return i;
     return -1;
 }
 
@@ -410,8 +422,7 @@ void CGroupList::Renumber(int& nCounter, int nKeepLimit)
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CGroup* pGroup = GetNextGroup(pos);
-        if (nKeepLimit && pGroup->GetId() >= 0 && pGroup->GetId() < nKeepLimit)
-            continue;
+        if (nKeepLimit && pGroup->GetId() >= 0 && pGroup->GetId() < nKeepLimit) continue;
         pGroup->SetId(nCounter++);
     }
 }

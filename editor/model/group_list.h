@@ -11,7 +11,10 @@ class CGroup;
 class CGroupList : public CDiagramList
 {
 public:
-    CDiagramItem* GetNextItem(POSITION& pos) const { return static_cast<CDiagramItem*>(GetNext(pos)); }
+    CDiagramItem* GetNextItem(POSITION& pos) const
+    {
+        return static_cast<CDiagramItem*>(GetNext(pos));
+    }
     CGroup* GetNextGroup(POSITION& pos) const;
     CGroup* GetPrevGroup(POSITION& pos) const;
 

@@ -48,10 +48,7 @@ protected:
         }
     }
     // Deletes the record at a valid index and closes the gap.
-    void DeleteRecordAt(int index)
-    {
-        m_records.erase(m_records.begin() + index);
-    }
+    void DeleteRecordAt(int index) { m_records.erase(m_records.begin() + index); }
 
 private:
     void DeleteAllRecords() { m_records.clear(); }

@@ -20,8 +20,7 @@ void CObjList::DeleteAll()
 bool CObjList::HasGroupedObj() const
 {
     for (POSITION pos = GetHeadPosition(); pos;)
-        if (GetNextObj(pos)->IsGrouped())
-            return true;
+        if (GetNextObj(pos)->IsGrouped()) return true;
     return false;
 }
 
@@ -33,10 +32,8 @@ int CObjList::GetIdRange(int& nLowest, int& nHighest) const
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         int nId = GetNextObj(pos)->GetId();
-        if (first || nId < nLowest)
-            nLowest = nId;
-        if (first || nId > nHighest)
-            nHighest = nId;
+        if (first || nId < nLowest) nLowest = nId;
+        if (first || nId > nHighest) nHighest = nId;
         first = false;
     }
     return GetCount();
@@ -45,8 +42,7 @@ int CObjList::GetIdRange(int& nLowest, int& nHighest) const
 CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
 {
     int nCount = GetCount();
-    if (nFrom == nTo || nFrom < 0 || nTo < 0 || nFrom >= nCount || nTo >= nCount)
-        return nullptr;
+    if (nFrom == nTo || nFrom < 0 || nTo < 0 || nFrom >= nCount || nTo >= nCount) return nullptr;
     POSITION posFrom = FindIndex(nFrom);
     CDiagramObject* pObj = GetObjAt(posFrom);
     // The new node goes in before the old one is taken out, so running out
@@ -71,13 +67,11 @@ CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
 
 CDiagramObject* CObjList::FindById(int nId) const
 {
-    if (nId == -1)
-        return nullptr;
+    if (nId == -1) return nullptr;
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
-        if (pObj->GetId() == nId)
-            return pObj;
+        if (pObj->GetId() == nId) return pObj;
     }
     return nullptr;
 }
@@ -86,8 +80,7 @@ int CObjList::IndexOf(const CDiagramObject* pObj) const
 {
     int i = 0;
     for (POSITION pos = GetHeadPosition(); pos; ++i)
-        if (GetNextObj(pos) == pObj)
-            return i;
+        if (GetNextObj(pos) == pObj) return i;
     return -1;
 }
 
@@ -97,8 +90,7 @@ void CObjList::Renumber(int& nCounter, int nKeepLimit)
     {
         CDiagramObject* pObj = GetNextObj(pos);
         int nId = pObj->GetId();
-        if (nKeepLimit != 0 && nId >= 0 && nId < nKeepLimit)
-            continue;
+        if (nKeepLimit != 0 && nId >= 0 && nId < nKeepLimit) continue;
         pObj->SetId(nCounter++);
     }
 }
@@ -110,16 +102,14 @@ void CObjList::ResolveIds(CObjList* pList)
         for (POSITION pos = GetHeadPosition(); pos;)
         {
             CDiagramObject* pObj = GetNextObj(pos);
-            if (pObj->GetKind() == OBJKIND_FIGURE)
-                pObj->m_nWorkCount = pObj->ClearAttachedCons();
+            if (pObj->GetKind() == OBJKIND_FIGURE) pObj->m_nWorkCount = pObj->ClearAttachedCons();
         }
     }
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
         pObj->ResolveIds(pList);
-        if (pObj->GetKind() == OBJKIND_CONNECTOR)
-            pObj->NotifyEndFigures();
+        if (pObj->GetKind() == OBJKIND_CONNECTOR) pObj->NotifyEndFigures();
     }
 }
 

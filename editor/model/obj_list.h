@@ -24,9 +24,18 @@ public:
 
     CDiagramObject* GetHeadObj() const { return static_cast<CDiagramObject*>(GetHead()); }
     CDiagramObject* GetTailObj() const { return static_cast<CDiagramObject*>(GetTail()); }
-    CDiagramObject* GetNextObj(POSITION& pos) const { return static_cast<CDiagramObject*>(GetNext(pos)); }
-    CDiagramObject* GetPrevObj(POSITION& pos) const { return static_cast<CDiagramObject*>(GetPrev(pos)); }
-    CDiagramObject* GetObjAt(POSITION pos) const { return static_cast<CDiagramObject*>(GetAt(pos)); }
+    CDiagramObject* GetNextObj(POSITION& pos) const
+    {
+        return static_cast<CDiagramObject*>(GetNext(pos));
+    }
+    CDiagramObject* GetPrevObj(POSITION& pos) const
+    {
+        return static_cast<CDiagramObject*>(GetPrev(pos));
+    }
+    CDiagramObject* GetObjAt(POSITION pos) const
+    {
+        return static_cast<CDiagramObject*>(GetAt(pos));
+    }
 
     // Also sets both counts to 0, even when they were wrong before.
     void DeleteAll() override;

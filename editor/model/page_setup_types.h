@@ -22,10 +22,8 @@ struct CPrinterDevice
     // Frees both blocks and forgets them.
     void Free()
     {
-        if (m_hDevMode)
-            GlobalFree(m_hDevMode);
-        if (m_hDevNames)
-            GlobalFree(m_hDevNames);
+        if (m_hDevMode) GlobalFree(m_hDevMode);
+        if (m_hDevNames) GlobalFree(m_hDevNames);
         m_hDevMode = m_hDevNames = nullptr;
     }
 };

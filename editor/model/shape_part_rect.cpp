@@ -50,9 +50,9 @@ bool CFigureSymbol::GetPartRect(const RECT& rcFigure, RECT& out) const
         if (!GetShapeParts(kind, outline, &pts, lines) || !pts) return false;
         const CFloatPoint p0 = GetShapePoint(pts, 0), p1 = GetShapePoint(pts, 1),
                           p2 = GetShapePoint(pts, 2);
-        return Finish(CFloatRect(std::min(p0.m_fX, p1.m_fX), p0.m_fY, std::max(p0.m_fX, p1.m_fX),
-                                 p2.m_fY),
-                      out);
+        return Finish(
+            CFloatRect(std::min(p0.m_fX, p1.m_fX), p0.m_fY, std::max(p0.m_fX, p1.m_fX), p2.m_fY),
+            out);
     }
     if (subsystemTab)
     {

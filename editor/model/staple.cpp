@@ -24,9 +24,9 @@ struct PositionAnchors
 };
 // Owner and label anchors of the twelve standard figure-label positions.
 constexpr PositionAnchors kPositions[12] = {
-    {0, 0, 0, 255},       {127, 0, 127, 255},   {255, 0, 255, 255}, {255, 0, 0, 0},
-    {255, 127, 0, 127},   {255, 255, 0, 255},   {255, 255, 255, 0}, {127, 255, 127, 0},
-    {0, 255, 0, 0},       {0, 255, 255, 255},   {0, 127, 255, 127}, {0, 0, 255, 0},
+    {0, 0, 0, 255},     {127, 0, 127, 255}, {255, 0, 255, 255}, {255, 0, 0, 0},
+    {255, 127, 0, 127}, {255, 255, 0, 255}, {255, 255, 255, 0}, {127, 255, 127, 0},
+    {0, 255, 0, 0},     {0, 255, 255, 255}, {0, 127, 255, 127}, {0, 0, 255, 0},
 };
 
 bool LooseMatch(int table, int value)
@@ -36,17 +36,14 @@ bool LooseMatch(int table, int value)
 
 void Link(CDiagramObject* pObj, CStaple* pStaple)
 {
-    if (pObj)
-        pObj->m_pStaple = pStaple;
+    if (pObj) pObj->m_pStaple = pStaple;
 }
 } // namespace
 
 int ScaleBy255(int f, int nLength)
 {
-    if (f < 0 || f > 255 || nLength < 0 || f <= 1)
-        return 0;
-    if (f == 255)
-        return nLength;
+    if (f < 0 || f > 255 || nLength < 0 || f <= 1) return 0;
+    if (f == 255) return nLength;
     return (int)((long long)f * nLength / 255);
 }
 
@@ -55,8 +52,7 @@ int RatioAlongSegment255(POINT pt, POINT pt1, POINT pt2)
     const long long dx = (long long)pt2.x - pt1.x, dy = (long long)pt2.y - pt1.y;
     const bool horizontal = std::llabs(dx) >= std::llabs(dy);
     const long long len = horizontal ? dx : dy;
-    if (len == 0)
-        return 0;
+    if (len == 0) return 0;
     const long long along = horizontal ? (long long)pt.x - pt1.x : (long long)pt.y - pt1.y;
     const int ratio = (int)std::floor((double)along * 255.0 / (double)len + 0.5);
     return std::clamp(ratio, 0, 255);
@@ -79,8 +75,7 @@ CStaple::CStaple(const CStaple& other) : CDiagramObject(other)
 
 void CStaple::Assign(const CStaple& other)
 {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     CopyMembers(other);
     m_nId = other.m_nId;
     m_pDoc = other.m_pDoc;
@@ -124,7 +119,8 @@ void CStaple::StoreIds()
 
 void CStaple::ResolveIds(CObjList* pList)
 {
-    auto find = [pList](int& nId, int nKind) -> CDiagramObject* {
+    auto find = [pList](int& nId, int nKind) -> CDiagramObject*
+    {
         CDiagramObject* pObj = (pList && nId != -1) ? pList->FindById(nId) : nullptr;
         if (!pObj || pObj->GetKind() != nKind)
         {
@@ -144,11 +140,9 @@ void CStaple::ResolveIds(CObjList* pList)
 
 void CStaple::OffsetIds(int nStapleOffset, int nObjOffset)
 {
-    if (m_nId != -1)
-        m_nId += nStapleOffset;
+    if (m_nId != -1) m_nId += nStapleOffset;
     for (int* p : {&m_nConId, &m_nFig1Id, &m_nFig2Id})
-        if (*p != -1)
-            *p += nObjOffset;
+        if (*p != -1) *p += nObjOffset;
 }
 
 void CStaple::Tie()
@@ -173,7 +167,8 @@ void CStaple::SetConLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLab
     m_nStapleType = STAPLE_CONLBL;
 }
 
-void CStaple::SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset, int nConsistency)
+void CStaple::SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset,
+                          int nConsistency)
 {
     m_pCon = pCon;
     m_pFig1 = pLabel;
@@ -187,8 +182,8 @@ void CStaple::SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLat
     m_nStapleType = STAPLE_LATLBL;
 }
 
-void CStaple::SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX, int nLabelY,
-                          int nOffsetX, int nOffsetY)
+void CStaple::SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX,
+                          int nLabelY, int nOffsetX, int nOffsetY)
 {
     m_pCon = nullptr;
     m_nConPos = 0;
@@ -223,26 +218,21 @@ void CStaple::SetFlowLabel(CFigure* pFig, CFigure* pLabel, CConnector* pCon, int
 
 BOOL CStaple::MoveToConnector(CConnector* pCon, BOOL bRePlace)
 {
-    if (!(IsConLabel() || IsLatLabel()) || !m_pCon)
-        return FALSE;
-    if (!pCon || pCon == m_pCon || pCon->HasLabel())
-        return FALSE;
+    if (!(IsConLabel() || IsLatLabel()) || !m_pCon) return FALSE;
+    if (!pCon || pCon == m_pCon || pCon->HasLabel()) return FALSE;
     CConnector* pOld = m_pCon;
     m_pCon = pCon;
     pOld->FindOwnStaple();
     pCon->m_pStaple = this;
     StoreIds();
-    if (bRePlace)
-        RePlaceAtPoint(pCon->GetMidPoint(), TRUE);
+    if (bRePlace) RePlaceAtPoint(pCon->GetMidPoint(), TRUE);
     return TRUE;
 }
 
 BOOL CStaple::IsConLabel(BOOL bStrict)
 {
-    if (m_nStapleType == STAPLE_UNSETTLED && m_pCon && m_pFig1)
-        m_nStapleType = STAPLE_CONLBL;
-    if (m_nStapleType != STAPLE_CONLBL)
-        return FALSE;
+    if (m_nStapleType == STAPLE_UNSETTLED && m_pCon && m_pFig1) m_nStapleType = STAPLE_CONLBL;
+    if (m_nStapleType != STAPLE_CONLBL) return FALSE;
     return !bStrict || (m_pCon && m_pFig1);
 }
 
@@ -250,12 +240,10 @@ BOOL CStaple::IsLatLabel(BOOL bStrict)
 {
     if (m_nStapleType == STAPLE_UNSETTLED && m_pCon && m_pFig1)
     {
-        if (m_nLateralOffset != 0)
-            m_nStapleType = STAPLE_LATLBL;
+        if (m_nLateralOffset != 0) m_nStapleType = STAPLE_LATLBL;
         return TRUE;
     }
-    if (m_nStapleType != STAPLE_LATLBL)
-        return FALSE;
+    if (m_nStapleType != STAPLE_LATLBL) return FALSE;
     return !bStrict || (m_pCon && m_pFig1);
 }
 
@@ -263,8 +251,7 @@ BOOL CStaple::IsFigLabel(BOOL bStrict)
 {
     if (m_nStapleType == STAPLE_UNSETTLED && !m_pCon && m_pFig1 && m_pFig2)
         m_nStapleType = STAPLE_FIGLBL;
-    if (m_nStapleType != STAPLE_FIGLBL)
-        return FALSE;
+    if (m_nStapleType != STAPLE_FIGLBL) return FALSE;
     return !bStrict || (m_pFig1 && m_pFig2);
 }
 
@@ -280,41 +267,36 @@ BOOL CStaple::IsPin(BOOL bStrict) const
 
 BOOL CStaple::IsValid()
 {
-    return IsConLabel(TRUE) || IsLatLabel(TRUE) || IsFigLabel(TRUE) || IsFlowLabel(TRUE) || IsPin(TRUE);
+    return IsConLabel(TRUE) || IsLatLabel(TRUE) || IsFigLabel(TRUE) || IsFlowLabel(TRUE) ||
+           IsPin(TRUE);
 }
 
 const CPinRule* CStaple::GetPinRule()
 {
-    if (!IsPin())
-        return nullptr;
-    if (m_nPinType != -1)
-        return ::GetPinRule(m_nPinType);
+    if (!IsPin()) return nullptr;
+    if (m_nPinType != -1) return ::GetPinRule(m_nPinType);
     const CPinRule* pRule = FindPinRuleFor(m_pFig2, m_pFig1);
-    if (pRule)
-        m_nPinType = pRule->nId;
+    if (pRule) m_nPinType = pRule->nId;
     return pRule;
 }
 
 BOOL CStaple::PinKeepsOnOwnerResize()
 {
-    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0)
-        return FALSE;
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0) return FALSE;
     const CPinRule* pRule = GetPinRule();
     return pRule && pRule->bKeepOnOwnerResize;
 }
 
 BOOL CStaple::PinKeepsOnPinResize()
 {
-    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0)
-        return FALSE;
+    if (!IsPin() || !m_pFig1 || !m_pFig2 || m_nPinType <= 0) return FALSE;
     const CPinRule* pRule = GetPinRule();
     return pRule && pRule->bKeepOnPinResize;
 }
 
 void CStaple::SettleTypeAfterLoad()
 {
-    if (m_nStapleType != STAPLE_UNSETTLED)
-        return;
+    if (m_nStapleType != STAPLE_UNSETTLED) return;
     if (m_nConId != -1 && m_nFig1Id != -1)
         m_nStapleType = STAPLE_CONLBL;
     else if (m_nConId == -1 && m_nFig1Id != -1 && m_nFig2Id != -1)
@@ -324,12 +306,9 @@ void CStaple::SettleTypeAfterLoad()
 BOOL CStaple::InvolvesFlagged()
 {
     auto marked = [](const CDiagramObject* p) { return p && p->IsCascadeMarked(); };
-    if (IsConLabel() || IsLatLabel())
-        return marked(m_pFig1) || marked(m_pCon);
-    if (IsFigLabel() || IsPin())
-        return marked(m_pFig1) || marked(m_pFig2);
-    if (IsFlowLabel())
-        return marked(m_pCon);
+    if (IsConLabel() || IsLatLabel()) return marked(m_pFig1) || marked(m_pCon);
+    if (IsFigLabel() || IsPin()) return marked(m_pFig1) || marked(m_pFig2);
+    if (IsFlowLabel()) return marked(m_pCon);
     return marked(m_pFig1) || marked(m_pFig2);
 }
 
@@ -338,7 +317,8 @@ int CStaple::GetPosition() const
     for (int i = 0; i < 12; ++i)
     {
         const PositionAnchors& a = kPositions[i];
-        if (a.ox == m_nFig1PosX && a.oy == m_nFig1PosY && a.lx == m_nFig2PosX && a.ly == m_nFig2PosY)
+        if (a.ox == m_nFig1PosX && a.oy == m_nFig1PosY && a.lx == m_nFig2PosX &&
+            a.ly == m_nFig2PosY)
             return i + 1;
     }
     return 0;
@@ -349,8 +329,8 @@ int CStaple::GetPositionLoose() const
     for (int i = 0; i < 12; ++i)
     {
         const PositionAnchors& a = kPositions[i];
-        if (LooseMatch(a.ox, m_nFig1PosX) && LooseMatch(a.oy, m_nFig1PosY) && LooseMatch(a.lx, m_nFig2PosX) &&
-            LooseMatch(a.ly, m_nFig2PosY))
+        if (LooseMatch(a.ox, m_nFig1PosX) && LooseMatch(a.oy, m_nFig1PosY) &&
+            LooseMatch(a.lx, m_nFig2PosX) && LooseMatch(a.ly, m_nFig2PosY))
             return i + 1;
     }
     return 0;
@@ -358,8 +338,7 @@ int CStaple::GetPositionLoose() const
 
 bool CStaple::GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLabelX, int& nLabelY)
 {
-    if (nPos < 1 || nPos > 12)
-        return false;
+    if (nPos < 1 || nPos > 12) return false;
     const PositionAnchors& a = kPositions[nPos - 1];
     nOwnerX = a.ox, nOwnerY = a.oy, nLabelX = a.lx, nLabelY = a.ly;
     return true;
@@ -367,7 +346,8 @@ bool CStaple::GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLab
 
 CPoint CStaple::AnchorPoint(const RECT& rc, int fx, int fy)
 {
-    return CPoint(rc.left + ScaleBy255(fx, rc.right - rc.left), rc.top + ScaleBy255(fy, rc.bottom - rc.top));
+    return CPoint(rc.left + ScaleBy255(fx, rc.right - rc.left),
+                  rc.top + ScaleBy255(fy, rc.bottom - rc.top));
 }
 
 CPoint CStaple::GetConPosPoint() const
@@ -380,10 +360,8 @@ void CStaple::CalcConLabelRect(CPoint pt, CRect& rect, int nHeight, int nWidth) 
     int cx = nWidth, cy = nHeight;
     if (m_pFig1)
     {
-        if (cx < 0)
-            cx = m_pFig1->m_rcBounds.Width();
-        if (cy < 0)
-            cy = m_pFig1->m_rcBounds.Height();
+        if (cx < 0) cx = m_pFig1->m_rcBounds.Width();
+        if (cy < 0) cy = m_pFig1->m_rcBounds.Height();
     }
     cx = std::max(cx, 0), cy = std::max(cy, 0);
     rect.left = pt.x - ScaleBy255(m_nFig1PosX, cx);
@@ -410,19 +388,16 @@ void CStaple::CalcPinRect(int nWidth, int nHeight, CRect& rect) const
 
 int CStaple::PosOnConnector(CPoint pt) const
 {
-    if (!m_pCon)
-        return 0;
+    if (!m_pCon) return 0;
     if (m_pCon->IsStraight() || !m_pDoc)
         return RatioAlongSegment255(pt, m_pCon->m_ptEnd1, m_pCon->m_ptEnd2);
     // Along the connector's own part of its chain's shaped path: the length
     // up to the nearest segment's start plus the way from there to the point
     // (taken at its nearest point on the path).
     CPointArray part;
-    if (!m_pDoc->GetConPathPart(m_pCon, part))
-        return 0;
+    if (!m_pDoc->GetConPathPart(m_pCon, part)) return 0;
     const double total = part.GetLength();
-    if (total <= 0)
-        return 0;
+    if (total <= 0) return 0;
     int nSeg = 0;
     const CPoint ptOn = part.NearestPoint(pt.x, pt.y, &nSeg);
     nSeg = std::clamp(nSeg, 0, part.GetCount() - 1);
@@ -432,41 +407,35 @@ int CStaple::PosOnConnector(CPoint pt) const
 
 CPoint CStaple::PointAtConPos(int nPos) const
 {
-    if (!m_pCon)
-        return CPoint(0, 0);
+    if (!m_pCon) return CPoint(0, 0);
     CShapedConChain chain;
     if (m_pCon->IsStraight() || !m_pDoc || !m_pDoc->GetShapedConChain(m_pCon, chain))
         return PointAtRatio255(nPos, m_pCon->m_ptEnd1, m_pCon->m_ptEnd2);
     // The fraction of the connector's straight length, placed in the chain
     // and scaled to the shaped chain's length.
     double dOwn = nPos / 255.0 * chain.dOwn;
-    if (chain.bReversed)
-        dOwn = chain.dOwn - dOwn;
+    if (chain.bReversed) dOwn = chain.dOwn - dOwn;
     const double d = (chain.dBefore + dOwn) * (chain.dShaped / chain.dTotal);
     return chain.path.PointAtDistance(d, nullptr, nullptr);
 }
 
 CPoint CStaple::ProjectOnConnector(CPoint pt, int* pSegIndex, const CConnector* pCon) const
 {
-    if (!pCon)
-        pCon = m_pCon;
-    if (pSegIndex)
-        *pSegIndex = 0;
-    if (!pCon)
-        return pt;
+    if (!pCon) pCon = m_pCon;
+    if (pSegIndex) *pSegIndex = 0;
+    if (!pCon) return pt;
     CPoint ptOn;
     if (!pCon->IsStraight() && m_pDoc &&
         m_pDoc->NearestOnConPath(ptOn, const_cast<CConnector*>(pCon), pt, pSegIndex))
         return ptOn;
-    return NearestPointOnLine(pt.x, pt.y, pCon->m_ptEnd1.x, pCon->m_ptEnd1.y, pCon->m_ptEnd2.x, pCon->m_ptEnd2.y,
-                              true);
+    return NearestPointOnLine(pt.x, pt.y, pCon->m_ptEnd1.x, pCon->m_ptEnd1.y, pCon->m_ptEnd2.x,
+                              pCon->m_ptEnd2.y, true);
 }
 
 void CStaple::CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, CPoint& ptOnCon,
                                int& nSignedOffset, int nHeight, int nWidth) const
 {
-    if (!pCon)
-        pCon = m_pCon;
+    if (!pCon) pCon = m_pCon;
     nSignedOffset = m_nLateralOffset;
     if (!pCon)
     {
@@ -477,18 +446,18 @@ void CStaple::CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, C
     CSize size(nWidth, nHeight);
     if (m_pFig1)
     {
-        if (size.cx < 0)
-            size.cx = m_pFig1->m_rcBounds.Width();
-        if (size.cy < 0)
-            size.cy = m_pFig1->m_rcBounds.Height();
+        if (size.cx < 0) size.cx = m_pFig1->m_rcBounds.Width();
+        if (size.cy < 0) size.cy = m_pFig1->m_rcBounds.Height();
     }
     size.cx = std::max<int>(size.cx, 0), size.cy = std::max<int>(size.cy, 0);
     ptOnCon = ProjectOnConnector(pt, nullptr, pCon);
     CRect rcPos, rcNeg;
     WORD wAlign;
     CPoint ptBeside;
-    pCon->PlaceLatLabel(ptOnCon, rcPos, wAlign, ptBeside, size, m_nLateralOffset, m_nLateralConsistency);
-    pCon->PlaceLatLabel(ptOnCon, rcNeg, wAlign, ptBeside, size, -m_nLateralOffset, m_nLateralConsistency);
+    pCon->PlaceLatLabel(ptOnCon, rcPos, wAlign, ptBeside, size, m_nLateralOffset,
+                        m_nLateralConsistency);
+    pCon->PlaceLatLabel(ptOnCon, rcNeg, wAlign, ptBeside, size, -m_nLateralOffset,
+                        m_nLateralConsistency);
     POINT cPos, cNeg;
     GetRectCenter(rcPos, cPos);
     GetRectCenter(rcNeg, cNeg);
@@ -507,8 +476,8 @@ void CStaple::CalcLatLabelRectForSize(int nWidth, int nHeight, CRect& rect) cons
     }
     WORD wAlign;
     CPoint ptBeside;
-    m_pCon->PlaceLatLabel(GetConPosPoint(), rect, wAlign, ptBeside, CSize(nWidth, nHeight), m_nLateralOffset,
-                          m_nLateralConsistency);
+    m_pCon->PlaceLatLabel(GetConPosPoint(), rect, wAlign, ptBeside, CSize(nWidth, nHeight),
+                          m_nLateralOffset, m_nLateralConsistency);
 }
 
 void CStaple::RePlaceAtPoint(CPoint pt, BOOL bKeepOffset)
@@ -520,8 +489,7 @@ void CStaple::RePlaceAtPoint(CPoint pt, BOOL bKeepOffset)
         int nSigned;
         CalcLatLabelRect(m_pCon, pt, rc, ptOnCon, nSigned);
         m_nConPos = PosOnConnector(ptOnCon);
-        if (!bKeepOffset)
-            m_nLateralOffset = nSigned;
+        if (!bKeepOffset) m_nLateralOffset = nSigned;
     }
     else
         m_nConPos = PosOnConnector(ProjectOnConnector(pt));
@@ -530,8 +498,7 @@ void CStaple::RePlaceAtPoint(CPoint pt, BOOL bKeepOffset)
 
 void CStaple::RecalcOffsets(CZarnDoc* pDoc)
 {
-    if (!(IsFigLabel() || IsPin()) || !m_pFig1 || !m_pFig2)
-        return;
+    if (!(IsFigLabel() || IsPin()) || !m_pFig1 || !m_pFig2) return;
     UndoLog<UDOC_STPMOD>(pDoc, this);
     CPoint a1 = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
     CPoint a2 = AnchorPoint(m_pFig2->m_rcBounds, m_nFig2PosX, m_nFig2PosY);
@@ -541,13 +508,10 @@ void CStaple::RecalcOffsets(CZarnDoc* pDoc)
 
 void CStaple::ScaleOffsets(const RECT& rcOld, const RECT& rcNew)
 {
-    if (!IsPin(TRUE))
-        return;
+    if (!IsPin(TRUE)) return;
     int wOld = rcOld.right - rcOld.left, hOld = rcOld.bottom - rcOld.top;
-    if (wOld != 0)
-        m_nOffsetX = (int)((double)(rcNew.right - rcNew.left) * m_nOffsetX / wOld + 0.5);
-    if (hOld != 0)
-        m_nOffsetY = (int)((double)(rcNew.bottom - rcNew.top) * m_nOffsetY / hOld + 0.5);
+    if (wOld != 0) m_nOffsetX = (int)((double)(rcNew.right - rcNew.left) * m_nOffsetX / wOld + 0.5);
+    if (hOld != 0) m_nOffsetY = (int)((double)(rcNew.bottom - rcNew.top) * m_nOffsetY / hOld + 0.5);
 }
 
 namespace
@@ -566,20 +530,17 @@ void ConnectorSnapPoints(CZarnDoc* pDoc, CConnector* pCon, CPoint& pt1, CPoint& 
 
 void CStaple::SnapshotConnector()
 {
-    if (m_pCon)
-        ConnectorSnapPoints(m_pDoc, m_pCon, m_ptConSnap1, m_ptConSnap2);
+    if (m_pCon) ConnectorSnapPoints(m_pDoc, m_pCon, m_ptConSnap1, m_ptConSnap2);
 }
 
 void CStaple::SnapshotFig1()
 {
-    if (m_pFig1)
-        m_rcFig1Snap = m_pFig1->m_rcBounds, m_sizeFig1Snap = m_pFig1->m_rcBounds.Size();
+    if (m_pFig1) m_rcFig1Snap = m_pFig1->m_rcBounds, m_sizeFig1Snap = m_pFig1->m_rcBounds.Size();
 }
 
 void CStaple::SnapshotFig2()
 {
-    if (m_pFig2)
-        m_rcFig2Snap = m_pFig2->m_rcBounds;
+    if (m_pFig2) m_rcFig2Snap = m_pFig2->m_rcBounds;
 }
 
 void CStaple::SnapshotAll()
@@ -599,8 +560,7 @@ void CStaple::ClearSnapshots()
 
 BOOL CStaple::ConnectorMoved() const
 {
-    if (!m_pCon)
-        return FALSE;
+    if (!m_pCon) return FALSE;
     CPoint pt1, pt2;
     ConnectorSnapPoints(m_pDoc, m_pCon, pt1, pt2);
     return pt1 != m_ptConSnap1 || pt2 != m_ptConSnap2;
@@ -652,8 +612,7 @@ namespace
 // records nothing.
 BOOL SetTiedBounds(CZarnDoc* pDoc, CFigure* pFig, const CRect& rc)
 {
-    if (pFig->m_rcBounds == rc)
-        return TRUE;
+    if (pFig->m_rcBounds == rc) return TRUE;
     return pDoc && pDoc->SetFigBounds(pFig, rc, TRUE);
 }
 
@@ -661,10 +620,8 @@ BOOL SetTiedBounds(CZarnDoc* pDoc, CFigure* pFig, const CRect& rc)
 // first; unchanged attributes record nothing.
 BOOL ApplyLabelAttribs(CZarnDoc* pDoc, CFigure* pLabel, const CFigAttribs& attribs)
 {
-    if (pLabel->m_attribs.IsEqual(attribs))
-        return TRUE;
-    if (!UndoLog<UDOC_FIGPROPS>(pDoc, pLabel))
-        return FALSE;
+    if (pLabel->m_attribs.IsEqual(attribs)) return TRUE;
+    if (!UndoLog<UDOC_FIGPROPS>(pDoc, pLabel)) return FALSE;
     pLabel->m_attribs.Assign(attribs);
     NotifyLabelAttribsChanged(pDoc, pLabel);
     return TRUE;
@@ -673,8 +630,10 @@ BOOL ApplyLabelAttribs(CZarnDoc* pDoc, CFigure* pLabel, const CFigAttribs& attri
 
 BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
 {
-    auto setBounds = [pDoc](CFigure* pFig, const CRect& rc) { return SetTiedBounds(pDoc, pFig, rc); };
-    auto follow = [&]() {
+    auto setBounds = [pDoc](CFigure* pFig, const CRect& rc)
+    { return SetTiedBounds(pDoc, pFig, rc); };
+    auto follow = [&]()
+    {
         CPoint at = AnchorPoint(m_pFig1->m_rcBounds, m_nFig1PosX, m_nFig1PosY);
         at.x += m_nOffsetX;
         at.y += m_nOffsetY;
@@ -688,44 +647,37 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
     BOOL bDone = FALSE;
     if (IsConLabel(TRUE))
     {
-        if (!ConnectorMoved())
-            return FALSE;
+        if (!ConnectorMoved()) return FALSE;
         CRect rc;
         CalcConLabelRect(GetConPosPoint(), rc);
-        if (!setBounds(m_pFig1, rc))
-            return FALSE;
+        if (!setBounds(m_pFig1, rc)) return FALSE;
         bDone = TRUE;
     }
     else if (IsLatLabel(TRUE))
     {
-        if (!LatLabelChanged())
-            return FALSE;
+        if (!LatLabelChanged()) return FALSE;
         CRect rc;
         WORD wAlign;
         CPoint ptBeside;
         const BOOL bResized = LatLabelResized();
-        m_pCon->PlaceLatLabel(GetConPosPoint(), rc, wAlign, ptBeside, m_pFig1->m_rcBounds.Size(), m_nLateralOffset,
-                              m_nLateralConsistency);
-        if (!setBounds(m_pFig1, rc))
-            return FALSE;
+        m_pCon->PlaceLatLabel(GetConPosPoint(), rc, wAlign, ptBeside, m_pFig1->m_rcBounds.Size(),
+                              m_nLateralOffset, m_nLateralConsistency);
+        if (!setBounds(m_pFig1, rc)) return FALSE;
         if (!bResized)
         {
             CFigAttribs attribs;
             attribs.Assign(m_pFig1->m_attribs);
             attribs.SetTextAlignBits(wAlign);
-            if (!ApplyLabelAttribs(pDoc, m_pFig1, attribs))
-                return FALSE;
+            if (!ApplyLabelAttribs(pDoc, m_pFig1, attribs)) return FALSE;
         }
         bDone = TRUE;
     }
     else if (IsFigLabel(TRUE))
     {
-        if (!FigMoved())
-            return FALSE;
+        if (!FigMoved()) return FALSE;
         if (OwnerMovedAlone())
         {
-            if (!follow())
-                return FALSE;
+            if (!follow()) return FALSE;
         }
         else if (bRecordOffsets)
             RecalcOffsets(pDoc);
@@ -733,41 +685,35 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
     }
     else if (IsFlowLabel(TRUE))
     {
-        if (!FlowChanged() || !pDoc)
-            return FALSE;
+        if (!FlowChanged() || !pDoc) return FALSE;
         int nFigGap, nConGap, nCode1, nCode2;
         pDoc->GetLabelSpacing(nFigGap, nConGap);
         CRect rc1, rc2;
-        if (!pDoc->CalcFlowLabelRects(m_pCon, m_pFig1, m_pFig2->m_rcBounds.Size(), nFigGap, nConGap, rc1, rc2,
-                                      nCode1, nCode2))
+        if (!pDoc->CalcFlowLabelRects(m_pCon, m_pFig1, m_pFig2->m_rcBounds.Size(), nFigGap, nConGap,
+                                      rc1, rc2, nCode1, nCode2))
             return FALSE;
         const BOOL bFirst = m_nFlowSide == 1;
-        if (!setBounds(m_pFig2, bFirst ? rc1 : rc2))
-            return FALSE;
+        if (!setBounds(m_pFig2, bFirst ? rc1 : rc2)) return FALSE;
         CFigAttribs attribs;
         attribs.Assign(m_pFig2->m_attribs);
         attribs.SetTextAlignForCode(bFirst ? nCode1 : nCode2);
-        if (!ApplyLabelAttribs(pDoc, m_pFig2, attribs))
-            return FALSE;
+        if (!ApplyLabelAttribs(pDoc, m_pFig2, attribs)) return FALSE;
         bDone = TRUE;
     }
     else if (IsPin(TRUE))
     {
-        if (!FigMoved())
-            return FALSE;
+        if (!FigMoved()) return FALSE;
         BOOL bOwnerResized = Fig1Resized(), bPinResized = Fig2Resized();
-        BOOL bKeep = (bOwnerResized != bPinResized) &&
-                     ((bPinResized && PinKeepsOnPinResize()) || (bOwnerResized && PinKeepsOnOwnerResize()));
+        BOOL bKeep = (bOwnerResized != bPinResized) && ((bPinResized && PinKeepsOnPinResize()) ||
+                                                        (bOwnerResized && PinKeepsOnOwnerResize()));
         if (!bKeep && (OwnerMovedAlone() || bPinResized))
         {
-            if (!follow())
-                return FALSE;
+            if (!follow()) return FALSE;
         }
         else if (bRecordOffsets)
             RecalcOffsets(pDoc);
         bDone = TRUE;
     }
-    if (bDone)
-        SnapshotAll();
+    if (bDone) SnapshotAll();
     return bDone;
 }

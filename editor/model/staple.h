@@ -50,11 +50,12 @@ public:
 
     // --- Tying ---
     void SetConLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLabelX, int nLabelY);
-    void SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset, int nConsistency);
-    void SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX, int nLabelY,
-                     int nOffsetX, int nOffsetY);
-    void SetPin(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pPin, int nPinX, int nPinY, int nOffsetX,
-                int nOffsetY);
+    void SetLatLabel(CConnector* pCon, CPoint pt, CFigure* pLabel, int nLateralOffset,
+                     int nConsistency);
+    void SetFigLabel(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pLabel, int nLabelX,
+                     int nLabelY, int nOffsetX, int nOffsetY);
+    void SetPin(CFigure* pOwner, int nOwnerX, int nOwnerY, CFigure* pPin, int nPinX, int nPinY,
+                int nOffsetX, int nOffsetY);
     void SetFlowLabel(CFigure* pFig, CFigure* pLabel, CConnector* pCon, int nFlowSide);
     BOOL MoveToConnector(CConnector* pCon, BOOL bRePlace);
 
@@ -82,7 +83,8 @@ public:
     // The same, taking any 1..253 for the middle of a side.
     int GetPositionLoose() const;
     // Anchors of a standard position; false outside 1..12.
-    static bool GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLabelX, int& nLabelY);
+    static bool GetPositionAnchors(int nPos, int& nOwnerX, int& nOwnerY, int& nLabelX,
+                                   int& nLabelY);
 
     // --- Geometry ---
     // The anchor point on a rectangle: its left-top plus the scaled fractions.
@@ -92,13 +94,14 @@ public:
     // The lateral rectangle nearest to pt on either side of the connector
     // (NULL: the staple's): the projection of pt onto the line and the
     // signed offset of the side chosen come back too.
-    void CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, CPoint& ptOnCon, int& nSignedOffset,
-                          int nHeight = -1, int nWidth = -1) const;
+    void CalcLatLabelRect(const CConnector* pCon, CPoint pt, CRect& rect, CPoint& ptOnCon,
+                          int& nSignedOffset, int nHeight = -1, int nWidth = -1) const;
     void CalcLatLabelRectForSize(int nWidth, int nHeight, CRect& rect) const;
     void CalcPinRect(int nWidth, int nHeight, CRect& rect) const;
     int PosOnConnector(CPoint pt) const;
     CPoint PointAtConPos(int nPos) const;
-    CPoint ProjectOnConnector(CPoint pt, int* pSegIndex = nullptr, const CConnector* pCon = nullptr) const;
+    CPoint ProjectOnConnector(CPoint pt, int* pSegIndex = nullptr,
+                              const CConnector* pCon = nullptr) const;
     void RePlaceAtPoint(CPoint pt, BOOL bKeepOffset);
     void RecalcOffsets(CZarnDoc* pDoc);
     void ScaleOffsets(const RECT& rcOld, const RECT& rcNew);

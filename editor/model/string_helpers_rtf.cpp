@@ -16,10 +16,8 @@ template <typename F> void RewriteTokens(CString& s, F&& replace)
     for (;;)
     {
         const int kind = ReadRtfToken(text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
-        if (!replace(out, kind, text + offset, len))
-            out.Append(text + offset, len);
+        if (kind == RTF_END) break;
+        if (!replace(out, kind, text + offset, len)) out.Append(text + offset, len);
         offset += len;
     }
     s = out;
@@ -32,17 +30,17 @@ constexpr int kLineLen = 5; // "\line"
 void SoftToHardLineBreaks(CString& s)
 {
     bool lastWasSpace = false;
-    RewriteTokens(s, [&](CString& out, int kind, const char* token, int len) {
-        const bool wasSpace = lastWasSpace;
-        lastWasSpace = kind == RTF_CHAR && len == 1 && token[0] == ' ';
-        if (kind != RTF_SOFTLINE)
-            return false;
-        if (wasSpace)
-            out.Truncate(out.GetLength() - 1);
-        out += "\\line";
-        out.Append(token + kSoftLen, len - kSoftLen);
-        return true;
-    });
+    RewriteTokens(s,
+                  [&](CString& out, int kind, const char* token, int len)
+                  {
+                      const bool wasSpace = lastWasSpace;
+                      lastWasSpace = kind == RTF_CHAR && len == 1 && token[0] == ' ';
+                      if (kind != RTF_SOFTLINE) return false;
+                      if (wasSpace) out.Truncate(out.GetLength() - 1);
+                      out += "\\line";
+                      out.Append(token + kSoftLen, len - kSoftLen);
+                      return true;
+                  });
 }
 
 void RtfToPlainKeepLines(CString& s)
@@ -58,8 +56,7 @@ void RtfToPlainKeepLines(CString& s)
     while ((kind = ReadRtfTokenAdvance(p, ch, param, len)) != RTF_END)
     {
         state.ProcessToken(kind, ch, param, pending);
-        if (state.m_nDest != RTF_DEST_BODY)
-            continue;
+        if (state.m_nDest != RTF_DEST_BODY) continue;
         if (kind == RTF_CHAR)
             out += ch;
         else if (kind == RTF_LINE)
@@ -70,13 +67,14 @@ void RtfToPlainKeepLines(CString& s)
 
 int HardToSoftLineBreaks(CString& s)
 {
-    RewriteTokens(s, [](CString& out, int kind, const char* token, int len) {
-        if (kind != RTF_LINE)
-            return false;
-        out += " \\softline";
-        out.Append(token + kLineLen, len - kLineLen);
-        return true;
-    });
+    RewriteTokens(s,
+                  [](CString& out, int kind, const char* token, int len)
+                  {
+                      if (kind != RTF_LINE) return false;
+                      out += " \\softline";
+                      out.Append(token + kLineLen, len - kLineLen);
+                      return true;
+                  });
     const int kinds[] = {RTF_LINE};
     int colorRemoved = 0, fontRemoved = 0;
     return RemoveFormatWordsAll(s, colorRemoved, fontRemoved, kinds, 1);

@@ -113,8 +113,7 @@ const KindRow kConStyleRows[] = {
 bool PrefixMatches(const CString& folded, const char* tableName)
 {
     size_t n = std::strlen(tableName);
-    if (folded.IsEmpty() || n == 0)
-        return false;
+    if (folded.IsEmpty() || n == 0) return false;
     return (size_t)folded.GetLength() >= n && std::strncmp(folded.GetString(), tableName, n) == 0;
 }
 
@@ -122,67 +121,65 @@ CString FoldName(const char* name)
 {
     CString folded(name ? name : "");
     folded.MakeLower();
-    if (folded.GetAt(0) == '[')
-        folded.Delete(0, 1);
+    if (folded.GetAt(0) == '[') folded.Delete(0, 1);
     return folded;
 }
 
 template <size_t N> int PrefixLookup(const char* name, const KindRow (&rows)[N])
 {
-    if (!name || !*name)
-        return -1;
+    if (!name || !*name) return -1;
     CString folded = FoldName(name);
     for (const KindRow& row : rows)
-        if (PrefixMatches(folded, row.name))
-            return row.kind;
+        if (PrefixMatches(folded, row.name)) return row.kind;
     return -1;
 }
 
 template <size_t N> int ExactLookup(const char* name, const KindRow (&rows)[N])
 {
     for (const KindRow& row : rows)
-        if (std::strcmp(name, row.name) == 0)
-            return row.kind;
+        if (std::strcmp(name, row.name) == 0) return row.kind;
     return -1;
 }
 } // namespace
 
-int UmlKindOfEndSymbolName(const char* name) { return PrefixLookup(name, kEndSymbolRows); }
+int UmlKindOfEndSymbolName(const char* name)
+{
+    return PrefixLookup(name, kEndSymbolRows);
+}
 
-int UmlKindOfFigSymbolName(const char* name) { return PrefixLookup(name, kFigSymbolRows); }
+int UmlKindOfFigSymbolName(const char* name)
+{
+    return PrefixLookup(name, kFigSymbolRows);
+}
 
 int UmlKindOfFigStyleName(const char* name)
 {
-    if (!name || !*name)
-        return -1;
+    if (!name || !*name) return -1;
     int kind = ExactLookup(name, kFigStyleRows);
-    if (kind != -1)
-        return kind;
-    if (PrefixMatches(FoldName(name), "qualifier"))
-        return kUmlQualifier;
+    if (kind != -1) return kind;
+    if (PrefixMatches(FoldName(name), "qualifier")) return kUmlQualifier;
     return -1;
 }
 
 int UmlKindOfConStyleName(const char* name)
 {
-    if (!name || !*name)
-        return -1;
+    if (!name || !*name) return -1;
     int kind = ExactLookup(name, kConStyleRows);
-    if (kind != -1)
-        return kind;
-    if (std::strncmp(name, "Message ", 8) == 0)
-        return kUmlMessage;
+    if (kind != -1) return kind;
+    if (std::strncmp(name, "Message ", 8) == 0) return kUmlMessage;
     return -1;
 }
 
 int UmlKindOfFigure(bool hasStyle, int styleKind, bool hasSymbol, int symbolKind)
 {
-    if (hasStyle && styleKind != -1)
-        return styleKind;
+    if (hasStyle && styleKind != -1) return styleKind;
     return hasSymbol ? symbolKind : -1;
 }
 
-int UmlKindOfConnector(bool hasStyle, int styleKind) { return hasStyle ? styleKind : -1; }
+int UmlKindOfConnector(bool hasStyle, int styleKind)
+{
+    return hasStyle ? styleKind : -1;
+}
 
 int CUmlKind::GetKind()
 {
@@ -190,8 +187,7 @@ int CUmlKind::GetKind()
     {
         m_nKind = Lookup();
         // A lookup never answers 0; keep "computed" distinct from "not yet".
-        if (m_nKind == 0)
-            m_nKind = -1;
+        if (m_nKind == 0) m_nKind = -1;
     }
     return m_nKind;
 }
@@ -254,4 +250,7 @@ BOOL CUmlKind::KindMatches(int k, int code)
     }
 }
 
-BOOL CUmlKind::Is(int code) { return KindMatches(GetKind(), code); }
+BOOL CUmlKind::Is(int code)
+{
+    return KindMatches(GetKind(), code);
+}

@@ -147,4 +147,7 @@ int UmlKindOfFigure(bool hasStyle, int styleKind, bool hasSymbol, int symbolKind
 int UmlKindOfConnector(bool hasStyle, int styleKind);
 
 // TRUE when kind belongs to the group code (or equals the code).
-inline BOOL UmlKindMatches(int kind, int code) { return CUmlKind::KindMatches(kind, code); }
+inline BOOL UmlKindMatches(int kind, int code)
+{
+    return CUmlKind::KindMatches(kind, code);
+}

@@ -36,8 +36,7 @@ int PaperToUnits(int nTenthsMm)
 
 template <class T> T* NewList(int nStep)
 {
-    if (CZarnDoc::s_nFailInitStep == nStep)
-        return nullptr;
+    if (CZarnDoc::s_nFailInitStep == nStep) return nullptr;
     return new (std::nothrow) T;
 }
 
@@ -45,19 +44,15 @@ template <class T> T* NewList(int nStep)
 HGLOBAL DuplicateBlock(HGLOBAL hSrc)
 {
     size_t nSize = hSrc ? GlobalSize(hSrc) : 0;
-    if (!nSize)
-        return nullptr;
+    if (!nSize) return nullptr;
     HGLOBAL hDst = GlobalAlloc(GMEM_MOVEABLE, nSize);
-    if (!hDst)
-        return nullptr;
+    if (!hDst) return nullptr;
     void* pSrc = GlobalLock(hSrc);
     void* pDst = GlobalLock(hDst);
     if (!pSrc || !pDst)
     {
-        if (pSrc)
-            GlobalUnlock(hSrc);
-        if (pDst)
-            GlobalUnlock(hDst);
+        if (pSrc) GlobalUnlock(hSrc);
+        if (pDst) GlobalUnlock(hDst);
         GlobalFree(hDst);
         return nullptr;
     }
@@ -106,8 +101,7 @@ CZarnDoc* CZarnDoc::CreateObject()
 
 CZarnDoc::~CZarnDoc()
 {
-    if (ZarnSettings().AutoSave)
-        DeleteAutoSaveTempFile();
+    if (ZarnSettings().AutoSave) DeleteAutoSaveTempFile();
     delete m_pSelList;
     m_pSelList = nullptr;
     DeleteOwnedLists();
@@ -191,8 +185,7 @@ void CZarnDoc::RecalcPageRects()
 {
     int nWidth = PaperToUnits(m_paper.m_nPaperBreadth);
     int nHeight = PaperToUnits(m_paper.m_nPaperLength);
-    if (m_nOrientation == 2)
-        std::swap(nWidth, nHeight);
+    if (m_nOrientation == 2) std::swap(nWidth, nHeight);
     m_rectPage.SetRect(0, 0, nWidth, nHeight);
     int nCols = m_nPosterCols < 1 ? 1 : m_nPosterCols;
     int nRows = m_nPosterRows < 1 ? 1 : m_nPosterRows;
@@ -274,26 +267,19 @@ int CZarnDoc::InitializeDocument()
     m_conButtonsRestore.RemoveAll();
     m_bMarksSet = FALSE;
 
-    if (!InitUndoBuffer())
-        return 0;
+    if (!InitUndoBuffer()) return 0;
     ResumeUndo();
     ClearUndoBuffer();
     SetModifiedFlag(FALSE);
 
-    if (!m_pObjList && !(m_pObjList = NewList<CObjList>(DOCINIT_OBJLIST)))
-        return 0;
-    if (!m_pSelList && !(m_pSelList = NewList<CObjList>(DOCINIT_SELLIST)))
-        return 0;
-    if (!m_pStapleList && !(m_pStapleList = NewList<CStapleList>(DOCINIT_STAPLELIST)))
-        return 0;
+    if (!m_pObjList && !(m_pObjList = NewList<CObjList>(DOCINIT_OBJLIST))) return 0;
+    if (!m_pSelList && !(m_pSelList = NewList<CObjList>(DOCINIT_SELLIST))) return 0;
+    if (!m_pStapleList && !(m_pStapleList = NewList<CStapleList>(DOCINIT_STAPLELIST))) return 0;
     // The picture store is created by the graphics code; this step only
     // lets tests fail it in its place in the order.
-    if (s_nFailInitStep == DOCINIT_GRAPHICLIST)
-        return 0;
-    if (!m_pGroupList && !(m_pGroupList = NewList<CGroupList>(DOCINIT_GROUPLIST)))
-        return 0;
-    if (!m_pMoveSet && !(m_pMoveSet = NewList<CObjList>(DOCINIT_MOVESET)))
-        return 0;
+    if (s_nFailInitStep == DOCINIT_GRAPHICLIST) return 0;
+    if (!m_pGroupList && !(m_pGroupList = NewList<CGroupList>(DOCINIT_GROUPLIST))) return 0;
+    if (!m_pMoveSet && !(m_pMoveSet = NewList<CObjList>(DOCINIT_MOVESET))) return 0;
 
     m_ptViewOrigin = CPoint(0, 0);
     m_fViewZoom = 100.0f;
@@ -336,8 +322,7 @@ bool CZarnDoc::DeleteContents()
         pShell->SetStylePickerDocument(ID_FIGSTYLE_PICKER, nullptr);
         pShell->SetStylePickerDocument(ID_LBLSTYLE_PICKER, nullptr);
     }
-    if (ZarnSettings().AutoSave)
-        DeleteAutoSaveTempFile();
+    if (ZarnSettings().AutoSave) DeleteAutoSaveTempFile();
 
     m_bHtmlOpen = FALSE;
     m_bAutoSaveState = FALSE;
@@ -348,8 +333,7 @@ bool CZarnDoc::DeleteContents()
     ClearUndoBuffer();
     ClearSelectionQuietly();
     // Lists that a failed initialisation never made are simply skipped.
-    if (m_pObjList)
-        m_pObjList->DeleteAll();
+    if (m_pObjList) m_pObjList->DeleteAll();
 
     EmptyTables();
 
@@ -358,11 +342,9 @@ bool CZarnDoc::DeleteContents()
     SetCurLblStyle(-1);
     m_nLastEditedFigStyle = m_nLastEditedLblStyle = m_nLastEditedConStyle = -1;
 
-    if (m_pStapleList)
-        m_pStapleList->DeleteAll();
+    if (m_pStapleList) m_pStapleList->DeleteAll();
     EmptyGraphicList();
-    if (m_pGroupList)
-        m_pGroupList->DeleteAll();
+    if (m_pGroupList) m_pGroupList->DeleteAll();
 
     m_printer.Free();
 
@@ -379,15 +361,13 @@ bool CZarnDoc::DeleteContents()
 
 bool CZarnDoc::OnCreate(const wxString& path, long flags)
 {
-    if (!m_bInitialized)
-        return false;
+    if (!m_bInitialized) return false;
     return CDocBase::OnCreate(path, flags);
 }
 
 int CZarnDoc::ClearObjectMarks()
 {
-    if (!m_bMarksSet)
-        return 0;
+    if (!m_bMarksSet) return 0;
     for (CObList* pList : {static_cast<CObList*>(m_pObjList), static_cast<CObList*>(m_pStapleList),
                            static_cast<CObList*>(m_pGroupList)})
         if (pList)
@@ -400,17 +380,13 @@ int CZarnDoc::ClearObjectMarks()
 bool CZarnDoc::OnNewDocument()
 {
     DiagLog("STAT  CZarnDoc::OnNewDocument() cnt=%d\n", GetFigStyleCount());
-    if (!m_bInitialized)
-        return false;
-    if (m_bFileLockMode)
-        ReleaseLockFile();
-    if (!CDocBase::OnNewDocument())
-        return false;
+    if (!m_bInitialized) return false;
+    if (m_bFileLockMode) ReleaseLockFile();
+    if (!CDocBase::OnNewDocument()) return false;
 
     if (IZarnShell* pShell = GetZarnShell())
     {
-        if (!pShell->GetDevMode() || !pShell->GetDevNames())
-            pShell->UpdatePrinter();
+        if (!pShell->GetDevMode() || !pShell->GetDevNames()) pShell->UpdatePrinter();
         HGLOBAL hDevMode = pShell->GetDevMode();
         HGLOBAL hDevNames = pShell->GetDevNames();
         if (hDevMode && hDevNames)
@@ -483,8 +459,7 @@ void* CZarnDoc::CreateInPlaceFrame(void* /*pParentWnd*/)
 void CZarnDoc::SetPathName(const char* pszPath, BOOL bAddToMRU)
 {
     CDocBase::SetPathName(pszPath, bAddToMRU);
-    if (ZarnSettings().FullPathCaptions)
-        SetTitle(m_strPathName.Left(kMaxTitlePath));
+    if (ZarnSettings().FullPathCaptions) SetTitle(m_strPathName.Left(kMaxTitlePath));
     if (m_bReadOnly)
     {
         const char* pszSuffix = LoadStringText(IDS_READONLY_SUFFIX);
@@ -496,8 +471,7 @@ void CZarnDoc::SetPathName(const char* pszPath, BOOL bAddToMRU)
 
 int CZarnDoc::AppendFig(CDiagramObject* pFig)
 {
-    if (!pFig || !m_pObjList)
-        return 0;
+    if (!pFig || !m_pObjList) return 0;
     try
     {
         m_pObjList->AddTail(pFig);
@@ -513,8 +487,7 @@ int CZarnDoc::AppendFig(CDiagramObject* pFig)
 
 int CZarnDoc::AppendCon(CDiagramObject* pCon)
 {
-    if (!pCon || !m_pObjList)
-        return 0;
+    if (!pCon || !m_pObjList) return 0;
     try
     {
         m_pObjList->AddTail(pCon);
@@ -530,8 +503,7 @@ int CZarnDoc::AppendCon(CDiagramObject* pCon)
 
 int CZarnDoc::AppendStaple(CDiagramObject* pStaple)
 {
-    if (!pStaple || !m_pStapleList)
-        return 0;
+    if (!pStaple || !m_pStapleList) return 0;
     try
     {
         m_pStapleList->AddTail(pStaple);
@@ -546,8 +518,7 @@ int CZarnDoc::AppendStaple(CDiagramObject* pStaple)
 
 int CZarnDoc::AppendGroup(CGroup* pGroup)
 {
-    if (!pGroup || !m_pGroupList)
-        return 0;
+    if (!pGroup || !m_pGroupList) return 0;
     try
     {
         m_pGroupList->AddTail(pGroup);
@@ -562,60 +533,52 @@ int CZarnDoc::AppendGroup(CGroup* pGroup)
 
 int CZarnDoc::AddFig(CDiagramObject* pFig)
 {
-    if (!pFig || !UndoLog<UDOC_FIGCREATE>(this, pFig))
-        return 0;
+    if (!pFig || !UndoLog<UDOC_FIGCREATE>(this, pFig)) return 0;
     return AppendFig(pFig);
 }
 
 int CZarnDoc::AddCon(CDiagramObject* pCon)
 {
-    if (!pCon || !UndoLog<UDOC_CONCREATE>(this, pCon))
-        return 0;
+    if (!pCon || !UndoLog<UDOC_CONCREATE>(this, pCon)) return 0;
     return AppendCon(pCon);
 }
 
 int CZarnDoc::AddStaple(CDiagramObject* pStaple)
 {
-    if (!pStaple || !UndoLog<UDOC_STPCREATE>(this, pStaple))
-        return 0;
+    if (!pStaple || !UndoLog<UDOC_STPCREATE>(this, pStaple)) return 0;
     return AppendStaple(pStaple);
 }
 
 int CZarnDoc::AddGroup(CGroup* pGroup)
 {
-    if (!pGroup || !UndoLog<UDOC_GROUP>(this, pGroup))
-        return 0;
+    if (!pGroup || !UndoLog<UDOC_GROUP>(this, pGroup)) return 0;
     return AppendGroup(pGroup);
 }
 
 int CZarnDoc::AddFigWithNewId(CDiagramObject* pFig)
 {
-    if (!pFig)
-        return 0;
+    if (!pFig) return 0;
     pFig->SetId(m_nNextId++);
     return AddFig(pFig);
 }
 
 int CZarnDoc::AddConWithNewId(CDiagramObject* pCon)
 {
-    if (!pCon)
-        return 0;
+    if (!pCon) return 0;
     pCon->SetId(m_nNextId++);
     return AddCon(pCon);
 }
 
 int CZarnDoc::AddStapleWithNewId(CDiagramObject* pStaple)
 {
-    if (!pStaple)
-        return 0;
+    if (!pStaple) return 0;
     pStaple->SetId(m_nNextStpId++);
     return AddStaple(pStaple);
 }
 
 int CZarnDoc::AddGroupWithNewId(CGroup* pGroup)
 {
-    if (!pGroup)
-        return 0;
+    if (!pGroup) return 0;
     pGroup->SetId(m_nNextGrpId++);
     return AddGroup(pGroup);
 }
@@ -627,8 +590,7 @@ int CZarnDoc::SetCurFigStyle(int nIndex)
     int nOld = m_nCurFigStyle;
     m_nCurFigStyle = nIndex;
     ResetCurFigStyleCopy();
-    if (nIndex != -1)
-        CopyFigStyleToCur(nIndex);
+    if (nIndex != -1) CopyFigStyleToCur(nIndex);
     return nIndex != nOld;
 }
 
@@ -659,8 +621,7 @@ int CZarnDoc::SetCurLblStyle(int nIndex)
 int CZarnDoc::ReturnToStyleMode(int nKind)
 {
     IZarnShell* pShell = GetZarnShell();
-    if (!pShell)
-        return 0;
+    if (!pShell) return 0;
     switch (nKind)
     {
     case 2:
@@ -680,10 +641,12 @@ int CZarnDoc::GetViewWindowCmdId(wxWindow* pWnd) const
 {
     // The frame of a view is one of the window's parents (an MDI child is
     // not a top-level window on every platform, so walk the whole chain).
-    for (wxWindow* pParent = pWnd ? pWnd->GetParent() : nullptr; pParent; pParent = pParent->GetParent())
+    for (wxWindow* pParent = pWnd ? pWnd->GetParent() : nullptr; pParent;
+         pParent = pParent->GetParent())
     {
         int nIndex = 0;
-        for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext(), ++nIndex)
+        for (wxList::compatibility_iterator node = GetViews().GetFirst(); node;
+             node = node->GetNext(), ++nIndex)
             if (static_cast<wxView*>(node->GetData())->GetFrame() == pParent)
                 return 0xFF00 + nIndex;
     }
@@ -702,36 +665,30 @@ bool CZarnDoc::UseFullColorIcons() const
 
 void CZarnDoc::ShowPendingMessage()
 {
-    if (m_strPendingMessage.IsEmpty())
-        return;
+    if (m_strPendingMessage.IsEmpty()) return;
     CString strMessage = m_strPendingMessage;
     m_strPendingMessage.Empty();
-    if (IZarnShell* pShell = GetZarnShell())
-        pShell->MessageBox(strMessage, MB_OK | MB_ICONWARNING);
+    if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBox(strMessage, MB_OK | MB_ICONWARNING);
 }
 
 BOOL CZarnDoc::DeleteAutoSaveTempFile()
 {
     DiagLog("STAT  CZarnDoc::DeleteAutoSaveTempFile()\n");
-    if (!ZarnSettings().AutoSave)
-        return 0;
+    if (!ZarnSettings().AutoSave) return 0;
     IZarnDocFiles* pFiles = GetZarnDocFiles();
     return pFiles ? pFiles->DeleteAutoSaveTempFile(*this) : 0;
 }
 
 void CZarnDoc::ReleaseLockFile()
 {
-    if (!m_bFileLockMode)
-        return;
-    if (IZarnDocFiles* pFiles = GetZarnDocFiles())
-        pFiles->ReleaseLockFile(*this);
+    if (!m_bFileLockMode) return;
+    if (IZarnDocFiles* pFiles = GetZarnDocFiles()) pFiles->ReleaseLockFile(*this);
 }
 
 BOOL CZarnDoc::OpenWithLockMode(const char* pszPath, BOOL bLockMode)
 {
     IZarnDocFiles* pFiles = GetZarnDocFiles();
-    if (!pFiles)
-        return FALSE;
+    if (!pFiles) return FALSE;
     BOOL bOldMode = m_bFileLockMode;
     m_bFileLockMode = bLockMode;
     BOOL bResult = pFiles->OpenWithLockMode(*this, pszPath, bLockMode);

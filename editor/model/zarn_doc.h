@@ -154,11 +154,11 @@ public:
     // Adds a new figure (inside its own step when nCode is not -1) and
     // selects it where the program asks for that; NULL, leaving no trace in
     // the undo history, when it cannot be added.
-    CFigure* InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL bAutoLabel, const char* pszLabelText,
-                          BOOL bLabel);
+    CFigure* InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL bAutoLabel,
+                          const char* pszLabelText, BOOL bLabel);
     CFigure* CreateJunctionFig(int x, int y, BOOL bAutoDelete);
-    CConnector* CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2, CPoint pt1, CPoint pt2,
-                                const CConAttribs& attribs, int nStyle);
+    CConnector* CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2,
+                                CPoint pt1, CPoint pt2, const CConAttribs& attribs, int nStyle);
     // Copies with a new identifier (offset -1) or the source's plus the offset.
     CFigure* AddCopyOfFig(CFigure* pFig, int nIdOffset);
     CConnector* AddCopyOfCon(CConnector* pCon, int nIdOffset);
@@ -210,13 +210,15 @@ public:
     int MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption);
     // 0 when the size record cannot be written.
     int SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots = FALSE);
-    int ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight, int nStyle,
-                      const char* pszText, const char* pszTextInits, const CConPtList* pConPts,
-                      const CFigPropMask& mask, BOOL bSectors, BOOL bIncludeGrouped);
+    int ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth,
+                      int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
+                      const CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors,
+                      BOOL bIncludeGrouped);
     // nKind: 0 figures, 1 labels, 2 both.
-    int ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight,
-                                 int nStyle, const char* pszText, const char* pszTextInits,
-                                 const CConPtList* pConPts, const CFigPropMask& mask);
+    int ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y, int nWidth,
+                                 int nHeight, int nStyle, const char* pszText,
+                                 const char* pszTextInits, const CConPtList* pConPts,
+                                 const CFigPropMask& mask);
     int ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask);
     void ChangeShadowSettings(const CShadowEffect* pShadow);
     void SetShadowSettings(const CShadowEffect* pShadow);
@@ -367,8 +369,9 @@ public:
     // The two places of a flow label beside a connector where it enters
     // the figure's area, with their alignment codes (0..8); false for a
     // missing object, a junction figure or no crossing.
-    BOOL CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int nFigGap, int nConGap,
-                            CRect& rect1, CRect& rect2, int& nCode1, int& nCode2) const;
+    BOOL CalcFlowLabelRects(const CConnector* pCon, const CFigure* pFig, CSize size, int nFigGap,
+                            int nConGap, CRect& rect1, CRect& rect2, int& nCode1,
+                            int& nCode2) const;
     // The label-to-figure and label-to-connector gaps.
     void GetLabelSpacing(int& nFigGap, int& nConGap) const;
     int GetCurLabelStyleIndex() const { return m_nCurLblStyle; }
@@ -413,35 +416,35 @@ public:
     void ApplySmartGrowth(CFigure* pFig, DWORD* pFlags);
 
     // ===== Members, in record order =====
-    BOOL m_bTemplateLoad = FALSE;        // next read is a template read for File New
-    BOOL m_bPreviewOnlySave = FALSE;     // next save writes only the preview block
-    BOOL m_bCopyStyles = FALSE;          // next read imports only styles
-    BOOL m_bStyleRefLoad = FALSE;        // next read loads style references
-    BOOL m_bPasting = FALSE;             // next read is a paste into this document
+    BOOL m_bTemplateLoad = FALSE;    // next read is a template read for File New
+    BOOL m_bPreviewOnlySave = FALSE; // next save writes only the preview block
+    BOOL m_bCopyStyles = FALSE;      // next read imports only styles
+    BOOL m_bStyleRefLoad = FALSE;    // next read loads style references
+    BOOL m_bPasting = FALSE;         // next read is a paste into this document
     int m_nPasteIdBase = 0;
     int m_nPasteStpIdBase = 0;
     int m_nPasteGrpIdBase = 0;
     int m_nPasteSymOffset = 0;
     BOOL m_bPasteDone = FALSE;
-    BOOL m_bWholeTables = TRUE;          // writer writes every table entry
-    BOOL m_bAllObjects = TRUE;           // writer writes every object, else the selection
-    BOOL m_bHtmlOpen = FALSE;            // opened only to be exported as HTML
-    BOOL m_bNewDocument = FALSE;         // set by OnNewDocument, cleared by the first view
-    BOOL m_bFileLockMode = TRUE;         // the file stays open while the document is
+    BOOL m_bWholeTables = TRUE;  // writer writes every table entry
+    BOOL m_bAllObjects = TRUE;   // writer writes every object, else the selection
+    BOOL m_bHtmlOpen = FALSE;    // opened only to be exported as HTML
+    BOOL m_bNewDocument = FALSE; // set by OnNewDocument, cleared by the first view
+    BOOL m_bFileLockMode = TRUE; // the file stays open while the document is
     CFile* m_pLockedFile = nullptr;
     BOOL m_bReadOnly = FALSE;
     std::unique_ptr<CShadowEffect> m_pShadow; // "ShadowEffectType", "ShadowColor", ...
-    CPrinterDevice m_printer;            // "DevMode", "DevNames"
+    CPrinterDevice m_printer;                 // "DevMode", "DevNames"
     HGLOBAL m_hPreview = nullptr;
-    CSerialStamp m_figStyleStamp;        // change stamps of the figure, label and
-    CSerialStamp m_lblStyleStamp;        // connector styles; controls compare their
-    CSerialStamp m_conStyleStamp;        // copy to know when to rebuild
+    CSerialStamp m_figStyleStamp; // change stamps of the figure, label and
+    CSerialStamp m_lblStyleStamp; // connector styles; controls compare their
+    CSerialStamp m_conStyleStamp; // copy to know when to rebuild
     std::unique_ptr<CFigSymbolsLibrary> m_pFigSymbols;
     std::unique_ptr<CEndSymbolsLibrary> m_pEndSymbols;
     std::unique_ptr<CFigStylesLibrary> m_pFigStyles;
     std::unique_ptr<CConStylesLibrary> m_pConStyles;
-    CPoint m_ptViewOrigin{0, 0};         // "X", "Y"
-    float m_fViewZoom = 100.0f;          // "Scale"
+    CPoint m_ptViewOrigin{0, 0}; // "X", "Y"
+    float m_fViewZoom = 100.0f;  // "Scale"
     int m_nCurFigStyle = -1;
     int m_nCurConStyle = -1;
     int m_nCurLblStyle = -1;
@@ -451,78 +454,78 @@ public:
     int m_nLastEditedFigStyle = -1;
     int m_nLastEditedLblStyle = -1;
     int m_nLastEditedConStyle = -1;
-    CString m_strLastEnd;                // "LastEnd"
-    int m_nLastEndLen = 0;               // "LastEndLen"
+    CString m_strLastEnd;                  // "LastEnd"
+    int m_nLastEndLen = 0;                 // "LastEndLen"
     BOOL m_bSnapConPtsCentersEdges = TRUE; // "SnapConPtsCentersEdges"
-    BOOL m_bEnableConPts = TRUE;         // "EnableConPts"
-    int m_nFigLblPrimarySector = 0;      // "FigLblPrimarySector"
+    BOOL m_bEnableConPts = TRUE;           // "EnableConPts"
+    int m_nFigLblPrimarySector = 0;        // "FigLblPrimarySector"
     BOOL m_bAutoSaveState = FALSE;
-    CLineSpacing m_lineSpacing;          // "LineSpacingMode", "LineSpacingValue"
+    CLineSpacing m_lineSpacing; // "LineSpacingMode", "LineSpacingValue"
     CString m_strPendingMessage;
     std::unique_ptr<CGroup> m_pDissolvedGroup; // copy of the group last dissolved
-    CPaper m_paper;                      // "Paper", "PaperLength", "PaperWidth"
-    int m_nOrientation = 1;              // "Orientation"
-    int m_nPosterRows = 1;               // "PosterRows"
-    int m_nPosterCols = 1;               // "PosterCols"
+    CPaper m_paper;                            // "Paper", "PaperLength", "PaperWidth"
+    int m_nOrientation = 1;                    // "Orientation"
+    int m_nPosterRows = 1;                     // "PosterRows"
+    int m_nPosterCols = 1;                     // "PosterCols"
     CRect m_rectWorkspace{-16000, -16000, 16000, 16000};
     CRect m_rectPage;
     CRect m_rectPoster;
     CRect m_rectMargins;
-    double m_dPageMarginTop = 128.0;     // "PageMarginTop"
-    double m_dPageMarginBottom = 128.0;  // "PageMarginBottom"
-    double m_dPageMarginLeft = 128.0;    // "PageMarginLeft"
-    double m_dPageMarginRight = 128.0;   // "PageMarginRight"
-    COLORREF m_crPalette[16] = {};       // "Color1" .. "Color16"
-    int m_nGridX = 0, m_nGridY = 0;      // "GridX", "GridY"
-    int m_nSnapX = 0, m_nSnapY = 0;      // "SnapX", "SnapY"
-    int m_nCornerRadius = 0;             // "CornerRadius"
+    double m_dPageMarginTop = 128.0;    // "PageMarginTop"
+    double m_dPageMarginBottom = 128.0; // "PageMarginBottom"
+    double m_dPageMarginLeft = 128.0;   // "PageMarginLeft"
+    double m_dPageMarginRight = 128.0;  // "PageMarginRight"
+    COLORREF m_crPalette[16] = {};      // "Color1" .. "Color16"
+    int m_nGridX = 0, m_nGridY = 0;     // "GridX", "GridY"
+    int m_nSnapX = 0, m_nSnapY = 0;     // "SnapX", "SnapY"
+    int m_nCornerRadius = 0;            // "CornerRadius"
     CPoint m_ptSnapGuides[16];
     int m_nSnapGuideCount = 0;
     CStyleButtonList m_lblButtonsRestore; // "LabelButtonsRestore"
     CStyleButtonList m_figButtonsRestore; // "FigureButtonsRestore"
     CStyleButtonList m_conButtonsRestore; // "ConnectorButtonsRestore"
-    CStyleButtonList m_lblButtons;       // "LabelButtons", "SBarLblHeight", "SBarLblCols"
-    CStyleButtonList m_figButtons;       // "FigureButtons", "SBarFigHeight", "SBarFigCols"
-    CStyleButtonList m_conButtons;       // "ConnectorButtons", "SBarConHeight", "SBarConCols"
-    CStyleCategoryList m_lblMenu;        // "LabelMenu"
-    CStyleCategoryList m_figMenu;        // "FigureMenu"
-    CStyleCategoryList m_conMenu;        // "ConnectorMenu"
-    BOOL m_bFullColorIcons = FALSE;      // "FullColorIcons"
-    BOOL m_bLargeDropMenus = FALSE;      // "LargeDropMenus"
-    int m_nConPointMarks = 0;            // "ConPointMarks"
-    BOOL m_bTranspBMPs = TRUE;           // "TranspBMPs"
-    COLORREF m_crTranspColor = 0xFF00FF; // "TranspColor"
-    BOOL m_bShowGrid = FALSE;            // "ShowGrid"
-    BOOL m_bAlignToGrid = FALSE;         // "AlignToGrid"
-    BOOL m_bAlignToGridConPts = FALSE;   // "AlignToGridConPts"
-    int m_nAttachMode = 0;               // "AttachMode"
-    CString m_strAutoLabelStyle;         // "AutoLabelStyle"
-    CString m_strConLabelStyle;          // "ConLabelStyle"
-    CString m_strFlowLabelStyle;         // "FlowLabelStyle"
-    CString m_strParent;                 // "Parent"
-    CString m_strTemplate;               // "Template"
-    int m_nFigMarginMode = 0;            // "FigMarginMode"
-    int m_nFigMarginTop = 12;            // "FigMarginTop"
-    int m_nFigMarginBottom = 12;         // "FigMarginBottom"
-    int m_nFigMarginLeft = 12;           // "FigMarginLeft"
-    int m_nFigMarginRight = 12;          // "FigMarginRight"
-    int m_nIconWidth = 16;               // "IconWidth"
-    int m_nIconHeight = 16;              // "IconHeight"
-    int m_nSelfReferenceRadius = 64;     // "SelfReferenceRadius"
-    int m_nLabelToFigSpacing = -1;       // "LabelToFigSpacing"
-    int m_nLabelToConSpacing = -1;       // "LabelToConSpacing"
-    int m_nSBarWidth = 128;              // "SBarWidth"
-    int m_nSBarWidthOrg = -1;            // "SBarWidthOrg"
+    CStyleButtonList m_lblButtons;        // "LabelButtons", "SBarLblHeight", "SBarLblCols"
+    CStyleButtonList m_figButtons;        // "FigureButtons", "SBarFigHeight", "SBarFigCols"
+    CStyleButtonList m_conButtons;        // "ConnectorButtons", "SBarConHeight", "SBarConCols"
+    CStyleCategoryList m_lblMenu;         // "LabelMenu"
+    CStyleCategoryList m_figMenu;         // "FigureMenu"
+    CStyleCategoryList m_conMenu;         // "ConnectorMenu"
+    BOOL m_bFullColorIcons = FALSE;       // "FullColorIcons"
+    BOOL m_bLargeDropMenus = FALSE;       // "LargeDropMenus"
+    int m_nConPointMarks = 0;             // "ConPointMarks"
+    BOOL m_bTranspBMPs = TRUE;            // "TranspBMPs"
+    COLORREF m_crTranspColor = 0xFF00FF;  // "TranspColor"
+    BOOL m_bShowGrid = FALSE;             // "ShowGrid"
+    BOOL m_bAlignToGrid = FALSE;          // "AlignToGrid"
+    BOOL m_bAlignToGridConPts = FALSE;    // "AlignToGridConPts"
+    int m_nAttachMode = 0;                // "AttachMode"
+    CString m_strAutoLabelStyle;          // "AutoLabelStyle"
+    CString m_strConLabelStyle;           // "ConLabelStyle"
+    CString m_strFlowLabelStyle;          // "FlowLabelStyle"
+    CString m_strParent;                  // "Parent"
+    CString m_strTemplate;                // "Template"
+    int m_nFigMarginMode = 0;             // "FigMarginMode"
+    int m_nFigMarginTop = 12;             // "FigMarginTop"
+    int m_nFigMarginBottom = 12;          // "FigMarginBottom"
+    int m_nFigMarginLeft = 12;            // "FigMarginLeft"
+    int m_nFigMarginRight = 12;           // "FigMarginRight"
+    int m_nIconWidth = 16;                // "IconWidth"
+    int m_nIconHeight = 16;               // "IconHeight"
+    int m_nSelfReferenceRadius = 64;      // "SelfReferenceRadius"
+    int m_nLabelToFigSpacing = -1;        // "LabelToFigSpacing"
+    int m_nLabelToConSpacing = -1;        // "LabelToConSpacing"
+    int m_nSBarWidth = 128;               // "SBarWidth"
+    int m_nSBarWidthOrg = -1;             // "SBarWidthOrg"
     int m_nDefFigButtonCols = 2;
     int m_nDefLblButtonCols = 1;
     int m_nDefConButtonCols = 2;
     int m_nDefFigButtonHeight = 28;
     int m_nDefConButtonHeight = 20;
     int m_nDefLblButtonHeight = 32;
-    BOOL m_bConnectorJogs = FALSE;       // "ConnectorJogs"
-    int m_nConnectorJogRadius = 18;      // "ConnectorJogRadius"
-    BOOL m_bJunctionDots = FALSE;        // "JunctionDots"
-    BOOL m_bOversizeTextRect = FALSE;    // "OversizeTextRect"
+    BOOL m_bConnectorJogs = FALSE;    // "ConnectorJogs"
+    int m_nConnectorJogRadius = 18;   // "ConnectorJogRadius"
+    BOOL m_bJunctionDots = FALSE;     // "JunctionDots"
+    BOOL m_bOversizeTextRect = FALSE; // "OversizeTextRect"
 
     // Undo buffer and step state.
     HGLOBAL m_hUndoBuffer = nullptr;
@@ -532,9 +535,9 @@ public:
     int m_nUndoAlloc = 0;
     int m_nUndoStepBytes = 0;
     int m_nUndoSteps = 0;
-    int m_nUndoCode = -1;                // -1 none, -2 the open step failed
+    int m_nUndoCode = -1; // -1 none, -2 the open step failed
     BOOL m_bUndoSuspended = FALSE;
-    int m_nUndoStepStart = -1;           // offset where the step being built began, -1 none
+    int m_nUndoStepStart = -1; // offset where the step being built began, -1 none
 
     CObjList* m_pMoveSet = nullptr;
     int m_nMoveLimitUp = 0;

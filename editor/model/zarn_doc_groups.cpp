@@ -41,8 +41,7 @@ std::vector<CConnector*> ConsAtFig(const CZarnDoc& doc, const CFigure* pFig)
     std::vector<CConnector*> cons;
     for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
         if (CConnector* pCon = AsCon(doc.m_pObjList->GetNextObj(pos)))
-            if (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig)
-                cons.push_back(pCon);
+            if (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) cons.push_back(pCon);
     return cons;
 }
 
@@ -50,14 +49,11 @@ std::vector<CConnector*> ConsAtFig(const CZarnDoc& doc, const CFigure* pFig)
 CConnector* ConBeyondJunction(const CZarnDoc& doc, CConnector* pCon, int nEnd)
 {
     CFigure* pJct = nEnd == 1 ? pCon->m_pFig1 : pCon->m_pFig2;
-    if (!pJct || !pJct->IsPassThroughJunction())
-        return nullptr;
+    if (!pJct || !pJct->IsPassThroughJunction()) return nullptr;
     for (CConnector* pOther : {pJct->m_pAttachedCon1, pJct->m_pAttachedCon2})
-        if (pOther && pOther != pCon)
-            return pOther;
+        if (pOther && pOther != pCon) return pOther;
     for (CConnector* pOther : ConsAtFig(doc, pJct))
-        if (pOther != pCon)
-            return pOther;
+        if (pOther != pCon) return pOther;
     return nullptr;
 }
 
@@ -105,7 +101,8 @@ std::vector<CFigure*> ConLabels(const CZarnDoc& doc, const CConnector* pCon)
     for (POSITION pos = doc.m_pStapleList ? doc.m_pStapleList->GetHeadPosition() : nullptr; pos;)
     {
         auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetNextObj(pos));
-        if (pStaple->m_pCon == pCon && pStaple->m_pFig1 && (pStaple->IsConLabel() || pStaple->IsLatLabel()))
+        if (pStaple->m_pCon == pCon && pStaple->m_pFig1 &&
+            (pStaple->IsConLabel() || pStaple->IsLatLabel()))
             labels.push_back(pStaple->m_pFig1);
     }
     return labels;
@@ -117,13 +114,11 @@ void MarkGroupMembers(CZarnDoc& doc, CGroup* pGroup);
 
 void MarkGroupsOf(CZarnDoc& doc, CDiagramObject* pObj)
 {
-    if (!pObj->IsGrouped() || !doc.m_pGroupList)
-        return;
+    if (!pObj->IsGrouped() || !doc.m_pGroupList) return;
     for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
     {
         CGroup* pGroup = doc.m_pGroupList->GetNextGroup(pos);
-        if (pGroup->HasMemberId(pObj->GetId()))
-            MarkGroupMembers(doc, pGroup);
+        if (pGroup->HasMemberId(pObj->GetId())) MarkGroupMembers(doc, pGroup);
     }
 }
 
@@ -131,8 +126,7 @@ void WalkConChain(CZarnDoc& doc, CConnector* pCon, bool bEndFigs);
 
 void MarkFigAndRelated(CZarnDoc& doc, CFigure* pFig)
 {
-    if (pFig->IsCascadeMarked())
-        return;
+    if (pFig->IsCascadeMarked()) return;
     pFig->SetCascadeMark();
     if (pFig->IsPassThroughJunction() || (pFig->IsJunction() && pFig->GetConnectedCount() < 2))
         for (CConnector* pCon : ConsAtFig(doc, pFig))
@@ -142,23 +136,22 @@ void MarkFigAndRelated(CZarnDoc& doc, CFigure* pFig)
 
 void WalkConChain(CZarnDoc& doc, CConnector* pCon, bool bEndFigs)
 {
-    if (pCon->IsCascadeMarked())
-        return;
+    if (pCon->IsCascadeMarked()) return;
     pCon->SetCascadeMark();
     for (int nEnd : {1, 2})
         if (CConnector* pNext = ConBeyondJunction(doc, pCon, nEnd))
             WalkConChain(doc, pNext, bEndFigs);
     if (bEndFigs)
         for (CFigure* pFig : {pCon->m_pFig1, pCon->m_pFig2})
-            if (pFig && pFig->IsJunction() && (pFig->IsPassThroughJunction() || pFig->GetConnectedCount() < 2))
+            if (pFig && pFig->IsJunction() &&
+                (pFig->IsPassThroughJunction() || pFig->GetConnectedCount() < 2))
                 MarkFigAndRelated(doc, pFig);
     MarkGroupsOf(doc, pCon);
 }
 
 void MarkGroupMembers(CZarnDoc& doc, CGroup* pGroup)
 {
-    if (pGroup->IsCascadeMarked())
-        return;
+    if (pGroup->IsCascadeMarked()) return;
     pGroup->SetCascadeMark();
     for (POSITION pos = pGroup->GetFirstMemberPos(); pos;)
     {
@@ -181,8 +174,9 @@ void MarkRelated(CZarnDoc& doc, CDiagramObject* pObj)
 void BeginPass(CZarnDoc& doc)
 {
     doc.m_bMarking = TRUE;
-    for (CObList* pList : {static_cast<CObList*>(doc.m_pObjList), static_cast<CObList*>(doc.m_pStapleList),
-                           static_cast<CObList*>(doc.m_pGroupList)})
+    for (CObList* pList :
+         {static_cast<CObList*>(doc.m_pObjList), static_cast<CObList*>(doc.m_pStapleList),
+          static_cast<CObList*>(doc.m_pGroupList)})
         if (pList)
             for (POSITION pos = pList->GetHeadPosition(); pos;)
                 static_cast<CDiagramItem*>(pList->GetNext(pos))->SetCascadeMark(FALSE);
@@ -192,8 +186,7 @@ int CountMarked(const CZarnDoc& doc)
 {
     int n = 0;
     for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-        if (doc.m_pObjList->GetNextObj(pos)->IsCascadeMarked())
-            ++n;
+        if (doc.m_pObjList->GetNextObj(pos)->IsCascadeMarked()) ++n;
     return n;
 }
 
@@ -201,8 +194,7 @@ int CountMarked(const CZarnDoc& doc)
 
 void AddToSelection(CZarnDoc& doc, CDiagramObject* pObj)
 {
-    if (pObj->IsSelected() || pObj->GetKind() > OBJKIND_CONNECTOR)
-        return;
+    if (pObj->IsSelected() || pObj->GetKind() > OBJKIND_CONNECTOR) return;
     pObj->SetSelected();
     try
     {
@@ -234,15 +226,13 @@ void SelectMarked(CZarnDoc& doc)
     for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-        if (pObj->IsCascadeMarked())
-            AddToSelection(doc, pObj);
+        if (pObj->IsCascadeMarked()) AddToSelection(doc, pObj);
     }
     if (doc.m_pGroupList)
         for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
         {
             CGroup* pGroup = doc.m_pGroupList->GetNextGroup(pos);
-            if (pGroup->IsCascadeMarked())
-                pGroup->SetSelected();
+            if (pGroup->IsCascadeMarked()) pGroup->SetSelected();
         }
 }
 
@@ -253,8 +243,7 @@ void RelinkMembersAway(CZarnDoc& doc, CGroup* pGroup)
     for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-        if (pObj->m_pGroup != pGroup)
-            continue;
+        if (pObj->m_pGroup != pGroup) continue;
         pObj->m_pGroup = nullptr;
         for (POSITION g = doc.m_pGroupList ? doc.m_pGroupList->GetTailPosition() : nullptr; g;)
         {
@@ -278,33 +267,28 @@ void DiscardNewGroup(CZarnDoc& doc, CGroup* pGroup)
 
 void Beep(UINT nType)
 {
-    if (IZarnShell* pShell = GetZarnShell())
-        pShell->MessageBeep(nType);
+    if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBeep(nType);
 }
 } // namespace
 
 CGroup* CZarnDoc::GetDissolvedGroup()
 {
-    if (!m_pDissolvedGroup)
-        m_pDissolvedGroup.reset(new (std::nothrow) CGroup);
+    if (!m_pDissolvedGroup) m_pDissolvedGroup.reset(new (std::nothrow) CGroup);
     return m_pDissolvedGroup.get();
 }
 
 void CZarnDoc::DissolvedGroupRemoveMembers()
 {
-    if (m_pDissolvedGroup)
-        m_pDissolvedGroup->RemoveAllMembers();
+    if (m_pDissolvedGroup) m_pDissolvedGroup->RemoveAllMembers();
 }
 
 // --- Adding, copying, cutting and deleting ---
 
 CGroup* CZarnDoc::AddCopyOfGroup(CGroup* pGroup, int nGrpIdOffset, int nObjIdOffset)
 {
-    if (!pGroup)
-        return nullptr;
+    if (!pGroup) return nullptr;
     auto* pCopy = new (std::nothrow) CGroup(*pGroup);
-    if (!pCopy)
-        return nullptr;
+    if (!pCopy) return nullptr;
     if (nGrpIdOffset == -1)
     {
         pCopy->OffsetIds(0, nObjIdOffset);
@@ -322,18 +306,15 @@ CGroup* CZarnDoc::AddCopyOfGroup(CGroup* pGroup, int nGrpIdOffset, int nObjIdOff
 
 void CZarnDoc::UnlinkGroup(CGroup* pGroup)
 {
-    if (pGroup && m_pObjList)
-        RelinkMembersAway(*this, pGroup);
+    if (pGroup && m_pObjList) RelinkMembersAway(*this, pGroup);
 }
 
 void CZarnDoc::DeleteGroup(CGroup* pGroup)
 {
-    if (!pGroup || !m_pGroupList)
-        return;
+    if (!pGroup || !m_pGroupList) return;
     InvalidateGroup(pGroup);
     POSITION pos = m_pGroupList->Find(pGroup);
-    if (!pos)
-        return;
+    if (!pos) return;
     UnlinkGroup(pGroup);
     m_pGroupList->RemoveAt(pos);
     pGroup->RemoveAllMembers();
@@ -343,12 +324,9 @@ void CZarnDoc::DeleteGroup(CGroup* pGroup)
 
 int CZarnDoc::CutGroup(CGroup* pGroup, int nOrder)
 {
-    if (!pGroup || !m_pGroupList)
-        return 0;
-    if (nOrder == -1)
-        nOrder = m_pGroupList->IndexOf(pGroup) + 1;
-    if (!UndoLog<UDOC_UNGROUP>(this, pGroup, nOrder))
-        return 0;
+    if (!pGroup || !m_pGroupList) return 0;
+    if (nOrder == -1) nOrder = m_pGroupList->IndexOf(pGroup) + 1;
+    if (!UndoLog<UDOC_UNGROUP>(this, pGroup, nOrder)) return 0;
     DiagLog("STAT  CutGroup()\n");
     DeleteGroup(pGroup);
     return 1;
@@ -356,22 +334,18 @@ int CZarnDoc::CutGroup(CGroup* pGroup, int nOrder)
 
 int CZarnDoc::RemoveFromGroups(CDiagramObject* pObj)
 {
-    if (!pObj || !pObj->IsGrouped() || !m_pGroupList)
-        return 1;
+    if (!pObj || !pObj->IsGrouped() || !m_pGroupList) return 1;
     std::vector<CGroup*> holders;
     for (POSITION pos = m_pGroupList->GetHeadPosition(); pos;)
     {
         CGroup* pGroup = m_pGroupList->GetNextGroup(pos);
-        if (pGroup->HasMemberId(pObj->GetId()))
-            holders.push_back(pGroup);
+        if (pGroup->HasMemberId(pObj->GetId())) holders.push_back(pGroup);
     }
     for (CGroup* pGroup : holders)
     {
-        if (!UndoLog<UDOC_GRPDELOBJ>(this, pGroup, pObj))
-            return 0;
+        if (!UndoLog<UDOC_GRPDELOBJ>(this, pGroup, pObj)) return 0;
         pGroup->RemoveMember(pObj);
-        if (pGroup->GetMemberCount() < 2 && !CutGroup(pGroup, -1))
-            return 0;
+        if (pGroup->GetMemberCount() < 2 && !CutGroup(pGroup, -1)) return 0;
     }
     pObj->m_pGroup = nullptr;
     return 1;
@@ -379,11 +353,9 @@ int CZarnDoc::RemoveFromGroups(CDiagramObject* pObj)
 
 CGroup* CZarnDoc::MoveGroupToIndex(int nFrom, int nTo)
 {
-    if (!m_pGroupList || nFrom == nTo)
-        return nullptr;
+    if (!m_pGroupList || nFrom == nTo) return nullptr;
     int nCount = m_pGroupList->GetCount();
-    if (nFrom < 1 || nTo < 1 || nFrom > nCount || nTo > nCount)
-        return nullptr;
+    if (nFrom < 1 || nTo < 1 || nFrom > nCount || nTo > nCount) return nullptr;
     POSITION from = m_pGroupList->FindIndex(nFrom - 1);
     auto* pGroup = static_cast<CGroup*>(m_pGroupList->GetAt(from));
     // Insert first, then drop the old node, so a failing insert changes nothing.
@@ -406,8 +378,7 @@ CGroup* CZarnDoc::MoveGroupToIndex(int nFrom, int nTo)
 
 void CZarnDoc::InvalidateGroup(CGroup* pGroup)
 {
-    if (!pGroup || m_bSuspendRepaint)
-        return;
+    if (!pGroup || m_bSuspendRepaint) return;
     CRect rect;
     pGroup->GetBounds(rect, 2);
     UpdateAllViews(nullptr, 1, &rect);
@@ -417,14 +388,11 @@ void CZarnDoc::InvalidateGroup(CGroup* pGroup)
 
 bool CZarnDoc::CanGroupSelection() const
 {
-    if (!m_pSelList || m_pSelList->GetCount() < 2)
-        return false;
+    if (!m_pSelList || m_pSelList->GetCount() < 2) return false;
     CGroup* pFirst = m_pSelList->GetHeadObj()->m_pGroup;
-    if (!pFirst)
-        return true;
+    if (!pFirst) return true;
     for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
-        if (m_pSelList->GetNextObj(pos)->m_pGroup != pFirst)
-            return true;
+        if (m_pSelList->GetNextObj(pos)->m_pGroup != pFirst) return true;
     return false;
 }
 
@@ -435,14 +403,13 @@ bool CZarnDoc::CanUngroupSelection() const
 
 void CZarnDoc::ExtendGroupMarks()
 {
-    if (!m_pObjList)
-        return;
+    if (!m_pObjList) return;
     std::vector<CConnector*> cons;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-        if (CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos)))
-            cons.push_back(pCon);
+        if (CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos))) cons.push_back(pCon);
 
-    auto setChain = [this](const ConChain& chain, BOOL bMark) {
+    auto setChain = [this](const ConChain& chain, BOOL bMark)
+    {
         for (CConnector* pCon : chain.cons)
         {
             pCon->SetCascadeMark(bMark);
@@ -466,8 +433,7 @@ void CZarnDoc::ExtendGroupMarks()
         }
         for (CFigure* pJct : chain.juncts)
             bAny = bAny || pJct->IsCascadeMarked();
-        if (bAny)
-            setChain(chain, TRUE);
+        if (bAny) setChain(chain, TRUE);
     }
     // A chain stays only between two marked figures.
     for (CConnector* pCon : cons)
@@ -484,21 +450,21 @@ void CZarnDoc::ExtendGroupMarks()
         if (pStaple->IsFigLabel() || pStaple->IsPin())
         {
             if (pStaple->m_pFig2)
-                pStaple->m_pFig2->SetCascadeMark(pStaple->m_pFig1 && pStaple->m_pFig1->IsCascadeMarked());
+                pStaple->m_pFig2->SetCascadeMark(pStaple->m_pFig1 &&
+                                                 pStaple->m_pFig1->IsCascadeMarked());
         }
         else if (pStaple->IsFlowLabel())
         {
-            bool bMark = pStaple->m_pCon && pStaple->m_pCon->IsCascadeMarked() && pStaple->m_pFig1 &&
-                         pStaple->m_pFig1->IsCascadeMarked();
-            if (!bMark && pStaple->m_pCon)
-                pStaple->m_pCon->SetCascadeMark(FALSE);
-            if (pStaple->m_pFig2)
-                pStaple->m_pFig2->SetCascadeMark(bMark);
+            bool bMark = pStaple->m_pCon && pStaple->m_pCon->IsCascadeMarked() &&
+                         pStaple->m_pFig1 && pStaple->m_pFig1->IsCascadeMarked();
+            if (!bMark && pStaple->m_pCon) pStaple->m_pCon->SetCascadeMark(FALSE);
+            if (pStaple->m_pFig2) pStaple->m_pFig2->SetCascadeMark(bMark);
         }
         else if (pStaple->IsConLabel() || pStaple->IsLatLabel())
         {
             if (pStaple->m_pFig1)
-                pStaple->m_pFig1->SetCascadeMark(pStaple->m_pCon && pStaple->m_pCon->IsCascadeMarked());
+                pStaple->m_pFig1->SetCascadeMark(pStaple->m_pCon &&
+                                                 pStaple->m_pCon->IsCascadeMarked());
         }
     }
 }
@@ -506,7 +472,8 @@ void CZarnDoc::ExtendGroupMarks()
 void CZarnDoc::OnGroup()
 {
     DiagLog("USER  Group\n");
-    if (!m_pGroupList || !m_pObjList || !m_pSelList || m_pSelList->IsEmpty() || !CanGroupSelection())
+    if (!m_pGroupList || !m_pObjList || !m_pSelList || m_pSelList->IsEmpty() ||
+        !CanGroupSelection())
         return;
     DissolvedGroupRemoveMembers();
 
@@ -514,8 +481,7 @@ void CZarnDoc::OnGroup()
     for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
-        if (!pObj->IsCascadeMarked())
-            MarkRelated(*this, pObj);
+        if (!pObj->IsCascadeMarked()) MarkRelated(*this, pObj);
     }
     ExtendGroupMarks();
     m_bMarking = FALSE;
@@ -526,8 +492,7 @@ void CZarnDoc::OnGroup()
     }
 
     auto* pGroup = new (std::nothrow) CGroup;
-    if (!pGroup)
-        return;
+    if (!pGroup) return;
     UndoBeginStep(this, UDMAC_GROUP);
     ClearSelectionFlags(*this);
 
@@ -537,11 +502,11 @@ void CZarnDoc::OnGroup()
     for (int i = m_pObjList->GetCount() - 1; i >= 0; --i)
     {
         CDiagramObject* pObj = m_pObjList->GetObjAt(m_pObjList->FindIndex(i));
-        if (!pObj->IsCascadeMarked())
-            continue;
+        if (!pObj->IsCascadeMarked()) continue;
         bool bPlaced = pGroup->AddObject(pObj);
         if (bPlaced && nBlockStart >= 0 && i != nBlockStart - 1)
-            bPlaced = UndoLog<UDOC_OBJORDER>(this, pObj) && m_pObjList->MoveToIndex(i, nBlockStart - 1);
+            bPlaced =
+                UndoLog<UDOC_OBJORDER>(this, pObj) && m_pObjList->MoveToIndex(i, nBlockStart - 1);
         if (!bPlaced)
         {
             DiscardNewGroup(*this, pGroup);
@@ -567,18 +532,15 @@ void CZarnDoc::OnGroup()
 
 bool CZarnDoc::DissolveSelectedGroups()
 {
-    if (!m_pGroupList || !m_pSelList)
-        return false;
+    if (!m_pGroupList || !m_pSelList) return false;
     m_pGroupList->ClearDissolveFlags();
     for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
-        if (CGroup* pGroup = m_pSelList->GetNextObj(pos)->m_pGroup)
-            pGroup->m_nDissolve = 1;
+        if (CGroup* pGroup = m_pSelList->GetNextObj(pos)->m_pGroup) pGroup->m_nDissolve = 1;
     std::vector<CGroup*> doomed;
     for (POSITION pos = m_pGroupList->GetHeadPosition(); pos;)
     {
         CGroup* pGroup = m_pGroupList->GetNextGroup(pos);
-        if (pGroup->m_nDissolve)
-            doomed.push_back(pGroup);
+        if (pGroup->m_nDissolve) doomed.push_back(pGroup);
     }
     int nDissolved = 0;
     for (CGroup* pGroup : doomed)
@@ -590,8 +552,7 @@ bool CZarnDoc::DissolveSelectedGroups()
             else
                 pLast->RemoveAllMembers();
         }
-        if (CutGroup(pGroup, -1))
-            ++nDissolved;
+        if (CutGroup(pGroup, -1)) ++nDissolved;
     }
     for (POSITION pos = m_pGroupList->GetHeadPosition(); pos;)
         m_pGroupList->GetNextGroup(pos)->SelectIfMemberSelected();
@@ -601,8 +562,7 @@ bool CZarnDoc::DissolveSelectedGroups()
 void CZarnDoc::OnUngroup()
 {
     DiagLog("USER  Ungroup\n");
-    if (!m_pGroupList || !m_pSelList || m_pSelList->IsEmpty() || !CanUngroupSelection())
-        return;
+    if (!m_pGroupList || !m_pSelList || m_pSelList->IsEmpty() || !CanUngroupSelection()) return;
     UndoBeginStep(this, UDMAC_UNGROUP);
     DissolveSelectedGroups();
     UndoEndStep();
@@ -612,8 +572,7 @@ void CZarnDoc::OnUngroup()
 void CZarnDoc::OnUngroupAll()
 {
     DiagLog("USER  Ungroup All\n");
-    if (!m_pGroupList || !m_pSelList || m_pSelList->IsEmpty() || !CanUngroupSelection())
-        return;
+    if (!m_pGroupList || !m_pSelList || m_pSelList->IsEmpty() || !CanUngroupSelection()) return;
     UndoBeginStep(this, UDMAC_UNGROUPALL);
     while (DissolveSelectedGroups())
     {
@@ -627,8 +586,7 @@ void CZarnDoc::OnRegroup()
 {
     DiagLog("USER  Regroup\n");
     CGroup* pLast = m_pDissolvedGroup.get();
-    if (!pLast || pLast->GetMemberCount() == 0 || !m_pGroupList || !m_pObjList)
-        return;
+    if (!pLast || pLast->GetMemberCount() == 0 || !m_pGroupList || !m_pObjList) return;
     for (POSITION pos = pLast->GetFirstMemberPos(); pos;)
     {
         CGroupMember* pNode = pLast->GetNextMemberNode(pos);
@@ -640,8 +598,7 @@ void CZarnDoc::OnRegroup()
         }
     }
     auto* pGroup = new (std::nothrow) CGroup;
-    if (!pGroup)
-        return;
+    if (!pGroup) return;
     UndoBeginStep(this, UDMAC_REGROUP);
     pGroup->Assign(*pLast);
     pGroup->ResolveIds(m_pObjList);
@@ -663,10 +620,8 @@ void CZarnDoc::OnRegroup()
 
 void CZarnDoc::SelectGroup(CGroup* pGroup, BOOL bRepaint)
 {
-    if (!pGroup || pGroup->IsSelected() || !m_pSelList)
-        return;
-    if (bRepaint)
-        InvalidateGroup(pGroup);
+    if (!pGroup || pGroup->IsSelected() || !m_pSelList) return;
+    if (bRepaint) InvalidateGroup(pGroup);
     for (POSITION pos = pGroup->GetFirstMemberPos(); pos;)
         if (CDiagramObject* pObj = pGroup->GetNextMemberNode(pos)->m_pObj)
             AddToSelection(*this, pObj);
@@ -675,10 +630,8 @@ void CZarnDoc::SelectGroup(CGroup* pGroup, BOOL bRepaint)
 
 BOOL CZarnDoc::DeselectGroup(CGroup* pGroup, BOOL bRepaint)
 {
-    if (!pGroup || !pGroup->IsSelected())
-        return FALSE;
-    if (bRepaint)
-        InvalidateGroup(pGroup);
+    if (!pGroup || !pGroup->IsSelected()) return FALSE;
+    if (bRepaint) InvalidateGroup(pGroup);
     pGroup->ClearSelected();
     return TRUE;
 }
@@ -691,8 +644,7 @@ CDiagramObject* CZarnDoc::GetFrontMember(CGroup* pGroup) const
     {
         CDiagramObject* pObj = pGroup->GetNextMemberNode(pos)->m_pObj;
         int n = pObj ? m_pObjList->IndexOf(pObj) : -1;
-        if (n > nBest)
-            nBest = n, pBest = pObj;
+        if (n > nBest) nBest = n, pBest = pObj;
     }
     return pBest;
 }
@@ -705,8 +657,7 @@ CDiagramObject* CZarnDoc::GetBackMember(CGroup* pGroup) const
     {
         CDiagramObject* pObj = pGroup->GetNextMemberNode(pos)->m_pObj;
         int n = pObj ? m_pObjList->IndexOf(pObj) : -1;
-        if (n >= 0 && (nBest < 0 || n < nBest))
-            nBest = n, pBest = pObj;
+        if (n >= 0 && (nBest < 0 || n < nBest)) nBest = n, pBest = pObj;
     }
     return pBest;
 }
@@ -717,8 +668,7 @@ CGroup* CZarnDoc::FindGroupHandleAt(CPoint pt, int nHandleSize, int& nHandle) co
     for (POSITION pos = m_pGroupList ? m_pGroupList->GetHeadPosition() : nullptr; pos;)
     {
         CGroup* pGroup = m_pGroupList->GetNextGroup(pos);
-        if (!pGroup->IsSelected() || !pGroup->HitTestBounds(pt, nHandleSize))
-            continue;
+        if (!pGroup->IsSelected() || !pGroup->HitTestBounds(pt, nHandleSize)) continue;
         if (int n = pGroup->HitTestHandle(pt, nHandleSize))
         {
             nHandle = n;
@@ -731,15 +681,15 @@ CGroup* CZarnDoc::FindGroupHandleAt(CPoint pt, int nHandleSize, int& nHandle) co
 int CZarnDoc::AskApplyToGroups(int& nAnswer)
 {
     nAnswer = 0;
-    if (!m_pSelList || !m_pSelList->HasGroupedObj())
-        return 0;
+    if (!m_pSelList || !m_pSelList->HasGroupedObj()) return 0;
     CZarnSettings& settings = ZarnSettings();
     IZarnDialogs* pDialogs = GetZarnDialogs();
     if (settings.PromptForApplyToGroups && pDialogs)
     {
         if (!LoadStringText(IDS_APPLY_TO_GROUPS))
-            RegisterString(IDS_APPLY_TO_GROUPS,
-                           "The selection includes one or more groups.\nApply changes to grouped objects?");
+            RegisterString(
+                IDS_APPLY_TO_GROUPS,
+                "The selection includes one or more groups.\nApply changes to grouped objects?");
         BOOL bAskAgain = TRUE;
         int nReply = pDialogs->AskQuestion(IDS_APPLY_TO_GROUPS, bAskAgain);
         if (nReply != 0)
@@ -754,14 +704,12 @@ int CZarnDoc::AskApplyToGroups(int& nAnswer)
 
 void CZarnDoc::RebuildSelection()
 {
-    if (!m_pObjList || !m_pSelList)
-        return;
+    if (!m_pObjList || !m_pSelList) return;
     std::vector<CDiagramObject*> flagged;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
-        if (pObj->IsSelected())
-            flagged.push_back(pObj);
+        if (pObj->IsSelected()) flagged.push_back(pObj);
     }
     m_pSelList->RemoveAll();
     m_pSelList->m_nFigCount = m_pSelList->m_nConCount = 0;

@@ -19,12 +19,16 @@ namespace
 constexpr BYTE kConLocked = LOCK_END1_VERT | LOCK_END1_HORZ | LOCK_END2_VERT | LOCK_END2_HORZ;
 constexpr BYTE kFigLocked = LOCK_FIG_VERT | LOCK_FIG_HORZ;
 
-bool IsFollowingLabel(CFigure* pFig) { return pFig->IsConLabel() || pFig->IsFlowLabel(); }
+bool IsFollowingLabel(CFigure* pFig)
+{
+    return pFig->IsConLabel() || pFig->IsFlowLabel();
+}
 
 // Spreads movement along connectors that must keep one axis: a connector
 // whose pending flag is set and that has a free figure on that axis frees
 // the locked figure at its other end, and the walk starts over.
-void Propagate(CObjList* pObjList, BOOL CDiagramObject::*pPending, BYTE nFigLock, BYTE nEnd1Lock, BYTE nEnd2Lock)
+void Propagate(CObjList* pObjList, BOOL CDiagramObject::*pPending, BYTE nFigLock, BYTE nEnd1Lock,
+               BYTE nEnd2Lock)
 {
     bool bChanged = true;
     while (bChanged)
@@ -33,20 +37,16 @@ void Propagate(CObjList* pObjList, BOOL CDiagramObject::*pPending, BYTE nFigLock
         for (POSITION pos = pObjList->GetHeadPosition(); pos && !bChanged;)
         {
             CDiagramObject* pObj = pObjList->GetNextObj(pos);
-            if (pObj->GetKind() != OBJKIND_CONNECTOR || !(pObj->*pPending))
-                continue;
+            if (pObj->GetKind() != OBJKIND_CONNECTOR || !(pObj->*pPending)) continue;
             auto* pCon = static_cast<CConnector*>(pObj);
             CFigure* pFig1 = pCon->m_pFig1;
             CFigure* pFig2 = pCon->m_pFig2;
             bool bFree1 = pFig1 && !(pFig1->m_nLockFlags & nFigLock);
             bool bFree2 = pFig2 && !(pFig2->m_nLockFlags & nFigLock);
-            if (!bFree1 && !bFree2)
-                continue;
+            if (!bFree1 && !bFree2) continue;
             pCon->*pPending = FALSE;
-            if (!pFig1)
-                pCon->m_nLockFlags &= (BYTE)~nEnd1Lock;
-            if (!pFig2)
-                pCon->m_nLockFlags &= (BYTE)~nEnd2Lock;
+            if (!pFig1) pCon->m_nLockFlags &= (BYTE)~nEnd1Lock;
+            if (!pFig2) pCon->m_nLockFlags &= (BYTE)~nEnd2Lock;
             if (pFig1 && (pFig1->m_nLockFlags & nFigLock))
             {
                 pFig1->m_nLockFlags &= (BYTE)~nFigLock;
@@ -64,24 +64,20 @@ void Propagate(CObjList* pObjList, BOOL CDiagramObject::*pPending, BYTE nFigLock
 // The end's lock bits copied from the figure there; a loose end keeps its own.
 void CopyEndLocks(CConnector* pCon, CFigure* pFig, BYTE nVert, BYTE nHorz)
 {
-    if (!pFig)
-        return;
+    if (!pFig) return;
     pCon->m_nLockFlags &= (BYTE) ~(nVert | nHorz);
-    if (pFig->m_nLockFlags & LOCK_FIG_VERT)
-        pCon->m_nLockFlags |= nVert;
-    if (pFig->m_nLockFlags & LOCK_FIG_HORZ)
-        pCon->m_nLockFlags |= nHorz;
+    if (pFig->m_nLockFlags & LOCK_FIG_VERT) pCon->m_nLockFlags |= nVert;
+    if (pFig->m_nLockFlags & LOCK_FIG_HORZ) pCon->m_nLockFlags |= nHorz;
 }
 } // namespace
 
-int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepConsLocked, BOOL /*bEnclosing*/)
+int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepConsLocked,
+                           BOOL /*bEnclosing*/)
 {
-    if (!m_pMoveSet)
-        m_pMoveSet = new CObjList;
+    if (!m_pMoveSet) m_pMoveSet = new CObjList;
     m_pMoveSet->RemoveAll();
     m_pMoveSet->m_nFigCount = m_pMoveSet->m_nConCount = 0;
-    if (!pObjList)
-        return 0;
+    if (!pObjList) return 0;
 
     // Groups with a selected member; their other members move too.
     std::unordered_set<const CGroup*> moving;
@@ -99,8 +95,7 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
         for (POSITION pos = pSelList->GetHeadPosition(); pos;)
         {
             CDiagramObject* pObj = pSelList->GetNextObj(pos);
-            if (pObj->m_pGroup)
-                moving.insert(pObj->m_pGroup);
+            if (pObj->m_pGroup) moving.insert(pObj->m_pGroup);
             if (pObj->GetKind() == OBJKIND_FIGURE && !IsFollowingLabel(static_cast<CFigure*>(pObj)))
                 pObj->m_nLockFlags = 0;
         }
@@ -111,15 +106,13 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
         for (POSITION pos = pSelList->GetHeadPosition(); pos;)
         {
             CDiagramObject* pObj = pSelList->GetNextObj(pos);
-            if (pObj->GetKind() != OBJKIND_CONNECTOR)
-                continue;
+            if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
             auto* pCon = static_cast<CConnector*>(pObj);
             pCon->m_nLockFlags = bKeepConsLocked ? kConLocked : 0;
             if (!bKeepConsLocked && (!pCon->m_pFig1 != !pCon->m_pFig2))
             {
                 CFigure* pEnd = pCon->m_pFig1 ? pCon->m_pFig1 : pCon->m_pFig2;
-                if (pEnd->m_nLockFlags)
-                    pCon->m_nLockFlags = kConLocked;
+                if (pEnd->m_nLockFlags) pCon->m_nLockFlags = kConLocked;
             }
         }
 
@@ -128,21 +121,22 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
         CDiagramObject* pObj = pObjList->GetNextObj(pos);
         if (pObj->GetKind() == OBJKIND_FIGURE)
         {
-            if (pObj->m_pGroup && moving.count(pObj->m_pGroup) && !IsFollowingLabel(static_cast<CFigure*>(pObj)))
+            if (pObj->m_pGroup && moving.count(pObj->m_pGroup) &&
+                !IsFollowingLabel(static_cast<CFigure*>(pObj)))
                 pObj->m_nLockFlags = 0;
         }
         else if (pObj->GetKind() == OBJKIND_CONNECTOR)
         {
             auto* pCon = static_cast<CConnector*>(pObj);
-            if (pCon->IsFixedHorizontal())
-                pCon->m_bVertPending = TRUE;
-            if (pCon->IsFixedVertical())
-                pCon->m_bHorzPending = TRUE;
+            if (pCon->IsFixedHorizontal()) pCon->m_bVertPending = TRUE;
+            if (pCon->IsFixedVertical()) pCon->m_bHorzPending = TRUE;
         }
     }
 
-    Propagate(pObjList, &CDiagramObject::m_bVertPending, LOCK_FIG_VERT, LOCK_END1_VERT, LOCK_END2_VERT);
-    Propagate(pObjList, &CDiagramObject::m_bHorzPending, LOCK_FIG_HORZ, LOCK_END1_HORZ, LOCK_END2_HORZ);
+    Propagate(pObjList, &CDiagramObject::m_bVertPending, LOCK_FIG_VERT, LOCK_END1_VERT,
+              LOCK_END2_VERT);
+    Propagate(pObjList, &CDiagramObject::m_bHorzPending, LOCK_FIG_HORZ, LOCK_END1_HORZ,
+              LOCK_END2_HORZ);
 
     int nCount = 0;
     for (POSITION pos = pObjList->GetHeadPosition(); pos;)
@@ -153,13 +147,14 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
             auto* pCon = static_cast<CConnector*>(pObj);
             CopyEndLocks(pCon, pCon->m_pFig1, LOCK_END1_VERT, LOCK_END1_HORZ);
             CopyEndLocks(pCon, pCon->m_pFig2, LOCK_END2_VERT, LOCK_END2_HORZ);
-            if ((pCon->m_nLockFlags & kConLocked) == kConLocked)
-                continue;
+            if ((pCon->m_nLockFlags & kConLocked) == kConLocked) continue;
         }
-        else if (pObj->GetKind() != OBJKIND_FIGURE || (pObj->m_nLockFlags & kFigLocked) == kFigLocked)
+        else if (pObj->GetKind() != OBJKIND_FIGURE ||
+                 (pObj->m_nLockFlags & kFigLocked) == kFigLocked)
             continue;
         m_pMoveSet->AddTail(pObj);
-        ++(pObj->GetKind() == OBJKIND_CONNECTOR ? m_pMoveSet->m_nConCount : m_pMoveSet->m_nFigCount);
+        ++(pObj->GetKind() == OBJKIND_CONNECTOR ? m_pMoveSet->m_nConCount
+                                                : m_pMoveSet->m_nFigCount);
         pObj->m_bInMoveSet = TRUE;
         ++nCount;
     }
@@ -170,16 +165,15 @@ namespace
 {
 // Moves pObj to directly in front of pFront in the z-order (index 0 is the
 // back), recording its old place first; true when it was already there.
-bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor, CDiagramObject* pFront)
+bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
+                   CDiagramObject* pFront)
 {
     CObjList* pList = pDoc->m_pObjList;
     int nObj = pList->IndexOf(pObj);
     int nFront = pList->IndexOf(pFront);
-    if (nObj < 0 || nFront < 0 || nObj == nFront + 1)
-        return true;
+    if (nObj < 0 || nFront < 0 || nObj == nFront + 1) return true;
     int nTo = nObj > nFront ? nFront + 1 : nFront;
-    if (!UndoLog<UDOC_OBJORDER>(pDoc, pRecordFor))
-        return false;
+    if (!UndoLog<UDOC_OBJORDER>(pDoc, pRecordFor)) return false;
     pDoc->MoveObjToZPos(nObj + 1, nTo + 1, TRUE);
     return true;
 }
@@ -187,8 +181,7 @@ bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecord
 
 int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
 {
-    if (s_bSuspendStapleUpdates || !m_pStapleList || !m_pObjList)
-        return 0;
+    if (s_bSuspendStapleUpdates || !m_pStapleList || !m_pObjList) return 0;
     int nResult = 0;
 
     for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
@@ -196,8 +189,7 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
         auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
         if (pStaple->IsPin(TRUE))
         {
-            if (pStaple->FigMoved())
-                nResult = pStaple->UpdatePosition(this, bRecordOffsets);
+            if (pStaple->FigMoved()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
             CFigure* pOwner = pStaple->m_pFig1;
             CFigure* pPin = pStaple->m_pFig2;
             const CPinRule* pRule = pStaple->GetPinRule();
@@ -205,14 +197,13 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
             int nPin = m_pObjList->IndexOf(pPin);
             if (pRule && pRule->bPinInFront)
             {
-                if (nPin < nOwner)
-                    KeepInFrontOf(this, pPin, pOwner, pOwner);
+                if (nPin < nOwner) KeepInFrontOf(this, pPin, pOwner, pOwner);
             }
             else if (nPin > nOwner)
                 KeepInFrontOf(this, pOwner, pPin, pPin);
         }
-        else if (!pStaple->IsConLabel(TRUE) && !pStaple->IsLatLabel(TRUE) && !pStaple->IsFigLabel(TRUE) &&
-                 !pStaple->IsFlowLabel(TRUE))
+        else if (!pStaple->IsConLabel(TRUE) && !pStaple->IsLatLabel(TRUE) &&
+                 !pStaple->IsFigLabel(TRUE) && !pStaple->IsFlowLabel(TRUE))
             DeleteStaple(pStaple);
     }
 
@@ -221,14 +212,12 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
         auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
         if (pStaple->IsConLabel(TRUE))
         {
-            if (pStaple->ConnectorMoved())
-                nResult = pStaple->UpdatePosition(this, bRecordOffsets);
+            if (pStaple->ConnectorMoved()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
             KeepInFrontOf(this, pStaple->m_pFig1, pStaple->m_pFig1, pStaple->m_pCon);
         }
         else if (pStaple->IsLatLabel(TRUE))
         {
-            if (pStaple->LatLabelChanged())
-                nResult = pStaple->UpdatePosition(this, bRecordOffsets);
+            if (pStaple->LatLabelChanged()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
         }
         else if (pStaple->IsFigLabel(TRUE))
         {
@@ -242,8 +231,7 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
         }
         else if (pStaple->IsFlowLabel(TRUE))
         {
-            if (pStaple->FlowChanged())
-                nResult = pStaple->UpdatePosition(this, bRecordOffsets);
+            if (pStaple->FlowChanged()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
         }
     }
     return nResult;

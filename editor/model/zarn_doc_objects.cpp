@@ -49,8 +49,7 @@ int EndSymbolOf(const CConnector* pCon, int nEnd)
 CConnector* BeyondJunction(const CConnector* pCon, int nEnd)
 {
     CFigure* pFig = nEnd == 1 ? pCon->m_pFig1 : pCon->m_pFig2;
-    if (!pFig || !pFig->IsPassThroughJunction())
-        return nullptr;
+    if (!pFig || !pFig->IsPassThroughJunction()) return nullptr;
     return pFig->OtherAttachedCon(pCon);
 }
 
@@ -77,8 +76,7 @@ void WalkConChain(CConnector* pStart, int nOutEnd, std::vector<CConnector*>& out
 std::vector<CConnector*> CollectConChain(CConnector* pCon)
 {
     std::vector<CConnector*> back, chain;
-    if (!pCon)
-        return chain;
+    if (!pCon) return chain;
     WalkConChain(pCon, 1, back);
     chain.assign(back.rbegin(), back.rend());
     chain.push_back(pCon);
@@ -89,8 +87,7 @@ std::vector<CConnector*> CollectConChain(CConnector* pCon)
 
 void SelectOnly(CZarnDoc& doc, CFigure* pFig)
 {
-    if (!doc.m_pSelList)
-        return;
+    if (!doc.m_pSelList) return;
     for (POSITION pos = doc.m_pSelList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
@@ -116,14 +113,14 @@ void SelectOnly(CZarnDoc& doc, CFigure* pFig)
 void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
 {
     int nStyle = doc.GetAutoLabelStyleIndex();
-    const CFigStyle* pStyle = (nStyle >= 0 && doc.GetFigStyles()) ? doc.GetFigStyles()->GetFigStyle(nStyle) : nullptr;
+    const CFigStyle* pStyle =
+        (nStyle >= 0 && doc.GetFigStyles()) ? doc.GetFigStyles()->GetFigStyle(nStyle) : nullptr;
     if (!pStyle)
     {
         pStyle = doc.m_pCurLblStyle.get();
         nStyle = doc.GetCurLabelStyle();
     }
-    if (!pStyle)
-        return;
+    if (!pStyle) return;
     CFigAttribs attribs;
     attribs.Assign(pStyle->m_attribs);
     // Style fonts are sized in points, figure fonts in document units.
@@ -139,18 +136,16 @@ void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
     if (!CStaple::GetPositionAnchors(nPos, nOwnerX, nOwnerY, nLabelX, nLabelY) ||
         !doc.CalcFigLabelRectSpaced(pFig, size, nPos, rect))
         return;
-    std::unique_ptr<CFigure> pNewLabel(new (std::nothrow) CFigure(
-        rect.TopLeft(), rect.Height(), rect.Width(), attribs, nStyle, TRUE, "", "", FALSE, TRUE, FALSE, &doc));
-    if (!pNewLabel)
-        return;
-    if (!doc.InsertNewFig(-1, pNewLabel.get(), TRUE, TRUE, nullptr, TRUE))
-        return;
+    std::unique_ptr<CFigure> pNewLabel(
+        new (std::nothrow) CFigure(rect.TopLeft(), rect.Height(), rect.Width(), attribs, nStyle,
+                                   TRUE, "", "", FALSE, TRUE, FALSE, &doc));
+    if (!pNewLabel) return;
+    if (!doc.InsertNewFig(-1, pNewLabel.get(), TRUE, TRUE, nullptr, TRUE)) return;
     CFigure* pLabel = pNewLabel.release(); // the document owns it now
     pLabel->SetTexts(pszText, "");
     pLabel->WrapTextsToBoxes();
     std::unique_ptr<CStaple> pStaple(new (std::nothrow) CStaple(&doc));
-    if (!pStaple)
-        return;
+    if (!pStaple) return;
     pStaple->SetFigLabel(pFig, nOwnerX, nOwnerY, pLabel, nLabelX, nLabelY, 0, 0);
     if (doc.AddStapleWithNewId(pStaple.get()))
         pStaple.release(); // the document owns it now
@@ -166,8 +161,7 @@ BOOL CZarnDoc::s_bJoinsPending = FALSE;
 
 void CZarnDoc::InvalidateObj(CDiagramObject* pObj)
 {
-    if (m_bSuspendRepaint || !pObj)
-        return;
+    if (m_bSuspendRepaint || !pObj) return;
     CRect rect;
     pObj->GetDrawRect(rect, 2);
     CConnector* pCon = AsCon(pObj);
@@ -183,8 +177,7 @@ void CZarnDoc::InvalidateObj(CDiagramObject* pObj)
 
 int CZarnDoc::InvalidateConsAtFig(CFigure* pFig)
 {
-    if (!pFig || !m_pObjList)
-        return 0;
+    if (!pFig || !m_pObjList) return 0;
     int nFound = 0;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
@@ -203,43 +196,35 @@ int CZarnDoc::InvalidateConsAtFig(CFigure* pFig)
 
 void CZarnDoc::RecalcConsAtFig(CFigure* pFig)
 {
-    if (!pFig || !m_pObjList)
-        return;
+    if (!pFig || !m_pObjList) return;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig))
-            pCon->Recalc();
+        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig)) pCon->Recalc();
     }
 }
 
 void CZarnDoc::DeselectFig(CFigure* pFig, BOOL bRepaint)
 {
-    if (!pFig || !pFig->IsSelected())
-        return;
-    if (bRepaint)
-        InvalidateObj(pFig);
+    if (!pFig || !pFig->IsSelected()) return;
+    if (bRepaint) InvalidateObj(pFig);
     pFig->ClearSelected();
     if (POSITION pos = m_pSelList ? m_pSelList->Find(pFig) : nullptr)
     {
         m_pSelList->RemoveAt(pos);
-        if (m_pSelList->m_nFigCount > 0)
-            --m_pSelList->m_nFigCount;
+        if (m_pSelList->m_nFigCount > 0) --m_pSelList->m_nFigCount;
     }
 }
 
 void CZarnDoc::DeselectCon(CConnector* pCon, BOOL bRepaint)
 {
-    if (!pCon || !pCon->IsSelected())
-        return;
-    if (bRepaint)
-        InvalidateObj(pCon);
+    if (!pCon || !pCon->IsSelected()) return;
+    if (bRepaint) InvalidateObj(pCon);
     pCon->ClearSelected();
     if (POSITION pos = m_pSelList ? m_pSelList->Find(pCon) : nullptr)
     {
         m_pSelList->RemoveAt(pos);
-        if (m_pSelList->m_nConCount > 0)
-            --m_pSelList->m_nConCount;
+        if (m_pSelList->m_nConCount > 0) --m_pSelList->m_nConCount;
     }
 }
 
@@ -248,23 +233,19 @@ void CZarnDoc::DeselectCon(CConnector* pCon, BOOL bRepaint)
 CFigure* CZarnDoc::InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL bAutoLabel,
                                 const char* pszLabelText, BOOL bLabel)
 {
-    if (!pFig)
-        return nullptr;
+    if (!pFig) return nullptr;
     // No pin rule is defined, so the step code stays and no pins are made.
     bool bOpened = false;
-    if (nCode != -1)
-        bOpened = UndoBeginStep(this, nCode) != 0;
+    if (nCode != -1) bOpened = UndoBeginStep(this, nCode) != 0;
 
     (void)bLabel;
     int nAdded = AddFigWithNewId(pFig);
     if (nAdded && bAutoLabel && pszLabelText && *pszLabelText)
         AddAutoLabel(*this, pFig, pszLabelText);
-    if (bOpened)
-        UndoEndStep();
+    if (bOpened) UndoEndStep();
     if (!nAdded)
     {
-        if (bOpened)
-            Undo(this);
+        if (bOpened) Undo(this);
         return nullptr;
     }
     if (!bNoSelect && (nCode == UDMAC_PASTE || nCode == UDMAC_IMPORT || nCode == UDMAC_DROPIN ||
@@ -277,27 +258,25 @@ CFigure* CZarnDoc::CreateJunctionFig(int x, int y, BOOL bAutoDelete)
 {
     CFigAttribs attribs;
     attribs.Clear();
-    std::unique_ptr<CFigure> pNew(new (std::nothrow)
-        CFigure(CPoint(x, y), 15, 15, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
-    if (!pNew || !AddFigWithNewId(pNew.get()))
-        return nullptr;
+    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(
+        CPoint(x, y), 15, 15, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
+    if (!pNew || !AddFigWithNewId(pNew.get())) return nullptr;
     CFigure* pFig = pNew.release(); // the document owns it now
     pFig->m_bAutoDelJct = bAutoDelete;
     return pFig;
 }
 
-CConnector* CZarnDoc::CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2, CPoint pt1,
-                                      CPoint pt2, const CConAttribs& attribs, int nStyle)
+CConnector* CZarnDoc::CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2,
+                                      CPoint pt1, CPoint pt2, const CConAttribs& attribs,
+                                      int nStyle)
 {
     std::unique_ptr<CConnector> pNew(new (std::nothrow) CConnector(attribs, nStyle, this));
-    if (!pNew || !AddConWithNewId(pNew.get()))
-        return nullptr;
+    if (!pNew || !AddConWithNewId(pNew.get())) return nullptr;
     CConnector* pCon = pNew.release(); // the document owns it now
     // A junction that passes a line through stops being one: its old
     // connectors are drawn as a branch from now on.
     for (CFigure* pEnd : {pFig1, pFig2})
-        if (pEnd && pEnd->IsPassThroughJunction())
-            InvalidateConsAtFig(pEnd);
+        if (pEnd && pEnd->IsPassThroughJunction()) InvalidateConsAtFig(pEnd);
     pCon->AttachEnd(1, pFig1, nConPt1, pt1);
     pCon->AttachEnd(2, pFig2, nConPt2, pt2);
     InvalidateObj(pCon);
@@ -308,48 +287,39 @@ CConnector* CZarnDoc::CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt
 
 CFigure* CZarnDoc::AddCopyOfFig(CFigure* pFig, int nIdOffset)
 {
-    if (!pFig)
-        return nullptr;
+    if (!pFig) return nullptr;
     std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(*pFig));
-    if (!pNew)
-        return nullptr;
+    if (!pNew) return nullptr;
     if (nIdOffset == -1)
         pNew->SetId(m_nNextId++);
     else
         pNew->OffsetId(nIdOffset);
-    if (!AddFig(pNew.get()))
-        return nullptr;
+    if (!AddFig(pNew.get())) return nullptr;
     CFigure* pCopy = pNew.release(); // the document owns it now
     // The copy shares its picture with the source; the document counts no
     // picture uses while it has no picture store.
-    if (pCopy->HasPicture())
-        DiagLog("SMEM  From CZarnDoc::AddCopyOfFig()\n");
+    if (pCopy->HasPicture()) DiagLog("SMEM  From CZarnDoc::AddCopyOfFig()\n");
     return pCopy;
 }
 
 CConnector* CZarnDoc::AddCopyOfCon(CConnector* pCon, int nIdOffset)
 {
-    if (!pCon)
-        return nullptr;
+    if (!pCon) return nullptr;
     std::unique_ptr<CConnector> pCopy(new (std::nothrow) CConnector(*pCon));
-    if (!pCopy)
-        return nullptr;
+    if (!pCopy) return nullptr;
     if (nIdOffset == -1)
         pCopy->SetId(m_nNextId++);
     else
         pCopy->OffsetIds(nIdOffset);
-    if (!AddCon(pCopy.get()))
-        return nullptr;
+    if (!AddCon(pCopy.get())) return nullptr;
     return pCopy.release(); // the document owns it now
 }
 
 CStaple* CZarnDoc::AddCopyOfStaple(CStaple* pStaple, int nStapleIdOffset, int nObjIdOffset)
 {
-    if (!pStaple)
-        return nullptr;
+    if (!pStaple) return nullptr;
     std::unique_ptr<CStaple> pCopy(new (std::nothrow) CStaple(*pStaple));
-    if (!pCopy)
-        return nullptr;
+    if (!pCopy) return nullptr;
     if (nStapleIdOffset == -1)
     {
         pCopy->SetId(m_nNextStpId++);
@@ -359,22 +329,18 @@ CStaple* CZarnDoc::AddCopyOfStaple(CStaple* pStaple, int nStapleIdOffset, int nO
         pCopy->OffsetIds(nStapleIdOffset, nObjIdOffset);
     // Offset identifiers name other objects than the source's pointers: the
     // caller resolves them.
-    if (nObjIdOffset != 0)
-        pCopy->m_pCon = nullptr, pCopy->m_pFig1 = pCopy->m_pFig2 = nullptr;
-    if (!AddStaple(pCopy.get()))
-        return nullptr;
+    if (nObjIdOffset != 0) pCopy->m_pCon = nullptr, pCopy->m_pFig1 = pCopy->m_pFig2 = nullptr;
+    if (!AddStaple(pCopy.get())) return nullptr;
     return pCopy.release(); // the document owns it now
 }
 
 CConnector* CZarnDoc::DuplicateCon(CConnector* pCon)
 {
     CConnector* pCopy = AddCopyOfCon(pCon, -1);
-    if (!pCopy)
-        return nullptr;
+    if (!pCopy) return nullptr;
     int nSource = m_pObjList->IndexOf(pCon);
     int nCopy = m_pObjList->IndexOf(pCopy);
-    if (nSource >= 0 && nCopy != nSource + 1)
-        m_pObjList->MoveToIndex(nCopy, nSource + 1);
+    if (nSource >= 0 && nCopy != nSource + 1) m_pObjList->MoveToIndex(nCopy, nSource + 1);
     return pCopy;
 }
 
@@ -382,26 +348,22 @@ CConnector* CZarnDoc::DuplicateCon(CConnector* pCon)
 
 void CZarnDoc::UnlinkFig(CFigure* pFig)
 {
-    if (!pFig)
-        return;
+    if (!pFig) return;
     if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pFig->GetId()))
         m_pDissolvedGroup->RemoveAllMembers();
     if (pFig->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
-            if (pStaple->m_pFig1 == pFig)
-                pStaple->m_pFig1 = nullptr, pStaple->m_nFig1Id = -1;
-            if (pStaple->m_pFig2 == pFig)
-                pStaple->m_pFig2 = nullptr, pStaple->m_nFig2Id = -1;
+            if (pStaple->m_pFig1 == pFig) pStaple->m_pFig1 = nullptr, pStaple->m_nFig1Id = -1;
+            if (pStaple->m_pFig2 == pFig) pStaple->m_pFig2 = nullptr, pStaple->m_nFig2Id = -1;
         }
     pFig->m_pStaple = nullptr;
     if (m_pObjList)
         for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
         {
             CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-            if (!pCon)
-                continue;
+            if (!pCon) continue;
             if (pCon->m_pFig1 == pFig)
                 pCon->m_pFig1 = nullptr, pCon->FId1 = -1, pCon->m_nConPtId1 = -1;
             if (pCon->m_pFig2 == pFig)
@@ -413,27 +375,23 @@ void CZarnDoc::UnlinkFig(CFigure* pFig)
 int CZarnDoc::DeleteFig(CFigure* pFig, BOOL bRepaint)
 {
     POSITION pos = (pFig && m_pObjList) ? m_pObjList->Find(pFig) : nullptr;
-    if (!pos)
-        return 0;
+    if (!pos) return 0;
     if (bRepaint)
     {
         InvalidateObj(pFig);
         InvalidateGroup(pFig->m_pGroup);
     }
     DeselectFig(pFig, FALSE);
-    if (pFig->m_pGroup)
-        pFig->m_pGroup->ClearSelected();
+    if (pFig->m_pGroup) pFig->m_pGroup->ClearSelected();
     if (m_pMoveSet)
         if (POSITION at = m_pMoveSet->Find(pFig))
         {
             m_pMoveSet->RemoveAt(at);
-            if (m_pMoveSet->m_nFigCount > 0)
-                --m_pMoveSet->m_nFigCount;
+            if (m_pMoveSet->m_nFigCount > 0) --m_pMoveSet->m_nFigCount;
         }
     UnlinkFig(pFig);
     m_pObjList->RemoveAt(pos);
-    if (m_pObjList->m_nFigCount > 0)
-        --m_pObjList->m_nFigCount;
+    if (m_pObjList->m_nFigCount > 0) --m_pObjList->m_nFigCount;
     if (pFig->HasPicture())
     {
         DiagLog("SMEM            From CZarnDoc::DeleteFig()\n");
@@ -447,32 +405,26 @@ int CZarnDoc::DeleteFig(CFigure* pFig, BOOL bRepaint)
 
 void CZarnDoc::UnlinkCon(CConnector* pCon)
 {
-    if (!pCon)
-        return;
+    if (!pCon) return;
     if (m_pDissolvedGroup && m_pDissolvedGroup->HasMemberId(pCon->GetId()))
         m_pDissolvedGroup->RemoveAllMembers();
     if (pCon->m_pStaple && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
-            if (pStaple->m_pCon == pCon)
-                pStaple->m_pCon = nullptr, pStaple->m_nConId = -1;
+            if (pStaple->m_pCon == pCon) pStaple->m_pCon = nullptr, pStaple->m_nConId = -1;
         }
     pCon->m_pStaple = nullptr;
-    if (pCon->m_pFig1)
-        pCon->m_pFig1->DetachCon(pCon);
-    if (pCon->m_pFig2)
-        pCon->m_pFig2->DetachCon(pCon);
+    if (pCon->m_pFig1) pCon->m_pFig1->DetachCon(pCon);
+    if (pCon->m_pFig2) pCon->m_pFig2->DetachCon(pCon);
 }
 
 int CZarnDoc::ReleaseConPt(CFigure* pFig, int nConPt)
 {
-    if (!pFig || nConPt == -1)
-        return 0;
+    if (!pFig || nConPt == -1) return 0;
     CConPtList* pList = pFig->m_conPts.HasOwnList() ? pFig->m_conPts.GetList(TRUE) : nullptr;
     CConPt* pPoint = pList ? pList->FindById(nConPt) : nullptr;
-    if (!pPoint || !pPoint->m_nFlag)
-        return 0;
+    if (!pPoint || !pPoint->m_nFlag) return 0;
     if (m_pObjList)
         for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
         {
@@ -486,8 +438,7 @@ int CZarnDoc::ReleaseConPt(CFigure* pFig, int nConPt)
 
 int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL bKeepJunctions)
 {
-    if (!pCon)
-        return 0;
+    if (!pCon) return 0;
     DiagLog("CZarnDoc::DeleteCon()\n");
     if (bRepaint)
     {
@@ -503,21 +454,17 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
     pCon->ClearEndLinks();
 
     POSITION pos = m_pObjList ? m_pObjList->Find(pCon) : nullptr;
-    if (!pos)
-        return 0;
-    if (bRepaint)
-        InvalidateObj(pCon);
+    if (!pos) return 0;
+    if (bRepaint) InvalidateObj(pCon);
     DeselectCon(pCon, FALSE);
     if (m_pMoveSet)
         if (POSITION at = m_pMoveSet->Find(pCon))
         {
             m_pMoveSet->RemoveAt(at);
-            if (m_pMoveSet->m_nConCount > 0)
-                --m_pMoveSet->m_nConCount;
+            if (m_pMoveSet->m_nConCount > 0) --m_pMoveSet->m_nConCount;
         }
     m_pObjList->RemoveAt(pos);
-    if (m_pObjList->m_nConCount > 0)
-        --m_pObjList->m_nConCount;
+    if (m_pObjList->m_nConCount > 0) --m_pObjList->m_nConCount;
     DropFromGroupMembers(pCon);
     delete pCon;
     SetModifiedFlag(TRUE);
@@ -526,14 +473,15 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
         for (int i = 0; i < 2; ++i)
             ReleaseConPt(pEndFig[i], nEndPt[i]);
 
-    const int nEndId[2] = {pEndFig[0] ? pEndFig[0]->GetId() : -1, pEndFig[1] ? pEndFig[1]->GetId() : -1};
+    const int nEndId[2] = {pEndFig[0] ? pEndFig[0]->GetId() : -1,
+                           pEndFig[1] ? pEndFig[1]->GetId() : -1};
     for (int i = 0; i < 2; ++i)
     {
         // Looked up again: handling the first end may have cut figures.
         CDiagramObject* pObj = nEndId[i] != -1 ? m_pObjList->FindById(nEndId[i]) : nullptr;
-        CFigure* pFig = pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-        if (!pFig || (i == 1 && nEndId[1] == nEndId[0]))
-            continue;
+        CFigure* pFig =
+            pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+        if (!pFig || (i == 1 && nEndId[1] == nEndId[0])) continue;
         if (pFig->IsPassThroughJunction())
         {
             if (!bKeepJunctions && IsRemovableJunction(pFig, FALSE, FALSE))
@@ -566,26 +514,25 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
 
 void CZarnDoc::RestyleConChain(CFigure* pJunction)
 {
-    if (!pJunction || !pJunction->m_pAttachedCon1)
-        return;
+    if (!pJunction || !pJunction->m_pAttachedCon1) return;
     std::vector<CConnector*> chain = CollectConChain(pJunction->m_pAttachedCon1);
-    if (chain.size() < 2)
-        return;
+    if (chain.size() < 2) return;
     DWORD dwShape = chain[0]->m_attribs.m_dwBehavior[0] & 0x1A;
     for (size_t i = 1; i < chain.size(); ++i)
     {
         InvalidateObj(chain[i]);
-        chain[i]->m_attribs.m_dwBehavior[0] = (chain[i]->m_attribs.m_dwBehavior[0] & ~(DWORD)0x1A) | dwShape;
+        chain[i]->m_attribs.m_dwBehavior[0] =
+            (chain[i]->m_attribs.m_dwBehavior[0] & ~(DWORD)0x1A) | dwShape;
         InvalidateObj(chain[i]);
     }
 }
 
 void CZarnDoc::UnlinkStaple(CStaple* pStaple)
 {
-    if (!pStaple)
-        return;
-    for (CDiagramObject* pTied : {(CDiagramObject*)pStaple->m_pCon, (CDiagramObject*)pStaple->m_pFig1,
-                                  (CDiagramObject*)pStaple->m_pFig2})
+    if (!pStaple) return;
+    for (CDiagramObject* pTied :
+         {(CDiagramObject*)pStaple->m_pCon, (CDiagramObject*)pStaple->m_pFig1,
+          (CDiagramObject*)pStaple->m_pFig2})
         if (pTied && pTied->m_pStaple == pStaple)
         {
             pTied->m_pStaple = nullptr;
@@ -593,8 +540,8 @@ void CZarnDoc::UnlinkStaple(CStaple* pStaple)
             for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
             {
                 auto* pOther = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
-                if (pOther != pStaple &&
-                    (pOther->m_pCon == pTied || pOther->m_pFig1 == pTied || pOther->m_pFig2 == pTied))
+                if (pOther != pStaple && (pOther->m_pCon == pTied || pOther->m_pFig1 == pTied ||
+                                          pOther->m_pFig2 == pTied))
                 {
                     pTied->m_pStaple = pOther;
                     break;
@@ -605,19 +552,16 @@ void CZarnDoc::UnlinkStaple(CStaple* pStaple)
 
 void CZarnDoc::DeleteStaple(CStaple* pStaple)
 {
-    if (!pStaple)
-        return;
+    if (!pStaple) return;
     CFigure* pOwner = pStaple->IsFigLabel() ? pStaple->m_pFig1 : nullptr;
-    if ((pStaple->IsConLabel() || pStaple->IsLatLabel() || pStaple->IsFlowLabel()) && pStaple->m_pCon)
+    if ((pStaple->IsConLabel() || pStaple->IsLatLabel() || pStaple->IsFlowLabel()) &&
+        pStaple->m_pCon)
     {
-        if (pStaple->m_pCon->GetRepaintFlags())
-            InvalidateObj(pStaple->m_pCon);
-        if (!pStaple->IsFlowLabel())
-            InvalidateObj(pStaple->m_pFig1);
+        if (pStaple->m_pCon->GetRepaintFlags()) InvalidateObj(pStaple->m_pCon);
+        if (!pStaple->IsFlowLabel()) InvalidateObj(pStaple->m_pFig1);
     }
     POSITION pos = m_pStapleList ? m_pStapleList->Find(pStaple) : nullptr;
-    if (!pos)
-        return;
+    if (!pos) return;
     UnlinkStaple(pStaple);
     m_pStapleList->RemoveAt(pos);
     delete pStaple;
@@ -633,53 +577,46 @@ void CZarnDoc::DeleteStaple(CStaple* pStaple)
 
 int CZarnDoc::CutFig(CFigure* pFig, int nOrder)
 {
-    if (!pFig || !m_pObjList)
-        return 0;
+    if (!pFig || !m_pObjList) return 0;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) && !UndoLog<UDOC_CONMOVE>(this, pCon))
+        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) &&
+            !UndoLog<UDOC_CONMOVE>(this, pCon))
             return 0;
     }
-    if (nOrder == -1)
-        nOrder = m_pObjList->IndexOf(pFig) + 1;
-    if (!UndoLog<UDOC_DELFIG>(this, pFig, nOrder))
-        return 0;
+    if (nOrder == -1) nOrder = m_pObjList->IndexOf(pFig) + 1;
+    if (!UndoLog<UDOC_DELFIG>(this, pFig, nOrder)) return 0;
     DiagLog("STAT  CutFig()\n");
     return DeleteFig(pFig, TRUE);
 }
 
 int CZarnDoc::CutCon(CConnector* pCon, BOOL bKeepConPts, BOOL bKeepJunctions, int nOrder)
 {
-    if (!pCon || !m_pObjList)
-        return 0;
+    if (!pCon || !m_pObjList) return 0;
     if (pCon->m_pFig1 && pCon->m_pFig2 && m_pStapleList)
         for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
-            if (pStaple->IsPin() && ((pStaple->m_pFig1 == pCon->m_pFig1 && pStaple->m_pFig2 == pCon->m_pFig2) ||
-                                     (pStaple->m_pFig1 == pCon->m_pFig2 && pStaple->m_pFig2 == pCon->m_pFig1)))
+            if (pStaple->IsPin() &&
+                ((pStaple->m_pFig1 == pCon->m_pFig1 && pStaple->m_pFig2 == pCon->m_pFig2) ||
+                 (pStaple->m_pFig1 == pCon->m_pFig2 && pStaple->m_pFig2 == pCon->m_pFig1)))
             {
                 CutStaple(pStaple, -1);
                 break;
             }
         }
-    if (nOrder == -1)
-        nOrder = m_pObjList->IndexOf(pCon) + 1;
-    if (!UndoLog<UDOC_DELCON>(this, pCon, nOrder))
-        return 0;
+    if (nOrder == -1) nOrder = m_pObjList->IndexOf(pCon) + 1;
+    if (!UndoLog<UDOC_DELCON>(this, pCon, nOrder)) return 0;
     DiagLog("STAT  CutCon()\n");
     return DeleteCon(pCon, TRUE, bKeepConPts, bKeepJunctions);
 }
 
 int CZarnDoc::CutStaple(CStaple* pStaple, int nOrder)
 {
-    if (!pStaple || !m_pStapleList)
-        return 0;
-    if (nOrder == -1)
-        nOrder = m_pStapleList->IndexOf(pStaple) + 1;
-    if (!UndoLog<UDOC_DELSTP>(this, pStaple, nOrder))
-        return 0;
+    if (!pStaple || !m_pStapleList) return 0;
+    if (nOrder == -1) nOrder = m_pStapleList->IndexOf(pStaple) + 1;
+    if (!UndoLog<UDOC_DELSTP>(this, pStaple, nOrder)) return 0;
     DiagLog("STAT  CutStaple()\n");
     DeleteStaple(pStaple);
     return 1;
@@ -687,21 +624,16 @@ int CZarnDoc::CutStaple(CStaple* pStaple, int nOrder)
 
 int CZarnDoc::CutObj(CDiagramObject* pObj, int nOrder)
 {
-    if (!pObj)
-        return 0;
-    if (pObj->IsGrouped() && !RemoveFromGroups(pObj))
-        return 0;
-    if (CConnector* pCon = AsCon(pObj))
-        return CutCon(pCon, FALSE, FALSE, nOrder);
-    if (pObj->GetKind() == OBJKIND_FIGURE)
-        return CutFig(static_cast<CFigure*>(pObj), nOrder);
+    if (!pObj) return 0;
+    if (pObj->IsGrouped() && !RemoveFromGroups(pObj)) return 0;
+    if (CConnector* pCon = AsCon(pObj)) return CutCon(pCon, FALSE, FALSE, nOrder);
+    if (pObj->GetKind() == OBJKIND_FIGURE) return CutFig(static_cast<CFigure*>(pObj), nOrder);
     return 0;
 }
 
 int CZarnDoc::MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption)
 {
-    if (!pStaple || !pObj || !UndoLog<UDOC_STPMOD>(this, pStaple))
-        return 0;
+    if (!pStaple || !pObj || !UndoLog<UDOC_STPMOD>(this, pStaple)) return 0;
     CConnector* pCon = AsCon(pObj);
     return pCon && pStaple->MoveToConnector(pCon, nOption != 0) ? 1 : 0;
 }
@@ -711,13 +643,11 @@ int CZarnDoc::MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption)
 int CZarnDoc::GetConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2)
 {
     pCon1 = pCon2 = nullptr;
-    if (!pFig || !m_pObjList)
-        return 0;
+    if (!pFig || !m_pObjList) return 0;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (!pCon || (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig))
-            continue;
+        if (!pCon || (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig)) continue;
         if (!pCon1)
             pCon1 = pCon;
         else
@@ -729,14 +659,15 @@ int CZarnDoc::GetConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2
     return 0;
 }
 
-BOOL CZarnDoc::HasConBetween(CFigure* pFigA, int nConPtA, CFigure* pFigB, int nConPtB, BOOL bSkipDragged)
+BOOL CZarnDoc::HasConBetween(CFigure* pFigA, int nConPtA, CFigure* pFigB, int nConPtB,
+                             BOOL bSkipDragged)
 {
-    if (!pFigA || !pFigB || !m_pObjList)
-        return FALSE;
+    if (!pFigA || !pFigB || !m_pObjList) return FALSE;
     for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
     {
         CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && !(bSkipDragged && pCon->m_bDrag) && pCon->HasSameEnds(pFigA, nConPtA, pFigB, nConPtB))
+        if (pCon && !(bSkipDragged && pCon->m_bDrag) &&
+            pCon->HasSameEnds(pFigA, nConPtA, pFigB, nConPtB))
             return TRUE;
     }
     return FALSE;
@@ -744,13 +675,13 @@ BOOL CZarnDoc::HasConBetween(CFigure* pFigA, int nConPtA, CFigure* pFigB, int nC
 
 BOOL CZarnDoc::IsRemovableJunction(CFigure* pJunction, BOOL bRelaxed, BOOL bUseUnselected)
 {
-    if (!pJunction || (!bRelaxed && !pJunction->IsPassThroughJunction()) || !pJunction->m_bAutoDelJct)
+    if (!pJunction || (!bRelaxed && !pJunction->IsPassThroughJunction()) ||
+        !pJunction->m_bAutoDelJct)
         return FALSE;
     CConnector *pCon1 = nullptr, *pCon2 = nullptr;
     if (!bRelaxed)
     {
-        if (!GetConsAtFig(pJunction, pCon1, pCon2))
-            return FALSE;
+        if (!GetConsAtFig(pJunction, pCon1, pCon2)) return FALSE;
     }
     else
     {
@@ -759,60 +690,52 @@ BOOL CZarnDoc::IsRemovableJunction(CFigure* pJunction, BOOL bRelaxed, BOOL bUseU
         for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
         {
             CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-            if (!pCon || (pCon->m_pFig1 != pJunction && pCon->m_pFig2 != pJunction))
-                continue;
-            if (bUseUnselected ? pCon->IsSelected() : pCon->IsCascadeMarked())
-                continue;
+            if (!pCon || (pCon->m_pFig1 != pJunction && pCon->m_pFig2 != pJunction)) continue;
+            if (bUseUnselected ? pCon->IsSelected() : pCon->IsCascadeMarked()) continue;
             ++nFound;
             (nFound == 1 ? pCon1 : pCon2) = pCon;
         }
-        if (nFound != 2)
-            return FALSE;
+        if (nFound != 2) return FALSE;
     }
     if (pCon1->IsStraight() != pCon2->IsStraight() || (pCon1->HasLabel() && pCon2->HasLabel()))
         return FALSE;
     CPoint ptFar1 = FarEnd(pCon1, pJunction) == 2 ? pCon1->m_ptEnd2 : pCon1->m_ptEnd1;
     CPoint ptFar2 = FarEnd(pCon2, pJunction) == 2 ? pCon2->m_ptEnd2 : pCon2->m_ptEnd1;
-    if (!ArePointsCollinear(ptFar1, pJunction->GetCenterOfBounds(), ptFar2))
-        return FALSE;
+    if (!ArePointsCollinear(ptFar1, pJunction->GetCenterOfBounds(), ptFar2)) return FALSE;
     int nMeet1 = pCon1->m_pFig1 == pJunction ? 1 : 2;
     int nMeet2 = pCon2->m_pFig1 == pJunction ? 1 : 2;
-    auto showsNoSymbol = [](const CConnector* pCon, int nEnd) {
-        return SuppressOf(pCon, nEnd) || EndSymbolOf(pCon, nEnd) == 0;
-    };
+    auto showsNoSymbol = [](const CConnector* pCon, int nEnd)
+    { return SuppressOf(pCon, nEnd) || EndSymbolOf(pCon, nEnd) == 0; };
     return showsNoSymbol(pCon1, nMeet1) && showsNoSymbol(pCon2, nMeet2);
 }
 
 CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLabelPos)
 {
-    if (!pCon1 || !pCon2)
-        return nullptr;
-    auto attachedTo = [](const CConnector* pCon, const CFigure* pFig) {
-        return pFig && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig);
-    };
+    if (!pCon1 || !pCon2) return nullptr;
+    auto attachedTo = [](const CConnector* pCon, const CFigure* pFig)
+    { return pFig && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig); };
     if (attachedTo(pCon2, pCon1->m_pFig1) && !attachedTo(pCon1, pCon2->m_pFig1))
         std::swap(pCon1, pCon2);
     CFigure* pJunction = attachedTo(pCon2, pCon1->m_pFig2)   ? pCon1->m_pFig2
                          : attachedTo(pCon2, pCon1->m_pFig1) ? pCon1->m_pFig1
                                                              : nullptr;
-    if (!pJunction)
-        return nullptr;
+    if (!pJunction) return nullptr;
     int nFar1 = FarEnd(pCon1, pJunction), nFar2 = FarEnd(pCon2, pJunction);
     CFigure *pFigA, *pFigB;
     int nPtA, nPtB;
     CPoint ptA, ptB;
     pCon1->GetEnd(nFar1, pFigA, nPtA, ptA);
     pCon2->GetEnd(nFar2, pFigB, nPtB, ptB);
-    if (HasConBetween(pFigA, nPtA, pFigB, nPtB, FALSE))
-        return nullptr;
+    if (HasConBetween(pFigA, nPtA, pFigB, nPtB, FALSE)) return nullptr;
     const DWORD kOrtho = 0x1;
-    if ((pCon1->m_attribs.m_dwBehavior[0] & kOrtho) && (pCon2->m_attribs.m_dwBehavior[0] & kOrtho) &&
-        !((pCon1->IsVertical() && pCon2->IsVertical()) || (pCon1->IsHorizontal() && pCon2->IsHorizontal())))
+    if ((pCon1->m_attribs.m_dwBehavior[0] & kOrtho) &&
+        (pCon2->m_attribs.m_dwBehavior[0] & kOrtho) &&
+        !((pCon1->IsVertical() && pCon2->IsVertical()) ||
+          (pCon1->IsHorizontal() && pCon2->IsHorizontal())))
         return nullptr;
 
     CConnector* pNew = DuplicateCon(pCon1);
-    if (!pNew)
-        return nullptr;
+    if (!pNew) return nullptr;
     pNew->AttachEnd(1, pFigA, nPtA, ptA);
     pNew->AttachEnd(2, pFigB, nPtB, ptB);
     pNew->m_bSuppressEnd1 = SuppressOf(pCon1, nFar1);
@@ -822,8 +745,7 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
 
     CStaple* pLabel = nullptr;
     bool bFromFirst = pCon1->GetConOrLatLabel(&pLabel) != nullptr;
-    if (!bFromFirst)
-        pCon2->GetConOrLatLabel(&pLabel);
+    if (!bFromFirst) pCon2->GetConOrLatLabel(&pLabel);
     if (pLabel)
     {
         double len1 = pCon1->GetLength(), len2 = pCon2->GetLength();
@@ -831,19 +753,16 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
         double dist;
         if (bFromFirst)
         {
-            if (pCon1->m_pFig1 == pJunction)
-                d = 255 - d;
+            if (pCon1->m_pFig1 == pJunction) d = 255 - d;
             dist = len1 * d / 255.0;
         }
         else
         {
-            if (pCon2->m_pFig2 == pJunction)
-                d = 255 - d;
+            if (pCon2->m_pFig2 == pJunction) d = 255 - d;
             dist = len1 + len2 * d / 255.0;
         }
         int p = (len1 + len2) > 0 ? (int)(dist / (len1 + len2) * 255.0 + 0.5) : 0;
-        if (p < 2)
-            p = 0;
+        if (p < 2) p = 0;
         if (!MoveStapleTo(pLabel, pNew, 1))
             CutStaple(pLabel, -1);
         else if (bFixLabelPos)
@@ -863,16 +782,12 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
 
 int CZarnDoc::JoinConsAtJunction(CFigure* pJunction)
 {
-    if (!pJunction || !pJunction->IsPassThroughJunction())
-        return 0;
+    if (!pJunction || !pJunction->IsPassThroughJunction()) return 0;
     CConnector *pCon1 = nullptr, *pCon2 = nullptr;
-    if (!GetConsAtFig(pJunction, pCon1, pCon2))
-        return 0;
+    if (!GetConsAtFig(pJunction, pCon1, pCon2)) return 0;
     BOOL bMark = pCon1->IsCascadeMarked() || pCon2->IsCascadeMarked();
     CConnector* pNew = JoinCons(pCon1, pCon2, TRUE);
-    if (!pNew)
-        return 0;
-    if (bMark)
-        pNew->SetCascadeMark();
+    if (!pNew) return 0;
+    if (bMark) pNew->SetCascadeMark();
     return 1;
 }

@@ -24,8 +24,7 @@ constexpr DWORD kConPtNoCutBit = 0x1000000;
 // Re-places the labels and pins tied to a figure after it changed.
 void UpdateStaplesAt(CZarnDoc& doc, CDiagramObject* pObj)
 {
-    if (!doc.m_pStapleList)
-        return;
+    if (!doc.m_pStapleList) return;
     for (POSITION pos = doc.m_pStapleList->GetHeadPosition(); pos;)
     {
         auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetNextObj(pos));
@@ -38,7 +37,8 @@ std::vector<CFigure*> SelectedFigs(CZarnDoc& doc)
 {
     std::vector<CFigure*> figs;
     for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
-        if (CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos); pObj->GetKind() == OBJKIND_FIGURE)
+        if (CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_FIGURE)
             figs.push_back(static_cast<CFigure*>(pObj));
     return figs;
 }
@@ -46,8 +46,7 @@ std::vector<CFigure*> SelectedFigs(CZarnDoc& doc)
 
 int CZarnDoc::SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots)
 {
-    if (!pFig || !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds))
-        return 0;
+    if (!pFig || !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds)) return 0;
     InvalidateObj(pFig);
     InvalidateConsAtFig(pFig);
     pFig->SetRect(rect, bKeepSnapshots);
@@ -59,36 +58,35 @@ int CZarnDoc::SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots)
     return 1;
 }
 
-int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth, int nHeight,
-                            int nStyle, const char* pszText, const char* pszTextInits, const CConPtList* pConPts,
-                            const CFigPropMask& mask, BOOL bSectors, BOOL bIncludeGrouped)
+int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth,
+                            int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
+                            const CConPtList* pConPts, const CFigPropMask& mask, BOOL bSectors,
+                            BOOL bIncludeGrouped)
 {
-    if (!pFig || (pFig->IsGrouped() && bIncludeGrouped != 1))
-        return 0;
+    if (!pFig || (pFig->IsGrouped() && bIncludeGrouped != 1)) return 0;
     const int nCount = mask.CountSet();
-    if (nCount == 0)
-        return 0;
+    if (nCount == 0) return 0;
 
     const DWORD wrapBefore = pFig->m_attribs.m_dwBehavior[0] & kWrapBit;
     const bool bNewText = mask.m_bText && pszText;
     const bool bSizeChange = mask.m_bWidth || mask.m_bHeight || bNewText;
     // A new shape takes the document's figure margins, which can resize it.
-    const bool bShapeMargins = pAttribs && mask.m_bSymbol && m_nFigMarginMode != 0 && IsUndoStepOpen();
-    bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) || mask.m_bStyle ||
-                  mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) || bShapeMargins;
+    const bool bShapeMargins =
+        pAttribs && mask.m_bSymbol && m_nFigMarginMode != 0 && IsUndoStepOpen();
+    bool bMoved = mask.m_bXPos || mask.m_bYPos || bSizeChange || (pAttribs && mask.m_bFont) ||
+                  mask.m_bStyle || mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) ||
+                  bShapeMargins;
 
-    if (bMoved && !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds))
-        return 0;
-    if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 && !UndoLog<UDOC_FIGTEXT>(this, pFig, -1))
+    if (bMoved && !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds)) return 0;
+    if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 &&
+        !UndoLog<UDOC_FIGTEXT>(this, pFig, -1))
         return 0;
     const bool bOnlySize = (nCount == 1 && (mask.m_bWidth || mask.m_bHeight)) ||
                            (nCount == 2 && mask.m_bWidth && mask.m_bHeight);
-    if ((!bOnlySize || mask.m_bConPts) && !UndoLog<UDOC_FIGPROPS>(this, pFig))
-        return 0;
+    if ((!bOnlySize || mask.m_bConPts) && !UndoLog<UDOC_FIGPROPS>(this, pFig)) return 0;
 
     InvalidateObj(pFig);
-    if (bMoved)
-        InvalidateConsAtFig(pFig);
+    if (bMoved) InvalidateConsAtFig(pFig);
 
     // Connector ends at connection points the new list no longer has come
     // loose from the point (they stay on the figure).
@@ -96,19 +94,16 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
         for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
         {
             CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
-            if (pObj->GetKind() != OBJKIND_CONNECTOR)
-                continue;
+            if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
             auto* pCon = static_cast<CConnector*>(pObj);
-            bool bLose1 = pCon->m_pFig1 == pFig && pCon->m_nConPtId1 >= 0 && !pConPts->FindById(pCon->m_nConPtId1);
-            bool bLose2 = pCon->m_pFig2 == pFig && pCon->m_nConPtId2 >= 0 && !pConPts->FindById(pCon->m_nConPtId2);
-            if (!bLose1 && !bLose2)
-                continue;
-            if (!UndoLog<UDOC_CONMOVE>(this, pCon))
-                return 0;
-            if (bLose1)
-                pCon->m_nConPtId1 = -1;
-            if (bLose2)
-                pCon->m_nConPtId2 = -1;
+            bool bLose1 = pCon->m_pFig1 == pFig && pCon->m_nConPtId1 >= 0 &&
+                          !pConPts->FindById(pCon->m_nConPtId1);
+            bool bLose2 = pCon->m_pFig2 == pFig && pCon->m_nConPtId2 >= 0 &&
+                          !pConPts->FindById(pCon->m_nConPtId2);
+            if (!bLose1 && !bLose2) continue;
+            if (!UndoLog<UDOC_CONMOVE>(this, pCon)) return 0;
+            if (bLose1) pCon->m_nConPtId1 = -1;
+            if (bLose2) pCon->m_nConPtId2 = -1;
         }
 
     const LOGFONT lfOld = pFig->m_attribs.m_font.m_lf;
@@ -123,30 +118,24 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     bool bTextChanged = bNewText;
     // A one-box text takes the figure's new font whole: the runs that set
     // what changed lose their own format words.
-    if (pAttribs && (mask.m_bFont || mask.m_bTextColor) && pFig->GetTextBoxCount() == 1 && IsUndoStepOpen())
+    if (pAttribs && (mask.m_bFont || mask.m_bTextColor) && pFig->GetTextBoxCount() == 1 &&
+        IsUndoStepOpen())
     {
         const LOGFONT& lf = pFig->m_attribs.m_font.m_lf;
         int kinds[8], n = 0;
         if (std::strcmp(lf.lfFaceName, lfOld.lfFaceName) != 0)
             kinds[n++] = RTF_FONT_INLINE, kinds[n++] = RTF_FONT;
-        if (lf.lfWeight != lfOld.lfWeight)
-            kinds[n++] = RTF_BOLD;
-        if (lf.lfItalic != lfOld.lfItalic)
-            kinds[n++] = RTF_ITALIC;
-        if (lf.lfUnderline != lfOld.lfUnderline)
-            kinds[n++] = RTF_UNDERLINE;
-        if (lf.lfHeight != lfOld.lfHeight)
-            kinds[n++] = RTF_FONTSIZE;
-        if (pFig->m_attribs.m_crTextColor != crOld)
-            kinds[n++] = RTF_COLOR;
+        if (lf.lfWeight != lfOld.lfWeight) kinds[n++] = RTF_BOLD;
+        if (lf.lfItalic != lfOld.lfItalic) kinds[n++] = RTF_ITALIC;
+        if (lf.lfUnderline != lfOld.lfUnderline) kinds[n++] = RTF_UNDERLINE;
+        if (lf.lfHeight != lfOld.lfHeight) kinds[n++] = RTF_FONTSIZE;
+        if (pFig->m_attribs.m_crTextColor != crOld) kinds[n++] = RTF_COLOR;
         int nColorRemoved = 0, nFontRemoved = 0;
         if (n && RemoveFormatWordsAll(text, nColorRemoved, nFontRemoved, kinds, n))
         {
             bTextChanged = true;
-            if (nColorRemoved)
-                PruneColorTable(text, kMaxFigText, 1);
-            if (nFontRemoved)
-                PruneFontTable(text, kMaxFigText, 1);
+            if (nColorRemoved) PruneColorTable(text, kMaxFigText, 1);
+            if (nFontRemoved) PruneFontTable(text, kMaxFigText, 1);
         }
     }
 
@@ -174,7 +163,8 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     {
         pFig->m_umlKind = -1;
         if (bShapeMargins && pFig->HasTextSectors())
-            ApplyFigMarginsToFigure(pFig, m_nFigMarginLeft, m_nFigMarginRight, m_nFigMarginTop, m_nFigMarginBottom);
+            ApplyFigMarginsToFigure(pFig, m_nFigMarginLeft, m_nFigMarginRight, m_nFigMarginTop,
+                                    m_nFigMarginBottom);
     }
 
     SetModifiedFlag(TRUE);
@@ -184,14 +174,14 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
         RecalcConsAtFig(pFig);
         InvalidateConsAtFig(pFig);
     }
-    if (IsUndoStepOpen())
-        UpdateStaplesAt(*this, pFig);
+    if (IsUndoStepOpen()) UpdateStaplesAt(*this, pFig);
     return 1;
 }
 
-int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y, int nWidth,
-                                       int nHeight, int nStyle, const char* pszText, const char* pszTextInits,
-                                       const CConPtList* pConPts, const CFigPropMask& mask)
+int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, int x, int y,
+                                       int nWidth, int nHeight, int nStyle, const char* pszText,
+                                       const char* pszTextInits, const CConPtList* pConPts,
+                                       const CFigPropMask& mask)
 {
     int nGroups = 0;
     AskApplyToGroups(nGroups);
@@ -200,12 +190,11 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
     // Labels first, then figures.
     for (BOOL bLabels : {TRUE, FALSE})
     {
-        if ((bLabels && nKind == 0) || (!bLabels && nKind == 1))
-            continue;
+        if ((bLabels && nKind == 0) || (!bLabels && nKind == 1)) continue;
         for (CFigure* pFig : SelectedFigs(*this))
             if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
-                nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText, pszTextInits,
-                                          pConPts, mask, FALSE, nGroups ? 1 : 0);
+                nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText,
+                                          pszTextInits, pConPts, mask, FALSE, nGroups ? 1 : 0);
     }
     UndoEndStep();
     return nApplied;
@@ -218,22 +207,22 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
     UndoBeginStep(this, UDMAC_CONPROPS);
     std::vector<CConnector*> cons;
     for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
-        if (CDiagramObject* pObj = m_pSelList->GetNextObj(pos); pObj->GetKind() == OBJKIND_CONNECTOR)
+        if (CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_CONNECTOR)
             cons.push_back(static_cast<CConnector*>(pObj));
     int nApplied = 0;
     for (CConnector* pCon : cons)
     {
-        if (pCon->IsGrouped() && !nGroups)
-            continue;
-        if (!UndoLog<UDOC_CONPROPS>(this, pCon))
-            break;
+        if (pCon->IsGrouped() && !nGroups) continue;
+        if (!UndoLog<UDOC_CONPROPS>(this, pCon)) break;
         InvalidateObj(pCon);
         // The twelfth flag of the mask asks for the style: the connector
         // takes the index and, for a real style, its whole record.
         if (mask.m_bExtra12)
         {
             pCon->m_nStyle = nStyle;
-            if (CConStyle* pStyle = (nStyle != -1 && m_pConStyles) ? m_pConStyles->GetConStyle(nStyle) : nullptr)
+            if (CConStyle* pStyle =
+                    (nStyle != -1 && m_pConStyles) ? m_pConStyles->GetConStyle(nStyle) : nullptr)
                 pCon->m_attribs = pStyle->m_attribs;
         }
         pCon->m_attribs.CopyMasked(&attribs, &mask);
@@ -242,8 +231,7 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
         UpdateStaplesAt(*this, pCon);
         ++nApplied;
     }
-    if (nApplied)
-        SetModifiedFlag(TRUE);
+    if (nApplied) SetModifiedFlag(TRUE);
     UndoEndStep();
     return nApplied;
 }

@@ -14,10 +14,8 @@ void CZarnDoc::ChangeShadowSettings(const CShadowEffect* pShadow)
 
 void CZarnDoc::SetShadowSettings(const CShadowEffect* pShadow)
 {
-    if (!pShadow || !m_pShadow || m_pShadow->IsEqual(*pShadow))
-        return;
-    if (!UndoLog<UDOC_SHADOW>(this))
-        return;
+    if (!pShadow || !m_pShadow || m_pShadow->IsEqual(*pShadow)) return;
+    if (!UndoLog<UDOC_SHADOW>(this)) return;
     m_pShadow->Assign(*pShadow);
     CZarnSettings& cfg = ZarnSettings();
     cfg.ShadowColor = pShadow->m_crShadowColor;

@@ -32,18 +32,15 @@ void CZarnDoc::CopyConStyleToCur(int /*nIndex*/) {}
 void CZarnDoc::CopyFigStyleToCurLbl(int nIndex)
 {
     CFigStyle* pStyle = m_pFigStyles ? m_pFigStyles->GetFigStyle(nIndex) : nullptr;
-    if (m_pCurLblStyle && pStyle)
-        m_pCurLblStyle->Assign(*pStyle);
+    if (m_pCurLblStyle && pStyle) m_pCurLblStyle->Assign(*pStyle);
 }
 
 void CZarnDoc::InitCurLabelStyle()
 {
     // The label copy also carries the diagram's default font and text
     // colour, so it exists for the document's whole life.
-    if (!m_pCurLblStyle)
-        m_pCurLblStyle.reset(new (std::nothrow) CFigStyle);
-    if (!m_pCurLblStyle)
-        return;
+    if (!m_pCurLblStyle) m_pCurLblStyle.reset(new (std::nothrow) CFigStyle);
+    if (!m_pCurLblStyle) return;
     m_pCurLblStyle->Reset();
     m_pCurLblStyle->m_attribs.m_dwBehavior[0] = kNullLabelBehavior;
     m_pCurLblStyle->m_attribs.m_dwBehavior[1] = 0;
@@ -55,10 +52,8 @@ void CZarnDoc::InitCurLabelStyle()
 
 void CZarnDoc::InitShadowFromSettings()
 {
-    if (!m_pShadow)
-        m_pShadow.reset(new (std::nothrow) CShadowEffect);
-    if (!m_pShadow)
-        return;
+    if (!m_pShadow) m_pShadow.reset(new (std::nothrow) CShadowEffect);
+    if (!m_pShadow) return;
     const CZarnSettings& cfg = ZarnSettings();
     m_pShadow->Reset();
     m_pShadow->m_crShadowColor = cfg.ShadowColor;
@@ -75,8 +70,7 @@ void CZarnDoc::ClearCurConStyleBinding() {}
 void CZarnDoc::ClearCurLblStyle()
 {
     m_nCurLblStyle = -1;
-    if (!m_pCurLblStyle)
-        return;
+    if (!m_pCurLblStyle) return;
     m_pCurLblStyle->m_strName.Empty();
     m_pCurLblStyle->m_strDescription.Empty();
     m_pCurLblStyle->m_strDefaultText.Empty();
@@ -87,8 +81,7 @@ void CZarnDoc::ClearCurLblStyle()
 
 void CZarnDoc::GetShadowSettings(CShadowEffect* pShadow) const
 {
-    if (pShadow && m_pShadow)
-        pShadow->Assign(*m_pShadow);
+    if (pShadow && m_pShadow) pShadow->Assign(*m_pShadow);
 }
 
 void CZarnDoc::DeleteOwnedSettings()
@@ -153,4 +146,3 @@ void CZarnDoc::EmptyGraphicList()
         m_pEndSymbols.reset();
     }
 }
-

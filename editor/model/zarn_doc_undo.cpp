@@ -7,14 +7,14 @@
 
 int CZarnDoc::InitUndoBuffer()
 {
-    if (m_hUndoBuffer)
-        return 1;
-    m_hUndoBuffer = (s_nFailInitStep == DOCINIT_UNDOBUFFER) ? nullptr : GlobalAlloc(GMEM_MOVEABLE, kUndoBlockSize);
+    if (m_hUndoBuffer) return 1;
+    m_hUndoBuffer = (s_nFailInitStep == DOCINIT_UNDOBUFFER)
+                        ? nullptr
+                        : GlobalAlloc(GMEM_MOVEABLE, kUndoBlockSize);
     m_pUndoBase = m_hUndoBuffer ? static_cast<BYTE*>(GlobalLock(m_hUndoBuffer)) : nullptr;
     if (!m_pUndoBase)
     {
-        if (m_hUndoBuffer)
-            GlobalFree(m_hUndoBuffer);
+        if (m_hUndoBuffer) GlobalFree(m_hUndoBuffer);
         m_hUndoBuffer = nullptr;
         m_nUndoAlloc = 0;
         m_pUndoWrite = nullptr;
@@ -31,10 +31,8 @@ int CZarnDoc::InitUndoBuffer()
 
 void CZarnDoc::FreeUndoBuffer()
 {
-    if (!m_hUndoBuffer)
-        return;
-    if (m_pUndoBase)
-        GlobalUnlock(m_hUndoBuffer);
+    if (!m_hUndoBuffer) return;
+    if (m_pUndoBase) GlobalUnlock(m_hUndoBuffer);
     DiagLog("INFO  Freeing undo buffer\n");
     GlobalFree(m_hUndoBuffer);
     m_hUndoBuffer = nullptr;
@@ -45,14 +43,12 @@ void CZarnDoc::FreeUndoBuffer()
 
 void CZarnDoc::ClearUndoBuffer()
 {
-    if (!m_hUndoBuffer || m_bUndoSuspended)
-        return;
+    if (!m_hUndoBuffer || m_bUndoSuspended) return;
     m_nUndoCode = -1;
     m_nUndoSteps = 0;
     if (m_nUndoAlloc > kUndoBlockSize || !m_pUndoBase)
     {
-        if (m_pUndoBase)
-            GlobalUnlock(m_hUndoBuffer);
+        if (m_pUndoBase) GlobalUnlock(m_hUndoBuffer);
         m_pUndoBase = nullptr;
         if (m_nUndoAlloc > kUndoBlockSize)
         {
@@ -76,20 +72,19 @@ void CZarnDoc::ClearUndoBuffer()
 int CZarnDoc::TakeUndoStepCode()
 {
     int nCode = m_nUndoCode;
-    if (!m_bUndoSuspended)
-        m_nUndoCode = -1;
+    if (!m_bUndoSuspended) m_nUndoCode = -1;
     return nCode;
 }
 
 bool CZarnDoc::CanUndo() const
 {
-    return m_nUndoCode >= 0 && m_pUndoBase && m_pUndoWrite > m_pUndoBase && m_nUndoUsed > 0 && m_nUndoSteps > 0;
+    return m_nUndoCode >= 0 && m_pUndoBase && m_pUndoWrite > m_pUndoBase && m_nUndoUsed > 0 &&
+           m_nUndoSteps > 0;
 }
 
 int CZarnDoc::UndoEndStep()
 {
-    if (IUndoEngine* pEngine = GetUndoEngine())
-        return pEngine->EndStep(*this);
+    if (IUndoEngine* pEngine = GetUndoEngine()) return pEngine->EndStep(*this);
     return 1;
 }
 
@@ -101,21 +96,17 @@ int CZarnDoc::UndoContinueLastStep(int nCode)
 
 int CZarnDoc::GetLastUndoStepCode(const BYTE* pPos, int* pSize)
 {
-    if (IUndoEngine* pEngine = GetUndoEngine())
-        return pEngine->GetLastStepCode(*this, pPos, pSize);
-    if (pSize)
-        *pSize = 0;
+    if (IUndoEngine* pEngine = GetUndoEngine()) return pEngine->GetLastStepCode(*this, pPos, pSize);
+    if (pSize) *pSize = 0;
     return m_nUndoCode;
 }
 
 void CZarnDoc::DropOldestUndoStep()
 {
-    if (IUndoEngine* pEngine = GetUndoEngine())
-        pEngine->DropOldestStep(*this);
+    if (IUndoEngine* pEngine = GetUndoEngine()) pEngine->DropOldestStep(*this);
 }
 
 void CZarnDoc::DropLastUndoStep()
 {
-    if (IUndoEngine* pEngine = GetUndoEngine())
-        pEngine->DropLastStep(*this);
+    if (IUndoEngine* pEngine = GetUndoEngine()) pEngine->DropLastStep(*this);
 }

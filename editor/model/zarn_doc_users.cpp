@@ -29,52 +29,69 @@ template <class Fn> bool AnyOfKind(CObjList* pList, int kind, Fn fn)
     return false;
 }
 
-CFigure* AsFig(CDiagramObject* p) { return static_cast<CFigure*>(p); }
-CConnector* AsCon(CDiagramObject* p) { return static_cast<CConnector*>(p); }
+CFigure* AsFig(CDiagramObject* p)
+{
+    return static_cast<CFigure*>(p);
+}
+CConnector* AsCon(CDiagramObject* p)
+{
+    return static_cast<CConnector*>(p);
+}
 } // namespace
 
 bool CZarnDoc::IsFigSymbolUsed(int index)
 {
-    return AnyOfKind(m_pObjList, OBJKIND_FIGURE, [&](CDiagramObject* p) {
-        const CFigure* f = AsFig(p);
-        return !f->HasPicture() && f->m_attribs.m_nSymbol == index;
-    });
+    return AnyOfKind(m_pObjList, OBJKIND_FIGURE,
+                     [&](CDiagramObject* p)
+                     {
+                         const CFigure* f = AsFig(p);
+                         return !f->HasPicture() && f->m_attribs.m_nSymbol == index;
+                     });
 }
 
 void CZarnDoc::ShiftFigSymbolIndexes(int deleted)
 {
-    ForEachOfKind(m_pObjList, OBJKIND_FIGURE, [&](CDiagramObject* p) {
-        CFigure* f = AsFig(p);
-        if (f->HasPicture()) return;
-        if (f->m_attribs.m_nSymbol >= deleted) --f->m_attribs.m_nSymbol;
-        if (f->m_attribs.m_nIcon >= deleted) --f->m_attribs.m_nIcon;
-    });
+    ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
+                  [&](CDiagramObject* p)
+                  {
+                      CFigure* f = AsFig(p);
+                      if (f->HasPicture()) return;
+                      if (f->m_attribs.m_nSymbol >= deleted) --f->m_attribs.m_nSymbol;
+                      if (f->m_attribs.m_nIcon >= deleted) --f->m_attribs.m_nIcon;
+                  });
 }
 
 void CZarnDoc::ReplaceFigSymbolIndex(int oldIndex, int newIndex)
 {
-    ForEachOfKind(m_pObjList, OBJKIND_FIGURE, [&](CDiagramObject* p) {
-        CFigure* f = AsFig(p);
-        if (!f->HasPicture() && f->m_attribs.m_nSymbol == oldIndex) f->m_attribs.m_nSymbol = newIndex;
-    });
+    ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
+                  [&](CDiagramObject* p)
+                  {
+                      CFigure* f = AsFig(p);
+                      if (!f->HasPicture() && f->m_attribs.m_nSymbol == oldIndex)
+                          f->m_attribs.m_nSymbol = newIndex;
+                  });
     if (m_pFigStyles) m_pFigStyles->ReplaceSymbolIndex(oldIndex, newIndex);
 }
 
 bool CZarnDoc::IsEndSymbolUsed(int index)
 {
-    return AnyOfKind(m_pObjList, OBJKIND_CONNECTOR, [&](CDiagramObject* p) {
-        const CConnector* c = AsCon(p);
-        return c->m_attribs.m_nEnd1 == index || c->m_attribs.m_nEnd2 == index;
-    });
+    return AnyOfKind(m_pObjList, OBJKIND_CONNECTOR,
+                     [&](CDiagramObject* p)
+                     {
+                         const CConnector* c = AsCon(p);
+                         return c->m_attribs.m_nEnd1 == index || c->m_attribs.m_nEnd2 == index;
+                     });
 }
 
 void CZarnDoc::ShiftEndSymbolIndexes(int deleted)
 {
-    ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR, [&](CDiagramObject* p) {
-        CConnector* c = AsCon(p);
-        if (c->m_attribs.m_nEnd1 >= deleted) --c->m_attribs.m_nEnd1;
-        if (c->m_attribs.m_nEnd2 >= deleted) --c->m_attribs.m_nEnd2;
-    });
+    ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR,
+                  [&](CDiagramObject* p)
+                  {
+                      CConnector* c = AsCon(p);
+                      if (c->m_attribs.m_nEnd1 >= deleted) --c->m_attribs.m_nEnd1;
+                      if (c->m_attribs.m_nEnd2 >= deleted) --c->m_attribs.m_nEnd2;
+                  });
 }
 
 bool CZarnDoc::IsFigStyleUsed(int index)
@@ -94,37 +111,43 @@ void CZarnDoc::OnFigStyleDeleted(int index, bool bBefore)
     if (bBefore)
     {
         // The figures keep what they inherited from the style that goes.
-        ForEachOfKind(m_pObjList, OBJKIND_FIGURE, [&](CDiagramObject* p) {
-            CFigure* f = AsFig(p);
-            if (f->m_nStyle != index) return;
-            f->m_attribs.m_bBindToStyle = 0;
-            f->m_conPts.MakeOwnCopy();
-        });
+        ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
+                      [&](CDiagramObject* p)
+                      {
+                          CFigure* f = AsFig(p);
+                          if (f->m_nStyle != index) return;
+                          f->m_attribs.m_bBindToStyle = 0;
+                          f->m_conPts.MakeOwnCopy();
+                      });
         return;
     }
-    ForEachOfKind(m_pObjList, OBJKIND_FIGURE, [&](CDiagramObject* p) {
-        CFigure* f = AsFig(p);
-        if (f->m_nStyle == index)
-            f->m_nStyle = -1;
-        else if (f->m_nStyle > index)
-            --f->m_nStyle;
-        f->LinkStyleConPts();
-    });
+    ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
+                  [&](CDiagramObject* p)
+                  {
+                      CFigure* f = AsFig(p);
+                      if (f->m_nStyle == index)
+                          f->m_nStyle = -1;
+                      else if (f->m_nStyle > index)
+                          --f->m_nStyle;
+                      f->LinkStyleConPts();
+                  });
     UpdateAllViews(nullptr);
 }
 
 void CZarnDoc::OnConStyleDeleted(int index)
 {
-    ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR, [&](CDiagramObject* p) {
-        CConnector* c = AsCon(p);
-        if (c->m_nStyle == index)
-        {
-            c->m_nStyle = -1;
-            c->m_attribs.m_bBindToStyle = 0;
-        }
-        else if (c->m_nStyle > index)
-            --c->m_nStyle;
-    });
+    ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR,
+                  [&](CDiagramObject* p)
+                  {
+                      CConnector* c = AsCon(p);
+                      if (c->m_nStyle == index)
+                      {
+                          c->m_nStyle = -1;
+                          c->m_attribs.m_bBindToStyle = 0;
+                      }
+                      else if (c->m_nStyle > index)
+                          --c->m_nStyle;
+                  });
     UpdateAllViews(nullptr);
 }
 

@@ -29,10 +29,8 @@ CString& NewDocTemplatePath()
 
 CZarnDoc* GetActiveDoc()
 {
-    if (g_services.pfnActiveDoc)
-        return g_services.pfnActiveDoc();
+    if (g_services.pfnActiveDoc) return g_services.pfnActiveDoc();
     wxDocManager* pManager = wxDocManager::GetDocumentManager();
-    if (!pManager)
-        return nullptr;
+    if (!pManager) return nullptr;
     return dynamic_cast<CZarnDoc*>(pManager->GetCurrentDocument());
 }

@@ -158,9 +158,18 @@ private:
 };
 
 // The installed services of the record (NULL when none).
-inline IZarnShell* GetZarnShell() { return ZarnServices().pShell; }
-inline IZarnDocFiles* GetZarnDocFiles() { return ZarnServices().pFiles; }
-inline IZarnDialogs* GetZarnDialogs() { return ZarnServices().pDialogs; }
+inline IZarnShell* GetZarnShell()
+{
+    return ZarnServices().pShell;
+}
+inline IZarnDocFiles* GetZarnDocFiles()
+{
+    return ZarnServices().pFiles;
+}
+inline IZarnDialogs* GetZarnDialogs()
+{
+    return ZarnServices().pDialogs;
+}
 
 // The template path File New sets before it creates a document; empty for
 // a new diagram without a template.

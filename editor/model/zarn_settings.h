@@ -19,24 +19,25 @@ struct CZarnSettings
     int First = 1;
 
     // Palette (document default)
-    COLORREF Color[16] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(130, 130, 130), RGB(0, 0, 0),
-                          RGB(0, 255, 255),   RGB(0, 0, 255),     RGB(0, 0, 160),     RGB(128, 0, 128),
-                          RGB(255, 128, 0),   RGB(255, 0, 0),     RGB(128, 0, 64),    RGB(128, 64, 0),
-                          RGB(0, 255, 0),     RGB(0, 128, 0),     RGB(128, 128, 255), RGB(255, 255, 0)};
+    COLORREF Color[16] = {
+        RGB(255, 255, 255), RGB(192, 192, 192), RGB(130, 130, 130), RGB(0, 0, 0),
+        RGB(0, 255, 255),   RGB(0, 0, 255),     RGB(0, 0, 160),     RGB(128, 0, 128),
+        RGB(255, 128, 0),   RGB(255, 0, 0),     RGB(128, 0, 64),    RGB(128, 64, 0),
+        RGB(0, 255, 0),     RGB(0, 128, 0),     RGB(128, 128, 255), RGB(255, 255, 0)};
 
     // Options
     int SelectMode = 0;
     int Metric = 0;
-    int GridX = 32, GridY = 32;             // document default
-    int SnapX = 32, SnapY = 32;             // document default
-    int RoundedRadius = 16;                 // document default ("CornerRadius")
-    int EnableConPts = 1;                   // document default
-    int AttachMode = 1;                     // document default
-    int ConnectorJogs = 1;                  // document default
-    int ConnectorJogRadius = 18;            // document default
-    int JunctionDots = 0;                   // document default
+    int GridX = 32, GridY = 32;  // document default
+    int SnapX = 32, SnapY = 32;  // document default
+    int RoundedRadius = 16;      // document default ("CornerRadius")
+    int EnableConPts = 1;        // document default
+    int AttachMode = 1;          // document default
+    int ConnectorJogs = 1;       // document default
+    int ConnectorJogRadius = 18; // document default
+    int JunctionDots = 0;        // document default
     int EnableOldBranchLabels = 0;
-    int OversizeTextRect = 1;               // document default
+    int OversizeTextRect = 1; // document default
     int ShowRulers = 1;
     int ShowConnectionPoints = 1;
     int ShowStatusBar = 1;
@@ -46,10 +47,10 @@ struct CZarnSettings
     int ShowPage = 1;
     int CollapsedStyleBar = 0;
     int AutoOpen = 1;
-    int ShowGrid = 1;                       // document default
+    int ShowGrid = 1; // document default
     int ShowGridAsDots = 1;
-    int AlignToGrid = 1;                    // document default
-    int AlignToGridConPts = 0;              // document default
+    int AlignToGrid = 1;       // document default
+    int AlignToGridConPts = 0; // document default
     int RemindStyles = 1;
     int WarnNoUndoScale = 1;
     int WarnOutsideMargins = 1;
@@ -78,10 +79,10 @@ struct CZarnSettings
     int SnapToFlows = 1;
     int SnapToFigLblPrimarySlotOnly = 1;
     int SnapToFigLblSlots = 0;
-    int FigLblPrimarySector = 8;            // document default
+    int FigLblPrimarySector = 8; // document default
     int PreviewSave = 1;
     int ClipEachObject = 0;
-    int ConPointMarks = 0;                  // document default
+    int ConPointMarks = 0; // document default
     int ScaleImport = 100;
     int HandleSize = 7;
     CString HtmlExtension;
@@ -103,18 +104,18 @@ struct CZarnSettings
     int LimitedWorkspace = 1;
     int AutoDeleteOrphanCons = 1;
     int UndoableNavigation = 1;
-    COLORREF ShadowColor = RGB(0, 0, 0);    // document default
-    int ShadowX = 8, ShadowY = 8;           // document default
-    int ShadowBlurRadius = 4;               // document default
-    int ShadowOpacity = 153;                // document default
+    COLORREF ShadowColor = RGB(0, 0, 0); // document default
+    int ShadowX = 8, ShadowY = 8;        // document default
+    int ShadowBlurRadius = 4;            // document default
+    int ShadowOpacity = 153;             // document default
     int SelectAfterFigureCreate = 0;
     int SelectAfterConnectorCreate = 0;
     int DoubleClickEditsText = 0;
     int AutoSave = 0;
     int AutoBackup = 0;
     int AutoSaveMinutes = 10;
-    int LastEndLen = 36;                    // document default
-    CString LastEnd = "block";              // document default
+    int LastEndLen = 36;       // document default
+    CString LastEnd = "block"; // document default
     int NonRectBounds = 1;
     int ImportTranspEdges = 1;
     int ImportCleanBackground = 1;

@@ -22,14 +22,29 @@ struct WordEntry
 };
 
 const WordEntry kWords[] = {
-    {"line", RTF_LINE},         {"softline", RTF_SOFTLINE},     {"b", RTF_BOLD},
-    {"i", RTF_ITALIC},          {"ul", RTF_UNDERLINE},          {"f", RTF_FONT},
-    {"fs", RTF_FONTSIZE},       {"sect", RTF_SECT},             {"cf", RTF_COLOR},
-    {"red", RTF_RED},           {"green", RTF_GREEN},           {"blue", RTF_BLUE},
-    {"colortbl", RTF_COLORTBL}, {"fonttbl", RTF_FONTTBL},       {"sub", RTF_SUB},
-    {"super", RTF_SUPER},       {"nosupersub", RTF_NOSUPERSUB}, {"ql", RTF_QL},
-    {"qr", RTF_QR},             {"qc", RTF_QC},                 {"vertalt", RTF_VERTALT},
-    {"vertalb", RTF_VERTALB},   {"vertalc", RTF_VERTALC},
+    {"line", RTF_LINE},
+    {"softline", RTF_SOFTLINE},
+    {"b", RTF_BOLD},
+    {"i", RTF_ITALIC},
+    {"ul", RTF_UNDERLINE},
+    {"f", RTF_FONT},
+    {"fs", RTF_FONTSIZE},
+    {"sect", RTF_SECT},
+    {"cf", RTF_COLOR},
+    {"red", RTF_RED},
+    {"green", RTF_GREEN},
+    {"blue", RTF_BLUE},
+    {"colortbl", RTF_COLORTBL},
+    {"fonttbl", RTF_FONTTBL},
+    {"sub", RTF_SUB},
+    {"super", RTF_SUPER},
+    {"nosupersub", RTF_NOSUPERSUB},
+    {"ql", RTF_QL},
+    {"qr", RTF_QR},
+    {"qc", RTF_QC},
+    {"vertalt", RTF_VERTALT},
+    {"vertalb", RTF_VERTALB},
+    {"vertalc", RTF_VERTALC},
 };
 
 int LookupWord(const char* letters, int n)
@@ -53,10 +68,8 @@ int RunValue(const char* run, int n)
     }
     long long v = 0;
     for (; i < n && run[i] >= '0' && run[i] <= '9'; ++i)
-        if (v < 1000000000LL)
-            v = v * 10 + (run[i] - '0');
-    if (v > 1000000000LL)
-        v = 1000000000LL;
+        if (v < 1000000000LL) v = v * 10 + (run[i] - '0');
+    if (v > 1000000000LL) v = 1000000000LL;
     return (int)(negative ? -v : v);
 }
 
@@ -65,8 +78,7 @@ ABC g_charWidths[256];
 
 void rtf_detail::CopyFace(char* dst, const char* src)
 {
-    if (!src)
-        src = "";
+    if (!src) src = "";
     const size_t n = strnlen(src, kRtfFaceSize - 1);
     std::memmove(dst, src, n);
     dst[n] = 0;
@@ -77,16 +89,13 @@ int ReadRtfToken(const char* text, char& ch, int& param, int& len)
     ch = 0;
     param = 0;
     len = 0;
-    if (!text || !*text)
-        return RTF_END;
+    if (!text || !*text) return RTF_END;
     const char c = text[0];
     if (c != '\\')
     {
         len = 1;
-        if (c == '{')
-            return RTF_GROUP_OPEN;
-        if (c == '}')
-            return RTF_GROUP_CLOSE;
+        if (c == '{') return RTF_GROUP_OPEN;
+        if (c == '}') return RTF_GROUP_CLOSE;
         ch = c;
         return RTF_CHAR;
     }
@@ -105,19 +114,16 @@ int ReadRtfToken(const char* text, char& ch, int& param, int& len)
     while ((text[i] >= '0' && text[i] <= '9') || text[i] == '-')
         ++i;
     param = RunValue(text + runStart, i - runStart);
-    if (text[i] == ' ')
-        ++i;
+    if (text[i] == ' ') ++i;
     len = i;
-    if (letters == 0)
-        return RTF_UNKNOWN;
+    if (letters == 0) return RTF_UNKNOWN;
     return LookupWord(text + 1, letters);
 }
 
 int ReadRtfTokenAt(const char* text, int offset, char& ch)
 {
     ch = 0;
-    if (!text || offset < 0 || offset >= (int)std::strlen(text))
-        return RTF_END;
+    if (!text || offset < 0 || offset >= (int)std::strlen(text)) return RTF_END;
     int param = 0, len = 0;
     return ReadRtfToken(text + offset, ch, param, len);
 }
@@ -125,8 +131,7 @@ int ReadRtfTokenAt(const char* text, int offset, char& ch)
 int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len)
 {
     const int kind = ReadRtfToken(pos, ch, param, len);
-    if (kind != RTF_END)
-        pos += len;
+    if (kind != RTF_END) pos += len;
     return kind;
 }
 
@@ -170,42 +175,30 @@ void CTextFormat::Reset()
 void CTextFormat::SetFields(int bold, int italic, int underline, int subscript, int superscript,
                             COLORREF color, int size, const char* face, int alignment)
 {
-    if (bold != -1)
-        m_lf.lfWeight = bold ? FW_BOLD : 0;
-    if (italic != -1)
-        m_lf.lfItalic = italic ? 1 : 0;
-    if (underline != -1)
-        m_lf.lfUnderline = underline ? 1 : 0;
-    if (subscript != -1)
-        m_bSubscript = subscript ? 1 : 0;
-    if (superscript != -1)
-        m_bSuperscript = superscript ? 1 : 0;
-    if (color != kRtfNoColor)
-        m_crColor = color;
-    if (size != 0)
-        m_lf.lfHeight = -size;
-    if (face)
-        CopyFace(m_lf.lfFaceName, face);
-    if (alignment != 0)
-        m_wAlign = (WORD)alignment;
+    if (bold != -1) m_lf.lfWeight = bold ? FW_BOLD : 0;
+    if (italic != -1) m_lf.lfItalic = italic ? 1 : 0;
+    if (underline != -1) m_lf.lfUnderline = underline ? 1 : 0;
+    if (subscript != -1) m_bSubscript = subscript ? 1 : 0;
+    if (superscript != -1) m_bSuperscript = superscript ? 1 : 0;
+    if (color != kRtfNoColor) m_crColor = color;
+    if (size != 0) m_lf.lfHeight = -size;
+    if (face) CopyFace(m_lf.lfFaceName, face);
+    if (alignment != 0) m_wAlign = (WORD)alignment;
 }
 
 void CTextFormat::InitFromText(const char* text)
 {
-    if (!text || !*text)
-        return;
+    if (!text || !*text) return;
     GetTextAlignment(text, m_wAlign);
     GetTextFinalFormat(text, *this);
     COLORREF c = 0;
-    if (GetTextTableColor(text, c))
-        m_crColor = c;
+    if (GetTextTableColor(text, c)) m_crColor = c;
 }
 
 int ReadTextAlignment(const char* text, WORD& align)
 {
     align = 0;
-    if (!text)
-        return 0;
+    if (!text) return 0;
     bool horz = false, vert = false;
     const char* p = text;
     char ch;
@@ -215,13 +208,26 @@ int ReadTextAlignment(const char* text, WORD& align)
         WORD h = 0, v = 0;
         switch (kind)
         {
-        case RTF_QL: h = 4; break;
-        case RTF_QR: h = 1; break;
-        case RTF_QC: h = 2; break;
-        case RTF_VERTALT: v = 0x40; break;
-        case RTF_VERTALB: v = 0x10; break;
-        case RTF_VERTALC: v = 0x20; break;
-        default: break;
+        case RTF_QL:
+            h = 4;
+            break;
+        case RTF_QR:
+            h = 1;
+            break;
+        case RTF_QC:
+            h = 2;
+            break;
+        case RTF_VERTALT:
+            v = 0x40;
+            break;
+        case RTF_VERTALB:
+            v = 0x10;
+            break;
+        case RTF_VERTALC:
+            v = 0x20;
+            break;
+        default:
+            break;
         }
         if (h && !horz)
         {
@@ -240,8 +246,7 @@ int ReadTextAlignment(const char* text, WORD& align)
 int GetTextAlignment(const char* text, WORD& align)
 {
     WORD found = 0;
-    if (!ReadTextAlignment(text, found))
-        return 0;
+    if (!ReadTextAlignment(text, found)) return 0;
     if (found & kRtfAlignHorzMask)
         align = (WORD)((align & ~kRtfAlignHorzMask) | (found & kRtfAlignHorzMask));
     if (found & kRtfAlignVertMask)
@@ -251,8 +256,7 @@ int GetTextAlignment(const char* text, WORD& align)
 
 void GetTextFinalFormat(const char* text, CTextFormat& fmt)
 {
-    if (!text)
-        return;
+    if (!text) return;
     CTextFormat start = fmt;
     CRtfState state;
     state.Start(&start);
@@ -264,15 +268,13 @@ void GetTextFinalFormat(const char* text, CTextFormat& fmt)
         state.ProcessToken(kind, ch, param, pending);
     state.ApplyToLogFont(&fmt.m_lf);
     char name[kRtfFaceSize];
-    if (GetFirstFontName(text, name) && name[0])
-        CopyFace(fmt.m_lf.lfFaceName, name);
+    if (GetFirstFontName(text, name) && name[0]) CopyFace(fmt.m_lf.lfFaceName, name);
 }
 
 int GetFirstFontName(const char* text, char name[kRtfFaceSize])
 {
     name[0] = 0;
-    if (!text)
-        return 0;
+    if (!text) return 0;
     bool seen = false;
     int n = 0;
     const char* p = text;
@@ -287,22 +289,18 @@ int GetFirstFontName(const char* text, char name[kRtfFaceSize])
             name[0] = 0;
             continue;
         }
-        if (!seen || kind != RTF_CHAR)
-            continue;
-        if (ch == ';')
-            return 1;
+        if (!seen || kind != RTF_CHAR) continue;
+        if (ch == ';') return 1;
         name[n++] = ch;
         name[n] = 0;
-        if (n == kRtfFaceSize - 1)
-            return 1;
+        if (n == kRtfFaceSize - 1) return 1;
     }
     return 0;
 }
 
 int GetTextTableColor(const char* text, COLORREF& color)
 {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     int found = 0, r = 0, g = 0;
     const char* p = text;
     char ch;
@@ -333,14 +331,11 @@ ABC* GetCharWidthTable()
 
 int LoadCharWidths(CDC* dc, UINT first, UINT last, ABC* table)
 {
-    if (!dc || !table || last < first)
-        return 0;
-    if (dc->GetCharABCWidths(first, last, table))
-        return 1;
+    if (!dc || !table || last < first) return 0;
+    if (dc->GetCharABCWidths(first, last, table)) return 1;
     const UINT n = last - first + 1;
     std::unique_ptr<int[]> widths(new int[n]);
-    if (!dc->GetCharWidth(first, last, widths.get()))
-        return 0;
+    if (!dc->GetCharWidth(first, last, widths.get())) return 0;
     for (UINT i = 0; i < n; ++i)
         table[i] = {0, (UINT)std::max(0, widths[i]), 0};
     return 1;

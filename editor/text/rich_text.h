@@ -66,7 +66,7 @@ enum : int
 };
 
 constexpr int kRtfMaxTableEntries = 20;
-constexpr int kRtfFaceSize = 32;   // face buffers, terminator included
+constexpr int kRtfFaceSize = 32; // face buffers, terminator included
 constexpr int kRtfMaxGroupDepth = 5;
 constexpr int kRtfMaxTextLength = 4095;
 constexpr COLORREF kRtfNoColor = (COLORREF)-1;
@@ -254,8 +254,7 @@ struct CRtfToken
 // walk. A null text has no tokens.
 template <typename F> int WalkRtfTokens(const char* text, F&& visit)
 {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     CRtfState state;
     state.Start(nullptr);
     state.m_nOptions |= kRtfOptNoTables;
@@ -265,11 +264,9 @@ template <typename F> int WalkRtfTokens(const char* text, F&& visit)
     for (;;)
     {
         const int kind = ReadRtfToken(text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
-        if (!visit(CRtfToken{offset, len, kind, param, ch, state.m_nDest}))
-            break;
+        if (!visit(CRtfToken{offset, len, kind, param, ch, state.m_nDest})) break;
         offset += len;
     }
     return offset;

@@ -76,8 +76,7 @@ void StripRtfFormatting(const char* text, CString& out, int keepHardBreaks)
     out.Empty();
     for (const Token& t : Tokenize(text))
     {
-        if (t.dest != RTF_DEST_BODY)
-            continue;
+        if (t.dest != RTF_DEST_BODY) continue;
         if (t.kind == RTF_CHAR)
             out += t.ch;
         else if (t.kind == RTF_LINE && keepHardBreaks)
@@ -91,19 +90,16 @@ void ToRtfDocument(CString& text, int withParagraphEnd)
     // A text that begins with a digit, a minus sign or a space would run into
     // the last word; a space ends the word first.
     const char first = text.GetAt(0);
-    if (first && first != '\\' && first != '{' && first != '}')
-        doc += " ";
+    if (first && first != '\\' && first != '{' && first != '}') doc += " ";
     doc += text;
-    if (withParagraphEnd)
-        doc += "\\par ";
+    if (withParagraphEnd) doc += "\\par ";
     doc += "}";
     text = doc;
 }
 
 int HasFormatWords(const char* text)
 {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     const char* p = text;
     char ch;
     int param, len, kind;
@@ -115,8 +111,7 @@ int HasFormatWords(const char* text)
 
 int ScaleTextFontSizes(CString& text, int numerator, int denominator, int maxLength)
 {
-    if (numerator == 0 || denominator == 0 || numerator == denominator)
-        return 0;
+    if (numerator == 0 || denominator == 0 || numerator == denominator) return 0;
     int changed = 0;
     CRtfState state;
     state.Start(nullptr);
@@ -127,16 +122,13 @@ int ScaleTextFontSizes(CString& text, int numerator, int denominator, int maxLen
     for (;;)
     {
         const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
         if (kind == RTF_FONTSIZE && state.m_nDest == RTF_DEST_BODY)
         {
             int n = MulDiv(param, numerator, denominator);
-            if (n < 2)
-                n = 2;
-            if (n & 1)
-                n -= 1;
+            if (n < 2) n = 2;
+            if (n & 1) n -= 1;
             if (n != param)
             {
                 const int newLen = RenumberFormatWord(text, offset, n, maxLength);
@@ -155,13 +147,11 @@ int ScaleTextFontSizes(CString& text, int numerator, int denominator, int maxLen
 int GetSmallestTextSize(const char* text, const CTextFormat* base)
 {
     int result = base ? std::abs((int)base->m_lf.lfHeight) : 0;
-    if (result < 1)
-        result = 1;
+    if (result < 1) result = 1;
     int proposal = 0;
     for (const Token& t : Tokenize(text))
     {
-        if (t.dest != RTF_DEST_BODY)
-            continue;
+        if (t.dest != RTF_DEST_BODY) continue;
         if (t.kind == RTF_FONTSIZE)
         {
             const int p = std::max(1, t.param / 2);
@@ -183,14 +173,11 @@ int ExtractFormattedRange(const char* text, CString& out, const CTextFormat* bas
                           int end)
 {
     out.Empty();
-    if (!text || !base)
-        return 0;
+    if (!text || !base) return 0;
     const int count = CountTextChars(text);
-    if (start < 0 || start > count || (end >= 0 && (end < start || end > count)))
-        return 0;
+    if (start < 0 || start > count || (end >= 0 && (end < start || end > count))) return 0;
     CRtfState state;
-    if (!ScanFormatRange(text, 0, start, base, &state, 1))
-        return 0;
+    if (!ScanFormatRange(text, 0, start, base, &state, 1)) return 0;
     CString source(text);
     CString words;
     state.WriteFormatChanges(words, source, base, 1);
@@ -201,8 +188,7 @@ int ExtractFormattedRange(const char* text, CString& out, const CTextFormat* bas
     const int tablesEnd = std::min(colorStart, fontStart) + colorLen + fontLen;
     const int from = CharIndexToOffset(source, start, 0);
     int to = end >= 0 ? CharIndexToOffset(source, end, 1) : source.GetLength();
-    if (from < 0 || to < 0 || tablesEnd > source.GetLength())
-        return 0;
+    if (from < 0 || to < 0 || tablesEnd > source.GetLength()) return 0;
     to = std::max(to, from);
     out = source.Left(tablesEnd);
     out += words;
@@ -214,27 +200,24 @@ int ExtractFormattedRange(const char* text, CString& out, const CTextFormat* bas
 int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragment, int pos,
                        int maxLength)
 {
-    if (!fragment || !*fragment)
-        return 1;
-    if (!base || pos < 0 || pos > CountTextChars(text))
-        return 0;
+    if (!fragment || !*fragment) return 1;
+    if (!base || pos < 0 || pos > CountTextChars(text)) return 0;
     const CString saved = text;
-    auto fail = [&]() {
+    auto fail = [&]()
+    {
         text = saved;
         return 0;
     };
 
     CRtfState at;
-    if (!GetFormatAtCharPos(text, pos, base, &at, 0))
-        return 0;
+    if (!GetFormatAtCharPos(text, pos, base, &at, 0)) return 0;
 
     // The character format words between the previous character and the
     // position go; the format at the position is written again after the
     // fragment. Alignment words, section breaks and the like stay.
     const int before = CharIndexToOffset(text, pos, 1);
     const int atOffset = CharIndexToOffset(text, pos, 0);
-    if (before < 0 || atOffset < 0)
-        return fail();
+    if (before < 0 || atOffset < 0) return fail();
     int keptLength = 0;
     if (atOffset > before)
     {
@@ -243,28 +226,24 @@ int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragm
         const CString between = text.Mid(before, atOffset - before);
         for (const Token& t : Tokenize(between))
         {
-            if (IsFormatWordKind(t.kind) && !IsAlignKind(t.kind))
-                continue;
+            if (IsFormatWordKind(t.kind) && !IsAlignKind(t.kind)) continue;
             kept += between.Mid(t.offset, t.len);
-            endsInBareWord = IsControlWord(between, t.offset, t.kind) &&
-                             between[t.offset + t.len - 1] != ' ';
+            endsInBareWord =
+                IsControlWord(between, t.offset, t.kind) && between[t.offset + t.len - 1] != ' ';
         }
-        if (endsInBareWord)
-            kept += ' ';
+        if (endsInBareWord) kept += ' ';
         text.Delete(before, atOffset - before);
         text.Insert(before, kept);
         keptLength = kept.GetLength();
     }
 
     const int groups = GetLeadingGroupsLength(fragment);
-    if (groups < 0)
-        return fail();
+    if (groups < 0) return fail();
     CRtfState tables, fragTables;
     ReadRtfTables(text, tables);
     ReadRtfTables(fragment, fragTables);
     int colorMap[kRtfMaxTableEntries], fontMap[kRtfMaxTableEntries];
-    if (!tables.MergeTablesFrom(fragTables, colorMap, fontMap, base))
-        return fail();
+    if (!tables.MergeTablesFrom(fragTables, colorMap, fontMap, base)) return fail();
     WriteColorTable(text, tables.m_nColorCount, tables.m_aColors);
     WriteFontTable(text, tables.m_nFontCount, tables.m_aFontNames);
 
@@ -276,8 +255,7 @@ int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragm
         for (;;)
         {
             const int kind = ReadRtfToken((const char*)body + offset, ch, param, len);
-            if (kind == RTF_END)
-                break;
+            if (kind == RTF_END) break;
             if ((kind == RTF_COLOR || kind == RTF_FONT) && param >= 0 &&
                 param < kRtfMaxTableEntries)
             {
@@ -285,8 +263,7 @@ int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragm
                 if (mapped != param)
                 {
                     const int n = RenumberFormatWord(body, offset, mapped, 0);
-                    if (n > 0)
-                        len = n;
+                    if (n > 0) len = n;
                 }
             }
             offset += len;
@@ -299,10 +276,8 @@ int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragm
     body += words;
 
     int insertAt = CharIndexToOffset(text, pos, 1);
-    if (insertAt >= 0)
-        insertAt += keptLength;
-    if (insertAt < 0 || !InsertBounded(text, insertAt, body, maxLength))
-        return fail();
+    if (insertAt >= 0) insertAt += keptLength;
+    if (insertAt < 0 || !InsertBounded(text, insertAt, body, maxLength)) return fail();
     NormalizeTextTables(text, base, maxLength, 0);
     return 1;
 }

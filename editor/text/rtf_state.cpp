@@ -134,39 +134,27 @@ bool CRtfState::IsSameFormat(const CRtfState& o) const
            std::strcmp(m_szFacePrev, o.m_szFacePrev) == 0;
 }
 
-void CRtfState::SetFormatFields(int bold, int italic, int underline, int subscript,
-                                int superscript, COLORREF color, int size, const char* face,
-                                int alignment)
+void CRtfState::SetFormatFields(int bold, int italic, int underline, int subscript, int superscript,
+                                COLORREF color, int size, const char* face, int alignment)
 {
-    if (bold != -1)
-        m_nBoldPrev = bold ? 1 : 0;
-    if (italic != -1)
-        m_nItalicPrev = italic ? 1 : 0;
-    if (underline != -1)
-        m_nUnderlinePrev = underline ? 1 : 0;
+    if (bold != -1) m_nBoldPrev = bold ? 1 : 0;
+    if (italic != -1) m_nItalicPrev = italic ? 1 : 0;
+    if (underline != -1) m_nUnderlinePrev = underline ? 1 : 0;
     // The scripts go to the realised values and, so that a state used as a
     // format request carries them, to the committed values too.
-    if (subscript != -1)
-        m_nSubRealized = m_nSubPrev = subscript ? 1 : 0;
-    if (superscript != -1)
-        m_nSuperRealized = m_nSuperPrev = superscript ? 1 : 0;
-    if (color != kRtfNoColor)
-        m_crColorPrev = color;
-    if (size != 0)
-        m_nSizePrev = size;
-    if (face)
-        CopyFace(m_szFacePrev, face);
-    if (alignment != 0)
-        m_wAlignPrev = (WORD)alignment;
+    if (subscript != -1) m_nSubRealized = m_nSubPrev = subscript ? 1 : 0;
+    if (superscript != -1) m_nSuperRealized = m_nSuperPrev = superscript ? 1 : 0;
+    if (color != kRtfNoColor) m_crColorPrev = color;
+    if (size != 0) m_nSizePrev = size;
+    if (face) CopyFace(m_szFacePrev, face);
+    if (alignment != 0) m_wAlignPrev = (WORD)alignment;
 }
 
 int CRtfState::AddColor(COLORREF color)
 {
     for (int i = 0; i < m_nColorCount; ++i)
-        if (m_aColors[i] == color)
-            return i;
-    if (m_nColorCount >= kRtfMaxTableEntries)
-        return -1;
+        if (m_aColors[i] == color) return i;
+    if (m_nColorCount >= kRtfMaxTableEntries) return -1;
     m_aColors[m_nColorCount] = color;
     return m_nColorCount++;
 }
@@ -176,18 +164,15 @@ int CRtfState::AddFontName(const char* name)
     char face[kRtfFaceSize];
     CopyFace(face, name);
     for (int i = 0; i < m_nFontCount; ++i)
-        if (std::strcmp(m_aFontNames[i], face) == 0)
-            return i;
-    if (m_nFontCount >= kRtfMaxTableEntries)
-        return -1;
+        if (std::strcmp(m_aFontNames[i], face) == 0) return i;
+    if (m_nFontCount >= kRtfMaxTableEntries) return -1;
     std::memcpy(m_aFontNames[m_nFontCount], face, kRtfFaceSize);
     return m_nFontCount++;
 }
 
 void CRtfState::RemoveColorAt(int index)
 {
-    if (index < 0 || index >= m_nColorCount)
-        return;
+    if (index < 0 || index >= m_nColorCount) return;
     for (int i = index; i + 1 < m_nColorCount; ++i)
         m_aColors[i] = m_aColors[i + 1];
     --m_nColorCount;
@@ -195,8 +180,7 @@ void CRtfState::RemoveColorAt(int index)
 
 void CRtfState::RemoveFontAt(int index)
 {
-    if (index < 0 || index >= m_nFontCount)
-        return;
+    if (index < 0 || index >= m_nFontCount) return;
     for (int i = index; i + 1 < m_nFontCount; ++i)
         std::memcpy(m_aFontNames[i], m_aFontNames[i + 1], kRtfFaceSize);
     --m_nFontCount;
@@ -205,18 +189,20 @@ void CRtfState::RemoveFontAt(int index)
 void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* redundant)
 {
     pending = 0;
-    if (redundant)
-        *redundant = 0;
+    if (redundant) *redundant = 0;
 
     // Destinations.
     switch (kind)
     {
     case RTF_FONT:
-        if (m_nDest == RTF_DEST_GROUP)
-            m_nDest = RTF_DEST_FONTENTRY;
+        if (m_nDest == RTF_DEST_GROUP) m_nDest = RTF_DEST_FONTENTRY;
         break;
-    case RTF_COLORTBL: m_nDest = RTF_DEST_COLORTBL; break;
-    case RTF_FONTTBL: m_nDest = RTF_DEST_FONTTBL; break;
+    case RTF_COLORTBL:
+        m_nDest = RTF_DEST_COLORTBL;
+        break;
+    case RTF_FONTTBL:
+        m_nDest = RTF_DEST_FONTTBL;
+        break;
     case RTF_GROUP_OPEN:
         if (m_nDepth < kRtfMaxGroupDepth)
         {
@@ -225,10 +211,10 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
         }
         break;
     case RTF_GROUP_CLOSE:
-        if (m_nDepth > 0)
-            m_nDest = m_aDestStack[--m_nDepth];
+        if (m_nDepth > 0) m_nDest = m_aDestStack[--m_nDepth];
         break;
-    default: break;
+    default:
+        break;
     }
 
     if (m_nDest == RTF_DEST_COLORTBL)
@@ -270,11 +256,11 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
         }
         return;
     }
-    if (m_nDest != RTF_DEST_BODY)
-        return;
+    if (m_nDest != RTF_DEST_BODY) return;
 
     int red = 0;
-    auto setFlag = [&red](int& cur, int& changed, int value) {
+    auto setFlag = [&red](int& cur, int& changed, int value)
+    {
         if (cur == value)
             red = 1;
         else
@@ -285,13 +271,18 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
     };
     switch (kind)
     {
-    case RTF_BOLD: setFlag(m_nBoldCur, m_bBoldChanged, param ? 1 : 0); break;
-    case RTF_ITALIC: setFlag(m_nItalicCur, m_bItalicChanged, param ? 1 : 0); break;
-    case RTF_UNDERLINE: setFlag(m_nUnderlineCur, m_bUnderlineChanged, param ? 1 : 0); break;
+    case RTF_BOLD:
+        setFlag(m_nBoldCur, m_bBoldChanged, param ? 1 : 0);
+        break;
+    case RTF_ITALIC:
+        setFlag(m_nItalicCur, m_bItalicChanged, param ? 1 : 0);
+        break;
+    case RTF_UNDERLINE:
+        setFlag(m_nUnderlineCur, m_bUnderlineChanged, param ? 1 : 0);
+        break;
     case RTF_FONT:
     {
-        if (m_nFontCount == 0)
-            break;
+        if (m_nFontCount == 0) break;
         const int idx = (param < 0 || param >= m_nFontCount) ? 0 : param;
         CopyFace(m_lfBase.lfFaceName, m_aFontNames[idx]);
         if (std::strcmp(m_szFaceCur, m_aFontNames[idx]) == 0)
@@ -303,11 +294,12 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
         }
         break;
     }
-    case RTF_FONTSIZE: setFlag(m_nSizeCur, m_bSizeChanged, param / 2); break;
+    case RTF_FONTSIZE:
+        setFlag(m_nSizeCur, m_bSizeChanged, param / 2);
+        break;
     case RTF_COLOR:
     {
-        if (m_bColorLock || m_nColorCount == 0)
-            break;
+        if (m_bColorLock || m_nColorCount == 0) break;
         const int idx = (param < 0 || param >= m_nColorCount) ? 0 : param;
         if (m_crColorCur == m_aColors[idx])
             red = 1;
@@ -350,12 +342,24 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
         WORD a = m_wAlignCur;
         switch (kind)
         {
-        case RTF_QL: a = (WORD)((a & ~kRtfAlignHorzMask) | 4); break;
-        case RTF_QR: a = (WORD)((a & ~kRtfAlignHorzMask) | 1); break;
-        case RTF_QC: a = (WORD)((a & ~kRtfAlignHorzMask) | 2); break;
-        case RTF_VERTALT: a = (WORD)((a & ~kRtfAlignVertMask) | 0x40); break;
-        case RTF_VERTALB: a = (WORD)((a & ~kRtfAlignVertMask) | 0x10); break;
-        default: a = (WORD)((a & ~kRtfAlignVertMask) | 0x20); break;
+        case RTF_QL:
+            a = (WORD)((a & ~kRtfAlignHorzMask) | 4);
+            break;
+        case RTF_QR:
+            a = (WORD)((a & ~kRtfAlignHorzMask) | 1);
+            break;
+        case RTF_QC:
+            a = (WORD)((a & ~kRtfAlignHorzMask) | 2);
+            break;
+        case RTF_VERTALT:
+            a = (WORD)((a & ~kRtfAlignVertMask) | 0x40);
+            break;
+        case RTF_VERTALB:
+            a = (WORD)((a & ~kRtfAlignVertMask) | 0x10);
+            break;
+        default:
+            a = (WORD)((a & ~kRtfAlignVertMask) | 0x20);
+            break;
         }
         if (a == m_wAlignCur)
             red = 1;
@@ -366,19 +370,19 @@ void CRtfState::ProcessToken(int kind, char ch, int param, int& pending, int* re
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     pending = HasPendingChanges() ? 1 : 0;
-    if (redundant)
-        *redundant = red;
+    if (redundant) *redundant = red;
 }
 
 int CRtfState::ApplyToLogFont(LOGFONT* lf)
 {
-    if (!lf)
-        return 0;
+    if (!lf) return 0;
     int differed = 0;
-    auto put = [&differed](auto& field, auto value) {
+    auto put = [&differed](auto& field, auto value)
+    {
         if (field != value)
         {
             field = value;
@@ -408,8 +412,7 @@ int CRtfState::ApplyToLogFont(LOGFONT* lf)
     if (m_bSizeChanged || m_bSubChanged || m_bSuperChanged)
     {
         LONG height = -m_nSizeCur;
-        if (m_nSubCur || m_nSuperCur)
-            height = -(m_nSizeCur * 6 / 10);
+        if (m_nSubCur || m_nSuperCur) height = -(m_nSizeCur * 6 / 10);
         put(lf->lfHeight, height);
         put(m_nSubRealized, m_nSubCur);
         put(m_nSuperRealized, m_nSuperCur);
@@ -441,8 +444,7 @@ void CRtfState::AttachDC(CDC* dc, const CTextFormat* format)
 void CRtfState::SelectCurrentFont(int force)
 {
     const int changed = ApplyToLogFont(&m_lfBase);
-    if (!m_pDC || (!changed && !force))
-        return;
+    if (!m_pDC || (!changed && !force)) return;
     m_lfWork = m_lfBase;
     m_lfWork.lfHeight = PointSizeToUnits(m_lfBase.lfHeight);
     if (m_sizeWindowExt.cy != 0 && m_sizeViewportExt.cy != 0)
@@ -458,16 +460,14 @@ void CRtfState::SelectCurrentFont(int force)
         }
         m_pFont = std::move(font);
     }
-    if (m_crRealized != kRtfNoColor)
-        m_pDC->SetTextColor(m_crRealized);
+    if (m_crRealized != kRtfNoColor) m_pDC->SetTextColor(m_crRealized);
     LoadCharWidths(m_pDC, 0, 255, GetCharWidthTable());
     CommitFormat();
 }
 
 void CRtfState::End()
 {
-    if (m_pDC && !m_bSaveFont && m_pOldFont)
-        m_pDC->SelectObject(m_pOldFont);
+    if (m_pDC && !m_bSaveFont && m_pOldFont) m_pDC->SelectObject(m_pOldFont);
     m_pOldFont = nullptr;
     m_bSaveFont = 1;
     m_pFont.reset();
@@ -479,12 +479,9 @@ void CRtfState::End()
 
 int ScanRtfFormat(const char* text, int start, int end, const CTextFormat* base, CRtfState* state)
 {
-    if (!text || !state || !base)
-        return 0;
-    if (start > end)
-        start = end;
-    if (start < 0 || end < 0 || end > (int)std::strlen(text))
-        return 0;
+    if (!text || !state || !base) return 0;
+    if (start > end) start = end;
+    if (start < 0 || end < 0 || end > (int)std::strlen(text)) return 0;
     state->Start(base);
     bool committed = start == 0;
     int offset = 0;
@@ -497,16 +494,13 @@ int ScanRtfFormat(const char* text, int start, int end, const CTextFormat* base,
             state->CommitFormat();
             committed = true;
         }
-        if (offset >= end)
-            break;
+        if (offset >= end) break;
         const int kind = ReadRtfToken(text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state->ProcessToken(kind, ch, param, pending);
         offset += len;
     }
-    if (!committed)
-        state->CommitFormat();
+    if (!committed) state->CommitFormat();
     return 1;
 }
 
@@ -515,16 +509,14 @@ int ScanFormatRange(const char* text, int from, int to, const CTextFormat* base,
 {
     const int start = CharIndexToOffset(text, from, inclusive ? 1 : 0);
     const int end = CharIndexToOffset(text, to, inclusive ? 0 : 1);
-    if (start < 0 || end < 0)
-        return 0;
+    if (start < 0 || end < 0) return 0;
     return ScanRtfFormat(text, start, end, base, state);
 }
 
 int GetFormatAtCharPos(const char* text, int pos, const CTextFormat* base, CRtfState* state,
                        int flag)
 {
-    if (!ScanFormatRange(text, 0, pos, base, state, flag == 0 ? 1 : 0))
-        return 0;
+    if (!ScanFormatRange(text, 0, pos, base, state, flag == 0 ? 1 : 0)) return 0;
     state->SwapCurPrevFormat();
     return 1;
 }

@@ -22,19 +22,28 @@ int WordGroup(int kind)
 {
     switch (kind)
     {
-    case RTF_BOLD: return 0;
-    case RTF_ITALIC: return 1;
-    case RTF_UNDERLINE: return 2;
-    case RTF_FONT: return 3;
-    case RTF_FONTSIZE: return 4;
-    case RTF_COLOR: return 5;
+    case RTF_BOLD:
+        return 0;
+    case RTF_ITALIC:
+        return 1;
+    case RTF_UNDERLINE:
+        return 2;
+    case RTF_FONT:
+        return 3;
+    case RTF_FONTSIZE:
+        return 4;
+    case RTF_COLOR:
+        return 5;
     case RTF_QL:
     case RTF_QR:
-    case RTF_QC: return 6;
+    case RTF_QC:
+        return 6;
     case RTF_VERTALT:
     case RTF_VERTALB:
-    case RTF_VERTALC: return 7;
-    default: return -1;
+    case RTF_VERTALC:
+        return 7;
+    default:
+        return -1;
     }
 }
 
@@ -42,8 +51,7 @@ void AppendEscapedFace(CString& out, const char* face)
 {
     for (const char* p = face; *p; ++p)
     {
-        if (*p == '\\' || *p == '{' || *p == '}')
-            out += '\\';
+        if (*p == '\\' || *p == '{' || *p == '}') out += '\\';
         out += *p;
     }
 }
@@ -75,14 +83,13 @@ CString FontTableText(int count, const char (*names)[kRtfFaceSize])
 int ReplaceTableGroup(CString& text, bool font, const CString& table, int count)
 {
     int start = 0, length = 0;
-    const int found = font ? FindFontTableGroup(text, start, length)
-                           : FindColorTableGroup(text, start, length);
+    const int found =
+        font ? FindFontTableGroup(text, start, length) : FindColorTableGroup(text, start, length);
     if (found)
         text.Delete(start, length);
     else
         start = 0;
-    if (count > 0)
-        text.Insert(start, table);
+    if (count > 0) text.Insert(start, table);
     return 1;
 }
 } // namespace
@@ -165,8 +172,7 @@ int WriteFontTable(CString& text, int count, const char (*names)[kRtfFaceSize])
 void ReadRtfTables(const char* text, CRtfState& state)
 {
     state.Start(nullptr);
-    if (!text)
-        return;
+    if (!text) return;
     bool colorSeen = false, fontSeen = false;
     const char* p = text;
     char ch;
@@ -176,8 +182,7 @@ void ReadRtfTables(const char* text, CRtfState& state)
         state.ProcessToken(kind, ch, param, pending);
         colorSeen = colorSeen || kind == RTF_COLORTBL;
         fontSeen = fontSeen || kind == RTF_FONTTBL;
-        if (state.m_nDest == RTF_DEST_BODY &&
-            (kind != RTF_GROUP_CLOSE || (colorSeen && fontSeen)))
+        if (state.m_nDest == RTF_DEST_BODY && (kind != RTF_GROUP_CLOSE || (colorSeen && fontSeen)))
             break;
     }
 }
@@ -187,26 +192,21 @@ int FindOrAddRtfColor(CString& text, COLORREF color, COLORREF defaultColor)
     CRtfState state;
     ReadRtfTables(text, state);
     const int before = state.m_nColorCount;
-    if (state.m_nColorCount == 0 && defaultColor != kRtfNoColor)
-        state.AddColor(defaultColor);
+    if (state.m_nColorCount == 0 && defaultColor != kRtfNoColor) state.AddColor(defaultColor);
     const int idx = state.AddColor(color);
-    if (state.m_nColorCount != before)
-        WriteColorTable(text, state.m_nColorCount, state.m_aColors);
+    if (state.m_nColorCount != before) WriteColorTable(text, state.m_nColorCount, state.m_aColors);
     return idx;
 }
 
 int FindOrAddRtfFont(CString& text, const char* face, const char* defaultFace)
 {
-    if (!face)
-        return -1;
+    if (!face) return -1;
     CRtfState state;
     ReadRtfTables(text, state);
     const int before = state.m_nFontCount;
-    if (state.m_nFontCount == 0 && defaultFace && *defaultFace)
-        state.AddFontName(defaultFace);
+    if (state.m_nFontCount == 0 && defaultFace && *defaultFace) state.AddFontName(defaultFace);
     const int idx = state.AddFontName(face);
-    if (state.m_nFontCount != before)
-        WriteFontTable(text, state.m_nFontCount, state.m_aFontNames);
+    if (state.m_nFontCount != before) WriteFontTable(text, state.m_nFontCount, state.m_aFontNames);
     return idx;
 }
 
@@ -215,10 +215,8 @@ int CRtfState::MergeTablesFrom(const CRtfState& src, int colorMap[kRtfMaxTableEn
 {
     if (base)
     {
-        if (base->m_crColor != kRtfNoColor)
-            AddColor(base->m_crColor);
-        if (base->m_lf.lfFaceName[0])
-            AddFontName(base->m_lf.lfFaceName);
+        if (base->m_crColor != kRtfNoColor) AddColor(base->m_crColor);
+        if (base->m_lf.lfFaceName[0]) AddFontName(base->m_lf.lfFaceName);
     }
     for (int i = 0; i < kRtfMaxTableEntries; ++i)
         colorMap[i] = fontMap[i] = i;
@@ -234,8 +232,7 @@ int CRtfState::MergeTablesFrom(const CRtfState& src, int colorMap[kRtfMaxTableEn
     for (int i = 0; i < src.m_nFontCount; ++i)
     {
         const int idx = AddFontName(src.m_aFontNames[i]);
-        if (idx < 0)
-            return 0;
+        if (idx < 0) return 0;
         fontMap[i] = idx;
     }
     return ok ? 1 : 0;
@@ -264,23 +261,18 @@ int PruneTable(CString& text, int keepFirst, bool font)
         {
             state.ProcessToken(kind, ch, param, pending);
             tableSeen = tableSeen || kind == tableKind;
-            if (state.m_nDest != RTF_DEST_BODY)
-                continue;
-            if (IsVisibleTokenKind(kind) && !tableSeen)
-                return 0;
+            if (state.m_nDest != RTF_DEST_BODY) continue;
+            if (IsVisibleTokenKind(kind) && !tableSeen) return 0;
             const int count = font ? state.m_nFontCount : state.m_nColorCount;
-            if (kind == wordKind && param >= 0 && param < count)
-                used[param] = true;
+            if (kind == wordKind && param >= 0 && param < count) used[param] = true;
         }
     }
-    if (!tableSeen)
-        return 0;
+    if (!tableSeen) return 0;
     const int count = font ? state.m_nFontCount : state.m_nColorCount;
     bool anyUsed = false;
     for (int i = 0; i < count; ++i)
         anyUsed = anyUsed || used[i];
-    if (keepFirst && anyUsed)
-        used[0] = true;
+    if (keepFirst && anyUsed) used[0] = true;
     int newIndex[kRtfMaxTableEntries];
     int next = 0;
     bool removed = false, moved = false;
@@ -294,8 +286,7 @@ int PruneTable(CString& text, int keepFirst, bool font)
             newIndex[i] = -1;
             continue;
         }
-        if (next != i)
-            moved = true;
+        if (next != i) moved = true;
         newIndex[i] = next;
         if (font)
             std::memcpy(names[next], state.m_aFontNames[i], kRtfFaceSize);
@@ -303,8 +294,7 @@ int PruneTable(CString& text, int keepFirst, bool font)
             colors[next] = state.m_aColors[i];
         ++next;
     }
-    if (!removed)
-        return 0;
+    if (!removed) return 0;
     if (font)
         WriteFontTable(text, next, names);
     else
@@ -319,15 +309,13 @@ int PruneTable(CString& text, int keepFirst, bool font)
         for (;;)
         {
             const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-            if (kind == RTF_END)
-                break;
+            if (kind == RTF_END) break;
             reader.ProcessToken(kind, ch, param, pending);
             if (reader.m_nDest == RTF_DEST_BODY && kind == wordKind && param >= 0 &&
                 param < count && newIndex[param] >= 0 && newIndex[param] != param)
             {
                 const int n = RenumberFormatWord(text, offset, newIndex[param], 0);
-                if (n > 0)
-                    len = n;
+                if (n > 0) len = n;
             }
             offset += len;
         }
@@ -370,8 +358,7 @@ int MergeDuplicateEntries(CString& text, bool font)
             colors[next] = state.m_aColors[i];
         ++next;
     }
-    if (!dup)
-        return 0;
+    if (!dup) return 0;
     const int wordKind = font ? RTF_FONT : RTF_COLOR;
     CRtfState reader;
     reader.Start(nullptr);
@@ -382,15 +369,13 @@ int MergeDuplicateEntries(CString& text, bool font)
     for (;;)
     {
         const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         reader.ProcessToken(kind, ch, param, pending);
         if (reader.m_nDest == RTF_DEST_BODY && kind == wordKind && param >= 0 && param < count &&
             map[param] != param)
         {
             const int n = RenumberFormatWord(text, offset, map[param], 0);
-            if (n > 0)
-                len = n;
+            if (n > 0) len = n;
         }
         offset += len;
     }
@@ -414,8 +399,7 @@ void CollapseWordRuns(CString& text, const CTextFormat* base)
     std::vector<int> runWords;
     for (const Token& t : tokens)
     {
-        if (t.dest != RTF_DEST_BODY)
-            continue;
+        if (t.dest != RTF_DEST_BODY) continue;
         if (t.kind == RTF_CHAR || t.kind == RTF_LINE)
         {
             std::fill(std::begin(lastInGroup), std::end(lastInGroup), -1);
@@ -427,14 +411,12 @@ void CollapseWordRuns(CString& text, const CTextFormat* base)
             doomed.push_back(t.offset);
             continue;
         }
-        if (!IsFormatWordKind(t.kind))
-            continue;
+        if (!IsFormatWordKind(t.kind)) continue;
         runWords.push_back(t.offset);
         const int g = WordGroup(t.kind);
         if (g >= 0)
         {
-            if (lastInGroup[g] >= 0)
-                doomed.push_back(lastInGroup[g]);
+            if (lastInGroup[g] >= 0) doomed.push_back(lastInGroup[g]);
             lastInGroup[g] = t.offset;
         }
     }
@@ -455,11 +437,9 @@ void RemoveRedundantWords(CString& text, const CTextFormat* base, int keepStartW
     for (;;)
     {
         const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending, &redundant);
-        if (state.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind))
-            visibleSeen = true;
+        if (state.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind)) visibleSeen = true;
         if (redundant && IsFormatWordKind(kind) && (visibleSeen || !keepStartWords))
         {
             const int deleted = DeleteTokenAt(text, offset);
@@ -490,12 +470,12 @@ int PruneFontTable(CString& text, int maxLength, int keepFirst)
     return PruneTable(text, keepFirst, true);
 }
 
-void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength,
-                         int keepStartWords)
+void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength, int keepStartWords)
 {
     // A rewritten table can come out a little longer than a damaged one
     // was; a step that would take the text past the maximum is undone.
-    auto bounded = [&](auto&& step) {
+    auto bounded = [&](auto&& step)
+    {
         const CString before = text;
         step();
         if (maxLength > 0 && text.GetLength() > maxLength && text.GetLength() > before.GetLength())

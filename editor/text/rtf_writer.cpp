@@ -20,20 +20,20 @@ bool IsControlWord(const char* text, int offset, int kind)
 std::vector<Token> Tokenize(const char* text)
 {
     std::vector<Token> out;
-    WalkRtfTokens(text, [&](const Token& t) {
-        out.push_back(t);
-        return true;
-    });
+    WalkRtfTokens(text,
+                  [&](const Token& t)
+                  {
+                      out.push_back(t);
+                      return true;
+                  });
     return out;
 }
 
 bool InsertBounded(CString& text, int offset, const char* words, int maxLength)
 {
     const int n = (int)std::strlen(words);
-    if (offset < 0 || offset > text.GetLength())
-        return false;
-    if (maxLength > 0 && text.GetLength() + n > maxLength)
-        return false;
+    if (offset < 0 || offset > text.GetLength()) return false;
+    if (maxLength > 0 && text.GetLength() + n > maxLength) return false;
     text.Insert(offset, words);
     return true;
 }
@@ -56,8 +56,10 @@ bool IsFormatWordKind(int kind)
     case RTF_QC:
     case RTF_VERTALT:
     case RTF_VERTALB:
-    case RTF_VERTALC: return true;
-    default: return false;
+    case RTF_VERTALC:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -80,12 +82,9 @@ using rtf_detail::Tokenize;
 void CRtfState::WriteFormatChanges(CString& out, CString& text, const CTextFormat* base, int all)
 {
     out.Empty();
-    if (all || m_nBoldCur != m_nBoldPrev)
-        out += m_nBoldCur ? "\\b1" : "\\b0";
-    if (all || m_nItalicCur != m_nItalicPrev)
-        out += m_nItalicCur ? "\\i1" : "\\i0";
-    if (all || m_nUnderlineCur != m_nUnderlinePrev)
-        out += m_nUnderlineCur ? "\\ul1" : "\\ul0";
+    if (all || m_nBoldCur != m_nBoldPrev) out += m_nBoldCur ? "\\b1" : "\\b0";
+    if (all || m_nItalicCur != m_nItalicPrev) out += m_nItalicCur ? "\\i1" : "\\i0";
+    if (all || m_nUnderlineCur != m_nUnderlinePrev) out += m_nUnderlineCur ? "\\ul1" : "\\ul0";
     if (all || m_nSubCur != m_nSubPrev || m_nSuperCur != m_nSuperPrev)
     {
         if (!m_nSubCur && !m_nSuperCur)
@@ -100,19 +99,16 @@ void CRtfState::WriteFormatChanges(CString& out, CString& text, const CTextForma
     if ((all || m_crColorCur != m_crColorPrev) && m_crColorCur != kRtfNoColor)
     {
         const int idx = FindOrAddRtfColor(text, m_crColorCur, baseColor);
-        if (idx >= 0)
-            out.AppendFormat("\\cf%d", idx);
+        if (idx >= 0) out.AppendFormat("\\cf%d", idx);
     }
     if ((all || std::strcmp(m_szFaceCur, m_szFacePrev) != 0) && m_szFaceCur[0])
     {
         const int idx = FindOrAddRtfFont(text, m_szFaceCur, baseFace);
-        if (idx >= 0)
-            out.AppendFormat("\\f%d", idx);
+        if (idx >= 0) out.AppendFormat("\\f%d", idx);
     }
     if ((all || m_nSizeCur != m_nSizePrev) && m_nSizeCur > 0)
         out.AppendFormat("\\fs%d", m_nSizeCur * 2);
-    if (!out.IsEmpty())
-        out += " ";
+    if (!out.IsEmpty()) out += " ";
 }
 
 int SetTextAlignment(CString& text, WORD align, int maxLength)
@@ -126,11 +122,9 @@ int SetTextAlignment(CString& text, WORD align, int maxLength)
                   {0x40, "\\vertalt "}, {0x10, "\\vertalb "}, {0x20, "\\vertalc "}};
     for (const auto& o : kOrder)
     {
-        if (!(align & o.bit))
-            continue;
+        if (!(align & o.bit)) continue;
         const int at = std::max(0, CharIndexToOffset(text, 0, 1));
-        if (!InsertBounded(text, at, o.word, maxLength))
-            return 0;
+        if (!InsertBounded(text, at, o.word, maxLength)) return 0;
     }
     return 1;
 }
@@ -142,8 +136,7 @@ int RemoveTextAlignment(CString& text, int horizontal, int vertical)
     {
         const bool h = t.kind == RTF_QL || t.kind == RTF_QR || t.kind == RTF_QC;
         const bool v = t.kind == RTF_VERTALT || t.kind == RTF_VERTALB || t.kind == RTF_VERTALC;
-        if ((h && horizontal) || (v && vertical))
-            offsets.push_back(t.offset);
+        if ((h && horizontal) || (v && vertical)) offsets.push_back(t.offset);
     }
     DeleteTokensBackwards(text, offsets);
     return offsets.empty() ? 0 : 1;
@@ -153,8 +146,7 @@ int WriteFormatPrefix(CString& out, WORD align, const CTextFormat* format, COLOR
                       int maxLength)
 {
     out.Empty();
-    if (!format)
-        return 0;
+    if (!format) return 0;
     if (!SetTextAlignment(out, align, maxLength))
     {
         out.Empty();
@@ -188,13 +180,11 @@ int DeleteTokenAt(CString& text, int offset)
 {
     const char* s = text;
     const int length = text.GetLength();
-    if (offset < 0 || offset >= length)
-        return 0;
+    if (offset < 0 || offset >= length) return 0;
     char ch;
     int param, len;
     const int kind = ReadRtfToken(s + offset, ch, param, len);
-    if (kind == RTF_END)
-        return 0;
+    if (kind == RTF_END) return 0;
     int count = len;
     if (IsControlWord(s, offset, kind) && s[offset + len - 1] == ' ' && offset > 0 &&
         s[offset - 1] != ' ' && offset + len < length)
@@ -213,8 +203,7 @@ int DeleteTokenAt(CString& text, int offset)
                 char pch;
                 int pparam, plen;
                 const int pkind = ReadRtfToken(s + b, pch, pparam, plen);
-                if (IsControlWord(s, b, pkind) && b + plen == offset)
-                    count = len - 1;
+                if (IsControlWord(s, b, pkind) && b + plen == offset) count = len - 1;
             }
         }
     }
@@ -227,13 +216,12 @@ int RemoveFormatWords(CString& text, int start, int end, int& colorRemoved, int&
 {
     colorRemoved = 0;
     fontRemoved = 0;
-    if (start < 0)
-        start = 0;
+    if (start < 0) start = 0;
     const bool inlineFont = kindCount > 0 && kinds[0] == RTF_FONT_INLINE;
-    auto listed = [&](int kind) {
+    auto listed = [&](int kind)
+    {
         for (int i = 0; i < kindCount && i < 15; ++i)
-            if (kinds[i] == kind && kind >= 0)
-                return true;
+            if (kinds[i] == kind && kind >= 0) return true;
         return false;
     };
     CRtfState state;
@@ -245,12 +233,10 @@ int RemoveFormatWords(CString& text, int start, int end, int& colorRemoved, int&
     int param, len, pending;
     for (;;)
     {
-        if (end >= 0 && offset >= end)
-            break;
+        if (end >= 0 && offset >= end) break;
         const char* s = text;
         const int kind = ReadRtfToken(s + offset, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
         if (offset < start || state.m_nDest != RTF_DEST_BODY)
         {
@@ -268,17 +254,13 @@ int RemoveFormatWords(CString& text, int start, int end, int& colorRemoved, int&
                 len = deleted;
             }
         }
-        if (!deleted && listed(kind))
-            deleted = DeleteTokenAt(text, offset);
+        if (!deleted && listed(kind)) deleted = DeleteTokenAt(text, offset);
         if (deleted)
         {
             removed = 1;
-            if (kind == RTF_COLOR)
-                colorRemoved = 1;
-            if (kind == RTF_FONT)
-                fontRemoved = 1;
-            if (end >= 0)
-                end -= deleted;
+            if (kind == RTF_COLOR) colorRemoved = 1;
+            if (kind == RTF_FONT) fontRemoved = 1;
+            if (end >= 0) end -= deleted;
             offset += len - deleted;
         }
         else
@@ -296,13 +278,11 @@ int RemoveFormatWordsAll(CString& text, int& colorRemoved, int& fontRemoved, con
 int RenumberFormatWord(CString& text, int offset, int number, int maxLength)
 {
     const char* s = text;
-    if (offset < 0 || offset >= text.GetLength())
-        return -1;
+    if (offset < 0 || offset >= text.GetLength()) return -1;
     char ch;
     int param, len;
     const int kind = ReadRtfToken(s + offset, ch, param, len);
-    if (kind != RTF_FONT && kind != RTF_FONTSIZE && kind != RTF_COLOR)
-        return -1;
+    if (kind != RTF_FONT && kind != RTF_FONTSIZE && kind != RTF_COLOR) return -1;
     int digits = offset + 1;
     while (s[digits] >= 'a' && s[digits] <= 'z')
         ++digits;
@@ -312,8 +292,7 @@ int RenumberFormatWord(CString& text, int offset, int number, int maxLength)
     CString num;
     num.Format("%d", number);
     const int oldDigits = digitsEnd - digits;
-    if (maxLength > 0 && text.GetLength() - oldDigits + num.GetLength() > maxLength)
-        return -1;
+    if (maxLength > 0 && text.GetLength() - oldDigits + num.GetLength() > maxLength) return -1;
     text.Delete(digits, oldDigits);
     text.Insert(digits, num);
     return len - oldDigits + num.GetLength();

@@ -49,8 +49,7 @@ int PruneColorTable(CString& text, int maxLength, int keepFirst);
 int PruneFontTable(CString& text, int maxLength, int keepFirst);
 // Prunes and merges the tables, collapses runs of words and removes words
 // that change nothing.
-void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength,
-                         int keepStartWords);
+void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength, int keepStartWords);
 
 // Conversions and sizes.
 // Escapes backslashes and braces, turns CR LF into hard breaks and drops the

@@ -22,11 +22,12 @@ struct CVisibleToken
 std::vector<CVisibleToken> CollectVisible(const char* text)
 {
     std::vector<CVisibleToken> out;
-    WalkRtfTokens(text, [&](const CRtfToken& t) {
-        if (t.IsVisible())
-            out.push_back({t.kind, t.ch, t.offset, t.len});
-        return true;
-    });
+    WalkRtfTokens(text,
+                  [&](const CRtfToken& t)
+                  {
+                      if (t.IsVisible()) out.push_back({t.kind, t.ch, t.offset, t.len});
+                      return true;
+                  });
     return out;
 }
 
@@ -43,15 +44,11 @@ struct CTokens
 
 int Boundary(const CTokens& t, int pos, int count)
 {
-    if (pos == 0 || pos == count)
-        return 1;
-    if (pos < 0 || pos > count)
-        return 0;
+    if (pos == 0 || pos == count) return 1;
+    if (pos < 0 || pos > count) return 0;
     int k = t.Kind(pos), kp = t.Kind(pos - 1);
-    if ((k != RTF_CHAR && k != RTF_SOFTLINE) || (kp != RTF_CHAR && kp != RTF_SOFTLINE))
-        return 1;
-    if (k != RTF_CHAR || t.Ch(pos) == ' ')
-        return 0;
+    if ((k != RTF_CHAR && k != RTF_SOFTLINE) || (kp != RTF_CHAR && kp != RTF_SOFTLINE)) return 1;
+    if (k != RTF_CHAR || t.Ch(pos) == ' ') return 0;
     if (kp == RTF_CHAR)
     {
         char cp = t.Ch(pos - 1);
@@ -62,8 +59,7 @@ int Boundary(const CTokens& t, int pos, int count)
 
 int NextBoundary(const CTokens& t, int pos, int count)
 {
-    if (pos < 0 || pos >= count)
-        return count;
+    if (pos < 0 || pos >= count) return count;
     int p = pos + 1;
     while (p < count && !Boundary(t, p, count))
         ++p;
@@ -72,8 +68,7 @@ int NextBoundary(const CTokens& t, int pos, int count)
 
 int PrevBoundary(const CTokens& t, int pos, int count)
 {
-    if (pos <= 0 || pos > count)
-        return 0;
+    if (pos <= 0 || pos > count) return 0;
     int p = pos - 1;
     while (p > 0 && !Boundary(t, p, count))
         --p;
@@ -82,8 +77,7 @@ int PrevBoundary(const CTokens& t, int pos, int count)
 
 int StartsAfterSpace(const CTokens& t, int pos)
 {
-    if (!t.IsChar(pos) || t.Ch(pos) == ' ')
-        return 0;
+    if (!t.IsChar(pos) || t.Ch(pos) == ' ') return 0;
     int q = pos - 1;
     while (q >= 0 && t.Kind(q) == RTF_SOFTLINE)
         --q;
@@ -94,21 +88,17 @@ int StartsAfterSpace(const CTokens& t, int pos)
 CString CharToRtf(char ch)
 {
     CString s;
-    if (ch == '\\' || ch == '{' || ch == '}')
-        s.AppendChar('\\');
+    if (ch == '\\' || ch == '{' || ch == '}') s.AppendChar('\\');
     s.AppendChar(ch);
     return s;
 }
 
 int InsertAtOffset(CString& text, int offset, const char* str, int maxLen)
 {
-    if (offset < 0 || offset > text.GetLength())
-        return 0;
+    if (offset < 0 || offset > text.GetLength()) return 0;
     int n = str ? (int)strlen(str) : 0;
-    if (maxLen > 0 && text.GetLength() + n > maxLen)
-        return 0;
-    if (n > 0)
-        text.Insert(offset, str);
+    if (maxLen > 0 && text.GetLength() + n > maxLen) return 0;
+    if (n > 0) text.Insert(offset, str);
     return 1;
 }
 
@@ -148,10 +138,8 @@ int PrevWordPos(const char* text, int pos, int count)
 int NextCaretPos(const char* text, int pos, int count)
 {
     CTokens t(text);
-    if (count < 0)
-        count = t.Count();
-    if (pos < 0 || pos >= count)
-        return count;
+    if (count < 0) count = t.Count();
+    if (pos < 0 || pos >= count) return count;
     int p = pos + 1;
     while (p < count && t.Kind(p) == RTF_SOFTLINE)
         ++p;
@@ -170,8 +158,7 @@ int PrevCaretPos(const char* text, int pos)
 void GetWordRange(const char* text, int pos, int& start, int& end, int trimTrailing, int count)
 {
     CTokens t(text);
-    if (count < 0)
-        count = t.Count();
+    if (count < 0) count = t.Count();
     if (Boundary(t, pos, count) && pos != GetLineEndCharPos(text, CharPosToLine(text, pos)))
     {
         end = NextBoundary(t, pos, count);
@@ -190,18 +177,15 @@ void GetWordRange(const char* text, int pos, int& start, int& end, int trimTrail
 int IsInsideWord(const char* text, int pos, int count)
 {
     CTokens t(text);
-    if (count < 0)
-        count = t.Count();
-    if (pos <= 0 || pos >= count)
-        return 0;
+    if (count < 0) count = t.Count();
+    if (pos <= 0 || pos >= count) return 0;
     int a = pos;
     while (a < count && t.Kind(a) == RTF_SOFTLINE)
         ++a;
     int b = pos - 1;
     while (b >= 0 && t.Kind(b) == RTF_SOFTLINE)
         --b;
-    if (a >= count || b < 0 || !t.IsChar(a) || !t.IsChar(b))
-        return 0;
+    if (a >= count || b < 0 || !t.IsChar(a) || !t.IsChar(b)) return 0;
     return IsAlnumChar((BYTE)t.Ch(a)) && IsAlnumChar((BYTE)t.Ch(b)) ? 1 : 0;
 }
 
@@ -236,8 +220,7 @@ int InsertTextAtChar(CString& text, int pos, const char* str, int maxLen, int be
 int DeleteCharSpan(CString& text, int start, int end)
 {
     int from = 0, to = 0;
-    if (!SpanOffsets(text, start, end, from, to))
-        return 0;
+    if (!SpanOffsets(text, start, end, from, to)) return 0;
     text.Delete(from, to - from);
     return 1;
 }
@@ -245,30 +228,24 @@ int DeleteCharSpan(CString& text, int start, int end)
 int DeleteCharRange(CString& text, int start, int end, const CTextFormat* base)
 {
     CRtfState state;
-    if (!ScanFormatRange(text, start, end, base, &state, 1))
-        return 0;
-    if (!DeleteCharSpan(text, start, end))
-        return 0;
-    if (!state.HasFormatChanged() || start == CountTextChars(text))
-        return 1;
+    if (!ScanFormatRange(text, start, end, base, &state, 1)) return 0;
+    if (!DeleteCharSpan(text, start, end)) return 0;
+    if (!state.HasFormatChanged() || start == CountTextChars(text)) return 1;
     CString words;
     state.WriteFormatChanges(words, text, base, 0);
-    if (words.IsEmpty())
-        return 1;
+    if (words.IsEmpty()) return 1;
     return InsertTextAtChar(text, start, words, 0, 1);
 }
 
 int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base, const char* str)
 {
     int count = CountTextChars(text);
-    if (start < 0 || end < start || end > count)
-        return 0;
+    if (start < 0 || end < start || end > count) return 0;
     CString plain;
     for (const char* p = str; p && *p; ++p)
         plain += CharToRtf(*p);
     CRtfState state;
-    if (!ScanFormatRange(text, start, end, base, &state, 0))
-        return 0;
+    if (!ScanFormatRange(text, start, end, base, &state, 0)) return 0;
     CString saved = text;
     int ok = 0;
     if (state.HasPendingChanges())
@@ -285,8 +262,7 @@ int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base,
             ok = InsertAtOffset(text, from, plain, kRtfMaxTextLength);
         }
     }
-    if (!ok)
-        text = saved;
+    if (!ok) text = saved;
     return ok;
 }
 
@@ -294,10 +270,11 @@ namespace
 {
 // Index of a colour or face in the text's table, pruning the table once when
 // it is full and words of its kind were removed; -1 when it cannot be had.
-int TableIndex(CString& text, bool bColor, COLORREF color, const char* face, const CTextFormat* base, int removed,
-               int maxLen, bool bMayPrune)
+int TableIndex(CString& text, bool bColor, COLORREF color, const char* face,
+               const CTextFormat* base, int removed, int maxLen, bool bMayPrune)
 {
-    auto find = [&]() {
+    auto find = [&]()
+    {
         return bColor ? FindOrAddRtfColor(text, color, base ? base->m_crColor : kRtfNoColor)
                       : FindOrAddRtfFont(text, face, base ? base->m_lf.lfFaceName : "");
     };
@@ -314,17 +291,16 @@ int TableIndex(CString& text, bool bColor, COLORREF color, const char* face, con
 }
 } // namespace
 
-int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base, const CRtfState& req, int maxLen,
-                       int keepExisting)
+int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base,
+                       const CRtfState& req, int maxLen, int keepExisting)
 {
     CRtfState s;
-    if (!ScanFormatRange(text, start, end, base, &s, 1))
-        return 0;
+    if (!ScanFormatRange(text, start, end, base, &s, 1)) return 0;
     int startOff = CharIndexToOffset(text, start, 1), endOff = CharIndexToOffset(text, end, 0);
-    if (startOff < 0 || endOff < startOff)
-        return 0;
+    if (startOff < 0 || endOff < startOff) return 0;
     const CString saved = text;
-    auto fail = [&]() {
+    auto fail = [&]()
+    {
         text = saved;
         return 0;
     };
@@ -334,33 +310,26 @@ int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* bas
     {
         int kinds[16];
         int n = 0;
-        if (req.m_bBoldChanged)
-            kinds[n++] = RTF_BOLD;
-        if (req.m_bItalicChanged)
-            kinds[n++] = RTF_ITALIC;
-        if (req.m_bUnderlineChanged)
-            kinds[n++] = RTF_UNDERLINE;
-        if (req.m_bColorChanged)
-            kinds[n++] = RTF_COLOR;
-        if (req.m_bFaceChanged)
-            kinds[n++] = RTF_FONT;
-        if (req.m_bSizeChanged)
-            kinds[n++] = RTF_FONTSIZE;
+        if (req.m_bBoldChanged) kinds[n++] = RTF_BOLD;
+        if (req.m_bItalicChanged) kinds[n++] = RTF_ITALIC;
+        if (req.m_bUnderlineChanged) kinds[n++] = RTF_UNDERLINE;
+        if (req.m_bColorChanged) kinds[n++] = RTF_COLOR;
+        if (req.m_bFaceChanged) kinds[n++] = RTF_FONT;
+        if (req.m_bSizeChanged) kinds[n++] = RTF_FONTSIZE;
         if (req.m_bSubChanged || req.m_bSuperChanged)
             kinds[n++] = RTF_SUB, kinds[n++] = RTF_SUPER, kinds[n++] = RTF_NOSUPERSUB;
         if (req.m_bAlignChanged)
             for (int k = RTF_QL; k <= RTF_VERTALC; ++k)
                 kinds[n++] = k;
-        if (n > 0)
-            RemoveFormatWords(text, startOff, endOff, colorRemoved, fontRemoved, kinds, n);
+        if (n > 0) RemoveFormatWords(text, startOff, endOff, colorRemoved, fontRemoved, kinds, n);
     }
 
     // Words at the start: from the format in force before the range to the
     // requested one.
     CString words;
-    auto flag = [&](int changed, int want, int have, const char* on, const char* off) {
-        if (changed && (want != 0) != (have != 0))
-            words += want ? on : off;
+    auto flag = [&](int changed, int want, int have, const char* on, const char* off)
+    {
+        if (changed && (want != 0) != (have != 0)) words += want ? on : off;
     };
     flag(req.m_bBoldChanged, req.m_nBoldPrev, s.m_nBoldPrev, "\\b1", "\\b0");
     flag(req.m_bItalicChanged, req.m_nItalicPrev, s.m_nItalicPrev, "\\i1", "\\i0");
@@ -382,23 +351,21 @@ int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* bas
         words.AppendFormat("\\fs%d", req.m_nSizePrev * 2);
     if (req.m_bColorChanged && req.m_crColorPrev != s.m_crColorPrev)
     {
-        int idx = TableIndex(text, true, req.m_crColorPrev, nullptr, base, colorRemoved, maxLen, true);
-        if (idx < 0)
-            return fail();
+        int idx =
+            TableIndex(text, true, req.m_crColorPrev, nullptr, base, colorRemoved, maxLen, true);
+        if (idx < 0) return fail();
         words.AppendFormat("\\cf%d", idx);
     }
     if (req.m_bFaceChanged && strcmp(req.m_szFacePrev, s.m_szFacePrev) != 0)
     {
         int idx = TableIndex(text, false, 0, req.m_szFacePrev, base, fontRemoved, maxLen, true);
-        if (idx < 0)
-            return fail();
+        if (idx < 0) return fail();
         words.AppendFormat("\\f%d", idx);
     }
     if (!words.IsEmpty())
     {
         words += " ";
-        if (!InsertTextAtChar(text, start, words, maxLen, 1))
-            return fail();
+        if (!InsertTextAtChar(text, start, words, maxLen, 1)) return fail();
     }
 
     // Words after the range: back to the format the text had there.
@@ -410,13 +377,11 @@ int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* bas
     {
         if (s.m_nSubCur)
         {
-            if (h != 1)
-                words += "\\sub";
+            if (h != 1) words += "\\sub";
         }
         else if (s.m_nSuperCur)
         {
-            if (g != 1)
-                words += "\\super";
+            if (g != 1) words += "\\super";
         }
         else if (h || g)
             words += "\\nosupersub";
@@ -426,47 +391,38 @@ int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* bas
     if (req.m_bColorChanged && req.m_crColorPrev != s.m_crColorCur && s.m_crColorCur != kRtfNoColor)
     {
         int idx = TableIndex(text, true, s.m_crColorCur, nullptr, base, 0, maxLen, false);
-        if (idx >= 0)
-            words.AppendFormat("\\cf%d", idx);
+        if (idx >= 0) words.AppendFormat("\\cf%d", idx);
     }
     if (req.m_bFaceChanged && strcmp(req.m_szFacePrev, s.m_szFaceCur) != 0 && s.m_szFaceCur[0])
     {
         int idx = TableIndex(text, false, 0, s.m_szFaceCur, base, 0, maxLen, false);
-        if (idx >= 0)
-            words.AppendFormat("\\f%d", idx);
+        if (idx >= 0) words.AppendFormat("\\f%d", idx);
     }
     if (!words.IsEmpty())
     {
         words += " ";
-        if (!InsertTextAtChar(text, end, words, maxLen, 1))
-            return fail();
+        if (!InsertTextAtChar(text, end, words, maxLen, 1)) return fail();
     }
 
     int limit = maxLen > 0 ? maxLen : kRtfMaxTextLength;
-    if (colorRemoved)
-        PruneColorTable(text, limit, 1);
-    if (fontRemoved)
-        PruneFontTable(text, limit, 1);
+    if (colorRemoved) PruneColorTable(text, limit, 1);
+    if (fontRemoved) PruneFontTable(text, limit, 1);
     return 1;
 }
 
-int FindInFormattedText(const char* text, const char* needle, int matchCase, int wholeWords, int start,
-                        int& foundPos, int& foundEnd)
+int FindInFormattedText(const char* text, const char* needle, int matchCase, int wholeWords,
+                        int start, int& foundPos, int& foundEnd)
 {
-    if (!needle || !text || !*text)
-        return 0;
+    if (!needle || !text || !*text) return 0;
     CTokens t(text);
     int count = t.Count();
-    if (start < 0 || start > count)
-        return 0;
+    if (start < 0 || start > count) return 0;
     int n = (int)strlen(needle);
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     if (wholeWords)
     {
         int p = start;
-        if (!Boundary(t, p, count))
-            p = NextBoundary(t, p, count);
+        if (!Boundary(t, p, count)) p = NextBoundary(t, p, count);
         while (p < count && t.Kind(p) == RTF_LINE)
             ++p;
         while (p < count)
@@ -489,12 +445,10 @@ int FindInFormattedText(const char* text, const char* needle, int matchCase, int
     int matched = 0, matchStart = -1;
     for (int p = start; p < count; ++p)
     {
-        if (t.Kind(p) != RTF_CHAR)
-            continue;
+        if (t.Kind(p) != RTF_CHAR) continue;
         if (fold(t.Ch(p)) == fold(needle[matched]))
         {
-            if (matched == 0)
-                matchStart = p;
+            if (matched == 0) matchStart = p;
             if (++matched == n)
             {
                 foundPos = matchStart;
@@ -511,24 +465,23 @@ int FindInFormattedText(const char* text, const char* needle, int matchCase, int
     return 0;
 }
 
-int GetRangeFormatState(const char* text, int start, int end, const CTextFormat* base, int& bold, int& italic,
-                        int& underline, int& subscript, int& superscript, COLORREF& color, WORD& align, int& size,
-                        CString& face)
+int GetRangeFormatState(const char* text, int start, int end, const CTextFormat* base, int& bold,
+                        int& italic, int& underline, int& subscript, int& superscript,
+                        COLORREF& color, WORD& align, int& size, CString& face)
 {
     CRtfState s;
     if (start == end)
     {
-        if (!GetFormatAtCharPos(text, start, base, &s, 1))
-            return 0;
+        if (!GetFormatAtCharPos(text, start, base, &s, 1)) return 0;
         bold = s.m_nBoldPrev, italic = s.m_nItalicPrev, underline = s.m_nUnderlinePrev;
         subscript = s.m_nSubPrev, superscript = s.m_nSuperPrev;
         color = s.m_crColorPrev, align = s.m_wAlignPrev, size = s.m_nSizePrev;
         face = s.m_szFacePrev;
         return 1;
     }
-    if (!ScanFormatRange(text, start, end, base, &s, 0))
-        return 0;
-    auto throughout = [](int changed, int prev, int cur) { return !changed && prev && cur ? 1 : 0; };
+    if (!ScanFormatRange(text, start, end, base, &s, 0)) return 0;
+    auto throughout = [](int changed, int prev, int cur)
+    { return !changed && prev && cur ? 1 : 0; };
     bold = throughout(s.m_bBoldChanged, s.m_nBoldPrev, s.m_nBoldCur);
     italic = throughout(s.m_bItalicChanged, s.m_nItalicPrev, s.m_nItalicCur);
     underline = throughout(s.m_bUnderlineChanged, s.m_nUnderlinePrev, s.m_nUnderlineCur);

@@ -18,7 +18,8 @@ int NextWordPos(const char* text, int pos, int count = -1);
 int PrevWordPos(const char* text, int pos, int count = -1);
 int NextCaretPos(const char* text, int pos, int count = -1);
 int PrevCaretPos(const char* text, int pos);
-void GetWordRange(const char* text, int pos, int& start, int& end, int trimTrailing, int count = -1);
+void GetWordRange(const char* text, int pos, int& start, int& end, int trimTrailing,
+                  int count = -1);
 int IsInsideWord(const char* text, int pos, int count = -1);
 int StartsWordAfterSpace(const char* text, int pos);
 // Moves pos back to the nearest position at or before it that starts a word
@@ -42,18 +43,18 @@ int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base,
 // range keeps its format. Without keepExisting, the words of the requested
 // attributes inside the range go first (a requested alignment only removes
 // alignment words). 0 on failure with the text as it was.
-int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base, const CRtfState& request,
-                       int maxLen, int keepExisting);
+int ApplyFormatToRange(CString& text, int start, int end, const CTextFormat* base,
+                       const CRtfState& request, int maxLen, int keepExisting);
 
 // The common format of a range: a flag is 1 when the attribute is on
 // throughout; colour, alignment, size and face are given when unchanged
 // throughout, else -1, 0, 0 and "". An empty range answers the format of
 // the character before start. 0 when the range is invalid.
-int GetRangeFormatState(const char* text, int start, int end, const CTextFormat* base, int& bold, int& italic,
-                        int& underline, int& subscript, int& superscript, COLORREF& color, WORD& align, int& size,
-                        CString& face);
+int GetRangeFormatState(const char* text, int start, int end, const CTextFormat* base, int& bold,
+                        int& italic, int& underline, int& subscript, int& superscript,
+                        COLORREF& color, WORD& align, int& size, CString& face);
 
 // Finding: the first match at or after the start position; 1 with the
 // positions of its first character and just after its last.
-int FindInFormattedText(const char* text, const char* needle, int matchCase, int wholeWords, int start,
-                        int& foundPos, int& foundEnd);
+int FindInFormattedText(const char* text, const char* needle, int matchCase, int wholeWords,
+                        int start, int& foundPos, int& foundEnd);

@@ -31,8 +31,9 @@ CSharedPositions& SharedPositions()
     return shared;
 }
 
-const char* const kSpacingNames[] = {"Single Spaced", "1.5 Lines",     "Double Spaced", "Condensed",
-                                     "Ultra Condensed", "% of Line", "Fixed Spacing", "Fixed Separation"};
+const char* const kSpacingNames[] = {"Single Spaced", "1.5 Lines",       "Double Spaced",
+                                     "Condensed",     "Ultra Condensed", "% of Line",
+                                     "Fixed Spacing", "Fixed Separation"};
 
 constexpr WORD kHRight = 0x01, kHCentre = 0x02, kVBottom = 0x10, kVCentre = 0x20;
 } // namespace
@@ -44,8 +45,7 @@ const char* GetLineSpacingModeName(int nMode)
 
 int GrowPositionCapacity(int nCapacity, int nTextLength)
 {
-    if (nCapacity >= nTextLength + 1)
-        return nCapacity;
+    if (nCapacity >= nTextLength + 1) return nCapacity;
     int nShort = nTextLength + 1 - nCapacity;
     return nCapacity + (nShort + kPositionStep - 1) / kPositionStep * kPositionStep;
 }
@@ -58,8 +58,7 @@ int GetSharedPositionCapacity()
 CTextLineTable::~CTextLineTable()
 {
     FreeLines();
-    if (!m_bShared)
-        delete[] m_pPositions;
+    if (!m_bShared) delete[] m_pPositions;
 }
 
 void CTextLineTable::FreeLines()
@@ -83,8 +82,7 @@ int CTextLineTable::Allocate(int nLines, int nTextLength, BOOL bShared)
         {
             int nNew = GrowPositionCapacity(shared.m_nCapacity, nTextLength);
             int* pNew = new (std::nothrow) int[nNew]();
-            if (!pNew)
-                return 0;
+            if (!pNew) return 0;
             delete[] shared.m_pBuffer;
             shared.m_pBuffer = pNew;
             shared.m_nCapacity = nNew;
@@ -96,25 +94,21 @@ int CTextLineTable::Allocate(int nLines, int nTextLength, BOOL bShared)
     {
         nCapacity = (nTextLength + kPositionStep) / kPositionStep * kPositionStep;
         pPositions = new (std::nothrow) int[nCapacity]();
-        if (!pPositions)
-            return 0;
+        if (!pPositions) return 0;
     }
-    if (!m_bShared)
-        delete[] m_pPositions;
+    if (!m_bShared) delete[] m_pPositions;
     m_pPositions = pPositions;
     m_nCapacity = nCapacity;
     m_bShared = bShared;
     m_pLines = new (std::nothrow) CTextLine[nLines]();
-    if (!m_pLines)
-        return 0;
+    if (!m_pLines) return 0;
     m_nLines = nLines;
     return 1;
 }
 
 int CTextLineTable::GetLineWidth(int nLine, BOOL bTrailing) const
 {
-    if (nLine < 0 || nLine >= m_nLines)
-        return 0;
+    if (nLine < 0 || nLine >= m_nLines) return 0;
     const CTextLine& l = m_pLines[nLine];
     int w = l.m_nWidth;
     if (!bTrailing && l.m_bEndsWithSpace && l.m_nPositions > 0 && m_pPositions)
@@ -150,8 +144,7 @@ int CTextLineTable::GetFirstAscent() const
 
 int CTextLineTable::GetLineAdvance(int nLine) const
 {
-    if (nLine < 0 || nLine + 1 >= m_nLines)
-        return 0;
+    if (nLine < 0 || nLine + 1 >= m_nLines) return 0;
     const CTextLine& l = m_pLines[nLine];
     return l.m_nHeight - l.m_nAscent + l.m_nSpacing + m_pLines[nLine + 1].m_nAscent;
 }
@@ -182,8 +175,7 @@ int CTextLineTable::GetLinesHeight(int nCount) const
 
 int* CTextLineTable::GetLinePositions(int nLine) const
 {
-    if (!m_pPositions || nLine < 0 || nLine >= m_nLines)
-        return nullptr;
+    if (!m_pPositions || nLine < 0 || nLine >= m_nLines) return nullptr;
     return m_pPositions + m_pLines[nLine].m_nFirstPos;
 }
 
@@ -191,13 +183,11 @@ void CTextLineTable::SumPositions(int nLine, int nCount, int& nSum, int& nNext) 
 {
     nSum = nNext = 0;
     const int* p = GetLinePositions(nLine);
-    if (!p)
-        return;
+    if (!p) return;
     int n = m_pLines[nLine].m_nPositions;
     for (int i = 0; i < nCount && i < n; ++i)
         nSum += p[i];
-    if (nCount >= 0 && nCount < n)
-        nNext = p[nCount];
+    if (nCount >= 0 && nCount < n) nNext = p[nCount];
 }
 
 int CTextLineTable::GetTotalPositions() const
@@ -223,8 +213,7 @@ void CTextLineTable::GetWidthStats(int& nWidestChar, int& nSumWidths) const
 void CTextLineTable::SetLineGaps(int nAmount)
 {
     int n = m_nLines - 1;
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (nAmount == 0)
     {
         for (int i = 0; i < m_nLines; ++i)
@@ -244,8 +233,7 @@ void CTextLineTable::SetLineGaps(int nAmount)
 void CTextLineTable::FitTotalHeight(int nHeight)
 {
     int nTotal = GetTotalHeight();
-    if (m_nLines < 2 || nHeight <= 0 || nHeight == nTotal)
-        return;
+    if (m_nLines < 2 || nHeight <= 0 || nHeight == nTotal) return;
     SetLineGaps(SumLineGaps() + nHeight - nTotal);
 }
 
@@ -256,8 +244,7 @@ void CTextLineTable::ScaleLines(CSize source, CSize target)
         std::swap(source.cx, source.cy);
         std::swap(target.cx, target.cy);
     }
-    if (source.cx == 0 || source.cy == 0)
-        return;
+    if (source.cx == 0 || source.cy == 0) return;
     for (int i = 0; i < m_nLines; ++i)
     {
         CTextLine& l = m_pLines[i];
@@ -280,11 +267,9 @@ int CTextLineTable::EstimateWrapWidth(int nTargetHeight) const
 {
     int nWidest = 0, nSum = 0;
     GetWidthStats(nWidest, nSum);
-    if (m_nLines <= 0)
-        return 0;
+    if (m_nLines <= 0) return 0;
     int nAverage = GetTotalHeight() / m_nLines;
-    if (nAverage <= 0)
-        return nSum;
+    if (nAverage <= 0) return nSum;
     int nFit = std::min(nTargetHeight / nAverage, GetTotalPositions());
     nFit = std::max(nFit, 1);
     int w = nSum / nFit;
@@ -353,7 +338,8 @@ void CalcTextOrigin(const CTextLineTable& table, const RECT& box, WORD wAlign, i
     }
 }
 
-void CalcTextBlockRect(const CTextLineTable& table, const RECT& box, WORD wAlign, int nRotation, RECT& out)
+void CalcTextBlockRect(const CTextLineTable& table, const RECT& box, WORD wAlign, int nRotation,
+                       RECT& out)
 {
     int w = table.GetMaxLineWidth(TRUE), h = table.GetTotalHeight();
     int x = 0, y = 0;
@@ -381,7 +367,8 @@ void CalcTextBlockRect(const CTextLineTable& table, const RECT& box, WORD wAlign
         out.left = x, out.right = x + w;
 }
 
-void CalcLineOrigin(int x0, int y0, int nLine, const CTextLineTable& table, WORD wAlign, int& x, int& y)
+void CalcLineOrigin(int x0, int y0, int nLine, const CTextLineTable& table, WORD wAlign, int& x,
+                    int& y)
 {
     x = x0, y = y0;
     int r = table.GetRotation();
@@ -402,7 +389,8 @@ void CalcLineOrigin(int x0, int y0, int nLine, const CTextLineTable& table, WORD
         y += b;
 }
 
-void CalcTextLineRect(int nLine, const CTextLineTable& table, const RECT& box, WORD wAlign, RECT& out)
+void CalcTextLineRect(int nLine, const CTextLineTable& table, const RECT& box, WORD wAlign,
+                      RECT& out)
 {
     int x = 0, y = 0;
     CalcTextOrigin(table, box, wAlign, x, y);
@@ -435,7 +423,8 @@ void CalcTextLineRect(int nLine, const CTextLineTable& table, const RECT& box, W
         out.left = x, out.right = x + W;
 }
 
-void CalcCharRect(int nLine, int nColumn, const CTextLineTable& table, const RECT& box, WORD wAlign, RECT& out)
+void CalcCharRect(int nLine, int nColumn, const CTextLineTable& table, const RECT& box, WORD wAlign,
+                  RECT& out)
 {
     CalcTextLineRect(nLine, table, box, wAlign, out);
     int nSum = 0, nNext = 0;

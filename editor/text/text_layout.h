@@ -60,8 +60,8 @@ public:
     // position buffer (valid until another table uses it). A positive fit
     // extent that the total height exceeds by exactly one unit is met by
     // narrowing the gaps. 0 when memory is missing (no lines then).
-    int Build(const char* pszText, int nRotation, const CTextFormat* pFormat, CDC* pDC, BOOL bOnDisplay,
-              BOOL bShared, const CLineSpacing* pSpacing, int nFitExtent);
+    int Build(const char* pszText, int nRotation, const CTextFormat* pFormat, CDC* pDC,
+              BOOL bOnDisplay, BOOL bShared, const CLineSpacing* pSpacing, int nFitExtent);
 
     int GetMaxLineWidth(BOOL bTrailing) const;
     int GetTotalHeight() const;
@@ -112,37 +112,43 @@ int GrowPositionCapacity(int nCapacity, int nTextLength);
 
 // --- Placing ---
 void CalcTextOrigin(const CTextLineTable& table, const RECT& box, WORD wAlign, int& x, int& y);
-void CalcTextBlockRect(const CTextLineTable& table, const RECT& box, WORD wAlign, int nRotation, RECT& out);
-void CalcLineOrigin(int x0, int y0, int nLine, const CTextLineTable& table, WORD wAlign, int& x, int& y);
-void CalcTextLineRect(int nLine, const CTextLineTable& table, const RECT& box, WORD wAlign, RECT& out);
-void CalcCharRect(int nLine, int nColumn, const CTextLineTable& table, const RECT& box, WORD wAlign, RECT& out);
+void CalcTextBlockRect(const CTextLineTable& table, const RECT& box, WORD wAlign, int nRotation,
+                       RECT& out);
+void CalcLineOrigin(int x0, int y0, int nLine, const CTextLineTable& table, WORD wAlign, int& x,
+                    int& y);
+void CalcTextLineRect(int nLine, const CTextLineTable& table, const RECT& box, WORD wAlign,
+                      RECT& out);
+void CalcCharRect(int nLine, int nColumn, const CTextLineTable& table, const RECT& box, WORD wAlign,
+                  RECT& out);
 void CharPosToLineCol(const char* pszText, int nPos, int& nLine, int& nColumn);
-CPoint CharPosToPoint(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int nPos,
-                      int* pHeight);
-int PointToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int x, int y);
-int LineXToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int x,
-                   int nLine);
+CPoint CharPosToPoint(const CTextLineTable* pTable, const char* pszText, const RECT& box,
+                      WORD wAlign, int nPos, int* pHeight);
+int PointToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign,
+                   int x, int y);
+int LineXToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign,
+                   int x, int nLine);
 
 // --- Measuring and drawing ---
 // Measures the line that starts at pszText with the state's device context;
 // returns its width (0 without a device context).
-int MeasureFormattedLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight, int& nCount,
-                         int& bEndsWithSpace, int* pWidths, int nMaxPositions, BOOL bAcrossSoft,
-                         int* pInternalLeading);
+int MeasureFormattedLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight,
+                         int& nCount, int& bEndsWithSpace, int* pWidths, int nMaxPositions,
+                         BOOL bAcrossSoft, int* pInternalLeading);
 int MeasureCharRun(const ABC* pAbc, const BYTE* pChars, int nCount);
 int MeasureTextWidth(const ABC* pAbc, const char* pChars, int nCount);
 void FillCharWidths(int* pWidths, const ABC* pAbc, const char* pChars, int nCount);
 int FindWrapPosition(const char* pszText, CRtfState& state, int nWidth);
-void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nLine, int x, int y, CRtfState* pState,
-                        BOOL bPerChar);
-void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat, CDC* pDC, const char* pszText,
-                    int nRotation, const RECT& box, BOOL bClip, BOOL bDeviceUnits, BOOL bPerChar,
-                    const CSize* pWindowExt, const CSize* pViewportExt, const CLineSpacing* pSpacing);
+void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nLine, int x, int y,
+                        CRtfState* pState, BOOL bPerChar);
+void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat, CDC* pDC,
+                    const char* pszText, int nRotation, const RECT& box, BOOL bClip,
+                    BOOL bDeviceUnits, BOOL bPerChar, const CSize* pWindowExt,
+                    const CSize* pViewportExt, const CLineSpacing* pSpacing);
 
 // Re-wraps a text to the width of a box (its height for rotated text),
 // measuring on the display: soft breaks where lines must break, none where
 // a line has room. Caret, anchor and end positions (each may be NULL) stay
 // on their characters. bChanged tells whether the text changed; 0 on
 // failure.
-int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, int nRotation, int* pCaret,
-                    int* pAnchor, int* pEnd, int& bChanged);
+int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, int nRotation,
+                    int* pCaret, int* pAnchor, int* pEnd, int& bChanged);

@@ -19,10 +19,8 @@ namespace
 // caller gives none or one without a height.
 const CTextFormat* UsableFormat(const CTextFormat* pFormat, CTextFormat& local)
 {
-    if (pFormat && pFormat->m_lf.lfHeight != 0)
-        return pFormat;
-    if (pFormat)
-        local = *pFormat;
+    if (pFormat && pFormat->m_lf.lfHeight != 0) return pFormat;
+    if (pFormat) local = *pFormat;
     InitDefaultLogFont(&local.m_lf);
     return &local;
 }
@@ -42,8 +40,7 @@ struct CRun
 
 int MeasureCharRun(const ABC* pAbc, const BYTE* pChars, int nCount)
 {
-    if (!pAbc || !pChars || nCount <= 0)
-        return 0;
+    if (!pAbc || !pChars || nCount <= 0) return 0;
     int w = 0;
     for (int i = 0; i < nCount; ++i)
     {
@@ -52,10 +49,8 @@ int MeasureCharRun(const ABC* pAbc, const BYTE* pChars, int nCount)
     }
     const ABC& first = pAbc[pChars[0]];
     const ABC& last = pAbc[pChars[nCount - 1]];
-    if (first.abcA < 0)
-        w -= first.abcA;
-    if (last.abcC < 0)
-        w -= last.abcC;
+    if (first.abcA < 0) w -= first.abcA;
+    if (last.abcC < 0) w -= last.abcC;
     return w;
 }
 
@@ -76,17 +71,15 @@ void FillCharWidths(int* pWidths, const ABC* pAbc, const char* pChars, int nCoun
 namespace
 {
 // MeasureFormattedLine that also answers where it stopped.
-int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight, int& nCount, int& bEndsWithSpace,
-                int* pWidths, int nMaxPositions, BOOL bAcrossSoft, int* pInternalLeading, const char** ppEnd,
-                int* pLastKind = nullptr)
+int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight, int& nCount,
+                int& bEndsWithSpace, int* pWidths, int nMaxPositions, BOOL bAcrossSoft,
+                int* pInternalLeading, const char** ppEnd, int* pLastKind = nullptr)
 {
-    if (pLastKind)
-        *pLastKind = RTF_END;
+    if (pLastKind) *pLastKind = RTF_END;
     nAscent = nHeight = -1;
     nCount = 0;
     bEndsWithSpace = 0;
-    if (ppEnd)
-        *ppEnd = pszText;
+    if (ppEnd) *ppEnd = pszText;
     CDC* pDC = state.m_pDC;
     TEXTMETRIC tm{};
     if (!pDC || !pDC->GetTextMetrics(&tm))
@@ -99,19 +92,18 @@ int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeigh
     bool bFreshFont = true;
     char chPrev = 0;
     std::string run;
-    auto closeRun = [&]() {
-        if (run.empty())
-            return;
+    auto closeRun = [&]()
+    {
+        if (run.empty()) return;
         nWidth += MeasureTextWidth(pAbc, run.data(), (int)run.size());
-        if (pWidths)
-            FillCharWidths(pWidths + nCount, pAbc, run.data(), (int)run.size());
+        if (pWidths) FillCharWidths(pWidths + nCount, pAbc, run.data(), (int)run.size());
         nCount += (int)run.size();
         run.clear();
     };
-    auto addEmptyPosition = [&]() {
+    auto addEmptyPosition = [&]()
+    {
         closeRun();
-        if (pWidths)
-            pWidths[nCount] = 0;
+        if (pWidths) pWidths[nCount] = 0;
         ++nCount;
     };
     const char* p = pszText ? pszText : "";
@@ -120,13 +112,10 @@ int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeigh
         char ch = 0;
         int param = 0, len = 0, pending = 0;
         int kind = ReadRtfTokenAdvance(p, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
-        if (state.m_nDest != RTF_DEST_BODY)
-            continue;
-        if (pLastKind && IsVisibleTokenKind(kind))
-            *pLastKind = kind;
+        if (state.m_nDest != RTF_DEST_BODY) continue;
+        if (pLastKind && IsVisibleTokenKind(kind)) *pLastKind = kind;
         if (pending)
         {
             closeRun();
@@ -136,8 +125,7 @@ int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeigh
         }
         if (kind == RTF_LINE)
         {
-            if (nMaxPositions > 0)
-                addEmptyPosition();
+            if (nMaxPositions > 0) addEmptyPosition();
             break;
         }
         if (kind == RTF_SOFTLINE)
@@ -158,15 +146,15 @@ int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeigh
                 if (tm.tmAscent + tm.tmDescent > nHeight)
                 {
                     nHeight = tm.tmAscent + tm.tmDescent;
-                    if (pInternalLeading)
-                        *pInternalLeading = tm.tmInternalLeading;
+                    if (pInternalLeading) *pInternalLeading = tm.tmInternalLeading;
                 }
                 nAscent = std::max(nAscent, (int)tm.tmAscent);
             }
             run += ch;
             chPrev = ch;
         }
-        if (nMaxPositions > 0 && IsVisibleTokenKind(kind) && nCount + (int)run.size() >= nMaxPositions)
+        if (nMaxPositions > 0 && IsVisibleTokenKind(kind) &&
+            nCount + (int)run.size() >= nMaxPositions)
             break;
     }
     closeRun();
@@ -174,27 +162,26 @@ int MeasureLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeigh
     {
         nAscent = tm.tmAscent;
         nHeight = tm.tmAscent + tm.tmDescent;
-        if (pInternalLeading)
-            *pInternalLeading = tm.tmInternalLeading;
+        if (pInternalLeading) *pInternalLeading = tm.tmInternalLeading;
     }
-    if (ppEnd)
-        *ppEnd = p;
+    if (ppEnd) *ppEnd = p;
     return nWidth;
 }
 } // namespace
 
-int MeasureFormattedLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight, int& nCount,
-                         int& bEndsWithSpace, int* pWidths, int nMaxPositions, BOOL bAcrossSoft,
-                         int* pInternalLeading)
+int MeasureFormattedLine(const char* pszText, CRtfState& state, int& nAscent, int& nHeight,
+                         int& nCount, int& bEndsWithSpace, int* pWidths, int nMaxPositions,
+                         BOOL bAcrossSoft, int* pInternalLeading)
 {
-    return MeasureLine(pszText, state, nAscent, nHeight, nCount, bEndsWithSpace, pWidths, nMaxPositions, bAcrossSoft,
-                       pInternalLeading, nullptr);
+    return MeasureLine(pszText, state, nAscent, nHeight, nCount, bEndsWithSpace, pWidths,
+                       nMaxPositions, bAcrossSoft, pInternalLeading, nullptr);
 }
 
 // --- Layout ---
 
-int CTextLineTable::Build(const char* pszText, int nRotation, const CTextFormat* pFormat, CDC* pDC, BOOL bOnDisplay,
-                          BOOL bShared, const CLineSpacing* pSpacing, int nFitExtent)
+int CTextLineTable::Build(const char* pszText, int nRotation, const CTextFormat* pFormat, CDC* pDC,
+                          BOOL bOnDisplay, BOOL bShared, const CLineSpacing* pSpacing,
+                          int nFitExtent)
 {
     m_nRotation = nRotation;
     int nLength = pszText ? (int)strlen(pszText) : 0;
@@ -207,15 +194,14 @@ int CTextLineTable::Build(const char* pszText, int nRotation, const CTextFormat*
     return 1;
 }
 
-void CTextLineTable::Layout(const char* pszText, const CTextFormat* pFormat, CDC* pDC, BOOL bOnDisplay,
-                            const CLineSpacing* pSpacing, int nFitExtent)
+void CTextLineTable::Layout(const char* pszText, const CTextFormat* pFormat, CDC* pDC,
+                            BOOL bOnDisplay, const CLineSpacing* pSpacing, int nFitExtent)
 {
     CDC display;
     CDC* pMeasure = pDC;
     if (bOnDisplay || !pDC)
     {
-        if (!display.CreateDC("DISPLAY"))
-            return;
+        if (!display.CreateDC("DISPLAY")) return;
         pMeasure = &display;
     }
     CTextFormat local;
@@ -239,11 +225,11 @@ void CTextLineTable::Layout(const char* pszText, const CTextFormat* pFormat, CDC
             ScaleLines(we, ve);
         }
     }
-    if (nFitExtent > 0 && GetTotalHeight() == nFitExtent + 1)
-        FitTotalHeight(nFitExtent);
+    if (nFitExtent > 0 && GetTotalHeight() == nFitExtent + 1) FitTotalHeight(nFitExtent);
 }
 
-void CTextLineTable::ComputeLines(const char* pszText, CRtfState& state, const CLineSpacing* pSpacing)
+void CTextLineTable::ComputeLines(const char* pszText, CRtfState& state,
+                                  const CLineSpacing* pSpacing)
 {
     int nMode = pSpacing ? pSpacing->m_nMode : LSM_SINGLE;
     float v = pSpacing ? pSpacing->m_fValue : 0.0f;
@@ -255,16 +241,16 @@ void CTextLineTable::ComputeLines(const char* pszText, CRtfState& state, const C
         if (i > 0)
         {
             int nOffset = GetLineStartOffset(pszText, i, 1);
-            if (nOffset < 0)
-                break;
+            if (nOffset < 0) break;
             p = pszText + nOffset;
         }
         CTextLine& l = m_pLines[i];
         l = CTextLine{};
         l.m_nFirstPos = nFirst;
         int nLeading = 0;
-        l.m_nWidth = MeasureFormattedLine(p, state, l.m_nAscent, l.m_nHeight, l.m_nPositions, l.m_bEndsWithSpace,
-                                          m_pPositions + nFirst, -1, FALSE, &nLeading);
+        l.m_nWidth =
+            MeasureFormattedLine(p, state, l.m_nAscent, l.m_nHeight, l.m_nPositions,
+                                 l.m_bEndsWithSpace, m_pPositions + nFirst, -1, FALSE, &nLeading);
         nFirst += l.m_nPositions;
         int h = l.m_nHeight;
         CTextLine* prev = i > 0 ? &m_pLines[i - 1] : nullptr;
@@ -277,32 +263,27 @@ void CTextLineTable::ComputeLines(const char* pszText, CRtfState& state, const C
             l.m_nSpacing = (int)(h * 2.0 - h);
             break;
         case LSM_CONDENSED:
-            if (prev)
-                prev->m_nSpacing = -2 * nLeading / 3;
+            if (prev) prev->m_nSpacing = -2 * nLeading / 3;
             break;
         case LSM_ULTRACONDENSED:
-            if (prev)
-                prev->m_nSpacing = -4 * nLeading / 3;
+            if (prev) prev->m_nSpacing = -4 * nLeading / 3;
             break;
         case LSM_PERCENT:
             l.m_nSpacing = (int)(h * v * 0.01 - h);
             break;
         case LSM_FIXEDSPACING:
             // The pitch from the top of one line to the top of the next.
-            if (prev && R >= 0)
-                prev->m_nSpacing = R - prev->m_nHeight;
+            if (prev && R >= 0) prev->m_nSpacing = R - prev->m_nHeight;
             break;
         case LSM_FIXEDSEPARATION:
-            if (prev)
-                prev->m_nSpacing -= 4 * nLeading / 3;
+            if (prev) prev->m_nSpacing -= 4 * nLeading / 3;
             l.m_nSpacing = std::max(R, 4 * nLeading / 3 - h);
             break;
         default:
             break;
         }
     }
-    if (m_nLines > 0)
-        m_pLines[m_nLines - 1].m_nSpacing = 0;
+    if (m_nLines > 0) m_pLines[m_nLines - 1].m_nSpacing = 0;
 }
 
 // --- Wrapping ---
@@ -314,33 +295,29 @@ namespace
 // up to there.
 int WrapPositionFrom(const char* pszText, CRtfState& state, int nWidth, int nFirst, const char* p)
 {
-    auto measure = [&](int& w, int& kind) {
+    auto measure = [&](int& w, int& kind)
+    {
         int a = 0, h = 0, n = 0, s = 0;
         w = 0;
         MeasureLine(p, state, a, h, n, s, &w, 1, TRUE, nullptr, &p, &kind);
-        if (kind == RTF_LINE || kind == RTF_END)
-            w = 0;
+        if (kind == RTF_LINE || kind == RTF_END) w = 0;
     };
     int w = 0, kind = 0;
     measure(w, kind);
-    if (kind == RTF_LINE || kind == RTF_END)
-        return nFirst;
+    if (kind == RTF_LINE || kind == RTF_END) return nFirst;
     int sum = w;
     int pos = nFirst;
     while (sum < nWidth)
     {
         ++pos;
         measure(w, kind);
-        if (kind == RTF_END || kind == RTF_LINE)
-            return pos;
+        if (kind == RTF_END || kind == RTF_LINE) return pos;
         sum += w;
     }
     int back = pos;
-    if (BackToWrapPoint(pszText, back) && back > nFirst)
-        pos = back;
+    if (BackToWrapPoint(pszText, back) && back > nFirst) pos = back;
     char ch = 0;
-    if (pos > nFirst && GetRtfCharAt(pszText, pos - 1, ch) == RTF_SOFTLINE)
-        --pos;
+    if (pos > nFirst && GetRtfCharAt(pszText, pos - 1, ch) == RTF_SOFTLINE) --pos;
     return pos;
 }
 
@@ -353,8 +330,7 @@ void ReadUpTo(const char* pszText, int nOffset, CRtfState& state, const char*& p
         char ch = 0;
         int param = 0, len = 0, pending = 0;
         int kind = ReadRtfTokenAdvance(p, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
     }
 }
@@ -362,8 +338,7 @@ void ReadUpTo(const char* pszText, int nOffset, CRtfState& state, const char*& p
 
 int FindWrapPosition(const char* pszText, CRtfState& state, int nWidth)
 {
-    if (!pszText || !state.m_pDC)
-        return 0;
+    if (!pszText || !state.m_pDC) return 0;
     // The tables come first, so that the font and colour words that follow
     // find their entries.
     const char* p = pszText;
@@ -373,8 +348,8 @@ int FindWrapPosition(const char* pszText, CRtfState& state, int nWidth)
 
 // --- Drawing ---
 
-void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nLine, int x, int y, CRtfState* pState,
-                        BOOL bPerChar)
+void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nLine, int x, int y,
+                        CRtfState* pState, BOOL bPerChar)
 {
     if (!pszLine || !*pszLine || !pState || !pState->m_pDC)
     {
@@ -383,17 +358,16 @@ void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nL
     }
     CDC* pDC = pState->m_pDC;
     const int* pWidths = table.GetLinePositions(nLine);
-    if (!pWidths || nLine >= table.GetLineCount())
-        return;
+    if (!pWidths || nLine >= table.GetLineCount()) return;
     const CTextLine& line = table.GetLine(nLine);
     int r = table.GetRotation();
     int d = 0;
     int nPos = 0;
     std::string run;
     std::vector<int> dx;
-    auto flush = [&]() {
-        if (run.empty())
-            return;
+    auto flush = [&]()
+    {
+        if (run.empty()) return;
         int xx = x, yy = y;
         if (r == kTextRotUp)
             xx += d;
@@ -414,13 +388,12 @@ void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nL
         run.clear();
         dx.clear();
     };
-    auto scriptOffset = [&]() {
+    auto scriptOffset = [&]()
+    {
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
-        if (pState->m_nSubRealized)
-            return line.m_nHeight - line.m_nAscent - (int)tm.tmDescent;
-        if (pState->m_nSuperRealized)
-            return (int)tm.tmAscent - line.m_nAscent;
+        if (pState->m_nSubRealized) return line.m_nHeight - line.m_nAscent - (int)tm.tmDescent;
+        if (pState->m_nSuperRealized) return (int)tm.tmAscent - line.m_nAscent;
         return 0;
     };
     d = scriptOffset();
@@ -430,19 +403,16 @@ void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nL
         char ch = 0;
         int param = 0, len = 0, pending = 0;
         int kind = ReadRtfTokenAdvance(p, ch, param, len);
-        if (kind == RTF_END)
-            break;
+        if (kind == RTF_END) break;
         pState->ProcessToken(kind, ch, param, pending);
-        if (pState->m_nDest != RTF_DEST_BODY)
-            continue;
+        if (pState->m_nDest != RTF_DEST_BODY) continue;
         if (pending)
         {
             flush();
             pState->SelectCurrentFont(0);
             d = scriptOffset();
         }
-        if (kind == RTF_LINE || kind == RTF_SOFTLINE)
-            break;
+        if (kind == RTF_LINE || kind == RTF_SOFTLINE) break;
         if (kind == RTF_CHAR)
         {
             bool trailing = line.m_bEndsWithSpace && ch == ' ' && nPos == line.m_nPositions - 1;
@@ -452,19 +422,18 @@ void ZFntRenderTextLine(const CTextLineTable& table, const char* pszLine, int nL
                 dx.push_back(pWidths[nPos]);
             }
             ++nPos;
-            if (bPerChar)
-                flush();
+            if (bPerChar) flush();
         }
     }
     flush();
 }
 
-void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat, CDC* pDC, const char* pszText,
-                    int nRotation, const RECT& box, BOOL bClip, BOOL bDeviceUnits, BOOL bPerChar,
-                    const CSize* pWindowExt, const CSize* pViewportExt, const CLineSpacing* pSpacing)
+void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat, CDC* pDC,
+                    const char* pszText, int nRotation, const RECT& box, BOOL bClip,
+                    BOOL bDeviceUnits, BOOL bPerChar, const CSize* pWindowExt,
+                    const CSize* pViewportExt, const CLineSpacing* pSpacing)
 {
-    if (!pDC || !pFormat)
-        return;
+    if (!pDC || !pFormat) return;
     pDC->SetTextColor(color);
     pDC->SetBkMode(TRANSPARENT);
 
@@ -472,8 +441,7 @@ void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat
     CTextFormat fmt = *pFormat;
     CTextFormat local;
     fmt = *UsableFormat(&fmt, local);
-    if (nRotation != 0)
-        fmt.m_lf.lfEscapement = fmt.m_lf.lfOrientation = nRotation;
+    if (nRotation != 0) fmt.m_lf.lfEscapement = fmt.m_lf.lfOrientation = nRotation;
 
     CTextLineTable own;
     CTextLineTable* pLines = pTable;
@@ -481,12 +449,10 @@ void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat
     {
         bool rotated = nRotation == kTextRotUp || nRotation == kTextRotDown;
         int nFit = rotated ? box.right - box.left : box.bottom - box.top;
-        if (!own.Build(pszText, nRotation, &fmt, pDC, bDeviceUnits, TRUE, pSpacing, nFit))
-            return;
+        if (!own.Build(pszText, nRotation, &fmt, pDC, bDeviceUnits, TRUE, pSpacing, nFit)) return;
         pLines = &own;
     }
-    if (pLines->GetLineCount() < 1)
-        return;
+    if (pLines->GetLineCount() < 1) return;
 
     int nSaved = pDC->SaveDC();
     CRtfState state;
@@ -503,8 +469,7 @@ void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat
         pDC->SetMapMode(MM_TEXT);
     }
     state.SelectCurrentFont(1);
-    if (bClip)
-        pDC->IntersectClipRect(&rc);
+    if (bClip) pDC->IntersectClipRect(&rc);
 
     WORD wAlign = pFormat->m_wAlign;
     WORD wText = 0;
@@ -523,8 +488,7 @@ void ZFntRenderText(COLORREF color, CTextLineTable* pTable, CTextFormat* pFormat
     for (int i = 0; i < pLines->GetLineCount(); ++i)
     {
         int nOffset = GetLineStartOffset(pszText, i, 1);
-        if (nOffset < 0)
-            break;
+        if (nOffset < 0) break;
         int x = 0, y = 0;
         CalcLineOrigin(x0, y0, i, *pLines, wAlign, x, y);
         if (pszText[nOffset])
@@ -542,13 +506,11 @@ void CharPosToLineCol(const char* pszText, int nPos, int& nLine, int& nColumn)
     nColumn = nPos - LineToCharPos(pszText, nLine);
 }
 
-CPoint CharPosToPoint(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int nPos,
-                      int* pHeight)
+CPoint CharPosToPoint(const CTextLineTable* pTable, const char* pszText, const RECT& box,
+                      WORD wAlign, int nPos, int* pHeight)
 {
-    if (pHeight)
-        *pHeight = 0;
-    if (!pTable || !pszText || pTable->GetLineCount() < 1)
-        return CPoint(0, 0);
+    if (pHeight) *pHeight = 0;
+    if (!pTable || !pszText || pTable->GetLineCount() < 1) return CPoint(0, 0);
     nPos = std::max(nPos, 0);
     int nLine = 0, nCol = 0;
     CharPosToLineCol(pszText, nPos, nLine, nCol);
@@ -566,15 +528,14 @@ CPoint CharPosToPoint(const CTextLineTable* pTable, const char* pszText, const R
         CalcCharRect(nLine, std::max(nCol, 0), *pTable, box, wAlign, rc);
         pt = CPoint(rc.left, rc.bottom);
     }
-    if (pHeight)
-        *pHeight = rc.bottom - rc.top;
+    if (pHeight) *pHeight = rc.bottom - rc.top;
     return pt;
 }
 
-int LineXToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int x, int nLine)
+int LineXToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign,
+                   int x, int nLine)
 {
-    if (!pTable || !pszText || pTable->GetLineCount() < 1)
-        return 0;
+    if (!pTable || !pszText || pTable->GetLineCount() < 1) return 0;
     nLine = std::clamp(nLine, 0, pTable->GetLineCount() - 1);
     int x0 = 0, y0 = 0, lx = 0, ly = 0;
     CalcTextOrigin(*pTable, box, wAlign, x0, y0);
@@ -584,17 +545,16 @@ int LineXToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT
     int i = 0, sum = 0;
     for (; pWidths && i < n; ++i)
     {
-        if (sum + pWidths[i] / 2 >= x - lx)
-            break;
+        if (sum + pWidths[i] / 2 >= x - lx) break;
         sum += pWidths[i];
     }
     return i + std::max(LineToCharPos(pszText, nLine), 0);
 }
 
-int PointToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign, int x, int y)
+int PointToCharPos(const CTextLineTable* pTable, const char* pszText, const RECT& box, WORD wAlign,
+                   int x, int y)
 {
-    if (!pTable || !pszText || pTable->GetLineCount() < 1)
-        return 0;
+    if (!pTable || !pszText || pTable->GetLineCount() < 1) return 0;
     int x0 = 0, y0 = 0;
     CalcTextOrigin(*pTable, box, wAlign, x0, y0);
     int n = pTable->GetLineCount();
@@ -618,13 +578,11 @@ namespace
 // Shifts a caret-like position for a removal or an insertion at nPos.
 void ShiftRemoved(int* p, int nPos)
 {
-    if (p && *p > nPos)
-        --*p;
+    if (p && *p > nPos) --*p;
 }
 void ShiftInserted(int* p, int nPos)
 {
-    if (p && *p >= nPos)
-        ++*p;
+    if (p && *p >= nPos) ++*p;
 }
 
 // Removes the soft break token at a position.
@@ -640,22 +598,20 @@ bool RemoveSoftBreak(CString& text, int nPos)
 }
 } // namespace
 
-int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, int nRotation, int* pCaret,
-                    int* pAnchor, int* pEnd, int& bChanged)
+int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, int nRotation,
+                    int* pCaret, int* pAnchor, int* pEnd, int& bChanged)
 {
     bChanged = 0;
     bool rotated = nRotation == kTextRotUp || nRotation == kTextRotDown;
     int nAvail = rotated ? box.bottom - box.top : box.right - box.left;
     CDC dc;
-    if (!dc.CreateDC("DISPLAY"))
-        return 0;
+    if (!dc.CreateDC("DISPLAY")) return 0;
     CTextFormat local;
     const CTextFormat* pFmt = UsableFormat(pFormat, local);
     for (int nLine = 0; nLine < CountTextLines(text); ++nLine)
     {
         int nStart = GetLineStartOffset(text, nLine, 1);
-        if (nStart < 0)
-            break;
+        if (nStart < 0) break;
         int nFirst = LineToCharPos(text, nLine);
         CRtfState state;
         state.Start(pFmt);
@@ -677,24 +633,22 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
                 ShiftRemoved(pCaret, i), ShiftRemoved(pAnchor, i), ShiftRemoved(pEnd, i);
             }
         int kind = GetRtfCharAt(text, nCut, ch);
-        if (kind == RTF_END)
-            break;
-        if (kind == RTF_LINE || kind == RTF_SOFTLINE)
-            continue;
-        if (!InsertTextAtChar(text, nCut, "\\softline ", kRtfMaxTextLength, 1))
-            break;
+        if (kind == RTF_END) break;
+        if (kind == RTF_LINE || kind == RTF_SOFTLINE) continue;
+        if (!InsertTextAtChar(text, nCut, "\\softline ", kRtfMaxTextLength, 1)) break;
         bChanged = 1;
         ShiftInserted(pCaret, nCut), ShiftInserted(pAnchor, nCut), ShiftInserted(pEnd, nCut);
     }
     // No soft break at the very end, and no caret on a soft break.
     int nCount = CountTextChars(text);
     char ch = 0;
-    if (nCount > 0 && GetRtfCharAt(text, nCount - 1, ch) == RTF_SOFTLINE && RemoveSoftBreak(text, nCount - 1))
+    if (nCount > 0 && GetRtfCharAt(text, nCount - 1, ch) == RTF_SOFTLINE &&
+        RemoveSoftBreak(text, nCount - 1))
     {
         bChanged = 1;
-        ShiftRemoved(pCaret, nCount - 1), ShiftRemoved(pAnchor, nCount - 1), ShiftRemoved(pEnd, nCount - 1);
+        ShiftRemoved(pCaret, nCount - 1), ShiftRemoved(pAnchor, nCount - 1),
+            ShiftRemoved(pEnd, nCount - 1);
     }
-    if (pCaret && GetRtfCharAt(text, *pCaret, ch) == RTF_SOFTLINE)
-        ++*pCaret;
+    if (pCaret && GetRtfCharAt(text, *pCaret, ch) == RTF_SOFTLINE) ++*pCaret;
     return 1;
 }

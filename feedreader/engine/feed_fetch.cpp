@@ -24,16 +24,19 @@ bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTim
     auto job = std::make_shared<Job>();
     job->feed = feed;
     job->address = pszAddress ? pszAddress : "";
-    std::thread([job] {
-        CString user = job->feed.m_channel.m_strLoginName;
-        CString password = job->feed.m_channel.m_strPassword;
-        job->bResult = job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1, nullptr);
-        job->done.Set();
-    }).detach();
+    std::thread(
+        [job]
+        {
+            CString user = job->feed.m_channel.m_strLoginName;
+            CString password = job->feed.m_channel.m_strPassword;
+            job->bResult =
+                job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1, nullptr);
+            job->done.Set();
+        })
+        .detach();
 
     CWaitEvent* handles[] = {&job->done};
-    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs))
-        return false;
+    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs)) return false;
     feed = job->feed;
     return job->bResult;
 }

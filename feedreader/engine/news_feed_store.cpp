@@ -29,7 +29,8 @@ long StoreNewsFeed(CNewsFeed& feed, long nGroupId, long* pNewCount, bool bAllowD
             // then stays in its own channel.
             auto known = moveTargets.find(actionData);
             if (known == moveTargets.end())
-                known = moveTargets.emplace(actionData, CFilterManager::IsMoveTarget(actionData)).first;
+                known =
+                    moveTargets.emplace(actionData, CFilterManager::IsMoveTarget(actionData)).first;
             if (known->second) target = actionData;
         }
         return true;

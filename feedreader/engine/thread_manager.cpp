@@ -65,8 +65,7 @@ CThreadManagerEx::~CThreadManagerEx()
 CThreadManagerEx* CThreadManagerEx::MakeInstance()
 {
     std::lock_guard<std::mutex> lock(g_instanceLock);
-    if (g_bInstanceDestroyed)
-        throw std::logic_error("Dead Reference Detected");
+    if (g_bInstanceDestroyed) throw std::logic_error("Dead Reference Detected");
     if (!g_pInstance)
     {
         static InstanceHolder holder;
@@ -78,8 +77,7 @@ CThreadManagerEx* CThreadManagerEx::MakeInstance()
 bool CThreadManagerEx::CreateHiddenWindow()
 {
     CGuard guard(*this);
-    if (m_bShutdown)
-        return false;
+    if (m_bShutdown) return false;
     HWND h = Create("ThreadManager");
     m_link->hwnd.store(h);
     return h != nullptr;
@@ -91,16 +89,15 @@ void CThreadManagerEx::ReleaseJob(JobRecord& job)
     job.pProgress.reset();
 }
 
-void CThreadManagerEx::AddTask(const char* pszQueue, CThreadObject* pWorker, CThreadObjectData* pData,
-                               UINT nProgressTextId)
+void CThreadManagerEx::AddTask(const char* pszQueue, CThreadObject* pWorker,
+                               CThreadObjectData* pData, UINT nProgressTextId)
 {
     auto job = std::make_shared<JobRecord>();
     job->pWorker = pWorker;
     job->pData.reset(pData);
     job->nProgressTextId = nProgressTextId;
     CGuard guard(*this);
-    if (m_bShutdown || !pWorker)
-        return; // the record, and with it the data, goes now
+    if (m_bShutdown || !pWorker) return; // the record, and with it the data, goes now
     std::string name = pszQueue ? pszQueue : "";
     m_queues[name].push_back(std::move(job));
     StartQueue(name.c_str());
@@ -109,14 +106,11 @@ void CThreadManagerEx::AddTask(const char* pszQueue, CThreadObject* pWorker, CTh
 void CThreadManagerEx::StartQueue(const char* pszQueue)
 {
     CGuard guard(*this);
-    if (m_bShutdown)
-        return;
+    if (m_bShutdown) return;
     auto it = m_queues.find(pszQueue ? pszQueue : "");
-    if (it == m_queues.end() || it->second.empty())
-        return;
+    if (it == m_queues.end() || it->second.empty()) return;
     JobPtr head = it->second.front();
-    if (head->bStarted)
-        return;
+    if (head->bStarted) return;
     DWORD id = ++g_nextThreadId;
     try
     {
@@ -132,8 +126,7 @@ void CThreadManagerEx::StartQueue(const char* pszQueue)
     {
         // The reader's panes make the window (the reader services' factory).
         auto makeWindow = GetReaderServices().m_fnMakeProgressWindow;
-        if (makeWindow)
-            head->pProgress = makeWindow(head->nProgressTextId, 60, 1);
+        if (makeWindow) head->pProgress = makeWindow(head->nProgressTextId, 60, 1);
     }
 }
 
@@ -150,8 +143,7 @@ void CThreadManagerEx::ThreadProc(JobPtr job, std::shared_ptr<Link> link, DWORD 
     if (t_bNotified && !(pData && pData->IsAbandoned()))
     {
         HWND h = link->hwnd.load();
-        if (h)
-            ::PostMessage(h, WM_TASK_DONE, 0, (LPARAM)dwThreadId);
+        if (h) ::PostMessage(h, WM_TASK_DONE, 0, (LPARAM)dwThreadId);
     }
     t_bInJob = false;
     job->ended.Set();
@@ -159,10 +151,8 @@ void CThreadManagerEx::ThreadProc(JobPtr job, std::shared_ptr<Link> link, DWORD 
 
 void CThreadManagerEx::NotifyDone(CThreadObjectData* pData)
 {
-    if (!t_bInJob)
-        return;
-    if (pData && pData->IsAbandoned())
-        return;
+    if (!t_bInJob) return;
+    if (pData && pData->IsAbandoned()) return;
     t_bNotified = true;
 }
 
@@ -170,52 +160,44 @@ void CThreadManagerEx::RemoveTasks(const char* pszQueue)
 {
     CGuard guard(*this);
     auto it = m_queues.find(pszQueue ? pszQueue : "");
-    if (it == m_queues.end() || it->second.empty())
-        return;
+    if (it == m_queues.end() || it->second.empty()) return;
     std::deque<JobPtr> jobs;
     jobs.swap(it->second);
     JobPtr head = jobs.front();
     if (head->bStarted)
     {
-        if (head->pData)
-            head->pData->SetCancelled();
+        if (head->pData) head->pData->SetCancelled();
         head->strQueue = it->first;
         m_setAside.push_back(head);
     }
     for (JobPtr& job : jobs)
-        if (!job->bStarted)
-            ReleaseJob(*job);
+        if (!job->bStarted) ReleaseJob(*job);
 }
 
 void CThreadManagerEx::OnTaskDone(WPARAM, LPARAM lParam)
 {
     DWORD id = (DWORD)lParam;
-    if (id == 0)
-        return;
+    if (id == 0) return;
     CGuard guard(*this);
     for (size_t i = 0; i < m_setAside.size(); ++i)
     {
-        if (m_setAside[i]->dwThreadId != id)
-            continue;
+        if (m_setAside[i]->dwThreadId != id) continue;
         JobPtr job = m_setAside[i];
         m_setAside.erase(m_setAside.begin() + i);
-        if (job->thread.joinable())
-            job->thread.join();
+        if (job->thread.joinable()) job->thread.join();
         ReleaseJob(*job);
         StartQueue(job->strQueue.c_str());
         return;
     }
     for (auto& [name, queue] : m_queues)
     {
-        if (queue.empty() || !queue.front()->bStarted || queue.front()->dwThreadId != id)
-            continue;
+        if (queue.empty() || !queue.front()->bStarted || queue.front()->dwThreadId != id) continue;
         // The job leaves its queue before its completion runs, so that the
         // completion may empty or refill the queue.
         JobPtr job = queue.front();
         queue.pop_front();
         std::string queueName = name;
-        if (job->thread.joinable())
-            job->thread.join();
+        if (job->thread.joinable()) job->thread.join();
         job->pWorker->Done(job->pData.get());
         ReleaseJob(*job);
         StartQueue(queueName.c_str());
@@ -225,8 +207,7 @@ void CThreadManagerEx::OnTaskDone(WPARAM, LPARAM lParam)
 
 LRESULT CThreadManagerEx::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_TASK_DONE)
-        OnTaskDone(wParam, lParam);
+    if (uMsg == WM_TASK_DONE) OnTaskDone(wParam, lParam);
     return 0;
 }
 
@@ -235,19 +216,16 @@ void CThreadManagerEx::Shutdown(DWORD dwWaitPerThread)
     std::vector<JobPtr> running;
     {
         CGuard guard(*this);
-        if (m_bShutdown)
-            return;
+        if (m_bShutdown) return;
         m_bShutdown = true;
         m_link->hwnd.store(nullptr);
         for (auto& entry : m_queues)
             if (!entry.second.empty() && entry.second.front()->bStarted)
                 running.push_back(entry.second.front());
         for (JobPtr& job : m_setAside)
-            if (job->bStarted)
-                running.push_back(job);
+            if (job->bStarted) running.push_back(job);
         for (JobPtr& job : running)
-            if (job->pData)
-                job->pData->SetAbandoned();
+            if (job->pData) job->pData->SetAbandoned();
     }
     DestroyWindow();
 
@@ -261,10 +239,10 @@ void CThreadManagerEx::Shutdown(DWORD dwWaitPerThread)
     }
 
     CGuard guard(*this);
-    auto release = [](JobRecord& job) {
+    auto release = [](JobRecord& job)
+    {
         job.pProgress.reset();
-        if (!job.bStarted || job.ended.IsSet())
-            job.pData.reset();
+        if (!job.bStarted || job.ended.IsSet()) job.pData.reset();
     };
     for (auto& entry : m_queues)
     {

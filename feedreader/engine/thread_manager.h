@@ -49,7 +49,8 @@ public:
     // After Shutdown the job is refused and its data deleted at once. With a
     // progress text id the job shows, while it runs, the progress window the
     // reader services make (feedreader/store/reader_services.h).
-    void AddTask(const char* pszQueue, CThreadObject* pWorker, CThreadObjectData* pData, UINT nProgressTextId = 0);
+    void AddTask(const char* pszQueue, CThreadObject* pWorker, CThreadObjectData* pData,
+                 UINT nProgressTextId = 0);
     // Starts the queue's head job when it is not running yet.
     void StartQueue(const char* pszQueue);
     // Empties the queue: the running job is cancelled and finishes aside, the

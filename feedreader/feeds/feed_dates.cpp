@@ -22,22 +22,26 @@ struct Zone
 };
 
 const Zone kZones[] = {
-    {"A", 1, 1, 0},      {"ACDT", 1, 10, 30}, {"ACDT", 1, 10, 30}, {"ACST", 1, 9, 30}, {"ADT", -1, 3, 0},
-    {"AEDT", 1, 11, 0},  {"AEDT", 1, 11, 0},  {"AEST", 1, 10, 0},  {"AKDT", -1, 8, 0}, {"AKST", -1, 9, 0},
-    {"AST", -1, 4, 0},   {"AWST", 1, 8, 0},   {"B", 1, 2, 0},      {"BST", 1, 1, 0},   {"C", 1, 3, 0},
-    {"CDT", -1, 5, 0},   {"CEST", 1, 2, 0},   {"CET", 1, 1, 0},    {"CST", -1, 6, 0},  {"CXT", 1, 7, 0},
-    {"D", 1, 4, 0},      {"E", 1, 5, 0},      {"EDT", -1, 4, 0},   {"EEST", 1, 3, 0},  {"EET", 1, 2, 0},
-    {"EST", -1, 5, 0},   {"F", 1, 6, 0},      {"G", 1, 7, 0},      {"GMT", 1, 0, 0},   {"H", 1, 8, 0},
-    {"HAA", -1, 3, 0},   {"HAC", -1, 5, 0},   {"HADT", -1, 9, 0},  {"HAE", -1, 4, 0},  {"HAP", -1, 7, 0},
-    {"HAR", -1, 6, 0},   {"HAST", -1, 10, 0}, {"HAT", -1, 2, 30},  {"HAY", -1, 8, 0},  {"HNA", -1, 4, 0},
-    {"HNC", -1, 6, 0},   {"HNE", -1, 5, 0},   {"HNP", -1, 8, 0},   {"HNR", -1, 7, 0},  {"HNT", -1, 3, 30},
-    {"HNY", -1, 9, 0},   {"I", 1, 9, 0},      {"IST", 1, 1, 0},    {"K", 1, 10, 0},    {"L", 1, 11, 0},
-    {"M", 1, 12, 0},     {"MDT", -1, 6, 0},   {"MESZ", 1, 2, 0},   {"MEZ", 1, 1, 0},   {"MST", -1, 7, 0},
-    {"N", -1, 1, 0},     {"NDT", -1, 2, 30},  {"NFT", 1, 11, 30},  {"NST", -1, 3, 30}, {"O", -1, 2, 0},
-    {"P", -1, 3, 0},     {"PDT", -1, 7, 0},   {"PST", -1, 8, 0},   {"Q", -1, 4, 0},    {"R", -1, 5, 0},
-    {"S", -1, 6, 0},     {"T", -1, 7, 0},     {"U", -1, 8, 0},     {"UTC", 1, 0, 0},   {"V", -1, 9, 0},
-    {"W", -1, 10, 0},    {"WEST", 1, 1, 0},   {"WET", 1, 0, 0},    {"WST", 1, 8, 0},   {"X", -1, 11, 0},
-    {"Y", -1, 12, 0},    {"Z", 1, 0, 0},
+    {"A", 1, 1, 0},      {"ACDT", 1, 10, 30}, {"ACDT", 1, 10, 30}, {"ACST", 1, 9, 30},
+    {"ADT", -1, 3, 0},   {"AEDT", 1, 11, 0},  {"AEDT", 1, 11, 0},  {"AEST", 1, 10, 0},
+    {"AKDT", -1, 8, 0},  {"AKST", -1, 9, 0},  {"AST", -1, 4, 0},   {"AWST", 1, 8, 0},
+    {"B", 1, 2, 0},      {"BST", 1, 1, 0},    {"C", 1, 3, 0},      {"CDT", -1, 5, 0},
+    {"CEST", 1, 2, 0},   {"CET", 1, 1, 0},    {"CST", -1, 6, 0},   {"CXT", 1, 7, 0},
+    {"D", 1, 4, 0},      {"E", 1, 5, 0},      {"EDT", -1, 4, 0},   {"EEST", 1, 3, 0},
+    {"EET", 1, 2, 0},    {"EST", -1, 5, 0},   {"F", 1, 6, 0},      {"G", 1, 7, 0},
+    {"GMT", 1, 0, 0},    {"H", 1, 8, 0},      {"HAA", -1, 3, 0},   {"HAC", -1, 5, 0},
+    {"HADT", -1, 9, 0},  {"HAE", -1, 4, 0},   {"HAP", -1, 7, 0},   {"HAR", -1, 6, 0},
+    {"HAST", -1, 10, 0}, {"HAT", -1, 2, 30},  {"HAY", -1, 8, 0},   {"HNA", -1, 4, 0},
+    {"HNC", -1, 6, 0},   {"HNE", -1, 5, 0},   {"HNP", -1, 8, 0},   {"HNR", -1, 7, 0},
+    {"HNT", -1, 3, 30},  {"HNY", -1, 9, 0},   {"I", 1, 9, 0},      {"IST", 1, 1, 0},
+    {"K", 1, 10, 0},     {"L", 1, 11, 0},     {"M", 1, 12, 0},     {"MDT", -1, 6, 0},
+    {"MESZ", 1, 2, 0},   {"MEZ", 1, 1, 0},    {"MST", -1, 7, 0},   {"N", -1, 1, 0},
+    {"NDT", -1, 2, 30},  {"NFT", 1, 11, 30},  {"NST", -1, 3, 30},  {"O", -1, 2, 0},
+    {"P", -1, 3, 0},     {"PDT", -1, 7, 0},   {"PST", -1, 8, 0},   {"Q", -1, 4, 0},
+    {"R", -1, 5, 0},     {"S", -1, 6, 0},     {"T", -1, 7, 0},     {"U", -1, 8, 0},
+    {"UTC", 1, 0, 0},    {"V", -1, 9, 0},     {"W", -1, 10, 0},    {"WEST", 1, 1, 0},
+    {"WET", 1, 0, 0},    {"WST", 1, 8, 0},    {"X", -1, 11, 0},    {"Y", -1, 12, 0},
+    {"Z", 1, 0, 0},
 };
 static_assert(sizeof(kZones) / sizeof(kZones[0]) == 77);
 
@@ -53,11 +57,9 @@ CString WorkingCopy(const char* pszText)
 
 bool AllDigits(const CString& s)
 {
-    if (s.IsEmpty())
-        return false;
+    if (s.IsEmpty()) return false;
     for (int i = 0; i < s.GetLength(); ++i)
-        if (!isdigit((unsigned char)s[i]))
-            return false;
+        if (!isdigit((unsigned char)s[i])) return false;
     return true;
 }
 
@@ -65,8 +67,7 @@ bool AllDigits(const CString& s)
 int MatchPrefix(const CString& text, const char* const* names, int count)
 {
     for (int i = 0; i < count; ++i)
-        if (strncasecmp(text, names[i], strlen(names[i])) == 0)
-            return i;
+        if (strncasecmp(text, names[i], strlen(names[i])) == 0) return i;
     return -1;
 }
 
@@ -84,15 +85,13 @@ bool ReadNumericZone(const char* s, int& seconds)
 {
     size_t len = strlen(s);
     int h = TwoDigits(s, len, 0);
-    if (h < 0)
-        return false;
+    if (h < 0) return false;
     int m = 0;
     if (len > 2)
     {
         size_t pos = strchr(s, ':') ? 3 : 2;
         m = TwoDigits(s, len, pos);
-        if (m < 0)
-            m = 0;
+        if (m < 0) m = 0;
     }
     seconds = (h * 60 + m) * 60;
     return true;
@@ -112,30 +111,30 @@ bool LookUpZone(const char* pszZone, int& seconds)
 bool ZoneSeconds(const char* pszZone, int& seconds)
 {
     seconds = 0;
-    if (!pszZone || !*pszZone)
-        return false;
+    if (!pszZone || !*pszZone) return false;
     if (*pszZone == '+' || *pszZone == '-')
     {
-        if (!ReadNumericZone(pszZone + 1, seconds))
-            return false;
-        if (*pszZone == '-')
-            seconds = -seconds;
+        if (!ReadNumericZone(pszZone + 1, seconds)) return false;
+        if (*pszZone == '-') seconds = -seconds;
         return true;
     }
-    if (isdigit((unsigned char)*pszZone))
-        return ReadNumericZone(pszZone, seconds);
+    if (isdigit((unsigned char)*pszZone)) return ReadNumericZone(pszZone, seconds);
     return LookUpZone(pszZone, seconds);
 }
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 // Converts calendar fields to a feed time: as UTC corrected by the zone's
 // offset when a zone is given, else as local time.
-bool ToFeedTime(int year, int month, int day, int hour, int minute, int second, bool bZone, int offset,
-                FEEDTIME& out)
+bool ToFeedTime(int year, int month, int day, int hour, int minute, int second, bool bZone,
+                int offset, FEEDTIME& out)
 {
-    if (!InRange(year, 1900, 9999) || !InRange(month, 0, 11) || !InRange(day, 1, DaysInMonth(year, month)) ||
-        !InRange(hour, 0, 24) || !InRange(minute, 0, 59) || !InRange(second, 0, 60))
+    if (!InRange(year, 1900, 9999) || !InRange(month, 0, 11) ||
+        !InRange(day, 1, DaysInMonth(year, month)) || !InRange(hour, 0, 24) ||
+        !InRange(minute, 0, 59) || !InRange(second, 0, 60))
         return false;
     struct tm tm = {};
     tm.tm_year = year - 1900;
@@ -151,22 +150,19 @@ bool ToFeedTime(int year, int month, int day, int hour, int minute, int second, 
     {
         tm.tm_isdst = -1;
         time_t local = mktime(&tm);
-        if (local == (time_t)-1 && !(tm.tm_year == 69 && tm.tm_mday == 31))
-            return false;
+        if (local == (time_t)-1 && !(tm.tm_year == 69 && tm.tm_mday == 31)) return false;
         t = local;
     }
-    if (t < INT32_MIN || t > INT32_MAX)
-        return false;
+    if (t < INT32_MIN || t > INT32_MAX) return false;
     out = (FEEDTIME)t;
     return true;
 }
-}  // namespace
+} // namespace
 
 FEEDTIME GetNow(FEEDTIME* pOut)
 {
     FEEDTIME now = (FEEDTIME)time(nullptr);
-    if (pOut)
-        *pOut = now;
+    if (pOut) *pOut = now;
     return now;
 }
 
@@ -185,37 +181,31 @@ bool IsKnownZone(const char* pszZone)
 
 void SplitTokens(const char* pszText, const char* pszDelimiters, std::vector<CString>& list)
 {
-    if (!pszText)
-        return;
+    if (!pszText) return;
     const char* p = pszText;
     while (*p)
     {
         size_t n = strcspn(p, pszDelimiters);
-        if (n > 0)
-            list.emplace_back(p, (int)n);
+        if (n > 0) list.emplace_back(p, (int)n);
         p += n;
-        if (*p)
-            ++p;
+        if (*p) ++p;
     }
 }
 
 bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
 {
-    if (!pszText)
-        return false;
+    if (!pszText) return false;
     std::vector<CString> pieces;
     SplitTokens(WorkingCopy(pszText), " \t,:", pieces);
     size_t i = 0;
     // The weekday is optional and plays no part in the result.
     if (i < pieces.size() && !AllDigits(pieces[i]) && MatchPrefix(pieces[i], kWeekdays, 7) >= 0)
         ++i;
-    if (pieces.size() < i + 3)
-        return false;
+    if (pieces.size() < i + 3) return false;
     const CString& day = pieces[i];
     int month = MatchPrefix(pieces[i + 1], kMonths, 12);
     const CString& year = pieces[i + 2];
-    if (!AllDigits(day) || month < 0 || !AllDigits(year) || year.GetLength() > 4)
-        return false;
+    if (!AllDigits(day) || month < 0 || !AllDigits(year) || year.GetLength() > 4) return false;
     int nYear = atoi(year);
     if (year.GetLength() <= 2)
         nYear += nYear < 70 ? 2000 : 1900;
@@ -229,8 +219,7 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
     int nTime = 0;
     while (nTime < 3 && i < pieces.size() && AllDigits(pieces[i]) && pieces[i].GetLength() <= 2)
         hms[nTime++] = atoi(pieces[i++]);
-    if (nTime == 1)
-        return false;
+    if (nTime == 1) return false;
 
     bool bZone = false;
     int offset = 0;
@@ -244,8 +233,7 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
         // An unknown zone name counts as UTC, as the zone table's lookup gives.
         if (zone[0] == '+' || zone[0] == '-' || isdigit((unsigned char)zone[0]))
         {
-            if (!ZoneSeconds(zone, offset))
-                return false;
+            if (!ZoneSeconds(zone, offset)) return false;
         }
         else
             offset = ZoneOffset(zone);
@@ -261,8 +249,7 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
 bool ParseW3cDate(FEEDTIME& t, const char* pszText)
 {
     t = 0;
-    if (!pszText)
-        return false;
+    if (!pszText) return false;
     CString text = WorkingCopy(pszText);
     CString date = text, time, zone;
     int posT = text.FindOneOf("Tt");
@@ -272,8 +259,7 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
         date = text.Left(posT);
         time = text.Mid(posT + 1);
         int posZone = time.Find('+');
-        if (posZone < 0)
-            posZone = time.Find('-');
+        if (posZone < 0) posZone = time.Find('-');
         if (posZone < 0)
             for (int i = 0; i < time.GetLength(); ++i)
                 if (isalpha((unsigned char)time[i]))
@@ -290,12 +276,12 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
 
     std::vector<CString> d;
     SplitTokens(date, "-", d);
-    if (d.empty() || d.size() > 3 || date[0] == '-' || date.Find("--") >= 0)
-        return false;
+    if (d.empty() || d.size() > 3 || date[0] == '-' || date.Find("--") >= 0) return false;
     int fields[3] = {0, 1, 1};
     for (size_t i = 0; i < d.size(); ++i)
     {
-        if (!AllDigits(d[i]) || (i == 0 && d[i].GetLength() != 4) || (i > 0 && d[i].GetLength() > 2))
+        if (!AllDigits(d[i]) || (i == 0 && d[i].GetLength() != 4) ||
+            (i > 0 && d[i].GetLength() > 2))
             return false;
         fields[i] = atoi(d[i]);
     }
@@ -305,23 +291,21 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
     {
         std::vector<CString> parts;
         SplitTokens(time, ":", parts);
-        if (parts.empty() || parts.size() > 3)
-            return false;
+        if (parts.empty() || parts.size() > 3) return false;
         for (size_t i = 0; i < parts.size(); ++i)
         {
             // Seconds may carry a fraction, which is dropped.
             CString whole = i == 2 ? parts[i].SpanExcluding(".,") : parts[i];
-            if (!AllDigits(whole) || whole.GetLength() > 2)
-                return false;
+            if (!AllDigits(whole) || whole.GetLength() > 2) return false;
             hms[i] = atoi(whole);
         }
     }
 
     int offset = 0;
-    if (!zone.IsEmpty() && !ZoneSeconds(zone, offset))
-        return false;
+    if (!zone.IsEmpty() && !ZoneSeconds(zone, offset)) return false;
     FEEDTIME result;
-    if (!ToFeedTime(fields[0], fields[1] - 1, fields[2], hms[0], hms[1], hms[2], !zone.IsEmpty(), offset, result))
+    if (!ToFeedTime(fields[0], fields[1] - 1, fields[2], hms[0], hms[1], hms[2], !zone.IsEmpty(),
+                    offset, result))
         return false;
     t = result;
     return true;
@@ -329,17 +313,14 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
 
 CString FormatDateTime(FEEDTIME t)
 {
-    if (t == 0)
-        return CString();
+    if (t == 0) return CString();
     time_t tt = t;
     struct tm tm;
-    if (!localtime_r(&tt, &tm))
-        return CString();
+    if (!localtime_r(&tt, &tm)) return CString();
     // The user's locale from the environment, whatever the program's
     // global locale is.
     locale_t loc = newlocale(LC_TIME_MASK, "", (locale_t)0);
-    if (!loc)
-        loc = newlocale(LC_TIME_MASK, "C", (locale_t)0);
+    if (!loc) loc = newlocale(LC_TIME_MASK, "C", (locale_t)0);
     char date[64] = "", clock[32] = "";
     if (loc)
     {
@@ -353,14 +334,15 @@ CString FormatDateTime(FEEDTIME t)
     return out;
 }
 
-bool IsLeapYear(int nYear) { return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0; }
+bool IsLeapYear(int nYear)
+{
+    return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+}
 
 int DaysInMonth(int nYear, int nMonth)
 {
-    if (nMonth < 0 || nMonth > 11)
-        return 0;
-    if (nMonth == 1 && IsLeapYear(nYear))
-        return 29;
+    if (nMonth < 0 || nMonth > 11) return 0;
+    if (nMonth == 1 && IsLeapYear(nYear)) return 29;
     return kDaysPerMonth[nMonth];
 }
 

@@ -5,11 +5,9 @@
 
 bool ReadTextFile(const char* pszPath, CString& text)
 {
-    if (!pszPath)
-        return false;
+    if (!pszPath) return false;
     FILE* f = fopen(pszPath, "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     text.Empty();
     char block[10240];
     bool bPendingCr = false;
@@ -21,8 +19,7 @@ bool ReadTextFile(const char* pszPath, CString& text)
         {
             if (bPendingCr)
             {
-                if (block[i] != '\n')
-                    text += '\r';
+                if (block[i] != '\n') text += '\r';
                 bPendingCr = false;
             }
             if (block[i] == '\r')
@@ -31,8 +28,7 @@ bool ReadTextFile(const char* pszPath, CString& text)
                 text += block[i];
         }
     }
-    if (bPendingCr)
-        text += '\r';
+    if (bPendingCr) text += '\r';
     fclose(f);
     return true;
 }
@@ -55,10 +51,8 @@ void RemoveBlock(CString& text, const char* pszName)
     open.Format("<%s>", pszName);
     close.Format("</%s>", pszName);
     int start = text.Find(open);
-    if (start < 0)
-        return;
+    if (start < 0) return;
     int end = text.Find(close, start + open.GetLength());
-    if (end < 0)
-        return;
+    if (end < 0) return;
     text = text.Left(start) + text.Mid(end + close.GetLength());
 }

@@ -11,29 +11,29 @@
 
 namespace
 {
-bool NameIs(const pugi::xml_node& node, const char* name) { return strcasecmp(node.name(), name) == 0; }
+bool NameIs(const pugi::xml_node& node, const char* name)
+{
+    return strcasecmp(node.name(), name) == 0;
+}
 
 bool NameIsAny(const pugi::xml_node& node, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
-        if (NameIs(node, name))
-            return true;
+        if (NameIs(node, name)) return true;
     return false;
 }
 
 pugi::xml_node FirstChildNamed(const pugi::xml_node& parent, const char* name)
 {
     for (pugi::xml_node child : parent.children())
-        if (child.type() == pugi::node_element && NameIs(child, name))
-            return child;
+        if (child.type() == pugi::node_element && NameIs(child, name)) return child;
     return pugi::xml_node();
 }
 
 const char* AttributeNoCase(const pugi::xml_node& node, const char* name)
 {
     for (pugi::xml_attribute attr : node.attributes())
-        if (strcasecmp(attr.name(), name) == 0)
-            return attr.value();
+        if (strcasecmp(attr.name(), name) == 0) return attr.value();
     return "";
 }
 
@@ -50,8 +50,7 @@ CString ElementText(const pugi::xml_node& node)
         else if (child.type() == pugi::node_element)
             bElements = true;
     }
-    if (!bElements)
-        return CString(text);
+    if (!bElements) return CString(text);
     std::ostringstream out;
     for (pugi::xml_node child : node.children())
         child.print(out, "", pugi::format_raw, pugi::encoding_utf8);
@@ -65,8 +64,7 @@ FEEDTIME RssDate(const pugi::xml_node& node)
 {
     CString text = ElementText(node);
     FEEDTIME t = 0;
-    if (!ParseRfc822Date(t, text) && !ParseW3cDate(t, text))
-        t = 0;
+    if (!ParseRfc822Date(t, text) && !ParseW3cDate(t, text)) t = 0;
     return t;
 }
 
@@ -77,15 +75,17 @@ FEEDTIME AtomDate(const pugi::xml_node& node)
     return t;
 }
 
-bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+bool IsElement(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element;
+}
 
 CItemRecord ReadRssItem(const pugi::xml_node& item)
 {
     CItemRecord rec;
     for (pugi::xml_node el : item.children())
     {
-        if (!IsElement(el))
-            continue;
+        if (!IsElement(el)) continue;
         if (NameIs(el, "title"))
             rec.m_strTitle = ElementText(el);
         else if (NameIsAny(el, {"subject", "dc:subject"}))
@@ -118,8 +118,7 @@ CItemRecord ReadAtomEntry(const pugi::xml_node& entry)
     CItemRecord rec;
     for (pugi::xml_node el : entry.children())
     {
-        if (!IsElement(el))
-            continue;
+        if (!IsElement(el)) continue;
         if (NameIs(el, "title"))
             rec.m_strTitle = ElementText(el);
         else if (NameIs(el, "summary"))
@@ -130,8 +129,7 @@ CItemRecord ReadAtomEntry(const pugi::xml_node& entry)
         {
             for (pugi::xml_node a : el.children())
             {
-                if (!IsElement(a))
-                    continue;
+                if (!IsElement(a)) continue;
                 if (NameIs(a, "name"))
                     rec.m_strAuthorName = ElementText(a);
                 else if (NameIs(a, "url"))
@@ -163,8 +161,7 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
 {
     for (pugi::xml_node el = first; el; el = el.next_sibling())
     {
-        if (!IsElement(el))
-            continue;
+        if (!IsElement(el)) continue;
         if (NameIs(el, "title"))
             ch.m_strTitle = ElementText(el);
         else if (NameIs(el, "description"))
@@ -187,8 +184,7 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
         {
             for (pugi::xml_node im : el.children())
             {
-                if (!IsElement(im))
-                    continue;
+                if (!IsElement(im)) continue;
                 if (NameIs(im, "title"))
                     ch.m_strImageTitle = ElementText(im);
                 else if (NameIs(im, "url"))
@@ -210,8 +206,7 @@ bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
 {
     feed.m_channel.m_strFormatName = root.name();
     pugi::xml_node channel = FirstChildNamed(root, "channel");
-    if (!channel)
-        return false;
+    if (!channel) return false;
     ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
     // RSS 1.0 keeps its items and image beside the channel, not inside it.
     if (NameIs(root, "rdf:RDF"))
@@ -226,8 +221,7 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
     ch.m_strFormatName = "atom";
     for (pugi::xml_node el : root.children())
     {
-        if (!IsElement(el))
-            continue;
+        if (!IsElement(el)) continue;
         if (NameIs(el, "title"))
             ch.m_strTitle = ElementText(el);
         else if (NameIs(el, "tagline"))
@@ -254,7 +248,7 @@ bool HasUnicodeBom(const char* p, size_t n)
     return (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) ||
            (n >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF);
 }
-}  // namespace
+} // namespace
 
 void CNewsFeed::Reset()
 {
@@ -267,8 +261,8 @@ void CNewsFeed::Reset()
     m_bParsed = false;
 }
 
-bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser, const char* pszPassword,
-                      int nRemember, int* pStatus)
+bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser,
+                      const char* pszPassword, int nRemember, int* pStatus)
 {
     Reset();
     CHttpClient client;
@@ -276,8 +270,7 @@ bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* ps
         client.SetCredentials(pszUser, pszPassword, nRemember);
     if (!client.Request(pszUrl, pszHeaders, nullptr, "GET"))
     {
-        if (pStatus)
-            *pStatus = client.GetStatus();
+        if (pStatus) *pStatus = client.GetStatus();
         return false;
     }
     m_channel.m_httpInfo.Set("LM", client.GetLastModified());
@@ -298,18 +291,17 @@ bool CNewsFeed::Parse(const char* pszText, const char* pszUrl)
 bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
 {
     m_channel.m_strUrl = pszUrl;
-    if (!pszText || nLength == 0)
-        return false;
+    if (!pszText || nLength == 0) return false;
 
     // Texts are kept as the bytes they arrived in, with the declared
     // encoding beside them; only UTF-16 and UTF-32 documents (with a byte
     // order mark) are turned into UTF-8.
     bool bUnicode = HasUnicodeBom(pszText, nLength);
     pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_buffer(pszText, nLength, pugi::parse_default | pugi::parse_declaration,
-                                                    bUnicode ? pugi::encoding_auto : pugi::encoding_utf8);
-    if (!result)
-        return false;
+    pugi::xml_parse_result result =
+        doc.load_buffer(pszText, nLength, pugi::parse_default | pugi::parse_declaration,
+                        bUnicode ? pugi::encoding_auto : pugi::encoding_utf8);
+    if (!result) return false;
 
     CString charset = "UTF-8";
     pugi::xml_node decl = doc.first_child();
@@ -317,15 +309,12 @@ bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
     {
         CString declared = decl.attribute("encoding").value();
         declared.Trim();
-        if (!declared.IsEmpty())
-            charset = declared.MakeLower();
+        if (!declared.IsEmpty()) charset = declared.MakeLower();
     }
     m_channel.m_strCharset = charset;
 
     pugi::xml_node root = doc.document_element();
-    if (NameIs(root, "rss") || NameIs(root, "rdf:RDF"))
-        return ParseRss(root, *this);
-    if (NameIs(root, "feed"))
-        return ParseAtom(root, *this);
+    if (NameIs(root, "rss") || NameIs(root, "rdf:RDF")) return ParseRss(root, *this);
+    if (NameIs(root, "feed")) return ParseAtom(root, *this);
     return false;
 }

@@ -25,8 +25,8 @@ public:
     // failed download the HTTP status goes to *pStatus (0 when no answer
     // came) and false is returned; an unreadable document returns false
     // without writing *pStatus.
-    bool Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser, const char* pszPassword,
-               int nRemember, int* pStatus);
+    bool Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser,
+               const char* pszPassword, int nRemember, int* pStatus);
 
     // Reads a feed document; false when it is not well-formed XML, not a
     // feed, or RSS without a channel.

@@ -23,17 +23,14 @@ CString CChannelRecord::GetConditionalHeaders() const
     CString headers;
     CString lm = m_httpInfo.Get("LM");
     CString et = m_httpInfo.Get("ET");
-    if (!lm.IsEmpty())
-        headers += "If-Modified-Since: " + lm + "\r\n";
-    if (!et.IsEmpty())
-        headers += "If-None-Match: " + et;
+    if (!lm.IsEmpty()) headers += "If-Modified-Since: " + lm + "\r\n";
+    if (!et.IsEmpty()) headers += "If-None-Match: " + et;
     return headers;
 }
 
 CString CChannelRecord::GetFormat() const
 {
-    if (m_strCharset.IsEmpty())
-        return m_strFormatName;
+    if (m_strCharset.IsEmpty()) return m_strFormatName;
     return m_strFormatName + "|" + m_strCharset;
 }
 
@@ -54,8 +51,7 @@ CString FormatCharset(const char* format)
 {
     CString f(format);
     int bar = f.Find('|');
-    if (bar < 0)
-        return CString();
+    if (bar < 0) return CString();
     CString charset = f.Mid(bar + 1);
     charset.MakeLower();
     return charset;
@@ -64,8 +60,7 @@ CString FormatCharset(const char* format)
 int FormatCodePage(const char* format)
 {
     CString charset = FormatCharset(format);
-    if (charset.IsEmpty())
-        return 0;
+    if (charset.IsEmpty()) return 0;
     CCharsetMap* map = CCharsetMap::Instance();
     return map ? map->GetCodePage(charset) : 0;
 }

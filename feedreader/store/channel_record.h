@@ -36,10 +36,11 @@ public:
     bool m_bIsGroup = false;
     CString m_strCharset;
     CString m_strFormatName;
-    CString m_strUrl, m_strLink, m_strTitle, m_strSummary, m_strLanguage, m_strCategory, m_strCopyright,
-        m_strRating;
+    CString m_strUrl, m_strLink, m_strTitle, m_strSummary, m_strLanguage, m_strCategory,
+        m_strCopyright, m_strRating;
     long m_nTTL = 0; // minutes
-    CString m_strImageTitle, m_strImageDesc, m_strImageUrl, m_strImageLink, m_strImageWidth, m_strImageHeight;
+    CString m_strImageTitle, m_strImageDesc, m_strImageUrl, m_strImageLink, m_strImageWidth,
+        m_strImageHeight;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
     CString m_strAuthorName, m_strAuthorEmail, m_strAuthorUrl;
     CString m_strGUID;

@@ -12,8 +12,7 @@ CString GetStylesFilePath(const char* fileName)
     CString folder;
     if (dladdr(reinterpret_cast<void*>(&GetStylesFilePath), &info) && info.dli_fname)
         folder = PathFolder(info.dli_fname);
-    if (folder.IsEmpty())
-        folder = GetProgramFolder();
+    if (folder.IsEmpty()) folder = GetProgramFolder();
     return PathJoin(PathJoin(folder, "styles"), fileName);
 }
 
@@ -32,11 +31,9 @@ void CCharsetMap::Load()
 bool CCharsetMap::LoadFile(const char* path)
 {
     pugi::xml_document doc;
-    if (!path || !doc.load_file(path))
-        return false;
+    if (!path || !doc.load_file(path)) return false;
     pugi::xml_node root = doc.document_element();
-    if (std::string(root.name()) != "ccmap")
-        return false;
+    if (std::string(root.name()) != "ccmap") return false;
     for (pugi::xml_node item : root.children("item"))
         m_map[Upper(item.attribute("charset").value())] = atoi(item.attribute("codepage").value());
     return true;

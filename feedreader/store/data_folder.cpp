@@ -22,8 +22,7 @@ CString GetStoreDataFolder()
         std::lock_guard<std::mutex> lock(g_folderLock);
         folder = g_strOverride;
     }
-    if (folder.IsEmpty())
-        folder = PathJoin(GetUserDataFolder(), "Halvore Vorazavu");
+    if (folder.IsEmpty()) folder = PathJoin(GetUserDataFolder(), "Halvore Vorazavu");
     folder = NormalizeSeparators(folder);
     while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
         folder.Truncate(folder.GetLength() - 1);
@@ -43,26 +42,31 @@ CString GetModuleFolder()
     if (dladdr((void*)&GetModuleFolder, &info) && info.dli_fname && *info.dli_fname)
     {
         char resolved[4096];
-        CString path = realpath(info.dli_fname, resolved) ? CString(resolved) : CString(info.dli_fname);
+        CString path =
+            realpath(info.dli_fname, resolved) ? CString(resolved) : CString(info.dli_fname);
         CString folder = PathFolder(path);
         folder.TrimRight("/");
-        if (!folder.IsEmpty())
-            return folder;
+        if (!folder.IsEmpty()) return folder;
     }
     CString folder = GetProgramFolder();
     folder.TrimRight("/");
     return folder;
 }
 
-CString GetStylesFolder() { return GetModuleFolder() + "/styles"; }
+CString GetStylesFolder()
+{
+    return GetModuleFolder() + "/styles";
+}
 
-CString GetStylesFile(const char* pszName) { return GetStylesFolder() + "/" + CString(pszName); }
+CString GetStylesFile(const char* pszName)
+{
+    return GetStylesFolder() + "/" + CString(pszName);
+}
 
 CString DataFilePath(const char* pszName)
 {
     CString folder = GetStoreDataFolder();
-    if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
-        folder += '/';
+    if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\")) folder += '/';
     return folder + CString(pszName);
 }
 

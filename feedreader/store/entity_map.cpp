@@ -15,11 +15,9 @@ void CEntityMap::Load()
 bool CEntityMap::LoadFile(const char* path)
 {
     pugi::xml_document doc;
-    if (!path || !doc.load_file(path))
-        return false;
+    if (!path || !doc.load_file(path)) return false;
     pugi::xml_node root = doc.document_element();
-    if (std::string(root.name()) != "entities")
-        return false;
+    if (std::string(root.name()) != "entities") return false;
     for (pugi::xml_node entity : root.children("entity"))
         m_map[entity.attribute("name").value()] = atoi(entity.attribute("value").value());
     return true;
@@ -39,8 +37,7 @@ static int DigitValue(char c, int base)
 
 int CEntityMap::GetValue(const char* name) const
 {
-    if (!name || !*name)
-        return 0;
+    if (!name || !*name) return 0;
     if (name[0] == '#')
     {
         const char* p = name + 1;
@@ -61,8 +58,7 @@ int CEntityMap::GetValue(const char* name) const
 
 int CEntityMap::GetValueWide(const char16_t* name) const
 {
-    if (!name)
-        return 0;
+    if (!name) return 0;
     // UTF-16 to the 8-bit form the map keeps (UTF-8).
     std::string utf8;
     for (const char16_t* p = name; *p; ++p)

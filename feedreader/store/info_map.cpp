@@ -5,8 +5,7 @@
 
 void CInfoMap::Set(const char* key, const char* value)
 {
-    if (!key || !value || !*value)
-        return;
+    if (!key || !value || !*value) return;
     m_entries[key] = value;
 }
 
@@ -18,8 +17,7 @@ CString CInfoMap::Get(const char* key) const
 
 CString CInfoMap::ToXml() const
 {
-    if (m_entries.empty())
-        return CString();
+    if (m_entries.empty()) return CString();
     pugi::xml_document doc;
     pugi::xml_node info = doc.append_child("Info");
     for (const auto& [key, value] : m_entries)
@@ -31,14 +29,11 @@ CString CInfoMap::ToXml() const
 
 void CInfoMap::FromXml(const char* text)
 {
-    if (!text || !*text)
-        return;
+    if (!text || !*text) return;
     pugi::xml_document doc;
     // Values are kept exactly, blanks included.
-    if (!doc.load_string(text, pugi::parse_default | pugi::parse_ws_pcdata))
-        return;
+    if (!doc.load_string(text, pugi::parse_default | pugi::parse_ws_pcdata)) return;
     pugi::xml_node info = doc.child("Info");
     for (pugi::xml_node child = info.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            Set(child.name(), child.text().get());
+        if (child.type() == pugi::node_element) Set(child.name(), child.text().get());
 }

@@ -16,9 +16,9 @@ public:
     bool m_bIsArchived = false;
     long m_nImportance = 0;
     long m_nFlag = 0;
-    CString m_strLink, m_strTitle, m_strSubject, m_strSummary, m_strContent, m_strCategory, m_strComments,
-        m_strSource, m_strEnclosureUrl, m_strEnclosureType, m_strAuthorName, m_strAuthorUrl, m_strAuthorEmail,
-        m_strGUID;
+    CString m_strLink, m_strTitle, m_strSubject, m_strSummary, m_strContent, m_strCategory,
+        m_strComments, m_strSource, m_strEnclosureUrl, m_strEnclosureType, m_strAuthorName,
+        m_strAuthorUrl, m_strAuthorEmail, m_strGUID;
     FEEDTIME m_tCreated = 0, m_tIssued = 0, m_tModified = 0;
 
     // An untitled item takes its title from the summary (or the content):

@@ -23,10 +23,13 @@ const char* const SqlInsertSystemRow =
 
 const char* const SqlCreateChannels =
     "CREATE TABLE tblChannelsV11 (ChannelID INTEGER PRIMARY KEY, GroupID INTEGER, IsGroup BIT, "
-    "Format varchar(128), Url nvarchar(512), Link nvarchar(512), Title nvarchar(512), Summary text, "
-    "AuthorName nvarchar(128), AuthorEmail nvarchar(128), AuthorUrl nvarchar(256), Language nvarchar(128), "
+    "Format varchar(128), Url nvarchar(512), Link nvarchar(512), Title nvarchar(512), Summary "
+    "text, "
+    "AuthorName nvarchar(128), AuthorEmail nvarchar(128), AuthorUrl nvarchar(256), Language "
+    "nvarchar(128), "
     "Category nvarchar(128), Copyright nvarchar(128), Rating nvarchar(128), TTL INTEGER, "
-    "ImageTitle nvarchar(128), ImageDesc nvarchar(256), ImageUrl nvarchar(256), ImageLink nvarchar(256), "
+    "ImageTitle nvarchar(128), ImageDesc nvarchar(256), ImageUrl nvarchar(256), ImageLink "
+    "nvarchar(256), "
     "ImageWidth INTEGER, ImageHeight INTEGER, Created INTEGER, Issued INTEGER, Modified INTEGER, "
     "GUID varchar(512), UpdateMins INTEGER, PurgeDays INTEGER, LastUpdate INTEGER, "
     "LastPurge INTEGER DEFAULT 0, IsHardPurge BIT DEFAULT 1, TotalCount INTEGER DEFAULT 0, "
@@ -34,17 +37,23 @@ const char* const SqlCreateChannels =
     "FlagEx INTEGER DEFAULT 0, MyNote TEXT)";
 
 const char* const SqlCreateItems =
-    "CREATE TABLE tblItemsV11 (ItemID INTEGER PRIMARY KEY, ChannelID INTEGER, IsNew BIT, IsRead BIT, "
+    "CREATE TABLE tblItemsV11 (ItemID INTEGER PRIMARY KEY, ChannelID INTEGER, IsNew BIT, IsRead "
+    "BIT, "
     "IsArchived BIT, Importance INTEGER, Flag INTEGER, Link nvarchar(512), Title nvarchar(512), "
-    "Subject nvarchar(512), Summary text, Content text, AuthorName nvarchar(128), AuthorEmail nvarchar(128), "
-    "AuthorUrl nvarchar(256), Language nvarchar(128), Category nvarchar(128), Copyright nvarchar(128), "
-    "Comments nvarchar(256), Source nvarchar(256), EnclosureUrl varchar(512), EnclosureType varchar(128), "
+    "Subject nvarchar(512), Summary text, Content text, AuthorName nvarchar(128), AuthorEmail "
+    "nvarchar(128), "
+    "AuthorUrl nvarchar(256), Language nvarchar(128), Category nvarchar(128), Copyright "
+    "nvarchar(128), "
+    "Comments nvarchar(256), Source nvarchar(256), EnclosureUrl varchar(512), EnclosureType "
+    "varchar(128), "
     "Created INTEGER, Issued INTEGER, Modified INTEGER, Received INTEGER, GUID varchar(512), "
     "UpdateMins INTEGER, PurgeDays INTEGER, IsDeleted BIT DEFAULT 0, IsJunk BIT DEFAULT 0, "
     "FlagEx INTEGER DEFAULT 0, MyNote TEXT)";
 
-const char* const SqlCreateItemsIndex1 = "CREATE INDEX idxItemsV11_1 ON tblItemsV11 (ChannelID,IsDeleted,IsRead)";
-const char* const SqlCreateItemsIndex2 = "CREATE INDEX idxItemsV11_2 ON tblItemsV11 (ChannelID,GUID)";
+const char* const SqlCreateItemsIndex1 =
+    "CREATE INDEX idxItemsV11_1 ON tblItemsV11 (ChannelID,IsDeleted,IsRead)";
+const char* const SqlCreateItemsIndex2 =
+    "CREATE INDEX idxItemsV11_2 ON tblItemsV11 (ChannelID,GUID)";
 const char* const SqlCreateItemsIndex3 =
     "CREATE INDEX idxItemsV11_3 ON tblItemsV11 (ChannelID,IsRead,Received,Issued)";
 
@@ -83,8 +92,7 @@ long CNewsDataBase::Now()
 
 CString CNewsDataBase::GetString(unsigned id)
 {
-    if (const char* text = LoadStringText(id))
-        return CString(text);
+    if (const char* text = LoadStringText(id)) return CString(text);
     switch (id)
     {
     case IdsRootGroup:
@@ -100,7 +108,8 @@ CString CNewsDataBase::GetDefaultFeedUrl()
 {
     CRegKey key;
     CString url;
-    if (key.Open(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell", KEY_READ) == ERROR_SUCCESS &&
+    if (key.Open(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell", KEY_READ) ==
+            ERROR_SUCCESS &&
         key.QueryStringValue("DefaultFeedUrl", url) == ERROR_SUCCESS && !url.IsEmpty())
         return url;
     return CString(DefaultFeedUrl);
@@ -119,8 +128,7 @@ bool CNewsDataBase::Open()
     CSqliteTransaction transaction(*this);
     bool inTransaction = transaction.IsActive();
     bool ok = true;
-    if (ok && !TableExists("tblSystemV11"))
-        ok = Exec(SqlCreateSystem) && Exec(SqlInsertSystemRow);
+    if (ok && !TableExists("tblSystemV11")) ok = Exec(SqlCreateSystem) && Exec(SqlInsertSystemRow);
     if (ok && !TableExists("tblChannelsV11"))
     {
         ok = Exec(SqlCreateChannels);
@@ -132,12 +140,9 @@ bool CNewsDataBase::Open()
     }
     if (ok && !TableExists("tblItemsV11"))
         ok = Exec(SqlCreateItems) && Exec(SqlCreateItemsIndex1) && Exec(SqlCreateItemsIndex2);
-    if (ok && !TableExists("tblFiltersV11"))
-        ok = Exec(SqlCreateFilters);
-    if (ok && !TableExists("tblOptionsV11"))
-        ok = Exec(SqlCreateOptions);
-    if (ok && !TableExists("tblChannelInfo"))
-        ok = Exec(SqlCreateChannelInfo);
+    if (ok && !TableExists("tblFiltersV11")) ok = Exec(SqlCreateFilters);
+    if (ok && !TableExists("tblOptionsV11")) ok = Exec(SqlCreateOptions);
+    if (ok && !TableExists("tblChannelInfo")) ok = Exec(SqlCreateChannelInfo);
     // What succeeded is kept; the missing tables are made at the next open.
     if (inTransaction && !transaction.Commit())
     {
@@ -151,8 +156,7 @@ void CNewsDataBase::FirstRun(long rootGroupId)
 {
     CString opml = GetOemOpmlPath();
     auto importer = GetReaderServices().m_fnImportOpml;
-    if (importer && FileExists(opml) && importer(*this, opml, rootGroupId))
-        return;
+    if (importer && FileExists(opml) && importer(*this, opml, rootGroupId)) return;
     AddChannel(rootGroupId, DefaultChannelTitle, GetDefaultFeedUrl(), TypeChannel, false, true);
 }
 
@@ -164,23 +168,23 @@ bool CNewsDataBase::HasDeletedBin()
 
 bool CNewsDataBase::NeedsUpgrade()
 {
-    return TableExists("tblSystem") || TableExists("tblChannels") || TableExists("tblItems") || !HasDeletedBin();
+    return TableExists("tblSystem") || TableExists("tblChannels") || TableExists("tblItems") ||
+           !HasDeletedBin();
 }
 
 bool CNewsDataBase::Upgrade()
 {
     // The whole upgrade is one transaction: a crash part-way leaves the old
     // schema as it was. A failing step still fails on its own and is reported.
-    if (!EnsureOpen())
-        return false;
+    if (!EnsureOpen()) return false;
     CSqliteTransaction transaction(*this);
-    if (!transaction.IsActive())
-        return false;
+    if (!transaction.IsActive()) return false;
     bool ok = true;
 
     if (TableExists("tblSystem"))
     {
-        if (!Exec("DELETE FROM tblSystemV11") || !Exec("INSERT INTO tblSystemV11 SELECT *,1,1,1,0 FROM tblSystem"))
+        if (!Exec("DELETE FROM tblSystemV11") ||
+            !Exec("INSERT INTO tblSystemV11 SELECT *,1,1,1,0 FROM tblSystem"))
             ok = false;
         else
             ok = Exec("DROP TABLE tblSystem");
@@ -195,32 +199,32 @@ bool CNewsDataBase::Upgrade()
     }
     if (TableExists("tblItems"))
     {
-        if (!Exec("INSERT INTO tblItemsV11 SELECT *,0,0,0,NULL FROM tblItems") || !Exec("DROP TABLE tblItems"))
+        if (!Exec("INSERT INTO tblItemsV11 SELECT *,0,0,0,NULL FROM tblItems") ||
+            !Exec("DROP TABLE tblItems"))
             ok = false;
         Exec("UPDATE tblItemsV11 SET IsNew=0");
     }
-    if (!HasDeletedBin())
-        CreateDeletedBin();
-    if (!TableExists("idxItemsV11_3"))
-        Exec(SqlCreateItemsIndex3);
+    if (!HasDeletedBin()) CreateDeletedBin();
+    if (!TableExists("idxItemsV11_3")) Exec(SqlCreateItemsIndex3);
 
     if (!transaction.Commit())
     {
         transaction.Rollback();
         return false;
     }
-    if (ok)
-        RecountAll();
+    if (ok) RecountAll();
     return ok;
 }
 
 void CNewsDataBase::CreateDeletedBin()
 {
     CString title = SqlQuote(GetString(IdsRecycleChannel));
-    if (!ExecFormat("INSERT INTO tblChannelsV11 (GroupID,ChannelID,IsGroup,Title,TypeEx) VALUES (%ld,%ld,%d,%s,%d)",
+    if (!ExecFormat("INSERT INTO tblChannelsV11 (GroupID,ChannelID,IsGroup,Title,TypeEx) VALUES "
+                    "(%ld,%ld,%d,%s,%d)",
                     0L, RecycleChannelId, 0, title, (int)TypeRecycle))
         return;
-    ExecFormat("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1,IsDeleted=0 WHERE IsDeleted=1",
+    ExecFormat("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1,IsDeleted=0 "
+               "WHERE IsDeleted=1",
                Now());
 }
 
@@ -233,12 +237,10 @@ bool CNewsDataBase::RecountAll()
 bool CNewsDataBase::RecountQuery(const char* sql, const std::function<bool()>& cancelled)
 {
     CSqliteRS rs;
-    if (!Query(rs, sql))
-        return false;
+    if (!Query(rs, sql)) return false;
     for (; !rs.IsEOF(); rs.Next())
     {
-        if (cancelled && cancelled())
-            break;
+        if (cancelled && cancelled()) break;
         RecountChannel(rs.GetLong("ChannelID"));
     }
     return true;
@@ -250,7 +252,8 @@ bool CNewsDataBase::CountChannelItems(long channelId, long& total, long& unread)
     unread = 0;
     CSqliteRS rs;
     if (!QueryFormat(rs,
-                     "SELECT count(*) as 'total',sum(case when IsRead=0 then 1 end) as 'new' FROM tblItemsV11 "
+                     "SELECT count(*) as 'total',sum(case when IsRead=0 then 1 end) as 'new' FROM "
+                     "tblItemsV11 "
                      "WHERE ChannelID=%ld",
                      channelId))
         return false;
@@ -261,41 +264,42 @@ bool CNewsDataBase::CountChannelItems(long channelId, long& total, long& unread)
 
 bool CNewsDataBase::SetChannelCounts(long channelId, long total, long unread)
 {
-    return ExecFormat("UPDATE tblChannelsV11 SET TotalCount=%ld,NewCount=%ld,IsCountDirty=0 WHERE ChannelID=%ld",
-                      total, unread, channelId);
+    return ExecFormat(
+        "UPDATE tblChannelsV11 SET TotalCount=%ld,NewCount=%ld,IsCountDirty=0 WHERE ChannelID=%ld",
+        total, unread, channelId);
 }
 
 bool CNewsDataBase::RecountChannel(long channelId)
 {
     long total, unread;
-    return CountChannelItems(channelId, total, unread) && SetChannelCounts(channelId, total, unread);
+    return CountChannelItems(channelId, total, unread) &&
+           SetChannelCounts(channelId, total, unread);
 }
 
-long CNewsDataBase::AddChannel(long groupId, const char* title, const char* url, int typeEx, bool isGroup,
-                               bool skipDuplicateTest)
+long CNewsDataBase::AddChannel(long groupId, const char* title, const char* url, int typeEx,
+                               bool isGroup, bool skipDuplicateTest)
 {
     if (!skipDuplicateTest)
     {
         CSqliteRS rs;
-        if (!QueryFormat(rs, "SELECT ChannelID from tblChannelsV11 WHERE GroupID=%ld AND Title=%s", groupId,
-                         SqlQuote(title)))
+        if (!QueryFormat(rs, "SELECT ChannelID from tblChannelsV11 WHERE GroupID=%ld AND Title=%s",
+                         groupId, SqlQuote(title)))
             return 0;
-        if (!rs.IsEOF())
-            return rs.GetLong("ChannelID");
+        if (!rs.IsEOF()) return rs.GetLong("ChannelID");
     }
     CSystemSettings settings;
     settings.LoadFrom(*this);
-    return InsertFormat("INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
-                        "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
-                        groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
-                        settings.m_nPurgeDays, typeEx);
+    return InsertFormat(
+        "INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
+        "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
+        groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
+        settings.m_nPurgeDays, typeEx);
 }
 
 long CNewsDataBase::GetStartupChannel()
 {
     CSqliteRS rs;
-    if (!Query(rs, "SELECT StartupChannel FROM tblSystemV11") || rs.IsEOF())
-        return 1;
+    if (!Query(rs, "SELECT StartupChannel FROM tblSystemV11") || rs.IsEOF()) return 1;
     return rs.GetLong("StartupChannel");
 }
 
@@ -307,7 +311,8 @@ bool CNewsDataBase::SetStartupChannel(long channelId)
 bool CNewsDataBase::SetLastUpdate(long channelId)
 {
     if (channelId)
-        return ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=%ld WHERE ChannelID=%ld", Now(), channelId);
+        return ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=%ld WHERE ChannelID=%ld", Now(),
+                          channelId);
     return ExecFormat("UPDATE tblSystemV11 SET LastUpdate=%ld", Now());
 }
 

@@ -135,7 +135,8 @@ public:
     void CollectTree(long groupId, IdList& ids, int flags);
     // Every channel below a group, or the channel itself.
     void ExpandToChannels(long id, IdList& ids);
-    void CollectChannelRecords(long groupId, std::vector<CChannelRecord>& records, int flags, bool withDataInfo);
+    void CollectChannelRecords(long groupId, std::vector<CChannelRecord>& records, int flags,
+                               bool withDataInfo);
     // Channels due for an automatic update now.
     void GetDueChannels(IdList& ids);
     bool LacksChannelInfo(long id);
@@ -167,7 +168,8 @@ public:
     // Adds LoginName and the protected Password (both kept when empty); every
     // writer of a password goes through here. False, adding nothing, when
     // the password cannot be protected.
-    static bool AddLoginColumns(SqlColumnList& columns, const char* loginName, const char* password);
+    static bool AddLoginColumns(SqlColumnList& columns, const char* loginName,
+                                const char* password);
     // Writes columns into the channel's info row, inserting it when missing.
     bool WriteChannelInfo(long id, const SqlColumnList& columns);
 
@@ -177,7 +179,8 @@ public:
     long FindItem(long channelId, const char* column, const char* value);
     // False when the item is missing or the value is NULL.
     bool GetItemValue(long itemId, const char* column, CString& value);
-    bool GetItemValues(long itemId, const std::vector<CString>& columns, std::vector<CString>& values);
+    bool GetItemValues(long itemId, const std::vector<CString>& columns,
+                       std::vector<CString>& values);
     bool SetItemArchived(long itemId, bool archived);
     bool SetItemsArchived(const IdList& items, bool archived);
     bool SetItemFlag(long itemId, int flag);
@@ -222,8 +225,9 @@ public:
     // and in one transaction the items that route lets through and their
     // channel does not hold yet. *pNewCount (may be null) receives the
     // number of items inserted. The channel id, 0 on failure.
-    long StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items, long nGroupId, long* pNewCount,
-                   bool bAllowDuplicateChannel, bool bSetGroupOnUpdate, int nTypeEx, const ItemRoute& route);
+    long StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items, long nGroupId,
+                   long* pNewCount, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
+                   int nTypeEx, const ItemRoute& route);
     // False when the channel holds an item of the same GUID, else link, else
     // title; an item with none of the three is always new.
     bool IsNewItem(long nChannelId, const CItemRecord& item);

@@ -12,11 +12,9 @@ namespace
 // name is refused rather than pasted into a statement.
 bool IsColumnName(const char* name)
 {
-    if (!name || !*name)
-        return false;
+    if (!name || !*name) return false;
     for (const char* p = name; *p; ++p)
-        if (!isalnum((unsigned char)*p) && *p != '_' && *p != '.')
-            return false;
+        if (!isalnum((unsigned char)*p) && *p != '_' && *p != '.') return false;
     return true;
 }
 
@@ -30,13 +28,16 @@ CString InList(const CNewsDataBase::IdList& ids)
 bool CNewsDataBase::LoadChannel(long id, CChannelRecord& rec)
 {
     CSqliteRS rs;
-    if (!QueryFormat(rs,
-                     "SELECT IsGroup,Title,Summary,Url,Link,TTL,UpdateMins,PurgeDays,IsHardPurge,HttpInfo,LoginName,"
-                     "Password,FlagEx,DataInfo "
-                     "FROM tblChannelsV11 "
-                     "LEFT OUTER JOIN tblChannelInfo ON tblChannelInfo.ChannelID=tblChannelsV11.ChannelID "
-                     "WHERE tblChannelsV11.ChannelID=%ld",
-                     id) ||
+    if (!QueryFormat(
+            rs,
+            "SELECT "
+            "IsGroup,Title,Summary,Url,Link,TTL,UpdateMins,PurgeDays,IsHardPurge,HttpInfo,"
+            "LoginName,"
+            "Password,FlagEx,DataInfo "
+            "FROM tblChannelsV11 "
+            "LEFT OUTER JOIN tblChannelInfo ON tblChannelInfo.ChannelID=tblChannelsV11.ChannelID "
+            "WHERE tblChannelsV11.ChannelID=%ld",
+            id) ||
         rs.IsEOF())
         return false;
     rec.m_nChannelID = id;
@@ -63,13 +64,11 @@ bool CNewsDataBase::LoadChannel(long id, CChannelRecord& rec)
 
 bool CNewsDataBase::GetChannelValue(long id, const char* column, CString& value)
 {
-    if (!IsColumnName(column))
-        return false;
+    if (!IsColumnName(column)) return false;
     CSqliteRS rs;
     CString sql;
     sql.Format("SELECT %s FROM tblChannelsV11 WHERE ChannelID=%ld", column, id);
-    if (!Query(rs, sql) || rs.IsEOF())
-        return false;
+    if (!Query(rs, sql) || rs.IsEOF()) return false;
     value = rs.GetText(column);
     return true;
 }
@@ -81,7 +80,8 @@ bool CNewsDataBase::GetChannelPath(long id, CString& path)
     for (long cur = id; cur != 0 && seen.insert(cur).second;)
     {
         CSqliteRS rs;
-        if (!QueryFormat(rs, "SELECT GroupID,Title FROM tblChannelsV11 WHERE ChannelID=%ld", cur) || rs.IsEOF())
+        if (!QueryFormat(rs, "SELECT GroupID,Title FROM tblChannelsV11 WHERE ChannelID=%ld", cur) ||
+            rs.IsEOF())
             break;
         CString title = rs.GetText("Title");
         path = path.IsEmpty() ? title : title + "\\" + path;
@@ -93,7 +93,9 @@ bool CNewsDataBase::GetChannelPath(long id, CString& path)
 long CNewsDataBase::FindChannelByUrl(const char* url)
 {
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT ChannelID FROM tblChannelsV11 WHERE Url=%s", SqlQuote(url ? url : "")) || rs.IsEOF())
+    if (!QueryFormat(rs, "SELECT ChannelID FROM tblChannelsV11 WHERE Url=%s",
+                     SqlQuote(url ? url : "")) ||
+        rs.IsEOF())
         return 0;
     return rs.GetLong("ChannelID");
 }
@@ -113,22 +115,21 @@ void CNewsDataBase::FindChannelsByPrefix(const char* prefix, IdList& ids)
 
 namespace
 {
-void CollectBelow(CNewsDataBase& db, long groupId, CNewsDataBase::IdList& ids, int flags, std::set<long>& walked)
+void CollectBelow(CNewsDataBase& db, long groupId, CNewsDataBase::IdList& ids, int flags,
+                  std::set<long>& walked)
 {
-    if (!walked.insert(groupId).second)
-        return;
+    if (!walked.insert(groupId).second) return;
     CSqliteRS rs;
-    if (!db.QueryFormat(rs, "SELECT IsGroup,ChannelID FROM tblChannelsV11 WHERE GroupID=%ld", groupId))
+    if (!db.QueryFormat(rs, "SELECT IsGroup,ChannelID FROM tblChannelsV11 WHERE GroupID=%ld",
+                        groupId))
         return;
     for (; !rs.IsEOF(); rs.Next())
     {
         long id = rs.GetLong("ChannelID");
         if (rs.GetFlag("IsGroup"))
         {
-            if (walked.count(id))
-                continue;
-            if (flags & CNewsDataBase::CollectGroups)
-                ids.push_back((int32_t)id);
+            if (walked.count(id)) continue;
+            if (flags & CNewsDataBase::CollectGroups) ids.push_back((int32_t)id);
             CollectBelow(db, id, ids, flags, walked);
         }
         else if (flags & CNewsDataBase::CollectChannels)
@@ -146,7 +147,8 @@ void CNewsDataBase::CollectTree(long groupId, IdList& ids, int flags)
 void CNewsDataBase::ExpandToChannels(long id, IdList& ids)
 {
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld", id) || rs.IsEOF())
+    if (!QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld", id) ||
+        rs.IsEOF())
         return;
     if (rs.GetFlag("IsGroup"))
         CollectTree(id, ids, CollectChannels);
@@ -156,37 +158,39 @@ void CNewsDataBase::ExpandToChannels(long id, IdList& ids)
 
 namespace
 {
-void CollectRecordsBelow(CNewsDataBase& db, long groupId, std::vector<CChannelRecord>& records, int flags,
-                         bool withDataInfo, const CChannelRecord& blank, std::set<long>& walked)
+void CollectRecordsBelow(CNewsDataBase& db, long groupId, std::vector<CChannelRecord>& records,
+                         int flags, bool withDataInfo, const CChannelRecord& blank,
+                         std::set<long>& walked)
 {
-    if (!walked.insert(groupId).second)
-        return;
+    if (!walked.insert(groupId).second) return;
     CSqliteRS rs;
-    bool ok = withDataInfo
-                  ? db.QueryFormat(rs,
-                                   "SELECT IsGroup,tblChannelsV11.ChannelID,Title,Url,UpdateMins,PurgeDays,FlagEx,"
-                                   "DataInfo "
-                                   "FROM tblChannelsV11 "
-                                   "LEFT OUTER JOIN tblChannelInfo ON "
-                                   "tblChannelInfo.ChannelID=tblChannelsV11.ChannelID "
-                                   "WHERE tblChannelsV11.GroupID=%ld",
-                                   groupId)
-                  : db.QueryFormat(rs,
-                                   "SELECT IsGroup,ChannelID,Title,Url,UpdateMins,PurgeDays,FlagEx FROM tblChannelsV11 "
-                                   "WHERE GroupID=%ld",
-                                   groupId);
-    if (!ok)
-        return;
+    bool ok =
+        withDataInfo
+            ? db.QueryFormat(
+                  rs,
+                  "SELECT IsGroup,tblChannelsV11.ChannelID,Title,Url,UpdateMins,PurgeDays,FlagEx,"
+                  "DataInfo "
+                  "FROM tblChannelsV11 "
+                  "LEFT OUTER JOIN tblChannelInfo ON "
+                  "tblChannelInfo.ChannelID=tblChannelsV11.ChannelID "
+                  "WHERE tblChannelsV11.GroupID=%ld",
+                  groupId)
+            : db.QueryFormat(rs,
+                             "SELECT IsGroup,ChannelID,Title,Url,UpdateMins,PurgeDays,FlagEx FROM "
+                             "tblChannelsV11 "
+                             "WHERE GroupID=%ld",
+                             groupId);
+    if (!ok) return;
     for (; !rs.IsEOF(); rs.Next())
     {
         bool isGroup = rs.GetFlag("IsGroup");
         // The joined query names the id column with its table (a bare name
         // would be ambiguous there).
         const char* idText = rs.Get("ChannelID");
-        if (!idText)
-            idText = rs.Get("tblChannelsV11.ChannelID");
+        if (!idText) idText = rs.Get("tblChannelsV11.ChannelID");
         long id = AtolOrZero(idText);
-        if ((isGroup && (flags & CNewsDataBase::CollectGroups)) || (!isGroup && (flags & CNewsDataBase::CollectChannels)))
+        if ((isGroup && (flags & CNewsDataBase::CollectGroups)) ||
+            (!isGroup && (flags & CNewsDataBase::CollectChannels)))
         {
             CChannelRecord rec = blank;
             rec.m_nChannelID = id;
@@ -196,8 +200,7 @@ void CollectRecordsBelow(CNewsDataBase& db, long groupId, std::vector<CChannelRe
             rec.m_nUpdateMins = rs.GetLong("UpdateMins");
             rec.m_nPurgeDays = rs.GetLong("PurgeDays");
             rec.m_bGone = (rs.GetInt("FlagEx") & CNewsDataBase::FlagGone) != 0;
-            if (withDataInfo)
-                rec.m_dataInfo.FromXml(rs.Get("DataInfo"));
+            if (withDataInfo) rec.m_dataInfo.FromXml(rs.Get("DataInfo"));
             records.push_back(rec);
         }
         if (isGroup && !walked.count(id))
@@ -206,8 +209,8 @@ void CollectRecordsBelow(CNewsDataBase& db, long groupId, std::vector<CChannelRe
 }
 } // namespace
 
-void CNewsDataBase::CollectChannelRecords(long groupId, std::vector<CChannelRecord>& records, int flags,
-                                          bool withDataInfo)
+void CNewsDataBase::CollectChannelRecords(long groupId, std::vector<CChannelRecord>& records,
+                                          int flags, bool withDataInfo)
 {
     CChannelRecord blank; // the defaults are read once for the whole walk
     std::set<long> walked;
@@ -218,7 +221,8 @@ void CNewsDataBase::GetDueChannels(IdList& ids)
 {
     CSqliteRS rs;
     if (!QueryFormat(rs,
-                     "SELECT IsGroup,ChannelID FROM tblChannelsV11 WHERE IsGroup=0 AND TypeEx=0 AND UpdateMins>0 AND "
+                     "SELECT IsGroup,ChannelID FROM tblChannelsV11 WHERE IsGroup=0 AND TypeEx=0 "
+                     "AND UpdateMins>0 AND "
                      "(LastUpdate+Max(TTL,UpdateMins)*60)<%ld",
                      Now()))
         return;
@@ -239,12 +243,11 @@ bool CNewsDataBase::IsInTree(long id, long groupId)
     std::set<long> seen;
     for (long cur = id; seen.insert(cur).second;)
     {
-        if (cur == groupId)
-            return true;
-        if (cur == 0)
-            return false;
+        if (cur == groupId) return true;
+        if (cur == 0) return false;
         CSqliteRS rs;
-        if (!QueryFormat(rs, "SELECT GroupID FROM tblChannelsV11 WHERE ChannelID=%ld", cur) || rs.IsEOF())
+        if (!QueryFormat(rs, "SELECT GroupID FROM tblChannelsV11 WHERE ChannelID=%ld", cur) ||
+            rs.IsEOF())
             return false;
         cur = rs.GetLong("GroupID");
     }
@@ -261,11 +264,11 @@ long CNewsDataBase::AddGroup(long groupId, const char* title, int typeEx, bool s
     return AddChannel(groupId, title, nullptr, typeEx, true, skipDuplicateTest);
 }
 
-bool CNewsDataBase::AddLoginColumns(SqlColumnList& columns, const char* loginName, const char* password)
+bool CNewsDataBase::AddLoginColumns(SqlColumnList& columns, const char* loginName,
+                                    const char* password)
 {
     CString stored;
-    if (!ProtectPassword(password, stored))
-        return false;
+    if (!ProtectPassword(password, stored)) return false;
     columns.AddText("LoginName", loginName ? loginName : "", true);
     columns.AddText("Password", stored, true);
     return true;
@@ -273,8 +276,7 @@ bool CNewsDataBase::AddLoginColumns(SqlColumnList& columns, const char* loginNam
 
 bool CNewsDataBase::WriteChannelInfo(long id, const SqlColumnList& columns)
 {
-    if (columns.IsEmpty())
-        return false;
+    if (columns.IsEmpty()) return false;
     if (LacksChannelInfo(id))
     {
         SqlColumnList insert = columns;
@@ -286,13 +288,15 @@ bool CNewsDataBase::WriteChannelInfo(long id, const SqlColumnList& columns)
     return Exec(columns.BuildUpdate("tblChannelInfo", condition));
 }
 
-long CNewsDataBase::AddServiceGroup(long groupId, const CServiceGroupSource& source, bool skipDuplicateTest)
+long CNewsDataBase::AddServiceGroup(long groupId, const CServiceGroupSource& source,
+                                    bool skipDuplicateTest)
 {
-    long id = AddChannel(groupId, source.m_strTitle, source.m_strUrl, TypeService, true, skipDuplicateTest);
-    if (id <= 0)
-        return id;
+    long id = AddChannel(groupId, source.m_strTitle, source.m_strUrl, TypeService, true,
+                         skipDuplicateTest);
+    if (id <= 0) return id;
     SqlColumnList columns;
-    AddLoginColumns(columns, source.m_strLoginName, source.m_strPassword); // nothing in clear when it fails
+    AddLoginColumns(columns, source.m_strLoginName,
+                    source.m_strPassword); // nothing in clear when it fails
     CInfoMap dataInfo;
     dataInfo.Set("FeedUrl", source.m_strFeedUrl);
     dataInfo.Set("FeedID", source.m_strFeedID);
@@ -309,18 +313,15 @@ void CNewsDataBase::ImportOutline(long groupId, const COutlineNode& outline, boo
         return;
     }
     long target = groupId;
-    if (!isTop)
-        target = AddChannel(groupId, outline.m_strTitle, nullptr, TypeChannel, true, true);
-    if (target <= 0)
-        return;
+    if (!isTop) target = AddChannel(groupId, outline.m_strTitle, nullptr, TypeChannel, true, true);
+    if (target <= 0) return;
     for (const COutlineNode& child : outline.m_children)
         ImportOutline(target, child, false);
 }
 
 bool CNewsDataBase::UpdateChannelColumns(long id, const SqlColumnList& columns)
 {
-    if (columns.IsEmpty())
-        return false;
+    if (columns.IsEmpty()) return false;
     CString condition;
     condition.Format("ChannelID=%ld", id);
     return Exec(columns.BuildUpdate("tblChannelsV11", condition));
@@ -329,25 +330,27 @@ bool CNewsDataBase::UpdateChannelColumns(long id, const SqlColumnList& columns)
 bool CNewsDataBase::SetChannelFlagEx(long id, long mask, bool on)
 {
     if (on)
-        return ExecFormat("UPDATE tblChannelsV11 SET FlagEx=FlagEx|%ld WHERE ChannelID=%ld", mask, id);
+        return ExecFormat("UPDATE tblChannelsV11 SET FlagEx=FlagEx|%ld WHERE ChannelID=%ld", mask,
+                          id);
     return ExecFormat("UPDATE tblChannelsV11 SET FlagEx=FlagEx&~%ld WHERE ChannelID=%ld", mask, id);
 }
 
 bool CNewsDataBase::MoveToGroup(long id, long targetGroupId)
 {
-    if (IsInTree(targetGroupId, id))
-        return false;
-    return ExecFormat("UPDATE tblChannelsV11 SET GroupID=%ld WHERE ChannelID=%ld", targetGroupId, id);
+    if (IsInTree(targetGroupId, id)) return false;
+    return ExecFormat("UPDATE tblChannelsV11 SET GroupID=%ld WHERE ChannelID=%ld", targetGroupId,
+                      id);
 }
 
 bool CNewsDataBase::MergeGroup(long sourceGroupId, long targetGroupId)
 {
-    if (IsInTree(targetGroupId, sourceGroupId))
-        return false;
-    if (!ExecFormat("UPDATE tblChannelsV11 SET GroupID=%ld WHERE GroupID=%ld", targetGroupId, sourceGroupId))
+    if (IsInTree(targetGroupId, sourceGroupId)) return false;
+    if (!ExecFormat("UPDATE tblChannelsV11 SET GroupID=%ld WHERE GroupID=%ld", targetGroupId,
+                    sourceGroupId))
         return false;
     ExecFormat("DELETE FROM tblChannelsV11 WHERE ChannelID=%ld", sourceGroupId);
-    ExecFormat("DELETE FROM tblChannelInfo WHERE ChannelID=%ld AND ChannelID NOT IN (SELECT ChannelID FROM "
+    ExecFormat("DELETE FROM tblChannelInfo WHERE ChannelID=%ld AND ChannelID NOT IN (SELECT "
+               "ChannelID FROM "
                "tblChannelsV11)",
                sourceGroupId);
     return true;
@@ -360,8 +363,7 @@ bool CNewsDataBase::DeleteEntry(long id, bool isGroup)
     {
         CollectTree(id, below, CollectChannels | CollectGroups);
         CString ids = InList(below);
-        if (!Exec("DELETE FROM tblItemsV11 WHERE ChannelID IN " + ids))
-            return false;
+        if (!Exec("DELETE FROM tblItemsV11 WHERE ChannelID IN " + ids)) return false;
         if (!Exec("DELETE FROM tblChannelsV11 WHERE GroupID<>0 AND ChannelID IN " + ids))
             return false;
     }
@@ -379,16 +381,14 @@ bool CNewsDataBase::DeleteEntry(long id, bool isGroup)
 
 bool CNewsDataBase::DeleteEntryAndRecount(long id, bool isGroup)
 {
-    if (!DeleteEntry(id, isGroup))
-        return false;
+    if (!DeleteEntry(id, isGroup)) return false;
     return RecountDirty();
 }
 
 bool CNewsDataBase::SetChannelLogin(long id, const char* loginName, const char* password)
 {
     SqlColumnList columns;
-    if (!AddLoginColumns(columns, loginName, password))
-        return false;
+    if (!AddLoginColumns(columns, loginName, password)) return false;
     return WriteChannelInfo(id, columns);
 }
 

@@ -13,8 +13,7 @@ CString InList(const CNewsDataBase::IdList& ids)
 
 std::function<bool()> Cancelled(CNewsDataBase::CancelFlag cancel)
 {
-    if (!cancel)
-        return {};
+    if (!cancel) return {};
     return [cancel] { return cancel->load(std::memory_order_relaxed) == 1; };
 }
 
@@ -26,12 +25,14 @@ long Cutoff(long now, long days)
 
 bool CNewsDataBase::RecountChannels(const IdList& ids, CancelFlag cancel)
 {
-    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE ChannelID IN " + InList(ids), Cancelled(cancel));
+    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE ChannelID IN " + InList(ids),
+                        Cancelled(cancel));
 }
 
 bool CNewsDataBase::RecountDirty(CancelFlag cancel)
 {
-    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0 AND IsCountDirty=1", Cancelled(cancel));
+    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0 AND IsCountDirty=1",
+                        Cancelled(cancel));
 }
 
 bool CNewsDataBase::GetChannelCounts(long id, long& total, long& unread, long& flags)
@@ -39,7 +40,8 @@ bool CNewsDataBase::GetChannelCounts(long id, long& total, long& unread, long& f
     total = 0;
     unread = 0;
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT TotalCount,NewCount,FlagEx FROM tblChannelsV11 WHERE ChannelID=%ld", id) ||
+    if (!QueryFormat(
+            rs, "SELECT TotalCount,NewCount,FlagEx FROM tblChannelsV11 WHERE ChannelID=%ld", id) ||
         rs.IsEOF())
         return false;
     total = rs.GetLong("TotalCount");
@@ -72,7 +74,8 @@ bool CNewsDataBase::CountItems(bool isGroup, long id, long from, long to, long& 
     else
         condition.Format("ChannelID=%ld", id);
     CSqliteRS rs;
-    if (!Query(rs, "SELECT count(*) as 'total', sum(case when IsRead=0 then 1 end) as 'unread' FROM tblItemsV11 "
+    if (!Query(rs, "SELECT count(*) as 'total', sum(case when IsRead=0 then 1 end) as 'unread' "
+                   "FROM tblItemsV11 "
                    "WHERE " +
                        condition + ReceivedRange(from, to)) ||
         rs.IsEOF())
@@ -88,12 +91,14 @@ bool CNewsDataBase::PurgeChannelItems(long channelId, bool hard, long days)
     long cutoff = Cutoff(now, days);
     if (hard || channelId == RecycleChannelId)
     {
-        if (!ExecFormat("DELETE FROM tblItemsV11 WHERE ChannelID=%ld AND IsArchived=0 AND Received<%ld", channelId,
-                        cutoff))
+        if (!ExecFormat(
+                "DELETE FROM tblItemsV11 WHERE ChannelID=%ld AND IsArchived=0 AND Received<%ld",
+                channelId, cutoff))
             return false;
         return MarkCountDirty(channelId);
     }
-    if (!ExecFormat("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1 WHERE ChannelID=%ld AND "
+    if (!ExecFormat("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1 WHERE "
+                    "ChannelID=%ld AND "
                     "IsArchived=0 AND Received<%ld",
                     now, channelId, cutoff))
         return false;
@@ -114,7 +119,8 @@ bool CNewsDataBase::PurgeGroupItems(long groupId, bool hard, long days)
     else
     {
         CString sql;
-        sql.Format("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1 WHERE ", now);
+        sql.Format("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1 WHERE ",
+                   now);
         ok = Exec(sql + condition);
         ids.push_back((int32_t)RecycleChannelId);
     }
@@ -125,11 +131,12 @@ namespace
 {
 bool PurgeBelow(CNewsDataBase& db, long groupId, std::set<long>& walked)
 {
-    if (!walked.insert(groupId).second)
-        return true;
+    if (!walked.insert(groupId).second) return true;
     CSqliteRS rs;
-    if (!db.QueryFormat(rs, "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE GroupID=%ld",
-                        groupId))
+    if (!db.QueryFormat(
+            rs,
+            "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE GroupID=%ld",
+            groupId))
         return false;
     for (; !rs.IsEOF(); rs.Next())
     {
@@ -152,12 +159,16 @@ bool CNewsDataBase::PurgeBelowBySettings(long groupId)
 bool CNewsDataBase::PurgeEntryBySettings(long id)
 {
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE ChannelID=%ld", id) ||
+    if (!QueryFormat(rs,
+                     "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE "
+                     "ChannelID=%ld",
+                     id) ||
         rs.IsEOF())
         return false;
     if (rs.GetFlag("IsGroup"))
         PurgeBelowBySettings(id);
-    else if (rs.GetLong("PurgeDays") > 0) // a channel without an age limit is never purged by its settings
+    else if (rs.GetLong("PurgeDays") >
+             0) // a channel without an age limit is never purged by its settings
         PurgeChannelItems(id, rs.GetFlag("IsHardPurge"), rs.GetLong("PurgeDays"));
     RecountDirty();
     return true;
@@ -166,7 +177,10 @@ bool CNewsDataBase::PurgeEntryBySettings(long id)
 bool CNewsDataBase::PurgeEntry(long id, bool hard, long days)
 {
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE ChannelID=%ld", id))
+    if (!QueryFormat(rs,
+                     "SELECT IsGroup,ChannelID,PurgeDays,IsHardPurge FROM tblChannelsV11 WHERE "
+                     "ChannelID=%ld",
+                     id))
         return false;
     if (!rs.IsEOF())
     {
@@ -186,8 +200,7 @@ bool CNewsDataBase::PurgeCommand(long id, bool useOwnSettings, bool hard, long d
 
 bool CNewsDataBase::AutoPurge()
 {
-    if (!PurgeBelowBySettings(0))
-        return false;
+    if (!PurgeBelowBySettings(0)) return false;
     RecountDirty();
     SetLastPurge();
     return true;
@@ -198,13 +211,12 @@ bool CNewsDataBase::MoveItems(const IdList& channels, const IdList& items, long 
     // Items already in the target keep the origin they have: moving an item
     // of the recycle channel there again must not lose where it came from.
     CString sql;
-    sql.Format("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=%ld WHERE ChannelID<>%ld AND "
+    sql.Format("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=%ld WHERE "
+               "ChannelID<>%ld AND "
                "ItemID IN ",
                Now(), target, target);
-    if (!Exec(sql + InList(items)))
-        return false;
-    if (!mark)
-        return true;
+    if (!Exec(sql + InList(items))) return false;
+    if (!mark) return true;
     IdList dirty = channels;
     dirty.push_back((int32_t)target);
     return MarkCountsDirty(dirty);
@@ -217,12 +229,9 @@ bool CNewsDataBase::MoveItem(long channelId, long itemId, long target, bool mark
 
 bool CNewsDataBase::DeleteItems(const IdList& channels, const IdList& items, bool hard, bool mark)
 {
-    if (channels.size() == 1 && channels[0] == RecycleChannelId)
-        hard = true;
-    if (!hard)
-        return MoveItems(channels, items, RecycleChannelId, mark);
-    if (!Exec("DELETE FROM tblItemsV11 WHERE ItemID IN " + InList(items)))
-        return false;
+    if (channels.size() == 1 && channels[0] == RecycleChannelId) hard = true;
+    if (!hard) return MoveItems(channels, items, RecycleChannelId, mark);
+    if (!Exec("DELETE FROM tblItemsV11 WHERE ItemID IN " + InList(items))) return false;
     return !mark || MarkCountsDirty(channels);
 }
 
@@ -237,14 +246,15 @@ bool CNewsDataBase::RestoreItems(const IdList& items)
     // channel has none, and restoring it must not take it out of its channel.
     const CString moved = " AND UpdateMins IS NOT NULL AND UpdateMins<>0";
     CSqliteRS rs;
-    if (!Query(rs, "SELECT DISTINCT UpdateMins FROM tblItemsV11 WHERE ItemID IN " + InList(items) + moved))
+    if (!Query(rs, "SELECT DISTINCT UpdateMins FROM tblItemsV11 WHERE ItemID IN " + InList(items) +
+                       moved))
         return false;
-    if (rs.IsEOF())
-        return true;
+    if (rs.IsEOF()) return true;
     IdList dirty;
     for (; !rs.IsEOF(); rs.Next())
         dirty.push_back((int32_t)rs.GetLong("UpdateMins"));
-    if (!Exec("UPDATE tblItemsV11 SET ChannelID=UpdateMins WHERE ItemID IN " + InList(items) + moved))
+    if (!Exec("UPDATE tblItemsV11 SET ChannelID=UpdateMins WHERE ItemID IN " + InList(items) +
+              moved))
         return false;
     dirty.push_back((int32_t)RecycleChannelId);
     return MarkCountsDirty(dirty);

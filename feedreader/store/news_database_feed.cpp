@@ -54,9 +54,9 @@ bool CNewsDataBase::IsNewItem(long nChannelId, const CItemRecord& item)
     return FindItem(nChannelId, column, *value) == 0;
 }
 
-long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items, long nGroupId,
-                              long* pNewCount, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate, int nTypeEx,
-                              const ItemRoute& route)
+long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items,
+                              long nGroupId, long* pNewCount, bool bAllowDuplicateChannel,
+                              bool bSetGroupOnUpdate, int nTypeEx, const ItemRoute& route)
 {
     const long now = CNewsDataBase::Now();
 

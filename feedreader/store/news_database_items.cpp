@@ -9,11 +9,9 @@ namespace
 {
 bool IsColumnName(const char* name)
 {
-    if (!name || !*name)
-        return false;
+    if (!name || !*name) return false;
     for (const char* p = name; *p; ++p)
-        if (!isalnum((unsigned char)*p) && *p != '_')
-            return false;
+        if (!isalnum((unsigned char)*p) && *p != '_') return false;
     return true;
 }
 
@@ -37,49 +35,42 @@ CString CNewsDataBase::ReceivedRange(long from, long to)
 
 long CNewsDataBase::FindItem(long channelId, const char* column, const char* value)
 {
-    if (!IsColumnName(column))
-        return 0;
+    if (!IsColumnName(column)) return 0;
     CString sql;
     sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=%ld AND %s=", channelId, column);
     sql += SqlQuote(value ? value : "");
     CSqliteRS rs;
-    if (!Query(rs, sql) || rs.IsEOF())
-        return 0;
+    if (!Query(rs, sql) || rs.IsEOF()) return 0;
     return rs.GetLong("ItemID");
 }
 
 bool CNewsDataBase::GetItemValue(long itemId, const char* column, CString& value)
 {
-    if (!IsColumnName(column))
-        return false;
+    if (!IsColumnName(column)) return false;
     CString sql;
     sql.Format("SELECT %s FROM tblItemsV11 WHERE ItemID=%ld", column, itemId);
     CSqliteRS rs;
-    if (!Query(rs, sql) || rs.IsEOF())
-        return false;
+    if (!Query(rs, sql) || rs.IsEOF()) return false;
     const char* text = rs.GetAt(0);
-    if (!text)
-        return false;
+    if (!text) return false;
     value = text;
     return true;
 }
 
-bool CNewsDataBase::GetItemValues(long itemId, const std::vector<CString>& columns, std::vector<CString>& values)
+bool CNewsDataBase::GetItemValues(long itemId, const std::vector<CString>& columns,
+                                  std::vector<CString>& values)
 {
     SqlColumnList list;
     for (const CString& column : columns)
     {
-        if (!IsColumnName(column))
-            return false;
+        if (!IsColumnName(column)) return false;
         list.AddText(column, "x");
     }
-    if (list.IsEmpty())
-        return false;
+    if (list.IsEmpty()) return false;
     CString condition;
     condition.Format("ItemID=%ld", itemId);
     CSqliteRS rs;
-    if (!Query(rs, list.BuildSelect("tblItemsV11", condition)) || rs.IsEOF())
-        return false;
+    if (!Query(rs, list.BuildSelect("tblItemsV11", condition)) || rs.IsEOF()) return false;
     values.clear();
     for (int i = 0; i < (int)columns.size(); ++i)
         values.push_back(CString(rs.GetAt(i)));
@@ -88,7 +79,8 @@ bool CNewsDataBase::GetItemValues(long itemId, const std::vector<CString>& colum
 
 bool CNewsDataBase::SetItemArchived(long itemId, bool archived)
 {
-    return ExecFormat("UPDATE tblItemsV11 SET IsArchived=%d WHERE ItemID=%ld", archived ? 1 : 0, itemId);
+    return ExecFormat("UPDATE tblItemsV11 SET IsArchived=%d WHERE ItemID=%ld", archived ? 1 : 0,
+                      itemId);
 }
 
 bool CNewsDataBase::SetItemsArchived(const IdList& items, bool archived)
@@ -133,8 +125,7 @@ bool CNewsDataBase::SetItemsRead(const IdList& channels, const IdList& items, bo
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET IsRead=%d WHERE ItemID IN ", read ? 1 : 0);
-    if (!Exec(sql + InList(items)))
-        return false;
+    if (!Exec(sql + InList(items))) return false;
     return MarkCountsDirty(channels);
 }
 
@@ -142,8 +133,7 @@ bool CNewsDataBase::SetChannelRead(long channelId, long from, long to, bool read
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET IsRead=%d WHERE ChannelID=%ld ", read ? 1 : 0, channelId);
-    if (!Exec(sql + ReceivedRange(from, to)))
-        return false;
+    if (!Exec(sql + ReceivedRange(from, to))) return false;
     return MarkCountDirty(channelId);
 }
 
@@ -169,10 +159,8 @@ bool CNewsDataBase::MarkAllInEntry(long id, int action)
     }
     IdList channels;
     ExpandToChannels(id, channels);
-    if (!Exec(CString(start) + " WHERE ChannelID IN " + InList(channels)))
-        return false;
-    if (action == MarkRead || action == MarkUnread)
-        MarkCountsDirty(channels);
+    if (!Exec(CString(start) + " WHERE ChannelID IN " + InList(channels))) return false;
+    if (action == MarkRead || action == MarkUnread) MarkCountsDirty(channels);
     return true;
 }
 
@@ -182,7 +170,9 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
     if (scopeChannelId != 0)
     {
         CSqliteRS rs;
-        if (!QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld", scopeChannelId) || rs.IsEOF())
+        if (!QueryFormat(rs, "SELECT IsGroup FROM tblChannelsV11 WHERE ChannelID=%ld",
+                         scopeChannelId) ||
+            rs.IsEOF())
             return false;
         if (rs.GetFlag("IsGroup"))
             CollectTree(scopeChannelId, scope, CollectChannels);
@@ -193,10 +183,13 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
         CollectTree(1, scope, CollectChannels);
 
     CSqliteRS rs;
-    if (!Query(rs, "SELECT ChannelID,ItemID,Title,Summary,Link FROM tblItemsV11 WHERE ChannelID IN " + InList(scope)))
+    if (!Query(rs,
+               "SELECT ChannelID,ItemID,Title,Summary,Link FROM tblItemsV11 WHERE ChannelID IN " +
+                   InList(scope)))
         return false;
     IdList touched;
-    auto remember = [&touched](long id) {
+    auto remember = [&touched](long id)
+    {
         if (std::find(touched.begin(), touched.end(), (int32_t)id) == touched.end())
             touched.push_back((int32_t)id);
     };
@@ -210,8 +203,7 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
         item.m_strLink = rs.GetText("Link");
         int action = 0;
         long actionData = 0;
-        if (!match || !match(item, action, actionData))
-            continue;
+        if (!match || !match(item, action, actionData)) continue;
         if (action == 1)
         {
             if (DeleteItem(item.m_nChannelID, item.m_nItemID, false, false))

@@ -32,7 +32,10 @@ CReaderServices GetReaderServices()
     return Installed();
 }
 
-CScopedReaderServices::CScopedReaderServices(CReaderServices services) : m_previous(Exchange(std::move(services))) {}
+CScopedReaderServices::CScopedReaderServices(CReaderServices services)
+    : m_previous(Exchange(std::move(services)))
+{
+}
 
 CScopedReaderServices::~CScopedReaderServices()
 {

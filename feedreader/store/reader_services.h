@@ -30,10 +30,12 @@ struct CReaderServices
     std::function<CString()> m_fnLanguageFolder;
     // Imports an OPML file's outlines into the root group of a new database;
     // false when the file could not be loaded.
-    std::function<bool(CNewsDataBase& db, const char* pszOpmlPath, long nRootGroupId)> m_fnImportOpml;
+    std::function<bool(CNewsDataBase& db, const char* pszOpmlPath, long nRootGroupId)>
+        m_fnImportOpml;
     // Makes a progress window for a starting job: the text's id, the length
     // of its progress scale in seconds and the delay before it appears.
-    std::function<std::unique_ptr<IJobProgressWindow>(UINT nTextId, int nScaleSeconds, int nDelaySeconds)>
+    std::function<std::unique_ptr<IJobProgressWindow>(UINT nTextId, int nScaleSeconds,
+                                                      int nDelaySeconds)>
         m_fnMakeProgressWindow;
 };
 

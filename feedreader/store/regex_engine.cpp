@@ -81,8 +81,7 @@ struct CRegexEngine::Parser
 
     void Byte(uint8_t b)
     {
-        if (emit)
-            prog[size] = b;
+        if (emit) prog[size] = b;
         size++;
     }
 
@@ -102,16 +101,14 @@ struct CRegexEngine::Parser
     int NextOf(int node) const
     {
         int16_t offset = (int16_t)(prog[node + 1] | (prog[node + 2] << 8));
-        if (offset == 0)
-            return -1;
+        if (offset == 0) return -1;
         return prog[node] == BACK ? node - offset : node + offset;
     }
 
     // Links the last node of the chain starting at node to val.
     void Tail(int node, int val)
     {
-        if (!emit || node < 0 || val < 0)
-            return;
+        if (!emit || node < 0 || val < 0) return;
         int scan = node;
         for (int next; (next = NextOf(scan)) >= 0;)
             scan = next;
@@ -123,8 +120,7 @@ struct CRegexEngine::Parser
     // Tail on the operand of a BRANCH node; nothing for other nodes.
     void OpTail(int node, int val)
     {
-        if (!emit || node < 0 || prog[node] != BRANCH)
-            return;
+        if (!emit || node < 0 || prog[node] != BRANCH) return;
         Tail(node + NodeSize, val);
     }
 
@@ -135,31 +131,26 @@ struct CRegexEngine::Parser
         int parno = 0, ret = -1;
         if (paren)
         {
-            if (npar >= MaxGroups)
-                return Fail();
+            if (npar >= MaxGroups) return Fail();
             parno = npar++;
             ret = Node((uint8_t)(OPEN + parno));
         }
         int branchFlags;
         int br = Branch(branchFlags);
-        if (error)
-            return -1;
+        if (error) return -1;
         if (ret >= 0)
             Tail(ret, br);
         else
             ret = br;
-        if (!(branchFlags & HASWIDTH))
-            flags &= ~HASWIDTH;
+        if (!(branchFlags & HASWIDTH)) flags &= ~HASWIDTH;
         flags |= branchFlags & SPSTART;
         while (*p == '|')
         {
             p++;
             br = Branch(branchFlags);
-            if (error)
-                return -1;
+            if (error) return -1;
             Tail(ret, br);
-            if (!(branchFlags & HASWIDTH))
-                flags &= ~HASWIDTH;
+            if (!(branchFlags & HASWIDTH)) flags &= ~HASWIDTH;
             flags |= branchFlags & SPSTART;
         }
         int ender = Node(paren ? (uint8_t)(CLOSE + parno) : (uint8_t)END);
@@ -169,8 +160,7 @@ struct CRegexEngine::Parser
                 OpTail(br2, ender);
         if (paren)
         {
-            if (*p != ')')
-                return Fail();
+            if (*p != ')') return Fail();
             p++;
         }
         else if (*p != 0)
@@ -188,8 +178,7 @@ struct CRegexEngine::Parser
         {
             int pieceFlags;
             int latest = Piece(pieceFlags);
-            if (error)
-                return -1;
+            if (error) return -1;
             flags |= pieceFlags & HASWIDTH;
             if (chain < 0)
                 flags |= pieceFlags & SPSTART;
@@ -197,8 +186,7 @@ struct CRegexEngine::Parser
                 Tail(chain, latest);
             chain = latest;
         }
-        if (chain < 0)
-            Node(NOTHING);
+        if (chain < 0) Node(NOTHING);
         return ret;
     }
 
@@ -207,8 +195,7 @@ struct CRegexEngine::Parser
     {
         int atomFlags;
         int ret = Atom(atomFlags);
-        if (error)
-            return -1;
+        if (error) return -1;
         uint8_t op = *p;
         if (!IsQuantifier(op))
         {
@@ -256,8 +243,7 @@ struct CRegexEngine::Parser
             OpTail(ret, next);
         }
         p++;
-        if (IsQuantifier(*p))
-            return Fail(); // a quantifier right after another
+        if (IsQuantifier(*p)) return Fail(); // a quantifier right after another
         return ret;
     }
 
@@ -284,8 +270,7 @@ struct CRegexEngine::Parser
             }
             else
                 ret = Node(ANYOF);
-            if (*p == ']' || *p == '-')
-                Byte(*p++);
+            if (*p == ']' || *p == '-') Byte(*p++);
             while (*p != 0 && *p != ']')
             {
                 if (*p == '-')
@@ -297,8 +282,7 @@ struct CRegexEngine::Parser
                     {
                         int from = p[-2] + 1;
                         int to = *p;
-                        if (from > to + 1)
-                            return Fail(); // range with its ends the wrong way round
+                        if (from > to + 1) return Fail(); // range with its ends the wrong way round
                         for (; from <= to; from++)
                             Byte((uint8_t)from);
                         p++;
@@ -308,8 +292,7 @@ struct CRegexEngine::Parser
                     Byte(*p++);
             }
             Byte(0);
-            if (*p != ']')
-                return Fail();
+            if (*p != ']') return Fail();
             p++;
             flags |= HASWIDTH | SIMPLE;
             return ret;
@@ -318,8 +301,7 @@ struct CRegexEngine::Parser
         {
             int groupFlags;
             int ret = Reg(true, groupFlags);
-            if (error)
-                return -1;
+            if (error) return -1;
             flags |= groupFlags & (HASWIDTH | SPSTART);
             return ret;
         }
@@ -333,8 +315,7 @@ struct CRegexEngine::Parser
             return Fail(); // quantifier with nothing before it
         case '\\':
         {
-            if (*p == 0)
-                return Fail();
+            if (*p == 0) return Fail();
             int ret = Node(EXACTLY);
             Byte(*p++);
             Byte(0);
@@ -352,8 +333,7 @@ struct CRegexEngine::Parser
                 Byte(*p++);
             Byte(0);
             flags |= HASWIDTH;
-            if (len == 1)
-                flags |= SIMPLE;
+            if (len == 1) flags |= SIMPLE;
             return ret;
         }
         }
@@ -368,15 +348,13 @@ bool CRegexEngine::Compile(const char* pattern)
     m_bAnchored = false;
     m_nMust = -1;
     m_nMustLen = 0;
-    if (!pattern)
-        return false;
+    if (!pattern) return false;
 
     int flags = 0;
     std::vector<uint8_t> none;
     Parser counter(pattern, false, none);
     counter.Reg(false, flags);
-    if (counter.error || counter.size > MaxProgram)
-        return false;
+    if (counter.error || counter.size > MaxProgram) return false;
 
     m_program.assign(counter.size, 0);
     Parser emitter(pattern, true, m_program);
@@ -399,8 +377,7 @@ bool CRegexEngine::Compile(const char* pattern)
         {
             for (; scan >= 0; scan = Next(scan))
             {
-                if (m_program[scan] != EXACTLY)
-                    continue;
+                if (m_program[scan] != EXACTLY) continue;
                 int len = (int)strlen(reinterpret_cast<const char*>(&m_program[scan + NodeSize]));
                 if (len >= m_nMustLen)
                 {
@@ -417,35 +394,29 @@ bool CRegexEngine::Compile(const char* pattern)
 int CRegexEngine::Next(int node) const
 {
     int16_t offset = (int16_t)(m_program[node + 1] | (m_program[node + 2] << 8));
-    if (offset == 0)
-        return -1;
+    if (offset == 0) return -1;
     return m_program[node] == BACK ? node - offset : node + offset;
 }
 
 int CRegexEngine::Find(const char* text)
 {
-    if (!m_bCompiled || !text)
-        return -1;
+    if (!m_bCompiled || !text) return -1;
     if (m_nMust >= 0 && !strstr(text, reinterpret_cast<const char*>(&m_program[m_nMust])))
         return -1;
     m_pText = text;
     m_nSteps = 0;
-    if (m_bAnchored)
-        return MatchAt(text) ? 0 : -1;
+    if (m_bAnchored) return MatchAt(text) ? 0 : -1;
     const char* s = text;
     if (m_chStart)
     {
         for (; *s; s++)
-            if ((uint8_t)*s == m_chStart && MatchAt(s))
-                return (int)(s - text);
+            if ((uint8_t)*s == m_chStart && MatchAt(s)) return (int)(s - text);
         return -1;
     }
     do
     {
-        if (MatchAt(s))
-            return (int)(s - text);
-        if (m_nSteps > MaxSteps)
-            return -1;
+        if (MatchAt(s)) return (int)(s - text);
+        if (m_nSteps > MaxSteps) return -1;
     } while (*s++);
     return -1;
 }
@@ -456,8 +427,7 @@ bool CRegexEngine::MatchAt(const char* pos)
     m_nDepth = 0;
     for (int i = 0; i < 10; i++)
         m_pStartp[i] = m_pEndp[i] = nullptr;
-    if (!MatchNode(0))
-        return false;
+    if (!MatchNode(0)) return false;
     m_pStartp[0] = pos;
     m_pEndp[0] = m_pPos;
     return true;
@@ -500,13 +470,11 @@ bool CRegexEngine::MatchNode(int scan)
         explicit DepthGuard(int& d) : depth(d) { depth++; }
         ~DepthGuard() { depth--; }
     } guard(m_nDepth);
-    if (m_nDepth > MaxDepth)
-        return false;
+    if (m_nDepth > MaxDepth) return false;
 
     while (scan >= 0)
     {
-        if (++m_nSteps > MaxSteps)
-            return false;
+        if (++m_nSteps > MaxSteps) return false;
         int next = Next(scan);
         uint8_t op = m_program[scan];
         const char* opnd = reinterpret_cast<const char*>(&m_program[scan + NodeSize]);
@@ -514,34 +482,28 @@ bool CRegexEngine::MatchNode(int scan)
         switch (op)
         {
         case BOL:
-            if (m_pPos != m_pText)
-                return false;
+            if (m_pPos != m_pText) return false;
             break;
         case EOL:
-            if (ch != 0)
-                return false;
+            if (ch != 0) return false;
             break;
         case ANY:
-            if (ch == 0)
-                return false;
+            if (ch == 0) return false;
             m_pPos++;
             break;
         case EXACTLY:
         {
             size_t len = strlen(opnd);
-            if (strncmp(opnd, m_pPos, len) != 0)
-                return false;
+            if (strncmp(opnd, m_pPos, len) != 0) return false;
             m_pPos += len;
             break;
         }
         case ANYOF:
-            if (ch == 0 || !strchr(opnd, ch))
-                return false;
+            if (ch == 0 || !strchr(opnd, ch)) return false;
             m_pPos++;
             break;
         case ANYBUT:
-            if (ch == 0 || strchr(opnd, ch))
-                return false;
+            if (ch == 0 || strchr(opnd, ch)) return false;
             m_pPos++;
             break;
         case NOTHING:
@@ -555,8 +517,7 @@ bool CRegexEngine::MatchNode(int scan)
                 do
                 {
                     const char* save = m_pPos;
-                    if (MatchNode(scan + NodeSize))
-                        return true;
+                    if (MatchNode(scan + NodeSize)) return true;
                     m_pPos = save;
                     scan = Next(scan);
                 } while (scan >= 0 && m_program[scan] == BRANCH);
@@ -566,17 +527,16 @@ bool CRegexEngine::MatchNode(int scan)
         case STAR:
         case PLUS:
         {
-            uint8_t nextch = next >= 0 && m_program[next] == EXACTLY ? m_program[next + NodeSize] : 0;
+            uint8_t nextch =
+                next >= 0 && m_program[next] == EXACTLY ? m_program[next + NodeSize] : 0;
             int min = op == STAR ? 0 : 1;
             const char* save = m_pPos;
             int count = Repeat(scan + NodeSize);
             while (count >= min)
             {
                 if (nextch == 0 || (uint8_t)*m_pPos == nextch)
-                    if (MatchNode(next))
-                        return true;
-                if (m_nSteps > MaxSteps)
-                    return false;
+                    if (MatchNode(next)) return true;
+                if (m_nSteps > MaxSteps) return false;
                 count--;
                 m_pPos = save + count;
             }
@@ -589,20 +549,16 @@ bool CRegexEngine::MatchNode(int scan)
             {
                 int n = op - OPEN;
                 const char* save = m_pPos;
-                if (!MatchNode(next))
-                    return false;
-                if (!m_pStartp[n])
-                    m_pStartp[n] = save;
+                if (!MatchNode(next)) return false;
+                if (!m_pStartp[n]) m_pStartp[n] = save;
                 return true;
             }
             if (op > CLOSE && op < CLOSE + MaxGroups)
             {
                 int n = op - CLOSE;
                 const char* save = m_pPos;
-                if (!MatchNode(next))
-                    return false;
-                if (!m_pEndp[n])
-                    m_pEndp[n] = save;
+                if (!MatchNode(next)) return false;
+                if (!m_pEndp[n]) m_pEndp[n] = save;
                 return true;
             }
             return false; // not a node of this engine

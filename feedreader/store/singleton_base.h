@@ -6,8 +6,7 @@
 
 #include <mutex>
 
-template <class T>
-class CSingletonBaseT
+template <class T> class CSingletonBaseT
 {
 public:
     static T* Instance()
@@ -31,8 +30,7 @@ protected:
     void UnregisterInstance()
     {
         std::lock_guard<std::mutex> lock(Mutex());
-        if (m_bRegistered && Pointer() == this)
-            Pointer() = nullptr;
+        if (m_bRegistered && Pointer() == this) Pointer() = nullptr;
         m_bRegistered = false;
     }
     ~CSingletonBaseT() { UnregisterInstance(); }

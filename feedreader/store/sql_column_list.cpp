@@ -2,13 +2,11 @@
 
 CString SqlQuote(const char* text)
 {
-    if (!text)
-        return CString("null");
+    if (!text) return CString("null");
     CString quoted("'");
     for (const char* p = text; *p; p++)
     {
-        if (*p == '\'')
-            quoted += '\'';
+        if (*p == '\'') quoted += '\'';
         quoted += *p;
     }
     quoted += '\'';
@@ -17,8 +15,7 @@ CString SqlQuote(const char* text)
 
 void SqlColumnList::AddText(const char* name, const char* value, bool keepEmpty)
 {
-    if ((!value || !*value) && !keepEmpty)
-        return;
+    if ((!value || !*value) && !keepEmpty) return;
     Entry entry;
     entry.nOp = OpAssign;
     entry.nType = TypeText;
@@ -42,8 +39,7 @@ CString SqlColumnList::BuildSelect(const char* table, const char* condition) con
     CString sql("SELECT ");
     for (size_t i = 0; i < m_entries.size(); i++)
     {
-        if (i)
-            sql += ',';
+        if (i) sql += ',';
         sql += m_entries[i].strName;
     }
     sql += " FROM ";
@@ -79,8 +75,7 @@ CString SqlColumnList::BuildUpdate(const char* table, const char* condition) con
     for (size_t i = 0; i < m_entries.size(); i++)
     {
         const Entry& e = m_entries[i];
-        if (i)
-            sets += ',';
+        if (i) sets += ',';
         sets += e.strName;
         sets += '=';
         if (e.nType == TypeText)

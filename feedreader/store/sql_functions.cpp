@@ -9,8 +9,7 @@
 
 CString SqlSubstr(const char* text, int start, int length)
 {
-    if (!text)
-        return CString();
+    if (!text) return CString();
     long long len = (long long)strlen(text);
     long long from = start, count = length;
     if (from < 0)
@@ -24,24 +23,20 @@ CString SqlSubstr(const char* text, int start, int length)
     }
     else if (from > 0)
         from -= 1;
-    if (from + count > len)
-        count = len - from;
-    if (count < 0)
-        count = 0;
-    if (from >= len || count == 0)
-        return CString();
+    if (from + count > len) count = len - from;
+    if (count < 0) count = 0;
+    if (from >= len || count == 0) return CString();
     return CString(text + from, (int)count);
 }
 
 CString SqlHtml2Text(const char* text, int n)
 {
-    if (!text)
-        return CString();
+    if (!text) return CString();
     size_t limit = n > 0 ? (size_t)n : 0;
     std::string out;
-    auto space = [&out]() {
-        if (!out.empty() && out.back() != ' ')
-            out += ' ';
+    auto space = [&out]()
+    {
+        if (!out.empty() && out.back() != ' ') out += ' ';
     };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p && out.size() < limit)
@@ -55,8 +50,7 @@ CString SqlHtml2Text(const char* text, int n)
         {
             while (*p && *p != '>')
                 p++;
-            if (*p)
-                p++;
+            if (*p) p++;
             space();
         }
         else if (*p == ' ')
@@ -67,8 +61,7 @@ CString SqlHtml2Text(const char* text, int n)
         else
             out += (char)*p++;
     }
-    if (*p)
-        out += "...";
+    if (*p) out += "...";
     return CString(std::move(out));
 }
 
@@ -134,11 +127,8 @@ struct FunctionDef
 };
 
 const FunctionDef g_functions[] = {
-    {"atol", 1, FnAtol},
-    {"regex", 2, FnRegex},
-    {"substr", 3, FnSubstr},
-    {"html2text", 2, FnHtml2Text},
-    {"isempty", 1, FnIsEmpty},
+    {"atol", 1, FnAtol},           {"regex", 2, FnRegex},     {"substr", 3, FnSubstr},
+    {"html2text", 2, FnHtml2Text}, {"isempty", 1, FnIsEmpty},
 };
 } // namespace
 

@@ -26,8 +26,7 @@ char* CopyMessage(const char* text)
 
 void SetMessage(char** errmsg, const char* text)
 {
-    if (errmsg)
-        *errmsg = CopyMessage(text);
+    if (errmsg) *errmsg = CopyMessage(text);
 }
 
 struct FunctionEntry
@@ -61,8 +60,7 @@ void CallFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         // Nothing may unwind through SQLite's C frames.
         sqlite3_result_error_nomem(context);
     }
-    if (args != stackArgs)
-        delete[] args;
+    if (args != stackArgs) delete[] args;
 }
 
 void DeleteFunctionEntry(void* p)
@@ -73,8 +71,7 @@ void DeleteFunctionEntry(void* p)
 
 sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
 {
-    if (errmsg)
-        *errmsg = nullptr;
+    if (errmsg) *errmsg = nullptr;
     if (!filename || !*filename)
     {
         SetMessage(errmsg, "no database file name");
@@ -91,8 +88,8 @@ sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
     // Column names as the statement writes them ("a.Link" in a join), as the
     // store's queries expect.
     char* err = nullptr;
-    if (sqlite3_exec(db, "PRAGMA short_column_names=OFF; PRAGMA full_column_names=OFF", nullptr, nullptr,
-                     &err) != SQLITE_OK)
+    if (sqlite3_exec(db, "PRAGMA short_column_names=OFF; PRAGMA full_column_names=OFF", nullptr,
+                     nullptr, &err) != SQLITE_OK)
     {
         SetMessage(errmsg, err);
         sqlite3_free(err);
@@ -112,16 +109,14 @@ sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
 
 void sqlite_close(sqlite* db)
 {
-    if (!db)
-        return;
+    if (!db) return;
     sqlite3_close_v2(db->db);
     delete db;
 }
 
 int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char** errmsg)
 {
-    if (errmsg)
-        *errmsg = nullptr;
+    if (errmsg) *errmsg = nullptr;
     if (!db || !sql)
     {
         SetMessage(errmsg, "no connection or statement");
@@ -130,10 +125,10 @@ int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char
     return sqlite3_exec(db->db, sql, cb, arg, errmsg);
 }
 
-int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg, va_list ap)
+int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg,
+                        va_list ap)
 {
-    if (errmsg)
-        *errmsg = nullptr;
+    if (errmsg) *errmsg = nullptr;
     if (!fmt)
     {
         SetMessage(errmsg, "no statement");
@@ -150,10 +145,10 @@ int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* a
     return rc;
 }
 
-int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns, char** errmsg)
+int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns,
+                     char** errmsg)
 {
-    if (errmsg)
-        *errmsg = nullptr;
+    if (errmsg) *errmsg = nullptr;
     *result = nullptr;
     *rows = 0;
     *columns = 0;
@@ -173,11 +168,10 @@ int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int
     return rc;
 }
 
-int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns, char** errmsg,
-                             va_list ap)
+int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns,
+                             char** errmsg, va_list ap)
 {
-    if (errmsg)
-        *errmsg = nullptr;
+    if (errmsg) *errmsg = nullptr;
     *result = nullptr;
     *rows = 0;
     *columns = 0;
@@ -212,21 +206,21 @@ int sqlite_last_insert_rowid(sqlite* db)
     return db ? (int)sqlite3_last_insert_rowid(db->db) : 0;
 }
 
-int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn, void* userData)
+int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn,
+                           void* userData)
 {
-    if (!db || !name || !fn)
-        return SQLITE_MISUSE;
+    if (!db || !name || !fn) return SQLITE_MISUSE;
     auto* entry = new (std::nothrow) FunctionEntry{fn, userData};
-    if (!entry)
-        return SQLITE_NOMEM;
+    if (!entry) return SQLITE_NOMEM;
     // On failure SQLite calls the destructor itself.
-    return sqlite3_create_function_v2(db->db, name, nArg, SQLITE_UTF8, entry, CallFunction, nullptr, nullptr,
-                                      DeleteFunctionEntry);
+    return sqlite3_create_function_v2(db->db, name, nArg, SQLITE_UTF8, entry, CallFunction, nullptr,
+                                      nullptr, DeleteFunctionEntry);
 }
 
 void* sqlite_user_data(sqlite_func* context)
 {
-    return context ? static_cast<FunctionEntry*>(sqlite3_user_data(context->context))->userData : nullptr;
+    return context ? static_cast<FunctionEntry*>(sqlite3_user_data(context->context))->userData
+                   : nullptr;
 }
 
 void sqlite_set_result_int(sqlite_func* context, int value)
@@ -257,10 +251,8 @@ struct sqlite_vm
 
 int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
 {
-    if (errmsg)
-        *errmsg = nullptr;
-    if (!vm)
-        return SQLITE_MISUSE;
+    if (errmsg) *errmsg = nullptr;
+    if (!vm) return SQLITE_MISUSE;
     *vm = nullptr;
     if (!db || !sql)
     {
@@ -286,25 +278,20 @@ int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
 
 int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length)
 {
-    if (!vm)
-        return SQLITE_MISUSE;
-    if (!value)
-        return sqlite3_bind_null(vm->stmt.get(), index);
+    if (!vm) return SQLITE_MISUSE;
+    if (!value) return sqlite3_bind_null(vm->stmt.get(), index);
     return sqlite3_bind_text(vm->stmt.get(), index, value, length, SQLITE_TRANSIENT);
 }
 
 int sqlite_run(sqlite_vm* vm, char** errmsg)
 {
-    if (errmsg)
-        *errmsg = nullptr;
-    if (!vm)
-        return SQLITE_MISUSE;
+    if (errmsg) *errmsg = nullptr;
+    if (!vm) return SQLITE_MISUSE;
     int rc;
     while ((rc = sqlite3_step(vm->stmt.get())) == SQLITE_ROW)
     {
     }
-    if (rc != SQLITE_DONE)
-        SetMessage(errmsg, sqlite3_errmsg(sqlite3_db_handle(vm->stmt.get())));
+    if (rc != SQLITE_DONE) SetMessage(errmsg, sqlite3_errmsg(sqlite3_db_handle(vm->stmt.get())));
     sqlite3_reset(vm->stmt.get());
     sqlite3_clear_bindings(vm->stmt.get());
     return rc == SQLITE_DONE ? SQLITE_OK : rc;

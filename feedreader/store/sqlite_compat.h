@@ -32,7 +32,8 @@ int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* a
 
 // Runs a query into a table of (rows + 1) * columns texts, the first row
 // holding the column names. Freed with sqlite_free_table.
-int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns, char** errmsg);
+int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns,
+                     char** errmsg);
 int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns,
                              char** errmsg, va_list ap);
 void sqlite_free_table(char** result);
@@ -44,7 +45,8 @@ int sqlite_last_insert_rowid(sqlite* db);
 
 // Registers fn under name for nArg arguments (-1 for any number); it replaces
 // a built-in function of the same name and argument count on this connection.
-int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn, void* userData);
+int sqlite_create_function(sqlite* db, const char* name, int nArg, sqlite_function fn,
+                           void* userData);
 // The user data given when the function was registered.
 void* sqlite_user_data(sqlite_func* context);
 void sqlite_set_result_int(sqlite_func* context, int value);

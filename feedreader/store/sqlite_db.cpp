@@ -29,8 +29,7 @@ bool AppendOne(std::string& out, const std::string& conversion, const Arg& arg)
         formatted = sqlite3_mprintf(conversion.c_str(), arg.s);
         break;
     }
-    if (!formatted)
-        return false;
+    if (!formatted) return false;
     out += formatted;
     sqlite3_free(formatted);
     return true;
@@ -40,8 +39,7 @@ bool AppendOne(std::string& out, const std::string& conversion, const Arg& arg)
 bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
 {
     out.clear();
-    if (!fmt)
-        return false;
+    if (!fmt) return false;
     size_t next = 0;
     for (const char* p = fmt; *p;)
     {
@@ -72,8 +70,7 @@ bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
         while (*q == 'l')
             q++;
         char conv = *q;
-        if (!conv)
-            return false;
+        if (!conv) return false;
         Arg::Kind want;
         if (strchr("diuxXo", conv))
         {
@@ -87,10 +84,8 @@ bool Format(const char* fmt, const std::vector<Arg>& args, std::string& out)
         else
             return false; // '*' widths, %c, %p and the like take no checked argument
         conversion += conv;
-        if (next >= args.size() || args[next].kind != want)
-            return false;
-        if (!AppendOne(out, conversion, args[next++]))
-            return false;
+        if (next >= args.size() || args[next].kind != want) return false;
+        if (!AppendOne(out, conversion, args[next++])) return false;
         p = q + 1;
     }
     return next == args.size();
@@ -107,8 +102,7 @@ CSqliteDB::~CSqliteDB()
 void CSqliteDB::Close()
 {
     CGuard guard(*this);
-    if (m_pDb)
-        sqlite_close(m_pDb);
+    if (m_pDb) sqlite_close(m_pDb);
     m_pDb = nullptr;
 }
 
@@ -163,10 +157,8 @@ bool CSqliteDB::FormatFailed(const char* fmt)
 bool CSqliteDB::EnsureOpen()
 {
     CGuard guard(*this);
-    if (m_bOpened)
-        return true;
-    if (!BeforeOpen())
-        return false;
+    if (m_bOpened) return true;
+    if (!BeforeOpen()) return false;
     char* errmsg = nullptr;
     m_pDb = sqlite_open(m_strFilePath, 0, &errmsg);
     if (errmsg)
@@ -181,15 +173,13 @@ bool CSqliteDB::EnsureOpen()
         Exec("PRAGMA empty_result_callbacks=on");
         RegisterSqlFunctions(*this);
     }
-    if (!AfterOpen())
-        return false;
+    if (!AfterOpen()) return false;
     return m_pDb != nullptr;
 }
 
 bool CSqliteDB::Exec(const char* sql)
 {
-    if (!EnsureOpen())
-        return false;
+    if (!EnsureOpen()) return false;
     CGuard guard(*this);
     char* errmsg = nullptr;
     int rc = sqlite_exec(m_pDb, sql, nullptr, nullptr, &errmsg);
@@ -206,16 +196,14 @@ long CSqliteDB::Insert(const char* sql)
 bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
 {
     rs.Free();
-    if (!EnsureOpen())
-        return false;
+    if (!EnsureOpen()) return false;
     CGuard guard(*this);
     char** table = nullptr;
     int rows = 0, columns = 0;
     char* errmsg = nullptr;
     int rc = sqlite_get_table(m_pDb, sql, &table, &rows, &columns, &errmsg);
     KeepResult(rc, errmsg);
-    if (rc != SQLITE_OK)
-        return false;
+    if (rc != SQLITE_OK) return false;
     rs.Attach(table, rows, columns);
     return true;
 }
@@ -223,19 +211,20 @@ bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
 bool CSqliteDB::Prepare(CSqliteStatement& st, const char* sql)
 {
     st.Release();
-    if (!EnsureOpen())
-        return false;
+    if (!EnsureOpen()) return false;
     CGuard guard(*this);
     char* errmsg = nullptr;
     int rc = sqlite_compile(m_pDb, sql, &st.m_pVm, &errmsg);
     KeepResult(rc, errmsg);
-    if (rc != SQLITE_OK)
-        return false;
+    if (rc != SQLITE_OK) return false;
     st.m_pDb = this;
     return true;
 }
 
-CSqliteStatement::~CSqliteStatement() { Release(); }
+CSqliteStatement::~CSqliteStatement()
+{
+    Release();
+}
 
 void CSqliteStatement::Release()
 {
@@ -252,8 +241,7 @@ void CSqliteStatement::Release()
 
 void CSqliteStatement::SetText(int index, const char* value)
 {
-    if (index < 1)
-        return;
+    if (index < 1) return;
     if ((int)m_values.size() < index)
     {
         m_values.resize(index);
@@ -272,12 +260,12 @@ void CSqliteStatement::SetNumber(int index, long value)
 
 bool CSqliteStatement::Execute()
 {
-    if (!m_pVm)
-        return false;
+    if (!m_pVm) return false;
     CSqliteDB::CGuard guard(*m_pDb);
     int rc = SQLITE_OK;
     for (size_t i = 0; i < m_values.size() && rc == SQLITE_OK; i++)
-        rc = sqlite_bind(m_pVm, (int)i + 1, m_isSet[i] ? m_values[i].c_str() : nullptr, (int)m_values[i].size());
+        rc = sqlite_bind(m_pVm, (int)i + 1, m_isSet[i] ? m_values[i].c_str() : nullptr,
+                         (int)m_values[i].size());
     char* errmsg = nullptr;
     if (rc == SQLITE_OK) // a statement with a value missing is not run
         rc = sqlite_run(m_pVm, &errmsg);
@@ -290,23 +278,20 @@ bool CSqliteDB::TableExists(const char* name)
 {
     CGuard guard(*this);
     CSqliteRS rs;
-    if (!QueryFormat(rs, "SELECT name FROM sqlite_master where name='%q'", name))
-        return false;
+    if (!QueryFormat(rs, "SELECT name FROM sqlite_master where name='%q'", name)) return false;
     return !rs.IsEOF();
 }
 
 long CSqliteDB::LastInsertId()
 {
-    if (!EnsureOpen())
-        return 0;
+    if (!EnsureOpen()) return 0;
     CGuard guard(*this);
     return sqlite_last_insert_rowid(m_pDb);
 }
 
 bool CSqliteDB::CreateFunction(const char* name, int nArg, sqlite_function fn, void* userData)
 {
-    if (!EnsureOpen())
-        return false;
+    if (!EnsureOpen()) return false;
     CGuard guard(*this);
     int rc = sqlite_create_function(m_pDb, name, nArg, fn, userData);
     m_nLastResult = rc;
@@ -317,22 +302,18 @@ CSqliteTransaction::CSqliteTransaction(CSqliteDB& db) : m_db(db)
 {
     m_db.Lock();
     m_bActive = m_db.Exec("BEGIN TRANSACTION");
-    if (!m_bActive)
-        m_db.Unlock();
+    if (!m_bActive) m_db.Unlock();
 }
 
 CSqliteTransaction::~CSqliteTransaction()
 {
-    if (m_bActive)
-        Rollback();
+    if (m_bActive) Rollback();
 }
 
 bool CSqliteTransaction::Commit()
 {
-    if (!m_bActive)
-        return false;
-    if (!m_db.Exec("COMMIT TRANSACTION"))
-        return false;
+    if (!m_bActive) return false;
+    if (!m_db.Exec("COMMIT TRANSACTION")) return false;
     m_bActive = false;
     m_db.Unlock();
     return true;
@@ -340,8 +321,7 @@ bool CSqliteTransaction::Commit()
 
 bool CSqliteTransaction::Rollback()
 {
-    if (!m_bActive)
-        return false;
+    if (!m_bActive) return false;
     bool ok = m_db.Exec("ROLLBACK TRANSACTION");
     m_bActive = false;
     m_db.Unlock();

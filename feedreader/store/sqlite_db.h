@@ -40,8 +40,7 @@ struct Arg
     const char* s = nullptr;
 };
 
-template <class V>
-Arg Make(const V& v)
+template <class V> Arg Make(const V& v)
 {
     using D = std::decay_t<V>;
     if constexpr (std::is_same_v<D, CString>)
@@ -113,20 +112,17 @@ public:
 
     // Runs a statement (or several separated by ';') without reading rows.
     bool Exec(const char* sql);
-    template <class... A>
-    bool ExecFormat(const char* fmt, const A&... args)
+    template <class... A> bool ExecFormat(const char* fmt, const A&... args)
     {
         std::string sql;
-        if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))
-            return FormatFailed(fmt);
+        if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql)) return FormatFailed(fmt);
         return Exec(sql.c_str());
     }
 
     // Runs an INSERT and answers the new row's id, 0 on failure. The lock is
     // held across both, so another thread's insert cannot slip in between.
     long Insert(const char* sql);
-    template <class... A>
-    long InsertFormat(const char* fmt, const A&... args)
+    template <class... A> long InsertFormat(const char* fmt, const A&... args)
     {
         std::string sql;
         if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))
@@ -140,8 +136,7 @@ public:
     // Runs a query into rs (freed first) and makes its first row current.
     // On failure rs holds no rows.
     bool Query(CSqliteRS& rs, const char* sql);
-    template <class... A>
-    bool QueryFormat(CSqliteRS& rs, const char* fmt, const A&... args)
+    template <class... A> bool QueryFormat(CSqliteRS& rs, const char* fmt, const A&... args)
     {
         std::string sql;
         if (!sqlfmt::Format(fmt, {sqlfmt::Make(args)...}, sql))

@@ -31,8 +31,7 @@ CSqliteRS::~CSqliteRS()
 
 void CSqliteRS::Free()
 {
-    if (m_pTable)
-        sqlite_free_table(m_pTable);
+    if (m_pTable) sqlite_free_table(m_pTable);
     m_pTable = nullptr;
     m_nRowCount = 0;
     m_nColumnCount = 0;
@@ -50,32 +49,27 @@ void CSqliteRS::Attach(char** table, int rows, int columns)
 
 bool CSqliteRS::Next()
 {
-    if (m_nCurrentRow <= m_nRowCount)
-        m_nCurrentRow++;
+    if (m_nCurrentRow <= m_nRowCount) m_nCurrentRow++;
     return !IsEOF();
 }
 
 int CSqliteRS::ColumnIndex(const char* name) const
 {
-    if (!name || !m_pTable || m_nRowCount < 1)
-        return -1;
+    if (!name || !m_pTable || m_nRowCount < 1) return -1;
     for (int i = 0; i < m_nColumnCount; i++)
-        if (m_pTable[i] && strcasecmp(m_pTable[i], name) == 0)
-            return i;
+        if (m_pTable[i] && strcasecmp(m_pTable[i], name) == 0) return i;
     return -1;
 }
 
 const char* CSqliteRS::GetColumnName(int column) const
 {
-    if (!m_pTable || column < 0 || column >= m_nColumnCount)
-        return nullptr;
+    if (!m_pTable || column < 0 || column >= m_nColumnCount) return nullptr;
     return m_pTable[column];
 }
 
 const char* CSqliteRS::GetAt(int column) const
 {
-    if (!m_pTable || IsEOF() || column < 0 || column >= m_nColumnCount)
-        return nullptr;
+    if (!m_pTable || IsEOF() || column < 0 || column >= m_nColumnCount) return nullptr;
     return m_pTable[(size_t)m_nCurrentRow * m_nColumnCount + column];
 }
 

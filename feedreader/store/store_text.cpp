@@ -9,12 +9,9 @@ namespace
 // Length of the UTF-8 sequence that starts with byte c (1 for anything else).
 int Utf8Length(unsigned char c)
 {
-    if (c >= 0xF0 && c < 0xF8)
-        return 4;
-    if (c >= 0xE0)
-        return c < 0xF0 ? 3 : 1;
-    if (c >= 0xC0)
-        return 2;
+    if (c >= 0xF0 && c < 0xF8) return 4;
+    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+    if (c >= 0xC0) return 2;
     return 1;
 }
 
@@ -24,8 +21,7 @@ int CharBoundaryAfter(const char* text, int len, int pos)
     int start = pos;
     while (start > 0 && ((unsigned char)text[start] & 0xC0) == 0x80)
         --start;
-    if (start == pos)
-        return pos;
+    if (start == pos) return pos;
     int end = start + Utf8Length((unsigned char)text[start]);
     return end > len ? len : end;
 }
@@ -34,8 +30,7 @@ int CharBoundaryAfter(const char* text, int len, int pos)
 CString TruncateWithDots(const char* pszText, int nLimit)
 {
     CString text(pszText);
-    if (text.GetLength() < nLimit)
-        return text;
+    if (text.GetLength() < nLimit) return text;
     int keep = nLimit - 1 < 0 ? 0 : nLimit - 1;
     keep = CharBoundaryAfter(text, text.GetLength(), keep);
     return text.Left(keep) + "..";
@@ -44,15 +39,13 @@ CString TruncateWithDots(const char* pszText, int nLimit)
 void CutAtNewline(CString& text)
 {
     int pos = text.Find('\n');
-    if (pos >= 0)
-        text.Truncate(pos);
+    if (pos >= 0) text.Truncate(pos);
 }
 
 CString StripTagsAndTruncate(const char* pszText, int nSoft, int nHard)
 {
     CString out;
-    if (!pszText)
-        return out;
+    if (!pszText) return out;
     const char* p = pszText;
     int copied = 0;
     while (*p)
@@ -63,18 +56,15 @@ CString StripTagsAndTruncate(const char* pszText, int nSoft, int nHard)
             p = close ? close + 1 : p + strlen(p);
             continue;
         }
-        if (copied >= nHard)
-            break;
-        if (copied >= nSoft && (*p == ' ' || *p == '.'))
-            break;
+        if (copied >= nHard) break;
+        if (copied >= nSoft && (*p == ' ' || *p == '.')) break;
         // A UTF-8 character is copied whole and counts once.
         int n = Utf8Length((unsigned char)*p);
         for (int i = 0; i < n && *p; ++i)
             out += *p++;
         ++copied;
     }
-    if (*p)
-        out += "...";
+    if (*p) out += "...";
     return out;
 }
 
@@ -83,8 +73,7 @@ CString JoinIds(const std::vector<int32_t>& ids)
     CString out;
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        if (i)
-            out += ',';
+        if (i) out += ',';
         out.AppendFormat("%ld", (long)ids[i]);
     }
     return out;
@@ -93,17 +82,14 @@ CString JoinIds(const std::vector<int32_t>& ids)
 std::vector<int32_t> SplitIds(const char* pszText)
 {
     std::vector<int32_t> ids;
-    if (!pszText)
-        return ids;
+    if (!pszText) return ids;
     const char* p = pszText;
     while (*p)
     {
         size_t n = strcspn(p, ",");
-        if (n > 0)
-            ids.push_back((int32_t)atol(std::string(p, n).c_str()));
+        if (n > 0) ids.push_back((int32_t)atol(std::string(p, n).c_str()));
         p += n;
-        if (*p)
-            ++p;
+        if (*p) ++p;
     }
     return ids;
 }
@@ -111,12 +97,23 @@ std::vector<int32_t> SplitIds(const char* pszText)
 bool ContainsId(const std::vector<int32_t>& ids, int32_t id)
 {
     for (int32_t v : ids)
-        if (v == id)
-            return true;
+        if (v == id) return true;
     return false;
 }
 
-long AtolOrZero(const char* psz) { return psz ? atol(psz) : 0; }
-int AtoiOrZero(const char* psz) { return psz ? atoi(psz) : 0; }
-bool IsNonZero(const char* psz) { return psz && atol(psz) != 0; }
-const char* TextOrEmpty(const char* psz) { return psz ? psz : ""; }
+long AtolOrZero(const char* psz)
+{
+    return psz ? atol(psz) : 0;
+}
+int AtoiOrZero(const char* psz)
+{
+    return psz ? atoi(psz) : 0;
+}
+bool IsNonZero(const char* psz)
+{
+    return psz && atol(psz) != 0;
+}
+const char* TextOrEmpty(const char* psz)
+{
+    return psz ? psz : "";
+}

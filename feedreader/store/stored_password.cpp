@@ -24,14 +24,13 @@ bool IsProtectedPassword(const char* stored)
 bool ProtectPassword(const char* password, CString& stored)
 {
     stored.Empty();
-    if (!password || !*password)
-        return true;
+    if (!password || !*password) return true;
     std::string sealed;
-    if (!ProtectData(password, sealed))
-        return false;
+    if (!ProtectData(password, sealed)) return false;
     std::vector<char> text(sodium_base64_encoded_len(sealed.size(), Variant));
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(sealed.data()),
-                      sealed.size(), Variant);
+    sodium_bin2base64(text.data(), text.size(),
+                      reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(),
+                      Variant);
     stored = CString(Marker) + text.data();
     return true;
 }
@@ -39,8 +38,7 @@ bool ProtectPassword(const char* password, CString& stored)
 bool UnprotectPassword(const char* stored, CString& password)
 {
     password.Empty();
-    if (!stored || !*stored)
-        return true;
+    if (!stored || !*stored) return true;
     if (!IsProtectedPassword(stored))
     {
         password = stored; // written in clear by an older database
@@ -50,7 +48,8 @@ bool UnprotectPassword(const char* stored, CString& password)
     size_t b64len = strlen(b64);
     std::vector<unsigned char> bytes(b64len);
     size_t len = 0;
-    if (sodium_base642bin(bytes.data(), bytes.size(), b64, b64len, nullptr, &len, nullptr, Variant) != 0)
+    if (sodium_base642bin(bytes.data(), bytes.size(), b64, b64len, nullptr, &len, nullptr,
+                          Variant) != 0)
         return false;
     std::string plain;
     if (!UnprotectData(std::string(reinterpret_cast<const char*>(bytes.data()), len), plain))

@@ -3,15 +3,14 @@
 #include "feedreader/store/news_database.h"
 
 CSystemSettings::CSystemSettings()
-    : m_nNotifyMode(1), m_nUpdateMins(60), m_nPurgeDays(30), m_nStartupChannel(1), m_bHardPurge(true),
-      m_bFilterEnabled(true), m_bPurgeEnabled(true), m_bUpdateEnabled(true)
+    : m_nNotifyMode(1), m_nUpdateMins(60), m_nPurgeDays(30), m_nStartupChannel(1),
+      m_bHardPurge(true), m_bFilterEnabled(true), m_bPurgeEnabled(true), m_bUpdateEnabled(true)
 {
 }
 
 void CSystemSettings::Load()
 {
-    if (CNewsDataBase* db = CNewsDataBase::Instance())
-        LoadFrom(*db);
+    if (CNewsDataBase* db = CNewsDataBase::Instance()) LoadFrom(*db);
 }
 
 bool CSystemSettings::Save() const
@@ -23,8 +22,9 @@ bool CSystemSettings::Save() const
 void CSystemSettings::LoadFrom(CSqliteDB& db)
 {
     CSqliteRS rs;
-    if (!db.Query(rs, "SELECT NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel "
-                      "from tblSystemV11") ||
+    if (!db.Query(
+            rs, "SELECT NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel "
+                "from tblSystemV11") ||
         rs.IsEOF())
         return;
     m_nNotifyMode = rs.GetInt("NotifyMode");
@@ -39,8 +39,9 @@ void CSystemSettings::LoadFrom(CSqliteDB& db)
 
 bool CSystemSettings::SaveTo(CSqliteDB& db) const
 {
-    return db.ExecFormat("UPDATE tblSystemV11 SET NotifyMode=%d,UpdateMins=%ld,PurgeDays=%ld,IsHardPurge=%d,"
-                         "IsFilterEnabled=%d,StartupChannel=%ld",
-                         m_nNotifyMode, m_bUpdateEnabled ? m_nUpdateMins : 0L, m_bPurgeEnabled ? m_nPurgeDays : 0L,
-                         m_bHardPurge ? 1 : 0, m_bFilterEnabled ? 1 : 0, m_nStartupChannel);
+    return db.ExecFormat(
+        "UPDATE tblSystemV11 SET NotifyMode=%d,UpdateMins=%ld,PurgeDays=%ld,IsHardPurge=%d,"
+        "IsFilterEnabled=%d,StartupChannel=%ld",
+        m_nNotifyMode, m_bUpdateEnabled ? m_nUpdateMins : 0L, m_bPurgeEnabled ? m_nPurgeDays : 0L,
+        m_bHardPurge ? 1 : 0, m_bFilterEnabled ? 1 : 0, m_nStartupChannel);
 }

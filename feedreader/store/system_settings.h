@@ -26,6 +26,6 @@ public:
     long m_nStartupChannel; // channel or group shown at start
     bool m_bHardPurge;      // default purge mode: delete (true) or recycle
     bool m_bFilterEnabled;
-    bool m_bPurgeEnabled;   // PurgeDays above 0
-    bool m_bUpdateEnabled;  // UpdateMins above 0
+    bool m_bPurgeEnabled;  // PurgeDays above 0
+    bool m_bUpdateEnabled; // UpdateMins above 0
 };

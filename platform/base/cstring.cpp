@@ -9,11 +9,20 @@
 
 namespace
 {
-bool IsSpace(char c) { return std::isspace((unsigned char)c) != 0; }
-bool InSet(char c, const char* set) { return set && c && std::strchr(set, c) != nullptr; }
+bool IsSpace(char c)
+{
+    return std::isspace((unsigned char)c) != 0;
+}
+bool InSet(char c, const char* set)
+{
+    return set && c && std::strchr(set, c) != nullptr;
+}
 } // namespace
 
-int CString::Compare(const char* s) const { return std::strcmp(m_str.c_str(), s ? s : ""); }
+int CString::Compare(const char* s) const
+{
+    return std::strcmp(m_str.c_str(), s ? s : "");
+}
 
 int CString::CompareNoCase(const char* s) const
 {
@@ -22,34 +31,30 @@ int CString::CompareNoCase(const char* s) const
 
 CString CString::Left(int n) const
 {
-    if (n <= 0)
-        return CString();
+    if (n <= 0) return CString();
     return CString(m_str.substr(0, std::min<size_t>(n, m_str.size())));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const
 {
-    if (first < 0)
-        first = 0;
-    if (count < 0)
-        count = 0;
+    if (first < 0) first = 0;
+    if (count < 0) count = 0;
     int len = GetLength();
-    if (first >= len)
-        return CString();
-    if ((long long)first + count > len)
-        count = len - first;
+    if (first >= len) return CString();
+    if ((long long)first + count > len) count = len - first;
     return CString(m_str.substr(first, count));
 }
 
 CString CString::Right(int n) const
 {
-    if (n <= 0)
-        return CString();
+    if (n <= 0) return CString();
     int len = GetLength();
-    if (n >= len)
-        return *this;
+    if (n >= len) return *this;
     return CString(m_str.substr(len - n));
 }
 
@@ -93,16 +98,14 @@ CString CString::Tokenize(const char* delims, int& start) const
 
 int CString::Find(char ch, int start) const
 {
-    if (start < 0 || start >= GetLength())
-        return -1;
+    if (start < 0 || start >= GetLength()) return -1;
     size_t p = m_str.find(ch, start);
     return p == std::string::npos ? -1 : (int)p;
 }
 
 int CString::Find(const char* sub, int start) const
 {
-    if (!sub || start < 0 || start > GetLength())
-        return -1;
+    if (!sub || start < 0 || start > GetLength()) return -1;
     size_t p = m_str.find(sub, start);
     return p == std::string::npos ? -1 : (int)p;
 }
@@ -115,8 +118,7 @@ int CString::ReverseFind(char ch) const
 
 int CString::FindOneOf(const char* set) const
 {
-    if (!set)
-        return -1;
+    if (!set) return -1;
     size_t p = m_str.find_first_of(set);
     return p == std::string::npos ? -1 : (int)p;
 }
@@ -135,8 +137,7 @@ int CString::Replace(char oldCh, char newCh)
 
 int CString::Replace(const char* oldStr, const char* newStr)
 {
-    if (!oldStr || !*oldStr)
-        return 0;
+    if (!oldStr || !*oldStr) return 0;
     std::string with = newStr ? newStr : "";
     size_t oldLen = std::strlen(oldStr);
     std::string out;
@@ -145,8 +146,7 @@ int CString::Replace(const char* oldStr, const char* newStr)
     for (;;)
     {
         size_t p = m_str.find(oldStr, pos);
-        if (p == std::string::npos)
-            break;
+        if (p == std::string::npos) break;
         out.append(m_str, pos, p - pos);
         out += with;
         pos = p + oldLen;
@@ -177,19 +177,16 @@ int CString::Insert(int index, char ch)
 int CString::Insert(int index, const char* s)
 {
     index = std::clamp(index, 0, GetLength());
-    if (s)
-        m_str.insert(index, s);
+    if (s) m_str.insert(index, s);
     return GetLength();
 }
 
 int CString::Delete(int index, int count)
 {
-    if (index < 0)
-        index = 0;
+    if (index < 0) index = 0;
     if (count > 0 && index < GetLength())
     {
-        if ((long long)index + count > GetLength())
-            count = GetLength() - index;
+        if ((long long)index + count > GetLength()) count = GetLength() - index;
         m_str.erase(index, count);
     }
     return GetLength();
@@ -215,9 +212,18 @@ CString& CString::MakeReverse()
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch)
+{
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set)
+{
+    return TrimRight(set).TrimLeft(set);
+}
 
 CString& CString::TrimLeft()
 {
@@ -275,14 +281,12 @@ void CString::FormatV(const char* fmt, va_list args)
 
 void CString::AppendFormatV(const char* fmt, va_list args)
 {
-    if (!fmt)
-        return;
+    if (!fmt) return;
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     size_t old = m_str.size();
     m_str.resize(old + n + 1);
     std::vsnprintf(&m_str[old], n + 1, fmt, args);
@@ -308,16 +312,14 @@ void CString::AppendFormat(const char* fmt, ...)
 BOOL CString::LoadString(UINT id)
 {
     const char* text = LoadStringText(id);
-    if (!text)
-        return FALSE;
+    if (!text) return FALSE;
     m_str = text;
     return TRUE;
 }
 
 char* CString::GetBuffer(int minLength)
 {
-    if (minLength > GetLength())
-        m_str.resize(minLength);
+    if (minLength > GetLength()) m_str.resize(minLength);
     // Keep room for the terminator that callers may write at [minLength].
     m_str.reserve(m_str.size() + 1);
     return m_str.data();
@@ -331,16 +333,13 @@ char* CString::GetBufferSetLength(int length)
 
 void CString::ReleaseBuffer(int newLength)
 {
-    if (newLength < 0)
-        newLength = (int)strnlen(m_str.c_str(), m_str.size());
-    if (newLength <= GetLength())
-        m_str.resize(newLength);
+    if (newLength < 0) newLength = (int)strnlen(m_str.c_str(), m_str.size());
+    if (newLength <= GetLength()) m_str.resize(newLength);
 }
 
 int FormatBounded(char* buf, size_t n, const char* fmt, ...)
 {
-    if (!buf || n == 0)
-        return 0;
+    if (!buf || n == 0) return 0;
     if (!fmt)
     {
         buf[0] = 0;

@@ -28,8 +28,7 @@ public:
     char GetAt(int i) const { return (i >= 0 && i < GetLength()) ? m_str[i] : 0; }
     void SetAt(int i, char ch)
     {
-        if (i >= 0 && i < GetLength())
-            m_str[i] = ch;
+        if (i >= 0 && i < GetLength()) m_str[i] = ch;
     }
     char operator[](int i) const { return GetAt(i); }
     operator const char*() const { return m_str.c_str(); }
@@ -58,8 +57,7 @@ public:
     }
     CString& operator+=(const char* s)
     {
-        if (s)
-            m_str += s;
+        if (s) m_str += s;
         return *this;
     }
     CString& operator+=(char ch)
@@ -69,8 +67,7 @@ public:
     }
     void Append(const char* s, int n)
     {
-        if (s && n > 0)
-            m_str.append(s, n);
+        if (s && n > 0) m_str.append(s, n);
     }
     void Append(const char* s) { *this += s; }
     void AppendChar(char ch) { m_str += ch; }
@@ -129,16 +126,17 @@ public:
     void ReleaseBufferSetLength(int newLength) { ReleaseBuffer(newLength); }
     void Truncate(int newLength)
     {
-        if (newLength >= 0 && newLength < GetLength())
-            m_str.resize(newLength);
+        if (newLength >= 0 && newLength < GetLength()) m_str.resize(newLength);
     }
     void Preallocate(int n)
     {
-        if (n > 0)
-            m_str.reserve(n);
+        if (n > 0) m_str.reserve(n);
     }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const CString& b)
+    {
+        return CString(a.m_str + b.m_str);
+    }
     friend CString operator+(const CString& a, const char* b)
     {
         CString r(a);

@@ -4,30 +4,32 @@
 
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom)
 {
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     r->left = left, r->top = top, r->right = right, r->bottom = bottom;
     return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(RECT* r)
+{
+    return SetRect(r, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(RECT* dst, const RECT* src)
 {
-    if (!dst || !src)
-        return FALSE;
+    if (!dst || !src) return FALSE;
     *dst = *src;
     return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL IsRectEmpty(const RECT* r)
+{
+    return !r || r->right <= r->left || r->bottom <= r->top;
+}
 
 BOOL EqualRect(const RECT* a, const RECT* b)
 {
-    if (!a || !b)
-        return FALSE;
-    return a->left == b->left && a->top == b->top && a->right == b->right &&
-           a->bottom == b->bottom;
+    if (!a || !b) return FALSE;
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
 BOOL PtInRect(const RECT* r, POINT pt)
@@ -37,24 +39,21 @@ BOOL PtInRect(const RECT* r, POINT pt)
 
 BOOL InflateRect(RECT* r, int dx, int dy)
 {
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     r->left -= dx, r->right += dx, r->top -= dy, r->bottom += dy;
     return TRUE;
 }
 
 BOOL OffsetRect(RECT* r, int dx, int dy)
 {
-    if (!r)
-        return FALSE;
+    if (!r) return FALSE;
     r->left += dx, r->right += dx, r->top += dy, r->bottom += dy;
     return TRUE;
 }
 
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
+    if (!dst || !a || !b) return FALSE;
     RECT r;
     r.left = std::max(a->left, b->left);
     r.top = std::max(a->top, b->top);
@@ -71,8 +70,7 @@ BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b)
 
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
+    if (!dst || !a || !b) return FALSE;
     bool ea = IsRectEmpty(a), eb = IsRectEmpty(b);
     if (ea && eb)
     {
@@ -102,8 +100,7 @@ BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b)
 // of it; otherwise the first rectangle unchanged.
 BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
+    if (!dst || !a || !b) return FALSE;
     RECT r = *a;
     RECT i;
     if (IntersectRect(&i, a, b))
@@ -134,8 +131,6 @@ BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b)
 
 void CRect::NormalizeRect()
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
 }

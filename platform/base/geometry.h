@@ -93,7 +93,11 @@ public:
     CRect() { left = top = right = bottom = 0; }
     CRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     CRect(const RECT& r) { ::CopyRect(this, &r); }
-    CRect(const RECT* r) { left = top = right = bottom = 0; ::CopyRect(this, r); }
+    CRect(const RECT* r)
+    {
+        left = top = right = bottom = 0;
+        ::CopyRect(this, r);
+    }
     CRect(POINT p, SIZE s) { left = p.x, top = p.y, right = p.x + s.cx, bottom = p.y + s.cy; }
     CRect(POINT tl, POINT br) { left = tl.x, top = tl.y, right = br.x, bottom = br.y; }
 
@@ -152,8 +156,28 @@ public:
     void operator-=(SIZE s) { OffsetRect(-s.cx, -s.cy); }
     void operator&=(const RECT& r) { ::IntersectRect(this, this, &r); }
     void operator|=(const RECT& r) { ::UnionRect(this, this, &r); }
-    CRect operator+(POINT p) const { CRect r(*this); r.OffsetRect(p); return r; }
-    CRect operator-(POINT p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
-    CRect operator&(const RECT& o) const { CRect r; ::IntersectRect(&r, this, &o); return r; }
-    CRect operator|(const RECT& o) const { CRect r; ::UnionRect(&r, this, &o); return r; }
+    CRect operator+(POINT p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(p);
+        return r;
+    }
+    CRect operator-(POINT p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(-p.x, -p.y);
+        return r;
+    }
+    CRect operator&(const RECT& o) const
+    {
+        CRect r;
+        ::IntersectRect(&r, this, &o);
+        return r;
+    }
+    CRect operator|(const RECT& o) const
+    {
+        CRect r;
+        ::UnionRect(&r, this, &o);
+        return r;
+    }
 };

@@ -28,19 +28,23 @@ Heap& TheHeap()
     return heap;
 }
 
-uint32_t Id(HGLOBAL h) { return (uint32_t)(uintptr_t)h; }
-HGLOBAL Handle(uint32_t id) { return reinterpret_cast<HGLOBAL>((uintptr_t)id); }
+uint32_t Id(HGLOBAL h)
+{
+    return (uint32_t)(uintptr_t)h;
+}
+HGLOBAL Handle(uint32_t id)
+{
+    return reinterpret_cast<HGLOBAL>((uintptr_t)id);
+}
 } // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
 {
-    if (bytes > kGlobalMaxBlock)
-        return nullptr;
+    if (bytes > kGlobalMaxBlock) return nullptr;
     // A zero-byte block still gets storage so that it can be locked.
     void* data = (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1)
                                          : std::malloc(bytes ? bytes : 1);
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     if (heap.next == 0xFFFFFFFFu)
@@ -55,13 +59,11 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
 
 HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
 {
-    if (bytes > kGlobalMaxBlock)
-        return nullptr;
+    if (bytes > kGlobalMaxBlock) return nullptr;
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end())
-        return nullptr;
+    if (it == heap.blocks.end()) return nullptr;
     Block& b = it->second;
     if (flags & GMEM_MODIFY)
     {
@@ -73,13 +75,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
         b.size = bytes;
         return h;
     }
-    if (b.locks > 0)
-        return nullptr; // would move a block someone holds a pointer into
+    if (b.locks > 0) return nullptr; // would move a block someone holds a pointer into
     void* data = std::realloc(b.data, bytes);
-    if (!data)
-        return nullptr;
-    if ((flags | b.flags) & GMEM_ZEROINIT)
-        std::memset((char*)data + b.size, 0, bytes - b.size);
+    if (!data) return nullptr;
+    if ((flags | b.flags) & GMEM_ZEROINIT) std::memset((char*)data + b.size, 0, bytes - b.size);
     b.data = data;
     b.size = bytes;
     return h;
@@ -90,8 +89,7 @@ HGLOBAL GlobalFree(HGLOBAL h)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end())
-        return h;
+    if (it == heap.blocks.end()) return h;
     std::free(it->second.data);
     heap.blocks.erase(it);
     return nullptr;
@@ -102,8 +100,7 @@ void* GlobalLock(HGLOBAL h)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end())
-        return nullptr;
+    if (it == heap.blocks.end()) return nullptr;
     it->second.locks++;
     return it->second.data;
 }
@@ -113,8 +110,7 @@ BOOL GlobalUnlock(HGLOBAL h)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end() || it->second.locks == 0)
-        return FALSE;
+    if (it == heap.blocks.end() || it->second.locks == 0) return FALSE;
     it->second.locks--;
     return it->second.locks > 0;
 }
@@ -132,20 +128,17 @@ UINT GlobalFlags(HGLOBAL h)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end())
-        return GMEM_INVALID_HANDLE;
+    if (it == heap.blocks.end()) return GMEM_INVALID_HANDLE;
     return (it->second.locks & 0xFF) | (it->second.flags & GMEM_DISCARDABLE);
 }
 
 HGLOBAL GlobalHandle(const void* p)
 {
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     for (const auto& [id, b] : heap.blocks)
-        if (b.data == p)
-            return Handle(id);
+        if (b.data == p) return Handle(id);
     return nullptr;
 }
 

@@ -39,8 +39,7 @@ CObject* CObList::GetTail() const
 
 CObject* CObList::RemoveHead()
 {
-    if (!m_pHead)
-        return nullptr;
+    if (!m_pHead) return nullptr;
     CObject* pObj = m_pHead->data;
     RemoveAt(P(m_pHead));
     return pObj;
@@ -48,8 +47,7 @@ CObject* CObList::RemoveHead()
 
 CObject* CObList::RemoveTail()
 {
-    if (!m_pTail)
-        return nullptr;
+    if (!m_pTail) return nullptr;
     CObject* pObj = m_pTail->data;
     RemoveAt(P(m_pTail));
     return pObj;
@@ -79,16 +77,14 @@ POSITION CObList::AddTail(CObject* pObj)
 
 void CObList::AddHead(const CObList* pList)
 {
-    if (!pList || pList == this)
-        return;
+    if (!pList || pList == this) return;
     for (Node* node = pList->m_pTail; node; node = node->prev)
         AddHead(node->data);
 }
 
 void CObList::AddTail(const CObList* pList)
 {
-    if (!pList || pList == this)
-        return;
+    if (!pList || pList == this) return;
     for (Node* node = pList->m_pHead; node; node = node->next)
         AddTail(node->data);
 }
@@ -119,8 +115,7 @@ POSITION CObList::GetTailPosition() const
 CObject* CObList::GetNext(POSITION& pos) const
 {
     Node* node = N(pos);
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     pos = P(node->next);
     return node->data;
 }
@@ -128,8 +123,7 @@ CObject* CObList::GetNext(POSITION& pos) const
 CObject* CObList::GetPrev(POSITION& pos) const
 {
     Node* node = N(pos);
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     pos = P(node->prev);
     return node->data;
 }
@@ -142,15 +136,13 @@ CObject* CObList::GetAt(POSITION pos) const
 
 void CObList::SetAt(POSITION pos, CObject* pObj)
 {
-    if (Node* node = N(pos))
-        node->data = pObj;
+    if (Node* node = N(pos)) node->data = pObj;
 }
 
 void CObList::RemoveAt(POSITION pos)
 {
     Node* node = N(pos);
-    if (!node)
-        return;
+    if (!node) return;
     if (node->prev)
         node->prev->next = node->next;
     else
@@ -165,8 +157,7 @@ void CObList::RemoveAt(POSITION pos)
 POSITION CObList::InsertBefore(POSITION pos, CObject* pObj)
 {
     Node* at = N(pos);
-    if (!at)
-        return AddHead(pObj);
+    if (!at) return AddHead(pObj);
     Node* node = NewNode(pObj, at->prev, at);
     if (at->prev)
         at->prev->next = node;
@@ -179,8 +170,7 @@ POSITION CObList::InsertBefore(POSITION pos, CObject* pObj)
 POSITION CObList::InsertAfter(POSITION pos, CObject* pObj)
 {
     Node* at = N(pos);
-    if (!at)
-        return AddTail(pObj);
+    if (!at) return AddTail(pObj);
     Node* node = NewNode(pObj, at, at->next);
     if (at->next)
         at->next->prev = node;
@@ -194,15 +184,13 @@ POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
 {
     Node* node = startAfter ? N(startAfter)->next : m_pHead;
     for (; node; node = node->next)
-        if (node->data == pObj)
-            return P(node);
+        if (node->data == pObj) return P(node);
     return nullptr;
 }
 
 POSITION CObList::FindIndex(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_nCount)
-        return nullptr;
+    if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
     Node* node = m_pHead;
     while (nIndex-- > 0)
         node = node->next;

@@ -23,8 +23,7 @@ CString PathJoin(const char* a, const char* b)
 {
     CString left = NormalizeSeparators(a);
     CString right = NormalizeSeparators(b);
-    if (left.IsEmpty())
-        return right;
+    if (left.IsEmpty()) return right;
     left.TrimRight('/');
     right.TrimLeft('/');
     return left + "/" + right;
@@ -111,10 +110,8 @@ CString PathWithoutExtension(const char* path)
 
 bool PathIsAbsolute(const char* path)
 {
-    if (!path || !*path)
-        return false;
-    if (IsSep(path[0]))
-        return true;
+    if (!path || !*path) return false;
+    if (IsSep(path[0])) return true;
     return std::isalpha((unsigned char)path[0]) && path[1] == ':' && IsSep(path[2]);
 }
 
@@ -122,8 +119,7 @@ CString GetProgramFolder()
 {
     char buf[PATH_MAX + 1];
     ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-    if (n <= 0)
-        return CString("./");
+    if (n <= 0) return CString("./");
     buf[n] = 0;
     return PathFolder(buf);
 }
@@ -142,8 +138,14 @@ static CString XdgFolder(const char* var, const char* fallback)
     return PathJoin(root, "topolux-tidewell") + "/";
 }
 
-CString GetUserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-CString GetUserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+CString GetUserConfigFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+CString GetUserDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 bool CreateFolders(const char* path)
 {

@@ -32,8 +32,7 @@ void RegisterString(UINT id, const char* text)
 {
     std::lock_guard<std::mutex> lock(TableLock());
     auto& slot = Table()[id];
-    if (slot)
-        Retired().push_back(std::move(slot));
+    if (slot) Retired().push_back(std::move(slot));
     slot = std::make_unique<std::string>(text ? text : "");
 }
 
@@ -52,8 +51,7 @@ const char* LoadStringText(UINT id)
 
 int LoadString(UINT id, char* buf, int max)
 {
-    if (!buf || max <= 0)
-        return 0;
+    if (!buf || max <= 0) return 0;
     const char* text = LoadStringText(id);
     if (!text)
     {

@@ -18,7 +18,10 @@ WakeState& Wake()
 }
 } // namespace
 
-CWaitEvent::CWaitEvent(bool bManualReset, bool bInitialState) : m_bSet(bInitialState), m_bManualReset(bManualReset) {}
+CWaitEvent::CWaitEvent(bool bManualReset, bool bInitialState)
+    : m_bSet(bInitialState), m_bManualReset(bManualReset)
+{
+}
 
 void CWaitEvent::Set()
 {
@@ -54,8 +57,7 @@ bool CWaitEvent::Wait(DWORD dwMilliseconds)
     }
     else
         bSet = m_cv.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), ready);
-    if (bSet && !m_bManualReset)
-        m_bSet = false;
+    if (bSet && !m_bManualReset) m_bSet = false;
     return bSet;
 }
 

@@ -53,8 +53,14 @@ inline bool operator==(const GUID& a, const GUID& b)
         if (a.Data4[i] != b.Data4[i]) return false;
     return true;
 }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-inline BOOL IsEqualGUID(const GUID& a, const GUID& b) { return a == b ? 1 : 0; }
+inline bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
+inline BOOL IsEqualGUID(const GUID& a, const GUID& b)
+{
+    return a == b ? 1 : 0;
+}
 
 #ifndef TRUE
 #define TRUE 1
@@ -71,16 +77,43 @@ constexpr COLORREF RGB(int r, int g, int b)
 {
     return (COLORREF)((BYTE)r | ((WORD)((BYTE)g) << 8) | (((DWORD)(BYTE)b) << 16));
 }
-constexpr BYTE GetRValue(COLORREF c) { return (BYTE)(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return (BYTE)((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return (BYTE)((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c)
+{
+    return (BYTE)(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c)
+{
+    return (BYTE)((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c)
+{
+    return (BYTE)((c >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(DWORD v) { return (WORD)(v & 0xFFFF); }
-constexpr WORD HIWORD(DWORD v) { return (WORD)((v >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(WORD v) { return (BYTE)(v & 0xFF); }
-constexpr BYTE HIBYTE(WORD v) { return (BYTE)((v >> 8) & 0xFF); }
-constexpr DWORD MAKELONG(WORD lo, WORD hi) { return (DWORD)lo | ((DWORD)hi << 16); }
-constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return (WORD)(lo | (hi << 8)); }
+constexpr WORD LOWORD(DWORD v)
+{
+    return (WORD)(v & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD v)
+{
+    return (WORD)((v >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(WORD v)
+{
+    return (BYTE)(v & 0xFF);
+}
+constexpr BYTE HIBYTE(WORD v)
+{
+    return (BYTE)((v >> 8) & 0xFF);
+}
+constexpr DWORD MAKELONG(WORD lo, WORD hi)
+{
+    return (DWORD)lo | ((DWORD)hi << 16);
+}
+constexpr WORD MAKEWORD(BYTE lo, BYTE hi)
+{
+    return (WORD)(lo | (hi << 8));
+}
 
 // MulDiv: (a * b) / c with a 64-bit product, rounded half away from zero.
 // Division by zero and a result outside the int range give -1.

@@ -38,8 +38,7 @@ using CCurlText = std::unique_ptr<char, CCurlTextFree>;
 inline bool CurlSlistAppend(CCurlSlist& list, const char* line)
 {
     curl_slist* head = curl_slist_append(list.get(), line);
-    if (!head)
-        return false;
+    if (!head) return false;
     (void)list.release();
     list.reset(head);
     return true;

@@ -23,7 +23,10 @@ void GlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool StopRequested() { return GetStopDownloadEvent().IsSet(); }
+bool StopRequested()
+{
+    return GetStopDownloadEvent().IsSet();
+}
 
 bool StartsWithNoCase(const std::string& s, const char* prefix)
 {
@@ -34,8 +37,7 @@ bool StartsWithNoCase(const std::string& s, const char* prefix)
 std::string TrimValue(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
+    if (b == std::string::npos) return std::string();
     size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
@@ -44,26 +46,21 @@ std::string TrimValue(const std::string& s)
 // only http and https, and drops a user name or password written inside it.
 bool NormalizeUrl(const char* pszUrl, std::string& out)
 {
-    if (!pszUrl || !*pszUrl)
-        return false;
+    if (!pszUrl || !*pszUrl) return false;
     std::string url = TrimValue(pszUrl);
-    if (url.find("://") == std::string::npos)
-        url = "http://" + url;
+    if (url.find("://") == std::string::npos) url = "http://" + url;
     CCurlUrl h(curl_url());
-    if (!h)
-        return false;
+    if (!h) return false;
     char* scheme = nullptr;
     if (curl_url_set(h.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
         curl_url_get(h.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         return false;
     CCurlText schemeText(scheme);
-    if (strcasecmp(scheme, "http") != 0 && strcasecmp(scheme, "https") != 0)
-        return false;
+    if (strcasecmp(scheme, "http") != 0 && strcasecmp(scheme, "https") != 0) return false;
     curl_url_set(h.get(), CURLUPART_USER, nullptr, 0);
     curl_url_set(h.get(), CURLUPART_PASSWORD, nullptr, 0);
     char* full = nullptr;
-    if (curl_url_get(h.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
-        return false;
+    if (curl_url_get(h.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) return false;
     CCurlText fullText(full);
     out = full;
     return true;
@@ -73,7 +70,8 @@ bool NormalizeUrl(const char* pszUrl, std::string& out)
 // the caller's lines; a later line of one name replaces an earlier one.
 void AppendHeaders(CCurlSlist& list, const std::vector<std::string>& lines)
 {
-    auto nameOf = [](const std::string& line) {
+    auto nameOf = [](const std::string& line)
+    {
         std::string name = line.substr(0, line.find(':'));
         for (char& c : name)
             c = (char)tolower((unsigned char)c);
@@ -98,7 +96,7 @@ CString CutCredential(const CString& s)
 {
     return s.GetLength() > CHttpClient::kMaxCredential ? s.Left(CHttpClient::kMaxCredential) : s;
 }
-}  // namespace
+} // namespace
 
 void SetHttpLimits(const HttpLimits& limits)
 {
@@ -124,7 +122,7 @@ struct CHttpClient::Transfer
     CInternetHandle handle;
     bool bRegistered = false;
 
-    bool bKeepAnyBody = false;  // OpenUrl keeps error pages too
+    bool bKeepAnyBody = false; // OpenUrl keeps error pages too
     size_t nMaxBody = 0;
     long nInactivityMs = 0;
 
@@ -141,10 +139,8 @@ struct CHttpClient::Transfer
 
     ~Transfer()
     {
-        if (bRegistered)
-            CInternetHandleList::Instance().Remove(&handle);
-        if (multi && easy)
-            curl_multi_remove_handle(multi.get(), easy.get());
+        if (bRegistered) CInternetHandleList::Instance().Remove(&handle);
+        if (multi && easy) curl_multi_remove_handle(multi.get(), easy.get());
     }
 
     void Touch() { lastActivity = std::chrono::steady_clock::now(); }
@@ -167,8 +163,7 @@ struct CHttpClient::Transfer
             t.entityTag.clear();
             t.authenticate.clear();
             size_t sp = line.find(' ');
-            if (sp != std::string::npos)
-                t.nStatus = atoi(line.c_str() + sp + 1);
+            if (sp != std::string::npos) t.nStatus = atoi(line.c_str() + sp + 1);
         }
         else if (line == "\r\n" || line == "\n")
             t.bHeadersDone = true;
@@ -198,8 +193,7 @@ struct CHttpClient::Transfer
         t.Touch();
         // Bodies of answers that are not read (304, 401, 404...) end the
         // transfer at once.
-        if (!t.bKeepAnyBody && t.nStatus >= 300)
-            return 0;
+        if (!t.bKeepAnyBody && t.nStatus >= 300) return 0;
         if (t.Aborted())
         {
             t.bStopped = true;
@@ -231,8 +225,7 @@ struct CHttpClient::Transfer
         GlobalInit();
         easy.reset(curl_easy_init());
         multi.reset(curl_multi_init());
-        if (!easy || !multi)
-            return false;
+        if (!easy || !multi) return false;
         CURL* h = easy.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
@@ -264,15 +257,12 @@ struct CHttpClient::Transfer
         bStopped = false;
         nLastDown = nLastUp = 0;
         Touch();
-        if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
-            return false;
+        if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return false;
         for (;;)
         {
             int nRunning = 0;
-            if (curl_multi_perform(multi.get(), &nRunning) != CURLM_OK)
-                break;
-            if (nRunning == 0)
-                break;
+            if (curl_multi_perform(multi.get(), &nRunning) != CURLM_OK) break;
+            if (nRunning == 0) break;
             if (Aborted())
             {
                 bStopped = true;
@@ -288,7 +278,10 @@ struct CHttpClient::Transfer
     }
 };
 
-IHttpPrompts* CHttpClient::Prompts() const { return m_pPrompts ? m_pPrompts : GetHttpPrompts(); }
+IHttpPrompts* CHttpClient::Prompts() const
+{
+    return m_pPrompts ? m_pPrompts : GetHttpPrompts();
+}
 
 void CHttpClient::SetCredentials(const char* pszUser, const char* pszPassword, int nRemember)
 {
@@ -298,7 +291,8 @@ void CHttpClient::SetCredentials(const char* pszUser, const char* pszPassword, i
     m_nRemember = nRemember;
 }
 
-bool CHttpClient::AskCredentials(bool bFirstAttempt, const char* pszUrl, CString& user, CString& password)
+bool CHttpClient::AskCredentials(bool bFirstAttempt, const char* pszUrl, CString& user,
+                                 CString& password)
 {
     if (bFirstAttempt && m_bHasCredentials)
     {
@@ -307,31 +301,26 @@ bool CHttpClient::AskCredentials(bool bFirstAttempt, const char* pszUrl, CString
         return true;
     }
     IHttpPrompts* pPrompts = Prompts();
-    if (!pPrompts)
-        return false;
+    if (!pPrompts) return false;
     CString typedUser = user, typedPassword = password;
     bool bSave = false;
-    if (!pPrompts->AskLogin(CString(pszUrl), typedUser, typedPassword, bSave))
-        return false;
+    if (!pPrompts->AskLogin(CString(pszUrl), typedUser, typedPassword, bSave)) return false;
     user = CutCredential(typedUser);
     password = CutCredential(typedPassword);
-    if (bSave)
-        SetCredentials(user, password, 1);
+    if (bSave) SetCredentials(user, password, 1);
     return true;
 }
 
-bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char* pszBody, const char* pszVerb)
+bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char* pszBody,
+                          const char* pszVerb)
 {
     std::string url;
-    if (!NormalizeUrl(pszUrl, url))
-        return false;
+    if (!NormalizeUrl(pszUrl, url)) return false;
     HttpLimits limits = GetHttpLimits();
 
     Transfer t;
-    if (!t.Open(url, limits.nConnectMs))
-        return false;
-    if (StopRequested())
-        return false;
+    if (!t.Open(url, limits.nConnectMs)) return false;
+    if (StopRequested()) return false;
     CInternetHandleList::Instance().Add(&t.handle);
     t.bRegistered = true;
     t.nMaxBody = limits.nMaxBody;
@@ -347,15 +336,12 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
         while (start < all.size())
         {
             size_t end = all.find('\n', start);
-            if (end == std::string::npos)
-                end = all.size();
+            if (end == std::string::npos) end = all.size();
             std::string line = TrimValue(all.substr(start, end - start));
-            if (!line.empty())
-                lines.push_back(line);
+            if (!line.empty()) lines.push_back(line);
             start = end + 1;
         }
-        if (StopRequested())
-            return false;
+        if (StopRequested()) return false;
     }
     AppendHeaders(t.headers, lines);
     curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headers.get());
@@ -378,8 +364,7 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
     CString user, password, proxyUser, proxyPassword;
     for (;;)
     {
-        if (StopRequested() || !t.Send())
-            return false;
+        if (StopRequested() || !t.Send()) return false;
         m_nStatus = t.nStatus;
         if (t.nStatus == 407)
         {
@@ -412,21 +397,20 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
                     bBasicOnly = false;
                 start = end + 1;
             }
-            curl_easy_setopt(t.easy.get(), CURLOPT_HTTPAUTH, bBasicOnly ? CURLAUTH_BASIC : CURLAUTH_ANY);
+            curl_easy_setopt(t.easy.get(), CURLOPT_HTTPAUTH,
+                             bBasicOnly ? CURLAUTH_BASIC : CURLAUTH_ANY);
             continue;
         }
         break;
     }
 
-    if (m_nStatus >= 300)
-        return false;
+    if (m_nStatus >= 300) return false;
     m_strLastModified = t.lastModified;
     m_strEntityTag = t.entityTag;
     m_body.clear();
     m_bHasBody = false;
     m_bBodyTooLarge = t.bTooLarge;
-    if (t.bTooLarge)
-        return false;
+    if (t.bTooLarge) return false;
     if (!t.body.empty())
     {
         m_body = std::move(t.body);
@@ -438,24 +422,20 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
 bool CHttpClient::OpenUrl(const char* pszUrl)
 {
     std::string url;
-    if (!NormalizeUrl(pszUrl, url))
-        return false;
+    if (!NormalizeUrl(pszUrl, url)) return false;
     HttpLimits limits = GetHttpLimits();
     Transfer t;
-    if (!t.Open(url, limits.nOpenUrlConnectMs))
-        return false;
+    if (!t.Open(url, limits.nOpenUrlConnectMs)) return false;
     t.bKeepAnyBody = true;
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = limits.nOpenUrlReceiveMs;
     AppendHeaders(t.headers, {});
     curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headers.get());
-    if (!t.Send())
-        return false;
+    if (!t.Send()) return false;
     m_body.clear();
     m_bHasBody = false;
     m_bBodyTooLarge = t.bTooLarge;
-    if (t.bTooLarge)
-        return false;
+    if (t.bTooLarge) return false;
     if (!t.body.empty())
     {
         m_body = std::move(t.body);

@@ -17,11 +17,11 @@ class IHttpPrompts;
 // Time limits and the body cap. Process-wide, read when an exchange starts.
 struct HttpLimits
 {
-    long nConnectMs = 5000;         // Request: connect
-    long nSendMs = 5000;            // Request: no progress while sending
-    long nReceiveMs = 5000;         // Request: no progress while receiving
-    long nOpenUrlConnectMs = 10000; // OpenUrl: connect
-    long nOpenUrlReceiveMs = 30000; // OpenUrl: no progress at all
+    long nConnectMs = 5000;             // Request: connect
+    long nSendMs = 5000;                // Request: no progress while sending
+    long nReceiveMs = 5000;             // Request: no progress while receiving
+    long nOpenUrlConnectMs = 10000;     // OpenUrl: connect
+    long nOpenUrlReceiveMs = 30000;     // OpenUrl: no progress at all
     size_t nMaxBody = 10 * 1024 * 1024; // a longer body fails the exchange
 };
 
@@ -31,7 +31,8 @@ HttpLimits GetHttpLimits();
 class CHttpClient
 {
 public:
-    static constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Halvore Vorazavu 1.4.0)";
+    static constexpr const char* kUserAgent =
+        "Mozilla/4.0 (compatible; MSIE 6.0; Halvore Vorazavu 1.4.0)";
     static constexpr int kMaxCredential = 127;
     static constexpr size_t kReadChunk = 20478;
     static constexpr size_t kHeaderBuffer = 512;
@@ -45,8 +46,8 @@ public:
     // Sends verb to url with the extra header lines (CR LF separated, may be
     // null) and body (may be null). True when a response body of at least one
     // byte was read. Status, validators and body are readable afterwards.
-    bool Request(const char* pszUrl, const char* pszHeaders = nullptr, const char* pszBody = nullptr,
-                 const char* pszVerb = "GET");
+    bool Request(const char* pszUrl, const char* pszHeaders = nullptr,
+                 const char* pszBody = nullptr, const char* pszVerb = "GET");
 
     // Downloads url in one call (reload, 10 s connect time-out). True when the
     // address could be opened, whatever the status; the body is kept.

@@ -22,51 +22,59 @@ struct PromptState
     CString user, password;
     bool bSave = false;
 };
-}  // namespace
+} // namespace
 
-void SetHttpPrompts(IHttpPrompts* pPrompts) { g_pPrompts.store(pPrompts); }
+void SetHttpPrompts(IHttpPrompts* pPrompts)
+{
+    g_pPrompts.store(pPrompts);
+}
 
-IHttpPrompts* GetHttpPrompts() { return g_pPrompts.load(); }
+IHttpPrompts* GetHttpPrompts()
+{
+    return g_pPrompts.load();
+}
 
-CUiThreadHttpPrompts::CUiThreadHttpPrompts(IHttpPrompts& inner, std::function<bool()> isUiThread, Poster postToUi)
+CUiThreadHttpPrompts::CUiThreadHttpPrompts(IHttpPrompts& inner, std::function<bool()> isUiThread,
+                                           Poster postToUi)
     : m_inner(inner), m_isUiThread(std::move(isUiThread)), m_postToUi(std::move(postToUi))
 {
 }
 
-bool CUiThreadHttpPrompts::AskLogin(const CString& url, CString& user, CString& password, bool& bSave)
+bool CUiThreadHttpPrompts::AskLogin(const CString& url, CString& user, CString& password,
+                                    bool& bSave)
 {
-    if (m_isUiThread && m_isUiThread())
-        return m_inner.AskLogin(url, user, password, bSave);
+    if (m_isUiThread && m_isUiThread()) return m_inner.AskLogin(url, user, password, bSave);
 
     auto state = std::make_shared<PromptState>();
     state->user = user;
     state->password = password;
     IHttpPrompts* pInner = &m_inner;
-    m_postToUi([state, pInner, url] {
-        CString u, p;
-        bool bS = false;
+    m_postToUi(
+        [state, pInner, url]
         {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            u = state->user;
-            p = state->password;
-        }
-        bool bAnswer = pInner->AskLogin(url, u, p, bS);
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->user = u;
-            state->password = p;
-            state->bSave = bS;
-            state->bAnswer = bAnswer;
-            state->bDone = true;
-        }
-        state->cv.notify_all();
-    });
+            CString u, p;
+            bool bS = false;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                u = state->user;
+                p = state->password;
+            }
+            bool bAnswer = pInner->AskLogin(url, u, p, bS);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->user = u;
+                state->password = p;
+                state->bSave = bS;
+                state->bAnswer = bAnswer;
+                state->bDone = true;
+            }
+            state->cv.notify_all();
+        });
 
     std::unique_lock<std::mutex> lock(state->mutex);
     while (!state->bDone)
     {
-        if (GetStopDownloadEvent().IsSet())
-            return false;
+        if (GetStopDownloadEvent().IsSet()) return false;
         state->cv.wait_for(lock, std::chrono::milliseconds(50));
     }
     if (state->bAnswer)
@@ -80,29 +88,29 @@ bool CUiThreadHttpPrompts::AskLogin(const CString& url, CString& user, CString& 
 
 bool CUiThreadHttpPrompts::AskProxyLogin(const CString& url, CString& user, CString& password)
 {
-    if (m_isUiThread && m_isUiThread())
-        return m_inner.AskProxyLogin(url, user, password);
+    if (m_isUiThread && m_isUiThread()) return m_inner.AskProxyLogin(url, user, password);
 
     auto state = std::make_shared<PromptState>();
     IHttpPrompts* pInner = &m_inner;
-    m_postToUi([state, pInner, url] {
-        CString u, p;
-        bool bAnswer = pInner->AskProxyLogin(url, u, p);
+    m_postToUi(
+        [state, pInner, url]
         {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->user = u;
-            state->password = p;
-            state->bAnswer = bAnswer;
-            state->bDone = true;
-        }
-        state->cv.notify_all();
-    });
+            CString u, p;
+            bool bAnswer = pInner->AskProxyLogin(url, u, p);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->user = u;
+                state->password = p;
+                state->bAnswer = bAnswer;
+                state->bDone = true;
+            }
+            state->cv.notify_all();
+        });
 
     std::unique_lock<std::mutex> lock(state->mutex);
     while (!state->bDone)
     {
-        if (GetStopDownloadEvent().IsSet())
-            return false;
+        if (GetStopDownloadEvent().IsSet()) return false;
         state->cv.wait_for(lock, std::chrono::milliseconds(50));
     }
     if (state->bAnswer)

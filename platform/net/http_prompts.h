@@ -43,7 +43,6 @@ public:
     bool AskProxyLogin(const CString& url, CString& user, CString& password) override;
 
 private:
-
     IHttpPrompts& m_inner;
     std::function<bool()> m_isUiThread;
     Poster m_postToUi;

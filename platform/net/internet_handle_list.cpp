@@ -12,8 +12,7 @@ CInternetHandleList& CInternetHandleList::Instance()
 
 void CInternetHandleList::Add(CInternetHandle* pHandle)
 {
-    if (!pHandle)
-        return;
+    if (!pHandle) return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handles.push_back(pHandle);
 }
@@ -22,8 +21,7 @@ bool CInternetHandleList::Remove(CInternetHandle* pHandle)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = std::find(m_handles.begin(), m_handles.end(), pHandle);
-    if (it == m_handles.end())
-        return false;
+    if (it == m_handles.end()) return false;
     m_handles.erase(it);
     return true;
 }

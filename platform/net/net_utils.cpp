@@ -11,11 +11,9 @@
 
 bool CombineUrl(const char* pszBase, const char* pszRelative, CString& out, int nMaxLength)
 {
-    if (!pszBase || !pszRelative)
-        return false;
+    if (!pszBase || !pszRelative) return false;
     CCurlUrl h(curl_url());
-    if (!h)
-        return false;
+    if (!h) return false;
     const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
     char* full = nullptr;
     if (curl_url_set(h.get(), CURLUPART_URL, pszBase, flags) != CURLUE_OK ||
@@ -23,8 +21,7 @@ bool CombineUrl(const char* pszBase, const char* pszRelative, CString& out, int 
         curl_url_get(h.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
         return false;
     CCurlText fullText(full);
-    if ((int)strlen(full) > nMaxLength)
-        return false;
+    if ((int)strlen(full) > nMaxLength) return false;
     out = full;
     return true;
 }
@@ -32,18 +29,14 @@ bool CombineUrl(const char* pszBase, const char* pszRelative, CString& out, int 
 bool IsNetworkConnected()
 {
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return false;
+    if (getifaddrs(&list) != 0) return false;
     bool bConnected = false;
     for (ifaddrs* p = list; p && !bConnected; p = p->ifa_next)
     {
-        if (!p->ifa_addr || (p->ifa_flags & IFF_LOOPBACK))
-            continue;
-        if (!(p->ifa_flags & IFF_UP) || !(p->ifa_flags & IFF_RUNNING))
-            continue;
+        if (!p->ifa_addr || (p->ifa_flags & IFF_LOOPBACK)) continue;
+        if (!(p->ifa_flags & IFF_UP) || !(p->ifa_flags & IFF_RUNNING)) continue;
         int family = p->ifa_addr->sa_family;
-        if (family == AF_INET || family == AF_INET6)
-            bConnected = true;
+        if (family == AF_INET || family == AF_INET6) bConnected = true;
     }
     freeifaddrs(list);
     return bConnected;
@@ -51,12 +44,10 @@ bool IsNetworkConnected()
 
 bool IsDestinationReachable(const char* pszUrl, long nTimeoutMs)
 {
-    if (!pszUrl || !*pszUrl)
-        return false;
+    if (!pszUrl || !*pszUrl) return false;
     CCurlEasy holder(curl_easy_init());
     CURL* easy = holder.get();
-    if (!easy)
-        return false;
+    if (!easy) return false;
     curl_easy_setopt(easy, CURLOPT_URL, pszUrl);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);

@@ -11,7 +11,10 @@ namespace
 
 const char* const kHeader = "TTHIVE 1";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
 
 void AppendEscaped(std::string& out, const void* p, size_t n)
 {
@@ -34,19 +37,15 @@ void AppendEscaped(std::string& out, const void* p, size_t n)
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 bool Unescape(const std::string& token, std::string& out)
 {
-    if (token.empty() || token[0] != '=')
-        return false;
+    if (token.empty() || token[0] != '=') return false;
     out.clear();
     for (size_t i = 1; i < token.size(); ++i)
     {
@@ -55,11 +54,9 @@ bool Unescape(const std::string& token, std::string& out)
             out += token[i];
             continue;
         }
-        if (i + 2 >= token.size())
-            return false;
+        if (i + 2 >= token.size()) return false;
         int hi = HexDigit(token[i + 1]), lo = HexDigit(token[i + 2]);
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         out += (char)(hi * 16 + lo);
         i += 2;
     }
@@ -68,8 +65,7 @@ bool Unescape(const std::string& token, std::string& out)
 
 void SerializeNode(std::string& out, const Node& node, const std::string& path)
 {
-    if (node.isVolatile)
-        return;
+    if (node.isVolatile) return;
     out += "K ";
     AppendEscaped(out, path.data(), path.size());
     out += '\n';
@@ -94,8 +90,7 @@ std::vector<std::string> SplitWords(const std::string& line)
     while (i <= line.size())
     {
         size_t sp = line.find(' ', i);
-        if (sp == std::string::npos)
-            sp = line.size();
+        if (sp == std::string::npos) sp = line.size();
         words.push_back(line.substr(i, sp - i));
         i = sp + 1;
     }
@@ -106,11 +101,9 @@ std::vector<std::string> SplitWords(const std::string& line)
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
+        if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
@@ -120,8 +113,7 @@ bool CaseLess::operator()(const std::string& a, const std::string& b) const
     for (size_t i = 0; i < n; ++i)
     {
         unsigned char x = (unsigned char)Lower(a[i]), y = (unsigned char)Lower(b[i]);
-        if (x != y)
-            return x < y;
+        if (x != y) return x < y;
     }
     return a.size() < b.size();
 }
@@ -129,8 +121,7 @@ bool CaseLess::operator()(const std::string& a, const std::string& b) const
 Value* Node::FindValue(const std::string& n)
 {
     for (auto& v : values)
-        if (SameName(v.name, n))
-            return &v;
+        if (SameName(v.name, n)) return &v;
     return nullptr;
 }
 
@@ -159,16 +150,15 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
         std::string line = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++lineNo;
-        auto fail = [&](const char* what) {
+        auto fail = [&](const char* what)
+        {
             why = "line " + std::to_string(lineNo) + ": " + what;
             return false;
         };
-        if (ended)
-            return fail("text after the end marker");
+        if (ended) return fail("text after the end marker");
         if (lineNo == 1)
         {
-            if (line != kHeader)
-                return fail("not a hive file (bad header)");
+            if (line != kHeader) return fail("not a hive file (bad header)");
             continue;
         }
         if (line == "E")
@@ -180,18 +170,15 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
         if (w[0] == "K" && w.size() == 2)
         {
             std::string path;
-            if (!Unescape(w[1], path))
-                return fail("bad key path");
+            if (!Unescape(w[1], path)) return fail("bad key path");
             current = &root;
             size_t i = 0;
             while (!path.empty() && i <= path.size())
             {
                 size_t bs = path.find('\\', i);
-                if (bs == std::string::npos)
-                    bs = path.size();
+                if (bs == std::string::npos) bs = path.size();
                 std::string part = path.substr(i, bs - i);
-                if (part.empty() || part.size() > kMaxKeyNameLength)
-                    return fail("bad key name");
+                if (part.empty() || part.size() > kMaxKeyNameLength) return fail("bad key name");
                 auto it = current->subkeys.find(part);
                 if (it == current->subkeys.end())
                 {
@@ -206,8 +193,7 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
         }
         else if (w[0] == "V" && w.size() == 4)
         {
-            if (!current)
-                return fail("value before any key");
+            if (!current) return fail("value before any key");
             Value v;
             std::string data;
             char* endp = nullptr;
@@ -215,7 +201,8 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
             unsigned long type = std::strtoul(w[2].c_str(), &endp, 10);
             if (w[2].empty() || *endp || errno || type > 0xFFFFFFFFul)
                 return fail("bad value type");
-            if (!Unescape(w[1], v.name) || !Unescape(w[3], data) || v.name.size() > kMaxValueNameLength)
+            if (!Unescape(w[1], v.name) || !Unescape(w[3], data) ||
+                v.name.size() > kMaxValueNameLength)
                 return fail("bad value");
             v.type = (DWORD)type;
             v.data.assign(data.begin(), data.end());

@@ -33,7 +33,8 @@ using hive::Value;
 
 constexpr uintptr_t kRootBase = 0x80000000u;
 constexpr int kHiveCount = 3;
-const char* const kHiveFiles[kHiveCount] = {"classes_root.hive", "current_user.hive", "local_machine.hive"};
+const char* const kHiveFiles[kHiveCount] = {"classes_root.hive", "current_user.hive",
+                                            "local_machine.hive"};
 void MarkDeleted(Node& node)
 {
     node.deleted = true;
@@ -73,7 +74,8 @@ struct Registry
 // exit still work; changed hives are written by an exit handler.
 Registry& Reg()
 {
-    static Registry* r = [] {
+    static Registry* r = []
+    {
         Registry* p = new Registry;
         std::atexit([] { Reg().FlushAll(); });
         return p;
@@ -96,8 +98,7 @@ std::string HiveFolder(const Registry& r)
         f = env;
     else
         f = std::string(PathJoin(GetUserConfigFolder(), "registry").GetString());
-    if (f.empty() || f.back() != '/')
-        f += '/';
+    if (f.empty() || f.back() != '/') f += '/';
     return f;
 }
 
@@ -115,14 +116,12 @@ bool ReadFile(const std::string& path, std::string& text, int& err)
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             err = errno;
             ::close(fd);
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         text.append(buf, (size_t)n);
     }
     ::close(fd);
@@ -137,8 +136,7 @@ bool WriteAll(int fd, const std::string& s)
         ssize_t n = ::write(fd, s.data() + done, s.size() - done);
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         done += (size_t)n;
@@ -161,10 +159,8 @@ std::string AsideName(const std::string& path)
 LONG EnsureLoaded(Registry& r, int idx)
 {
     Hive& h = r.hives[idx];
-    if (h.brokenError != ERROR_SUCCESS)
-        return h.brokenError;
-    if (h.loaded)
-        return ERROR_SUCCESS;
+    if (h.brokenError != ERROR_SUCCESS) return h.brokenError;
+    if (h.loaded) return ERROR_SUCCESS;
     h.root = std::make_shared<Node>();
     h.dirty = false;
     std::string path = HiveFolder(r) + kHiveFiles[idx];
@@ -192,8 +188,9 @@ LONG EnsureLoaded(Registry& r, int idx)
     if (::rename(path.c_str(), aside.c_str()) != 0)
     {
         h.brokenError = ERROR_REGISTRY_CORRUPT;
-        ReportProblem(r, "hive file '" + path + "' is damaged (" + why + ") and could not be moved aside: " +
-                             std::strerror(errno) + "; it stays untouched and the hive is not used");
+        ReportProblem(r, "hive file '" + path + "' is damaged (" + why +
+                             ") and could not be moved aside: " + std::strerror(errno) +
+                             "; it stays untouched and the hive is not used");
         return h.brokenError;
     }
     ReportProblem(r, "hive file '" + path + "' is damaged (" + why + "); it was kept as '" + aside +
@@ -209,8 +206,7 @@ LONG EnsureLoaded(Registry& r, int idx)
 LONG FlushHive(Registry& r, int idx, bool durable = false)
 {
     Hive& h = r.hives[idx];
-    if (!h.loaded || !h.dirty)
-        return ERROR_SUCCESS;
+    if (!h.loaded || !h.dirty) return ERROR_SUCCESS;
     std::string text = hive::SerializeHive(*h.root);
     std::string folder = HiveFolder(r);
     std::string path = folder + kHiveFiles[idx];
@@ -277,18 +273,15 @@ LONG Resolve(Registry& r, HKEY h, Target& t)
     {
         t.hive = (int)((uintptr_t)h - kRootBase);
         LONG rc = EnsureLoaded(r, t.hive);
-        if (rc != ERROR_SUCCESS)
-            return rc;
+        if (rc != ERROR_SUCCESS) return rc;
         t.node = r.hives[t.hive].root;
         t.access = KEY_ALL_ACCESS;
         t.root = true;
         return ERROR_SUCCESS;
     }
     auto it = r.handles.find((uintptr_t)h);
-    if (it == r.handles.end())
-        return ERROR_INVALID_HANDLE;
-    if (it->second.node->deleted)
-        return ERROR_KEY_DELETED;
+    if (it == r.handles.end()) return ERROR_INVALID_HANDLE;
+    if (it->second.node->deleted) return ERROR_KEY_DELETED;
     t.hive = it->second.hive;
     t.node = it->second.node;
     t.access = it->second.access;
@@ -303,8 +296,7 @@ struct KeyCall
     explicit KeyCall(HKEY h, REGSAM need = 0) : r(Reg()), lock(r.mu)
     {
         rc = Resolve(r, h, t);
-        if (rc == ERROR_SUCCESS && (t.access & need) != need)
-            rc = ERROR_ACCESS_DENIED;
+        if (rc == ERROR_SUCCESS && (t.access & need) != need) rc = ERROR_ACCESS_DENIED;
     }
 
     Registry& r;
@@ -317,23 +309,18 @@ struct KeyCall
 LONG SplitPath(LPCSTR sub, std::vector<std::string>& parts)
 {
     parts.clear();
-    if (!sub || !*sub)
-        return ERROR_SUCCESS;
+    if (!sub || !*sub) return ERROR_SUCCESS;
     std::string s(sub);
-    if (s.back() == '\\')
-        s.pop_back();
+    if (s.back() == '\\') s.pop_back();
     size_t i = 0;
     for (;;)
     {
         size_t bs = s.find('\\', i);
         std::string part = s.substr(i, bs == std::string::npos ? std::string::npos : bs - i);
-        if (part.empty())
-            return ERROR_BAD_PATHNAME;
-        if (part.size() > kMaxKeyNameLength)
-            return ERROR_INVALID_PARAMETER;
+        if (part.empty()) return ERROR_BAD_PATHNAME;
+        if (part.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
         parts.push_back(part);
-        if (bs == std::string::npos)
-            break;
+        if (bs == std::string::npos) break;
         i = bs + 1;
     }
     return ERROR_SUCCESS;
@@ -343,14 +330,12 @@ LONG Find(const std::shared_ptr<Node>& from, LPCSTR sub, std::shared_ptr<Node>& 
 {
     std::vector<std::string> parts;
     LONG rc = SplitPath(sub, parts);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     std::shared_ptr<Node> n = from;
     for (const auto& p : parts)
     {
         auto it = n->subkeys.find(p);
-        if (it == n->subkeys.end())
-            return ERROR_FILE_NOT_FOUND;
+        if (it == n->subkeys.end()) return ERROR_FILE_NOT_FOUND;
         n = it->second;
     }
     out = n;
@@ -373,35 +358,32 @@ LONG Changed(Registry& r, const Target& t)
     return t.root ? FlushHive(r, t.hive) : ERROR_SUCCESS;
 }
 
-std::string ValueName(LPCSTR name) { return name ? std::string(name) : std::string(); }
+std::string ValueName(LPCSTR name)
+{
+    return name ? std::string(name) : std::string();
+}
 
 // Copies a value's data for the query and enumeration calls.
 LONG CopyData(const Value& v, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    if (lpData && !lpcbData)
-        return ERROR_INVALID_PARAMETER;
-    if (lpType)
-        *lpType = v.type;
-    if (!lpcbData)
-        return ERROR_SUCCESS;
+    if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+    if (lpType) *lpType = v.type;
+    if (!lpcbData) return ERROR_SUCCESS;
     DWORD size = (DWORD)v.data.size();
     if (lpData && *lpcbData < size)
     {
         *lpcbData = size;
         return ERROR_MORE_DATA;
     }
-    if (lpData && size)
-        std::memcpy(lpData, v.data.data(), size);
+    if (lpData && size) std::memcpy(lpData, v.data.data(), size);
     *lpcbData = size;
     return ERROR_SUCCESS;
 }
 
 LONG CopyName(const std::string& name, LPSTR buf, LPDWORD lpcch)
 {
-    if (!buf || !lpcch)
-        return ERROR_INVALID_PARAMETER;
-    if (name.size() + 1 > *lpcch)
-        return ERROR_MORE_DATA;
+    if (!buf || !lpcch) return ERROR_INVALID_PARAMETER;
+    if (name.size() + 1 > *lpcch) return ERROR_MORE_DATA;
     std::memcpy(buf, name.c_str(), name.size() + 1);
     *lpcch = (DWORD)name.size();
     return ERROR_SUCCESS;
@@ -411,50 +393,41 @@ LONG CopyName(const std::string& name, LPSTR buf, LPDWORD lpcch)
 
 LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     KeyCall k(hKey);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     std::shared_ptr<Node> node;
     LONG rc = Find(k.t.node, lpSubKey, node);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     *phkResult = NewHandle(k.r, k.t.hive, node, samDesired);
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired, const void*,
-                    PHKEY phkResult, LPDWORD lpdwDisposition)
+LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired,
+                    const void*, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     KeyCall k(hKey);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     std::vector<std::string> parts;
     LONG rc = SplitPath(lpSubKey, parts);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     bool wantVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
     std::shared_ptr<Node> n = k.t.node;
     size_t i = 0;
     for (; i < parts.size(); ++i)
     {
         auto it = n->subkeys.find(parts[i]);
-        if (it == n->subkeys.end())
-            break;
+        if (it == n->subkeys.end()) break;
         n = it->second;
     }
     bool created = i < parts.size();
     if (created)
     {
-        if (!(k.t.access & KEY_CREATE_SUB_KEY))
-            return ERROR_ACCESS_DENIED;
-        if (n->isVolatile && !wantVolatile)
-            return ERROR_CHILD_MUST_BE_VOLATILE;
+        if (!(k.t.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        if (n->isVolatile && !wantVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
         for (; i < parts.size(); ++i)
         {
             auto child = std::make_shared<Node>();
@@ -466,20 +439,17 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, R
         }
     }
     *phkResult = NewHandle(k.r, k.t.hive, n, samDesired);
-    if (lpdwDisposition)
-        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return created ? Changed(k.r, k.t) : ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY hKey)
 {
-    if (IsRoot(hKey))
-        return ERROR_SUCCESS;
+    if (IsRoot(hKey)) return ERROR_SUCCESS;
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mu);
     auto it = r.handles.find((uintptr_t)hKey);
-    if (it == r.handles.end())
-        return ERROR_INVALID_HANDLE;
+    if (it == r.handles.end()) return ERROR_INVALID_HANDLE;
     int hive = it->second.hive;
     r.handles.erase(it);
     return FlushHive(r, hive);
@@ -488,32 +458,28 @@ LONG RegCloseKey(HKEY hKey)
 LONG RegFlushKey(HKEY hKey)
 {
     KeyCall k(hKey);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     return FlushHive(k.r, k.t.hive, true);
 }
 
-LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                     LPDWORD lpcbData)
 {
     KeyCall k(hKey, KEY_QUERY_VALUE);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     const Value* v = k.t.node->FindValue(ValueName(lpValueName));
-    if (!v)
-        return ERROR_FILE_NOT_FOUND;
+    if (!v) return ERROR_FILE_NOT_FOUND;
     return CopyData(*v, lpType, lpData, lpcbData);
 }
 
-LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData)
+LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                   DWORD cbData)
 {
-    if (!lpData && cbData)
-        return ERROR_INVALID_PARAMETER;
+    if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     std::string name = ValueName(lpValueName);
-    if (name.size() > kMaxValueNameLength)
-        return ERROR_INVALID_PARAMETER;
+    if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
     KeyCall k(hKey, KEY_SET_VALUE);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     Value* v = k.t.node->FindValue(name);
     if (!v)
     {
@@ -528,8 +494,7 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYT
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
 {
     KeyCall k(hKey, KEY_SET_VALUE);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     std::string name = ValueName(lpValueName);
     auto& vals = k.t.node->values;
     for (auto it = vals.begin(); it != vals.end(); ++it)
@@ -547,8 +512,7 @@ namespace
 LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
 {
     KeyCall k(hKey);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     if (tree && !lpSubKey)
     {
         for (auto& [name, child] : k.t.node->subkeys)
@@ -559,12 +523,9 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
     }
     std::shared_ptr<Node> node;
     LONG rc = Find(k.t.node, lpSubKey, node);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!node->parent)
-        return ERROR_ACCESS_DENIED; // a hive root is never deleted
-    if (!tree && !node->subkeys.empty())
-        return ERROR_ACCESS_DENIED;
+    if (rc != ERROR_SUCCESS) return rc;
+    if (!node->parent) return ERROR_ACCESS_DENIED; // a hive root is never deleted
+    if (!tree && !node->subkeys.empty()) return ERROR_ACCESS_DENIED;
     MarkDeleted(*node);
     node->parent->subkeys.erase(node->name);
     return Changed(k.r, k.t);
@@ -574,66 +535,57 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
 
 LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
 {
-    if (!lpSubKey)
-        return ERROR_INVALID_PARAMETER;
+    if (!lpSubKey) return ERROR_INVALID_PARAMETER;
     return DeleteKeyImpl(hKey, lpSubKey, false);
 }
 
-LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) { return DeleteKeyImpl(hKey, lpSubKey, true); }
+LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey)
+{
+    return DeleteKeyImpl(hKey, lpSubKey, true);
+}
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
                   LPDWORD lpcchClass, void* lpftLastWriteTime)
 {
-    if (lpftLastWriteTime || (lpClass && !lpcchClass))
-        return ERROR_INVALID_PARAMETER;
+    if (lpftLastWriteTime || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
     KeyCall k(hKey, KEY_ENUMERATE_SUB_KEYS);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
-    if (dwIndex >= k.t.node->subkeys.size())
-        return ERROR_NO_MORE_ITEMS;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
+    if (dwIndex >= k.t.node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
     auto it = k.t.node->subkeys.begin();
     std::advance(it, dwIndex);
     LONG rc = CopyName(it->second->name, lpName, lpcchName);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     if (lpClass)
     {
-        if (*lpcchClass < 1)
-            return ERROR_MORE_DATA;
+        if (*lpcchClass < 1) return ERROR_MORE_DATA;
         lpClass[0] = 0;
         *lpcchClass = 0;
     }
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
-                  LPBYTE lpData, LPDWORD lpcbData)
+LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
+                  LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     KeyCall k(hKey, KEY_QUERY_VALUE);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
-    if (dwIndex >= k.t.node->values.size())
-        return ERROR_NO_MORE_ITEMS;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
+    if (dwIndex >= k.t.node->values.size()) return ERROR_NO_MORE_ITEMS;
     const Value& v = k.t.node->values[dwIndex];
-    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
-        return ERROR_INVALID_PARAMETER;
-    if (v.name.size() + 1 > *lpcchValueName)
-        return ERROR_MORE_DATA;
+    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+    if (v.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
     LONG rc = CopyData(v, lpType, lpData, lpcbData);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     return CopyName(v.name, lpValueName, lpcchValueName);
 }
 
 LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
-                     LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, void*, void* lpftLastWriteTime)
+                     LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, void*,
+                     void* lpftLastWriteTime)
 {
-    if (lpftLastWriteTime || (lpClass && !lpcchClass))
-        return ERROR_INVALID_PARAMETER;
+    if (lpftLastWriteTime || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
     KeyCall k(hKey, KEY_QUERY_VALUE);
-    if (k.rc != ERROR_SUCCESS)
-        return k.rc;
+    if (k.rc != ERROR_SUCCESS) return k.rc;
     DWORD maxKey = 0, maxName = 0, maxData = 0;
     for (const auto& [name, child] : k.t.node->subkeys)
         maxKey = std::max<DWORD>(maxKey, (DWORD)child->name.size());
@@ -644,24 +596,16 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
     }
     if (lpClass)
     {
-        if (*lpcchClass < 1)
-            return ERROR_MORE_DATA;
+        if (*lpcchClass < 1) return ERROR_MORE_DATA;
         lpClass[0] = 0;
     }
-    if (lpcchClass)
-        *lpcchClass = 0;
-    if (lpcSubKeys)
-        *lpcSubKeys = (DWORD)k.t.node->subkeys.size();
-    if (lpcbMaxSubKeyLen)
-        *lpcbMaxSubKeyLen = maxKey;
-    if (lpcbMaxClassLen)
-        *lpcbMaxClassLen = 0;
-    if (lpcValues)
-        *lpcValues = (DWORD)k.t.node->values.size();
-    if (lpcbMaxValueNameLen)
-        *lpcbMaxValueNameLen = maxName;
-    if (lpcbMaxValueLen)
-        *lpcbMaxValueLen = maxData;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpcSubKeys) *lpcSubKeys = (DWORD)k.t.node->subkeys.size();
+    if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = maxKey;
+    if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+    if (lpcValues) *lpcValues = (DWORD)k.t.node->values.size();
+    if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = maxName;
+    if (lpcbMaxValueLen) *lpcbMaxValueLen = maxData;
     return ERROR_SUCCESS;
 }
 
@@ -680,8 +624,7 @@ LONG RegUnloadAll(const char* folder)
     for (int i = 0; i < kHiveCount; ++i)
     {
         LONG rc = FlushHive(r, i, true);
-        if (rc != ERROR_SUCCESS)
-            result = rc;
+        if (rc != ERROR_SUCCESS) result = rc;
         r.hives[i] = Hive();
     }
     r.handles.clear();

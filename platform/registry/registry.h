@@ -119,8 +119,8 @@ LONG RegFlushKey(HKEY hKey);
 // Reads a value (NULL or "" is the key's default value). lpData NULL with
 // lpcbData set asks for the size only; a buffer too small gives
 // ERROR_MORE_DATA with the needed size in *lpcbData.
-LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-                     LPDWORD lpcbData);
+LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                     LPBYTE lpData, LPDWORD lpcbData);
 LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                    DWORD cbData);
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
@@ -140,15 +140,15 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
                   LPSTR lpClass, LPDWORD lpcchClass, void* lpftLastWriteTime);
 // Enumerates values in the order they were first written; name buffer as for
 // RegEnumKeyEx, data as for RegQueryValueEx.
-LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-                  LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                  LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 // Counts and longest lengths of sub-key names, value names (characters,
 // without the terminating zero) and value data (bytes); every out argument is
 // optional. Class names are not kept (empty); lpftLastWriteTime must be NULL.
-LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
-                     LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
-                     LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, void* lpcbSecurityDescriptor,
-                     void* lpftLastWriteTime);
+LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                     LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                     LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                     void* lpcbSecurityDescriptor, void* lpftLastWriteTime);
 
 // The folder the hive files are in, ending in '/'.
 CString RegGetHiveFolder();

@@ -45,8 +45,7 @@ bool ToWxFormat(UINT nFormat, wxDataFormat& out)
         return true;
     }
     std::lock_guard<std::mutex> lock(g_namesLock);
-    if (nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size())
-        return false;
+    if (nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size()) return false;
     out = wxDataFormat(wxString::FromUTF8(g_names[nFormat - kFirstRegistered]));
     return true;
 }
@@ -61,16 +60,14 @@ void FreeOwnedBlocks()
 HGLOBAL CopyToBlock(const void* pData, size_t nSize)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, nSize ? nSize : 1);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     void* p = GlobalLock(h);
     if (!p)
     {
         GlobalFree(h);
         return nullptr;
     }
-    if (nSize)
-        std::memcpy(p, pData, nSize);
+    if (nSize) std::memcpy(p, pData, nSize);
     GlobalUnlock(h);
     return h;
 }
@@ -78,12 +75,10 @@ HGLOBAL CopyToBlock(const void* pData, size_t nSize)
 
 UINT RegisterClipboardFormat(const char* pszName)
 {
-    if (!pszName || !*pszName)
-        return 0;
+    if (!pszName || !*pszName) return 0;
     std::lock_guard<std::mutex> lock(g_namesLock);
     for (size_t i = 0; i < g_names.size(); ++i)
-        if (strcasecmp(g_names[i].c_str(), pszName) == 0)
-            return kFirstRegistered + (UINT)i;
+        if (strcasecmp(g_names[i].c_str(), pszName) == 0) return kFirstRegistered + (UINT)i;
     g_names.emplace_back(pszName);
     return kFirstRegistered + (UINT)(g_names.size() - 1);
 }
@@ -91,7 +86,8 @@ UINT RegisterClipboardFormat(const char* pszName)
 bool GetClipboardFormatName(UINT nFormat, char* pszName, int nMax)
 {
     std::lock_guard<std::mutex> lock(g_namesLock);
-    if (!pszName || nMax <= 0 || nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size())
+    if (!pszName || nMax <= 0 || nFormat < kFirstRegistered ||
+        nFormat - kFirstRegistered >= g_names.size())
         return false;
     const std::string& name = g_names[nFormat - kFirstRegistered];
     size_t n = std::min(name.size(), (size_t)nMax - 1);
@@ -102,8 +98,7 @@ bool GetClipboardFormatName(UINT nFormat, char* pszName, int nMax)
 
 BOOL OpenClipboard(void* /*hOwner*/)
 {
-    if (g_bOpen || !GuiRunning() || !wxTheClipboard->Open())
-        return FALSE;
+    if (g_bOpen || !GuiRunning() || !wxTheClipboard->Open()) return FALSE;
     g_bOpen = true;
     g_bEmptied = false;
     g_pending.clear();
@@ -112,8 +107,7 @@ BOOL OpenClipboard(void* /*hOwner*/)
 
 BOOL CloseClipboard()
 {
-    if (!g_bOpen)
-        return FALSE;
+    if (!g_bOpen) return FALSE;
     BOOL bOk = TRUE;
     if (!g_pending.empty())
     {
@@ -121,8 +115,7 @@ BOOL CloseClipboard()
         for (auto& [nFormat, bytes] : g_pending)
         {
             wxDataFormat format;
-            if (!ToWxFormat(nFormat, format))
-                continue;
+            if (!ToWxFormat(nFormat, format)) continue;
             auto* pPart = new wxCustomDataObject(format);
             pPart->SetData(bytes.size(), bytes.data());
             pAll->Add(pPart);
@@ -146,23 +139,19 @@ BOOL CloseClipboard()
 BOOL IsClipboardFormatAvailable(UINT nFormat)
 {
     wxDataFormat format;
-    if (!GuiRunning() || !ToWxFormat(nFormat, format))
-        return FALSE;
+    if (!GuiRunning() || !ToWxFormat(nFormat, format)) return FALSE;
     if (g_bOpen && (g_bEmptied || !g_pending.empty()))
         return g_pending.count(nFormat) ? TRUE : FALSE;
     bool bOpenedHere = !g_bOpen;
-    if (bOpenedHere && !wxTheClipboard->Open())
-        return FALSE;
+    if (bOpenedHere && !wxTheClipboard->Open()) return FALSE;
     bool bThere = wxTheClipboard->IsSupported(format);
-    if (bOpenedHere)
-        wxTheClipboard->Close();
+    if (bOpenedHere) wxTheClipboard->Close();
     return bThere ? TRUE : FALSE;
 }
 
 BOOL EmptyClipboard()
 {
-    if (!g_bOpen)
-        return FALSE;
+    if (!g_bOpen) return FALSE;
     g_pending.clear();
     g_bEmptied = true;
     wxTheClipboard->Clear();
@@ -172,18 +161,15 @@ BOOL EmptyClipboard()
 HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData)
 {
     wxDataFormat format;
-    if (!g_bOpen || !hData || !ToWxFormat(nFormat, format))
-        return nullptr;
+    if (!g_bOpen || !hData || !ToWxFormat(nFormat, format)) return nullptr;
     size_t nSize = GlobalSize(hData);
     const void* p = GlobalLock(hData);
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     const char* pBytes = static_cast<const char*>(p);
     std::vector<char> bytes(pBytes, pBytes + nSize);
     GlobalUnlock(hData);
     // What was there before this bracket is replaced, as by emptying.
-    if (!g_bEmptied && g_pending.empty())
-        g_bEmptied = true;
+    if (!g_bEmptied && g_pending.empty()) g_bEmptied = true;
     g_pending[nFormat] = std::move(bytes);
     g_owned.push_back(hData);
     return hData;
@@ -192,31 +178,26 @@ HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData)
 HGLOBAL GetClipboardData(UINT nFormat)
 {
     wxDataFormat format;
-    if (!g_bOpen || !ToWxFormat(nFormat, format))
-        return nullptr;
+    if (!g_bOpen || !ToWxFormat(nFormat, format)) return nullptr;
     HGLOBAL h = nullptr;
     if (g_bEmptied || !g_pending.empty())
     {
         auto it = g_pending.find(nFormat);
-        if (it == g_pending.end())
-            return nullptr;
+        if (it == g_pending.end()) return nullptr;
         h = CopyToBlock(it->second.data(), it->second.size());
     }
     else
     {
         wxCustomDataObject data(format);
-        if (!wxTheClipboard->IsSupported(format) || !wxTheClipboard->GetData(data))
-            return nullptr;
+        if (!wxTheClipboard->IsSupported(format) || !wxTheClipboard->GetData(data)) return nullptr;
         h = CopyToBlock(data.GetData(), data.GetSize());
     }
-    if (h)
-        g_owned.push_back(h);
+    if (h) g_owned.push_back(h);
     return h;
 }
 
 HRESULT OleFlushClipboard()
 {
-    if (!GuiRunning() || g_bOpen)
-        return kFlushFailed;
+    if (!GuiRunning() || g_bOpen) return kFlushFailed;
     return wxTheClipboard->Flush() ? kFlushOk : kFlushFailed;
 }

@@ -21,12 +21,10 @@ void CDocBase::SetModifiedFlag(BOOL bModified)
 
 bool CDocBase::OnNewDocument()
 {
-    if (!DeleteContents())
-        return false;
+    if (!DeleteContents()) return false;
     SetModifiedFlag(FALSE);
     m_strPathName.Empty();
-    if (GetDocumentManager())
-        return wxDocument::OnNewDocument();
+    if (GetDocumentManager()) return wxDocument::OnNewDocument();
     return true;
 }
 
@@ -45,13 +43,15 @@ void CDocBase::SetTitle(const CString& title)
 
 void CDocBase::AddViewObserver(IDocViewObserver* pObserver)
 {
-    if (pObserver && std::find(m_observers.begin(), m_observers.end(), pObserver) == m_observers.end())
+    if (pObserver &&
+        std::find(m_observers.begin(), m_observers.end(), pObserver) == m_observers.end())
         m_observers.push_back(pObserver);
 }
 
 void CDocBase::RemoveViewObserver(IDocViewObserver* pObserver)
 {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), pObserver), m_observers.end());
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), pObserver),
+                      m_observers.end());
 }
 
 void CDocBase::UpdateAllViews(void* pSender, LPARAM lHint, void* pHint)
@@ -59,10 +59,8 @@ void CDocBase::UpdateAllViews(void* pSender, LPARAM lHint, void* pHint)
     // Observers may unregister while being told; walk a copy.
     std::vector<IDocViewObserver*> observers = m_observers;
     for (IDocViewObserver* pObserver : observers)
-        if (pObserver != pSender)
-            pObserver->OnDocUpdate(this, pSender, lHint, pHint);
-    if (!GetViews().IsEmpty())
-        wxDocument::UpdateAllViews(nullptr, nullptr);
+        if (pObserver != pSender) pObserver->OnDocUpdate(this, pSender, lHint, pHint);
+    if (!GetViews().IsEmpty()) wxDocument::UpdateAllViews(nullptr, nullptr);
 }
 
 BOOL CDocBase::OnNewEmbedding(IStorage* /*pStorage*/)
@@ -78,8 +76,7 @@ BOOL CDocBase::OnSaveEmbedding(IStorage* /*pStorage*/)
 
 void CDocBase::AddItem(CDocItem* pItem)
 {
-    if (!pItem || std::find(m_items.begin(), m_items.end(), pItem) != m_items.end())
-        return;
+    if (!pItem || std::find(m_items.begin(), m_items.end(), pItem) != m_items.end()) return;
     pItem->m_pDocument = this;
     m_items.push_back(pItem);
 }
@@ -87,8 +84,7 @@ void CDocBase::AddItem(CDocItem* pItem)
 void CDocBase::RemoveItem(CDocItem* pItem)
 {
     auto it = std::find(m_items.begin(), m_items.end(), pItem);
-    if (it == m_items.end())
-        return;
+    if (it == m_items.end()) return;
     (*it)->m_pDocument = nullptr;
     m_items.erase(it);
 }

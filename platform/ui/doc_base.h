@@ -89,7 +89,8 @@ public:
     void AddItem(CDocItem* pItem);
     void RemoveItem(CDocItem* pItem);
     int GetItemCount() const { return (int)m_items.size(); }
-    void UpdateAllItems(CDocBase* pSender, LPARAM lHint = 0, void* pHint = nullptr, int nAspect = 1);
+    void UpdateAllItems(CDocBase* pSender, LPARAM lHint = 0, void* pHint = nullptr,
+                        int nAspect = 1);
 
 protected:
     BOOL m_bModified = FALSE;

@@ -12,31 +12,25 @@ public:
     BOOL FindProgramFor(const char* pszFile, CString& strProgram) override
     {
         strProgram.Empty();
-        if (!pszFile || !*pszFile)
-            return FALSE;
+        if (!pszFile || !*pszFile) return FALSE;
         wxString file = wxString::FromUTF8(pszFile);
         wxString ext = file.AfterLast('.');
-        if (ext == file)
-            return FALSE;
+        if (ext == file) return FALSE;
         wxFileType* pType = wxTheMimeTypesManager->GetFileTypeFromExtension(ext);
-        if (!pType)
-            return FALSE;
+        if (!pType) return FALSE;
         wxString command;
         bool found = pType->GetOpenCommand(&command, wxFileType::MessageParameters(file));
         delete pType;
-        if (!found)
-            return FALSE;
+        if (!found) return FALSE;
         wxArrayString args = wxCmdLineParser::ConvertStringToArgs(command);
-        if (args.IsEmpty())
-            return FALSE;
+        if (args.IsEmpty()) return FALSE;
         strProgram = args[0].utf8_string();
         return TRUE;
     }
 
     BOOL RunProgram(const char* pszProgram, const char* pszArgument) override
     {
-        if (!pszProgram || !*pszProgram)
-            return FALSE;
+        if (!pszProgram || !*pszProgram) return FALSE;
         wxString program = wxString::FromUTF8(pszProgram);
         wxString argument = wxString::FromUTF8(pszArgument ? pszArgument : "");
         const wchar_t* argv[] = {program.wc_str(), argument.wc_str(), nullptr};
@@ -45,8 +39,7 @@ public:
 
     BOOL OpenWithDesktop(const char* pszTarget) override
     {
-        if (!pszTarget || !*pszTarget)
-            return FALSE;
+        if (!pszTarget || !*pszTarget) return FALSE;
         wxString target = wxString::FromUTF8(pszTarget);
         if (target.Contains("://") || target.StartsWith("mailto:"))
             return wxLaunchDefaultBrowser(target);

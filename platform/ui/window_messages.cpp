@@ -28,8 +28,7 @@ struct SendState
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            if (done)
-                return;
+            if (done) return;
             done = true;
             result = r;
         }
@@ -50,7 +49,8 @@ class CWindowMessageEvent : public wxEvent
 {
 public:
     CWindowMessageEvent(UINT msg, WPARAM w, LPARAM l, std::shared_ptr<SendGuard> reply)
-        : wxEvent(0, TT_EVT_WINDOW_MESSAGE), m_msg(msg), m_wParam(w), m_lParam(l), m_reply(std::move(reply))
+        : wxEvent(0, TT_EVT_WINDOW_MESSAGE), m_msg(msg), m_wParam(w), m_lParam(l),
+          m_reply(std::move(reply))
     {
     }
     wxEvent* Clone() const override { return new CWindowMessageEvent(*this); }
@@ -87,28 +87,24 @@ public:
 
     LRESULT Deliver(UINT msg, WPARAM w, LPARAM l)
     {
-        if (!m_window)
-            return 0;
+        if (!m_window) return 0;
         ++m_depth;
         LRESULT r = m_window->WindowProc(msg, w, l);
         --m_depth;
-        if (m_depth == 0)
-            m_retiredTimers.clear();
+        if (m_depth == 0) m_retiredTimers.clear();
         return r;
     }
 
     void OnMessage(CWindowMessageEvent& ev)
     {
         LRESULT r = Deliver(ev.m_msg, ev.m_wParam, ev.m_lParam);
-        if (ev.m_reply)
-            ev.m_reply->state->Complete(r);
+        if (ev.m_reply) ev.m_reply->state->Complete(r);
     }
 
     UINT_PTR StartTimer(UINT_PTR id, UINT ms)
     {
         auto& slot = m_timers[id];
-        if (!slot)
-            slot = std::make_unique<CMessageTimer>(this, id);
+        if (!slot) slot = std::make_unique<CMessageTimer>(this, id);
         slot->Start(ms > 0 ? (int)ms : 1);
         return id;
     }
@@ -116,15 +112,13 @@ public:
     BOOL StopTimer(UINT_PTR id)
     {
         auto it = m_timers.find(id);
-        if (it == m_timers.end())
-            return FALSE;
+        if (it == m_timers.end()) return FALSE;
         it->second->Stop();
         // A timer may be killed from its own WM_TIMER: keep the object until
         // the delivery in progress has returned.
         m_retiredTimers.push_back(std::move(it->second));
         m_timers.erase(it);
-        if (m_depth == 0)
-            m_retiredTimers.clear();
+        if (m_depth == 0) m_retiredTimers.clear();
         return TRUE;
     }
 
@@ -189,8 +183,7 @@ bool Queue(HWND hWnd, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<SendGuard> r
     {
         std::lock_guard<std::mutex> lock(reg.mutex);
         auto it = reg.sinks.find((uintptr_t)hWnd);
-        if (it == reg.sinks.end())
-            return false;
+        if (it == reg.sinks.end()) return false;
         wxQueueEvent(it->second, new CWindowMessageEvent(msg, w, l, std::move(reply)));
     }
     NotifyWakeWaiters();
@@ -212,8 +205,7 @@ CMessageWindow::~CMessageWindow()
 
 HWND CMessageWindow::Create(const char* pszName)
 {
-    if (m_hWnd)
-        return m_hWnd;
+    if (m_hWnd) return m_hWnd;
     m_strName = pszName ? pszName : "";
     m_pSink = new CMessageSink(this);
     Registry& reg = Windows();
@@ -227,8 +219,7 @@ HWND CMessageWindow::Create(const char* pszName)
 
 BOOL CMessageWindow::DestroyWindow()
 {
-    if (!m_hWnd)
-        return FALSE;
+    if (!m_hWnd) return FALSE;
     m_pSink->Deliver(WM_DESTROY, 0, 0);
     {
         Registry& reg = Windows();
@@ -287,8 +278,7 @@ LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     auto state = std::make_shared<SendState>();
     auto guard = std::make_shared<SendGuard>();
     guard->state = state;
-    if (!Queue(hWnd, uMsg, wParam, lParam, std::move(guard)))
-        return 0;
+    if (!Queue(hWnd, uMsg, wParam, lParam, std::move(guard))) return 0;
     std::unique_lock<std::mutex> lock(state->mutex);
     state->cv.wait(lock, [&] { return state->done; });
     return state->result;
@@ -301,27 +291,23 @@ BOOL IsWindow(HWND hWnd)
 
 BOOL DestroyWindow(HWND hWnd)
 {
-    if (!IsUIThread())
-        return FALSE;
+    if (!IsUIThread()) return FALSE;
     CMessageSink* sink = FindSink(hWnd);
-    if (!sink)
-        return FALSE;
+    if (!sink) return FALSE;
     CMessageWindow* owner = sink->Owner();
     return owner ? owner->DestroyWindow() : FALSE;
 }
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse)
 {
-    if (nIDEvent == 0 || !IsUIThread())
-        return 0;
+    if (nIDEvent == 0 || !IsUIThread()) return 0;
     CMessageSink* sink = FindSink(hWnd);
     return sink ? sink->StartTimer(nIDEvent, nElapse) : 0;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent)
 {
-    if (!IsUIThread())
-        return FALSE;
+    if (!IsUIThread()) return FALSE;
     CMessageSink* sink = FindSink(hWnd);
     return sink ? sink->StopTimer(nIDEvent) : FALSE;
 }

@@ -23,8 +23,7 @@ int g_nFits = 0;
 int GrowingFit(CZarnDoc&, CFigure& fig, int nLeft, int, int, int)
 {
     ++g_nFits;
-    if (nLeft == 0)
-        return 0;
+    if (nLeft == 0) return 0;
     CRect rc = fig.GetBounds();
     rc.bottom += 200;
     fig.SetRect(rc);
@@ -71,7 +70,8 @@ protected:
     {
         std::vector<CConnector*> out;
         for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
-            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos); pObj->GetKind() == OBJKIND_CONNECTOR)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_CONNECTOR)
                 out.push_back(static_cast<CConnector*>(pObj));
         return out;
     }
@@ -160,8 +160,9 @@ TEST_F(DocObjectsTest, InsertNewFigSelectsAfterPasteOrWhenTheSettingAsks)
         int nSetting;
         bool bSelected;
     } cases[] = {
-        {UDMAC_PASTE, FALSE, 0, true},   {UDMAC_DROPIN, FALSE, 0, true}, {UDMAC_CREATEFIG, FALSE, 0, false},
-        {UDMAC_CREATEFIG, FALSE, 1, true}, {UDMAC_PASTE, TRUE, 1, false},
+        {UDMAC_PASTE, FALSE, 0, true},      {UDMAC_DROPIN, FALSE, 0, true},
+        {UDMAC_CREATEFIG, FALSE, 0, false}, {UDMAC_CREATEFIG, FALSE, 1, true},
+        {UDMAC_PASTE, TRUE, 1, false},
     };
     for (const Case& c : cases)
     {
@@ -174,7 +175,8 @@ TEST_F(DocObjectsTest, InsertNewFigSelectsAfterPasteOrWhenTheSettingAsks)
         ASSERT_EQ(doc->InsertNewFig(c.nCode, pFig, c.bNoSelect, FALSE, nullptr, FALSE), pFig);
         EXPECT_EQ(doc->GetLastUndoStep(nullptr), c.nCode);
         EXPECT_EQ(pFig->IsSelected() != 0, c.bSelected) << c.nCode;
-        EXPECT_EQ(pOld->IsSelected() == 0, c.bSelected) << "the new figure is the only one selected";
+        EXPECT_EQ(pOld->IsSelected() == 0, c.bSelected)
+            << "the new figure is the only one selected";
         if (c.bSelected)
         {
             EXPECT_EQ(doc->m_pSelList->GetCount(), 1);
@@ -254,11 +256,11 @@ TEST_F(DocObjectsTest, DeletingAConnectorTidiesTheJunctionsItLeaves)
     struct Case
     {
         const char* name;
-        bool bBranch;      // J also has the connector to C, which is deleted
-        BOOL bAutoDelete;  // J may be joined away
+        bool bBranch;     // J also has the connector to C, which is deleted
+        BOOL bAutoDelete; // J may be joined away
         BOOL bKeepJunctions;
-        DWORD firstShape;  // style bits of A-J
-        int nCons;         // connectors left
+        DWORD firstShape; // style bits of A-J
+        int nCons;        // connectors left
         bool bJunctionStays;
         BOOL bCascade = FALSE; // a cascading cut runs: the join waits
     } cases[] = {
@@ -390,12 +392,16 @@ TEST_F(DocObjectsTest, ApplyFigPropsChangesOnlyWhatTheMaskSelects)
 
     CFigPropMask none;
     UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
-    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, none, FALSE, 0), 0);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, none,
+                                 FALSE, 0),
+              0);
     EXPECT_EQ(doc->m_nUndoStepBytes, kUndoOpenBytes) << "an empty mask records nothing";
 
     CFigPropMask mask;
     mask.m_bBorderColor = TRUE;
-    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE, 0), 1);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask,
+                                 FALSE, 0),
+              1);
     doc->UndoEndStep();
     EXPECT_EQ(pFig->m_attribs.m_crBorderColor, RGB(200, 0, 0));
     EXPECT_EQ(pFig->m_attribs.m_crTextColor, RGB(2, 2, 2));
@@ -408,7 +414,9 @@ TEST_F(DocObjectsTest, ApplyFigPropsChangesOnlyWhatTheMaskSelects)
     size.m_bWidth = size.m_bHeight = TRUE;
     UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
     const int nStart = doc->m_nUndoUsed;
-    EXPECT_EQ(doc->ApplyFigProps(pFig, nullptr, 0, 0, 300, 150, -1, nullptr, nullptr, nullptr, size, FALSE, 0), 1);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, nullptr, 0, 0, 300, 150, -1, nullptr, nullptr, nullptr, size,
+                                 FALSE, 0),
+              1);
     EXPECT_EQ(doc->m_pUndoWrite[-1], UDOC_FIGDIM);
     EXPECT_EQ(doc->m_nUndoUsed - nStart, 4 * 5 + 1);
     doc->UndoEndStep();
@@ -420,7 +428,8 @@ TEST_F(DocObjectsTest, ApplyFigPropsChangesOnlyWhatTheMaskSelects)
     // Locked size (W1 0x2000) holds inside a step.
     pFig->m_attribs.m_dwBehavior[0] |= 0x2000;
     UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
-    doc->ApplyFigProps(pFig, nullptr, 0, 0, 300, 150, -1, nullptr, nullptr, nullptr, size, FALSE, 0);
+    doc->ApplyFigProps(pFig, nullptr, 0, 0, 300, 150, -1, nullptr, nullptr, nullptr, size, FALSE,
+                       0);
     doc->UndoEndStep();
     EXPECT_EQ(pFig->m_rcBounds, CRect(0, 0, 200, 100));
 }
@@ -432,14 +441,17 @@ TEST_F(DocObjectsTest, RemovingAConnectionPointLoosensTheEndAndUndoReattaches)
     CConPtList points;
     const int nId = points.Add(CFloatPoint(2048, 1024), "right", 0, TRUE, -1);
     pA->m_conPts.SetListCopy(&points);
-    CConnector* pCon = doc->CreateConnector(pA, pB, nId, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1);
+    CConnector* pCon =
+        doc->CreateConnector(pA, pB, nId, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1);
     ASSERT_EQ(pCon->m_nConPtId1, nId);
 
     CConPtList empty;
     CFigPropMask mask;
     mask.m_bConPts = TRUE;
     UndoBeginStep(doc.get(), UDMAC_DELCONPT);
-    EXPECT_EQ(doc->ApplyFigProps(pA, nullptr, 0, 0, 0, 0, -1, nullptr, nullptr, &empty, mask, FALSE, 0), 1);
+    EXPECT_EQ(
+        doc->ApplyFigProps(pA, nullptr, 0, 0, 0, 0, -1, nullptr, nullptr, &empty, mask, FALSE, 0),
+        1);
     doc->UndoEndStep();
     EXPECT_EQ(pCon->m_nConPtId1, -1);
     EXPECT_EQ(pCon->m_pFig1, pA);
@@ -466,7 +478,9 @@ TEST_F(DocObjectsTest, PropertiesOfTheSelectionAreOneStep)
     attribs.m_nBorderWidth = 5;
     CFigPropMask mask;
     mask.m_bBorderWidth = TRUE;
-    EXPECT_EQ(doc->ApplyFigPropsToSelection(1, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask), 1);
+    EXPECT_EQ(
+        doc->ApplyFigPropsToSelection(1, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask),
+        1);
     EXPECT_EQ(pLabel->m_attribs.m_nBorderWidth, 5);
     EXPECT_EQ(pFig->m_attribs.m_nBorderWidth, 1);
     EXPECT_EQ(doc->GetLastUndoStep(nullptr), UDMAC_FIGPROPS);
@@ -555,7 +569,9 @@ TEST_F(DocObjectsTest, ANewShapeTakesTheDocumentMarginsAndUndoGivesTheSizeBack)
     CFigPropMask shape;
     shape.m_bSymbol = TRUE;
     UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
-    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, shape, FALSE, 0), 1);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, shape,
+                                 FALSE, 0),
+              1);
     doc->UndoEndStep();
     EXPECT_EQ(pFig->m_attribs.m_nSymbol, nSecond);
     EXPECT_EQ(g_nFits, 2);
@@ -679,7 +695,9 @@ TEST_F(DocObjectsTest, ANewFontReplacesTheRunsThatSetWhatChanged)
     font.m_bFont = TRUE;
 
     UndoBeginStep(doc.get(), UDMAC_FIGPROPS);
-    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, font, FALSE, 0), 1);
+    EXPECT_EQ(doc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, font,
+                                 FALSE, 0),
+              1);
     doc->UndoEndStep();
     EXPECT_EQ(pFig->m_attribs.m_font.m_lf.lfWeight, 700);
     EXPECT_EQ(pFig->m_strText.Find("\\b"), -1) << (const char*)pFig->m_strText;

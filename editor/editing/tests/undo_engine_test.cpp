@@ -138,7 +138,8 @@ TEST_F(UndoEngineTest, NavigationStepsFollowTheSetting)
 
     ZarnSettings().UndoableNavigation = 1;
     std::vector<std::tuple<int, int, double>> restored;
-    GetStandardUndoEngine().m_restoreView = [&](CZarnDoc& d, int x, int y, double zoom) {
+    GetStandardUndoEngine().m_restoreView = [&](CZarnDoc& d, int x, int y, double zoom)
+    {
         EXPECT_TRUE(d.m_bUndoSuspended);
         restored.emplace_back(x, y, zoom);
     };
@@ -155,7 +156,8 @@ TEST_F(UndoEngineTest, NavigationStepsFollowTheSetting)
     EXPECT_EQ(DoEditUndo(doc), UDMAC_ZOOM);
     EXPECT_EQ(DoEditUndo(doc), UDMAC_ZOOM);
     EXPECT_EQ(DoEditUndo(doc), UDMAC_PAN);
-    EXPECT_EQ(restored, (std::vector<std::tuple<int, int, double>>{{0, 90, 150.0}, {0, 90, 100.0}, {0, 0, 100.0}}));
+    EXPECT_EQ(restored, (std::vector<std::tuple<int, int, double>>{
+                            {0, 90, 150.0}, {0, 90, 100.0}, {0, 0, 100.0}}));
     EXPECT_FALSE(doc.m_bUndoSuspended);
     EXPECT_STREQ(GetUndoMenuText(doc), "&Undo");
     GetStandardUndoEngine().m_restoreView = nullptr;
@@ -474,7 +476,8 @@ TEST_F(UndoEngineTest, RecordsOfObjectsThatAreGoneRestoreNothing)
 TEST_F(UndoEngineTest, ScrambledBufferNeverCrashesUndo)
 {
     unsigned seed = 12345;
-    auto next = [&seed]() {
+    auto next = [&seed]()
+    {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0xFF;
     };

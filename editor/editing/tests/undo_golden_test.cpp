@@ -39,8 +39,7 @@ std::string DataPath(const char* name)
 void ExpectGolden(const std::string& dump, const char* name)
 {
     const std::string path = DataPath(name);
-    if (std::getenv("TT_REGENERATE"))
-        std::ofstream(path, std::ios::binary) << dump;
+    if (std::getenv("TT_REGENERATE")) std::ofstream(path, std::ios::binary) << dump;
     EXPECT_EQ(dump, ReadFile(path)) << name;
 }
 
@@ -82,9 +81,8 @@ protected:
         CUndoDocFixture<>::SetUp();
         ASSERT_TRUE(doc->OnNewDocument());
         ZarnSettings().UndoableNavigation = 1;
-        GetStandardUndoEngine().m_restoreView = [this](CZarnDoc&, int x, int y, double zoom) {
-            hooks << "view " << x << " " << y << " " << zoom << "\n";
-        };
+        GetStandardUndoEngine().m_restoreView = [this](CZarnDoc&, int x, int y, double zoom)
+        { hooks << "view " << x << " " << y << " " << zoom << "\n"; };
         GetStandardUndoEngine().m_emptyOwnClipboard = [this]() { hooks << "clipboard emptied\n"; };
     }
     void TearDown() override
@@ -105,28 +103,30 @@ protected:
             if (pObj->GetKind() == OBJKIND_FIGURE)
             {
                 auto* f = static_cast<CFigure*>(pObj);
-                out << "figure " << f->GetId() << " [" << Rect(f->m_rcBounds) << "] \"" << (const char*)f->m_strText
-                    << "\" rotate " << f->m_nTextRotate << " border " << f->m_attribs.m_crBorderColor << " text "
-                    << f->m_attribs.m_crTextColor << " fill " << f->m_attribs.m_fill.m_crFillColorSolid
-                    << " selected " << f->IsSelected() << " group " << (f->m_pGroup ? f->m_pGroup->GetId() : -1)
+                out << "figure " << f->GetId() << " [" << Rect(f->m_rcBounds) << "] \""
+                    << (const char*)f->m_strText << "\" rotate " << f->m_nTextRotate << " border "
+                    << f->m_attribs.m_crBorderColor << " text " << f->m_attribs.m_crTextColor
+                    << " fill " << f->m_attribs.m_fill.m_crFillColorSolid << " selected "
+                    << f->IsSelected() << " group " << (f->m_pGroup ? f->m_pGroup->GetId() : -1)
                     << " ownpts " << (f->m_conPts.HasOwnList() ? 1 : 0) << "\n";
             }
             else
             {
                 auto* c = static_cast<CConnector*>(pObj);
                 out << "connector " << c->GetId() << " " << c->FId1 << "->" << c->FId2 << " figs "
-                    << (c->m_pFig1 ? c->m_pFig1->GetId() : -1) << "," << (c->m_pFig2 ? c->m_pFig2->GetId() : -1)
-                    << " ends " << c->m_ptEnd1.x << "," << c->m_ptEnd1.y << " " << c->m_ptEnd2.x << ","
-                    << c->m_ptEnd2.y << " width " << c->m_attribs.m_nLineWidth << " color " << c->m_attribs.m_crColor
-                    << " end2 " << c->m_attribs.m_nEnd2 << "\n";
+                    << (c->m_pFig1 ? c->m_pFig1->GetId() : -1) << ","
+                    << (c->m_pFig2 ? c->m_pFig2->GetId() : -1) << " ends " << c->m_ptEnd1.x << ","
+                    << c->m_ptEnd1.y << " " << c->m_ptEnd2.x << "," << c->m_ptEnd2.y << " width "
+                    << c->m_attribs.m_nLineWidth << " color " << c->m_attribs.m_crColor << " end2 "
+                    << c->m_attribs.m_nEnd2 << "\n";
             }
         }
         for (POSITION pos = doc->m_pStapleList->GetHeadPosition(); pos;)
         {
             auto* s = static_cast<CStaple*>(doc->m_pStapleList->GetNextObj(pos));
-            out << "staple " << s->GetId() << " con " << (s->m_pCon ? s->m_pCon->GetId() : -1) << " label "
-                << (s->m_pFig1 ? s->m_pFig1->GetId() : -1) << " offset " << s->m_nOffsetX << "," << s->m_nOffsetY
-                << "\n";
+            out << "staple " << s->GetId() << " con " << (s->m_pCon ? s->m_pCon->GetId() : -1)
+                << " label " << (s->m_pFig1 ? s->m_pFig1->GetId() : -1) << " offset "
+                << s->m_nOffsetX << "," << s->m_nOffsetY << "\n";
         }
         for (POSITION pos = doc->m_pGroupList->GetHeadPosition(); pos;)
         {
@@ -137,14 +137,15 @@ protected:
             out << "\n";
         }
         for (int i = 0; CFigStyle* s = doc->GetFigStyles()->GetFigStyle(i); ++i)
-            out << "figstyle \"" << (const char*)s->m_strName << "\" " << s->m_nWidth << "x" << s->m_nHeight
-                << " border " << s->m_attribs.m_crBorderColor << "\n";
+            out << "figstyle \"" << (const char*)s->m_strName << "\" " << s->m_nWidth << "x"
+                << s->m_nHeight << " border " << s->m_attribs.m_crBorderColor << "\n";
         for (int i = 0; CConStyle* s = doc->GetConStyles()->GetConStyle(i); ++i)
-            out << "constyle \"" << (const char*)s->m_strName << "\" width " << s->m_attribs.m_nLineWidth
-                << " color " << s->m_attribs.m_crColor << "\n";
-        out << "margins " << doc->m_nFigMarginLeft << "," << doc->m_nFigMarginTop << "," << doc->m_nFigMarginRight
-            << "," << doc->m_nFigMarginBottom << "\n";
-        out << "linespacing " << doc->m_lineSpacing.m_nMode << " " << doc->m_lineSpacing.m_fValue << "\n";
+            out << "constyle \"" << (const char*)s->m_strName << "\" width "
+                << s->m_attribs.m_nLineWidth << " color " << s->m_attribs.m_crColor << "\n";
+        out << "margins " << doc->m_nFigMarginLeft << "," << doc->m_nFigMarginTop << ","
+            << doc->m_nFigMarginRight << "," << doc->m_nFigMarginBottom << "\n";
+        out << "linespacing " << doc->m_lineSpacing.m_nMode << " " << doc->m_lineSpacing.m_fValue
+            << "\n";
         out << "shadow " << doc->m_pShadow->m_nShadowX << "," << doc->m_pShadow->m_nShadowY << "\n";
         out << hooks.str();
         return out.str();

@@ -12,7 +12,8 @@
 namespace
 {
 // What the compiler accepts as the arguments of a kind.
-static_assert(CUndoLoggable<UDOC_FIGDIM, CFigure*, CRect*>, "a derived figure and rectangle convert");
+static_assert(CUndoLoggable<UDOC_FIGDIM, CFigure*, CRect*>,
+              "a derived figure and rectangle convert");
 static_assert(CUndoLoggable<UDOC_VIEW, int, int, double>);
 static_assert(CUndoLoggable<UDOC_SHADOW>);
 static_assert(!CUndoLoggable<UDOC_VIEW, int, int>, "too few arguments");

@@ -257,7 +257,8 @@ TEST_F(UndoObjectsTest, ColourRecordsRestoreOnlyTheColours)
     pA->m_attribs.m_fill.m_nFillType = 2;
     pA->m_attribs.m_fill.m_crFillColorSolid = RGB(51, 51, 51);
     pA->m_attribs.m_nBorderWidth = 5;
-    pCon->m_attribs.m_crColor = pCon->m_attribs.m_crEnd1FillColor = pCon->m_attribs.m_crEnd2FillColor = RGB(52, 0, 0);
+    pCon->m_attribs.m_crColor = pCon->m_attribs.m_crEnd1FillColor =
+        pCon->m_attribs.m_crEnd2FillColor = RGB(52, 0, 0);
     pCon->m_attribs.m_crFIFillClr = pCon->m_attribs.m_crFIBdrClr = RGB(53, 0, 0);
     pCon->m_attribs.m_nLineWidth = 5;
     pLine->m_attribs.m_crEnd2FillColor = pLine->m_attribs.m_crFIFillClr = RGB(54, 0, 0);

@@ -20,7 +20,13 @@ TEST(UndoStreamTest, ItemsComeBackInReverseOrderAndCountsMatch)
         .PushString("Text")
         .PushString("");
     CUndoStream counter;
-    counter.PushByte(7).PushInt16(-3).PushInt32(0).PushDouble(0).PushRect(RECT{}).PushPair(5, 6).PushPair(2, 1.5f);
+    counter.PushByte(7)
+        .PushInt16(-3)
+        .PushInt32(0)
+        .PushDouble(0)
+        .PushRect(RECT{})
+        .PushPair(5, 6)
+        .PushPair(2, 1.5f);
     counter.PushBlob(blob, 3).PushBlob(nullptr, 0).PushString("Text").PushString("");
     EXPECT_EQ(out.GetCount(), counter.GetCount());
     EXPECT_EQ(pos - buffer, out.GetCount());

@@ -17,8 +17,7 @@
 #include <memory>
 
 // The engine, the shell and the settings; documents are the test's own.
-template <class Shell = CFakeShell>
-class CUndoEngineFixture : public testing::Test
+template <class Shell = CFakeShell> class CUndoEngineFixture : public testing::Test
 {
 protected:
     void SetUp() override
@@ -38,8 +37,7 @@ protected:
 };
 
 // The same with one fresh document, without connector jogs.
-template <class Shell = CFakeShell>
-class CUndoDocFixture : public CUndoEngineFixture<Shell>
+template <class Shell = CFakeShell> class CUndoDocFixture : public CUndoEngineFixture<Shell>
 {
 protected:
     void SetUp() override
@@ -64,7 +62,8 @@ protected:
         return pFig;
     }
     // A connector between the two figures, both ends at the given points.
-    CConnector* AddCon(CFigure* pA, CFigure* pB, CPoint ptEnd1 = CPoint(0, 0), CPoint ptEnd2 = CPoint(0, 0))
+    CConnector* AddCon(CFigure* pA, CFigure* pB, CPoint ptEnd1 = CPoint(0, 0),
+                       CPoint ptEnd2 = CPoint(0, 0))
     {
         auto* pCon = new CConnector(CConAttribs(), -1, doc.get());
         doc->AppendCon(pCon);

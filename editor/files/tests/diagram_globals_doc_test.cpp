@@ -48,17 +48,18 @@ TEST(DiagramGlobalsIntoDocument, KeywordsLandInTheirSettings)
     DocLoad a;
     ASSERT_TRUE(a.doc);
     const int attachBefore = ZarnSettings().AttachMode;
-    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
-                       "X 320\r\nY -64\r\nScale 5\r\nScale 75\r\n"
-                       "Orientation 2\r\nPaper 9\r\nPaperWidth 2100\r\nPaperLength 2970\r\n"
-                       "PageMarginTop 64.5\r\nPosterRows 2\r\nPosterCols 7\r\n"
-                       "Color16 1,2,3\r\nGridX 4\r\nGridY 2560\r\nSnapX 16\r\n"
-                       "AttachMode 2\r\nSBarWidth 200\r\nSBarFigCols 3\r\nSBarConHeight 40\r\n"
-                       "Parent \"parent.zrd\"\r\nTranspBMPs FALSE\r\nTranspColor 0,255,0\r\n"
-                       "LastEnd \"arrow\"\r\nConLabelStyle \"Note\"\r\nFigMarginMode 1\r\nFigMarginLeft 20\r\n"
-                       "Template \"Flow.zrt\"\r\nConnectorJogRadius 40\r\nSelfReferenceRadius 9000\r\n"
-                       "LineSpacingMode 2\r\nLineSpacingValue 1.5\r\nLabelToConSpacing 12\r\n"
-                       "SmartConnect TRUE\r\n"));
+    EXPECT_TRUE(a.Load(
+        "ZARN Diagram File\r\nVersion 5.07\r\n"
+        "X 320\r\nY -64\r\nScale 5\r\nScale 75\r\n"
+        "Orientation 2\r\nPaper 9\r\nPaperWidth 2100\r\nPaperLength 2970\r\n"
+        "PageMarginTop 64.5\r\nPosterRows 2\r\nPosterCols 7\r\n"
+        "Color16 1,2,3\r\nGridX 4\r\nGridY 2560\r\nSnapX 16\r\n"
+        "AttachMode 2\r\nSBarWidth 200\r\nSBarFigCols 3\r\nSBarConHeight 40\r\n"
+        "Parent \"parent.zrd\"\r\nTranspBMPs FALSE\r\nTranspColor 0,255,0\r\n"
+        "LastEnd \"arrow\"\r\nConLabelStyle \"Note\"\r\nFigMarginMode 1\r\nFigMarginLeft 20\r\n"
+        "Template \"Flow.zrt\"\r\nConnectorJogRadius 40\r\nSelfReferenceRadius 9000\r\n"
+        "LineSpacingMode 2\r\nLineSpacingValue 1.5\r\nLabelToConSpacing 12\r\n"
+        "SmartConnect TRUE\r\n"));
     CZarnDoc& d = *a.doc;
     EXPECT_EQ(d.m_ptViewOrigin, CPoint(320, -64));
     EXPECT_EQ(d.m_fViewZoom, 75.0f);
@@ -94,7 +95,8 @@ TEST(DiagramGlobalsIntoDocument, KeywordsLandInTheirSettings)
     // Scale 5, GridX 4, PosterCols 7 and SelfReferenceRadius 9000.
     ASSERT_EQ(a.ui.calls.size(), 4u);
     for (const RecordedWarning& w : a.ui.calls)
-        EXPECT_NE(w.text.find("Value Out of Range\nIgnoring this line."), std::string::npos) << w.text;
+        EXPECT_NE(w.text.find("Value Out of Range\nIgnoring this line."), std::string::npos)
+            << w.text;
     EXPECT_NE(a.ui.calls[0].text.find("\"Scale 5\""), std::string::npos);
     ZarnSettings().AttachMode = attachBefore;
 }
@@ -117,7 +119,8 @@ TEST(DiagramGlobalsIntoDocument, OldVersionsResetNewerSettingsBeforeTheGlobalsAr
         DocLoad a;
         ASSERT_TRUE(a.doc);
         a.doc->m_bConnectorJogs = a.doc->m_bJunctionDots = a.doc->m_bOversizeTextRect = TRUE;
-        EXPECT_TRUE(a.Load(std::string("ZARN Diagram File\r\nVersion ") + c.version + "\r\n", c.templateRead));
+        EXPECT_TRUE(a.Load(std::string("ZARN Diagram File\r\nVersion ") + c.version + "\r\n",
+                           c.templateRead));
         EXPECT_EQ(a.doc->m_bConnectorJogs, c.jogs) << c.version;
         EXPECT_EQ(a.doc->m_bJunctionDots, c.dots) << c.version;
         EXPECT_EQ(a.doc->m_bOversizeTextRect, c.oversize) << c.version;
@@ -135,9 +138,10 @@ TEST(DiagramGlobalsIntoDocument, TemplateReadsKeepThePageSetUp)
 {
     DocLoad a;
     ASSERT_TRUE(a.doc);
-    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\nOrientation 2\r\nPaper 9\r\nPaperWidth 1\r\n"
-                       "PaperLength 1\r\nPosterRows 3\r\nPosterCols 3\r\nGridX 48\r\n",
-                       TRUE));
+    EXPECT_TRUE(
+        a.Load("ZARN Diagram File\r\nVersion 5.07\r\nOrientation 2\r\nPaper 9\r\nPaperWidth 1\r\n"
+               "PaperLength 1\r\nPosterRows 3\r\nPosterCols 3\r\nGridX 48\r\n",
+               TRUE));
     EXPECT_EQ(a.doc->m_nOrientation, 1);
     EXPECT_EQ(a.doc->m_paper.m_nPaperSize, 1);
     EXPECT_EQ(a.doc->m_paper.m_nPaperBreadth, 2159);
@@ -149,13 +153,15 @@ TEST(DiagramGlobalsIntoDocument, TemplateReadsKeepThePageSetUp)
 namespace
 {
 // The globals lines the writer would write for a document.
-std::string WriteGlobals(CZarnDoc& doc, const std::function<BOOL(const char*)>& namesFigStyle = nullptr)
+std::string WriteGlobals(CZarnDoc& doc,
+                         const std::function<BOOL(const char*)>& namesFigStyle = nullptr)
 {
     std::string text;
     for (const GlobalKeyword& g : GetGlobalKeywords())
     {
         CString line;
-        if (IsGlobalWritten(g, doc, namesFigStyle) && FormatGlobalLine(g, GetDocGlobalRef(doc, g.id), line))
+        if (IsGlobalWritten(g, doc, namesFigStyle) &&
+            FormatGlobalLine(g, GetDocGlobalRef(doc, g.id), line))
             text += line.str() + "\r\n";
     }
     return text;
@@ -169,8 +175,9 @@ TEST(DiagramGlobalsIntoDocument, WriteConditions)
     std::string text = WriteGlobals(*doc);
     EXPECT_NE(text.find("GridX "), std::string::npos);
     EXPECT_NE(text.find("Scale 100\r\n"), std::string::npos);
-    for (const char* absent : {"TranspBMPs", "TranspColor", "LabelToFigSpacing", "LabelToConSpacing",
-                               "SBarWidthOrg", "Template", "SmartConnect", "AutoLabelStyle"})
+    for (const char* absent :
+         {"TranspBMPs", "TranspColor", "LabelToFigSpacing", "LabelToConSpacing", "SBarWidthOrg",
+          "Template", "SmartConnect", "AutoLabelStyle"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 
     // Either transparency value differing writes both.
@@ -287,7 +294,8 @@ TEST(DiagramGlobalsIntoDocument, FilesOnDisk)
         CDiagramLoadObj loader(a.doc.get());
         EXPECT_TRUE(loader.Load(ar));
         ASSERT_EQ(a.ui.calls.size(), 1u);
-        EXPECT_NE(a.ui.calls[0].text.find("Line 4\n\"Grid\"\n\nUnrecognized Keyword"), std::string::npos);
+        EXPECT_NE(a.ui.calls[0].text.find("Line 4\n\"Grid\"\n\nUnrecognized Keyword"),
+                  std::string::npos);
         EXPECT_EQ(a.doc->m_nGridX, 24);
         EXPECT_EQ(a.doc->m_nSnapX, 12);
         EXPECT_EQ(a.doc->m_nSnapY, 32);
@@ -325,9 +333,11 @@ TEST(DiagramRecordsIntoDocument, NamesTheDocumentAlreadyHasAreRefused)
                                       "Skipping the section following this line."),
               std::string::npos)
         << a.ui.calls[0].text;
-    EXPECT_NE(a.ui.calls[1].text.find("\"FigureStyle \"null\"\"\n\nDuplicate Figure Name"), std::string::npos)
+    EXPECT_NE(a.ui.calls[1].text.find("\"FigureStyle \"null\"\"\n\nDuplicate Figure Name"),
+              std::string::npos)
         << a.ui.calls[1].text;
-    EXPECT_EQ(a.doc->m_nGridX, 48) << "the skipped block with its nested braces ends at its own brace";
+    EXPECT_EQ(a.doc->m_nGridX, 48)
+        << "the skipped block with its nested braces ends at its own brace";
 }
 
 TEST(DiagramGlobalsIntoDocument, ShadowTextColourAndDefaultFontAreKept)
@@ -336,10 +346,11 @@ TEST(DiagramGlobalsIntoDocument, ShadowTextColourAndDefaultFontAreKept)
     ASSERT_TRUE(a.doc);
     ASSERT_NE(a.doc->m_pShadow, nullptr);
     ASSERT_NE(a.doc->m_pCurLblStyle, nullptr);
-    EXPECT_TRUE(a.Load("ZARN Diagram File\r\nVersion 5.07\r\n"
-                       "ShadowColor 0,0,255\r\nShadowOpacity 200\r\nShadowEffectType 1\r\n"
-                       "ShadowX 3\r\nShadowY -2\r\nShadowBlurRadius 12\r\n"
-                       "TextColor 10,20,30\r\nTypeFace \"Times New Roman\"\r\nTypeSize 14\r\nTypeWeight 700\r\n"));
+    EXPECT_TRUE(a.Load(
+        "ZARN Diagram File\r\nVersion 5.07\r\n"
+        "ShadowColor 0,0,255\r\nShadowOpacity 200\r\nShadowEffectType 1\r\n"
+        "ShadowX 3\r\nShadowY -2\r\nShadowBlurRadius 12\r\n"
+        "TextColor 10,20,30\r\nTypeFace \"Times New Roman\"\r\nTypeSize 14\r\nTypeWeight 700\r\n"));
     const CShadowEffect& shadow = *a.doc->m_pShadow;
     EXPECT_EQ(shadow.m_crShadowColor, RGB(0, 0, 255));
     EXPECT_EQ(shadow.m_nShadowOpacity, 200);

@@ -42,8 +42,7 @@ protected:
         GlobalRef ref;
         const GlobalKeyword* g = nullptr;
         for (const GlobalKeyword& k : GetGlobalKeywords())
-            if (k.id == id)
-                g = &k;
+            if (k.id == id) g = &k;
         switch (g->form)
         {
         case gformInt:
@@ -84,8 +83,8 @@ protected:
 
 std::string Expected(int line, const std::string& quoted, const char* message, const char* action)
 {
-    return "Error Loading Diagram - Line " + std::to_string(line) + "\n\"" + quoted + "\"\n\n" + message + "\n" +
-           action;
+    return "Error Loading Diagram - Line " + std::to_string(line) + "\n\"" + quoted + "\"\n\n" +
+           message + "\n" + action;
 }
 } // namespace
 
@@ -100,16 +99,19 @@ TEST(DiagramLoaderHeader, FirstAndSecondLines)
         std::string message; // empty: no message at all
     } cases[] = {
         {"a diagram header passes", kHeader, TRUE, RecordedWarning::box, ""},
-        {"ZARN must be followed by a delimiter", "ZARNX Diagram\r\nVersion 5\r\n", FALSE, RecordedWarning::box,
+        {"ZARN must be followed by a delimiter", "ZARNX Diagram\r\nVersion 5\r\n", FALSE,
+         RecordedWarning::box,
          Expected(1, "ZARNX Diagram", "Not a diagram file", "File could not be loaded.")},
         {"the old format asks for a conversion, without a line", "ZARN  Copyright 1995\r\n", FALSE,
          RecordedWarning::box,
          "The diagram you are trying to open requires a conversion before it can be loaded."},
-        {"a comment on line 2 is no comment", "ZARN Diagram File\r\n# Version 5\r\nGridX 16\r\n", FALSE,
-         RecordedWarning::box, Expected(2, "# Version 5", "Not a diagram file", "File could not be loaded.")},
+        {"a comment on line 2 is no comment", "ZARN Diagram File\r\n# Version 5\r\nGridX 16\r\n",
+         FALSE, RecordedWarning::box,
+         Expected(2, "# Version 5", "Not a diagram file", "File could not be loaded.")},
         {"a version above 100", "ZARN Diagram File\r\nVersion 101\r\n", FALSE, RecordedWarning::box,
          Expected(2, "Version 101", "Value Out of Range", "File could not be loaded.")},
-        {"a version without a value", "ZARN Diagram File\r\nVersion\r\n", FALSE, RecordedWarning::box,
+        {"a version without a value", "ZARN Diagram File\r\nVersion\r\n", FALSE,
+         RecordedWarning::box,
          Expected(2, "Version", "Premature End of Line", "File could not be loaded.")},
         {"an empty file", "", TRUE, RecordedWarning::box, ""},
     };
@@ -140,8 +142,10 @@ TEST(DiagramLoaderHeader, NewerVersionsAskAndOkSilencesTheRestOfTheFile)
         ASSERT_EQ(ui.calls.size(), 1u) << "the bad GridX line is not shown after OK";
         EXPECT_EQ(ui.calls[0].kind, RecordedWarning::question);
         EXPECT_EQ(ui.calls[0].text,
-                  Expected(2, "Version 5.08", "The diagram was created with a newer version of this program.",
-                           "Click OK to attempt to load the file ignoring unrecognized\nobjects or properties."));
+                  Expected(2, "Version 5.08",
+                           "The diagram was created with a newer version of this program.",
+                           "Click OK to attempt to load the file ignoring unrecognized\nobjects or "
+                           "properties."));
         EXPECT_DOUBLE_EQ(loader.GetFileVersion(), 5.08);
         EXPECT_EQ(loader.ints[gidGridY], 16);
         EXPECT_EQ(loader.ints[gidGridX], 32);
@@ -219,7 +223,8 @@ TEST(DiagramLoaderRecords, RecordOpenersCheckTheirValues)
         if (c.message)
         {
             ASSERT_EQ(ui.calls.size(), 1u) << c.line;
-            EXPECT_NE(ui.calls[0].text.find(c.message), std::string::npos) << c.line << ": " << ui.calls[0].text;
+            EXPECT_NE(ui.calls[0].text.find(c.message), std::string::npos)
+                << c.line << ": " << ui.calls[0].text;
         }
         else
             EXPECT_TRUE(ui.calls.empty()) << c.line;
@@ -233,8 +238,8 @@ TEST(DiagramLoaderRecords, TemplateReadsStopAtObjectsAndKeepThePageSetUp)
         RecordingUI ui;
         TestLoader loader;
         loader.SetTemplateFlag(TRUE);
-        std::string file = std::string(kHeader) + "Orientation 2\r\nPosterRows 3\r\nGridX 32\r\n" + record +
-                           "\r\n{\r\n}\r\nGridY 48\r\n";
+        std::string file = std::string(kHeader) + "Orientation 2\r\nPosterRows 3\r\nGridX 32\r\n" +
+                           record + "\r\n{\r\n}\r\nGridY 48\r\n";
         EXPECT_TRUE(loader.LoadText(file)) << record;
         EXPECT_EQ(loader.ints.count(gidOrientation), 0u);
         EXPECT_EQ(loader.ints.count(gidPosterRows), 0u);
@@ -282,8 +287,10 @@ TEST(DiagramLoaderGlobals, ValuesRangesAndForms)
     EXPECT_DOUBLE_EQ(loader.reals[gidPageMarginLeft], 128.25);
 
     ASSERT_EQ(ui.calls.size(), 2u);
-    EXPECT_EQ(ui.calls[0].text, Expected(4, "Scale 5", "Value Out of Range", "Ignoring this line."));
-    EXPECT_EQ(ui.calls[1].text, Expected(7, "GridX 4", "Value Out of Range", "Ignoring this line."));
+    EXPECT_EQ(ui.calls[0].text,
+              Expected(4, "Scale 5", "Value Out of Range", "Ignoring this line."));
+    EXPECT_EQ(ui.calls[1].text,
+              Expected(7, "GridX 4", "Value Out of Range", "Ignoring this line."));
 }
 
 TEST(DiagramLoaderWarnings, LongLinesDontShowAgainAndCancel)
@@ -294,8 +301,8 @@ TEST(DiagramLoaderWarnings, LongLinesDontShowAgainAndCancel)
         std::string longLine = "Bogus " + std::string(194, 'q');
         EXPECT_TRUE(loader.LoadText(std::string(kHeader) + longLine + "\r\n"));
         ASSERT_EQ(ui.calls.size(), 1u);
-        EXPECT_EQ(ui.calls[0].text, Expected(3, longLine.substr(0, 60) + "...", "Unrecognized Keyword",
-                                             "Ignoring this line."));
+        EXPECT_EQ(ui.calls[0].text, Expected(3, longLine.substr(0, 60) + "...",
+                                             "Unrecognized Keyword", "Ignoring this line."));
     }
     {
         // 59 characters and the line feed are shown whole; 60 are cut.
@@ -326,7 +333,8 @@ TEST(DiagramLoaderWarnings, LongLinesDontShowAgainAndCancel)
         EXPECT_EQ(loader.ints.count(gidGridY), 0u);
         ASSERT_EQ(ui.calls.size(), 2u);
         EXPECT_EQ(ui.calls[1].kind, RecordedWarning::box);
-        EXPECT_EQ(ui.calls[1].text, Expected(3, "Bogus 1", "Unrecognized Keyword", "File could not be loaded."));
+        EXPECT_EQ(ui.calls[1].text,
+                  Expected(3, "Bogus 1", "Unrecognized Keyword", "File could not be loaded."));
     }
 }
 
@@ -336,17 +344,17 @@ TEST(DiagramLoaderWarnings, ReportTextIsTakenLiterally)
     TestLoader loader;
     EXPECT_TRUE(loader.LoadText(std::string(kHeader) + "Bogus %s %d %n\r\n"));
     ASSERT_EQ(ui.calls.size(), 1u);
-    EXPECT_EQ(ui.calls[0].text, Expected(3, "Bogus %s %d %n", "Unrecognized Keyword", "Ignoring this line."));
+    EXPECT_EQ(ui.calls[0].text,
+              Expected(3, "Bogus %s %d %n", "Unrecognized Keyword", "Ignoring this line."));
 }
 
 TEST(DiagramLoaderRecords, BlocksOfOtherRecordKindsArePassedOver)
 {
     RecordingUI ui;
     TestLoader loader;
-    std::string file = std::string(kHeader) +
-                       "Preview\r\n{\r\n  Size 4\r\n  0A0B0C0D\r\n}\r\n"
-                       "LabelButtons\r\n{\r\n  Row \"A\"\r\n}\r\n"
-                       "GridY 40\r\n";
+    std::string file = std::string(kHeader) + "Preview\r\n{\r\n  Size 4\r\n  0A0B0C0D\r\n}\r\n"
+                                              "LabelButtons\r\n{\r\n  Row \"A\"\r\n}\r\n"
+                                              "GridY 40\r\n";
     EXPECT_TRUE(loader.LoadText(file));
     EXPECT_TRUE(ui.calls.empty());
     EXPECT_EQ(loader.ints[gidGridY], 40);
@@ -376,8 +384,8 @@ TEST(DiagramLoaderFonts, FontKeywordsOfTheGlobals)
     {
         RecordingUI ui;
         TestLoader loader;
-        EXPECT_TRUE(loader.LoadText(std::string("ZARN Diagram File\r\nVersion ") + c.version + "\r\n" + c.line +
-                                    "\r\n"))
+        EXPECT_TRUE(loader.LoadText(std::string("ZARN Diagram File\r\nVersion ") + c.version +
+                                    "\r\n" + c.line + "\r\n"))
             << c.line;
         EXPECT_EQ(loader.font.lfHeight, c.height) << c.line;
         EXPECT_STREQ(loader.font.lfFaceName, c.face) << c.line;
@@ -391,10 +399,11 @@ TEST(DiagramLoaderFonts, FontKeywordsOfTheGlobals)
 
     RecordingUI ui;
     TestLoader loader;
-    EXPECT_TRUE(loader.LoadText(std::string(kHeader) +
-                                "TypeWidth 5\r\nTypeEsc 90\r\nTypeOrient 45\r\nTypeWeight 700\r\n"
-                                "TypeItalic TRUE\r\nTypeUnderl yes\r\nTypeStrike FALSE\r\nTypeCharset 2\r\n"
-                                "TypeOutPrec 3\r\nTypeClpPrec 4\r\nTypeQuality 256\r\nTypeSizes 9\r\n"));
+    EXPECT_TRUE(
+        loader.LoadText(std::string(kHeader) +
+                        "TypeWidth 5\r\nTypeEsc 90\r\nTypeOrient 45\r\nTypeWeight 700\r\n"
+                        "TypeItalic TRUE\r\nTypeUnderl yes\r\nTypeStrike FALSE\r\nTypeCharset 2\r\n"
+                        "TypeOutPrec 3\r\nTypeClpPrec 4\r\nTypeQuality 256\r\nTypeSizes 9\r\n"));
     EXPECT_EQ(loader.font.lfWidth, 5);
     EXPECT_EQ(loader.font.lfEscapement, 90);
     EXPECT_EQ(loader.font.lfOrientation, 45);
@@ -415,11 +424,13 @@ TEST(DiagramLoaderFonts, FontRecordsFillTheSharedFontTable)
     RecordingUI ui;
     TestLoader loader;
     const std::string record = "Font\r\n{\r\n  TypeFace \"Courier New\"\r\n  TypeSize 9\r\n}\r\n";
-    EXPECT_TRUE(loader.LoadText(std::string(kHeader) + record + "Font\r\n{\r\n  Bogus 1\r\n}\r\n" + record));
+    EXPECT_TRUE(loader.LoadText(std::string(kHeader) + record + "Font\r\n{\r\n  Bogus 1\r\n}\r\n" +
+                                record));
     ASSERT_EQ(loader.GetFontTable().GetCount(), 2) << "an equal font is shared";
     EXPECT_STREQ(loader.GetFontTable().GetAt(0)->m_lf.lfFaceName, "Courier New");
     EXPECT_EQ(loader.GetFontTable().GetAt(0)->m_lf.lfHeight, -9);
-    EXPECT_STREQ(loader.GetFontTable().GetAt(1)->m_lf.lfFaceName, "Arial") << "a record starts from the default";
+    EXPECT_STREQ(loader.GetFontTable().GetAt(1)->m_lf.lfFaceName, "Arial")
+        << "a record starts from the default";
     EXPECT_EQ(loader.GetFontTable().GetAt(1)->m_lf.lfHeight, -8);
     ASSERT_EQ(ui.calls.size(), 1u);
     EXPECT_NE(ui.calls[0].text.find("Unrecognized Keyword"), std::string::npos);

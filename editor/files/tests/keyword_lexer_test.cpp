@@ -18,13 +18,11 @@ public:
     int ParseLine(char* line) override
     {
         std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
         lines.push_back(text);
         lineNumbers.push_back(GetLineNumber());
         size_t i = lines.size() - 1;
-        if (i < errors.size() && errors[i])
-            SetErrorCode(errors[i]);
+        if (i < errors.size() && errors[i]) SetErrorCode(errors[i]);
         return i < results.size() ? results[i] : resultAccept;
     }
     BOOL ReportLoadError() override { return FALSE; }
@@ -36,8 +34,7 @@ public:
             --reportsSilent;
             return FALSE;
         }
-        if (abortOnReport)
-            SetLastResult(resultAbort);
+        if (abortOnReport) SetLastResult(resultAbort);
         return TRUE;
     }
 
@@ -80,8 +77,7 @@ public:
     ThrowingArchive() : CArchive(load) {}
     UINT Read(void* buf, UINT n) override
     {
-        if (m_done)
-            throw CArchiveException(CArchiveException::readError);
+        if (m_done) throw CArchiveException(CArchiveException::readError);
         m_done = true;
         char* out = static_cast<char*>(buf);
         for (UINT i = 0; i < n; ++i)
@@ -109,10 +105,16 @@ TEST(KeywordLexerLines, LineEndsContinuationsAndLeadingEmptyLines)
         {"CR CR is two line ends", "a\r\rb", {"a", "", "b"}, 3},
         {"leading empty lines are dropped and not counted", "\n\r\nA\n\nB\n", {"A", "", "B"}, 3},
         {"a trailing '-' joins the next line without a separator", "ab-\ncd\nX", {"abcd", "X"}, 3},
-        {"a comment line ending in '-' swallows the next line", "# note -\nGridX 5\nY", {"# note GridX 5", "Y"}, 3},
+        {"a comment line ending in '-' swallows the next line",
+         "# note -\nGridX 5\nY",
+         {"# note GridX 5", "Y"},
+         3},
         {"a lone '-' line joins with the next", "-\nx", {"x"}, 2},
         {"a NUL at the start of a line ends the input", std::string("A\n\0B\nC\n", 7), {"A"}, 1},
-        {"a NUL inside a line ends only the text of that line", std::string("A\0B\nC\n", 6), {"A", "C"}, 2},
+        {"a NUL inside a line ends only the text of that line",
+         std::string("A\0B\nC\n", 6),
+         {"A", "C"},
+         2},
         {"a join that meets the end of the input drops the part line", "A\nB-", {"A"}, 2},
     };
     for (const Case& c : cases)
@@ -257,10 +259,11 @@ TEST(KeywordLexerPrimitives, BooleansReadTheirFirstCharacterOnly)
         int error;
         const char* rest;
     } cases[] = {
-        {" TRUE", TRUE, TRUE, 0, "RUE\n"}, {"=yes", TRUE, TRUE, 0, "es\n"},  {" 1", TRUE, TRUE, 0, "\n"},
-        {" FALSE", TRUE, FALSE, 0, nullptr}, {" no", TRUE, FALSE, 0, nullptr}, {" 0", TRUE, FALSE, 0, nullptr},
-        {" XYZ", FALSE, 7, -6, nullptr},   {" #TRUE", FALSE, 7, -3, nullptr}, {" \"T\"", FALSE, 7, -3, nullptr},
-        {"  ,= ", FALSE, 7, -1, nullptr},
+        {" TRUE", TRUE, TRUE, 0, "RUE\n"}, {"=yes", TRUE, TRUE, 0, "es\n"},
+        {" 1", TRUE, TRUE, 0, "\n"},       {" FALSE", TRUE, FALSE, 0, nullptr},
+        {" no", TRUE, FALSE, 0, nullptr},  {" 0", TRUE, FALSE, 0, nullptr},
+        {" XYZ", FALSE, 7, -6, nullptr},   {" #TRUE", FALSE, 7, -3, nullptr},
+        {" \"T\"", FALSE, 7, -3, nullptr}, {"  ,= ", FALSE, 7, -1, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -339,7 +342,10 @@ TEST(KeywordLexerPrimitives, IntegerFormsHexWidthsAndRangeChecks)
         int lo, hi;
         BOOL ok;
     } ranges[] = {
-        {" 8", 8, 2560, TRUE}, {" 2560", 8, 2560, TRUE}, {" 4", 8, 2560, FALSE}, {" 2561", 8, 2560, FALSE},
+        {" 8", 8, 2560, TRUE},
+        {" 2560", 8, 2560, TRUE},
+        {" 4", 8, 2560, FALSE},
+        {" 2561", 8, 2560, FALSE},
     };
     for (const RangeCase& c : ranges)
     {
@@ -436,8 +442,9 @@ TEST(KeywordLexerPrimitives, KeywordsTextHexBytesAndReals)
         const char* word;
         BOOL match;
     } words[] = {
-        {"Version 5.07", "Version", TRUE}, {"Versionx 5", "Version", FALSE}, {"ZARN\"x\"", "ZARN", TRUE},
-        {"Color1=1", "Color1", TRUE},      {"Color10 1", "Color1", FALSE},   {"Figure#c", "Figure", TRUE},
+        {"Version 5.07", "Version", TRUE}, {"Versionx 5", "Version", FALSE},
+        {"ZARN\"x\"", "ZARN", TRUE},       {"Color1=1", "Color1", TRUE},
+        {"Color10 1", "Color1", FALSE},    {"Figure#c", "Figure", TRUE},
         {"Figure", "Figure", TRUE},        {"version 5", "Version", FALSE},
     };
     for (const KeywordCase& c : words)
@@ -495,10 +502,10 @@ TEST(KeywordLexerPrimitives, PointListsAndRectangles)
     } cases[] = {
         {" 2 1,2 3,4", TRUE, 2, 0},
         {" 0", TRUE, 0, 0},
-        {" 5 1,1", FALSE, -1, -5},   // more than the maximum of 4
+        {" 5 1,1", FALSE, -1, -5}, // more than the maximum of 4
         {" -1", FALSE, -1, -5},
         {"", FALSE, -1, -5},
-        {" 2 1,2 3", FALSE, 2, -1},  // a point cut short
+        {" 2 1,2 3", FALSE, 2, -1},        // a point cut short
         {" 16386 1,1 1,1", FALSE, -1, -5}, // low 14 bits say 2: never more than the buffer
     };
     for (const Case& c : cases)

@@ -24,7 +24,10 @@ class RecordingUI : public ILoadWarningUI
 public:
     RecordingUI() = default;
 
-    void ShowWarning(const CString& text) override { calls.push_back({RecordedWarning::box, text.str()}); }
+    void ShowWarning(const CString& text) override
+    {
+        calls.push_back({RecordedWarning::box, text.str()});
+    }
     BOOL AskOkCancel(const CString& text) override
     {
         calls.push_back({RecordedWarning::question, text.str()});

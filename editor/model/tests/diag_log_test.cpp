@@ -58,7 +58,9 @@ TEST_F(DiagLogTest, OffWritesNothingAndLeavesAnOldLogAlone)
     EXPECT_EQ(DiagLog("ERR!  failed %d\n", 12345), 16); // the format's length, not the text's
     EXPECT_TRUE(fs::is_empty(m_dir));
 
-    { std::ofstream(Log()) << "old log\n"; }
+    {
+        std::ofstream(Log()) << "old log\n";
+    }
     InitDiagnostics();
     DiagLog("STAT  y\n");
     EXPECT_EQ(ReadLines(Log()), std::vector<std::string>{"old log"});
@@ -66,7 +68,9 @@ TEST_F(DiagLogTest, OffWritesNothingAndLeavesAnOldLogAlone)
 
 TEST_F(DiagLogTest, OnReplacesTheLogAndStartsWithTheBanner)
 {
-    { std::ofstream(Log()) << "a previous run\n"; }
+    {
+        std::ofstream(Log()) << "a previous run\n";
+    }
     g_bDiagnostics = 1;
     InitDiagnostics();
     EXPECT_EQ(std::string(GetDiagLogPath()), Log().string());
@@ -80,9 +84,10 @@ TEST_F(DiagLogTest, OnReplacesTheLogAndStartsWithTheBanner)
     EXPECT_EQ(lines[0], std::string(27, '*'));
     EXPECT_EQ(lines[1], "TOPOLUX Diagnostics");
     EXPECT_EQ(lines[2], std::string(27, '*'));
-    EXPECT_TRUE(std::regex_match(lines[3], std::regex("TIME  (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
-                                                      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                                      "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
+    EXPECT_TRUE(std::regex_match(
+        lines[3], std::regex("TIME  (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                             "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                             "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
         << lines[3];
     EXPECT_EQ(lines[4], "STAT  CZarnDoc::CZarnDoc()");
     EXPECT_EQ(lines[5], "UNDO    UndoLog(fig) runs on");

@@ -106,8 +106,10 @@ TEST_F(DocUsersTest, StylePurgeDropsUnusedStylesAndRenumbersTheObjects)
     CFigAttribs fa;
     CConAttribs ca;
     const int base = figStyles->GetCount();
-    ASSERT_TRUE(figStyles->AddNamedStyle(&fa, "idle", 1, 1, 0, "", "", 256, 172, "", "", nullptr, 0, ""));
-    ASSERT_TRUE(figStyles->AddNamedStyle(&fa, "busy", 1, 1, 0, "", "", 256, 172, "", "", nullptr, 0, ""));
+    ASSERT_TRUE(
+        figStyles->AddNamedStyle(&fa, "idle", 1, 1, 0, "", "", 256, 172, "", "", nullptr, 0, ""));
+    ASSERT_TRUE(
+        figStyles->AddNamedStyle(&fa, "busy", 1, 1, 0, "", "", 256, 172, "", "", nullptr, 0, ""));
     ASSERT_TRUE(conStyles->AddNamedStyle(&ca, "c idle", 1, 1, "", "", 0, "", 0, 0, 0, 0));
     ASSERT_TRUE(conStyles->AddNamedStyle(&ca, "c busy", 1, 1, "", "", 0, "", 0, 0, 0, 0));
     const int conBase = conStyles->GetCount() - 2;

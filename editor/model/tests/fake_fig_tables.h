@@ -32,26 +32,29 @@ public:
     bool SymbolExists(CZarnDoc*, int n) override { return Find(n) != nullptr; }
     bool SymbolHasFill(CZarnDoc*, int n) override { return Find(n) && Find(n)->bFill; }
     bool SymbolHasOutline(CZarnDoc*, int n) override { return Find(n) && Find(n)->bOutline; }
-    int SymbolTextBoxCount(CZarnDoc*, int n) override { return Find(n) ? (int)Find(n)->textBoxes.size() : 0; }
+    int SymbolTextBoxCount(CZarnDoc*, int n) override
+    {
+        return Find(n) ? (int)Find(n)->textBoxes.size() : 0;
+    }
     CString SymbolName(CZarnDoc*, int n) override { return Find(n) ? Find(n)->pszName : ""; }
     bool SymbolIsOpaque(CZarnDoc*, int n) override { return Find(n) && Find(n)->bOpaque; }
     int SymbolUmlKind(CZarnDoc*, int) override { return -1; }
     bool SymbolTextBoxRect(CZarnDoc*, int n, int nBox, const RECT& rc, RECT& out) override
     {
         const CFakeSymbol* s = Find(n);
-        if (!s || nBox < 0 || nBox >= (int)s->textBoxes.size())
-            return false;
+        if (!s || nBox < 0 || nBox >= (int)s->textBoxes.size()) return false;
         const RECT& b = s->textBoxes[nBox];
-        auto mapX = [&](int v) { return rc.left + (int)((long long)v * (rc.right - rc.left) / 2048); };
-        auto mapY = [&](int v) { return rc.top + (int)((long long)v * (rc.bottom - rc.top) / 2048); };
+        auto mapX = [&](int v)
+        { return rc.left + (int)((long long)v * (rc.right - rc.left) / 2048); };
+        auto mapY = [&](int v)
+        { return rc.top + (int)((long long)v * (rc.bottom - rc.top) / 2048); };
         out = RECT{mapX(b.left), mapY(b.top), mapX(b.right), mapY(b.bottom)};
         return true;
     }
     bool SymbolOutlinePoints(CZarnDoc*, int n, int& count, CFloatPoint* pts) override
     {
         const CFakeSymbol* s = Find(n);
-        if (!s || s->outline.empty())
-            return false;
+        if (!s || s->outline.empty()) return false;
         count = (int)s->outline.size();
         for (int i = 0; i < count; ++i)
             pts[i] = s->outline[i];

@@ -34,7 +34,10 @@ public:
         return IDOK;
     }
     CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT nControlId, CZarnDoc* pDoc) override { pickers.push_back({nControlId, pDoc}); }
+    void SetStylePickerDocument(UINT nControlId, CZarnDoc* pDoc) override
+    {
+        pickers.push_back({nControlId, pDoc});
+    }
     void UpdatePrinter() override { ++printerUpdates; }
     HGLOBAL GetDevMode() override { return devMode; }
     HGLOBAL GetDevNames() override { return devNames; }

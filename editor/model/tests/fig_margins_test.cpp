@@ -244,8 +244,7 @@ protected:
     void SetUp() override
     {
         CEmptyDocFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         g_fits.clear();
         g_spacings.clear();
         g_nGrow = 0;

@@ -34,8 +34,8 @@ TEST(ScaleBy255, FractionsOfALength)
     {
         int f, length, expected;
     } cases[] = {
-        {1, 100, 0}, {255, 100, 100}, {255, 7, 7}, {0, 100, 0}, {-1, 100, 0}, {256, 100, 0},
-        {127, 100, 49}, {128, 255, 128}, {100, -5, 0},
+        {1, 100, 0},   {255, 100, 100}, {255, 7, 7},     {0, 100, 0},  {-1, 100, 0},
+        {256, 100, 0}, {127, 100, 49},  {128, 255, 128}, {100, -5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScaleBy255(c.f, c.length), c.expected) << c.f << " of " << c.length;
@@ -46,7 +46,8 @@ TEST_F(StapleTest, PositionsStrictAndLoose)
     CStaple s(doc.get());
     for (int nPos = 1; nPos <= 12; ++nPos)
     {
-        ASSERT_TRUE(CStaple::GetPositionAnchors(nPos, s.m_nFig1PosX, s.m_nFig1PosY, s.m_nFig2PosX, s.m_nFig2PosY));
+        ASSERT_TRUE(CStaple::GetPositionAnchors(nPos, s.m_nFig1PosX, s.m_nFig1PosY, s.m_nFig2PosX,
+                                                s.m_nFig2PosY));
         EXPECT_EQ(s.GetPosition(), nPos);
         EXPECT_EQ(s.GetPositionLoose(), nPos);
     }
@@ -271,7 +272,8 @@ TEST_F(FigureTest, ConstructionSizesTheRectangleAndCentresConnectorLabelText)
     CFigAttribs attribs;
     attribs.m_nSymbol = SYM_BOX;
     attribs.m_wTextFormat = 0x04 | 0x40;
-    CFigure fig(CPoint(10, 20), 50, 80, attribs, -1, TRUE, "label", "", FALSE, TRUE, TRUE, doc.get());
+    CFigure fig(CPoint(10, 20), 50, 80, attribs, -1, TRUE, "label", "", FALSE, TRUE, TRUE,
+                doc.get());
     EXPECT_EQ(fig.m_rcBounds, CRect(10, 20, 90, 70));
     EXPECT_EQ(fig.m_attribs.m_wTextFormat & 0x7F, 0x02 | 0x20);
     EXPECT_TRUE(fig.IsLabel());
@@ -346,10 +348,10 @@ TEST_F(FigureGeometryTest, LateralLabelHandlesFollowTextAlignment)
         CPoint at;
         int expected;
     } probes[] = {
-        {CPoint(r.left, r.top), 0},         {CPoint(r.left, r.bottom - 1), 0},
-        {CPoint(r.right - 1, r.top), 0},    {CPoint(r.right - 1, r.bottom - 1), 9},
-        {CPoint(r.left, 55), 0},            {CPoint(r.right - 1, 55), 6},
-        {CPoint(150, r.top), 0},            {CPoint(150, r.bottom - 1), 8},
+        {CPoint(r.left, r.top), 0},      {CPoint(r.left, r.bottom - 1), 0},
+        {CPoint(r.right - 1, r.top), 0}, {CPoint(r.right - 1, r.bottom - 1), 9},
+        {CPoint(r.left, 55), 0},         {CPoint(r.right - 1, 55), 6},
+        {CPoint(150, r.top), 0},         {CPoint(150, r.bottom - 1), 8},
     };
     for (const auto& p : probes)
         EXPECT_EQ(pLabel->HitTestHandle(p.at, 6), p.expected) << p.at.x << "," << p.at.y;
@@ -375,13 +377,14 @@ TEST_F(FigureGeometryTest, OutlinePolygonsDecideHits)
     EXPECT_TRUE(pFig->HitTest(CPoint(50, 50)));
     EXPECT_FALSE(pFig->HitTest(CPoint(150, 50)));
 
-    tables.symbols[SYM_BOX].outline = {CFloatPoint(0, 0), CFloatPoint(2048, 0), CFloatPoint(0, 2048)};
+    tables.symbols[SYM_BOX].outline = {CFloatPoint(0, 0), CFloatPoint(2048, 0),
+                                       CFloatPoint(0, 2048)};
     EXPECT_FALSE(pFig->HitTest(CPoint(10, 10)));
     EXPECT_FALSE(pFig->HitTest(CPoint(50, 50), 20));
 
     // A diamond: corners of the box lie outside it.
-    tables.symbols[SYM_BOX].outline = {CFloatPoint(1024, 0), CFloatPoint(2048, 1024), CFloatPoint(1024, 2048),
-                                       CFloatPoint(0, 1024)};
+    tables.symbols[SYM_BOX].outline = {CFloatPoint(1024, 0), CFloatPoint(2048, 1024),
+                                       CFloatPoint(1024, 2048), CFloatPoint(0, 1024)};
     EXPECT_TRUE(pFig->HitTest(CPoint(50, 50)));
     EXPECT_FALSE(pFig->HitTest(CPoint(5, 5)));
 }
@@ -425,7 +428,8 @@ TEST_F(FigureGeometryTest, AspectRulesPerHandle)
 TEST_F(FigureGeometryTest, GridSnapNeedsAlignToGrid)
 {
     CFigure* pFig = AddFig(0, 0, 100, 50);
-    pFig->m_attribs.m_dwBehavior[1] = BF2_SNAP_LR_EDGES | BF2_SNAP_TB_EDGES | BF2_SNAP_WIDTH | BF2_SNAP_HEIGHT;
+    pFig->m_attribs.m_dwBehavior[1] =
+        BF2_SNAP_LR_EDGES | BF2_SNAP_TB_EDGES | BF2_SNAP_WIDTH | BF2_SNAP_HEIGHT;
     doc->m_nSnapX = doc->m_nSnapY = 32;
     doc->m_bAlignToGrid = FALSE;
     EXPECT_TRUE(pFig->MoveBy(7, 5, FALSE, TRUE));
@@ -444,8 +448,9 @@ TEST_F(FigureGeometryTest, ZonesAndAnchor)
         CPoint pt;
         int zone;
     } cases[] = {
-        {CPoint(10, 10), 1}, {CPoint(45, 10), 2}, {CPoint(80, 10), 3}, {CPoint(10, 45), 4}, {CPoint(45, 45), 3},
-        {CPoint(80, 45), 5}, {CPoint(10, 80), 6}, {CPoint(45, 80), 7}, {CPoint(80, 80), 8}, {CPoint(95, 45), 0},
+        {CPoint(10, 10), 1}, {CPoint(45, 10), 2}, {CPoint(80, 10), 3}, {CPoint(10, 45), 4},
+        {CPoint(45, 45), 3}, {CPoint(80, 45), 5}, {CPoint(10, 80), 6}, {CPoint(45, 80), 7},
+        {CPoint(80, 80), 8}, {CPoint(95, 45), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pFig->GetZoneAtPoint(c.pt), c.zone) << c.pt.x << "," << c.pt.y;
@@ -483,8 +488,8 @@ TEST_F(FigureGeometryTest, ConnectorEndsStopAtOutlinesAndLabels)
     EXPECT_EQ(pToJct->m_ptEnd2, CPoint(505, 50));
 
     // A diamond outline clips along its sides.
-    tables.symbols[SYM_BOX].outline = {CFloatPoint(1024, 0), CFloatPoint(2048, 1024), CFloatPoint(1024, 2048),
-                                       CFloatPoint(0, 1024)};
+    tables.symbols[SYM_BOX].outline = {CFloatPoint(1024, 0), CFloatPoint(2048, 1024),
+                                       CFloatPoint(1024, 2048), CFloatPoint(0, 1024)};
     CConnector* pDiag = AddCon(pA, AddFig(300, 300, 400, 400, SYM_JUNCTION));
     pDiag->Recalc();
     EXPECT_NEAR(pDiag->m_ptEnd1.x, 75, 1);

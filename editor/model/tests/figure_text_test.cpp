@@ -35,8 +35,7 @@ protected:
         pFig->m_attribs.m_nSymbol = nSymbol;
         InitDefaultLogFont(&pFig->m_attribs.m_font.m_lf);
         pFig->m_attribs.m_font.m_lf.lfHeight = -10;
-        if (wrap)
-            pFig->SetBehaviorFlag(BF1_LONG_WRAP, 0, TRUE);
+        if (wrap) pFig->SetBehaviorFlag(BF1_LONG_WRAP, 0, TRUE);
         pFig->SetTexts(text, "", -1);
         pFig->m_rcBounds.SetRect(100, 100, 100 + width, 100 + height);
         doc->AddFigWithNewId(pFig);
@@ -66,7 +65,8 @@ TEST_F(FigureTextTest, AWrappingFigureRewrapsWhenItsBoxChanges)
     CRect narrow(100, 100, 100 + word + 10, 400);
     fig->SnapBounds(narrow, narrow.Height(), narrow.Width(), TRUE, 0, 0);
     EXPECT_NE(fig->m_strText.Find("\\softline "), -1);
-    EXPECT_EQ(fig->m_strText, CString("alpha beta \\softline gamma \\softline delta \\softline epsilon"));
+    EXPECT_EQ(fig->m_strText,
+              CString("alpha beta \\softline gamma \\softline delta \\softline epsilon"));
     CTextLineTable t;
     ASSERT_TRUE(fig->LayoutSectorText(0, nullptr, t));
     EXPECT_LE(t.GetMaxLineWidth(FALSE), narrow.Width());
@@ -172,7 +172,8 @@ TEST_F(FigureTextTest, ANewFigureIsAtLeastTheSizeOfItsText)
     CFigAttribs attribs;
     attribs.m_nSymbol = SYM_ONEBOX;
     attribs.m_font.m_lf.lfHeight = -10;
-    CFigure fig(CPoint(50, 50), 5, 5, attribs, -1, FALSE, "A longer text", "", FALSE, FALSE, FALSE, doc.get());
+    CFigure fig(CPoint(50, 50), 5, 5, attribs, -1, FALSE, "A longer text", "", FALSE, FALSE, FALSE,
+                doc.get());
     CSize text = Extent(fig, "A longer text");
     EXPECT_GE(fig.m_rcBounds.Width(), text.cx);
     EXPECT_GE(fig.m_rcBounds.Height(), text.cy);

@@ -12,15 +12,13 @@ namespace
 {
 void Check(bool ok)
 {
-    if (!ok)
-        __builtin_trap();
+    if (!ok) __builtin_trap();
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 6000)
-        return 0;
+    if (size > 6000) return 0;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     bytes = bytes.c_str(); // texts end at their first NUL
     const char* text = bytes.c_str();

@@ -92,7 +92,8 @@ TEST(GeneralUtilsTest, MessageBoxTextIsCutNotOverflowed)
     CFakeShell shell;
     std::optional<CScopedZarnServices> services(std::in_place, ServicesWith(&shell));
     CString longPath = "/" + CString('p', 600);
-    EXPECT_EQ(FormatMessageBox(MB_OK | MB_ICONERROR, "Cannot open %s.", longPath.GetString()), IDOK);
+    EXPECT_EQ(FormatMessageBox(MB_OK | MB_ICONERROR, "Cannot open %s.", longPath.GetString()),
+              IDOK);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0].size(), 255u);
     EXPECT_EQ(shell.messages[0].substr(0, 14), "Cannot open /p");
@@ -117,8 +118,12 @@ TEST(GeneralUtilsTest, MessageBoxTextIsCutNotOverflowed)
 TEST(GeneralUtilsTest, StripMenuText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"&Open...\tCtrl+O", "Open..."}, {"Save &As", "Save As"}, {"Fish && Chips", "Fish & Chips"},
-        {"&&&Both", "&Both"},            {"Trailing&", "Trailing"}, {"\tonly", ""},
+        {"&Open...\tCtrl+O", "Open..."},
+        {"Save &As", "Save As"},
+        {"Fish && Chips", "Fish & Chips"},
+        {"&&&Both", "&Both"},
+        {"Trailing&", "Trailing"},
+        {"\tonly", ""},
         {"", ""},
     };
     for (auto [in, out] : cases)
@@ -192,7 +197,8 @@ TEST(GeneralUtilsTest, ReplacingRenameAndCopy)
     EXPECT_TRUE(RenameFileReplacing(src.c_str(), dst.c_str()));
     EXPECT_FALSE(fs::exists(src));
     EXPECT_EQ(ReadFile(dst), "renamed");
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST(GeneralUtilsTest, OpeningWebAddressesAndFiles)
@@ -234,7 +240,8 @@ TEST(GeneralUtilsTest, RegistryHelpers)
     EXPECT_TRUE(RegReadValue(HKEY_CURRENT_USER, key, "Name", buf, sizeof buf));
     EXPECT_STREQ(buf, "Topolux");
     char small[4];
-    EXPECT_FALSE(RegReadValue(HKEY_CURRENT_USER, key, "Name", small, sizeof small)) << "too small a buffer";
+    EXPECT_FALSE(RegReadValue(HKEY_CURRENT_USER, key, "Name", small, sizeof small))
+        << "too small a buffer";
     EXPECT_FALSE(RegReadValue(HKEY_CURRENT_USER, key, "Other", buf, sizeof buf));
 }
 

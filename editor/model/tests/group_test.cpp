@@ -103,8 +103,9 @@ TEST_F(GroupTest, BoundsHandlesAndRectangleTests)
         CPoint pt;
         int nHandle;
     };
-    for (const Case& c : {Case{{0, 0}, 1}, Case{{1, 78}, 7}, Case{{99, 0}, 3}, Case{{98, 79}, 9}, Case{{0, 40}, 4},
-                          Case{{99, 40}, 6}, Case{{50, 1}, 2}, Case{{50, 79}, 8}, Case{{50, 40}, 0}})
+    for (const Case& c :
+         {Case{{0, 0}, 1}, Case{{1, 78}, 7}, Case{{99, 0}, 3}, Case{{98, 79}, 9}, Case{{0, 40}, 4},
+          Case{{99, 40}, 6}, Case{{50, 1}, 2}, Case{{50, 79}, 8}, Case{{50, 40}, 0}})
         EXPECT_EQ(g.HitTestHandle(c.pt, 6), c.nHandle) << c.pt.x << "," << c.pt.y;
     EXPECT_TRUE(g.HitTestBounds(CPoint(-2, -2), 6));
     EXPECT_FALSE(g.HitTestBounds(CPoint(-5, 40), 6));
@@ -153,7 +154,8 @@ TEST_F(GroupTest, ListFindsRenumbersAndLinksTheOuterGroupLast)
 
     list.LinkMembers(doc.m_pObjList);
     EXPECT_EQ(a->m_pGroup, outer);
-    EXPECT_EQ(MemberIds(*outer), (std::vector<int>{-1, 1})) << "an unknown member becomes an empty node";
+    EXPECT_EQ(MemberIds(*outer), (std::vector<int>{-1, 1}))
+        << "an unknown member becomes an empty node";
 
     int counter = 10;
     list.Renumber(counter, 5);

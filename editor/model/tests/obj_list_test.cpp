@@ -32,8 +32,8 @@ TEST(ObjListTest, MoveToIndexMovesOneEntryOrNothing)
         std::vector<int> after;
     };
     const Case cases[] = {
-        {0, 2, true, {2, 3, 1}}, {2, 0, true, {3, 1, 2}}, {1, 1, false, {1, 2, 3}},
-        {0, 1, true, {2, 1, 3}}, {2, 1, true, {1, 3, 2}}, {1, 2, true, {1, 3, 2}},
+        {0, 2, true, {2, 3, 1}},   {2, 0, true, {3, 1, 2}},  {1, 1, false, {1, 2, 3}},
+        {0, 1, true, {2, 1, 3}},   {2, 1, true, {1, 3, 2}},  {1, 2, true, {1, 3, 2}},
         {-1, 0, false, {1, 2, 3}}, {0, 3, false, {1, 2, 3}}, {3, 0, false, {1, 2, 3}},
     };
     for (const Case& c : cases)
@@ -111,7 +111,8 @@ TEST(ObjListTest, PopMarksAfterPushRestoresEarlierMarksAndKeepsNewOnes)
     f.list.PushMarks();
     f.objs[1]->m_bCascadeMark = TRUE;
     f.list.PopMarks();
-    EXPECT_TRUE(f.objs[0]->m_bCascadeMark && f.objs[1]->m_bCascadeMark && f.objs[2]->m_bCascadeMark);
+    EXPECT_TRUE(f.objs[0]->m_bCascadeMark && f.objs[1]->m_bCascadeMark &&
+                f.objs[2]->m_bCascadeMark);
 }
 
 TEST(ObjListTest, DeleteAllDeletesEntriesAndZeroesWrongCounts)

@@ -49,10 +49,7 @@ protected:
         pPort = AddFig(190, 40, 210, 60, SYM_TWOBOX);
         pNote = AddFig(0, 200, 100, 300, SYM_ONEBOX);
     }
-    void TearDown() override
-    {
-        SetPinRuleTable(nullptr);
-    }
+    void TearDown() override { SetPinRuleTable(nullptr); }
     CFigure* AddFig(int l, int t, int r, int b, int nSymbol)
     {
         auto* pFig = new CFigure(doc.get());

@@ -27,8 +27,7 @@ public:
     }
     ~CTestObj() override
     {
-        if (m_pDeleted)
-            ++*m_pDeleted;
+        if (m_pDeleted) ++*m_pDeleted;
     }
 
     int GetKind() const override { return m_nKind; }
@@ -47,8 +46,7 @@ public:
 
     void Trace(const char* what)
     {
-        if (m_pTrace)
-            m_pTrace->push_back(std::string(what) + " " + std::to_string(m_nId));
+        if (m_pTrace) m_pTrace->push_back(std::string(what) + " " + std::to_string(m_nId));
     }
 
     int m_nKind;
@@ -94,10 +92,8 @@ protected:
         attribs.m_dwBehavior[0] = w1;
         auto* pCon = new CConnector(attribs, -1, doc.get());
         doc->AddConWithNewId(pCon);
-        if (pA)
-            pCon->AttachEnd(1, pA, nPtA, ptA);
-        if (pB)
-            pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
+        if (pA) pCon->AttachEnd(1, pA, nPtA, ptA);
+        if (pB) pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
         return pCon;
     }
     CStaple* AddStaple()

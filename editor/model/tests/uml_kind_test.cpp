@@ -62,10 +62,10 @@ TEST(UmlKind, GroupsAndSingleKinds)
         int code;
         bool is;
     } cases[] = {
-        {31, 30, true},  {38, 30, true},  {39, 30, false}, {26, 49, true},  {26, 62, true},  {44, 50, true},
-        {47, 51, true},  {4, 52, true},   {5, 52, false},  {45, 53, true},  {55, 56, true},  {57, 58, true},
-        {60, 61, true},  {57, 64, true},  {47, 64, false}, {67, 66, true},  {29, 68, true},  {7, 7, true},
-        {7, 17, false},  {-1, 30, false},
+        {31, 30, true}, {38, 30, true}, {39, 30, false}, {26, 49, true}, {26, 62, true},
+        {44, 50, true}, {47, 51, true}, {4, 52, true},   {5, 52, false}, {45, 53, true},
+        {55, 56, true}, {57, 58, true}, {60, 61, true},  {57, 64, true}, {47, 64, false},
+        {67, 66, true}, {29, 68, true}, {7, 7, true},    {7, 17, false}, {-1, 30, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!!CUmlKind::KindMatches(c.kind, c.code), c.is) << c.kind << " in " << c.code;
@@ -78,10 +78,12 @@ TEST(UmlKind, TheKindIsComputedOnceUntilReset)
     struct Counting : CNamedUmlKind
     {
         Counting(int& n, CString& name)
-            : CNamedUmlKind(UmlKindOfFigSymbolName, [&n, &name] {
-                  ++n;
-                  return name;
-              })
+            : CNamedUmlKind(UmlKindOfFigSymbolName,
+                            [&n, &name]
+                            {
+                                ++n;
+                                return name;
+                            })
         {
         }
     } kind(lookups, name);

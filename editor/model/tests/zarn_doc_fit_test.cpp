@@ -51,15 +51,15 @@ TEST_F(DocFitTest, TabsAndNameCompartmentsSelectOutlineOnlyFigures)
                                     .Build());
     ASSERT_EQ(doc->GetFigSymbols()->GetSymbol(frame)->m_nShapeKind, 124);
     // "package": the tab 0..800 by 0..300 above the body.
-    const int package = AddSymbol(CShapeBuilder("package")
-                                      .Poly({{0, 0}, {800, 0}, {800, 300}, {2048, 300}, {2048, 2048},
-                                             {0, 2048}, {0, 0}})
-                                      .Line(0, 300, 800, 300)
-                                      .Build());
+    const int package = AddSymbol(
+        CShapeBuilder("package")
+            .Poly({{0, 0}, {800, 0}, {800, 300}, {2048, 300}, {2048, 2048}, {0, 2048}, {0, 0}})
+            .Line(0, 300, 800, 300)
+            .Build());
     ASSERT_EQ(doc->GetFigSymbols()->GetSymbol(package)->m_nShapeKind, 7);
     // "box r2": the name compartment above the divider at 512.
-    const int box = AddSymbol(
-        CShapeBuilder("box r2").Rect(0, 0, 2048, 2048).Line(0, 512, 2048, 512).Build());
+    const int box =
+        AddSymbol(CShapeBuilder("box r2").Rect(0, 0, 2048, 2048).Line(0, 512, 2048, 512).Build());
     ASSERT_EQ(doc->GetFigSymbols()->GetSymbol(box)->m_nShapeKind, 1);
 
     struct Case

@@ -28,7 +28,10 @@ protected:
         return pStaple;
     }
     void Select(CDiagramObject* pObj) { doc->m_pSelList->AddTail(pObj); }
-    bool InMoveSet(CDiagramObject* pObj) { return doc->m_pMoveSet->Contains(pObj) && pObj->m_bInMoveSet; }
+    bool InMoveSet(CDiagramObject* pObj)
+    {
+        return doc->m_pMoveSet->Contains(pObj) && pObj->m_bInMoveSet;
+    }
 };
 
 using BuildMoveSetTest = MoveSetFixture;
@@ -46,11 +49,14 @@ TEST_F(BuildMoveSetTest, LocksFollowTheSelection)
     };
     const Case cases[] = {
         // A moves; B rests, so the connector between them stretches.
-        {"plain connector stretches", false, false, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+        {"plain connector stretches", false, false, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ,
+         LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
         // A fixed horizontal connector carries A's vertical movement to B.
-        {"fixed horizontal carries vertical", true, false, 0, LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+        {"fixed horizontal carries vertical", true, false, 0, LOCK_FIG_HORZ,
+         LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
         // A selected connector label stays locked: its staple moves it.
-        {"selected label stays locked", false, true, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ, LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
+        {"selected label stays locked", false, true, 0, LOCK_FIG_VERT | LOCK_FIG_HORZ,
+         LOCK_FIG_VERT | LOCK_FIG_HORZ, true},
     };
     for (const Case& c : cases)
     {
@@ -67,8 +73,7 @@ TEST_F(BuildMoveSetTest, LocksFollowTheSelection)
         AddConLabel(pCon, pLabel);
         ASSERT_TRUE(pLabel->IsConLabel());
         Select(pA);
-        if (c.bSelectLabel)
-            Select(pLabel);
+        if (c.bSelectLabel) Select(pLabel);
 
         doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
         EXPECT_EQ(pA->m_nLockFlags, c.nLockA);
@@ -98,7 +103,8 @@ TEST_F(BuildMoveSetTest, SelectedConnectorHangingFromARestingFigureStaysLocked)
     Select(pLoose);
 
     doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
-    EXPECT_EQ(pHanging->m_nLockFlags, LOCK_END1_VERT | LOCK_END1_HORZ | LOCK_END2_VERT | LOCK_END2_HORZ);
+    EXPECT_EQ(pHanging->m_nLockFlags,
+              LOCK_END1_VERT | LOCK_END1_HORZ | LOCK_END2_VERT | LOCK_END2_HORZ);
     EXPECT_FALSE(InMoveSet(pHanging));
     EXPECT_EQ(pLoose->m_nLockFlags, 0);
     EXPECT_TRUE(InMoveSet(pLoose));

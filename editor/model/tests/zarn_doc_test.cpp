@@ -23,10 +23,7 @@ namespace
 class ZarnDocTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterString(878, " (read-only)");
-    }
+    void SetUp() override { RegisterString(878, " (read-only)"); }
     void TearDown() override
     {
         SetUndoEngine(nullptr);
@@ -60,12 +57,15 @@ TEST_F(ZarnDocTest, ConstructionGivesTheDocumentDefaults)
     EXPECT_EQ(doc->m_ptViewOrigin, CPoint(0, 0));
     EXPECT_EQ(doc->m_nSBarWidth, 128);
     EXPECT_EQ(doc->m_nSBarWidthOrg, -1);
-    const int grid[] = {doc->m_nDefFigButtonCols,   doc->m_nDefLblButtonCols,   doc->m_nDefConButtonCols,
-                        doc->m_nDefFigButtonHeight, doc->m_nDefConButtonHeight, doc->m_nDefLblButtonHeight};
-    EXPECT_EQ(std::vector<int>(std::begin(grid), std::end(grid)), (std::vector<int>{2, 1, 2, 28, 20, 32}));
+    const int grid[] = {doc->m_nDefFigButtonCols,   doc->m_nDefLblButtonCols,
+                        doc->m_nDefConButtonCols,   doc->m_nDefFigButtonHeight,
+                        doc->m_nDefConButtonHeight, doc->m_nDefLblButtonHeight};
+    EXPECT_EQ(std::vector<int>(std::begin(grid), std::end(grid)),
+              (std::vector<int>{2, 1, 2, 28, 20, 32}));
     EXPECT_EQ(doc->m_nSelfReferenceRadius, 64);
     EXPECT_EQ(doc->m_nFigMarginMode, 0);
-    for (int margin : {doc->m_nFigMarginTop, doc->m_nFigMarginBottom, doc->m_nFigMarginLeft, doc->m_nFigMarginRight})
+    for (int margin : {doc->m_nFigMarginTop, doc->m_nFigMarginBottom, doc->m_nFigMarginLeft,
+                       doc->m_nFigMarginRight})
         EXPECT_EQ(margin, 12);
     EXPECT_EQ(doc->GetCurFigStyle(), -1);
     EXPECT_EQ(doc->GetCurConStyle(), -1);
@@ -88,7 +88,8 @@ TEST_F(ZarnDocTest, ConstructionGivesTheDocumentDefaults)
     EXPECT_EQ(doc->m_rectMargins, CRect(128, 128, 2048, 2688));
     EXPECT_TRUE(doc->m_bWholeTables && doc->m_bAllObjects && doc->m_bFileLockMode);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(doc->m_pObjList && doc->m_pSelList && doc->m_pStapleList && doc->m_pGroupList && doc->m_pMoveSet);
+    EXPECT_TRUE(doc->m_pObjList && doc->m_pSelList && doc->m_pStapleList && doc->m_pGroupList &&
+                doc->m_pMoveSet);
     EXPECT_TRUE(doc->m_hUndoBuffer);
     EXPECT_EQ(doc->m_nUndoAlloc, kUndoBlockSize);
     EXPECT_FALSE(doc->IsUndoStepOpen());
@@ -149,7 +150,9 @@ TEST_F(ZarnDocTest, IdentifiersAreNeverHandedOutTwice)
     for (int i = 0; i < 3; ++i)
     {
         objs.push_back(new CTestObj(&doc, i == 1 ? OBJKIND_CONNECTOR : OBJKIND_FIGURE));
-        ASSERT_EQ(objs[i]->GetKind() == OBJKIND_FIGURE ? doc.AddFigWithNewId(objs[i]) : doc.AddConWithNewId(objs[i]), 1);
+        ASSERT_EQ(objs[i]->GetKind() == OBJKIND_FIGURE ? doc.AddFigWithNewId(objs[i])
+                                                       : doc.AddConWithNewId(objs[i]),
+                  1);
     }
     EXPECT_EQ(Ids(*doc.m_pObjList), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(doc.m_pObjList->GetFigCount(), 2);
@@ -202,8 +205,9 @@ TEST_F(ZarnDocTest, RefusedUndoRecordAddsNothingButStillUsesTheIdentifier)
 
 TEST_F(ZarnDocTest, FailedInitialisationFailsCreationCleanly)
 {
-    const DocInitStep steps[] = {DOCINIT_UNDOBUFFER, DOCINIT_OBJLIST,   DOCINIT_SELLIST, DOCINIT_STAPLELIST,
-                                 DOCINIT_GRAPHICLIST, DOCINIT_GROUPLIST, DOCINIT_MOVESET};
+    const DocInitStep steps[] = {DOCINIT_UNDOBUFFER, DOCINIT_OBJLIST,     DOCINIT_SELLIST,
+                                 DOCINIT_STAPLELIST, DOCINIT_GRAPHICLIST, DOCINIT_GROUPLIST,
+                                 DOCINIT_MOVESET};
     for (DocInitStep step : steps)
     {
         SCOPED_TRACE(step);
@@ -255,7 +259,8 @@ TEST_F(ZarnDocTest, DeleteContentsEmptiesTheDiagramAndDetachesThePickers)
 
     EXPECT_TRUE(doc.DeleteContents());
     EXPECT_EQ(deleted, 2);
-    EXPECT_TRUE(doc.m_pObjList->IsEmpty() && doc.m_pStapleList->IsEmpty() && doc.m_pSelList->IsEmpty());
+    EXPECT_TRUE(doc.m_pObjList->IsEmpty() && doc.m_pStapleList->IsEmpty() &&
+                doc.m_pSelList->IsEmpty());
     EXPECT_TRUE(doc.m_pMoveSet->IsEmpty());
     EXPECT_EQ(doc.m_pSelList->GetFigCount(), 0);
     EXPECT_EQ(doc.m_printer.m_hDevMode, nullptr);
@@ -263,7 +268,8 @@ TEST_F(ZarnDocTest, DeleteContentsEmptiesTheDiagramAndDetachesThePickers)
     EXPECT_EQ(doc.m_hPreview, nullptr);
     EXPECT_EQ(doc.m_fViewZoom, 100.0f);
     EXPECT_EQ(doc.m_ptViewOrigin, CPoint(0, 0));
-    EXPECT_TRUE(doc.m_strTemplate.IsEmpty() && doc.m_strAutoLabelStyle.IsEmpty() && doc.m_strFlowLabelStyle.IsEmpty());
+    EXPECT_TRUE(doc.m_strTemplate.IsEmpty() && doc.m_strAutoLabelStyle.IsEmpty() &&
+                doc.m_strFlowLabelStyle.IsEmpty());
     EXPECT_EQ(doc.GetCurFigStyle(), -1);
     EXPECT_EQ(doc.m_nLastEditedConStyle, -1);
     EXPECT_FALSE(doc.m_bHtmlOpen || doc.m_bAutoSaveState);
@@ -307,7 +313,9 @@ TEST_F(ZarnDocTest, NewDocumentFromTemplateReadsItAndRunsTheWizard)
         int wizardRuns;
     };
     const Case cases[] = {
-        {TRUE, 1, TRUE, true, 1},  {TRUE, 1, FALSE, false, 1}, {TRUE, 0, FALSE, true, 0},
+        {TRUE, 1, TRUE, true, 1},
+        {TRUE, 1, FALSE, false, 1},
+        {TRUE, 0, FALSE, true, 0},
         {FALSE, 1, TRUE, false, 0},
     };
     for (const Case& c : cases)
@@ -356,7 +364,10 @@ TEST_F(ZarnDocTest, SavingAnEmbeddingRefreshesTheItemsButReportsNoStorageWritten
 {
     struct CountingItem : CDocItem
     {
-        void OnUpdate(CDocBase*, LPARAM, void*, int nAspect) override { aspects.push_back(nAspect); }
+        void OnUpdate(CDocBase*, LPARAM, void*, int nAspect) override
+        {
+            aspects.push_back(nAspect);
+        }
         std::vector<int> aspects;
     } item;
     CZarnDoc doc;

@@ -13,15 +13,13 @@ namespace
 {
 void Check(bool ok)
 {
-    if (!ok)
-        __builtin_trap();
+    if (!ok) __builtin_trap();
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 6000)
-        return 0;
+    if (size > 6000) return 0;
     // The first byte picks positions and a maximum; the rest is the text.
     const uint8_t pick = size ? data[0] : 0;
     std::string bytes(reinterpret_cast<const char*>(data) + (size ? 1 : 0), size ? size - 1 : 0);

@@ -17,7 +17,8 @@
 // program are not leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\n"
+    return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libglib\nleak:"
+           "libgobject\n"
            "leak:libfreetype\n";
 }
 
@@ -25,15 +26,13 @@ namespace
 {
 void Check(bool ok)
 {
-    if (!ok)
-        __builtin_trap();
+    if (!ok) __builtin_trap();
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 1500)
-        return 0;
+    if (size < 2 || size > 1500) return 0;
     SetDisplayMetrics({1024, 768, 96, 96});
     const uint8_t pick = data[0], width = data[1];
     std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
@@ -49,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     spacing.m_fValue = (float)(width % 200) - 50;
 
     CTextLineTable table;
-    Check(table.Build(text, (pick & 0x40) ? kTextRotUp : 0, &fmt, nullptr, TRUE, pick & 1, &spacing, width) == 1);
+    Check(table.Build(text, (pick & 0x40) ? kTextRotUp : 0, &fmt, nullptr, TRUE, pick & 1, &spacing,
+                      width) == 1);
     const int count = CountTextChars(text);
     Check(table.GetTotalPositions() == count - std::max(CountTextLines(text) - 1, 0) || count == 0);
     RECT box{0, 0, 20 + width * 2, 400};
@@ -87,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     req.Start(&fmt);
     req.m_nBoldPrev = 1, req.m_bBoldChanged = 1;
     req.m_crColorPrev = RGB(pick, 0, 0), req.m_bColorChanged = pick & 2;
-    if (!ApplyFormatToRange(edited, from, to, &fmt, req, 4095, pick & 4))
-        Check(edited == text);
+    if (!ApplyFormatToRange(edited, from, to, &fmt, req, 4095, pick & 4)) Check(edited == text);
     int found = 0, end = 0;
     FindInFormattedText(text, "a", pick & 8, pick & 16, from, found, end);
     return 0;

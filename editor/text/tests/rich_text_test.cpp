@@ -81,8 +81,7 @@ TEST(RtfTokens, EachFormOfTheGrammarReadsItsKindParameterAndLength)
     const char* p = "\\'e9";
     std::string seen;
     while (ReadRtfTokenAdvance(p, ch, param, len) != RTF_END)
-        if (ch)
-            seen += ch;
+        if (ch) seen += ch;
     EXPECT_EQ(seen, "'e9");
 }
 
@@ -122,21 +121,23 @@ TEST(RtfTokenWalk, ReadsEscapesGroupsTablesBytesAndABrokenTail)
     };
     const int count = (int)(sizeof(expected) / sizeof(expected[0]));
     int i = 0, visible = 0;
-    const int end = WalkRtfTokens(text, [&](const CRtfToken& t) {
-        if (i < count)
-        {
-            const CRtfToken& e = expected[i];
-            EXPECT_EQ(e.offset, t.offset) << "token " << i;
-            EXPECT_EQ(e.len, t.len) << "token " << i;
-            EXPECT_EQ(e.kind, t.kind) << "token " << i;
-            EXPECT_EQ(e.param, t.param) << "token " << i;
-            EXPECT_EQ(e.ch, t.ch) << "token " << i;
-            EXPECT_EQ(e.dest, t.dest) << "token " << i;
-        }
-        visible += t.IsVisible() ? 1 : 0;
-        ++i;
-        return true;
-    });
+    const int end = WalkRtfTokens(text,
+                                  [&](const CRtfToken& t)
+                                  {
+                                      if (i < count)
+                                      {
+                                          const CRtfToken& e = expected[i];
+                                          EXPECT_EQ(e.offset, t.offset) << "token " << i;
+                                          EXPECT_EQ(e.len, t.len) << "token " << i;
+                                          EXPECT_EQ(e.kind, t.kind) << "token " << i;
+                                          EXPECT_EQ(e.param, t.param) << "token " << i;
+                                          EXPECT_EQ(e.ch, t.ch) << "token " << i;
+                                          EXPECT_EQ(e.dest, t.dest) << "token " << i;
+                                      }
+                                      visible += t.IsVisible() ? 1 : 0;
+                                      ++i;
+                                      return true;
+                                  });
     EXPECT_EQ(count, i);
     EXPECT_EQ((int)std::strlen(text), end);
     // x, the backslash, the two bytes, both breaks and the three characters
@@ -147,28 +148,34 @@ TEST(RtfTokenWalk, ReadsEscapesGroupsTablesBytesAndABrokenTail)
     // A visitor that answers false stops on its token: the walk answers that
     // token's offset.
     int visits = 0;
-    EXPECT_EQ(33, WalkRtfTokens(text, [&](const CRtfToken& t) {
-                  ++visits;
-                  return t.kind != RTF_LINE;
-              }));
+    EXPECT_EQ(33, WalkRtfTokens(text,
+                                [&](const CRtfToken& t)
+                                {
+                                    ++visits;
+                                    return t.kind != RTF_LINE;
+                                }));
     EXPECT_EQ(18, visits);
-    EXPECT_EQ(0, WalkRtfTokens(nullptr, [](const CRtfToken&) {
-                  ADD_FAILURE() << "a null text has no tokens";
-                  return true;
-              }));
-    EXPECT_EQ(0, WalkRtfTokens("", [](const CRtfToken&) {
-                  ADD_FAILURE() << "an empty text has no tokens";
-                  return true;
-              }));
+    EXPECT_EQ(0, WalkRtfTokens(nullptr,
+                               [](const CRtfToken&)
+                               {
+                                   ADD_FAILURE() << "a null text has no tokens";
+                                   return true;
+                               }));
+    EXPECT_EQ(0, WalkRtfTokens("",
+                               [](const CRtfToken&)
+                               {
+                                   ADD_FAILURE() << "an empty text has no tokens";
+                                   return true;
+                               }));
 }
 
 TEST(RtfPositions, OnlyVisibleBodyTokensOccupyPositions)
 {
-    EXPECT_EQ(CountTextChars("a\\{b"), 3);          // escaped brace: one character
-    EXPECT_EQ(CountTextChars("a\\par b"), 2);       // unknown word: no position
+    EXPECT_EQ(CountTextChars("a\\{b"), 3);    // escaped brace: one character
+    EXPECT_EQ(CountTextChars("a\\par b"), 2); // unknown word: no position
     EXPECT_EQ(CountTextChars("a\\line b\\softline c"), 5);
-    EXPECT_EQ(CountTextChars("{abc"), 0);           // body inside an unclosed group
-    EXPECT_EQ(CountTextChars("{\\*other}x"), 1);    // other groups are never shown
+    EXPECT_EQ(CountTextChars("{abc"), 0);        // body inside an unclosed group
+    EXPECT_EQ(CountTextChars("{\\*other}x"), 1); // other groups are never shown
     EXPECT_EQ(CountTextChars(std::string(std::string(kTables) + "\\b1 xy").c_str()), 2);
     EXPECT_EQ(CountTextChars(nullptr), 0);
     EXPECT_EQ(CountTextLines(""), 0);
@@ -414,7 +421,7 @@ TEST(RtfFormat, TextFormatTakesAlignmentFinalFormatAndTableColour)
     EXPECT_EQ(f.m_lf.lfUnderline, 1);
     EXPECT_EQ(f.m_lf.lfHeight, -20);
     EXPECT_STREQ(f.m_lf.lfFaceName, "Arial"); // the first table name wins
-    EXPECT_EQ(f.m_crColor, RGB(0, 0, 255));    // the last table colour
+    EXPECT_EQ(f.m_crColor, RGB(0, 0, 255));   // the last table colour
 
     WORD align = 0x24;
     EXPECT_EQ(GetTextAlignment("\\vertalt x", align), 1);

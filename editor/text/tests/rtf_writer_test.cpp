@@ -32,9 +32,9 @@ TEST(RtfWords, DeleteTokenKeepsTheSpaceThatDelimitsTheWordInFront)
         {"\\b1\\i1 more", 3, 3, "\\b1 more"}, // "\b1" keeps a delimiter
         {"\\b1 \\i1 more", 4, 4, "\\b1 more"},
         {"\\i1 more", 0, 4, "more"},
-        {"x\\i1 more", 1, 4, "xmore"},        // a character in front needs none
-        {"\\b1\\i1 ", 3, 4, "\\b1"},          // nothing follows
-        {"a\\\\\\i1 b", 3, 4, "a\\\\b"},      // the backslash in front is escaped
+        {"x\\i1 more", 1, 4, "xmore"},   // a character in front needs none
+        {"\\b1\\i1 ", 3, 4, "\\b1"},     // nothing follows
+        {"a\\\\\\i1 b", 3, 4, "a\\\\b"}, // the backslash in front is escaped
         {"ab", 1, 1, "a"},
         {"ab", 2, 0, "ab"},
     };
@@ -137,7 +137,7 @@ TEST(RtfWords, RenumberingAndScalingSizeWords)
 
     CTextFormat base = ArialTen();
     EXPECT_EQ(GetSmallestTextSize("\\fs12 a\\fs40 b", &base), 6);
-    EXPECT_EQ(GetSmallestTextSize("a\\fs12 ", &base), 10);      // nothing drawn small
+    EXPECT_EQ(GetSmallestTextSize("a\\fs12 ", &base), 10);       // nothing drawn small
     EXPECT_EQ(GetSmallestTextSize("\\fs6 \\fs30 a", &base), 10); // overridden before use
     EXPECT_EQ(GetSmallestTextSize("\\fs0 \\line ", &base), 1);
 }
@@ -313,8 +313,8 @@ TEST(RtfConvert, DocumentWrapping)
     CString t = kTwoTables;
     t += "x";
     ToRtfDocument(t, 1);
-    EXPECT_STREQ(t, (std::string("{\\rtf1\\ansi\\deff0\\deftab720") + kTwoTables + "x\\par }")
-                        .c_str());
+    EXPECT_STREQ(
+        t, (std::string("{\\rtf1\\ansi\\deff0\\deftab720") + kTwoTables + "x\\par }").c_str());
     // A text beginning with a digit does not run into the last word.
     CString n("5 apples");
     ToRtfDocument(n, 0);

@@ -14,8 +14,8 @@ TEST(TextEditWords, BoundariesStopInFrontOfWordsNotSpaces)
     struct Case
     {
         int pos, boundary;
-    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {8, 1}, {9, 0}, {10, 0},
-                 {11, 1}, {12, 0}, {13, 1}, {14, 1}, {15, 1}, {16, 0}};
+    } cases[] = {{0, 1},  {1, 0},  {2, 0},  {3, 1},  {4, 0},  {8, 1},  {9, 0},
+                 {10, 0}, {11, 1}, {12, 0}, {13, 1}, {14, 1}, {15, 1}, {16, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(IsWordBoundary(text, c.pos), c.boundary) << "position " << c.pos;
 
@@ -131,22 +131,27 @@ TEST(TextEditFormat, TheCommonFormatOfARange)
     COLORREF color;
     WORD align;
     CString face;
-    ASSERT_TRUE(GetRangeFormatState(text, 2, 4, &base, b, i, u, sub, sup, color, align, size, face));
+    ASSERT_TRUE(
+        GetRangeFormatState(text, 2, 4, &base, b, i, u, sub, sup, color, align, size, face));
     EXPECT_EQ(b, 1);
     EXPECT_EQ(i, 0);
     EXPECT_EQ(color, RGB(0, 0, 0));
     EXPECT_EQ(size, 10);
     EXPECT_EQ(face, CString("Arial"));
-    ASSERT_TRUE(GetRangeFormatState(text, 2, 5, &base, b, i, u, sub, sup, color, align, size, face));
+    ASSERT_TRUE(
+        GetRangeFormatState(text, 2, 5, &base, b, i, u, sub, sup, color, align, size, face));
     EXPECT_EQ(b, 1);
     EXPECT_EQ(color, kRtfNoColor); // the colour changes inside
-    ASSERT_TRUE(GetRangeFormatState(text, 1, 3, &base, b, i, u, sub, sup, color, align, size, face));
+    ASSERT_TRUE(
+        GetRangeFormatState(text, 1, 3, &base, b, i, u, sub, sup, color, align, size, face));
     EXPECT_EQ(b, 0); // bold starts inside
     // An empty range: the format of the character before it.
-    ASSERT_TRUE(GetRangeFormatState(text, 5, 5, &base, b, i, u, sub, sup, color, align, size, face));
+    ASSERT_TRUE(
+        GetRangeFormatState(text, 5, 5, &base, b, i, u, sub, sup, color, align, size, face));
     EXPECT_EQ(b, 1);
     EXPECT_EQ(color, RGB(255, 0, 0));
-    EXPECT_FALSE(GetRangeFormatState(text, 2, 9, &base, b, i, u, sub, sup, color, align, size, face));
+    EXPECT_FALSE(
+        GetRangeFormatState(text, 2, 9, &base, b, i, u, sub, sup, color, align, size, face));
 }
 
 namespace
@@ -278,8 +283,11 @@ TEST(TextEditRanges, SubscriptSizeAndFaceOnARange)
     {
         int pos, sub, super, size;
         const char* face;
-    } wants[] = {{1, 0, 1, 10, "Arial"}, {2, 1, 0, 20, "Courier New"}, {3, 1, 0, 20, "Courier New"},
-                 {4, 0, 0, 10, "Arial"}, {5, 0, 0, 10, "Arial"}};
+    } wants[] = {{1, 0, 1, 10, "Arial"},
+                 {2, 1, 0, 20, "Courier New"},
+                 {3, 1, 0, 20, "Courier New"},
+                 {4, 0, 0, 10, "Arial"},
+                 {5, 0, 0, 10, "Arial"}};
     for (const Want& w : wants)
     {
         CRtfState s;

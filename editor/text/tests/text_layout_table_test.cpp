@@ -15,7 +15,8 @@ struct LineSpec
 
 // A table whose line i has the spec's numbers and whose positions are the
 // given widths, laid one line after the other.
-void Fill(CTextLineTable& t, const std::vector<LineSpec>& lines, const std::vector<int>& widths, int rotation = 0)
+void Fill(CTextLineTable& t, const std::vector<LineSpec>& lines, const std::vector<int>& widths,
+          int rotation = 0)
 {
     ASSERT_TRUE(t.Allocate((int)lines.size(), (int)widths.size() + 8, FALSE));
     t.m_nRotation = rotation;
@@ -23,7 +24,8 @@ void Fill(CTextLineTable& t, const std::vector<LineSpec>& lines, const std::vect
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const LineSpec& s = lines[i];
-        t.m_pLines[i] = CTextLine{s.width, s.ascent, s.height, s.positions, s.endsWithSpace, first, s.spacing};
+        t.m_pLines[i] =
+            CTextLine{s.width, s.ascent, s.height, s.positions, s.endsWithSpace, first, s.spacing};
         first += s.positions;
     }
     for (size_t k = 0; k < widths.size(); ++k)
@@ -67,7 +69,8 @@ TEST(TextLineTable, PositionBuffersGrowInWholeSteps)
 TEST(TextLineTable, HeightsBaselinesAndGaps)
 {
     CTextLineTable t;
-    Fill(t, {{30, 10, 14, 3, 0, 2}, {40, 12, 16, 4, 0, -1}, {20, 8, 10, 2, 0, 5}}, {10, 10, 10, 10, 10, 10, 10, 10, 10});
+    Fill(t, {{30, 10, 14, 3, 0, 2}, {40, 12, 16, 4, 0, -1}, {20, 8, 10, 2, 0, 5}},
+         {10, 10, 10, 10, 10, 10, 10, 10, 10});
     // The last line's spacing never counts.
     EXPECT_EQ(t.GetTotalHeight(), 14 + 2 + 16 - 1 + 10);
     EXPECT_EQ(t.SumLineGaps(), 1);
@@ -111,7 +114,9 @@ TEST(TextLineTable, GapsAreSpreadOverTheLines)
     for (const Case& c : cases)
     {
         CTextLineTable t;
-        Fill(t, {{0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 0}}, {});
+        Fill(t,
+             {{0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 4}, {0, 8, 10, 0, 0, 0}},
+             {});
         t.SetLineGaps(c.amount);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(t.GetLine(i).m_nSpacing, c.gaps[i]) << "amount " << c.amount << " line " << i;
@@ -151,8 +156,8 @@ TEST(TextLineTable, WrapWidthEstimate)
     // One line of 10 characters, 100 wide and 10 high.
     Fill(t, {{100, 8, 10, 10, 0, 0}}, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
     EXPECT_EQ(t.EstimateWrapWidth(40), 25);
-    EXPECT_EQ(t.EstimateWrapWidth(5), 100);     // at least one line
-    EXPECT_EQ(t.EstimateWrapWidth(10000), 10);  // never below the widest character
+    EXPECT_EQ(t.EstimateWrapWidth(5), 100);    // at least one line
+    EXPECT_EQ(t.EstimateWrapWidth(10000), 10); // never below the widest character
 
     CTextLineTable flat;
     Fill(flat, {{50, 0, 0, 2, 0, 0}, {30, 0, 0, 1, 0, 0}}, {25, 25, 30});
@@ -164,7 +169,8 @@ TEST(TextPlacing, OriginForEveryAlignmentAndRotation)
     CTextLineTable t0, tUp, tDown;
     Fill(t0, {{40, 8, 10, 4, 0, 0}, {60, 8, 10, 6, 0, 0}}, std::vector<int>(10, 10));
     Fill(tUp, {{40, 8, 10, 4, 0, 0}, {60, 8, 10, 6, 0, 0}}, std::vector<int>(10, 10), kTextRotUp);
-    Fill(tDown, {{40, 8, 10, 4, 0, 0}, {60, 8, 10, 6, 0, 0}}, std::vector<int>(10, 10), kTextRotDown);
+    Fill(tDown, {{40, 8, 10, 4, 0, 0}, {60, 8, 10, 6, 0, 0}}, std::vector<int>(10, 10),
+         kTextRotDown);
     RECT box{100, 200, 301, 401}; // total height of the block: 20
     struct Case
     {
@@ -172,8 +178,8 @@ TEST(TextPlacing, OriginForEveryAlignmentAndRotation)
         WORD align;
         int x, y;
     } cases[] = {
-        {&t0, 0x44, 100, 200},   {&t0, 0x22, 200, 290},   {&t0, 0x11, 301, 381},
-        {&tUp, 0x44, 100, 401},  {&tUp, 0x22, 191, 300},  {&tUp, 0x11, 281, 200},
+        {&t0, 0x44, 100, 200},    {&t0, 0x22, 200, 290},    {&t0, 0x11, 301, 381},
+        {&tUp, 0x44, 100, 401},   {&tUp, 0x22, 191, 300},   {&tUp, 0x11, 281, 200},
         {&tDown, 0x44, 301, 200}, {&tDown, 0x22, 211, 300}, {&tDown, 0x11, 120, 401},
     };
     for (const Case& c : cases)

@@ -140,7 +140,8 @@ TEST_F(TextLayoutTest, LineSpacingModes)
         s.m_fValue = c.value;
         CTextLineTable x;
         x.Build(text, 0, &fmt, nullptr, TRUE, FALSE, &s, 0);
-        EXPECT_EQ(x.GetLine(0).m_nSpacing, c.gap0) << GetLineSpacingModeName(c.mode) << " " << c.value;
+        EXPECT_EQ(x.GetLine(0).m_nSpacing, c.gap0)
+            << GetLineSpacingModeName(c.mode) << " " << c.value;
         EXPECT_EQ(x.GetLine(2).m_nSpacing, 0);
     }
 
@@ -176,15 +177,16 @@ TEST_F(TextLayoutTest, WrapPositions)
         int width;
         int expected;
     } cases[] = {
-        {"aaa aaa aaa", word + space + 2 * a, 4},       // back to the word's start
-        {"aaa aaa aaa", 2 * word + 2 * space + a, 8},   // the third word goes
-        {"aaaaaaaaaa", 3 * a + 1, 3},                   // a word longer than the width is cut
-        {"aaaaaaaaaa", 3 * a, 2},                       // a character must stay below the width
-        {"aa\\line aaaa", 1000, 2},                     // the hard break ends the search
-        {"aaa", 1000, 3},                               // the end
-        {"\\line aaa", 10, 0},                          // nothing before the break
+        {"aaa aaa aaa", word + space + 2 * a, 4},     // back to the word's start
+        {"aaa aaa aaa", 2 * word + 2 * space + a, 8}, // the third word goes
+        {"aaaaaaaaaa", 3 * a + 1, 3},                 // a word longer than the width is cut
+        {"aaaaaaaaaa", 3 * a, 2},                     // a character must stay below the width
+        {"aa\\line aaaa", 1000, 2},                   // the hard break ends the search
+        {"aaa", 1000, 3},                             // the end
+        {"\\line aaa", 10, 0},                        // nothing before the break
         {"", 10, 0},
-        {"aaa \\softline aaa", word + space + a + 1, 4}, // the soft break in front of the word stays
+        {"aaa \\softline aaa", word + space + a + 1,
+         4}, // the soft break in front of the word stays
         {"aaa\\fs40 aaa\\fs20  aaa", word + 3 * bigA + space - 1, 6}, // sizes carry along
     };
     for (const Case& c : cases)
@@ -195,14 +197,16 @@ TEST_F(TextLayoutTest, WrapPositions)
         state.Start(&fmt);
         state.AttachDC(&dc, &fmt);
         state.SelectCurrentFont(1);
-        EXPECT_EQ(FindWrapPosition(c.text, state, c.width), c.expected) << c.text << " at " << c.width;
+        EXPECT_EQ(FindWrapPosition(c.text, state, c.width), c.expected)
+            << c.text << " at " << c.width;
         state.End();
     }
 }
 
 TEST_F(TextLayoutTest, PositionsAndPointsMapBothWays)
 {
-    const char* text = "{\\colortbl \\red255\\green0\\blue0;}Wide \\cf0 words\\softline and\\line \\fs30 more";
+    const char* text =
+        "{\\colortbl \\red255\\green0\\blue0;}Wide \\cf0 words\\softline and\\line \\fs30 more";
     int count = CountTextChars(text);
     RECT box{10, 20, 400, 300};
     for (WORD align : {(WORD)0x44, (WORD)0x22, (WORD)0x11})
@@ -236,12 +240,14 @@ TEST_F(TextLayoutTest, DrawingPutsTheTextInsideItsBox)
     CRect all(0, 0, 600, 240);
     dc.FillSolidRect(&all, RGB(255, 255, 255));
     CRect box(20, 20, 580, 220);
-    const char* text = "{\\colortbl \\red200\\green0\\blue0;}\\qc \\vertalc Centred \\b1 bold\\b0  and "
-                       "\\cf0 red\\line H\\sub 2\\nosupersub O and x\\super 2\\nosupersub \\softline "
-                       "\\i1 italic \\ul1 underlined\\ul0\\i0 ";
+    const char* text =
+        "{\\colortbl \\red200\\green0\\blue0;}\\qc \\vertalc Centred \\b1 bold\\b0  and "
+        "\\cf0 red\\line H\\sub 2\\nosupersub O and x\\super 2\\nosupersub \\softline "
+        "\\i1 italic \\ul1 underlined\\ul0\\i0 ";
     CTextFormat f = fmt;
     f.m_wAlign = 0x44;
-    ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, text, 0, box, TRUE, FALSE, FALSE, nullptr, nullptr, nullptr);
+    ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, text, 0, box, TRUE, FALSE, FALSE, nullptr,
+                   nullptr, nullptr);
     EXPECT_EQ(f.m_wAlign, 0x22); // the text's own alignment wins and is kept
     dc.Flush();
     std::string out = std::string(testing::TempDir()) + "text_layout_drawing.png";
@@ -253,12 +259,10 @@ TEST_F(TextLayoutTest, DrawingPutsTheTextInsideItsBox)
         for (int x = 0; x < 600; ++x)
         {
             COLORREF c = dc.GetPixel(x, y);
-            if (c == RGB(255, 255, 255))
-                continue;
+            if (c == RGB(255, 255, 255)) continue;
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
-            if (GetRValue(c) > 150 && GetGValue(c) < 80)
-                ++red;
+            if (GetRValue(c) > 150 && GetGValue(c) < 80) ++red;
         }
     EXPECT_GE(minX, box.left);
     EXPECT_LT(maxX, box.right);
@@ -283,10 +287,11 @@ TEST_F(TextLayoutTest, RotatedTextRunsAlongTheBoxHeight)
         CRect box(20, 20, 180, 380);
         CTextFormat f = fmt;
         f.m_wAlign = 0x24; // left along the text, centred across
-        ZFntRenderText(RGB(0, 0, 128), nullptr, &f, &dc, "Upwards\\line second", rotation, box, TRUE, FALSE, FALSE,
-                       nullptr, nullptr, nullptr);
+        ZFntRenderText(RGB(0, 0, 128), nullptr, &f, &dc, "Upwards\\line second", rotation, box,
+                       TRUE, FALSE, FALSE, nullptr, nullptr, nullptr);
         dc.Flush();
-        std::string out = std::string(testing::TempDir()) + "text_layout_rotated_" + std::to_string(rotation) + ".png";
+        std::string out = std::string(testing::TempDir()) + "text_layout_rotated_" +
+                          std::to_string(rotation) + ".png";
         cairo_surface_write_to_png(surface, out.c_str());
         int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
         for (int y = 0; y < 400; ++y)
@@ -328,8 +333,8 @@ TEST_F(TextLayoutTest, DeviceUnitsDrawAtTheZoomOfTheContext)
         CRect box(0, 0, 400, 200);
         CTextFormat f = fmt;
         f.m_wAlign = 0x44;
-        ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, "Hello wide world", 0, box, FALSE, zoomed, FALSE, nullptr,
-                       nullptr, nullptr);
+        ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, "Hello wide world", 0, box, FALSE, zoomed,
+                       FALSE, nullptr, nullptr, nullptr);
         dc.Flush();
         cairo_surface_flush(surface);
         int minX = 1000, maxX = -1;
@@ -362,7 +367,8 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
     ASSERT_TRUE(t.Build(text, 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0));
     ASSERT_EQ(t.GetLineCount(), 1);
     const CTextLine line = t.GetLine(0);
-    const std::vector<int> positions(t.GetLinePositions(0), t.GetLinePositions(0) + line.m_nPositions);
+    const std::vector<int> positions(t.GetLinePositions(0),
+                                     t.GetLinePositions(0) + line.m_nPositions);
     const CTextFormat fmtBefore = fmt;
     std::vector<ABC> widthsBefore(GetCharWidthTable(), GetCharWidthTable() + 256);
     CRtfState state, fresh;
@@ -371,20 +377,23 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
     EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\n");
     ZFntRenderTextLine(t, nullptr, 0, 0, 0, nullptr, FALSE);
     ZFntRenderTextLine(t, "", 0, 0, 0, &state, FALSE);
-    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
-    ZFntRenderText(0, nullptr, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
-                   nullptr);
-    ZFntRenderText(0, &t, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
-                   nullptr);
-    ZFntRenderText(0, &t, nullptr, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr, nullptr,
-                   nullptr);
+    EXPECT_EQ(
+        s_trace,
+        "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
+    ZFntRenderText(0, nullptr, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE,
+                   nullptr, nullptr, nullptr);
+    ZFntRenderText(0, &t, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE, nullptr,
+                   nullptr, nullptr);
+    ZFntRenderText(0, &t, nullptr, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE,
+                   nullptr, nullptr, nullptr);
 
     // The text, the layout, the format, the reader state and the shared
     // width table are as they were.
     EXPECT_STREQ(text, "abc");
     ASSERT_EQ(t.GetLineCount(), 1);
     EXPECT_EQ(0, std::memcmp(&line, &t.GetLine(0), sizeof(CTextLine)));
-    EXPECT_EQ(positions, std::vector<int>(t.GetLinePositions(0), t.GetLinePositions(0) + line.m_nPositions));
+    EXPECT_EQ(positions,
+              std::vector<int>(t.GetLinePositions(0), t.GetLinePositions(0) + line.m_nPositions));
     EXPECT_EQ(0, std::memcmp(&fmtBefore.m_lf, &fmt.m_lf, sizeof(LOGFONT)));
     EXPECT_EQ(fmtBefore.m_crColor, fmt.m_crColor);
     EXPECT_EQ(fmtBefore.m_wAlign, fmt.m_wAlign);
@@ -396,7 +405,9 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
     EXPECT_EQ(0, std::memcmp(widthsBefore.data(), GetCharWidthTable(), 256 * sizeof(ABC)));
     // Only the trace of the three line calls was written; the whole-text
     // calls leave without a word.
-    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
+    EXPECT_EQ(
+        s_trace,
+        "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
 }
 
 TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
@@ -404,11 +415,14 @@ TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
     // Texts built from pieces that stress wrapping: words of several lengths,
     // runs of spaces, breaks of both kinds, format words, escaped and stray
     // braces, and unclosed groups.
-    const char* pieces[] = {"a",      "word ", "  ",         "averyveryverylongword", "\\line ", "\\softline ",
-                            "\\b1 ",  "\\b0 ", "\\fs40 ",   "\\fs12 ",                "\\{",     "{",
-                            "}",      "\\par ", "x\\super 2", "\\nosupersub ",         "\\\\",    "{\\fonttbl "};
+    const char* pieces[] = {"a",       "word ",       "  ",         "averyveryverylongword",
+                            "\\line ", "\\softline ", "\\b1 ",      "\\b0 ",
+                            "\\fs40 ", "\\fs12 ",     "\\{",        "{",
+                            "}",       "\\par ",      "x\\super 2", "\\nosupersub ",
+                            "\\\\",    "{\\fonttbl "};
     unsigned seed = 12345;
-    auto next = [&]() {
+    auto next = [&]()
+    {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
@@ -442,11 +456,11 @@ TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
         ASSERT_TRUE(t.Build(text, 0, &fmt, nullptr, TRUE, FALSE, nullptr, 0));
         for (int line = 0; line < t.GetLineCount(); ++line)
         {
-            if (t.GetLineWidth(line, FALSE) <= width)
-                continue;
+            if (t.GetLineWidth(line, FALSE) <= width) continue;
             int first = LineToCharPos(text, line), end = GetLineEndCharPos(text, line);
             for (int pos = first + 1; pos < end; ++pos)
-                EXPECT_FALSE(StartsWordAfterSpace(text, pos)) << "line " << line << " of " << text.GetString();
+                EXPECT_FALSE(StartsWordAfterSpace(text, pos))
+                    << "line " << line << " of " << text.GetString();
         }
     }
 }
@@ -459,13 +473,15 @@ TEST_F(TextLayoutTest, WrappedTextDrawsInsideANarrowBox)
     CRect all(0, 0, 300, 400);
     dc.FillSolidRect(&all, RGB(255, 255, 255));
     CRect box(60, 10, 240, 390);
-    CString text = "The quick brown fox jumps over the \\b1 lazy\\b0  dog and keeps running far away";
+    CString text =
+        "The quick brown fox jumps over the \\b1 lazy\\b0  dog and keeps running far away";
     CTextFormat f = fmt;
     f.m_wAlign = 0x42;
     int changed = 0;
     ASSERT_TRUE(WrapTextToWidth(text, box, &f, 0, nullptr, nullptr, nullptr, changed));
     EXPECT_TRUE(changed);
-    ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, text, 0, box, FALSE, FALSE, FALSE, nullptr, nullptr, nullptr);
+    ZFntRenderText(RGB(0, 0, 0), nullptr, &f, &dc, text, 0, box, FALSE, FALSE, FALSE, nullptr,
+                   nullptr, nullptr);
     CBrush frame(RGB(255, 0, 0));
     dc.FrameRect(&box, &frame);
     dc.Flush();

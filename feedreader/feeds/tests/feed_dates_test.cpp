@@ -15,8 +15,7 @@ public:
     {
         const char* old = getenv("TZ");
         m_bHad = old != nullptr;
-        if (old)
-            m_old = old;
+        if (old) m_old = old;
         setenv("TZ", tz, 1);
         tzset();
     }
@@ -51,7 +50,7 @@ FEEDTIME W3c(const char* text)
 // 2002-10-02 13:00:00 UTC and 2003-12-13 18:30:02 UTC.
 const FEEDTIME kOct2002 = 1033563600;
 const FEEDTIME kDec2003 = 1071340202;
-}  // namespace
+} // namespace
 
 TEST(FeedDates, ZoneOffsetsFromNumbersAndNames)
 {
@@ -61,8 +60,8 @@ TEST(FeedDates, ZoneOffsetsFromNumbersAndNames)
         int seconds;
     } cases[] = {
         {"+0100", 3600}, {"+01:00", 3600}, {"-0530", -19800}, {"-05:30", -19800}, {"0100", 3600},
-        {"HNT", -12600}, {"hnt", -12600},  {"NFT", 41400},    {"EDT", -14400},   {"GMT", 0},
-        {"Z", 0},        {"Y", -43200},    {"MESZ", 7200},    {"XYZ", 0},        {"", 0},
+        {"HNT", -12600}, {"hnt", -12600},  {"NFT", 41400},    {"EDT", -14400},    {"GMT", 0},
+        {"Z", 0},        {"Y", -43200},    {"MESZ", 7200},    {"XYZ", 0},         {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.seconds, ZoneOffset(c.zone)) << c.zone;
@@ -83,18 +82,19 @@ TEST(FeedDates, Rfc822DatesInTheirUsualAndShortenedForms)
         {"Wed, 02 Oct 2002 15:00:00 +02:00", kOct2002},
         {"Wed, 02 Oct 2002 09:00:00 EDT", kOct2002},
         {"  wed, 2 october 2002 13:00:00 gmt  ", kOct2002},
-        {"mon, 02 Oct 2002 13:00:00 GMT", kOct2002},  // the weekday plays no part
-        {"02 Oct 2002 13:00:00 GMT", kOct2002},       // no weekday
-        {"Wed, 02 Oct 2002 13:00 GMT", kOct2002},     // no seconds
-        {"Wed, 02 Oct 02 13:00:00 GMT", kOct2002},    // two-digit year below 70
-        {"Thu, 01 Jan 70 00:00:01 GMT", 1},           // two-digit year 70 and above
-        {"Wed, 02 Oct 2002 13:00:00 XYZ", kOct2002},  // unknown zone name: offset 0
+        {"mon, 02 Oct 2002 13:00:00 GMT", kOct2002}, // the weekday plays no part
+        {"02 Oct 2002 13:00:00 GMT", kOct2002},      // no weekday
+        {"Wed, 02 Oct 2002 13:00 GMT", kOct2002},    // no seconds
+        {"Wed, 02 Oct 02 13:00:00 GMT", kOct2002},   // two-digit year below 70
+        {"Thu, 01 Jan 70 00:00:01 GMT", 1},          // two-digit year 70 and above
+        {"Wed, 02 Oct 2002 13:00:00 XYZ", kOct2002}, // unknown zone name: offset 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Rfc(c.text)) << c.text;
 
     // EDT is four hours behind GMT.
-    EXPECT_EQ(Rfc("Sat, 07 Sep 2002 00:00:01 GMT") + 4 * 3600, Rfc("Sat, 07 Sep 2002 00:00:01 EDT"));
+    EXPECT_EQ(Rfc("Sat, 07 Sep 2002 00:00:01 GMT") + 4 * 3600,
+              Rfc("Sat, 07 Sep 2002 00:00:01 EDT"));
 }
 
 TEST(FeedDates, UnreadableRfc822DatesFailAndLeaveTheTarget)
@@ -107,7 +107,7 @@ TEST(FeedDates, UnreadableRfc822DatesFailAndLeaveTheTarget)
         "Wed, 02 Oct 2002 25:00:00 GMT",
         "Wed, 02 Oct 2002 13:00:00 +ab",
         "Wed, 02 Oct 2002 13 GMT",
-        "Wed, 02 Oct 3000 13:00:00 GMT",  // beyond the 32-bit feed time
+        "Wed, 02 Oct 3000 13:00:00 GMT", // beyond the 32-bit feed time
         "Wed, xx Oct 2002 13:00:00 GMT",
     };
     for (const char* text : bad)
@@ -131,7 +131,7 @@ TEST(FeedDates, W3cDatesWithAndWithoutZoneAndFields)
         {"2003-12-13T13:30:02-05:00", kDec2003},
         {"2003-12-13T18:30:02.25Z", kDec2003},
         {"2003-12-13T18:30Z", kDec2003 - 2},
-        {"2003-12Z", 0},  // no time part: the letter is not a zone, and the text is refused
+        {"2003-12Z", 0}, // no time part: the letter is not a zone, and the text is refused
     };
     for (const Case& c : cases)
     {
@@ -146,8 +146,8 @@ TEST(FeedDates, W3cDatesWithAndWithoutZoneAndFields)
     // Local time follows daylight saving: July in New York is UTC-4.
     EXPECT_EQ(1057046400, W3c("2003-07-01T04:00:00"));
 
-    for (const char* bad : {"", "garbage", "2003-13-01", "2003-02-30T00:00:00Z", "03-12-13", "2003-12-13T1x:00Z",
-                            "2003-12-13T18:30:02+zz"})
+    for (const char* bad : {"", "garbage", "2003-13-01", "2003-02-30T00:00:00Z", "03-12-13",
+                            "2003-12-13T1x:00Z", "2003-12-13T18:30:02+zz"})
     {
         FEEDTIME t = 99;
         EXPECT_FALSE(ParseW3cDate(t, bad)) << bad;

@@ -9,12 +9,28 @@ TEST(FeedUtils, AddressesAndSearchTextsAreToldApart)
         const char* text;
         bool address;
     } cases[] = {
-        {"www.x", true},          {"  WWW.example", true},  {"c:\\temp", true},     {"/usr", true},
-        {"\\\\server\\share", true}, {"a.de", true},        {"shop.com/path", true}, {"1.2.3.4:8080", true},
-        {"10.0.0.1", true},       {"x.co", true},           {"http://x", true},     {"MAILTO:me", true},
-        {"svn://host/repo", true}, {"x.info:81/a", true},   {"cn:x", false},        {"CN:www.x", false},
-        {"hello world", false},   {"news:comp", false},     {"x.x", false},         {"a.", false},
-        {"plain", false},         {"1.2.3:80", false},
+        {"www.x", true},
+        {"  WWW.example", true},
+        {"c:\\temp", true},
+        {"/usr", true},
+        {"\\\\server\\share", true},
+        {"a.de", true},
+        {"shop.com/path", true},
+        {"1.2.3.4:8080", true},
+        {"10.0.0.1", true},
+        {"x.co", true},
+        {"http://x", true},
+        {"MAILTO:me", true},
+        {"svn://host/repo", true},
+        {"x.info:81/a", true},
+        {"cn:x", false},
+        {"CN:www.x", false},
+        {"hello world", false},
+        {"news:comp", false},
+        {"x.x", false},
+        {"a.", false},
+        {"plain", false},
+        {"1.2.3:80", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.address, IsAddress(c.text)) << c.text;
@@ -31,7 +47,8 @@ TEST(FeedUtils, UrlEscapeKeepsOnlyLettersAndDigits)
     {
         const char* in;
         const char* out;
-    } cases[] = {{"a b&c", "a%20b%26c"}, {"\n", "%0A"}, {"Az09", "Az09"}, {"\xC3\xA9", "%C3%A9"}, {"", ""}};
+    } cases[] = {
+        {"a b&c", "a%20b%26c"}, {"\n", "%0A"}, {"Az09", "Az09"}, {"\xC3\xA9", "%C3%A9"}, {"", ""}};
     for (const Case& c : cases)
     {
         CString text(c.in);

@@ -17,10 +17,10 @@ TEST(HtmlTemplate, PlaceholdersAndBlocks)
         {"a[x]b[x]c", "1", "a1b1c"},
         {"a<x>inner</x>b", "", "ab"},
         {"a<x>inner</x>b", nullptr, "ab"},
-        {"a[x]b", "", "a[x]b"},                      // no block of x: nothing changes
-        {"a</x>b<x>c", "", "a</x>b<x>c"},            // closing tag only before the opening one
-        {"<x>1</x><x>2</x>", "", "<x>2</x>"},        // the first block only
-        {"<X>kept</X>", "", "<X>kept</X>"},          // names are case-sensitive
+        {"a[x]b", "", "a[x]b"},               // no block of x: nothing changes
+        {"a</x>b<x>c", "", "a</x>b<x>c"},     // closing tag only before the opening one
+        {"<x>1</x><x>2</x>", "", "<x>2</x>"}, // the first block only
+        {"<X>kept</X>", "", "<X>kept</X>"},   // names are case-sensitive
         {"\xC3\xA9<x>\xC3\xA8</x>\xC3\xA0", "", "\xC3\xA9\xC3\xA0"},
     };
     for (const Case& c : cases)
@@ -33,7 +33,8 @@ TEST(HtmlTemplate, PlaceholdersAndBlocks)
 
 TEST(HtmlTemplate, ReadTextFileTurnsCrlfIntoLfAndStopsABlockAtAZeroByte)
 {
-    auto path = std::filesystem::temp_directory_path() / ("tmpl_" + std::to_string(getpid()) + ".htm");
+    auto path =
+        std::filesystem::temp_directory_path() / ("tmpl_" + std::to_string(getpid()) + ".htm");
     {
         std::string content = "line1\r\nline2\rx\r\n";
         content += std::string("ab\0cd", 5);

@@ -16,12 +16,14 @@ std::string ReadFile(const std::string& path)
     return out.str();
 }
 
-std::string DataPath(const std::string& name) { return std::string(TT_TEST_DATA) + "/" + name; }
+std::string DataPath(const std::string& name)
+{
+    return std::string(TT_TEST_DATA) + "/" + name;
+}
 
 void Line(std::ostringstream& out, const char* name, const CString& value)
 {
-    if (value.IsEmpty())
-        return;
+    if (value.IsEmpty()) return;
     std::string v = value.str();
     for (size_t pos = 0; (pos = v.find('\n', pos)) != std::string::npos;)
         v.replace(pos, 1, "\\n");
@@ -30,8 +32,7 @@ void Line(std::ostringstream& out, const char* name, const CString& value)
 
 void Line(std::ostringstream& out, const char* name, long value)
 {
-    if (value)
-        out << name << ": " << value << "\n";
+    if (value) out << name << ": " << value << "\n";
 }
 
 // Every field the parsers set, one per line, empty ones left out.
@@ -88,7 +89,8 @@ void CheckGolden(const std::string& fixture)
     CNewsFeed feed;
     std::string text = ReadFile(DataPath(fixture));
     ASSERT_FALSE(text.empty()) << fixture;
-    ASSERT_TRUE(feed.Parse(text.c_str(), text.size(), ("http://feeds.test/" + fixture).c_str())) << fixture;
+    ASSERT_TRUE(feed.Parse(text.c_str(), text.size(), ("http://feeds.test/" + fixture).c_str()))
+        << fixture;
     EXPECT_TRUE(feed.m_bParsed);
     std::string dump = Dump(feed);
     std::string golden = DataPath(fixture + ".dump");
@@ -99,13 +101,13 @@ void CheckGolden(const std::string& fixture)
     }
     EXPECT_EQ(ReadFile(golden), dump) << fixture;
 }
-}  // namespace
+} // namespace
 
 TEST(NewsFeedParse, EachFormatReadsIntoTheRecordsAsItsGoldenDumpSays)
 {
     setenv("TZ", "UTC", 1);
-    for (const char* fixture :
-         {"rss20_full_channel.xml", "rss10_items_after_channel.rdf", "atom03_links_and_authors.xml"})
+    for (const char* fixture : {"rss20_full_channel.xml", "rss10_items_after_channel.rdf",
+                                "atom03_links_and_authors.xml"})
         CheckGolden(fixture);
 }
 
@@ -166,14 +168,16 @@ TEST(NewsFeedParse, TheDeclaredEncodingIsKeptInEitherQuoteKind)
 
     // Bytes are kept as they arrived: a Latin-1 e-acute stays one byte.
     CNewsFeed latin;
-    ASSERT_TRUE(latin.Parse("<?xml version='1.0' encoding='ISO-8859-1'?><rss><channel><title>\xE9</title>"
-                            "</channel></rss>",
-                            "u"));
+    ASSERT_TRUE(
+        latin.Parse("<?xml version='1.0' encoding='ISO-8859-1'?><rss><channel><title>\xE9</title>"
+                    "</channel></rss>",
+                    "u"));
     EXPECT_EQ(CString("\xE9"), latin.m_channel.m_strTitle);
 
     // A UTF-16 document is read and its texts come out as UTF-8.
-    const char16_t* wide = u"\xFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><rss><channel><title>\u00E9</title>"
-                           u"</channel></rss>";
+    const char16_t* wide =
+        u"\xFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><rss><channel><title>\u00E9</title>"
+        u"</channel></rss>";
     std::u16string ws(wide);
     CNewsFeed utf16;
     ASSERT_TRUE(utf16.Parse((const char*)ws.data(), ws.size() * 2, "u"));

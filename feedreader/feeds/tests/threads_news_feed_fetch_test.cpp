@@ -23,7 +23,7 @@ struct TypedLogin : IHttpPrompts
     }
     bool AskProxyLogin(const CString&, CString&, CString&) override { return false; }
 };
-}  // namespace
+} // namespace
 
 TEST_F(NewsFeedFetch, ADownloadSetsValidatorsAndParsesAndA304LeavesTheRecordAtItsDefaults)
 {
@@ -39,7 +39,8 @@ TEST_F(NewsFeedFetch, ADownloadSetsValidatorsAndParsesAndA304LeavesTheRecordAtIt
 
     // The conditional request the store builds from those validators.
     CNewsFeed again;
-    EXPECT_FALSE(again.Fetch(server.Url("/feed").c_str(), "If-None-Match: \"v2\"", nullptr, nullptr, 0, &status));
+    EXPECT_FALSE(again.Fetch(server.Url("/feed").c_str(), "If-None-Match: \"v2\"", nullptr, nullptr,
+                             0, &status));
     EXPECT_EQ(304, status);
     EXPECT_TRUE(again.m_channel.m_strTitle.IsEmpty());
     EXPECT_TRUE(again.m_channel.m_strUrl.IsEmpty());
@@ -53,11 +54,13 @@ TEST_F(NewsFeedFetch, ADownloadSetsValidatorsAndParsesAndA304LeavesTheRecordAtIt
 TEST_F(NewsFeedFetch, CredentialsAreCopiedToTheChannelOnlyWhenRemembered)
 {
     CNewsFeed stored;
-    ASSERT_TRUE(stored.Fetch(server.Url("/private").c_str(), nullptr, "user", "secret", 0, nullptr));
+    ASSERT_TRUE(
+        stored.Fetch(server.Url("/private").c_str(), nullptr, "user", "secret", 0, nullptr));
     EXPECT_TRUE(stored.m_channel.m_strLoginName.IsEmpty());
 
     CNewsFeed remembered;
-    ASSERT_TRUE(remembered.Fetch(server.Url("/private").c_str(), nullptr, "user", "secret", 1, nullptr));
+    ASSERT_TRUE(
+        remembered.Fetch(server.Url("/private").c_str(), nullptr, "user", "secret", 1, nullptr));
     EXPECT_EQ(CString("user"), remembered.m_channel.m_strLoginName);
     EXPECT_EQ(CString("secret"), remembered.m_channel.m_strPassword);
 

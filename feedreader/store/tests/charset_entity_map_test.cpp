@@ -25,7 +25,8 @@ TEST(CharsetMap, NamesAreFoundInAnyCaseAndALaterItemReplacesAnEarlierOne)
     EXPECT_EQ(map.GetCodePage("UTF-8"), 65001);
     EXPECT_EQ(map.GetCodePage("Utf-8"), 65001);
     EXPECT_EQ(map.GetCodePage("iso-8859-1"), 28591);
-    EXPECT_EQ(map.GetCodePage("x-no-codepage"), 0) << "an item without a code page reads as not found";
+    EXPECT_EQ(map.GetCodePage("x-no-codepage"), 0)
+        << "an item without a code page reads as not found";
     EXPECT_EQ(map.GetCodePage("koi8-r"), 0);
     EXPECT_EQ(map.GetCodePage(nullptr), 0);
 }
@@ -48,9 +49,10 @@ TEST(CharsetMap, TheShippedFileKnowsTheCommonFeedCharsets)
     {
         const char* name;
         int codePage;
-    } cases[] = {{"utf-8", 65001}, {"ISO-8859-1", 28591}, {"windows-1252", 1252}, {"windows-1251", 1251},
-                 {"koi8-r", 20866}, {"shift_jis", 932},   {"euc-kr", 949},        {"gb2312", 936},
-                 {"big5", 950},     {"us-ascii", 20127}};
+    } cases[] = {{"utf-8", 65001},       {"ISO-8859-1", 28591}, {"windows-1252", 1252},
+                 {"windows-1251", 1251}, {"koi8-r", 20866},     {"shift_jis", 932},
+                 {"euc-kr", 949},        {"gb2312", 936},       {"big5", 950},
+                 {"us-ascii", 20127}};
     for (const Case& c : cases)
         EXPECT_EQ(map.GetCodePage(c.name), c.codePage) << c.name;
 }
@@ -62,8 +64,11 @@ TEST(EntityMap, NumericReferencesAreReadWithoutTheMap)
     {
         const char* name;
         int value;
-    } cases[] = {{"#x41", 65}, {"#X41", 65}, {"#65", 65},  {"#x20AC", 0x20AC}, {"#8364;", 8364},
-                 {"#12ab", 12}, {"#xZZ", 0},  {"#", 0},     {"#-5", 0},         {"#99999999999999", 0x7FFFFFFF}};
+    } cases[] = {{"#x41", 65},     {"#X41", 65},
+                 {"#65", 65},      {"#x20AC", 0x20AC},
+                 {"#8364;", 8364}, {"#12ab", 12},
+                 {"#xZZ", 0},      {"#", 0},
+                 {"#-5", 0},       {"#99999999999999", 0x7FFFFFFF}};
     for (const Case& c : cases)
         EXPECT_EQ(empty.GetValue(c.name), c.value) << c.name;
     EXPECT_EQ(empty.GetValue("nbsp"), 0);
@@ -96,8 +101,9 @@ TEST(EntityMap, TheShippedFileHoldsTheHtmlEntities)
     {
         const char* name;
         int value;
-    } cases[] = {{"nbsp", 160}, {"amp", 38}, {"lt", 60}, {"euro", 8364}, {"hellip", 8230},
-                 {"eacute", 233}, {"Eacute", 201}, {"mdash", 8212}, {"apos", 39}};
+    } cases[] = {{"nbsp", 160},   {"amp", 38},      {"lt", 60},
+                 {"euro", 8364},  {"hellip", 8230}, {"eacute", 233},
+                 {"Eacute", 201}, {"mdash", 8212},  {"apos", 39}};
     for (const Case& c : cases)
         EXPECT_EQ(map.GetValue(c.name), c.value) << c.name;
 }

@@ -37,15 +37,16 @@ protected:
     }
 
     // Adds an item; ageDays back-dates its Received time.
-    long AddItem(long channel, const char* title, bool read = false, long ageDays = 0, bool archived = false)
+    long AddItem(long channel, const char* title, bool read = false, long ageDays = 0,
+                 bool archived = false)
     {
         std::string link = "http://127.0.0.1/";
         link += title;
-        EXPECT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,Title,"
-                                     "Link,GUID,Received) VALUES (%ld,0,%d,%d,0,0,%s,%s,%s,%ld)",
-                                     channel, read ? 1 : 0, archived ? 1 : 0, SqlQuote(title),
-                                     SqlQuote(link.c_str()), SqlQuote(title),
-                                     m_now - ageDays * 86400 - (ageDays ? 60 : 0)))
+        EXPECT_TRUE(m_db->ExecFormat(
+            "INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,Title,"
+            "Link,GUID,Received) VALUES (%ld,0,%d,%d,0,0,%s,%s,%s,%ld)",
+            channel, read ? 1 : 0, archived ? 1 : 0, SqlQuote(title), SqlQuote(link.c_str()),
+            SqlQuote(title), m_now - ageDays * 86400 - (ageDays ? 60 : 0)))
             << m_db->GetLastError().GetString();
         return m_db->LastInsertId();
     }
@@ -54,7 +55,8 @@ protected:
     std::string Rows(const std::string& sql)
     {
         CSqliteRS rs;
-        EXPECT_TRUE(m_db->Query(rs, sql.c_str())) << sql << ": " << m_db->GetLastError().GetString();
+        EXPECT_TRUE(m_db->Query(rs, sql.c_str()))
+            << sql << ": " << m_db->GetLastError().GetString();
         std::string out;
         for (; !rs.IsEOF(); rs.Next())
         {
@@ -74,8 +76,15 @@ protected:
         EXPECT_TRUE(m_db->Query(rs, sql.c_str())) << sql;
         return rs.IsEOF() ? -999 : atol(rs.GetAt(0) ? rs.GetAt(0) : "0");
     }
-    long Dirty(long channel) { return Number("SELECT IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(channel)); }
-    long ChannelOf(long item) { return Number("SELECT ChannelID FROM tblItemsV11 WHERE ItemID=" + std::to_string(item)); }
+    long Dirty(long channel)
+    {
+        return Number("SELECT IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" +
+                      std::to_string(channel));
+    }
+    long ChannelOf(long item)
+    {
+        return Number("SELECT ChannelID FROM tblItemsV11 WHERE ItemID=" + std::to_string(item));
+    }
     void ClearDirty() { m_db->Exec("UPDATE tblChannelsV11 SET IsCountDirty=0"); }
 
     std::unique_ptr<CNewsDataBase> m_db;

@@ -155,7 +155,6 @@ TEST_F(FilterDbTest, ScopeCoversEveryChannelAGroupAndItsSubgroupsOrOneChannel)
     }
 }
 
-
 TEST_F(FilterDbTest, SaveInsertsThenUpdatesAndSetColumnChangesOneNumber)
 {
     CFilterRule rule;

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (engine.Compile(pattern.c_str()))
     {
         int found = engine.Find(text.c_str());
-        if (found < -1 || found > (int)text.size())
-            __builtin_trap();
+        if (found < -1 || found > (int)text.size()) __builtin_trap();
     }
     int n = size ? (int)data[0] - 64 : 0;
     SqlHtml2Text(text.c_str(), n);

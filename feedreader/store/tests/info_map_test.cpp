@@ -8,7 +8,8 @@ TEST(InfoMap, TextListsEntriesInKeyOrderOneElementPerLine)
     EXPECT_EQ(map.ToXml(), "") << "an empty map has no text at all";
     map.Set("LM", "Sat, 01 Jan 2005 10:00:00 GMT");
     map.Set("ET", "\"abc\"");
-    EXPECT_EQ(std::string(map.ToXml()), "<Info>\n<ET>\"abc\"</ET>\n<LM>Sat, 01 Jan 2005 10:00:00 GMT</LM>\n</Info>\n");
+    EXPECT_EQ(std::string(map.ToXml()),
+              "<Info>\n<ET>\"abc\"</ET>\n<LM>Sat, 01 Jan 2005 10:00:00 GMT</LM>\n</Info>\n");
 }
 
 TEST(InfoMap, AnEmptyValueNeverReplacesAStoredOne)
@@ -43,7 +44,8 @@ TEST(InfoMap, FromXmlAddsToWhatIsThereAndIgnoresForeignOrBrokenText)
     EXPECT_EQ(map.Get("LM"), "old");
     EXPECT_EQ(map.Get("ET"), "new");
 
-    for (const char* text : {"", "<Other><ET>z</ET></Other>", "<Info><ET>unclosed", "not xml at all"})
+    for (const char* text :
+         {"", "<Other><ET>z</ET></Other>", "<Info><ET>unclosed", "not xml at all"})
     {
         CInfoMap m;
         m.FromXml(text);

@@ -32,7 +32,8 @@ TEST_F(FeedDbTest, ChannelPathJoinsTitlesFromTheTopGroupDown)
 TEST_F(FeedDbTest, LoadChannelReadsTheRowWithItsLoginValidatorsAndFlags)
 {
     long id = AddChannel(1, "It's here", "http://127.0.0.1/a");
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET Summary='s',Link='http://127.0.0.1/',TTL=90,UpdateMins=15,PurgeDays=0,"
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET "
+                     "Summary='s',Link='http://127.0.0.1/',TTL=90,UpdateMins=15,PurgeDays=0,"
                      "IsHardPurge=0,FlagEx=3 WHERE ChannelID=%ld",
                      id);
     ASSERT_TRUE(m_db->SetChannelLogin(id, "user", "p@ss'word"));
@@ -60,7 +61,8 @@ TEST_F(FeedDbTest, LoadChannelReadsTheRowWithItsLoginValidatorsAndFlags)
     EXPECT_TRUE(rec.m_bGone);
     EXPECT_EQ(rec.m_strLoginName, "user");
     EXPECT_EQ(rec.m_strPassword, "p@ss'word");
-    EXPECT_EQ(rec.GetConditionalHeaders(), "If-Modified-Since: Sat, 01 Jan 2005 00:00:00 GMT\r\nIf-None-Match: \"e1\"");
+    EXPECT_EQ(rec.GetConditionalHeaders(),
+              "If-Modified-Since: Sat, 01 Jan 2005 00:00:00 GMT\r\nIf-None-Match: \"e1\"");
 
     CChannelRecord untouched;
     untouched.m_strTitle = "keep";
@@ -81,12 +83,14 @@ TEST_F(FeedDbTest, EveryPasswordWriterStoresItProtected)
     src.m_strPassword = "s3cret";
     long service = m_db->AddServiceGroup(1, src, true);
     ASSERT_GT(service, 0);
-    EXPECT_EQ(Rows("SELECT IsGroup,TypeEx,Url FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(service)),
+    EXPECT_EQ(Rows("SELECT IsGroup,TypeEx,Url FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(service)),
               "1|2|http://127.0.0.1/list\n");
 
     for (long id : {channel, service})
     {
-        std::string stored = Rows("SELECT Password FROM tblChannelInfo WHERE ChannelID=" + std::to_string(id));
+        std::string stored =
+            Rows("SELECT Password FROM tblChannelInfo WHERE ChannelID=" + std::to_string(id));
         EXPECT_TRUE(IsProtectedPassword(stored.c_str())) << stored;
         EXPECT_EQ(stored.find("hunter2"), std::string::npos);
         EXPECT_EQ(stored.find("s3cret"), std::string::npos);
@@ -102,8 +106,12 @@ TEST_F(FeedDbTest, EveryPasswordWriterStoresItProtected)
     ASSERT_TRUE(m_db->LoadChannel(channel, rec));
     EXPECT_EQ(rec.m_strPassword, "plain");
     ASSERT_TRUE(m_db->SetChannelLogin(channel, rec.m_strLoginName, rec.m_strPassword));
-    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelInfo WHERE ChannelID=" + std::to_string(channel)), 1);
-    EXPECT_TRUE(IsProtectedPassword(Rows("SELECT Password FROM tblChannelInfo WHERE ChannelID=" + std::to_string(channel)).c_str()));
+    EXPECT_EQ(
+        Number("SELECT count(*) FROM tblChannelInfo WHERE ChannelID=" + std::to_string(channel)),
+        1);
+    EXPECT_TRUE(IsProtectedPassword(
+        Rows("SELECT Password FROM tblChannelInfo WHERE ChannelID=" + std::to_string(channel))
+            .c_str()));
 }
 
 TEST_F(FeedDbTest, TreeLoginReachesEveryEntryBelow)
@@ -202,7 +210,9 @@ TEST_F(FeedDbTest, TreeWalksCollectChannelsAndGroupsDepthFirst)
     long a = AddChannel(g, "A");
     long b = AddChannel(sub, "B");
     long folder = m_db->AddFolder(sub, "Folder");
-    EXPECT_EQ(Rows("SELECT IsGroup,TypeEx FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(folder)), "0|1\n");
+    EXPECT_EQ(
+        Rows("SELECT IsGroup,TypeEx FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(folder)),
+        "0|1\n");
 
     IdList channels, groups, both, expanded, single, none;
     m_db->CollectTree(g, channels, CNewsDataBase::CollectChannels);
@@ -219,7 +229,8 @@ TEST_F(FeedDbTest, TreeWalksCollectChannelsAndGroupsDepthFirst)
     EXPECT_TRUE(none.empty());
 
     std::vector<CChannelRecord> records;
-    m_db->CollectChannelRecords(g, records, CNewsDataBase::CollectChannels | CNewsDataBase::CollectGroups, true);
+    m_db->CollectChannelRecords(
+        g, records, CNewsDataBase::CollectChannels | CNewsDataBase::CollectGroups, true);
     ASSERT_EQ(records.size(), 4u);
     std::vector<CChannelRecord> onlyChannels;
     m_db->CollectChannelRecords(g, onlyChannels, CNewsDataBase::CollectChannels, false);
@@ -238,7 +249,8 @@ TEST_F(FeedDbTest, CollectedServiceGroupsCarryTheirDataInfo)
     long service = m_db->AddServiceGroup(1, src, true);
     std::vector<CChannelRecord> records;
     m_db->CollectChannelRecords(1, records, CNewsDataBase::CollectGroups, true);
-    auto it = std::find_if(records.begin(), records.end(), [&](const CChannelRecord& r) { return r.m_nChannelID == service; });
+    auto it = std::find_if(records.begin(), records.end(),
+                           [&](const CChannelRecord& r) { return r.m_nChannelID == service; });
     ASSERT_NE(it, records.end());
     EXPECT_EQ(it->m_strTitle, "Service");
     EXPECT_EQ(it->m_dataInfo.Get("FeedID"), "fid");
@@ -249,20 +261,25 @@ TEST_F(FeedDbTest, DueChannelsWaitTheLargerOfTheirIntervalAndTheFeedsTtl)
     m_db->Exec("UPDATE tblChannelsV11 SET UpdateMins=0 WHERE ChannelID=2");
     long ch = AddChannel(1, "Due");
     long t0 = m_now - 7200 + 100; // t0 + 7200 lies after now
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=60,TTL=120,LastUpdate=%ld WHERE ChannelID=%ld", t0, ch);
+    m_db->ExecFormat(
+        "UPDATE tblChannelsV11 SET UpdateMins=60,TTL=120,LastUpdate=%ld WHERE ChannelID=%ld", t0,
+        ch);
     long folder = m_db->AddFolder(1, "Folder");
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=60,LastUpdate=0 WHERE ChannelID=%ld", folder);
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET UpdateMins=60,LastUpdate=0 WHERE ChannelID=%ld",
+                     folder);
     IdList due;
     m_db->GetDueChannels(due);
     EXPECT_TRUE(due.empty());
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=%ld WHERE ChannelID=%ld", m_now - 7200 - 100, ch);
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=%ld WHERE ChannelID=%ld",
+                     m_now - 7200 - 100, ch);
     m_db->GetDueChannels(due);
     EXPECT_EQ(due, IdList{(int32_t)ch});
 
     // Added while automatic updates are off: UpdateMins 0, never due.
     m_db->Exec("UPDATE tblSystemV11 SET UpdateMins=0");
     long off = AddChannel(1, "Off");
-    EXPECT_EQ(Number("SELECT UpdateMins FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(off)), 0);
+    EXPECT_EQ(
+        Number("SELECT UpdateMins FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(off)), 0);
     IdList later;
     m_db->GetDueChannels(later);
     EXPECT_EQ(std::count(later.begin(), later.end(), (int32_t)off), 0);
@@ -286,15 +303,17 @@ TEST_F(FeedDbTest, DeletingAGroupRemovesEverythingBelowItWithTheInfoRows)
     m_db->WriteChannelInfo(b, cols);
 
     EXPECT_TRUE(m_db->DeleteEntryAndRecount(g, true));
-    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID IN (" + std::to_string(g) + "," +
-                     std::to_string(sub) + "," + std::to_string(a) + "," + std::to_string(b) + ")"),
+    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID IN (" +
+                     std::to_string(g) + "," + std::to_string(sub) + "," + std::to_string(a) + "," +
+                     std::to_string(b) + ")"),
               0);
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11"), 1);
     EXPECT_EQ(ChannelOf(kept), 2);
     EXPECT_EQ(Number("SELECT count(*) FROM tblChannelInfo"), 0);
 
     // A channel that gets a deleted channel's id starts without its login or validators.
-    m_db->Exec("DELETE FROM tblChannelsV11 WHERE ChannelID>2"); // make the next id the highest deleted one
+    m_db->Exec(
+        "DELETE FROM tblChannelsV11 WHERE ChannelID>2"); // make the next id the highest deleted one
     long reused = AddChannel(1, "New");
     CChannelRecord rec;
     ASSERT_TRUE(m_db->LoadChannel(reused, rec));
@@ -304,7 +323,8 @@ TEST_F(FeedDbTest, DeletingAGroupRemovesEverythingBelowItWithTheInfoRows)
 
     long empty = AddGroup(1, "Empty");
     EXPECT_TRUE(m_db->DeleteEntry(empty, true));
-    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(empty)), 0);
+    EXPECT_EQ(
+        Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(empty)), 0);
 }
 
 TEST_F(FeedDbTest, DeletingTheRecycleChannelEmptiesItAndKeepsItsRow)
@@ -339,7 +359,8 @@ TEST_F(FeedDbTest, AGroupCannotMoveOrMergeIntoItselfOrBelowItself)
     m_db->GetChannelPath(ch, path);
     EXPECT_EQ(path, "News Feeds\\Other\\Ch");
     EXPECT_TRUE(m_db->MergeGroup(other, g));
-    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(other)), 0);
+    EXPECT_EQ(
+        Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(other)), 0);
     m_db->GetChannelPath(deep, path);
     EXPECT_EQ(path, "News Feeds\\G\\Deep");
 }
@@ -363,14 +384,17 @@ TEST_F(FeedDbTest, ALoopOfGroupLinksInADamagedFileEndsEveryWalk)
 TEST_F(FeedDbTest, LookupsByAddressTreatTheAddressAsALiteral)
 {
     long quoted = AddChannel(1, "Q", "http://127.0.0.1/it's");
-    long svc = m_db->AddChannel(1, "S", "http://127.0.0.1/it-svc", CNewsDataBase::TypeService, false, true);
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET Link='http://127.0.0.1/page/x' WHERE ChannelID=%ld", svc);
+    long svc = m_db->AddChannel(1, "S", "http://127.0.0.1/it-svc", CNewsDataBase::TypeService,
+                                false, true);
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET Link='http://127.0.0.1/page/x' WHERE ChannelID=%ld",
+                     svc);
     EXPECT_EQ(m_db->FindChannelByUrl("http://127.0.0.1/it's"), quoted);
     EXPECT_EQ(m_db->FindChannelByUrl("' OR 1=1 --"), 0);
     IdList found;
     m_db->FindChannelsByPrefix("http://127.0.0.1/it", found);
     EXPECT_EQ(std::count(found.begin(), found.end(), (int32_t)quoted), 1);
-    EXPECT_EQ(std::count(found.begin(), found.end(), (int32_t)svc), 0) << "service channels match by Link";
+    EXPECT_EQ(std::count(found.begin(), found.end(), (int32_t)svc), 0)
+        << "service channels match by Link";
     IdList byLink;
     m_db->FindChannelsByPrefix("http://127.0.0.1/page/", byLink);
     EXPECT_EQ(byLink, IdList{(int32_t)svc});
@@ -392,19 +416,26 @@ TEST_F(FeedDbTest, FlagBitsAndColumnUpdates)
     cols.AddText("Title", "Renamed 'x'");
     cols.AddNumber("UpdateMins", 5);
     EXPECT_TRUE(m_db->UpdateChannelColumns(ch, cols));
-    EXPECT_EQ(Rows("SELECT Title,UpdateMins FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)), "Renamed 'x'|5\n");
+    EXPECT_EQ(
+        Rows("SELECT Title,UpdateMins FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)),
+        "Renamed 'x'|5\n");
     EXPECT_TRUE(m_db->SetLastUpdate(ch));
-    EXPECT_GE(Number("SELECT LastUpdate FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)), m_now);
+    EXPECT_GE(Number("SELECT LastUpdate FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)),
+              m_now);
 }
 
 TEST_F(FeedDbTest, ImportOutlineMakesGroupsAndChannels)
 {
     COutlineNode top;
     top.m_strTitle = "ignored top";
-    COutlineNode tech{"Tech", "", {{"A", "http://127.0.0.1/a", {}}, {"B", "http://127.0.0.1/b", {{"child", "", {}}}}}};
+    COutlineNode tech{
+        "Tech",
+        "",
+        {{"A", "http://127.0.0.1/a", {}}, {"B", "http://127.0.0.1/b", {{"child", "", {}}}}}};
     top.m_children = {tech, {"Loose", "http://127.0.0.1/loose", {}}};
     m_db->ImportOutline(1, top, true);
-    EXPECT_EQ(Rows("SELECT c.Title,c.IsGroup,g.Title FROM tblChannelsV11 c JOIN tblChannelsV11 g ON "
-                   "g.ChannelID=c.GroupID WHERE c.ChannelID>2 ORDER BY c.ChannelID"),
-              "Tech|1|News Feeds\nA|0|Tech\nB|0|Tech\nLoose|0|News Feeds\n");
+    EXPECT_EQ(
+        Rows("SELECT c.Title,c.IsGroup,g.Title FROM tblChannelsV11 c JOIN tblChannelsV11 g ON "
+             "g.ChannelID=c.GroupID WHERE c.ChannelID>2 ORDER BY c.ChannelID"),
+        "Tech|1|News Feeds\nA|0|Tech\nB|0|Tech\nLoose|0|News Feeds\n");
 }

@@ -14,9 +14,11 @@ TEST_F(FeedDbTest, ARecountStoresTotalAndUnreadAndClearsTheMark)
     AddItem(allRead, "r", true);
     EXPECT_EQ(Dirty(ch), 1);
     EXPECT_TRUE(m_db->RecountDirty());
-    EXPECT_EQ(Rows("SELECT TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)),
+    EXPECT_EQ(Rows("SELECT TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(ch)),
               "5|2|0\n");
-    EXPECT_EQ(Rows("SELECT TotalCount,NewCount FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(allRead)),
+    EXPECT_EQ(Rows("SELECT TotalCount,NewCount FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(allRead)),
               "1|0\n");
     long total = -1, unread = -1, flags = -1;
     EXPECT_TRUE(m_db->GetChannelCounts(ch, total, unread, flags));
@@ -34,10 +36,14 @@ TEST_F(FeedDbTest, ARecountWhoseCancelFlagReadsOneStoresNothing)
     std::atomic<BYTE> cancel{1};
     EXPECT_TRUE(m_db->RecountDirty(&cancel));
     EXPECT_TRUE(m_db->RecountChannels({(int32_t)ch}, &cancel));
-    EXPECT_EQ(Rows("SELECT TotalCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)), "0|1\n");
+    EXPECT_EQ(Rows("SELECT TotalCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(ch)),
+              "0|1\n");
     cancel = 0;
     EXPECT_TRUE(m_db->RecountChannels({(int32_t)ch}, &cancel));
-    EXPECT_EQ(Rows("SELECT TotalCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(ch)), "1|0\n");
+    EXPECT_EQ(Rows("SELECT TotalCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=" +
+                   std::to_string(ch)),
+              "1|0\n");
 
     EXPECT_TRUE(m_db->MarkCountsDirty({(int32_t)ch, 2}));
     EXPECT_EQ(Dirty(ch) + Dirty(2), 2);
@@ -74,7 +80,8 @@ TEST_F(FeedDbTest, ASoftPurgeMovesOldUnarchivedItemsToTheRecycleChannelWithTheir
     EXPECT_EQ(ChannelOf(archived), ch);
     EXPECT_EQ(ChannelOf(recent), ch);
     EXPECT_EQ(Number("SELECT UpdateMins FROM tblItemsV11 WHERE ItemID=" + std::to_string(old)), ch);
-    EXPECT_GE(Number("SELECT PurgeDays FROM tblItemsV11 WHERE ItemID=" + std::to_string(old)), m_now);
+    EXPECT_GE(Number("SELECT PurgeDays FROM tblItemsV11 WHERE ItemID=" + std::to_string(old)),
+              m_now);
     EXPECT_EQ(Dirty(ch) + Dirty(-1), 2);
 
     // A hard purge deletes; so does any purge of the recycle channel.
@@ -89,22 +96,27 @@ TEST_F(FeedDbTest, GroupPurgesUseOneModeOrEachChannelsOwnSettings)
 {
     long g = AddGroup(1, "G");
     long soft = AddChannel(g, "Soft"), hard = AddChannel(g, "Hard"), never = AddChannel(g, "Never");
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET PurgeDays=5,IsHardPurge=0 WHERE ChannelID=%ld", soft);
-    m_db->ExecFormat("UPDATE tblChannelsV11 SET PurgeDays=5,IsHardPurge=1 WHERE ChannelID=%ld", hard);
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET PurgeDays=5,IsHardPurge=0 WHERE ChannelID=%ld",
+                     soft);
+    m_db->ExecFormat("UPDATE tblChannelsV11 SET PurgeDays=5,IsHardPurge=1 WHERE ChannelID=%ld",
+                     hard);
     m_db->ExecFormat("UPDATE tblChannelsV11 SET PurgeDays=0 WHERE ChannelID=%ld", never);
-    long s = AddItem(soft, "s", false, 6), h = AddItem(hard, "h", false, 6), n = AddItem(never, "n", false, 600);
+    long s = AddItem(soft, "s", false, 6), h = AddItem(hard, "h", false, 6),
+         n = AddItem(never, "n", false, 600);
 
     EXPECT_TRUE(m_db->PurgeEntryBySettings(g));
     EXPECT_EQ(ChannelOf(s), -1);
     EXPECT_EQ(ChannelOf(h), -999) << "deleted";
     EXPECT_EQ(ChannelOf(n), never);
-    EXPECT_TRUE(m_db->PurgeEntryBySettings(never)) << "a channel without an age limit keeps its items";
+    EXPECT_TRUE(m_db->PurgeEntryBySettings(never))
+        << "a channel without an age limit keeps its items";
     EXPECT_EQ(ChannelOf(n), never);
     EXPECT_FALSE(m_db->PurgeEntryBySettings(9999));
 
     EXPECT_TRUE(m_db->PurgeCommand(g, false, false, 100));
     EXPECT_EQ(ChannelOf(n), -1);
-    EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=-1"), 2) << "purges recount";
+    EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=-1"), 2)
+        << "purges recount";
 }
 
 TEST_F(FeedDbTest, AutoPurgeLeavesArchivedItemsUnlimitedChannelsAndTheRecycleChannelAlone)

@@ -55,7 +55,8 @@ TEST_F(FeedDbTest, ArchiveFlagAndImportanceSettersLeaveTheCountsAlone)
     EXPECT_TRUE(m_db->SetItemImportance(c, 1));
     EXPECT_TRUE(m_db->SetItemsImportance({(int32_t)a}, 2));
     EXPECT_TRUE(m_db->SetItemsFlag({}, 9)) << "an empty list changes nothing";
-    EXPECT_EQ(Rows("SELECT IsArchived,Flag,Importance FROM tblItemsV11 ORDER BY ItemID"), "1|3|2\n1|2|0\n0|2|1\n");
+    EXPECT_EQ(Rows("SELECT IsArchived,Flag,Importance FROM tblItemsV11 ORDER BY ItemID"),
+              "1|3|2\n1|2|0\n0|2|1\n");
     EXPECT_EQ(Dirty(2), 0);
 }
 
@@ -117,7 +118,8 @@ TEST_F(FeedDbTest, AFilterRunMovesOrRecyclesMatchingStoredItemsOfItsScope)
     ASSERT_TRUE(m_db->DeleteItem(2, binned, false, true));
     ClearDirty();
 
-    auto moveMatches = [&](const CItemRecord& item, int& action, long& data) {
+    auto moveMatches = [&](const CItemRecord& item, int& action, long& data)
+    {
         action = 2;
         data = target;
         return item.m_strTitle.Find("match") == 0 && !item.m_strLink.IsEmpty();
@@ -128,10 +130,13 @@ TEST_F(FeedDbTest, AFilterRunMovesOrRecyclesMatchingStoredItemsOfItsScope)
     EXPECT_EQ(ChannelOf(keep), a);
     EXPECT_EQ(ChannelOf(binned), -1) << "the recycle channel lies outside the root group";
     EXPECT_EQ(Number("SELECT UpdateMins FROM tblItemsV11 WHERE ItemID=" + std::to_string(m2)), a);
-    EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(target)), 2)
+    EXPECT_EQ(
+        Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(target)),
+        2)
         << "the run recounts what it changed";
 
-    auto recycleKeep = [&](const CItemRecord& item, int& action, long& data) {
+    auto recycleKeep = [&](const CItemRecord& item, int& action, long& data)
+    {
         action = 1;
         data = 0;
         return item.m_strTitle == "keep";
@@ -139,5 +144,6 @@ TEST_F(FeedDbTest, AFilterRunMovesOrRecyclesMatchingStoredItemsOfItsScope)
     EXPECT_TRUE(m_db->ApplyFilterToStoredItems(g, recycleKeep));
     EXPECT_EQ(ChannelOf(keep), -1);
     EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=-1"), 2);
-    EXPECT_FALSE(m_db->ApplyFilterToStoredItems(9999, recycleKeep)) << "a scope that does not exist";
+    EXPECT_FALSE(m_db->ApplyFilterToStoredItems(9999, recycleKeep))
+        << "a scope that does not exist";
 }

@@ -68,8 +68,8 @@ protected:
     std::string Dump()
     {
         std::string out;
-        for (const char* table : {"tblSystemV11", "tblChannelsV11", "tblItemsV11", "tblFiltersV11", "tblOptionsV11",
-                                  "tblChannelInfo", "sqlite_master"})
+        for (const char* table : {"tblSystemV11", "tblChannelsV11", "tblItemsV11", "tblFiltersV11",
+                                  "tblOptionsV11", "tblChannelInfo", "sqlite_master"})
             out += Rows((std::string("SELECT * FROM ") + table + " ORDER BY rowid").c_str());
         return out;
     }
@@ -78,20 +78,29 @@ protected:
 };
 
 const char* const kOldTables =
-    "CREATE TABLE tblSystem (Version varchar(32), NotifyMode INTEGER, LastUpdate INTEGER, LastPurge INTEGER, "
+    "CREATE TABLE tblSystem (Version varchar(32), NotifyMode INTEGER, LastUpdate INTEGER, "
+    "LastPurge INTEGER, "
     "UpdateMins INTEGER, PurgeDays INTEGER);"
     "INSERT INTO tblSystem VALUES ('1.0', 2, 111, 222, 45, 7);"
-    "CREATE TABLE tblChannels (ChannelID INTEGER PRIMARY KEY, GroupID INTEGER, IsGroup BIT, Format, Url, Link, "
-    "Title, Summary, AuthorName, AuthorEmail, AuthorUrl, Language, Category, Copyright, Rating, TTL INTEGER, "
-    "ImageTitle, ImageDesc, ImageUrl, ImageLink, ImageWidth, ImageHeight, Created INTEGER, Issued INTEGER, "
+    "CREATE TABLE tblChannels (ChannelID INTEGER PRIMARY KEY, GroupID INTEGER, IsGroup BIT, "
+    "Format, Url, Link, "
+    "Title, Summary, AuthorName, AuthorEmail, AuthorUrl, Language, Category, Copyright, Rating, "
+    "TTL INTEGER, "
+    "ImageTitle, ImageDesc, ImageUrl, ImageLink, ImageWidth, ImageHeight, Created INTEGER, Issued "
+    "INTEGER, "
     "Modified INTEGER, GUID, UpdateMins INTEGER, PurgeDays INTEGER, LastUpdate INTEGER);"
     "INSERT INTO tblChannels (ChannelID, GroupID, IsGroup, Title) VALUES (1, 0, 1, 'Old root');"
-    "INSERT INTO tblChannels (ChannelID, GroupID, IsGroup, Title, Url, UpdateMins, PurgeDays, LastUpdate) "
+    "INSERT INTO tblChannels (ChannelID, GroupID, IsGroup, Title, Url, UpdateMins, PurgeDays, "
+    "LastUpdate) "
     "VALUES (5, 1, 0, 'Old channel', 'http://127.0.0.1/feed', 15, 3, 999);"
-    "CREATE TABLE tblItems (ItemID INTEGER PRIMARY KEY, ChannelID INTEGER, IsNew BIT, IsRead BIT, IsArchived BIT, "
-    "Importance INTEGER, Flag INTEGER, Link, Title, Subject, Summary, Content, AuthorName, AuthorEmail, AuthorUrl, "
-    "Language, Category, Copyright, Comments, Source, EnclosureUrl, EnclosureType, Created INTEGER, "
-    "Issued INTEGER, Modified INTEGER, Received INTEGER, GUID, UpdateMins INTEGER, PurgeDays INTEGER);"
+    "CREATE TABLE tblItems (ItemID INTEGER PRIMARY KEY, ChannelID INTEGER, IsNew BIT, IsRead BIT, "
+    "IsArchived BIT, "
+    "Importance INTEGER, Flag INTEGER, Link, Title, Subject, Summary, Content, AuthorName, "
+    "AuthorEmail, AuthorUrl, "
+    "Language, Category, Copyright, Comments, Source, EnclosureUrl, EnclosureType, Created "
+    "INTEGER, "
+    "Issued INTEGER, Modified INTEGER, Received INTEGER, GUID, UpdateMins INTEGER, PurgeDays "
+    "INTEGER);"
     "INSERT INTO tblItems (ItemID, ChannelID, IsNew, IsRead, Title) VALUES (1, 5, 1, 0, 'unread');"
     "INSERT INTO tblItems (ItemID, ChannelID, IsNew, IsRead, Title) VALUES (2, 5, 1, 1, 'read');";
 
@@ -99,21 +108,25 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
 {
     ASSERT_TRUE(m_db->Open());
     EXPECT_TRUE(std::filesystem::exists(DbPath()));
-    EXPECT_EQ(Rows("SELECT Version,NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel,"
-                   "FlagEx FROM tblSystemV11"),
-              "1.1|1|60|30|1|1|1|0\n");
-    EXPECT_EQ(Rows("SELECT ChannelID,GroupID,IsGroup,TypeEx,Title,Url FROM tblChannelsV11 WHERE ChannelID=1"),
+    EXPECT_EQ(
+        Rows("SELECT "
+             "Version,NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel,"
+             "FlagEx FROM tblSystemV11"),
+        "1.1|1|60|30|1|1|1|0\n");
+    EXPECT_EQ(Rows("SELECT ChannelID,GroupID,IsGroup,TypeEx,Title,Url FROM tblChannelsV11 WHERE "
+                   "ChannelID=1"),
               "1|0|1|1|News Feeds|~\n");
-    EXPECT_EQ(Rows("SELECT GroupID,IsGroup,TypeEx,Title,UpdateMins,PurgeDays,TTL,LastUpdate,IsCountDirty "
-                   "FROM tblChannelsV11 WHERE ChannelID<>1"),
-              "1|0|0|Halvore Vorazavu News|60|30|0|0|1\n");
+    EXPECT_EQ(
+        Rows("SELECT GroupID,IsGroup,TypeEx,Title,UpdateMins,PurgeDays,TTL,LastUpdate,IsCountDirty "
+             "FROM tblChannelsV11 WHERE ChannelID<>1"),
+        "1|0|0|Halvore Vorazavu News|60|30|0|0|1\n");
     EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"),
               std::string(CNewsDataBase::GetDefaultFeedUrl()) + "\n");
     EXPECT_FALSE(m_db->HasDeletedBin());
     EXPECT_TRUE(m_db->NeedsUpgrade());
     EXPECT_EQ(m_db->GetStartupChannel(), 1);
-    for (const char* name : {"tblSystemV11", "tblChannelsV11", "tblItemsV11", "tblFiltersV11", "tblOptionsV11",
-                             "tblChannelInfo", "idxItemsV11_1", "idxItemsV11_2"})
+    for (const char* name : {"tblSystemV11", "tblChannelsV11", "tblItemsV11", "tblFiltersV11",
+                             "tblOptionsV11", "tblChannelInfo", "idxItemsV11_1", "idxItemsV11_2"})
         EXPECT_TRUE(m_db->TableExists(name)) << name;
     EXPECT_FALSE(m_db->TableExists("idxItemsV11_3"));
 
@@ -127,7 +140,8 @@ TEST_F(NewsDataBaseTest, NewDatabaseHasItsSettingsRowRootGroupAndDefaultChannel)
     };
     for (const Table& t : {Table{"tblSystemV11", 10, "Version", "FlagEx"},
                            Table{"tblChannelsV11", 37, "ChannelID", "MyNote"},
-                           Table{"tblItemsV11", 33, "ItemID", "MyNote"}, Table{"tblFiltersV11", 12, "FilterID", "FlagEx"},
+                           Table{"tblItemsV11", 33, "ItemID", "MyNote"},
+                           Table{"tblFiltersV11", 12, "FilterID", "FlagEx"},
                            Table{"tblOptionsV11", 4, "OptionID", "Value"},
                            Table{"tblChannelInfo", 9, "ChannelID", "InfoEx4"}})
     {
@@ -145,10 +159,10 @@ TEST_F(NewsDataBaseTest, SchemaMatchesItsGoldenDump)
 {
     ASSERT_TRUE(m_db->Open());
     ASSERT_TRUE(m_db->Upgrade());
-    std::string dump = Rows("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type DESC, name");
+    std::string dump =
+        Rows("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type DESC, name");
     std::string golden = std::string(TT_TEST_DATA) + "/schema_v11.sql";
-    if (getenv("TT_REGENERATE"))
-        std::ofstream(golden) << dump;
+    if (getenv("TT_REGENERATE")) std::ofstream(golden) << dump;
     std::ifstream in(golden);
     std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(dump, expected);
@@ -160,7 +174,8 @@ TEST_F(NewsDataBaseTest, DefaultChannelAddressIsASetting)
     ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell"), ERROR_SUCCESS);
     ASSERT_EQ(key.SetStringValue("DefaultFeedUrl", "http://127.0.0.1:8080/oem.xml"), ERROR_SUCCESS);
     ASSERT_TRUE(m_db->Open());
-    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"), "http://127.0.0.1:8080/oem.xml\n");
+    EXPECT_EQ(Rows("SELECT Url FROM tblChannelsV11 WHERE ChannelID=2"),
+              "http://127.0.0.1:8080/oem.xml\n");
 }
 
 long g_importedInto = 0;
@@ -211,7 +226,8 @@ TEST_F(NewsDataBaseTest, UpgradeOfANewDatabaseAddsTheRecycleChannelAndIndex)
     EXPECT_TRUE(m_db->TableExists("idxItemsV11_3"));
     EXPECT_FALSE(m_db->NeedsUpgrade());
     // The default channel was recounted; the groups keep their dirty mark.
-    EXPECT_EQ(Rows("SELECT ChannelID,TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 ORDER BY ChannelID"),
+    EXPECT_EQ(Rows("SELECT ChannelID,TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 ORDER BY "
+                   "ChannelID"),
               "-1|0|0|0\n1|0|0|1\n2|0|0|0\n");
 }
 
@@ -239,12 +255,13 @@ TEST_F(NewsDataBaseTest, UpgradeMovesOlderTablesIntoTheCurrentOnes)
     EXPECT_FALSE(m_db->NeedsUpgrade());
     EXPECT_EQ(Rows("SELECT * FROM tblSystemV11"), "1.0|2|111|222|45|7|1|1|1|0\n");
     // The first-run rows are replaced by the old ones; new columns take their upgrade values.
-    EXPECT_EQ(Rows("SELECT ChannelID,GroupID,IsGroup,Title,Url,UpdateMins,PurgeDays,LastUpdate,LastPurge,"
-                   "IsHardPurge,TotalCount,NewCount,IsCountDirty,TypeEx,FlagEx,MyNote "
-                   "FROM tblChannelsV11 ORDER BY ChannelID"),
-              "-1|0|0|Deleted News|~|~|~|~|0|1|0|0|0|4|0|~\n"
-              "1|0|1|Old root|~|~|~|~|0|1|0|0|1|1|0|~\n"
-              "5|1|0|Old channel|http://127.0.0.1/feed|15|3|999|0|1|2|1|0|0|0|~\n");
+    EXPECT_EQ(
+        Rows("SELECT ChannelID,GroupID,IsGroup,Title,Url,UpdateMins,PurgeDays,LastUpdate,LastPurge,"
+             "IsHardPurge,TotalCount,NewCount,IsCountDirty,TypeEx,FlagEx,MyNote "
+             "FROM tblChannelsV11 ORDER BY ChannelID"),
+        "-1|0|0|Deleted News|~|~|~|~|0|1|0|0|0|4|0|~\n"
+        "1|0|1|Old root|~|~|~|~|0|1|0|0|1|1|0|~\n"
+        "5|1|0|Old channel|http://127.0.0.1/feed|15|3|999|0|1|2|1|0|0|0|~\n");
     EXPECT_EQ(Rows("SELECT ItemID,ChannelID,IsNew,IsRead,Title,IsDeleted,IsJunk,FlagEx,MyNote "
                    "FROM tblItemsV11 ORDER BY ItemID"),
               "1|5|0|0|unread|0|0|0|~\n2|5|0|1|read|0|0|0|~\n");
@@ -254,7 +271,8 @@ TEST_F(NewsDataBaseTest, FailedCopyKeepsTheOldTableAndSkipsTheRecount)
 {
     // An item table of the wrong width cannot be copied.
     Prepare(kOldTables);
-    Prepare("DROP TABLE tblItems; CREATE TABLE tblItems (ItemID INTEGER PRIMARY KEY, ChannelID INTEGER);"
+    Prepare("DROP TABLE tblItems; CREATE TABLE tblItems (ItemID INTEGER PRIMARY KEY, ChannelID "
+            "INTEGER);"
             "INSERT INTO tblItems VALUES (1, 5)");
     ASSERT_TRUE(m_db->Open());
     EXPECT_FALSE(m_db->Upgrade());
@@ -271,19 +289,22 @@ TEST_F(NewsDataBaseTest, ItemsDeletedByAnOlderVersionMoveIntoTheRecycleChannel)
     ASSERT_TRUE(m_db->Open());
     ASSERT_TRUE(m_db->Exec("INSERT INTO tblItemsV11 (ItemID,ChannelID,IsRead,Title,IsDeleted) "
                            "VALUES (10,2,0,'gone',1)"));
-    ASSERT_TRUE(m_db->Exec("INSERT INTO tblItemsV11 (ItemID,ChannelID,IsRead,Title) VALUES (11,2,0,'kept')"));
+    ASSERT_TRUE(m_db->Exec(
+        "INSERT INTO tblItemsV11 (ItemID,ChannelID,IsRead,Title) VALUES (11,2,0,'kept')"));
     long before = CNewsDataBase::Now();
     ASSERT_TRUE(m_db->Upgrade());
     long after = CNewsDataBase::Now();
     CSqliteRS rs;
-    ASSERT_TRUE(m_db->Query(rs, "SELECT ChannelID,UpdateMins,PurgeDays,IsDeleted FROM tblItemsV11 WHERE ItemID=10"));
+    ASSERT_TRUE(m_db->Query(
+        rs, "SELECT ChannelID,UpdateMins,PurgeDays,IsDeleted FROM tblItemsV11 WHERE ItemID=10"));
     EXPECT_EQ(rs.GetLong("ChannelID"), -1);
     EXPECT_EQ(rs.GetLong("UpdateMins"), 2);
     EXPECT_GE(rs.GetLong("PurgeDays"), before);
     EXPECT_LE(rs.GetLong("PurgeDays"), after);
     EXPECT_EQ(rs.GetLong("IsDeleted"), 0);
     EXPECT_EQ(Rows("SELECT ChannelID FROM tblItemsV11 WHERE ItemID=11"), "2\n");
-    EXPECT_EQ(Rows("SELECT TotalCount,NewCount FROM tblChannelsV11 WHERE ChannelID IN (-1,2) ORDER BY ChannelID"),
+    EXPECT_EQ(Rows("SELECT TotalCount,NewCount FROM tblChannelsV11 WHERE ChannelID IN (-1,2) ORDER "
+                   "BY ChannelID"),
               "1|1\n1|1\n");
 }
 
@@ -310,8 +331,7 @@ TEST_F(NewsDataBaseTest, CrashDuringUpgradeLeavesTheOldSchemaWhole)
     {
         CNewsDataBase db;
         db.SetFilePath(DbPath().c_str());
-        if (!db.CreateFunction("crash_now", 0, CrashNow))
-            _exit(1);
+        if (!db.CreateFunction("crash_now", 0, CrashNow)) _exit(1);
         db.Upgrade();
         _exit(0); // not reached when the trigger fired
     }
@@ -340,7 +360,8 @@ TEST_F(NewsDataBaseTest, TitlesWithQuotesAndSqlAreStoredAsTheyAre)
     ASSERT_GT(id, 0);
     EXPECT_TRUE(m_db->TableExists("tblItemsV11"));
     CSqliteRS rs;
-    ASSERT_TRUE(m_db->QueryFormat(rs, "SELECT Title,Url FROM tblChannelsV11 WHERE ChannelID=%ld", id));
+    ASSERT_TRUE(
+        m_db->QueryFormat(rs, "SELECT Title,Url FROM tblChannelsV11 WHERE ChannelID=%ld", id));
     EXPECT_STREQ(rs.Get("Title"), title);
     EXPECT_STREQ(rs.Get("Url"), url);
     // The duplicate test finds it by the same quoted title.
@@ -352,7 +373,8 @@ TEST_F(NewsDataBaseTest, TitlesWithQuotesAndSqlAreStoredAsTheyAre)
     item.AddNumber("ChannelID", id);
     item.AddText("Title", title);
     ASSERT_TRUE(m_db->Exec(item.BuildInsert("tblItemsV11")));
-    ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,Title) VALUES (%ld,'%q')", id, title));
+    ASSERT_TRUE(
+        m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,Title) VALUES (%ld,'%q')", id, title));
     ASSERT_TRUE(m_db->QueryFormat(rs, "SELECT Title FROM tblItemsV11 WHERE ChannelID=%ld", id));
     ASSERT_EQ(rs.GetRowCount(), 2);
     EXPECT_STREQ(rs.Get("Title"), title);
@@ -362,9 +384,11 @@ TEST_F(NewsDataBaseTest, TitlesWithQuotesAndSqlAreStoredAsTheyAre)
 
 TEST_F(NewsDataBaseTest, BuiltInTitlesComeFromTheStringTable)
 {
-    RegisterStrings({{CNewsDataBase::IdsRootGroup, "Alle Nachrichten"}, {CNewsDataBase::IdsRecycleChannel, "Bob's bin"}});
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "Alle Nachrichten"},
+                     {CNewsDataBase::IdsRecycleChannel, "Bob's bin"}});
     bool opened = m_db->Open() && m_db->Upgrade();
-    RegisterStrings({{CNewsDataBase::IdsRootGroup, "News Feeds"}, {CNewsDataBase::IdsRecycleChannel, "Deleted News"}});
+    RegisterStrings({{CNewsDataBase::IdsRootGroup, "News Feeds"},
+                     {CNewsDataBase::IdsRecycleChannel, "Deleted News"}});
     ASSERT_TRUE(opened);
     EXPECT_EQ(Rows("SELECT Title FROM tblChannelsV11 WHERE ChannelID IN (-1,1) ORDER BY ChannelID"),
               "Bob's bin\nAlle Nachrichten\n");
@@ -375,7 +399,8 @@ TEST_F(NewsDataBaseTest, NewChannelsTakeTheDefaultsOfTheSettingsRow)
     ASSERT_TRUE(m_db->Open());
     ASSERT_TRUE(m_db->Exec("UPDATE tblSystemV11 SET UpdateMins=0,PurgeDays=9"));
     long before = CNewsDataBase::Now();
-    long id = m_db->AddChannel(1, "Quiet", "http://127.0.0.1/q", CNewsDataBase::TypeChannel, false, true);
+    long id =
+        m_db->AddChannel(1, "Quiet", "http://127.0.0.1/q", CNewsDataBase::TypeChannel, false, true);
     ASSERT_GT(id, 0);
     CSqliteRS rs;
     ASSERT_TRUE(m_db->QueryFormat(rs, "SELECT * FROM tblChannelsV11 WHERE ChannelID=%ld", id));
@@ -390,18 +415,24 @@ TEST_F(NewsDataBaseTest, RecountAllStoresEachChannelsCounts)
 {
     ASSERT_TRUE(m_db->Open());
     for (int i = 0; i < 5; i++)
-        ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsRead) VALUES (2,%d)", i < 2 ? 0 : 1));
+        ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsRead) VALUES (2,%d)",
+                                     i < 2 ? 0 : 1));
     ASSERT_TRUE(m_db->RecountAll());
-    EXPECT_EQ(Rows("SELECT TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=2"), "5|2|0\n");
+    EXPECT_EQ(Rows("SELECT TotalCount,NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=2"),
+              "5|2|0\n");
 
-    ASSERT_TRUE(m_db->Exec("UPDATE tblItemsV11 SET IsRead=1; UPDATE tblChannelsV11 SET IsCountDirty=1"));
+    ASSERT_TRUE(
+        m_db->Exec("UPDATE tblItemsV11 SET IsRead=1; UPDATE tblChannelsV11 SET IsCountDirty=1"));
     int asked = 0;
-    EXPECT_TRUE(m_db->RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0", [&] {
-        asked++;
-        return true;
-    }));
+    EXPECT_TRUE(m_db->RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0",
+                                   [&]
+                                   {
+                                       asked++;
+                                       return true;
+                                   }));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Rows("SELECT NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=2"), "2|1\n"); // cancelled
+    EXPECT_EQ(Rows("SELECT NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=2"),
+              "2|1\n"); // cancelled
     ASSERT_TRUE(m_db->RecountChannel(2));
     EXPECT_EQ(Rows("SELECT NewCount,IsCountDirty FROM tblChannelsV11 WHERE ChannelID=2"), "0|0\n");
 }
@@ -465,9 +496,10 @@ TEST_F(NewsDataBaseTest, SystemSettingsLoadAndSaveTheRow)
     settings.m_bHardPurge = false;
     settings.m_nStartupChannel = 3;
     ASSERT_TRUE(settings.Save());
-    EXPECT_EQ(Rows("SELECT NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel "
-                   "FROM tblSystemV11"),
-              "2|0|30|0|1|3\n");
+    EXPECT_EQ(
+        Rows("SELECT NotifyMode,UpdateMins,PurgeDays,IsHardPurge,IsFilterEnabled,StartupChannel "
+             "FROM tblSystemV11"),
+        "2|0|30|0|1|3\n");
 
     ASSERT_TRUE(m_db->Exec("UPDATE tblSystemV11 SET PurgeDays=7"));
     CSystemSettings loaded;

@@ -46,8 +46,8 @@ const FindCase kFindCases[] = {
     {"(ab)*c", "ababc", 0},
     {"(ab)*c", "abac", 3},
     {"(a)(b)(c)(d)(e)(f)(g)(h)(i)", "-abcdefghi", 1},
-    {"\xE9t\xE9", "caf\xE9t\xE9", 3},    // a literal above 127 found beyond offset 0
-    {"[\xE0-\xEF]+", "abc\xE9\xE8", 3},  // a class holding bytes above 127
+    {"\xE9t\xE9", "caf\xE9t\xE9", 3},   // a literal above 127 found beyond offset 0
+    {"[\xE0-\xEF]+", "abc\xE9\xE8", 3}, // a class holding bytes above 127
     {"[^\xE9]", "\xE9\xE9x", 2},
     {".*needle", "haystack with a needle", 0},
     {"x+needle", "haystack with a needle", -1}, // required literal present, no match
@@ -67,7 +67,20 @@ TEST(RegexEngine, FindsTheLeftmostMatch)
 TEST(RegexEngine, RefusesInvalidPatterns)
 {
     const char* refused[] = {
-        "(a*)*", "a**", "*a", "+", "?", "a+*", "a?+", "[z-a]", "a\\", "[abc", "(ab", "ab)", "()*", "(|a)+",
+        "(a*)*",
+        "a**",
+        "*a",
+        "+",
+        "?",
+        "a+*",
+        "a?+",
+        "[z-a]",
+        "a\\",
+        "[abc",
+        "(ab",
+        "ab)",
+        "()*",
+        "(|a)+",
         "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", // a tenth group
     };
     for (const char* pattern : refused)

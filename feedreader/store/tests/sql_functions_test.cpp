@@ -87,9 +87,9 @@ TEST(SqlSubstr, CountsBytesFromEitherEnd)
         const char* expected;
     };
     const Case cases[] = {
-        {2, 3, "bcd"}, {-2, 5, "ef"}, {0, 2, "ab"}, {9, 2, ""}, {1, 0, ""},
-        {-9, 4, "a"},  // overhang at the front shortens the piece
-        {3, -1, ""},   // negative length
+        {2, 3, "bcd"}, {-2, 5, "ef"}, {0, 2, "ab"},
+        {9, 2, ""},    {1, 0, ""},    {-9, 4, "a"}, // overhang at the front shortens the piece
+        {3, -1, ""},                                // negative length
         {6, 5, "f"},
     };
     for (const Case& c : cases)

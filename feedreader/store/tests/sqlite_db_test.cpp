@@ -69,10 +69,12 @@ TEST_F(SqliteDbTest, QueryWithoutRowsReportsColumnsButIsAtItsEndAtOnce)
 
 TEST_F(SqliteDbTest, JoinedColumnsKeepTheirTablePrefixAndAliasesTheirName)
 {
-    ASSERT_TRUE(m_db.Exec("CREATE TABLE tblA (Link TEXT, x INTEGER); CREATE TABLE tblB (Link TEXT, y INTEGER);"
-                          "INSERT INTO tblA VALUES ('first', 1); INSERT INTO tblB VALUES ('second', 1);"));
+    ASSERT_TRUE(m_db.Exec(
+        "CREATE TABLE tblA (Link TEXT, x INTEGER); CREATE TABLE tblB (Link TEXT, y INTEGER);"
+        "INSERT INTO tblA VALUES ('first', 1); INSERT INTO tblB VALUES ('second', 1);"));
     CSqliteRS rs;
-    ASSERT_TRUE(m_db.Query(rs, "SELECT a.Link, b.Link, a.x as total FROM tblA a, tblB b WHERE a.x=b.y"));
+    ASSERT_TRUE(
+        m_db.Query(rs, "SELECT a.Link, b.Link, a.x as total FROM tblA a, tblB b WHERE a.x=b.y"));
     ASSERT_EQ(rs.GetColumnCount(), 3);
     EXPECT_STREQ(rs.GetColumnName(0), "a.Link");
     EXPECT_STREQ(rs.GetColumnName(1), "b.Link");
@@ -107,7 +109,8 @@ TEST_F(SqliteDbTest, FormattedStatementsQuoteTextsAndWidenNumbers)
 {
     ASSERT_TRUE(m_db.Exec("CREATE TABLE t (s TEXT, n INTEGER)"));
     const char* nasty = "it's a \\ '); DROP TABLE t; --";
-    ASSERT_TRUE(m_db.ExecFormat("INSERT INTO t VALUES ('%q', %ld)", nasty, -1)); // an int read as %ld
+    ASSERT_TRUE(
+        m_db.ExecFormat("INSERT INTO t VALUES ('%q', %ld)", nasty, -1)); // an int read as %ld
     ASSERT_TRUE(m_db.ExecFormat("INSERT INTO t VALUES (%Q, %d)", CString("x"), 7L));
     CSqliteRS rs;
     ASSERT_TRUE(m_db.QueryFormat(rs, "SELECT s, n FROM t WHERE n=%d", -1));
@@ -271,8 +274,9 @@ TEST_F(SqliteDbTest, CompatibilityCallsFormatRunAndReportErrors)
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(err, nullptr);
     int rows = 0;
-    ASSERT_EQ(sqlite_exec(db, "CREATE TABLE t (s); INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b')",
-                          nullptr, nullptr, &err),
+    ASSERT_EQ(sqlite_exec(
+                  db, "CREATE TABLE t (s); INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b')",
+                  nullptr, nullptr, &err),
               SQLITE_OK);
     EXPECT_EQ(sqlite_last_insert_rowid(db), 2);
     EXPECT_EQ(ExecPrintf(db, &rows, &err, "SELECT s FROM t WHERE s<>'%q'", "it's"), SQLITE_OK);
@@ -313,8 +317,8 @@ TEST(SqlColumnList, QuotesTextsAndBuildsStatements)
 
     SqlColumnList list;
     list.AddText("Title", "O'Brien");
-    list.AddText("Summary", "");                // skipped: keeps the stored value
-    list.AddText("LoginName", "", true);        // kept
+    list.AddText("Summary", "");         // skipped: keeps the stored value
+    list.AddText("LoginName", "", true); // kept
     list.AddNumber("TTL", 30);
     EXPECT_EQ(list.BuildInsert("tblChannelsV11"),
               "INSERT INTO tblChannelsV11(Title,LoginName,TTL) VALUES ('O''Brien','',30)");

@@ -39,7 +39,8 @@ inline std::string IntegrityCheck(const std::string& path)
     {
         sqlite3_exec(
             db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
+            [](void* out, int, char** values, char**)
+            {
                 *static_cast<std::string*>(out) += values[0] ? values[0] : "";
                 return 0;
             },

@@ -20,11 +20,11 @@ TEST(StoreText, TextShortening)
         const char* out;
     } cases[] = {
         {"<b>Hello</b> world", 48, 64, "Hello world"},
-        {"abcdef ghi", 3, 64, "abcdef..."},       // stops at the blank after the soft limit
-        {"abc.def", 2, 64, "abc..."},             // or at a full stop
-        {"abcdefgh", 2, 5, "abcde..."},           // hard limit
-        {"abc<unclosed tag", 48, 64, "abc"},      // a tag without end swallows the rest
-        {"12345", 2, 5, "12345"},                 // nothing left over: no dots
+        {"abcdef ghi", 3, 64, "abcdef..."},  // stops at the blank after the soft limit
+        {"abc.def", 2, 64, "abc..."},        // or at a full stop
+        {"abcdefgh", 2, 5, "abcde..."},      // hard limit
+        {"abc<unclosed tag", 48, 64, "abc"}, // a tag without end swallows the rest
+        {"12345", 2, 5, "12345"},            // nothing left over: no dots
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.out), StripTagsAndTruncate(c.in, c.soft, c.hard)) << c.in;

@@ -23,10 +23,12 @@ TEST(WaitEvent, WaiterWakesWhenAnotherThreadSetsAndGenerationAdvances)
 {
     CWaitEvent ev;
     uint64_t before = GetWakeGeneration();
-    std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ev.Set();
-    });
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ev.Set();
+        });
     EXPECT_TRUE(ev.Wait(INFINITE));
     t.join();
     EXPECT_NE(WaitForWakeChange(before, 0), before);

@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 long ElapsedMs(Clock::time_point start)
 {
-    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
+        .count();
 }
 
 // Answers the prompts as a test script says and counts the questions.
@@ -38,8 +39,7 @@ struct ScriptedPrompts : IHttpPrompts
         ++nLogins;
         seenUrl = url;
         prefillUser = user;
-        if (!bLoginAnswer)
-            return false;
+        if (!bLoginAnswer) return false;
         user = typedUser;
         password = typedPassword;
         save = bSave;
@@ -80,34 +80,38 @@ const char* kUserSecret = "Basic dXNlcjpzZWNyZXQ=";
 
 void AnswerWithAuth(httplib::Server& srv, std::atomic<int>& hits)
 {
-    srv.Get("/auth", [&hits](const httplib::Request& req, httplib::Response& res) {
-        ++hits;
-        if (req.get_header_value("Authorization") == "Basic dXNlcjpzZWNyZXQ=")
-            res.set_content("<rss/>", "text/xml");
-        else
-        {
-            res.status = 401;
-            res.set_header("WWW-Authenticate", "Basic realm=\"feeds\"");
-        }
-    });
+    srv.Get("/auth",
+            [&hits](const httplib::Request& req, httplib::Response& res)
+            {
+                ++hits;
+                if (req.get_header_value("Authorization") == "Basic dXNlcjpzZWNyZXQ=")
+                    res.set_content("<rss/>", "text/xml");
+                else
+                {
+                    res.status = 401;
+                    res.set_header("WWW-Authenticate", "Basic realm=\"feeds\"");
+                }
+            });
 }
-}  // namespace
+} // namespace
 
 TEST_F(HttpClientTest, A200AnswerReturnsBodyAndValidatorsAndTheServerSeesTheConditionalHeaders)
 {
-    server.Server().Get("/feed", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Last-Modified", "Wed, 02 Oct 2002 13:00:00 GMT");
-        res.set_header("ETag", "\"abc\"");
-        res.set_content("<rss version=\"2.0\"/>", "text/xml");
-    });
-    server.Server().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("x", "text/plain");
-    });
+    server.Server().Get("/feed",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_header("Last-Modified", "Wed, 02 Oct 2002 13:00:00 GMT");
+                            res.set_header("ETag", "\"abc\"");
+                            res.set_content("<rss version=\"2.0\"/>", "text/xml");
+                        });
+    server.Server().Get("/plain", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content("x", "text/plain"); });
     server.Start();
 
     CHttpClient client;
-    ASSERT_TRUE(client.Request(server.Url("/feed").c_str(),
-                               "If-Modified-Since: Tue, 01 Oct 2002 10:00:00 GMT\r\nIf-None-Match: \"old\"\r\n"));
+    ASSERT_TRUE(client.Request(
+        server.Url("/feed").c_str(),
+        "If-Modified-Since: Tue, 01 Oct 2002 10:00:00 GMT\r\nIf-None-Match: \"old\"\r\n"));
     EXPECT_EQ(200, client.GetStatus());
     EXPECT_STREQ("<rss version=\"2.0\"/>", client.GetBody());
     EXPECT_EQ(CString("Wed, 02 Oct 2002 13:00:00 GMT"), client.GetLastModified());
@@ -130,16 +134,18 @@ TEST_F(HttpClientTest, A200AnswerReturnsBodyAndValidatorsAndTheServerSeesTheCond
 
 TEST_F(HttpClientTest, A304AnswerLeavesValidatorsAndBodyUntouched)
 {
-    server.Server().Get("/feed", [](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("If-None-Match") == "\"v1\"")
-        {
-            res.status = 304;
-            return;
-        }
-        res.set_header("ETag", "\"v1\"");
-        res.set_header("Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT");
-        res.set_content("first body", "text/xml");
-    });
+    server.Server().Get("/feed",
+                        [](const httplib::Request& req, httplib::Response& res)
+                        {
+                            if (req.get_header_value("If-None-Match") == "\"v1\"")
+                            {
+                                res.status = 304;
+                                return;
+                            }
+                            res.set_header("ETag", "\"v1\"");
+                            res.set_header("Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT");
+                            res.set_content("first body", "text/xml");
+                        });
     server.Start();
 
     CHttpClient client;
@@ -153,11 +159,14 @@ TEST_F(HttpClientTest, A304AnswerLeavesValidatorsAndBodyUntouched)
 
 TEST_F(HttpClientTest, AnswersThatCarryNoBodyReturnFalseWithTheirStatus)
 {
-    server.Server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
-    server.Server().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 410;
-        res.set_content("gone page", "text/html");
-    });
+    server.Server().Get("/empty",
+                        [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+    server.Server().Get("/gone",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.status = 410;
+                            res.set_content("gone page", "text/html");
+                        });
     server.Start();
 
     struct Case
@@ -243,11 +252,13 @@ TEST_F(HttpClientTest, OverlongCredentialsAreCutTo127Characters)
 TEST_F(HttpClientTest, A407ShowsTheProxyPromptAndResendsOnlyWhenAsked)
 {
     std::atomic<int> hits{0};
-    server.Server().Get("/proxy", [&hits](const httplib::Request&, httplib::Response& res) {
-        ++hits;
-        res.status = 407;
-        res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
-    });
+    server.Server().Get("/proxy",
+                        [&hits](const httplib::Request&, httplib::Response& res)
+                        {
+                            ++hits;
+                            res.status = 407;
+                            res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+                        });
     server.Start();
 
     ScriptedPrompts prompts;
@@ -306,26 +317,32 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut)
 namespace
 {
 // Sends one chunk, then holds the transfer open until released.
-void ServeStalledStream(httplib::Server& srv, std::atomic<bool>& release, std::atomic<bool>& firstSent)
+void ServeStalledStream(httplib::Server& srv, std::atomic<bool>& release,
+                        std::atomic<bool>& firstSent)
 {
     std::atomic<bool>* pRelease = &release;
     std::atomic<bool>* pFirstSent = &firstSent;
-    srv.Get("/slow", [pRelease, pFirstSent](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/xml", [pRelease, pFirstSent](size_t offset, httplib::DataSink& sink) {
-            if (offset == 0)
+    srv.Get("/slow",
+            [pRelease, pFirstSent](const httplib::Request&, httplib::Response& res)
             {
-                sink.write("<rss>", 5);
-                *pFirstSent = true;
-                return true;
-            }
-            for (int i = 0; i < 200 && !*pRelease; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            sink.done();
-            return true;
-        });
-    });
+                res.set_chunked_content_provider(
+                    "text/xml",
+                    [pRelease, pFirstSent](size_t offset, httplib::DataSink& sink)
+                    {
+                        if (offset == 0)
+                        {
+                            sink.write("<rss>", 5);
+                            *pFirstSent = true;
+                            return true;
+                        }
+                        for (int i = 0; i < 200 && !*pRelease; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                        sink.done();
+                        return true;
+                    });
+            });
 }
-}  // namespace
+} // namespace
 
 TEST_F(HttpClientTest, StopdownloadSetMidTransferEndsItAtOnceKeepingWhatArrived)
 {
@@ -335,12 +352,14 @@ TEST_F(HttpClientTest, StopdownloadSetMidTransferEndsItAtOnceKeepingWhatArrived)
     HttpLimits limits;
     limits.nReceiveMs = limits.nSendMs = 20000;
     SetHttpLimits(limits);
-    std::thread stopper([&] {
-        while (!firstSent)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        GetStopDownloadEvent().Set();
-    });
+    std::thread stopper(
+        [&]
+        {
+            while (!firstSent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            GetStopDownloadEvent().Set();
+        });
     CHttpClient client;
     auto start = Clock::now();
     bool bResult = client.Request(server.Url("/slow").c_str());
@@ -365,12 +384,14 @@ TEST_F(HttpClientTest, CloseAllEndsABlockedTransferAndEachHandleIsClosedOnce)
     HttpLimits limits;
     limits.nReceiveMs = limits.nSendMs = 20000;
     SetHttpLimits(limits);
-    std::thread closer([&] {
-        while (!firstSent || CInternetHandleList::Instance().GetCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        CInternetHandleList::Instance().CloseAll();
-    });
+    std::thread closer(
+        [&]
+        {
+            while (!firstSent || CInternetHandleList::Instance().GetCount() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CInternetHandleList::Instance().CloseAll();
+        });
     CHttpClient client;
     auto start = Clock::now();
     client.Request(server.Url("/slow").c_str());
@@ -384,12 +405,10 @@ TEST_F(HttpClientTest, CloseAllEndsABlockedTransferAndEachHandleIsClosedOnce)
 TEST_F(HttpClientTest, ABodyOverTheCapIsRefused)
 {
     const std::string big(20 * 1024 * 1024, 'a');
-    server.Server().Get("/big", [&big](const httplib::Request&, httplib::Response& res) {
-        res.set_content(big, "text/xml");
-    });
-    server.Server().Get("/small", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(2000, 'b'), "text/xml");
-    });
+    server.Server().Get("/big", [&big](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(big, "text/xml"); });
+    server.Server().Get("/small", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(std::string(2000, 'b'), "text/xml"); });
     server.Start();
 
     CHttpClient client;
@@ -412,18 +431,17 @@ TEST_F(HttpClientTest, ABodyOverTheCapIsRefused)
 
 TEST_F(HttpClientTest, VerbBodyAndExtraHeadersReachTheServerButUrlCredentialsDoNot)
 {
-    server.Server().Post("/soap", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("echo:" + req.body, "text/xml");
-    });
-    server.Server().Get("/who", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.Server().Post("/soap", [](const httplib::Request& req, httplib::Response& res)
+                         { res.set_content("echo:" + req.body, "text/xml"); });
+    server.Server().Get("/who", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content("ok", "text/plain"); });
     server.Start();
 
     CHttpClient client;
-    ASSERT_TRUE(client.Request(server.Url("/soap").c_str(),
-                               "Content-Type: text/xml\r\nSOAPAction: \"find\"\r\ncache-control: max-age=0",
-                               "<q/>", "POST"));
+    ASSERT_TRUE(
+        client.Request(server.Url("/soap").c_str(),
+                       "Content-Type: text/xml\r\nSOAPAction: \"find\"\r\ncache-control: max-age=0",
+                       "<q/>", "POST"));
     EXPECT_STREQ("echo:<q/>", client.GetBody());
 
     std::string withUser = "http://someone:pw@127.0.0.1:" + std::to_string(server.Port()) + "/who";
@@ -445,10 +463,12 @@ TEST_F(HttpClientTest, VerbBodyAndExtraHeadersReachTheServerButUrlCredentialsDoN
 
 TEST_F(HttpClientTest, OpenUrlKeepsTheBodyOfAnyStatusAndFailsOnlyWhenNothingAnswers)
 {
-    server.Server().Get("/page", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 404;
-        res.set_content("not here", "text/html");
-    });
+    server.Server().Get("/page",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.status = 404;
+                            res.set_content("not here", "text/html");
+                        });
     server.Start();
 
     CHttpClient client;
@@ -471,7 +491,8 @@ TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)
     std::thread::id uiThread = std::this_thread::get_id();
     CUiThreadHttpPrompts prompts(
         inner, [uiThread] { return std::this_thread::get_id() == uiThread; },
-        [&](std::function<void()> task) {
+        [&](std::function<void()> task)
+        {
             std::lock_guard<std::mutex> lock(queueMutex);
             queue.push_back(std::move(task));
         });
@@ -480,10 +501,12 @@ TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)
     bool bAnswer = false;
     CString user = "pre", password;
     bool bSave = false;
-    std::thread worker([&] {
-        bAnswer = prompts.AskLogin("http://x/", user, password, bSave);
-        bDone = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            bAnswer = prompts.AskLogin("http://x/", user, password, bSave);
+            bDone = true;
+        });
     // The "UI thread" runs posted tasks until the worker has its answer.
     std::thread::id askedOn;
     while (!bDone)
@@ -497,8 +520,7 @@ TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)
                 queue.pop_front();
             }
         }
-        if (task)
-            task();
+        if (task) task();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();
@@ -508,10 +530,12 @@ TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)
     EXPECT_EQ(CString("pre"), inner.prefillUser);
 
     // A question nobody answers gives up with Cancel once stopdownload is set.
-    std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        GetStopDownloadEvent().Set();
-    });
+    std::thread stopper(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            GetStopDownloadEvent().Set();
+        });
     CString u, p;
     std::thread asker([&] { bAnswer = prompts.AskProxyLogin("http://x/", u, p); });
     asker.join();

@@ -21,11 +21,13 @@ public:
         setenv("NO_PROXY", "*", 1);
         // Recorded before the handler runs, so a request is listed by the
         // time its client has the answer.
-        m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back(req);
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+        m_server.set_pre_routing_handler(
+            [this](const httplib::Request& req, httplib::Response&)
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests.push_back(req);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
         m_server.set_keep_alive_timeout(1);
         m_nPort = m_server.bind_to_any_port("127.0.0.1");
     }

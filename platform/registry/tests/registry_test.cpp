@@ -58,7 +58,8 @@ protected:
     {
         char buf[512] = {};
         DWORD size = sizeof buf, type = 0;
-        if (RegQueryValueEx(k, name, nullptr, &type, (LPBYTE)buf, &size) != ERROR_SUCCESS || type != REG_SZ)
+        if (RegQueryValueEx(k, name, nullptr, &type, (LPBYTE)buf, &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
             return "<missing>";
         return std::string(buf);
     }
@@ -70,8 +71,8 @@ TEST_F(RegistryTest, ValuesOfEveryTypeSurviveARestart)
 {
     HKEY k = nullptr;
     DWORD disp = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Options", 0, nullptr,
-                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k, &disp),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Options", 0,
+                             nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k, &disp),
               ERROR_SUCCESS);
     EXPECT_EQ(disp, (DWORD)REG_CREATED_NEW_KEY);
     const std::string awkward = "caf\xC3\xA9 100% = ok\nnext\tline";
@@ -84,10 +85,13 @@ TEST_F(RegistryTest, ValuesOfEveryTypeSurviveARestart)
     ASSERT_EQ(RegSetValueEx(k, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(k, "Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
     HKEY empty = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(k, "Empty Key", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &empty, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(k, "Empty Key", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &empty, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(empty);
     HKEY vol = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(k, "Session", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &vol, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(k, "Session", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                             &vol, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(SetString(vol, "Temp", "gone after restart"), ERROR_SUCCESS);
     RegCloseKey(vol);
@@ -95,7 +99,8 @@ TEST_F(RegistryTest, ValuesOfEveryTypeSurviveARestart)
 
     Restart();
 
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\MORVANTA SOFTWARE\\Topolux\\Options", 0, KEY_READ, &k),
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\MORVANTA SOFTWARE\\Topolux\\Options", 0,
+                           KEY_READ, &k),
               ERROR_SUCCESS);
     EXPECT_EQ(GetString(k, "Recent Path"), "C:\\Diagrams\\a b.zrd");
     EXPECT_EQ(GetString(k, nullptr), "default value");
@@ -134,12 +139,11 @@ TEST_F(RegistryTest, AnotherProcessSeesWhatAProcessWrote)
         if (pid == 0)
         {
             HKEY k = nullptr;
-            if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\BackupOptions\\", 0, nullptr, 0, KEY_ALL_ACCESS,
-                               nullptr, &k, nullptr) != ERROR_SUCCESS ||
+            if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\BackupOptions\\", 0, nullptr, 0,
+                               KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS ||
                 SetString(k, "WriteTest", value.c_str()) != ERROR_SUCCESS)
                 _exit(3);
-            if (closeKey)
-                _exit(RegCloseKey(k) == ERROR_SUCCESS ? 0 : 4);
+            if (closeKey) _exit(RegCloseKey(k) == ERROR_SUCCESS ? 0 : 4);
             exit(0);
         }
         int status = 0;
@@ -148,7 +152,8 @@ TEST_F(RegistryTest, AnotherProcessSeesWhatAProcessWrote)
         ASSERT_EQ(WEXITSTATUS(status), 0);
         Restart();
         HKEY k = nullptr;
-        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\BackupOptions", 0, KEY_READ, &k), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\BackupOptions", 0, KEY_READ, &k),
+                  ERROR_SUCCESS);
         EXPECT_EQ(GetString(k, "WriteTest"), value);
         RegCloseKey(k);
     }
@@ -157,8 +162,9 @@ TEST_F(RegistryTest, AnotherProcessSeesWhatAProcessWrote)
 TEST_F(RegistryTest, QueryFollowsTheBufferRules)
 {
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(SetString(k, "Text", "hello"), ERROR_SUCCESS);
 
     DWORD type = 0, size = 0;
@@ -171,7 +177,8 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
     EXPECT_EQ(RegQueryValueEx(k, "Text", nullptr, nullptr, (LPBYTE)small, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 6u);
 
-    EXPECT_EQ(RegQueryValueEx(k, "Text", nullptr, nullptr, (LPBYTE)small, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueEx(k, "Text", nullptr, nullptr, (LPBYTE)small, nullptr),
+              ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegQueryValueEx(k, "Nope", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValue(k, "Nope"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValue(k, "TEXT"), ERROR_SUCCESS);
@@ -181,7 +188,8 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
     HKEY ro = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Q", 0, KEY_READ, &ro), ERROR_SUCCESS);
     EXPECT_EQ(SetString(ro, "X", "y"), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyEx(ro, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(ro, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_ACCESS_DENIED);
     RegCloseKey(ro);
     EXPECT_EQ(RegQueryValueEx(ro, "Text", nullptr, &type, nullptr, &size), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(ro), ERROR_INVALID_HANDLE);
@@ -194,17 +202,22 @@ TEST_F(RegistryTest, KeyPaths)
         const char* path;
         LONG expected;
     } cases[] = {
-        {"A\\B\\C", ERROR_SUCCESS},         {"a\\b\\c\\", ERROR_SUCCESS},
-        {"", ERROR_SUCCESS},                {nullptr, ERROR_SUCCESS},
-        {"A\\\\B", ERROR_BAD_PATHNAME},     {"\\A", ERROR_BAD_PATHNAME},
+        {"A\\B\\C", ERROR_SUCCESS},
+        {"a\\b\\c\\", ERROR_SUCCESS},
+        {"", ERROR_SUCCESS},
+        {nullptr, ERROR_SUCCESS},
+        {"A\\\\B", ERROR_BAD_PATHNAME},
+        {"\\A", ERROR_BAD_PATHNAME},
         {"A\\Missing", ERROR_FILE_NOT_FOUND},
     };
     HKEY k = nullptr;
     DWORD disp = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &k, &disp),
               ERROR_SUCCESS);
     RegCloseKey(k);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "A\\b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "A\\b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                             &disp),
               ERROR_SUCCESS);
     EXPECT_EQ(disp, (DWORD)REG_OPENED_EXISTING_KEY);
     RegCloseKey(k);
@@ -225,13 +238,14 @@ TEST_F(RegistryTest, KeyPaths)
 TEST_F(RegistryTest, EnumerationOrderAndBuffers)
 {
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell\\Toolbar", 0, nullptr, 0,
-                             KEY_ALL_ACCESS, nullptr, &k, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell\\Toolbar", 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
               ERROR_SUCCESS);
     for (const char* name : {"zeta", "Alpha", "mid", "Beta"})
     {
         HKEY sub = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(k, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyEx(k, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+                  ERROR_SUCCESS);
         RegCloseKey(sub);
     }
     for (const char* name : {"Button9", "Button1", "Button5"})
@@ -242,15 +256,15 @@ TEST_F(RegistryTest, EnumerationOrderAndBuffers)
     for (bool afterRestart : {false, true})
     {
         SCOPED_TRACE(afterRestart ? "after restart" : "in memory");
-        if (afterRestart)
-            Restart();
-        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell\\Toolbar", 0, KEY_READ, &k),
+        if (afterRestart) Restart();
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell\\Toolbar",
+                               0, KEY_READ, &k),
                   ERROR_SUCCESS);
         std::vector<std::string> keys, values;
         char name[64];
         DWORD len = sizeof name;
-        for (DWORD i = 0; RegEnumKeyEx(k, i, name, &(len = sizeof name), nullptr, nullptr, nullptr, nullptr) ==
-                          ERROR_SUCCESS;
+        for (DWORD i = 0; RegEnumKeyEx(k, i, name, &(len = sizeof name), nullptr, nullptr, nullptr,
+                                       nullptr) == ERROR_SUCCESS;
              ++i)
         {
             EXPECT_EQ(len, strlen(name));
@@ -260,29 +274,33 @@ TEST_F(RegistryTest, EnumerationOrderAndBuffers)
         char data[64];
         DWORD type = 0, cb = 0;
         LONG rc;
-        for (DWORD i = 0;
-             (rc = RegEnumValue(k, i, name, &(len = sizeof name), nullptr, &type, (LPBYTE)data, &(cb = sizeof data))) ==
-             ERROR_SUCCESS;
+        for (DWORD i = 0; (rc = RegEnumValue(k, i, name, &(len = sizeof name), nullptr, &type,
+                                             (LPBYTE)data, &(cb = sizeof data))) == ERROR_SUCCESS;
              ++i)
             values.push_back(std::string(name) + "=" + data);
         EXPECT_EQ(rc, ERROR_NO_MORE_ITEMS);
-        EXPECT_EQ(values, (std::vector<std::string>{"Button9=Button9", "Button1=rewritten keeps its place",
-                                                    "Button5=Button5"}));
+        EXPECT_EQ(values,
+                  (std::vector<std::string>{"Button9=Button9", "Button1=rewritten keeps its place",
+                                            "Button5=Button5"}));
 
         len = 7; // "Button9" needs 8 with its terminating zero
-        EXPECT_EQ(RegEnumValue(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+        EXPECT_EQ(RegEnumValue(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_MORE_DATA);
         len = sizeof name;
         cb = 4;
-        EXPECT_EQ(RegEnumValue(k, 0, name, &len, nullptr, nullptr, (LPBYTE)data, &cb), ERROR_MORE_DATA);
+        EXPECT_EQ(RegEnumValue(k, 0, name, &len, nullptr, nullptr, (LPBYTE)data, &cb),
+                  ERROR_MORE_DATA);
         EXPECT_EQ(cb, 8u);
         len = 5;
-        EXPECT_EQ(RegEnumKeyEx(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
-        EXPECT_EQ(RegEnumKeyEx(k, 4, name, &(len = sizeof name), nullptr, nullptr, nullptr, nullptr),
-                  ERROR_NO_MORE_ITEMS);
+        EXPECT_EQ(RegEnumKeyEx(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_MORE_DATA);
+        EXPECT_EQ(
+            RegEnumKeyEx(k, 4, name, &(len = sizeof name), nullptr, nullptr, nullptr, nullptr),
+            ERROR_NO_MORE_ITEMS);
 
         DWORD subKeys = 0, maxKey = 0, nValues = 0, maxName = 0, maxData = 0;
-        ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr, &nValues, &maxName,
-                                  &maxData, nullptr, nullptr),
+        ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr,
+                                  &nValues, &maxName, &maxData, nullptr, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(subKeys, 4u);
         EXPECT_EQ(maxKey, 5u);
@@ -296,12 +314,12 @@ TEST_F(RegistryTest, EnumerationOrderAndBuffers)
 TEST_F(RegistryTest, DeletingKeys)
 {
     HKEY k = nullptr, deep = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X\\NewsSearchEngine\\Deep\\Deeper", 0, nullptr, 0,
-                             KEY_ALL_ACCESS, nullptr, &deep, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X\\NewsSearchEngine\\Deep\\Deeper", 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &deep, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(SetString(deep, "v", "1"), ERROR_SUCCESS);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X\\Keep", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                             nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X\\Keep", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &k, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(k);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\X", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
@@ -326,22 +344,24 @@ TEST_F(RegistryTest, DeletingKeys)
     Restart();
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\X", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
     DWORD subKeys = 9;
-    ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\X\\NewsSearchEngine\\Deep", 0, KEY_READ, &deep),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\X\\NewsSearchEngine\\Deep", 0, KEY_READ, &deep),
+        ERROR_FILE_NOT_FOUND);
 
     // With no sub-key name the tree delete empties the key itself.
     HKEY child = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(k, "C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(k, "C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+              ERROR_SUCCESS);
     RegCloseKey(child);
     ASSERT_EQ(SetString(k, "v", "1"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteTree(k, nullptr), ERROR_SUCCESS);
     DWORD nValues = 9;
-    ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &nValues, nullptr, nullptr,
-                              nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &nValues,
+                              nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys + nValues, 0u);
     RegCloseKey(k);
@@ -370,8 +390,8 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
         fs::create_directories(m_dir);
         Restart();
         HKEY k = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Placement", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                 nullptr, &k, nullptr),
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Placement", 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &k, nullptr),
                   ERROR_SUCCESS);
         ASSERT_EQ(SetString(k, "Window", "0,0,800,600"), ERROR_SUCCESS);
         ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
@@ -393,13 +413,15 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
 
         // The hive goes on empty; writing it leaves the damaged copy alone,
         // and a second damage is kept under a new name.
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Fresh", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Fresh", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &k, nullptr),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
         EXPECT_EQ(ReadBytes(aside), damaged);
         Restart();
         WriteBytes(UserHive(), "TTHIVE 1\n");
-        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Fresh", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Fresh", 0, KEY_READ, &k),
+                  ERROR_REGISTRY_CORRUPT);
         EXPECT_EQ(ReadBytes(aside), damaged);
         EXPECT_EQ(ReadBytes(m_dir / "current_user.hive.damaged-2"), "TTHIVE 1\n");
     }
@@ -418,14 +440,16 @@ TEST_F(RegistryTest, HiveThatCannotBeMovedAsideStaysUntouched)
         ASSERT_EQ(chown(m_dir.c_str(), 65534, 65534), 0);
     }
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    auto check = [this]() -> int {
+    auto check = [this]() -> int
+    {
         RegUnloadAll(m_dir.c_str());
         HKEY k = nullptr;
         int bad = 0;
         bad += RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_READ, &k) != ERROR_REGISTRY_CORRUPT;
-        bad += RegCreateKeyEx(HKEY_CURRENT_USER, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
-               ERROR_REGISTRY_CORRUPT;
-        bad += std::string(RegGetLastProblem()).find("could not be moved aside") == std::string::npos;
+        bad += RegCreateKeyEx(HKEY_CURRENT_USER, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr) != ERROR_REGISTRY_CORRUPT;
+        bad +=
+            std::string(RegGetLastProblem()).find("could not be moved aside") == std::string::npos;
         return bad;
     };
     if (asRoot)
@@ -434,8 +458,7 @@ TEST_F(RegistryTest, HiveThatCannotBeMovedAsideStaysUntouched)
         ASSERT_GE(pid, 0);
         if (pid == 0)
         {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(100);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
             _exit(check());
         }
         int status = 0;
@@ -458,7 +481,8 @@ TEST_F(RegistryTest, HiveFolderComesFromTheEnvironment)
     RegUnloadAll(nullptr);
     EXPECT_EQ(std::string(RegGetHiveFolder()), m_dir.string() + "/");
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Env", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Env", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                             nullptr),
               ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_TRUE(fs::exists(m_dir / "local_machine.hive"));
@@ -472,7 +496,8 @@ TEST_F(RegistryTest, HiveFolderComesFromTheEnvironment)
 TEST_F(RegistryTest, CRegKeyTypedValues)
 {
     CRegKey key;
-    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Palette"), ERROR_SUCCESS);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Palette"),
+              ERROR_SUCCESS);
     EXPECT_EQ(key.SetStringValue("Color1", "255,0,0"), ERROR_SUCCESS);
     EXPECT_EQ(key.SetDWORDValue("Metric", 1), ERROR_SUCCESS);
     const BYTE bytes[] = {9, 8, 7};
@@ -485,7 +510,8 @@ TEST_F(RegistryTest, CRegKeyTypedValues)
     Restart();
 
     CRegKey r;
-    ASSERT_EQ(r.Open(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Palette", KEY_READ), ERROR_SUCCESS);
+    ASSERT_EQ(r.Open(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Palette", KEY_READ),
+              ERROR_SUCCESS);
     CString s;
     EXPECT_EQ(r.QueryStringValue("Color1", s), ERROR_SUCCESS);
     EXPECT_EQ(s, CString("255,0,0"));

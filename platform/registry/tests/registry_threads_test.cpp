@@ -21,26 +21,28 @@ TEST(RegistryThreads, ConcurrentWritersAndReaders)
     std::vector<std::thread> threads;
     std::vector<int> failures(kThreads, 0);
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &failures] {
-            for (int i = 0; i < kRounds; ++i)
+        threads.emplace_back(
+            [t, &failures]
             {
-                std::string path = "Software\\T" + std::to_string(t);
-                CRegKey key;
-                if (key.Create(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS ||
-                    key.SetDWORDValue(("v" + std::to_string(i)).c_str(), (DWORD)(t * 1000 + i)) != ERROR_SUCCESS)
-                    ++failures[t];
-                DWORD got = 0;
-                if (key.QueryDWORDValue(("v" + std::to_string(i)).c_str(), got) != ERROR_SUCCESS ||
-                    got != (DWORD)(t * 1000 + i))
-                    ++failures[t];
-                CRegKey scratch;
-                if (scratch.Create(key, "scratch\\deeper") != ERROR_SUCCESS)
-                    ++failures[t];
-                scratch.Close();
-                if (key.RecurseDeleteKey("scratch") != ERROR_SUCCESS)
-                    ++failures[t];
-            }
-        });
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    std::string path = "Software\\T" + std::to_string(t);
+                    CRegKey key;
+                    if (key.Create(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS ||
+                        key.SetDWORDValue(("v" + std::to_string(i)).c_str(),
+                                          (DWORD)(t * 1000 + i)) != ERROR_SUCCESS)
+                        ++failures[t];
+                    DWORD got = 0;
+                    if (key.QueryDWORDValue(("v" + std::to_string(i)).c_str(), got) !=
+                            ERROR_SUCCESS ||
+                        got != (DWORD)(t * 1000 + i))
+                        ++failures[t];
+                    CRegKey scratch;
+                    if (scratch.Create(key, "scratch\\deeper") != ERROR_SUCCESS) ++failures[t];
+                    scratch.Close();
+                    if (key.RecurseDeleteKey("scratch") != ERROR_SUCCESS) ++failures[t];
+                }
+            });
     for (auto& th : threads)
         th.join();
     for (int t = 0; t < kThreads; ++t)
@@ -50,10 +52,12 @@ TEST(RegistryThreads, ConcurrentWritersAndReaders)
     for (int t = 0; t < kThreads; ++t)
     {
         CRegKey key;
-        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, ("Software\\T" + std::to_string(t)).c_str(), KEY_READ), ERROR_SUCCESS);
+        ASSERT_EQ(
+            key.Open(HKEY_CURRENT_USER, ("Software\\T" + std::to_string(t)).c_str(), KEY_READ),
+            ERROR_SUCCESS);
         DWORD values = 0, subKeys = 1;
-        ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
-                                  nullptr, nullptr, nullptr),
+        ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                  &values, nullptr, nullptr, nullptr, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(values, (DWORD)kRounds);
         EXPECT_EQ(subKeys, 0u);

@@ -20,7 +20,10 @@ public:
 
 struct Observer : IDocViewObserver
 {
-    void OnDocUpdate(CDocBase*, void* pSender, LPARAM lHint, void*) override { hints.push_back({pSender, lHint}); }
+    void OnDocUpdate(CDocBase*, void* pSender, LPARAM lHint, void*) override
+    {
+        hints.push_back({pSender, lHint});
+    }
     std::vector<std::pair<void*, LPARAM>> hints;
 };
 } // namespace

@@ -21,8 +21,7 @@ public:
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!IsUIThread())
-            ++m_offThread;
+        if (!IsUIThread()) ++m_offThread;
         switch (uMsg)
         {
         case WM_PING:
@@ -32,8 +31,7 @@ public:
             return (LRESULT)wParam * 2;
         case WM_TIMER:
             m_timerIds.push_back(wParam);
-            if ((int)m_timerIds.size() == m_killAfter)
-                KillTimer(wParam);
+            if ((int)m_timerIds.size() == m_killAfter) KillTimer(wParam);
             return 0;
         case WM_SELF_DESTROY:
             DestroyWindow();
@@ -68,10 +66,12 @@ TEST(WindowMessages, PostsFromManyThreadsArriveOnTheUIThreadInEachSendersOrder)
     constexpr int kThreads = 4, kPerThread = 200;
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t)
-        senders.emplace_back([h, t] {
-            for (int i = 0; i < kPerThread; ++i)
-                EXPECT_TRUE(PostMessage(h, WM_PING, (WPARAM)t, (LPARAM)i));
-        });
+        senders.emplace_back(
+            [h, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                    EXPECT_TRUE(PostMessage(h, WM_PING, (WPARAM)t, (LPARAM)i));
+            });
     for (auto& s : senders)
         s.join();
     ASSERT_TRUE(RunEventLoopUntil([&] { return wnd.Pings() == kThreads * kPerThread; }));
@@ -99,10 +99,12 @@ TEST(WindowMessages, SendFromAWorkerWaitsForTheAnswerAndAStaleHandleAnswersZero)
     // A send still queued when the window goes away releases the sender with 0.
     answer = -1;
     std::atomic<bool> started{false};
-    std::thread blocked([&] {
-        started = true;
-        answer = SendMessage(h, WM_ASK, 7, 0);
-    });
+    std::thread blocked(
+        [&]
+        {
+            started = true;
+            answer = SendMessage(h, WM_ASK, 7, 0);
+        });
     while (!started)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -148,7 +150,7 @@ TEST(WindowMessages, TimersTickByNumberUntilKilledEvenFromTheirOwnTick)
     HWND h = wnd.Create();
     wnd.m_killAfter = 3;
     EXPECT_EQ(SetTimer(h, 0, 5), 0u);
-    EXPECT_EQ(SetTimer((HWND)nullptr, 9, 5), 0u);
+    EXPECT_EQ(SetTimer((HWND) nullptr, 9, 5), 0u);
     EXPECT_EQ(SetTimer(h, 9, 5), 9u);
     ASSERT_TRUE(RunEventLoopUntil([&] { return wnd.m_timerIds.size() >= 3; }));
     RunEventLoopFor(40);
@@ -166,14 +168,16 @@ TEST(WindowMessages, WaitWithMessageLoopDeliversMessagesWhileWaiting)
     HWND h = wnd.Create();
     CWaitEvent done;
     CWaitEvent* handles[] = {&done};
-    std::thread worker([&] {
-        PostMessage(h, WM_PING, 0, 0);
-        // The event is set only once the message was handled: the wait must
-        // be delivering messages for this to finish.
-        while (wnd.Pings() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        done.Set();
-    });
+    std::thread worker(
+        [&]
+        {
+            PostMessage(h, WM_PING, 0, 0);
+            // The event is set only once the message was handled: the wait must
+            // be delivering messages for this to finish.
+            while (wnd.Pings() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            done.Set();
+        });
     EXPECT_TRUE(WaitWithMessageLoop(handles, 1, 10000));
     worker.join();
     EXPECT_EQ(wnd.Pings(), 1u);

@@ -28,7 +28,9 @@ TEST_F(NewsFeedFetch, FetchWithTimeOutReturnsTheResultInTimeAndDropsALateOne)
     late.m_channel.m_strTitle = "kept";
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(FetchFeedWithTimeout(late, server.Url("/stalled").c_str(), 300));
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
     EXPECT_LT(ms, 1500);
     release = true;
     // The worker finishes on its own copy; the caller's record stays as it was.

@@ -56,8 +56,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto& g = m_gates[id];
-        if (!g)
-            g = std::make_unique<CWaitEvent>();
+        if (!g) g = std::make_unique<CWaitEvent>();
         return *g;
     }
 
@@ -67,25 +66,19 @@ public:
         m_log.Add(m_log.started, data->m_id);
         CWaitEvent& gate = Gate(data->m_id);
         while (!gate.Wait(1))
-            if (!m_bIgnoreFlags && data->ShouldStop())
-                break;
-        if (data->IsCancelled())
-            m_log.Add(m_log.sawCancel, data->m_id);
-        if (data->IsAbandoned())
-            m_log.Add(m_log.sawAbandon, data->m_id);
-        if (m_onRun)
-            m_onRun(data->m_id);
+            if (!m_bIgnoreFlags && data->ShouldStop()) break;
+        if (data->IsCancelled()) m_log.Add(m_log.sawCancel, data->m_id);
+        if (data->IsAbandoned()) m_log.Add(m_log.sawAbandon, data->m_id);
+        if (m_onRun) m_onRun(data->m_id);
         NotifyDone(pData);
     }
 
     void Done(CThreadObjectData* pData) override
     {
         auto* data = static_cast<TestData*>(pData);
-        if (!IsUIThread())
-            ++m_log.doneOffUIThread;
+        if (!IsUIThread()) ++m_log.doneOffUIThread;
         m_log.Add(m_log.done, data->m_id);
-        if (m_onDone)
-            m_onDone(data->m_id);
+        if (m_onDone) m_onDone(data->m_id);
     }
 
     std::atomic<bool> m_bIgnoreFlags{false};
@@ -132,14 +125,17 @@ class ThreadManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_mgr.CreateHiddenWindow()); }
-    void TearDown() override
+    void TearDown() override { m_mgr.Shutdown(); }
+
+    void Add(const char* queue, int id, UINT textId = 0)
     {
-        m_mgr.Shutdown();
+        m_mgr.AddTask(queue, &m_worker, new TestData(m_log, id), textId);
     }
 
-    void Add(const char* queue, int id, UINT textId = 0) { m_mgr.AddTask(queue, &m_worker, new TestData(m_log, id), textId); }
-
-    bool WaitFor(const std::vector<int>& v, int id) { return RunEventLoopUntil([&] { return m_log.Has(v, id); }); }
+    bool WaitFor(const std::vector<int>& v, int id)
+    {
+        return RunEventLoopUntil([&] { return m_log.Has(v, id); });
+    }
 
     JobLog m_log;
     GateWorker m_worker{m_log};
@@ -154,7 +150,8 @@ TEST_F(ThreadManagerTest, JobsOfOneQueueRunOneAfterTheOtherAndCompleteOnTheUIThr
     Add("UpdateNews", 2);
     ASSERT_TRUE(WaitFor(m_log.started, 1));
     RunEventLoopFor(30);
-    EXPECT_EQ(m_log.Get(m_log.started), std::vector<int>{1}) << "the second job waits for the first one's completion";
+    EXPECT_EQ(m_log.Get(m_log.started), std::vector<int>{1})
+        << "the second job waits for the first one's completion";
 
     m_worker.Gate(1).Set();
     ASSERT_TRUE(WaitFor(m_log.started, 2));
@@ -178,7 +175,8 @@ TEST_F(ThreadManagerTest, QueuesRunSideBySideAndNamesAreCaseSensitive)
     EXPECT_EQ(m_log.Get(m_log.done).size(), 3u);
 }
 
-TEST_F(ThreadManagerTest, RemoveTasksCancelsTheRunningJobDropsTheWaitingOnesAndLetsANewJobStartAtOnce)
+TEST_F(ThreadManagerTest,
+       RemoveTasksCancelsTheRunningJobDropsTheWaitingOnesAndLetsANewJobStartAtOnce)
 {
     Add("HTTD", 1);
     Add("HTTD", 2);
@@ -187,10 +185,12 @@ TEST_F(ThreadManagerTest, RemoveTasksCancelsTheRunningJobDropsTheWaitingOnesAndL
     m_worker.m_bIgnoreFlags = true; // job 1 keeps running after it was cancelled
 
     m_mgr.RemoveTasks("HTTD");
-    EXPECT_EQ(m_log.Get(m_log.deleted), (std::vector<int>{2, 3})) << "waiting jobs are deleted at once";
+    EXPECT_EQ(m_log.Get(m_log.deleted), (std::vector<int>{2, 3}))
+        << "waiting jobs are deleted at once";
     Add("HTTD", 4);
     ASSERT_TRUE(WaitFor(m_log.started, 4)) << "a new job starts while the cancelled one still runs";
-    EXPECT_FALSE(m_log.Has(m_log.deleted, 1)) << "the running job's data lives until its thread ends";
+    EXPECT_FALSE(m_log.Has(m_log.deleted, 1))
+        << "the running job's data lives until its thread ends";
 
     m_worker.Gate(1).Set();
     ASSERT_TRUE(WaitFor(m_log.deleted, 1));
@@ -213,7 +213,7 @@ TEST_F(ThreadManagerTest, ACancelledJobStopsAtItsNextTestOfTheFlag)
     EXPECT_TRUE(m_log.Has(m_log.sawCancel, 1));
     EXPECT_TRUE(m_log.Get(m_log.done).empty());
 
-    m_mgr.RemoveTasks("UpdateBot");  // empty queue
+    m_mgr.RemoveTasks("UpdateBot");   // empty queue
     m_mgr.RemoveTasks("NoSuchQueue"); // unknown queue
     Add("UpdateBot", 2);
     m_worker.Gate(2).Set();
@@ -222,7 +222,8 @@ TEST_F(ThreadManagerTest, ACancelledJobStopsAtItsNextTestOfTheFlag)
 
 TEST_F(ThreadManagerTest, ACompletionMayEmptyAndRefillItsOwnQueue)
 {
-    m_worker.m_onDone = [&](int id) {
+    m_worker.m_onDone = [&](int id)
+    {
         if (id == 1)
         {
             m_mgr.RemoveTasks("STD");
@@ -243,7 +244,9 @@ TEST_F(ThreadManagerTest, AProgressWindowLivesOnlyWhileItsJobRuns)
 {
     ProgressLog& progress = m_progress;
     CReaderServices services;
-    services.m_fnMakeProgressWindow = [&](UINT id, int scale, int delay) -> std::unique_ptr<IJobProgressWindow> {
+    services.m_fnMakeProgressWindow = [&](UINT id, int scale,
+                                          int delay) -> std::unique_ptr<IJobProgressWindow>
+    {
         {
             std::lock_guard<std::mutex> lock(progress.mutex);
             progress.scales.push_back({scale, delay});
@@ -295,8 +298,7 @@ struct CountingWindow : CMessageWindow
     std::atomic<int> received{0};
     LRESULT WindowProc(UINT uMsg, WPARAM, LPARAM) override
     {
-        if (uMsg == WM_USER)
-            ++received;
+        if (uMsg == WM_USER) ++received;
         return 0;
     }
 };
@@ -318,7 +320,8 @@ TEST_F(ThreadManagerTest, ShutdownAbandonsRunningJobsAndDeliversMessagesWhileItW
     m_mgr.Shutdown();
     EXPECT_TRUE(m_log.Has(m_log.sawAbandon, 1));
     EXPECT_TRUE(m_log.Has(m_log.sawAbandon, 3));
-    EXPECT_EQ(other.received.load(), 2) << "messages sent by the ending jobs were answered during the wait";
+    EXPECT_EQ(other.received.load(), 2)
+        << "messages sent by the ending jobs were answered during the wait";
     auto deleted = m_log.Get(m_log.deleted);
     std::sort(deleted.begin(), deleted.end());
     EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
@@ -357,7 +360,8 @@ TEST(ThreadManager, WorkersMayQueueJobsFromTheirOwnThreads)
     CThreadManagerEx mgr;
     ASSERT_TRUE(mgr.CreateHiddenWindow());
     // A maintenance job restarts the count job from its worker thread.
-    worker.m_onRun = [&](int id) {
+    worker.m_onRun = [&](int id)
+    {
         if (id == 1)
         {
             mgr.RemoveTasks("UpdateBot");
@@ -386,17 +390,19 @@ TEST(ThreadManagerDeathTest, UsingTheManagerAfterItWasDestroyedAtExitRaisesDeadR
         {
             // Registered before the manager exists, so it runs after the
             // manager's own clean-up at exit.
-            atexit([] {
-                try
+            atexit(
+                []
                 {
-                    CThreadManagerEx::MakeInstance();
-                    _exit(1);
-                }
-                catch (const std::logic_error& e)
-                {
-                    _exit(std::string(e.what()) == "Dead Reference Detected" ? 7 : 2);
-                }
-            });
+                    try
+                    {
+                        CThreadManagerEx::MakeInstance();
+                        _exit(1);
+                    }
+                    catch (const std::logic_error& e)
+                    {
+                        _exit(std::string(e.what()) == "Dead Reference Detected" ? 7 : 2);
+                    }
+                });
             CThreadManagerEx::MakeInstance();
             exit(0);
         },

@@ -25,12 +25,14 @@ protected:
     long ItemsTitled(const char* title)
     {
         CSqliteRS rs;
-        EXPECT_TRUE(m_db->QueryFormat(rs, "SELECT count(*) AS c FROM tblItemsV11 WHERE Title='%q'", title));
+        EXPECT_TRUE(
+            m_db->QueryFormat(rs, "SELECT count(*) AS c FROM tblItemsV11 WHERE Title='%q'", title));
         return rs.GetLong("c");
     }
     bool AddItem(const char* title)
     {
-        return m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsRead,Title) VALUES (2,0,'%q')", title);
+        return m_db->ExecFormat(
+            "INSERT INTO tblItemsV11 (ChannelID,IsRead,Title) VALUES (2,0,'%q')", title);
     }
     std::unique_ptr<CNewsDataBase> m_db;
 };
@@ -46,17 +48,20 @@ TEST_F(SharedConnectionTest, ThreadsShareTheConnectionStatementByStatement)
     ASSERT_TRUE(m_db->Open()); // opened on this thread; the workers only use it
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
-        threads.emplace_back([this, t] {
-            for (int i = 0; i < 20; i++)
+        threads.emplace_back(
+            [this, t]
             {
-                long id = m_db->AddChannel(1, "worker", "http://127.0.0.1/", 0, false, true);
-                m_db->ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsRead,Title) VALUES (%ld,%d,'%q')", id, t,
-                                 "it's");
-                m_db->RecountChannel(id);
-                CSystemSettings settings;
-                settings.Load();
-            }
-        });
+                for (int i = 0; i < 20; i++)
+                {
+                    long id = m_db->AddChannel(1, "worker", "http://127.0.0.1/", 0, false, true);
+                    m_db->ExecFormat(
+                        "INSERT INTO tblItemsV11 (ChannelID,IsRead,Title) VALUES (%ld,%d,'%q')", id,
+                        t, "it's");
+                    m_db->RecountChannel(id);
+                    CSystemSettings settings;
+                    settings.Load();
+                }
+            });
     for (auto& th : threads)
         th.join();
     CSqliteRS rs;
@@ -86,15 +91,17 @@ TEST_F(SharedConnectionTest, AnotherThreadsWriteDuringATransactionThatIsRolledBa
     ASSERT_TRUE(m_db->Open());
     std::promise<void> begun;
     std::promise<void> writing;
-    std::thread worker([&] {
-        CSqliteTransaction transaction(*m_db);
-        EXPECT_TRUE(transaction.IsActive());
-        EXPECT_TRUE(AddItem("worker"));
-        begun.set_value();
-        writing.get_future().wait();
-        std::this_thread::sleep_for(kLinger);
-        // Ends without Commit: rolled back.
-    });
+    std::thread worker(
+        [&]
+        {
+            CSqliteTransaction transaction(*m_db);
+            EXPECT_TRUE(transaction.IsActive());
+            EXPECT_TRUE(AddItem("worker"));
+            begun.set_value();
+            writing.get_future().wait();
+            std::this_thread::sleep_for(kLinger);
+            // Ends without Commit: rolled back.
+        });
     begun.get_future().wait();
     writing.set_value();
     EXPECT_TRUE(AddItem("ui")) << m_db->GetLastError().GetString();
@@ -125,21 +132,26 @@ TEST_F(SharedConnectionTest, AFeedsStoreKeepsOtherThreadsOutUntilItsTransactionE
     std::promise<void> writing;
     std::atomic<int> routed{0};
     std::atomic<bool> storeDone{false};
-    std::thread worker([&] {
-        long count = 0;
-        auto route = [&](CItemRecord&, long&) {
-            if (routed++ == 0)
+    std::thread worker(
+        [&]
+        {
+            long count = 0;
+            auto route = [&](CItemRecord&, long&)
             {
-                inStore.set_value();
-                writing.get_future().wait();
-                std::this_thread::sleep_for(kLinger);
-            }
-            return true;
-        };
-        EXPECT_GT(m_db->StoreFeed(channel, items, 1, &count, false, false, CNewsDataBase::TypeChannel, route), 0);
-        EXPECT_EQ(count, 3);
-        storeDone = true;
-    });
+                if (routed++ == 0)
+                {
+                    inStore.set_value();
+                    writing.get_future().wait();
+                    std::this_thread::sleep_for(kLinger);
+                }
+                return true;
+            };
+            EXPECT_GT(m_db->StoreFeed(channel, items, 1, &count, false, false,
+                                      CNewsDataBase::TypeChannel, route),
+                      0);
+            EXPECT_EQ(count, 3);
+            storeDone = true;
+        });
     inStore.get_future().wait();
     writing.set_value();
     EXPECT_TRUE(AddItem("ui"));
