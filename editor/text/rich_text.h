@@ -247,14 +247,13 @@ struct CRtfToken
     bool IsVisible() const { return dest == RTF_DEST_BODY && IsVisibleTokenKind(kind); }
 };
 
-// The one token walk over a text: reads each token and follows the
-// destinations with a position-only reader (tables are not collected), then
-// hands the token to visit; visit returns false to stop. Returns the offset
-// reached: the text's length, or the offset of the token that stopped the
-// walk. A null text has no tokens.
-template <typename F> int WalkRtfTokens(const char* text, F&& visit)
+// The one token walk: reads each token of text() (the text as it stands)
+// and follows the destinations with a position-only reader (tables are not
+// collected), then hands the token to step, which answers how many bytes to
+// move on (-1 stops the walk). Returns the offset reached: the text's
+// length, or the offset of the token that stopped the walk.
+template <typename T, typename S> int WalkRtfTokensWith(T&& text, S&& step)
 {
-    if (!text) return 0;
     CRtfState state;
     state.Start(nullptr);
     state.m_nOptions |= kRtfOptNoTables;
@@ -263,13 +262,31 @@ template <typename F> int WalkRtfTokens(const char* text, F&& visit)
     int param, len, pending;
     for (;;)
     {
-        const int kind = ReadRtfToken(text + offset, ch, param, len);
+        const int kind = ReadRtfToken(text() + offset, ch, param, len);
         if (kind == RTF_END) break;
         state.ProcessToken(kind, ch, param, pending);
-        if (!visit(CRtfToken{offset, len, kind, param, ch, state.m_nDest})) break;
-        offset += len;
+        const int next = step(CRtfToken{offset, len, kind, param, ch, state.m_nDest});
+        if (next < 0) break;
+        offset += next;
     }
     return offset;
+}
+
+// The walk over a fixed text: visit returns false to stop. A null text has
+// no tokens.
+template <typename F> int WalkRtfTokens(const char* text, F&& visit)
+{
+    if (!text) return 0;
+    return WalkRtfTokensWith([text] { return text; },
+                             [&](const CRtfToken& t) { return visit(t) ? t.len : -1; });
+}
+
+// The walk over a text that is rewritten as it goes: rewrite may change the
+// token it is given and returns that token's new length (its own when
+// unchanged); the walk reads on after it in the rewritten text.
+template <typename F> void RewriteRtfTokens(CString& text, F&& rewrite)
+{
+    WalkRtfTokensWith([&text] { return (const char*)text; }, rewrite);
 }
 
 // Scanning formats. After ScanRtfFormat the committed values are the format

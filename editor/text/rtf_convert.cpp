@@ -12,6 +12,7 @@
 using rtf_detail::InsertBounded;
 using rtf_detail::IsControlWord;
 using rtf_detail::IsFormatWordKind;
+using rtf_detail::RenumberBodyWords;
 using rtf_detail::Token;
 using rtf_detail::Tokenize;
 
@@ -112,36 +113,16 @@ int HasFormatWords(const char* text)
 int ScaleTextFontSizes(CString& text, int numerator, int denominator, int maxLength)
 {
     if (numerator == 0 || denominator == 0 || numerator == denominator) return 0;
-    int changed = 0;
-    CRtfState state;
-    state.Start(nullptr);
-    state.m_nOptions |= kRtfOptNoTables;
-    int offset = 0;
-    char ch;
-    int param, len, pending;
-    for (;;)
-    {
-        const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-        if (kind == RTF_END) break;
-        state.ProcessToken(kind, ch, param, pending);
-        if (kind == RTF_FONTSIZE && state.m_nDest == RTF_DEST_BODY)
-        {
-            int n = MulDiv(param, numerator, denominator);
-            if (n < 2) n = 2;
-            if (n & 1) n -= 1;
-            if (n != param)
-            {
-                const int newLen = RenumberFormatWord(text, offset, n, maxLength);
-                if (newLen > 0)
-                {
-                    len = newLen;
-                    changed = 1;
-                }
-            }
-        }
-        offset += len;
-    }
-    return changed;
+    return RenumberBodyWords(text, RTF_FONTSIZE, maxLength,
+                             [&](int size)
+                             {
+                                 int n = MulDiv(size, numerator, denominator);
+                                 if (n < 2) n = 2;
+                                 if (n & 1) n -= 1;
+                                 return n;
+                             })
+               ? 1
+               : 0;
 }
 
 int GetSmallestTextSize(const char* text, const CTextFormat* base)

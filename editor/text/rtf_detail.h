@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/text/rich_text.h"
+#include "editor/text/rtf_writer.h"
 
 #include <vector>
 
@@ -25,4 +26,24 @@ bool IsFormatWordKind(int kind);
 // Deletes the tokens at the offsets (ascending), from the back so that the
 // earlier offsets stay valid.
 void DeleteTokensBackwards(CString& text, const std::vector<int>& offsets);
+// Gives each body format word of the kind the number newNumber answers for
+// its own (a negative answer or the same number leaves the word alone);
+// maxLength as for RenumberFormatWord. True when any word changed.
+template <typename F>
+bool RenumberBodyWords(CString& text, int wordKind, int maxLength, F&& newNumber)
+{
+    bool changed = false;
+    RewriteRtfTokens(text,
+                     [&](const CRtfToken& t)
+                     {
+                         if (t.dest != RTF_DEST_BODY || t.kind != wordKind) return t.len;
+                         const int n = newNumber(t.param);
+                         if (n < 0 || n == t.param) return t.len;
+                         const int newLen = RenumberFormatWord(text, t.offset, n, maxLength);
+                         if (newLen <= 0) return t.len;
+                         changed = true;
+                         return newLen;
+                     });
+    return changed;
+}
 } // namespace rtf_detail

@@ -12,6 +12,7 @@
 
 using rtf_detail::DeleteTokensBackwards;
 using rtf_detail::IsFormatWordKind;
+using rtf_detail::RenumberBodyWords;
 using rtf_detail::Token;
 using rtf_detail::Tokenize;
 
@@ -300,26 +301,8 @@ int PruneTable(CString& text, int keepFirst, bool font)
     else
         WriteColorTable(text, next, colors);
     if (moved)
-    {
-        CRtfState reader;
-        reader.Start(nullptr);
-        int offset = 0;
-        char ch;
-        int param, len, pending;
-        for (;;)
-        {
-            const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-            if (kind == RTF_END) break;
-            reader.ProcessToken(kind, ch, param, pending);
-            if (reader.m_nDest == RTF_DEST_BODY && kind == wordKind && param >= 0 &&
-                param < count && newIndex[param] >= 0 && newIndex[param] != param)
-            {
-                const int n = RenumberFormatWord(text, offset, newIndex[param], 0);
-                if (n > 0) len = n;
-            }
-            offset += len;
-        }
-    }
+        RenumberBodyWords(text, wordKind, 0,
+                          [&](int i) { return i >= 0 && i < count ? newIndex[i] : -1; });
     return 1;
 }
 
@@ -360,25 +343,7 @@ int MergeDuplicateEntries(CString& text, bool font)
     }
     if (!dup) return 0;
     const int wordKind = font ? RTF_FONT : RTF_COLOR;
-    CRtfState reader;
-    reader.Start(nullptr);
-    reader.m_nOptions |= kRtfOptNoTables;
-    int offset = 0;
-    char ch;
-    int param, len, pending;
-    for (;;)
-    {
-        const int kind = ReadRtfToken((const char*)text + offset, ch, param, len);
-        if (kind == RTF_END) break;
-        reader.ProcessToken(kind, ch, param, pending);
-        if (reader.m_nDest == RTF_DEST_BODY && kind == wordKind && param >= 0 && param < count &&
-            map[param] != param)
-        {
-            const int n = RenumberFormatWord(text, offset, map[param], 0);
-            if (n > 0) len = n;
-        }
-        offset += len;
-    }
+    RenumberBodyWords(text, wordKind, 0, [&](int i) { return i >= 0 && i < count ? map[i] : -1; });
     if (font)
         WriteFontTable(text, next, names);
     else
