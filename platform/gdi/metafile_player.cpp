@@ -205,6 +205,24 @@ bool MetafilePlayer::Delete(DWORD index)
     return true;
 }
 
+void MetafilePlayer::SaveState()
+{
+    m_mapStack.push_back(m_map);
+    m_dcStack.push_back(m_dc->SaveDC());
+}
+
+bool MetafilePlayer::RestoreState(long rel)
+{
+    if (rel >= 0 || (size_t)-rel > m_dcStack.size()) return false;
+    size_t keep = m_dcStack.size() + rel;
+    m_dc->RestoreDC(m_dcStack[keep]);
+    m_map = m_mapStack[keep];
+    m_dcStack.resize(keep);
+    m_mapStack.resize(keep);
+    UpdateTransform();
+    return true;
+}
+
 HGDIOBJ MetafilePlayer::MakeFont(const LOGFONT& in)
 {
     LOGFONT lf = in;

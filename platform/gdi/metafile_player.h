@@ -45,6 +45,10 @@ private:
     POINT Pt(double x, double y) const;
     LONG Len(double v, bool xAxis) const;
     void UpdateTransform();
+    // SaveDC and RestoreDC records: the device context's state and the
+    // mapping go on and come off one stack; rel counts back from its top.
+    void SaveState();
+    bool RestoreState(long rel);
     void SetMapMode(int mode);
     HGDIOBJ MakeFont(const LOGFONT& in);
     bool Select(DWORD index);

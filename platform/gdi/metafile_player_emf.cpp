@@ -144,21 +144,10 @@ bool MetafilePlayer::PlayEmf(DWORD type, const BYTE* rec, size_t size)
             return m_dc->SelectClipRgn(nullptr) != 0;
         return false;
     case U_EMR_SAVEDC:
-        m_mapStack.push_back(m_map);
-        m_dcStack.push_back(m_dc->SaveDC());
+        SaveState();
         return true;
     case U_EMR_RESTOREDC:
-    {
-        LONG rel = I32(rec + 8);
-        if (rel >= 0 || (size_t)-rel > m_dcStack.size()) return false;
-        size_t keep = m_dcStack.size() + rel;
-        m_dc->RestoreDC(m_dcStack[keep]);
-        m_map = m_mapStack[keep];
-        m_dcStack.resize(keep);
-        m_mapStack.resize(keep);
-        UpdateTransform();
-        return true;
-    }
+        return RestoreState(I32(rec + 8));
     case U_EMR_SETWORLDTRANSFORM:
     case U_EMR_MODIFYWORLDTRANSFORM:
     {

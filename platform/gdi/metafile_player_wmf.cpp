@@ -95,20 +95,10 @@ bool MetafilePlayer::PlayWmf(DWORD function, const BYTE* rec, size_t size)
         // the viewport is the destination rectangle
         return need(2);
     case 0x001E: // SAVEDC
-        m_mapStack.push_back(m_map);
-        m_dcStack.push_back(m_dc->SaveDC());
+        SaveState();
         return true;
     case 0x0127: // RESTOREDC
-    {
-        if (!need(1) || P(0) >= 0 || (size_t)-P(0) > m_dcStack.size()) return false;
-        size_t keep = m_dcStack.size() + P(0);
-        m_dc->RestoreDC(m_dcStack[keep]);
-        m_map = m_mapStack[keep];
-        m_dcStack.resize(keep);
-        m_mapStack.resize(keep);
-        UpdateTransform();
-        return true;
-    }
+        return need(1) && RestoreState(P(0));
     case 0x0201: // SETBKCOLOR
         m_dc->SetBkColor(colour(0));
         return need(2);
