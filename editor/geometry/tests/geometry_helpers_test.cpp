@@ -1,4 +1,5 @@
 #include "editor/geometry/diag_trace.h"
+#include "editor/geometry/tests/diag_trace_capture.h"
 #include "editor/geometry/geometry_helpers.h"
 
 #include <gtest/gtest.h>
@@ -343,19 +344,13 @@ TEST(GeometryHelpers, SimplifyPolygonRemovesStraightVertices)
 
 TEST(GeometryHelpers, SimplifyPolygonTracesItsInputWhenDiagnosticsAreOn)
 {
-    static std::string s_trace;
-    s_trace.clear();
-    struct Restore
-    {
-        DiagTraceSink previous = SetDiagTraceSink([](const char* text) { s_trace += text; });
-        ~Restore() { SetDiagTraceSink(previous); }
-    } restore;
+    CDiagTraceCapture trace;
     POINT pts[5] = {{0, 0}, {50, 1}, {100, 0}, {100, 100}, {0, 0}};
     int count = 5;
     SimplifyPolygon(count, pts, 170, 0);
 
-    EXPECT_NE(std::string::npos, s_trace.find("    pPts[1] = CPoint(50,1)\n"));
-    EXPECT_NE(std::string::npos, s_trace.find("    pPts[4] = CPoint(0,0)\n<"));
+    EXPECT_NE(std::string::npos, trace.Text().find("    pPts[1] = CPoint(50,1)\n"));
+    EXPECT_NE(std::string::npos, trace.Text().find("    pPts[4] = CPoint(0,0)\n<"));
 }
 
 TEST(GeometryHelpers, SeekIntInputFindsTheTarget)

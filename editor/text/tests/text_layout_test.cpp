@@ -2,6 +2,7 @@
 // wrap positions and the mapping between positions and points; and drawing
 // them onto an image surface.
 #include "editor/geometry/diag_trace.h"
+#include "editor/geometry/tests/diag_trace_capture.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
@@ -354,13 +355,7 @@ TEST_F(TextLayoutTest, DeviceUnitsDrawAtTheZoomOfTheContext)
 
 TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
 {
-    static std::string s_trace;
-    s_trace.clear();
-    struct Restore
-    {
-        DiagTraceSink previous = SetDiagTraceSink([](const char* text) { s_trace += text; });
-        ~Restore() { SetDiagTraceSink(previous); }
-    } restore;
+    CDiagTraceCapture trace;
 
     char text[] = "abc";
     CTextLineTable t;
@@ -374,11 +369,11 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
     CRtfState state, fresh;
 
     ZFntRenderTextLine(t, text, 0, 0, 0, &state, FALSE); // no device context: traced and left
-    EXPECT_EQ(s_trace, "ZFntRenderTextLine() Abort\n");
+    EXPECT_EQ(trace.Text(), "ZFntRenderTextLine() Abort\n");
     ZFntRenderTextLine(t, nullptr, 0, 0, 0, nullptr, FALSE);
     ZFntRenderTextLine(t, "", 0, 0, 0, &state, FALSE);
     EXPECT_EQ(
-        s_trace,
+        trace.Text(),
         "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
     ZFntRenderText(0, nullptr, &fmt, nullptr, text, 0, RECT{0, 0, 10, 10}, FALSE, FALSE, FALSE,
                    nullptr, nullptr, nullptr);
@@ -406,7 +401,7 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
     // Only the trace of the three line calls was written; the whole-text
     // calls leave without a word.
     EXPECT_EQ(
-        s_trace,
+        trace.Text(),
         "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
 }
 
