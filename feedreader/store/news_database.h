@@ -219,12 +219,14 @@ public:
     // id is set: false drops the item; nTarget, the channel's id on entry,
     // may be changed to another channel that receives the item.
     using ItemRoute = std::function<bool(CItemRecord& item, long& nTarget)>;
-    // Writes a downloaded feed: the channel row (updated when the record has
-    // an id, or, unless bAllowDuplicateChannel, when a channel of the same
-    // Url exists; else inserted under nGroupId with nTypeEx), its info row,
-    // and in one transaction the items that route lets through and their
-    // channel does not hold yet. *pNewCount (may be null) receives the
-    // number of items inserted. The channel id, 0 on failure.
+    // Writes a downloaded feed in one transaction: the channel row (updated
+    // when the record has an id, or, unless bAllowDuplicateChannel, when a
+    // channel of the same Url exists; else inserted under nGroupId with
+    // nTypeEx), its info row, and the items that route lets through and
+    // that neither their channel nor the document before them holds.
+    // *pNewCount (may be null) receives the number of items inserted. The
+    // channel id; 0 when any statement failed, and then nothing is stored,
+    // the count is 0 and GetLastError says why.
     long StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items, long nGroupId,
                    long* pNewCount, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
                    int nTypeEx, const ItemRoute& route);

@@ -4,7 +4,9 @@
 #include "feedreader/store/stored_password.h"
 
 #include <cctype>
+#include <cstring>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -102,15 +104,31 @@ long CNewsDataBase::FindChannelByUrl(const char* url)
 
 void CNewsDataBase::FindChannelsByPrefix(const char* prefix, IdList& ids)
 {
-    CString pattern = SqlQuote(CString(prefix ? prefix : "") + "%");
+    // LIKE narrows the rows, with its wildcards escaped so that '_' and '%'
+    // in the address stand for themselves; LIKE ignores letter case, so the
+    // prefix is then compared exactly.
+    std::string text = prefix ? prefix : "";
+    std::string pattern;
+    for (char c : text)
+    {
+        if (c == '\\' || c == '%' || c == '_') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    CString quoted = SqlQuote(pattern.c_str());
     CSqliteRS rs;
     if (!QueryFormat(rs,
-                     "SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0 AND "
-                     "((TypeEx=0 AND Url LIKE %s) OR (TypeEx=2 AND Link LIKE %s))",
-                     pattern, pattern))
+                     "SELECT ChannelID,TypeEx,Url,Link FROM tblChannelsV11 WHERE IsGroup=0 AND "
+                     "((TypeEx=0 AND Url LIKE %s ESCAPE '\\') OR (TypeEx=2 AND Link LIKE %s "
+                     "ESCAPE '\\'))",
+                     quoted, quoted))
         return;
     for (; !rs.IsEOF(); rs.Next())
-        ids.push_back((int32_t)rs.GetLong("ChannelID"));
+    {
+        const char* value = rs.GetLong("TypeEx") == 0 ? rs.Get("Url") : rs.Get("Link");
+        if (value && strncmp(value, text.c_str(), text.size()) == 0)
+            ids.push_back((int32_t)rs.GetLong("ChannelID"));
+    }
 }
 
 namespace

@@ -5,59 +5,82 @@
 #include "feedreader/store/stored_password.h"
 
 #include <exception>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
-// The item columns the store writes, with the item's values.
-void AddItemColumns(SqlColumnList& columns, const CItemRecord& item, long channelId, long received)
+// The item columns the store writes, in order, each handed to f as a number
+// or as the item's text (kept whole, embedded NULs included).
+template <class F>
+void ForEachItemColumn(const CItemRecord& item, long channelId, long received, F&& f)
 {
-    columns.AddNumber("ChannelID", channelId);
-    columns.AddNumber("IsNew", 0);
-    columns.AddNumber("IsRead", 0);
-    columns.AddNumber("IsArchived", 0);
-    columns.AddNumber("Importance", 0);
-    columns.AddNumber("Flag", 0);
-    columns.AddText("Link", item.m_strLink, true);
-    columns.AddText("Title", item.m_strTitle.IsEmpty() ? "(no title)" : item.m_strTitle.GetString(),
-                    true);
-    columns.AddText("Subject", item.m_strSubject, true);
-    columns.AddText("Summary", item.m_strSummary, true);
-    columns.AddText("Content", item.m_strContent, true);
-    columns.AddText("Category", item.m_strCategory, true);
-    columns.AddText("Comments", item.m_strComments, true);
-    columns.AddText("Source", item.m_strSource, true);
-    columns.AddText("EnclosureUrl", item.m_strEnclosureUrl, true);
-    columns.AddText("EnclosureType", item.m_strEnclosureType, true);
-    columns.AddNumber("Created", item.m_tCreated);
-    columns.AddNumber("Issued", item.m_tIssued);
-    columns.AddNumber("Modified", item.m_tModified);
-    columns.AddText("AuthorName", item.m_strAuthorName, true);
-    columns.AddText("AuthorUrl", item.m_strAuthorUrl, true);
-    columns.AddText("AuthorEmail", item.m_strAuthorEmail, true);
-    columns.AddNumber("Received", received);
-    columns.AddText("GUID", item.m_strGUID, true);
+    static const CString kNoTitle = "(no title)";
+    f("ChannelID", channelId, nullptr);
+    f("IsNew", 0, nullptr);
+    f("IsRead", 0, nullptr);
+    f("IsArchived", 0, nullptr);
+    f("Importance", 0, nullptr);
+    f("Flag", 0, nullptr);
+    f("Link", 0, &item.m_strLink);
+    f("Title", 0, item.m_strTitle.IsEmpty() ? &kNoTitle : &item.m_strTitle);
+    f("Subject", 0, &item.m_strSubject);
+    f("Summary", 0, &item.m_strSummary);
+    f("Content", 0, &item.m_strContent);
+    f("Category", 0, &item.m_strCategory);
+    f("Comments", 0, &item.m_strComments);
+    f("Source", 0, &item.m_strSource);
+    f("EnclosureUrl", 0, &item.m_strEnclosureUrl);
+    f("EnclosureType", 0, &item.m_strEnclosureType);
+    f("Created", (long)item.m_tCreated, nullptr);
+    f("Issued", (long)item.m_tIssued, nullptr);
+    f("Modified", (long)item.m_tModified, nullptr);
+    f("AuthorName", 0, &item.m_strAuthorName);
+    f("AuthorUrl", 0, &item.m_strAuthorUrl);
+    f("AuthorEmail", 0, &item.m_strAuthorEmail);
+    f("Received", received, nullptr);
+    f("GUID", 0, &item.m_strGUID);
+}
+
+// The duplicate key of an item: the first non-empty of GUID, link and title
+// with its column; no column when all three are empty (always new).
+const char* ItemKey(const CItemRecord& item, const CString*& value)
+{
+    if (!item.m_strGUID.IsEmpty()) return value = &item.m_strGUID, "GUID";
+    if (!item.m_strLink.IsEmpty()) return value = &item.m_strLink, "link";
+    if (!item.m_strTitle.IsEmpty()) return value = &item.m_strTitle, "title";
+    value = nullptr;
+    return nullptr;
+}
+
+// Whether channelId holds the item already (its key as ItemKey chooses):
+// 1 yes, 0 no, -1 when the database could not be asked.
+int StoredAlready(CNewsDataBase& db, long channelId, const CItemRecord& item)
+{
+    const CString* value = nullptr;
+    const char* column = ItemKey(item, value);
+    if (!column) return 0;
+    CString sql;
+    sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=%ld AND %s=", channelId, column);
+    sql += SqlQuote(*value);
+    CSqliteRS rs;
+    if (!db.Query(rs, sql)) return -1;
+    return rs.IsEOF() ? 0 : 1;
 }
 } // namespace
 
 bool CNewsDataBase::IsNewItem(long nChannelId, const CItemRecord& item)
 {
-    const char* column = nullptr;
     const CString* value = nullptr;
-    if (!item.m_strGUID.IsEmpty())
-        column = "GUID", value = &item.m_strGUID;
-    else if (!item.m_strLink.IsEmpty())
-        column = "link", value = &item.m_strLink;
-    else if (!item.m_strTitle.IsEmpty())
-        column = "title", value = &item.m_strTitle;
-    else
-        return true;
-    return FindItem(nChannelId, column, *value) == 0;
+    const char* column = ItemKey(item, value);
+    return !column || FindItem(nChannelId, column, *value) == 0;
 }
 
 long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items,
                               long nGroupId, long* pNewCount, bool bAllowDuplicateChannel,
                               bool bSetGroupOnUpdate, int nTypeEx, const ItemRoute& route)
 {
+    if (pNewCount) *pNewCount = 0;
     const long now = CNewsDataBase::Now();
 
     SqlColumnList columns;
@@ -81,13 +104,48 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     columns.AddText("GUID", ch.m_strGUID, true);
     columns.AddNumber("LastUpdate", now);
 
+    // One compiled INSERT for every item, its values bound with their lengths.
+    CString insertSql = "INSERT INTO tblItemsV11 (";
+    CString placeholders;
+    ForEachItemColumn(CItemRecord(), 0, 0,
+                      [&](const char* name, long, const CString*)
+                      {
+                          insertSql += placeholders.IsEmpty() ? "" : ",";
+                          insertSql += name;
+                          placeholders += placeholders.IsEmpty() ? "?" : ",?";
+                      });
+    insertSql += ") VALUES (" + placeholders + ")";
+
+    // The channel row, its info row and the items go in one transaction: a
+    // store lands whole or not at all, also when the process dies midway.
+    // The transaction holds the connection's lock until it ends, so another
+    // thread's statements wait instead of joining it. Any statement that
+    // fails rolls everything back; the database's message stays readable
+    // through GetLastError.
+    CSqliteTransaction transaction(*this);
+    if (!transaction.IsActive()) return 0;
+    CSqliteStatement insert;
+    auto fail = [&]
+    {
+        insert.Release();
+        transaction.Rollback();
+        return 0L;
+    };
+
     long id = ch.m_nChannelID;
-    if (!id && !bAllowDuplicateChannel) id = FindChannelByUrl(ch.m_strUrl);
+    if (!id && !bAllowDuplicateChannel)
+    {
+        CSqliteRS rs;
+        if (!QueryFormat(rs, "SELECT ChannelID FROM tblChannelsV11 WHERE Url=%s",
+                         SqlQuote(ch.m_strUrl)))
+            return fail();
+        if (!rs.IsEOF()) id = rs.GetLong("ChannelID");
+    }
     bool bInserted = false;
     if (id)
     {
         if (bSetGroupOnUpdate) columns.AddNumber("GroupID", nGroupId);
-        if (!UpdateChannelColumns(id, columns)) return 0;
+        if (!UpdateChannelColumns(id, columns)) return fail();
     }
     else
     {
@@ -101,7 +159,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
         columns.AddNumber("PurgeDays", ch.m_nPurgeDays);
         columns.AddNumber("Created", ch.m_tCreated ? (long)ch.m_tCreated : now);
         id = Insert(columns.BuildInsert("tblChannelsV11"));
-        if (id <= 0) return 0;
+        if (id <= 0) return fail();
         bInserted = true;
     }
 
@@ -109,12 +167,13 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     {
         SqlColumnList info;
         info.AddText("HttpInfo", ch.m_httpInfo.ToXml(), true);
+        bool bDone;
         if (bInserted || LacksChannelInfo(id))
         {
             info.AddText("DataInfo", ch.m_dataInfo.ToXml(), true);
             CNewsDataBase::AddLoginColumns(info, ch.m_strLoginName, ch.m_strPassword);
             info.AddNumber("ChannelID", id);
-            Exec(info.BuildInsert("tblChannelInfo"));
+            bDone = Exec(info.BuildInsert("tblChannelInfo"));
         }
         else
         {
@@ -130,34 +189,18 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
                 info.AddText("LoginName", ch.m_strLoginName);
             CString condition;
             condition.Format("ChannelID=%ld", id);
-            Exec(info.BuildUpdate("tblChannelInfo", condition));
+            bDone = Exec(info.BuildUpdate("tblChannelInfo", condition));
         }
+        if (!bDone) return fail();
     }
 
     long newCount = 0;
-    if (pNewCount) *pNewCount = 0;
     const long received = CNewsDataBase::Now();
     CNewsDataBase::IdList touched;
-
-    // One compiled INSERT for every item; should it not compile, each item
-    // goes in as a statement of its own.
-    SqlColumnList names;
-    AddItemColumns(names, CItemRecord(), 0, 0);
-    CString insertSql = "INSERT INTO tblItemsV11 (";
-    CString placeholders;
-    for (const SqlColumnList::Entry& entry : names.GetEntries())
-    {
-        insertSql += placeholders.IsEmpty() ? "" : ",";
-        insertSql += entry.strName;
-        placeholders += placeholders.IsEmpty() ? "?" : ",?";
-    }
-    insertSql += ") VALUES (" + placeholders + ")";
-    CSqliteStatement insert;
-
-    // The transaction holds the connection's lock until it ends, so another
-    // thread's statements wait instead of joining it.
-    CSqliteTransaction transaction(*this);
-    const bool bPrepared = Prepare(insert, insertSql);
+    if (!Prepare(insert, insertSql)) return fail();
+    // Column and value pairs of the items this document has put into a new
+    // channel: it held nothing before, so only the document can repeat one.
+    std::unordered_set<std::string> keys;
     try
     {
         for (CItemRecord& item : items)
@@ -165,37 +208,49 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             long target = id;
             item.m_nChannelID = id;
             if (route && !route(item, target)) continue;
-            if (!(bInserted && target == id) && !IsNewItem(target, item)) continue;
-            CItemRecord::MakeTitle(item);
-            SqlColumnList values;
-            AddItemColumns(values, item, target, received);
-            bool bStored;
-            if (bPrepared)
+            const bool bIntoNew = bInserted && target == id;
+            if (bIntoNew)
             {
-                int index = 1;
-                for (const SqlColumnList::Entry& entry : values.GetEntries())
-                {
-                    if (entry.nType == SqlColumnList::TypeNumber)
-                        insert.SetNumber(index++, entry.nNumber);
-                    else
-                        insert.SetText(index++, entry.strText);
-                }
-                bStored = insert.Execute();
+                const CString* value = nullptr;
+                if (const char* column = ItemKey(item, value))
+                    if (keys.count(std::string(column) + '\n' + value->str())) continue;
             }
             else
-                bStored = Exec(values.BuildInsert("tblItemsV11"));
-            if (!bStored) continue;
+            {
+                int stored = StoredAlready(*this, target, item);
+                if (stored < 0) return fail();
+                if (stored) continue;
+            }
+            CItemRecord::MakeTitle(item);
+            int index = 1;
+            ForEachItemColumn(item, target, received,
+                              [&](const char*, long number, const CString* text)
+                              {
+                                  if (text)
+                                      insert.SetText(index++, *text);
+                                  else
+                                      insert.SetNumber(index++, number);
+                              });
+            if (!insert.Execute()) return fail();
+            if (bIntoNew)
+            {
+                // As the duplicate test would find it in the table: by any
+                // of the three columns.
+                if (!item.m_strGUID.IsEmpty()) keys.insert("GUID\n" + item.m_strGUID.str());
+                if (!item.m_strLink.IsEmpty()) keys.insert("link\n" + item.m_strLink.str());
+                if (!item.m_strTitle.IsEmpty()) keys.insert("title\n" + item.m_strTitle.str());
+            }
             ++newCount;
-            if (pNewCount) *pNewCount = newCount;
             if (!ContainsId(touched, (int32_t)target)) touched.push_back((int32_t)target);
         }
     }
     catch (const std::exception&)
     {
-        // What was stored so far is committed below.
+        return fail();
     }
     insert.Release();
-    transaction.Commit();
+    if (!transaction.Commit()) return fail();
+    if (pNewCount) *pNewCount = newCount;
     RecountChannels(touched);
     return id;
 }

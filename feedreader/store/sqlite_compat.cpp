@@ -201,6 +201,11 @@ void sqlite_freemem(void* p)
     sqlite3_free(p);
 }
 
+void sqlite_busy_timeout(sqlite* db, int ms)
+{
+    if (db) sqlite3_busy_timeout(db->db, ms);
+}
+
 int sqlite_last_insert_rowid(sqlite* db)
 {
     return db ? (int)sqlite3_last_insert_rowid(db->db) : 0;

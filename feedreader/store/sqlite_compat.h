@@ -41,6 +41,10 @@ void sqlite_free_table(char** result);
 // Releases a string this layer handed out (error messages).
 void sqlite_freemem(void* p);
 
+// How long a statement retries while another connection holds a lock it
+// needs, before it fails as busy; 0 fails at once.
+void sqlite_busy_timeout(sqlite* db, int ms);
+
 int sqlite_last_insert_rowid(sqlite* db);
 
 // Registers fn under name for nArg arguments (-1 for any number); it replaces

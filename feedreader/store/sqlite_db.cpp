@@ -106,6 +106,13 @@ void CSqliteDB::Close()
     m_pDb = nullptr;
 }
 
+void CSqliteDB::SetBusyTimeout(int ms)
+{
+    CGuard guard(*this);
+    m_nBusyTimeoutMs = ms;
+    if (m_pDb) sqlite_busy_timeout(m_pDb, ms);
+}
+
 void CSqliteDB::SetFilePath(const char* path)
 {
     CGuard guard(*this);
@@ -169,6 +176,7 @@ bool CSqliteDB::EnsureOpen()
     if (m_pDb)
     {
         m_bOpened = true;
+        sqlite_busy_timeout(m_pDb, m_nBusyTimeoutMs);
         // A query without rows still reports its column names.
         Exec("PRAGMA empty_result_callbacks=on");
         RegisterSqlFunctions(*this);
@@ -251,6 +259,18 @@ void CSqliteStatement::SetText(int index, const char* value)
     m_values[index - 1].assign(value ? value : "");
 }
 
+void CSqliteStatement::SetText(int index, const CString& value)
+{
+    if (index < 1) return;
+    if ((int)m_values.size() < index)
+    {
+        m_values.resize(index);
+        m_isSet.resize(index, false);
+    }
+    m_isSet[index - 1] = true;
+    m_values[index - 1] = value.str();
+}
+
 void CSqliteStatement::SetNumber(int index, long value)
 {
     char text[32];
@@ -322,7 +342,18 @@ bool CSqliteTransaction::Commit()
 bool CSqliteTransaction::Rollback()
 {
     if (!m_bActive) return false;
+    // A rollback that follows a failed statement keeps that statement's
+    // result and message as the last ones, so the caller can say why.
+    // (SQLite may already have rolled back by itself, after a full disk.)
+    int failedResult = m_db.GetLastResult();
+    CString failedError = m_db.GetLastError();
     bool ok = m_db.Exec("ROLLBACK TRANSACTION");
+    if (failedResult != SQLITE_OK)
+    {
+        CSqliteDB::CGuard guard(m_db);
+        m_db.m_nLastResult = failedResult;
+        m_db.m_strLastError = failedError;
+    }
     m_bActive = false;
     m_db.Unlock();
     return ok;

@@ -80,6 +80,8 @@ public:
     bool IsReady() const { return m_pVm != nullptr; }
     // Values of the next run; a parameter not set runs as NULL.
     void SetText(int index, const char* value);
+    // A text of its own length, embedded NULs included.
+    void SetText(int index, const CString& value);
     void SetNumber(int index, long value);
     // Runs the statement with the values set, then forgets them.
     bool Execute();
@@ -105,6 +107,11 @@ public:
 
     void SetFilePath(const char* path);
     CString GetFilePath() const;
+
+    // How long a statement waits for another connection's lock before it
+    // fails with "database is locked"; applies at once and to later opens.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    void SetBusyTimeout(int ms);
 
     // Opens the connection when it is not open yet; true when one exists.
     bool EnsureOpen();
@@ -172,11 +179,13 @@ protected:
 
 private:
     friend class CSqliteStatement;
+    friend class CSqliteTransaction;
     bool FormatFailed(const char* fmt);
     void KeepResult(int rc, char* errmsg);
 
     sqlite* m_pDb = nullptr;
     int m_nLastResult = SQLITE_OK;
+    int m_nBusyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_bOpened = false;
     CString m_strLastError;
     CString m_strFilePath;
@@ -199,7 +208,8 @@ public:
     // COMMIT; on success the transaction has ended. A failed commit leaves it
     // open, for Rollback or the end of the object.
     bool Commit();
-    // ROLLBACK; the transaction has ended whatever the answer.
+    // ROLLBACK; the transaction has ended whatever the answer. After a failed
+    // statement, that statement's result and message stay the last ones.
     bool Rollback();
 
 private:

@@ -150,13 +150,13 @@ TEST_F(NewsFeedStoreTest, DuplicatesAreFoundByGuidElseLinkElseTitle)
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE Title='Hello world'"), 2);
 }
 
-TEST_F(NewsFeedStoreTest, ANewChannelTakesEveryItemEvenARepeatedOne)
+TEST_F(NewsFeedStoreTest, ANewChannelTakesARepeatedItemOnce)
 {
     CNewsFeed feed = Feed({MakeItem("g1", "", "One"), MakeItem("g1", "", "One")});
     long count = 0;
     long id = Store(feed, &count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(ItemsIn(id), 2);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ItemsIn(id), 1);
 }
 
 TEST_F(NewsFeedStoreTest, UntitledItemsGetATitleFromTheirText)

@@ -405,6 +405,32 @@ TEST_F(FeedDbTest, LookupsByAddressTreatTheAddressAsALiteral)
     EXPECT_FALSE(m_db->GetChannelValue(quoted, "Url FROM tblChannelsV11; --", value));
 }
 
+TEST_F(FeedDbTest, APrefixLookupTakesUnderscorePercentAndLetterCaseLiterally)
+{
+    long plain = AddChannel(1, "X", "http://h/aXb/feed");
+    long under = AddChannel(1, "U", "http://h/a_b/feed");
+    long upper = AddChannel(1, "C", "http://h/A_B/feed");
+    long percent = AddChannel(1, "P", "http://h/100%/feed");
+    struct
+    {
+        const char* prefix;
+        IdList ids;
+    } cases[] = {
+        {"http://h/a_b", {(int32_t)under}},
+        {"http://h/A_B", {(int32_t)upper}},
+        {"http://h/a%", {}},
+        {"http://h/100%", {(int32_t)percent}},
+        {"http://h/a", {(int32_t)plain, (int32_t)under}},
+    };
+    for (auto& c : cases)
+    {
+        IdList found;
+        m_db->FindChannelsByPrefix(c.prefix, found);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.ids) << c.prefix;
+    }
+}
+
 TEST_F(FeedDbTest, FlagBitsAndColumnUpdates)
 {
     long ch = AddChannel(1, "F");
