@@ -102,6 +102,8 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
             return false;
         if (info.bpp <= 8 && needPalette)
         {
+            // a table of palette indices is not read, as for info headers
+            if (usage == DIB_PAL_COLORS) return false;
             const RGBTRIPLE* t = (const RGBTRIPLE*)((const BYTE*)bmi + size);
             for (int i = 0; i < (1 << info.bpp); ++i)
                 info.palette.push_back({t[i].rgbtBlue, t[i].rgbtGreen, t[i].rgbtRed, 0});

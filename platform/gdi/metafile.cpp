@@ -235,9 +235,12 @@ UINT GetWinMetaFileBits(HENHMETAFILE h, UINT bytes, BYTE* out, int mapMode, HDC 
     double pxY = hi.device[1] > 0 && hi.millimeters[1] > 0
                      ? (double)hi.device[1] / hi.millimeters[1]
                      : 96 / 25.4;
-    LONG w = std::lround((hi.frame[2] - hi.frame[0]) / 100.0 * pxX),
-         hgt = std::lround((hi.frame[3] - hi.frame[1]) / 100.0 * pxY);
-    if (w <= 0 || hgt <= 0) return 0;
+    // Frame sides are subtracted in 64 bits (a header may hold any values);
+    // the size must fit the 16-bit window extent of the WMF.
+    const double fw = ((long long)hi.frame[2] - hi.frame[0]) / 100.0 * pxX,
+                 fh = ((long long)hi.frame[3] - hi.frame[1]) / 100.0 * pxY;
+    if (!(fw >= 0.5 && fw < 32767.5 && fh >= 0.5 && fh < 32767.5)) return 0;
+    const LONG w = std::lround(fw), hgt = std::lround(fh);
     mdc.SetMapMode(MM_ANISOTROPIC);
     mdc.SetWindowOrg(0, 0);
     mdc.SetWindowExt(w, hgt);

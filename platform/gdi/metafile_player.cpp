@@ -327,6 +327,28 @@ bool MetafilePlayer::EmfText(const BYTE* rec, size_t size, bool wide)
                             dx.empty() ? nullptr : dx.data());
 }
 
+bool ReadDibLayout(const BYTE* bi, size_t room, DibLayout& out)
+{
+    if (room < 12) return false;
+    size_t hdr = U32(bi);
+    unsigned bpp;
+    out.entry = 4;
+    if (hdr == 12)
+        bpp = U16(bi + 10), out.entry = 3, out.colors = bpp <= 8 ? (1u << bpp) : 0;
+    else if (hdr >= 40 && hdr <= room)
+    {
+        bpp = U16(bi + 14);
+        DWORD used = U32(bi + 32);
+        out.colors = used ? used : (bpp <= 8 ? (1u << bpp) : 0);
+        // headers older than version 4 are followed by their bit masks
+        if (U32(bi + 16) == BI_BITFIELDS && hdr < 52) hdr += 12;
+    }
+    else
+        return false;
+    out.head = hdr;
+    return out.colors <= 256 && hdr <= room;
+}
+
 bool MetafilePlayer::DibRecord(const BYTE* rec, size_t size, size_t offBmi, size_t cbBmi,
                                size_t offBits, size_t cbBits, int xd, int yd, int wd, int hd,
                                int xs, int ys, int ws, int hs, DWORD rop)
@@ -341,24 +363,33 @@ bool MetafilePlayer::DibRecord(const BYTE* rec, size_t size, size_t offBmi, size
         cbBmi < 12)
         return false;
     if (!bitmapinfo_safe((const char*)rec + offBmi, (const char*)rec + size)) return false;
-    // the bits must cover every row the header promises
+    // The header, its masks and its colour table must lie inside the header
+    // size the record states: only those bytes are handed on. Record writers
+    // keep no more colours than the picture has pixels, so a table cut to
+    // that count is accepted, and its missing entries read as black.
     const BYTE* bi = rec + offBmi;
+    DibLayout layout;
+    if (!ReadDibLayout(bi, cbBmi, layout)) return false;
+    // the bits must cover every row the header promises
     DWORD hdr = U32(bi);
     long long w, h;
     unsigned bpp;
     if (hdr == 12)
         w = U16(bi + 4), h = U16(bi + 6), bpp = U16(bi + 10);
-    else if (hdr >= 40 && hdr <= cbBmi)
-        w = I32(bi + 4), h = I32(bi + 8), bpp = U16(bi + 14);
     else
-        return false;
-    if (U32(bi + 16) != BI_RGB && hdr != 12 && U32(bi + 16) != 3)
-        return false; // compressed bits are not drawn
+    {
+        w = I32(bi + 4), h = I32(bi + 8), bpp = U16(bi + 14);
+        if (U32(bi + 16) != BI_RGB && U32(bi + 16) != BI_BITFIELDS)
+            return false; // compressed bits are not drawn
+    }
     if (w <= 0 || h == 0 || w > 32767 || std::llabs(h) > 32767 || bpp == 0 || bpp > 32)
         return false;
     if ((unsigned long long)((w * bpp + 31) / 32 * 4) * (unsigned long long)std::llabs(h) > cbBits)
         return false;
+    const size_t kept = std::min<unsigned long long>(layout.colors, w * std::llabs(h));
+    if (layout.head + kept * layout.entry > cbBmi) return false;
     std::vector<BYTE> info(bi, bi + cbBmi);
+    info.resize(std::max(cbBmi, layout.Bytes()), 0);
     POINT a = Pt(xd, yd), b = Pt((double)xd + wd, (double)yd + hd);
     int r = m_dc->StretchDIBits(a.x, a.y, b.x - a.x, b.y - a.y, xs, ys, ws, hs, rec + offBits,
                                 (const BITMAPINFO*)info.data(), DIB_RGB_COLORS, rop);

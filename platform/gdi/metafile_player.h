@@ -86,6 +86,18 @@ private:
 // bytes. Answers the face name's offset from f.
 size_t ReadLogFontHead(const BYTE* f, size_t numberBytes, LOGFONT& lf);
 
+// Where a DIB's parts lie as the drawing layer reads them: the header with
+// its bit masks, then the colour table (4-byte entries, 3-byte ones after a
+// core header).
+struct DibLayout
+{
+    size_t head = 0, colors = 0, entry = 4;
+    size_t Bytes() const { return head + colors * entry; }
+};
+// false when the header and masks do not fit in room or the header is not
+// one the drawing layer reads; the colour table is not checked against room.
+bool ReadDibLayout(const BYTE* bi, size_t room, DibLayout& out);
+
 // Walks the records of an EMF or a WMF (see metafile_records.h).
 MetaWalkResult WalkRecords(bool emf, const void* data, size_t bytes, const MetaRecordFn& fn);
 

@@ -11,33 +11,6 @@
 namespace gdi
 {
 
-namespace
-{
-// The size of the header and colour table of a DIB inside a record, 0 when
-// it does not fit the room there is.
-size_t WmfDibHead(const BYTE* bi, size_t room)
-{
-    if (room < 12) return 0;
-    DWORD hdr = U32(bi);
-    size_t entry = 4, colors;
-    unsigned bpp;
-    if (hdr == 12)
-        bpp = U16(bi + 10), entry = 3, colors = bpp <= 8 ? (1u << bpp) : 0;
-    else if (hdr >= 40 && hdr <= room)
-    {
-        bpp = U16(bi + 14);
-        DWORD used = U32(bi + 32);
-        colors = used ? used : (bpp <= 8 ? (1u << bpp) : 0);
-        if (U32(bi + 16) == 3 && hdr == 40) hdr += 12;
-    }
-    else
-        return 0;
-    if (colors > 256) return 0;
-    size_t head = hdr + colors * entry;
-    return head <= room ? head : 0;
-}
-} // namespace
-
 bool MetafilePlayer::PlayWmf(DWORD function, const BYTE* rec, size_t size)
 {
     const size_t nParams = (size - 6) / 2;
@@ -267,8 +240,11 @@ bool MetafilePlayer::PlayWmf(DWORD function, const BYTE* rec, size_t size)
         const size_t n = stretchDib ? 11 : 10;
         if (!need(n)) return false;
         const size_t k = stretchDib ? 1 : 0; // the usage word shifts the rest
-        size_t off = 6 + 2 * n, cbBmi = WmfDibHead(rec + off, size - off);
-        if (!cbBmi) return false;
+        const size_t off = 6 + 2 * n;
+        DibLayout layout;
+        if (!ReadDibLayout(rec + off, size - off, layout) || layout.Bytes() > size - off)
+            return false;
+        const size_t cbBmi = layout.Bytes();
         return DibRecord(rec, size, off, cbBmi, off + cbBmi, size - off - cbBmi, P(n - 1), P(n - 2),
                          P(n - 3), P(n - 4), P(k + 5), P(k + 4), P(k + 3), P(k + 2), colour(0));
     }

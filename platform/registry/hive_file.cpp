@@ -178,7 +178,10 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
                 size_t bs = path.find('\\', i);
                 if (bs == std::string::npos) bs = path.size();
                 std::string part = path.substr(i, bs - i);
-                if (part.empty() || part.size() > kMaxKeyNameLength) return fail("bad key name");
+                // a NUL would cut the name short wherever it is handed out
+                if (part.empty() || part.size() > kMaxKeyNameLength ||
+                    part.find('\0') != std::string::npos)
+                    return fail("bad key name");
                 auto it = current->subkeys.find(part);
                 if (it == current->subkeys.end())
                 {

@@ -129,6 +129,31 @@ TEST(Dib, BadHeadersAreRefused)
     EXPECT_EQ(CreateDIBitmap(nullptr, &bi.bmiHeader, CBM_INIT, bits, &bi, DIB_RGB_COLORS), nullptr);
 }
 
+// A table of 16-bit palette indices takes less room than colours; the layer
+// reads no palette indices, so both header kinds refuse them rather than
+// read the smaller table as colours (past the block).
+TEST(Dib, PaletteIndexTablesAreRefusedForBothHeaderKinds)
+{
+    // 4 x 2, 4 bits, a 12-byte core header, 16 two-byte indices, the rows
+    std::vector<BYTE> core = FromHex("0c0000000400020001000400c7ec11365b80a5caef14395e83a8cdf2"
+                                     "173c6186abd0f51a3f6489aed3f81d42678cb1d6fb20456a");
+    ASSERT_EQ(core.size(), 12u + 16 * 2 + 2 * 4);
+    PackedDib info = MakeDib(4, 2, 4, 16);
+    info.bytes.resize(sizeof(BITMAPINFOHEADER) + 16 * 2 + 2 * 4);
+    for (std::vector<BYTE>* dib : {&core, &info.bytes})
+    {
+        const BITMAPINFO* bmi = (const BITMAPINFO*)dib->data();
+        const BYTE* bits = dib->data() + dib->size() - 8;
+        Canvas c(10, 10);
+        EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 0, 4, 2, 0, 0, 0, 2, bits, bmi, DIB_PAL_COLORS), 0);
+        EXPECT_EQ(c.dc.StretchDIBits(0, 0, 8, 4, 0, 0, 4, 2, bits, bmi, DIB_PAL_COLORS, SRCCOPY),
+                  0);
+        EXPECT_EQ(CreateDIBitmap(c.dc, &bmi->bmiHeader, CBM_INIT, bits, bmi, DIB_PAL_COLORS),
+                  nullptr);
+        EXPECT_EQ(c.At(1, 1), RGB(255, 255, 255));
+    }
+}
+
 TEST(Blit, RasterOperationsAndMonochromeMasks)
 {
     Canvas c(40, 10, RGB(0x55, 0xAA, 0xF0));

@@ -51,3 +51,21 @@ struct Canvas
     cairo_surface_t* surface;
     CDC dc;
 };
+
+// Bytes from a hex string (pairs of digits; anything else is skipped), kept
+// in a buffer of exactly their size so that a read past them shows.
+inline std::vector<BYTE> FromHex(const std::string& hex)
+{
+    std::vector<BYTE> out;
+    int hi = -1;
+    for (char c : hex)
+    {
+        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (v < 0) continue;
+        if (hi < 0)
+            hi = v;
+        else
+            out.push_back((BYTE)(hi * 16 + v)), hi = -1;
+    }
+    return out;
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -291,6 +292,107 @@ TEST(Metafile, DamagedMetafilesPlayWhatTheyCanAndReportFailure)
             PlayEmfBytes(&t.dc, bad.data(), bad.size(), small);
     }
     EXPECT_EQ(SetEnhMetaFileBits(10, emf.data()), nullptr);
+}
+
+// A DIB record whose colour table lies beyond the header size the record
+// states is skipped like an unknown record: only the stated bytes are
+// handed on, so the table would be read past them.
+TEST(Metafile, DibRecordWhoseColourTableOverrunsItsStatedHeaderIsSkipped)
+{
+    // 2 x 2 pixels of 8 bits, all of colour 3, which is red; the recording
+    // keeps as many colours as the picture has pixels
+    std::vector<BYTE> dib(40 + 256 * 4 + 2 * 4, 0);
+    const BITMAPINFOHEADER bh{40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(dib.data(), &bh, sizeof bh);
+    dib[40 + 3 * 4 + 2] = 255;
+    std::memset(dib.data() + 40 + 256 * 4, 3, 2 * 4);
+    CMetaFileDC mdc;
+    RECT frame{0, 0, MulDiv(W, 2540, 96), MulDiv(H, 2540, 96)};
+    ASSERT_TRUE(mdc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    ASSERT_EQ(mdc.StretchDIBits(0, 0, W, H, 0, 0, 2, 2, dib.data() + 40 + 256 * 4,
+                                (const BITMAPINFO*)dib.data(), DIB_RGB_COLORS, SRCCOPY),
+              2);
+    std::vector<BYTE> recorded = mdc.CloseBytes();
+    std::vector<BYTE> shortHeader = recorded;
+    size_t at = 0;
+    WalkEmfRecords(shortHeader.data(), shortHeader.size(),
+                   [&](const MetaRecord& r)
+                   {
+                       if (r.type == 81) at = (size_t)(r.data - shortHeader.data());
+                       return true;
+                   });
+    ASSERT_NE(at, 0u);
+    const DWORD headerOnly = 40;
+    std::memcpy(shortHeader.data() + at + 52, &headerOnly, 4);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> emf;
+        bool complete; // it ends with its end record
+        size_t skipped;
+        COLORREF centre;
+    } cases[] = {
+        {"as recorded", recorded, true, 0, RGB(255, 0, 0)},
+        {"stated header size without the table", shortHeader, true, 1, RGB(255, 255, 255)},
+        {"found by trying arbitrary bytes",
+         FromHex("010000008800000000ffe30000000000c7000000960000000000000000000000ac140000810f00"
+                 "0020454d46000001000009000051000000060000000e00630065006e0065000000000026000000"
+                 "1c000000010000000000000003000000c80000000000250000000c000000020000002b00000018"
+                 "0000000a000000250000000c0000001800000051000000a0000000000000000000000013000000"
+                 "0b0000000000000000000000000000000000000005000000030000005000000034000000880000"
+                 "0018000000000000002000cc00140000000c000000280000000500000003000000010008000000"
+                 "00000000000000000000000000000400000000000000d3f81d42678cb1d6fb20456a8fb4d9fe23"
+                 "fe23ffffffffffffff157398bde1fd2c76510000008800"),
+         false, 1, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(W, H);
+        MetafilePlayResult r = PlayEmfBytes(&canvas.dc, c.emf.data(), c.emf.size(), {0, 0, W, H});
+        EXPECT_EQ(r.ok, c.complete) << r.error.GetString();
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(canvas.At(W / 2, H / 2), c.centre);
+    }
+}
+
+// The frame's sides are subtracted without overflow, and a picture larger
+// than the 16-bit window extent of a WMF is refused rather than cut short.
+TEST(Metafile, EmfToWmfRefusesAFrameWhoseSizeDoesNotFit)
+{
+    struct Case
+    {
+        const char* what;
+        LONG frame[4];
+    } cases[] = {
+        {"top at the lowest value", {0, INT_MIN, 5292, 3969}},
+        {"from the lowest to the highest value", {INT_MIN, 0, INT_MAX, 3969}},
+        {"nine metres wide", {0, 0, 900000, 3969}},
+    };
+    std::vector<BYTE> recorded = RecordEmf();
+    std::vector<std::vector<BYTE>> inputs;
+    for (const Case& c : cases)
+    {
+        inputs.push_back(recorded);
+        std::memcpy(inputs.back().data() + 24, c.frame, sizeof c.frame);
+    }
+    // found by trying arbitrary bytes: the first case's frame
+    inputs.push_back(FromHex("01000000690000000000000000000000c70000009600000000000000000000"
+                             "80ac140000810f000020454d4600000104000700c700000096003200000000"
+                             "00000000002c00320000002e00000000200000002c00320000002e00000000"
+                             "200000003c0000143c000000"));
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        SCOPED_TRACE(i < std::size(cases) ? cases[i].what : "found");
+        HENHMETAFILE h = SetEnhMetaFileBits((UINT)inputs[i].size(), inputs[i].data());
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr), 0u);
+        DeleteEnhMetaFile(h);
+    }
+    HENHMETAFILE h = SetEnhMetaFileBits((UINT)recorded.size(), recorded.data());
+    EXPECT_GT(GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr), 0u);
+    DeleteEnhMetaFile(h);
 }
 
 TEST(Metafile, ScalingWorldTransformsMoveThePicture)

@@ -382,6 +382,8 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
         {"bad escape", -1, "TTHIVE 1\nK =A\nV =x 1 =%G0\nE\n"},
         {"value before key", -1, "TTHIVE 1\nV =x 1 =y\nE\n"},
         {"text after end", -1, "TTHIVE 1\nK =\nE\nK =B\n"},
+        // enumerated, the name is cut at the NUL and opens its parent again
+        {"key name holding a NUL", -1, "TTHIVE 1\nK =A\\%00\nE\n"},
     };
     for (const Case& c : cases)
     {
