@@ -1,5 +1,7 @@
 #include "feedreader/engine/thread_manager.h"
 
+#include "platform/base/singleton_holder.h"
+
 #include "platform/ui/message_wait.h"
 
 #include <atomic>
@@ -35,24 +37,9 @@ std::atomic<DWORD> g_nextThreadId{0};
 thread_local bool t_bInJob = false;
 thread_local bool t_bNotified = false;
 
-std::mutex g_instanceLock;
-CThreadManagerEx* g_pInstance = nullptr;
-bool g_bInstanceDestroyed = false;
-
-struct InstanceHolder
-{
-    ~InstanceHolder()
-    {
-        CThreadManagerEx* p;
-        {
-            std::lock_guard<std::mutex> lock(g_instanceLock);
-            p = g_pInstance;
-            g_pInstance = nullptr;
-            g_bInstanceDestroyed = true;
-        }
-        delete p;
-    }
-};
+// The process's manager: made on first use, destroyed at exit; a use after
+// that raises "Dead Reference Detected" once, then makes a fresh manager.
+using CThreadManagerHolder = CSingletonHolderT<CThreadManagerEx, HolderKind::Strict>;
 } // namespace
 
 CThreadManagerEx::CThreadManagerEx() : m_link(std::make_shared<Link>()) {}
@@ -64,14 +51,7 @@ CThreadManagerEx::~CThreadManagerEx()
 
 CThreadManagerEx* CThreadManagerEx::MakeInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    if (g_bInstanceDestroyed) throw std::logic_error("Dead Reference Detected");
-    if (!g_pInstance)
-    {
-        static InstanceHolder holder;
-        g_pInstance = new CThreadManagerEx;
-    }
-    return g_pInstance;
+    return CThreadManagerHolder::Instance();
 }
 
 bool CThreadManagerEx::CreateHiddenWindow()

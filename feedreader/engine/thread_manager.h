@@ -37,8 +37,9 @@ public:
     CThreadManagerEx();
     ~CThreadManagerEx() override;
 
-    // The process's manager, made on first use; after it was destroyed at
-    // exit, throws std::logic_error("Dead Reference Detected").
+    // The process's manager, made on first use; the first use after it was
+    // destroyed at exit throws std::logic_error("Dead Reference Detected"),
+    // the next makes a fresh manager.
     static CThreadManagerEx* MakeInstance();
 
     // Creates the hidden window "ThreadManager" that receives the completions.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -139,7 +140,17 @@ struct CHttpClient::Transfer
 
     ~Transfer()
     {
-        if (bRegistered) CInternetHandleList::Instance().Remove(&handle);
+        // After exit the list is gone, and this handle's entry with it.
+        if (bRegistered)
+        {
+            try
+            {
+                CInternetHandleList::Instance().Remove(&handle);
+            }
+            catch (const std::logic_error&)
+            {
+            }
+        }
         if (multi && easy) curl_multi_remove_handle(multi.get(), easy.get());
     }
 

@@ -1,13 +1,18 @@
 #include "platform/net/internet_handle_list.h"
 
+#include "platform/base/singleton_holder.h"
+
 #include <algorithm>
 
 CInternetHandleList& CInternetHandleList::Instance()
 {
-    // Never destroyed: a transfer left running on a detached worker may still
-    // remove its handle while the process exits.
-    static CInternetHandleList* pList = new CInternetHandleList;
-    return *pList;
+    return *CSingletonHolderT<CInternetHandleList, HolderKind::Strict>::Instance();
+}
+
+CInternetHandleList::~CInternetHandleList()
+{
+    // Waits for a transfer that is inside Add or Remove at exit.
+    std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 void CInternetHandleList::Add(CInternetHandle* pHandle)

@@ -21,8 +21,14 @@ private:
 class CInternetHandleList
 {
 public:
-    // The one process-wide list, made on first use.
+    // The one process-wide list, made on first use and destroyed at exit;
+    // the first use after that throws std::logic_error("Dead Reference
+    // Detected"), the next makes a fresh list.
     static CInternetHandleList& Instance();
+    CInternetHandleList() = default;
+    ~CInternetHandleList();
+    CInternetHandleList(const CInternetHandleList&) = delete;
+    CInternetHandleList& operator=(const CInternetHandleList&) = delete;
 
     void Add(CInternetHandle* pHandle);
     // Removes the first equal entry; false when the handle was not listed

@@ -383,7 +383,8 @@ TEST(ThreadManager, MakeInstanceGivesTheOneProcessWideManager)
     EXPECT_EQ(CThreadManagerEx::MakeInstance(), a);
 }
 
-TEST(ThreadManagerDeathTest, UsingTheManagerAfterItWasDestroyedAtExitRaisesDeadReference)
+TEST(ThreadManagerDeathTest,
+     UsingTheManagerAfterItWasDestroyedAtExitRaisesDeadReferenceOnceThenMakesAFreshOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -400,8 +401,10 @@ TEST(ThreadManagerDeathTest, UsingTheManagerAfterItWasDestroyedAtExitRaisesDeadR
                     }
                     catch (const std::logic_error& e)
                     {
-                        _exit(std::string(e.what()) == "Dead Reference Detected" ? 7 : 2);
+                        if (std::string(e.what()) != "Dead Reference Detected") _exit(2);
                     }
+                    // Raised once: the next use makes a fresh manager.
+                    _exit(CThreadManagerEx::MakeInstance() ? 7 : 3);
                 });
             CThreadManagerEx::MakeInstance();
             exit(0);
