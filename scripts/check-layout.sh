@@ -21,6 +21,7 @@ forbid editor/text 'editor/(model|render|files|editing|shell|dialogs)/'
 forbid editor/model 'editor/(render|files|editing|shell|dialogs)/'
 forbid feedreader/store 'feedreader/(feeds|engine|plugin|panes|views)/|wx/|platform/ui/|gtk/'
 forbid feedreader/feeds 'feedreader/(engine|plugin|panes|views)/|wx/|platform/ui/|gtk/'
+forbid feedreader/engine 'feedreader/(plugin|panes|views)/'
 
 while read -r n f; do
     [ "$f" = total ] && continue

@@ -1,5 +1,7 @@
 #include "feedreader/engine/reader_link.h"
 
+#include "feedreader/store/reader_services.h"
+
 #include "platform/base/string_table.h"
 
 #include <atomic>
@@ -94,6 +96,9 @@ void ResetNewsStatusPane(int nState)
 
 CString ReaderText(UINT nId, const char* pszDefault)
 {
+    CString translated;
+    auto getText = GetReaderServices().m_fnGetText;
+    if (getText && getText(nId, translated)) return translated;
     const char* text = LoadStringText(nId);
     return CString(text ? text : pszDefault);
 }

@@ -92,6 +92,9 @@ long CNewsDataBase::Now()
 
 CString CNewsDataBase::GetString(unsigned id)
 {
+    CString translated;
+    auto getText = GetReaderServices().m_fnGetText;
+    if (getText && getText(id, translated)) return translated;
     if (const char* text = LoadStringText(id)) return CString(text);
     switch (id)
     {

@@ -28,6 +28,9 @@ struct CReaderServices
 {
     // The current language's folder.
     std::function<CString()> m_fnLanguageFolder;
+    // The text of a string number in the current language (the built-in
+    // text when the language has none); false when there is none at all.
+    std::function<bool(UINT nId, CString& text)> m_fnGetText;
     // Imports an OPML file's outlines into the root group of a new database;
     // false when the file could not be loaded.
     std::function<bool(CNewsDataBase& db, const char* pszOpmlPath, long nRootGroupId)>

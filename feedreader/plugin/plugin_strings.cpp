@@ -1,0 +1,36 @@
+#include "feedreader/plugin/plugin_strings.h"
+
+#include "platform/base/string_table.h"
+
+#include <mutex>
+
+void RegisterPluginStrings()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       RegisterStrings({
+                           {102, "Home"},
+                           {103, "Subscribe\nSubscribe"},
+                           {105, "Update\nUpdate"},
+                           {107, "Find\nFind"},
+                           {209, "Watch\nNews Watch"},
+                           {560, "Add\nAdd"},
+                           {561, "Remove\nRemove"},
+                           {562, "Modify\nModify"},
+                           {564, "Back\nBack"},
+                           {565, "Forward\nForward"},
+                           {809, "Search\nSearch"},
+                           {810, "Stop\nStop"},
+                           {811, "Refresh\nRefresh"},
+                           {813, "Resize\nMaximize/Minimize Window"},
+                           {818, "Previous\nPrevious"},
+                           {819, "Next\nNext"},
+                           {829, "Browse\nOpen in Web Browser"},
+                           {830, "Tab\nOpen in New Tab"},
+                           {831, "Headline\nView Headlines"},
+                           {32823, "Separator"},
+                       });
+                   });
+}
