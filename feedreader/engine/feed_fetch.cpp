@@ -5,6 +5,7 @@
 #include "platform/net/net_event.h"
 #include "platform/ui/message_wait.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@ bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTim
         std::string address;
         bool bResult = false;
         CWaitEvent done{true, false};
+        std::atomic<bool> cancel{false};
     };
     auto job = std::make_shared<Job>();
     job->feed = feed;
@@ -29,14 +31,20 @@ bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTim
         {
             CString user = job->feed.m_channel.m_strLoginName;
             CString password = job->feed.m_channel.m_strPassword;
-            job->bResult =
-                job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1, nullptr);
+            job->bResult = job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1,
+                                           nullptr, &job->cancel);
             job->done.Set();
         })
         .detach();
 
     CWaitEvent* handles[] = {&job->done};
-    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs)) return false;
+    if (!WaitWithMessageLoop(handles, 1, nTimeoutMs))
+    {
+        // The worker's download ends at its next check and lets go of the
+        // connection, instead of holding it until the server gives up.
+        job->cancel = true;
+        return false;
+    }
     feed = job->feed;
     return job->bResult;
 }

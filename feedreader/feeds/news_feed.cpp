@@ -4,9 +4,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace
@@ -108,6 +111,88 @@ CItemRecord ReadRssItem(const pugi::xml_node& item)
             rec.m_strEnclosureType = AttributeNoCase(el, "type");
         }
         else if (NameIs(el, "guid"))
+            rec.m_strGUID = ElementText(el);
+    }
+    return rec;
+}
+
+// Atom 1.0: a link without rel is the alternate one; the first wins.
+void ReadAtom10Link(const pugi::xml_node& el, CString& link)
+{
+    const char* rel = AttributeNoCase(el, "rel");
+    if (link.IsEmpty() && (!*rel || strcasecmp(rel, "alternate") == 0))
+        link = AttributeNoCase(el, "href");
+}
+
+// Atom 1.0 text constructs as HTML: "html" is escaped markup (the element's
+// text), "xhtml" is the markup inside one div, and "text" (the default) is
+// plain text, whose markup characters are escaped.
+CString Atom10Html(const pugi::xml_node& el)
+{
+    const char* type = AttributeNoCase(el, "type");
+    if (strcasecmp(type, "html") == 0) return ElementText(el);
+    if (strcasecmp(type, "xhtml") == 0)
+    {
+        pugi::xml_node div;
+        for (pugi::xml_node child : el.children())
+            if (IsElement(child))
+            {
+                div = child;
+                break;
+            }
+        if (!div) return ElementText(el);
+        std::ostringstream out;
+        for (pugi::xml_node child : div.children())
+            child.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+        return CString(out.str());
+    }
+    CString text = ElementText(el);
+    std::string html;
+    html.reserve(text.GetLength());
+    for (char c : text.str())
+    {
+        if (c == '&')
+            html += "&amp;";
+        else if (c == '<')
+            html += "&lt;";
+        else if (c == '>')
+            html += "&gt;";
+        else
+            html += c;
+    }
+    return CString(std::move(html));
+}
+
+CItemRecord ReadAtom10Entry(const pugi::xml_node& entry)
+{
+    CItemRecord rec;
+    for (pugi::xml_node el : entry.children())
+    {
+        if (!IsElement(el)) continue;
+        if (NameIs(el, "title"))
+            rec.m_strTitle = ElementText(el);
+        else if (NameIs(el, "summary"))
+            rec.m_strSummary = Atom10Html(el);
+        else if (NameIs(el, "content"))
+            rec.m_strContent = Atom10Html(el);
+        else if (NameIs(el, "author"))
+        {
+            for (pugi::xml_node a : el.children())
+            {
+                if (!IsElement(a)) continue;
+                if (NameIs(a, "name"))
+                    rec.m_strAuthorName = ElementText(a);
+                else if (NameIs(a, "email"))
+                    rec.m_strAuthorEmail = ElementText(a);
+            }
+        }
+        else if (NameIs(el, "link"))
+            ReadAtom10Link(el, rec.m_strLink);
+        else if (NameIs(el, "published"))
+            rec.m_tIssued = AtomDate(el);
+        else if (NameIs(el, "updated"))
+            rec.m_tModified = AtomDate(el);
+        else if (NameIs(el, "id"))
             rec.m_strGUID = ElementText(el);
     }
     return rec;
@@ -215,8 +300,36 @@ bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
     return true;
 }
 
+// Atom 1.0 (its namespace on the document element) names some elements
+// differently from 0.3 and reads links, dates and texts by its own rules.
+bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
+{
+    CChannelRecord& ch = feed.m_channel;
+    ch.m_strFormatName = "atom";
+    for (pugi::xml_node el : root.children())
+    {
+        if (!IsElement(el)) continue;
+        if (NameIs(el, "title"))
+            ch.m_strTitle = ElementText(el);
+        else if (NameIs(el, "subtitle"))
+            ch.m_strSummary = Atom10Html(el);
+        else if (NameIs(el, "link"))
+            ReadAtom10Link(el, ch.m_strLink);
+        else if (NameIs(el, "updated"))
+            ch.m_tModified = AtomDate(el);
+        else if (NameIs(el, "id"))
+            ch.m_strGUID = ElementText(el);
+        else if (NameIs(el, "entry"))
+            feed.m_items.push_back(ReadAtom10Entry(el));
+    }
+    feed.m_bParsed = true;
+    return true;
+}
+
 bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
 {
+    if (strcmp(root.attribute("xmlns").value(), "http://www.w3.org/2005/Atom") == 0)
+        return ParseAtom10(root, feed);
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
     for (pugi::xml_node el : root.children())
@@ -242,6 +355,82 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
     return true;
 }
 
+// The length of a numeric character reference at p ("&#...;") that names no
+// character: NUL, a UTF-16 surrogate or a value past U+10FFFF; 0 for any
+// other text.
+size_t BadReferenceLength(const char* p, const char* end)
+{
+    if (end - p < 4 || p[1] != '#') return 0;
+    const char* q = p + 2;
+    const bool bHex = *q == 'x';
+    if (bHex) ++q;
+    const char* digits = q;
+    unsigned long value = 0;
+    for (; q < end; ++q)
+    {
+        int d;
+        if (*q >= '0' && *q <= '9')
+            d = *q - '0';
+        else if (bHex && *q >= 'a' && *q <= 'f')
+            d = *q - 'a' + 10;
+        else if (bHex && *q >= 'A' && *q <= 'F')
+            d = *q - 'A' + 10;
+        else
+            break;
+        value = std::min<unsigned long>(value * (bHex ? 16 : 10) + d, 0x110000);
+    }
+    if (q == digits || q == end || *q != ';') return 0;
+    bool bBad = value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+    return bBad ? (size_t)(q + 1 - p) : 0;
+}
+
+// The document with every reference that names no character replaced by
+// one to U+FFFD, so that no text is cut at a NUL or carries invalid UTF-8.
+// CDATA sections and comments are copied as they are. False (and out left
+// empty) when the document holds no such reference.
+bool ReplaceBadReferences(const char* text, size_t n, std::string& out)
+{
+    const char* end = text + n;
+    const char* copied = text;
+    const char* p = text;
+    while (p < end)
+    {
+        const char* amp = (const char*)memchr(p, '&', end - p);
+        if (!amp) break;
+        // A CDATA section or comment that begins before the reference is
+        // skipped whole; each '<' is looked at once.
+        const char* skipTo = nullptr;
+        for (const char* lt = p; (lt = (const char*)memchr(lt, '<', amp - lt)); ++lt)
+        {
+            const char* close = nullptr;
+            if (end - lt >= 9 && memcmp(lt, "<![CDATA[", 9) == 0)
+                close = "]]>";
+            else if (end - lt >= 4 && memcmp(lt, "<!--", 4) == 0)
+                close = "-->";
+            if (!close) continue;
+            size_t at = std::string_view(lt, end - lt).find(close, 4);
+            skipTo = at == std::string_view::npos ? end : lt + at + 3;
+            break;
+        }
+        if (skipTo)
+        {
+            p = skipTo;
+            continue;
+        }
+        if (size_t len = BadReferenceLength(amp, end))
+        {
+            if (out.empty()) out.reserve(n + 16);
+            out.append(copied, amp - copied);
+            out += "&#xFFFD;";
+            copied = amp + len;
+        }
+        p = amp + 1;
+    }
+    if (copied == text) return false;
+    out.append(copied, end - copied);
+    return true;
+}
+
 bool HasUnicodeBom(const char* p, size_t n)
 {
     const unsigned char* u = (const unsigned char*)p;
@@ -262,10 +451,12 @@ void CNewsFeed::Reset()
 }
 
 bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser,
-                      const char* pszPassword, int nRemember, int* pStatus)
+                      const char* pszPassword, int nRemember, int* pStatus,
+                      const std::atomic<bool>* pCancel)
 {
     Reset();
     CHttpClient client;
+    client.SetCancelFlag(pCancel);
     if (pszUser && *pszUser && pszPassword && *pszPassword)
         client.SetCredentials(pszUser, pszPassword, nRemember);
     if (!client.Request(pszUrl, pszHeaders, nullptr, "GET"))
@@ -297,6 +488,12 @@ bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
     // encoding beside them; only UTF-16 and UTF-32 documents (with a byte
     // order mark) are turned into UTF-8.
     bool bUnicode = HasUnicodeBom(pszText, nLength);
+    std::string mended;
+    if (!bUnicode && ReplaceBadReferences(pszText, nLength, mended))
+    {
+        pszText = mended.data();
+        nLength = mended.size();
+    }
     pugi::xml_document doc;
     pugi::xml_parse_result result =
         doc.load_buffer(pszText, nLength, pugi::parse_default | pugi::parse_declaration,

@@ -10,6 +10,7 @@
 #include "feedreader/feeds/feed_dates.h"
 #include "feedreader/store/feed_records.h"
 
+#include <atomic>
 #include <vector>
 
 class CNewsFeed
@@ -24,9 +25,11 @@ public:
     // Downloads url (extra header lines may be null) and parses it. On a
     // failed download the HTTP status goes to *pStatus (0 when no answer
     // came) and false is returned; an unreadable document returns false
-    // without writing *pStatus.
+    // without writing *pStatus. Setting *pCancel (when given) from another
+    // thread ends the download at its next check, as a failure.
     bool Fetch(const char* pszUrl, const char* pszHeaders, const char* pszUser,
-               const char* pszPassword, int nRemember, int* pStatus);
+               const char* pszPassword, int nRemember, int* pStatus,
+               const std::atomic<bool>* pCancel = nullptr);
 
     // Reads a feed document; false when it is not well-formed XML, not a
     // feed, or RSS without a channel.

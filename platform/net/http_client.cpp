@@ -126,6 +126,8 @@ struct CHttpClient::Transfer
     bool bKeepAnyBody = false; // OpenUrl keeps error pages too
     size_t nMaxBody = 0;
     long nInactivityMs = 0;
+    long nTotalMs = 0;
+    const std::atomic<bool>* pCancel = nullptr;
 
     // State of the response to the last send.
     int nStatus = 0;
@@ -134,6 +136,9 @@ struct CHttpClient::Transfer
     std::string body;
     bool bTooLarge = false;
     bool bStopped = false;
+    // Set when libcurl reported the transfer finished and all its bytes
+    // arrived; false for a cut, stalled, timed-out or aborted one.
+    bool bComplete = false;
 
     std::chrono::steady_clock::time_point lastActivity;
     curl_off_t nLastDown = 0, nLastUp = 0;
@@ -156,7 +161,8 @@ struct CHttpClient::Transfer
 
     void Touch() { lastActivity = std::chrono::steady_clock::now(); }
 
-    bool Aborted() const { return StopRequested() || handle.IsClosed(); }
+    bool Cancelled() const { return pCancel && pCancel->load(); }
+    bool Aborted() const { return StopRequested() || handle.IsClosed() || Cancelled(); }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
@@ -266,24 +272,39 @@ struct CHttpClient::Transfer
         bHeadersDone = false;
         body.clear();
         bStopped = false;
+        bComplete = false;
         nLastDown = nLastUp = 0;
         Touch();
+        const auto started = lastActivity;
+        auto msSince = [](std::chrono::steady_clock::time_point t)
+        {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - t)
+                .count();
+        };
         if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return false;
         for (;;)
         {
             int nRunning = 0;
             if (curl_multi_perform(multi.get(), &nRunning) != CURLM_OK) break;
+            // The transfer's own result: a connection closed before the
+            // announced length, for one, ends it with an error.
+            int nQueued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &nQueued))
+                if (msg->msg == CURLMSG_DONE) bComplete = msg->data.result == CURLE_OK;
             if (nRunning == 0) break;
             if (Aborted())
             {
                 bStopped = true;
                 break;
             }
-            auto idle = std::chrono::steady_clock::now() - lastActivity;
-            if (std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() > nInactivityMs)
-                break;
+            // No progress for the idle limit, or a peer that keeps the
+            // transfer alive a byte at a time past the total limit.
+            if (msSince(lastActivity) > nInactivityMs || msSince(started) > nTotalMs) break;
             curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
         }
+        // A transfer that the progress callback ended was stopped too.
+        if (!bComplete && Aborted()) bStopped = true;
         curl_multi_remove_handle(multi.get(), easy.get());
         return bHeadersDone && nStatus > 0;
     }
@@ -336,6 +357,8 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
     t.bRegistered = true;
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = std::max(limits.nSendMs, limits.nReceiveMs);
+    t.nTotalMs = limits.nTotalMs;
+    t.pCancel = m_pCancel;
 
     // The caller's lines replace headers of the same name; a reload from the
     // network, never from a cache on the way, unless the caller says otherwise.
@@ -416,6 +439,10 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
     }
 
     if (m_nStatus >= 300) return false;
+    // Only an answer that arrived whole is one; "stopdownload" and shutdown
+    // keep what arrived, as a stop always did.
+    const bool bStoppedHere = t.bStopped && !t.Cancelled();
+    if (!t.bTooLarge && !t.bComplete && !bStoppedHere) return false;
     m_strLastModified = t.lastModified;
     m_strEntityTag = t.entityTag;
     m_body.clear();
@@ -440,9 +467,15 @@ bool CHttpClient::OpenUrl(const char* pszUrl)
     t.bKeepAnyBody = true;
     t.nMaxBody = limits.nMaxBody;
     t.nInactivityMs = limits.nOpenUrlReceiveMs;
+    t.nTotalMs = limits.nTotalMs;
+    t.pCancel = m_pCancel;
     AppendHeaders(t.headers, {});
     curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headers.get());
-    if (!t.Send()) return false;
+    const bool bAnswered = t.Send();
+    m_nStatus = t.nStatus;
+    // A redirect that leads nowhere, a cut or stalled body: no answer.
+    if (!bAnswered || (!t.bTooLarge && !t.bComplete && !(t.bStopped && !t.Cancelled())))
+        return false;
     m_body.clear();
     m_bHasBody = false;
     m_bBodyTooLarge = t.bTooLarge;

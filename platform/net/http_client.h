@@ -9,6 +9,7 @@
 
 #include "platform/base/cstring.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -22,6 +23,7 @@ struct HttpLimits
     long nReceiveMs = 5000;             // Request: no progress while receiving
     long nOpenUrlConnectMs = 10000;     // OpenUrl: connect
     long nOpenUrlReceiveMs = 30000;     // OpenUrl: no progress at all
+    long nTotalMs = 60000;              // any transfer, from sending to the last byte
     size_t nMaxBody = 10 * 1024 * 1024; // a longer body fails the exchange
 };
 
@@ -45,17 +47,26 @@ public:
 
     // Sends verb to url with the extra header lines (CR LF separated, may be
     // null) and body (may be null). True when a response body of at least one
-    // byte was read. Status, validators and body are readable afterwards.
+    // byte was read whole: a body cut short, stalled past the receive limit
+    // or still arriving at the total limit fails the request (a transfer
+    // ended by "stopdownload" keeps what arrived). Status, validators and
+    // body are readable afterwards.
     bool Request(const char* pszUrl, const char* pszHeaders = nullptr,
                  const char* pszBody = nullptr, const char* pszVerb = "GET");
 
     // Downloads url in one call (reload, 10 s connect time-out). True when the
-    // address could be opened, whatever the status; the body is kept.
+    // address could be opened and its answer arrived whole, whatever the
+    // status; the body and the status are kept. A failed redirect fails,
+    // with the status of the redirect.
     bool OpenUrl(const char* pszUrl);
 
     // The login question for a 401: stored credentials on the first attempt,
     // otherwise the login prompt. Buffers are cut to 127 characters.
     bool AskCredentials(bool bFirstAttempt, const char* pszUrl, CString& user, CString& password);
+
+    // A flag another thread may set to end this client's transfers at their
+    // next check; a transfer ended so fails. Null (the default) for none.
+    void SetCancelFlag(const std::atomic<bool>* pCancel) { m_pCancel = pCancel; }
 
     // Uses these prompts instead of the process-wide ones.
     void SetPrompts(IHttpPrompts* pPrompts) { m_pPrompts = pPrompts; }
@@ -90,4 +101,5 @@ private:
     int m_nRemember = 0;
     int m_nStatus = 0;
     IHttpPrompts* m_pPrompts = nullptr;
+    const std::atomic<bool>* m_pCancel = nullptr;
 };

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -153,6 +155,30 @@ std::string AsideName(const std::string& path)
     return aside;
 }
 
+// Removes "<hive file>.tmp-<pid>" files that writers left behind when they
+// died before their rename: those of processes that no longer run, and an
+// old one of this process's id (this process writes no hive before it has
+// read it). Files of running writers are left to them.
+void RemoveStaleTempFiles(const std::string& folder, const char* hiveFile)
+{
+    const std::string prefix = std::string(hiveFile) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t pid = (pid_t)std::atol(digits.c_str());
+        bool bRunning = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!bRunning) ::unlink((folder + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 // Reads the hive on first use. ERROR_SUCCESS, or the error to answer: once
 // ERROR_REGISTRY_CORRUPT after a damaged file was moved aside (the hive then
 // starts empty), or every time the error of a hive that cannot be used.
@@ -164,6 +190,7 @@ LONG EnsureLoaded(Registry& r, int idx)
     h.root = std::make_shared<Node>();
     h.dirty = false;
     std::string path = HiveFolder(r) + kHiveFiles[idx];
+    RemoveStaleTempFiles(HiveFolder(r), kHiveFiles[idx]);
     std::string text;
     int err = 0;
     if (!ReadFile(path, text, err))

@@ -107,7 +107,7 @@ TEST(NewsFeedParse, EachFormatReadsIntoTheRecordsAsItsGoldenDumpSays)
 {
     setenv("TZ", "UTC", 1);
     for (const char* fixture : {"rss20_full_channel.xml", "rss10_items_after_channel.rdf",
-                                "atom03_links_and_authors.xml"})
+                                "atom03_links_and_authors.xml", "atom10_links_dates_and_texts.xml"})
         CheckGolden(fixture);
 }
 
@@ -144,6 +144,58 @@ TEST(NewsFeedParse, AtomLinksCountOnlyWithRelAlternate)
     ASSERT_TRUE(empty.Parse("<feed/>", "u"));
     EXPECT_TRUE(empty.m_bParsed);
     EXPECT_TRUE(empty.m_items.empty());
+}
+
+TEST(NewsFeedParse, Atom10LinksWithoutRelAndItsDatesAreRead)
+{
+    CNewsFeed feed;
+    std::string text = ReadFile(DataPath("atom10_links_dates_and_texts.xml"));
+    ASSERT_TRUE(feed.Parse(text.c_str(), "u"));
+    EXPECT_EQ(CString("http://example.org/"), feed.m_channel.m_strLink);
+    ASSERT_EQ(3u, feed.m_items.size());
+    EXPECT_EQ(CString("http://example.org/e1"), feed.m_items[0].m_strLink);
+    EXPECT_NE(0, feed.m_items[0].m_tIssued);
+    EXPECT_NE(0, feed.m_items[0].m_tModified);
+    EXPECT_TRUE(feed.m_items[1].m_strLink.IsEmpty());
+    EXPECT_NE(0, feed.m_items[1].m_tModified);
+    EXPECT_EQ(CString("http://example.org/e3"), feed.m_items[2].m_strLink);
+
+    // Without the 1.0 namespace the same elements are read as Atom 0.3.
+    CNewsFeed old;
+    std::string text03 = text;
+    text03.replace(text03.find("http://www.w3.org/2005/Atom"), 27, "http://purl.org/atom/ns#");
+    ASSERT_TRUE(old.Parse(text03.c_str(), "u"));
+    EXPECT_EQ(CString("http://example.org/e1-second"), old.m_items[0].m_strLink);
+    EXPECT_EQ(0, old.m_items[0].m_tModified);
+}
+
+TEST(NewsFeedParse, ReferencesToNoCharacterBecomeTheReplacementCharacter)
+{
+    struct
+    {
+        const char* title;
+        const char* read;
+    } cases[] = {
+        {"a&#0;b", "a\xEF\xBF\xBD"
+                   "b"},
+        {"a&#xD800;b", "a\xEF\xBF\xBD"
+                       "b"},
+        {"a&#x110000;b", "a\xEF\xBF\xBD"
+                         "b"},
+        {"a&#99999999999999999999;b", "a\xEF\xBF\xBD"
+                                      "b"},
+        {"a&#x10FFFF;&#65;&amp;#0;b", "a\xF4\x8F\xBF\xBF"
+                                      "A&#0;b"},
+        {"<![CDATA[a&#0;b]]>", "a&#0;b"},
+    };
+    for (auto& c : cases)
+    {
+        std::string doc = std::string("<rss><channel><!-- &#0; --><title>") + c.title +
+                          "</title></channel></rss>";
+        CNewsFeed feed;
+        ASSERT_TRUE(feed.Parse(doc.c_str(), "u")) << c.title;
+        EXPECT_EQ(feed.m_channel.m_strTitle.str(), std::string(c.read)) << c.title;
+    }
 }
 
 TEST(NewsFeedParse, TheDeclaredEncodingIsKeptInEitherQuoteKind)

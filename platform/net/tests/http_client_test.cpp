@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -376,6 +380,76 @@ TEST_F(HttpClientTest, StopdownloadSetMidTransferEndsItAtOnceKeepingWhatArrived)
     EXPECT_EQ(0, after.GetStatus());
 }
 
+TEST_F(HttpClientTest, ABodyCutShortStalledOrTrickledPastTheTotalLimitFailsAndLetsGo)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                             "Content-Length: 10000\r\n\r\n";
+    std::vector<CRawLoopbackServer::Piece> trickle;
+    for (int i = 0; i < 30; i++)
+        trickle.push_back({"x", 1000});
+    struct
+    {
+        const char* what;
+        std::vector<CRawLoopbackServer::Piece> pieces;
+        bool bCloseAtEnd;
+        long minMs, maxMs;
+    } cases[] = {
+        {"150 of 10,000 bytes, then closed", {{std::string(150, 'a'), 0}}, true, 0, 1500},
+        {"20 bytes, then silence", {{std::string(20, 'a'), 0}}, false, 1400, 3500},
+        {"a byte a second", trickle, false, 2400, 4500},
+    };
+    HttpLimits limits;
+    limits.nReceiveMs = limits.nSendMs = limits.nOpenUrlReceiveMs = 1500;
+    limits.nTotalMs = 2500;
+    SetHttpLimits(limits);
+    for (auto& c : cases)
+    {
+        CRawLoopbackServer raw(head, c.pieces, c.bCloseAtEnd);
+        CHttpClient client;
+        auto start = Clock::now();
+        EXPECT_FALSE(client.Request(raw.Url().c_str())) << c.what;
+        long ms = ElapsedMs(start);
+        EXPECT_GE(ms, c.minMs) << c.what;
+        EXPECT_LT(ms, c.maxMs) << c.what;
+        EXPECT_EQ(nullptr, client.GetBody()) << c.what;
+        if (!c.bCloseAtEnd)
+        {
+            while (!raw.ClosedAt() && ElapsedMs(start) < ms + 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(raw.ClosedAt().has_value()) << c.what << ": the connection is kept";
+            EXPECT_LT(*raw.ClosedAt() - start, std::chrono::milliseconds(ms + 500)) << c.what;
+        }
+        CHttpClient page;
+        EXPECT_FALSE(page.OpenUrl(CRawLoopbackServer(head, c.pieces, c.bCloseAtEnd).Url().c_str()))
+            << c.what << " (OpenUrl)";
+    }
+}
+
+TEST_F(HttpClientTest, ACancelFlagEndsTheTransferAndFailsIt)
+{
+    ServeStalledStream(server.Server(), release, firstSent);
+    server.Start();
+    HttpLimits limits;
+    limits.nReceiveMs = limits.nSendMs = 20000;
+    SetHttpLimits(limits);
+    std::atomic<bool> cancel{false};
+    std::thread canceller(
+        [&]
+        {
+            while (!firstSent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            cancel = true;
+        });
+    CHttpClient client;
+    client.SetCancelFlag(&cancel);
+    auto start = Clock::now();
+    EXPECT_FALSE(client.Request(server.Url("/slow").c_str()));
+    canceller.join();
+    release = true;
+    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_FALSE(GetStopDownloadEvent().IsSet()) << "other transfers go on";
+}
+
 TEST_F(HttpClientTest, CloseAllEndsABlockedTransferAndEachHandleIsClosedOnce)
 {
     ServeStalledStream(server.Server(), release, firstSent);
@@ -477,6 +551,26 @@ TEST_F(HttpClientTest, OpenUrlKeepsTheBodyOfAnyStatusAndFailsOnlyWhenNothingAnsw
     server.Stop();
     CHttpClient closed;
     EXPECT_FALSE(closed.OpenUrl(server.Url("/page").c_str()));
+}
+
+TEST_F(HttpClientTest, OpenUrlFailsWithTheStatusWhenARedirectLeadsNowhere)
+{
+    // A port that was free a moment ago refuses the connection.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(fd, (sockaddr*)&addr, sizeof addr));
+    socklen_t len = sizeof addr;
+    getsockname(fd, (sockaddr*)&addr, &len);
+    close(fd);
+    std::string target = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/gone";
+    server.Server().Get("/moved", [target](const httplib::Request&, httplib::Response& res)
+                        { res.set_redirect(target, 302); });
+    server.Start();
+    CHttpClient client;
+    EXPECT_FALSE(client.OpenUrl(server.Url("/moved").c_str()));
+    EXPECT_EQ(302, client.GetStatus());
 }
 
 TEST(UiThreadHttpPrompts, AWorkerQuestionIsAnsweredOnTheUiThread)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -157,6 +158,40 @@ TEST_F(RegistryTest, AnotherProcessSeesWhatAProcessWrote)
         EXPECT_EQ(GetString(k, "WriteTest"), value);
         RegCloseKey(k);
     }
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfDeadWritersAreRemovedWhenTheHiveIsOpened)
+{
+    // A writer killed between writing its temporary file and the rename
+    // leaves "<hive>.tmp-<its pid>" behind; a running writer's file stays.
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    pid_t alive = fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0)
+    {
+        pause();
+        _exit(0);
+    }
+    fs::path deadTemp = m_dir / ("current_user.hive.tmp-" + std::to_string(dead));
+    fs::path aliveTemp = m_dir / ("current_user.hive.tmp-" + std::to_string(alive));
+    fs::path otherHive = m_dir / ("local_machine.hive.tmp-" + std::to_string(dead));
+    WriteBytes(deadTemp, "TTHIVE 1\nK =Soft");
+    WriteBytes(aliveTemp, "TTHIVE 1\n");
+    WriteBytes(otherHive, "TTHIVE 1\n");
+    Restart();
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Stale", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_FALSE(fs::exists(deadTemp));
+    EXPECT_TRUE(fs::exists(aliveTemp));
+    EXPECT_TRUE(fs::exists(otherHive)) << "another hive's files wait for that hive";
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
 }
 
 TEST_F(RegistryTest, QueryFollowsTheBufferRules)

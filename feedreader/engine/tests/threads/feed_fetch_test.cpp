@@ -37,3 +37,19 @@ TEST_F(NewsFeedFetch, FetchWithTimeOutReturnsTheResultInTimeAndDropsALateOne)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(CString("kept"), late.m_channel.m_strTitle);
 }
+
+TEST_F(NewsFeedFetch, ACallerThatStopsWaitingStopsItsWorkersDownload)
+{
+    // Headers and 20 bytes of the body, then silence: only the idle limit of
+    // five seconds would end the transfer on its own.
+    CRawLoopbackServer raw("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n",
+                           {{std::string(20, 'a'), 0}}, false);
+    CNewsFeed feed;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FetchFeedWithTimeout(feed, raw.Url().c_str(), 300));
+    while (!raw.ClosedAt() && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(raw.ClosedAt().has_value());
+    EXPECT_LT(*raw.ClosedAt() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(GetStopDownloadEvent().IsSet()) << "other downloads go on";
+}
