@@ -156,6 +156,12 @@ void UnescapeText(CString& text)
     text = CString(std::move(out));
 }
 
+static bool IsPlainName(const char* psz)
+{
+    CString name(psz);
+    return name.FindOneOf("/\\") < 0 && name != "." && name != "..";
+}
+
 CSRMLDocument::CSRMLDocument()
 {
     RegisterPluginStrings();
@@ -176,6 +182,19 @@ CSRMLDocument* CSRMLDocument::Instance()
 bool CSRMLDocument::Load(const char* pszLanguage, const char* pszBaseName)
 {
     CString language(pszLanguage);
+    // The language and base name come from the host: one holding a
+    // separator, or a dot folder, would name a file outside the language
+    // folders. Such a name loads nothing and records no folder.
+    if (!IsPlainName(language) || !IsPlainName(pszBaseName))
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_strLanguage = language;
+            m_strFolder.Empty();
+        }
+        InitParser();
+        return false;
+    }
     CString folder = GetHostExeFolder() + "/language/" + language + "/";
     {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -45,6 +45,28 @@ TEST(SRMLDocument, ARegionalLanguageFallsBackToItsLanguageAndRecordsIt)
     EXPECT_STREQ(Text(doc, 102), "Home");
 }
 
+TEST(SRMLDocument, LanguageNamesThatLeaveTheLanguageFoldersLoadNothing)
+{
+    CTempFolder temp;
+    // A file the names below would reach if they were joined as they are.
+    temp.Write("tidewell.srml",
+               "<srml><define><item id=\"IDS_HOME\" value=\"102\"/></define>"
+               "<string><item id=\"IDS_HOME\" value=\"Outside\"/></string></srml>");
+    temp.Write("host/language/fr/tidewell.srml", "<srml/>");
+    CScopedHostFolder host(temp.Path() + "/host");
+    CSRMLDocument doc;
+    for (const char* language : {"../..", "..", "fr/../../..", "fr\\..\\..\\..", "."})
+    {
+        ASSERT_TRUE(doc.Load("fr", "tidewell"));
+        EXPECT_FALSE(doc.Load(language, "tidewell")) << language;
+        EXPECT_FALSE(doc.IsLoaded()) << language;
+        EXPECT_STREQ(doc.GetLanguageFolder(), "") << language;
+        EXPECT_STREQ(Text(doc, 102), "Home") << language;
+    }
+    EXPECT_FALSE(doc.Load("fr", "../../../tidewell"));
+    EXPECT_FALSE(doc.IsLoaded());
+}
+
 TEST(SRMLDocument, WithoutALanguageFileTextsComeFromTheStringTable)
 {
     CTempFolder empty;
