@@ -128,6 +128,8 @@ public:
     BOOL IsBranchJunction() const;
     BOOL HasTextBoxes() const;
     BOOL HasFillArea() const;
+    // The figure's fill record is transparent (fill type 0).
+    bool IsFillTransparent() const { return m_attribs.m_fill.m_nFillType == FILL_TRANSPARENT; }
     BOOL IsOpaque() const;
     BOOL HasBracketSymbol() const;
     BOOL HasOwnPicture() const;

@@ -201,6 +201,20 @@ TEST_F(FigureTest, JunctionKindsFollowSymbolTextAndConnectors)
     EXPECT_FALSE(pA->IsJunction());
 }
 
+TEST_F(FigureTest, OnlyFillTypeZeroIsTransparentWhateverTheFigureShows)
+{
+    // A junction is never opaque, yet its fill record still answers by type.
+    CFigure* pFig = AddFig(0, 0, 50, 50);
+    CFigure* pJct = AddFig(100, 100, 110, 110, SYM_JUNCTION);
+    for (int type : {FILL_TRANSPARENT, FILL_FLAT, FILL_LINEAR, FILL_PATH})
+    {
+        pFig->m_attribs.m_fill.m_nFillType = type;
+        pJct->m_attribs.m_fill.m_nFillType = type;
+        EXPECT_EQ(pFig->IsFillTransparent(), type == FILL_TRANSPARENT) << type;
+        EXPECT_EQ(pJct->IsFillTransparent(), type == FILL_TRANSPARENT) << type;
+    }
+}
+
 TEST_F(FigureTest, AttachedConnectorSlots)
 {
     CFigure fig(doc.get());
