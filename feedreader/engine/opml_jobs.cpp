@@ -1,0 +1,187 @@
+#include "feedreader/engine/opml_jobs.h"
+
+#include "feedreader/engine/news_feed_store.h"
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/feeds/feed_discovery.h"
+#include "feedreader/feeds/news_feed.h"
+#include "feedreader/feeds/opml_document.h"
+#include "feedreader/store/news_database.h"
+#include "platform/base/wait_event.h"
+#include "platform/net/net_event.h"
+#include "platform/ui/message_wait.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr UINT IdsAddingChannel = 229;
+
+// Runs work on a detached thread that shares the job with the caller, and
+// waits for it while delivering the UI thread's messages. True when the
+// work ended in time.
+template <class Job> bool RunAndWait(const std::shared_ptr<Job>& job, unsigned nTimeoutMs)
+{
+    std::thread(
+        [job]
+        {
+            try
+            {
+                job->Run();
+            }
+            catch (...)
+            {
+                // A failed worker ends quietly; the caller sees no result.
+            }
+            job->done.Set();
+        })
+        .detach();
+    CWaitEvent* handles[] = {&job->done};
+    return WaitWithMessageLoop(handles, 1, nTimeoutMs);
+}
+
+struct LoadJob
+{
+    COpmlDocument doc;
+    bool bResult = false;
+    CWaitEvent done{true, false};
+    void Run() { bResult = doc.LoadUrl(doc.m_strSourceUrl); }
+};
+
+struct DiscoverJob
+{
+    COpmlDocument doc;
+    std::string url;
+    int nDepth = 0;
+    CWaitEvent done{true, false};
+    void Run() { CFeedDiscovery::Discover(doc, url.c_str(), nDepth); }
+};
+
+struct ImportJob
+{
+    COpmlDocument doc;
+    long nGroupId = 0;
+    bool bMakeFolders = false;
+    bool bAllowDuplicate = false;
+    std::atomic<long> result{0};
+    CWaitEvent done{true, false};
+
+    void Run()
+    {
+        CString user = doc.m_strUserName, password = doc.m_strPassword;
+        if (doc.m_nMode != COpmlDocument::ModeService)
+        {
+            ImportOpmlEntry(doc.Root(), nGroupId, bMakeFolders, result, bAllowDuplicate, false,
+                            user, password, CNewsDataBase::TypeChannel);
+            return;
+        }
+        CNewsDataBase* db = CNewsDataBase::Instance();
+        if (!db) return;
+        CServiceGroupSource source;
+        source.m_strTitle = doc.CurrentRoot().m_strName;
+        source.m_strUrl = doc.m_strSourceUrl;
+        source.m_strFeedID = doc.m_strIdAttribute;
+        source.m_strFeedUrl = doc.m_strUrlTemplate;
+        source.m_strLoginName = user;
+        source.m_strPassword = password;
+        long service = db->AddServiceGroup(nGroupId, source, false);
+        if (service <= 0) return;
+        for (const COpmlEntry& child : doc.Root().m_children)
+        {
+            if (GetStopDownloadEvent().IsSet()) return;
+            ImportOpmlEntry(child, service, bMakeFolders, result, bAllowDuplicate, true, user,
+                            password, CNewsDataBase::TypeService);
+        }
+    }
+};
+} // namespace
+
+bool LoadOpmlWithTimeout(COpmlDocument& doc, unsigned nTimeoutMs)
+{
+    GetStopDownloadEvent().Reset();
+    auto job = std::make_shared<LoadJob>();
+    job->doc = doc;
+    if (!RunAndWait(job, nTimeoutMs)) return false;
+    doc = job->doc;
+    return job->bResult;
+}
+
+void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth, unsigned nTimeoutMs)
+{
+    auto job = std::make_shared<DiscoverJob>();
+    job->doc = doc;
+    job->url = pszUrl ? pszUrl : "";
+    job->nDepth = nDepth;
+    if (RunAndWait(job, nTimeoutMs)) doc = job->doc;
+}
+
+long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
+                     bool bAllowDuplicateChannel, unsigned nTimeoutMs)
+{
+    GetStopDownloadEvent().Reset();
+    auto job = std::make_shared<ImportJob>();
+    job->doc = doc;
+    job->nGroupId = nGroupId;
+    job->bMakeFolders = bMakeFolders;
+    job->bAllowDuplicate = bAllowDuplicateChannel;
+    RunAndWait(job, nTimeoutMs);
+    ResetNewsStatusPane(0);
+    return job->result.load();
+}
+
+void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
+                     std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
+                     const char* pszUser, const char* pszPassword, int nTypeEx)
+{
+    if (!entry.m_nSelected) return;
+    if (entry.IsFolder() && !entry.m_children.empty())
+    {
+        long group = nGroupId;
+        if (bMakeFolders)
+        {
+            CNewsDataBase* db = CNewsDataBase::Instance();
+            group =
+                db ? db->AddGroup(nGroupId, entry.m_strName, CNewsDataBase::TypeChannel, false) : 0;
+            if (group <= 0) return;
+        }
+        for (const COpmlEntry& child : entry.m_children)
+        {
+            if (GetStopDownloadEvent().IsSet()) return;
+            ImportOpmlEntry(child, group, bMakeFolders, result, bAllowDuplicateChannel,
+                            bSetGroupOnUpdate, pszUser, pszPassword, nTypeEx);
+        }
+        return;
+    }
+    // An empty folder has nothing to fetch.
+    if (entry.IsFolder()) return;
+
+    SetNewsStatusPaneText(1, ReaderText(IdsAddingChannel, "Adding Channel: ") + entry.m_strName +
+                                 "...");
+    CNewsFeed feed;
+    feed.m_channel.m_dataInfo.Set("FeedID", entry.m_strServiceId);
+    feed.m_channel.m_dataInfo.Set("FeedUrl", entry.m_strOutlineUrl);
+    int status = 0;
+    if (feed.Fetch(entry.m_strFeedUrl, nullptr, pszUser, pszPassword, 1, &status))
+    {
+        long id = StoreNewsFeed(feed, nGroupId, nullptr, bAllowDuplicateChannel, bSetGroupOnUpdate,
+                                nTypeEx);
+        if (id > 0) result = id;
+    }
+    else if (status == 304)
+    {
+        CChannelRecord& ch = feed.m_channel;
+        ch.m_strTitle = entry.m_strName;
+        ch.m_strUrl = entry.m_strFeedUrl;
+        ch.m_strLink = entry.m_strSiteUrl;
+        if (pszUser && *pszUser) ch.m_strLoginName = pszUser;
+        if (pszPassword && *pszPassword) ch.m_strPassword = pszPassword;
+        feed.m_bParsed = true;
+        long id = StoreNewsFeed(feed, nGroupId, nullptr, bAllowDuplicateChannel, bSetGroupOnUpdate,
+                                nTypeEx);
+        if (id > 0) result = id;
+    }
+    ResetNewsStatusPane(0);
+}

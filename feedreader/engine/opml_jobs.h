@@ -1,0 +1,36 @@
+// Outline work the user waits for in the new-channel wizard: loading an OPML
+// address, discovering the feeds behind an address, and subscribing the
+// selected entries of an outline. Each runs on a worker thread of its own
+// while the UI thread keeps delivering its messages. The worker owns copies
+// of everything it reads and writes: when the wait ends first, the caller's
+// document is left as it was and a late result is dropped.
+#pragma once
+
+#include <atomic>
+
+class COpmlDocument;
+struct COpmlEntry;
+
+// Clears "stopdownload" and loads the document's source address into it
+// (COpmlDocument::LoadUrl). The load's result when it ended in time, else
+// false with the document unchanged.
+bool LoadOpmlWithTimeout(COpmlDocument& doc, unsigned nTimeoutMs = 30000);
+
+// Runs CFeedDiscovery::Discover on the document; when it ends in time the
+// document receives what was found. Nothing is returned: the caller looks at
+// the document.
+void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth,
+                         unsigned nTimeoutMs = 60000);
+
+// Fetches and stores every selected feed of the document below the group,
+// optionally recreating its folders as groups; in service mode the feeds go
+// into a new service group. The id of the last channel stored by the time
+// the wait ended, 0 when none.
+long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
+                     bool bAllowDuplicateChannel, unsigned nTimeoutMs = 30000);
+
+// Imports one entry (a folder with its children) into the group; result
+// receives the id of each channel stored.
+void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
+                     std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
+                     const char* pszUser, const char* pszPassword, int nTypeEx);

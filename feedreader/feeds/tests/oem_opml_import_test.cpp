@@ -1,0 +1,63 @@
+#include "feedreader/feeds/oem_opml_import.h"
+#include "feedreader/store/news_database.h"
+#include "feedreader/store/reader_services.h"
+#include "feedreader/store/tests/store_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+class OemOpmlImport : public storetest::TempFolderTest
+{
+};
+
+std::string Rows(CNewsDataBase& db, const char* sql)
+{
+    CSqliteRS rs;
+    EXPECT_TRUE(db.Query(rs, sql));
+    std::string out;
+    for (; !rs.IsEOF(); rs.Next())
+    {
+        for (int i = 0; i < rs.GetColumnCount(); i++)
+            out += std::string(i ? "|" : "") + (rs.GetAt(i) ? rs.GetAt(i) : "~");
+        out += "\n";
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(OemOpmlImport, ANewDatabaseTakesTheOemOutlinesIntoTheRootGroup)
+{
+    namespace fs = std::filesystem;
+    fs::path opml = CNewsDataBase::GetOemOpmlPath().GetString();
+    ASSERT_FALSE(fs::exists(opml)) << "left over: " << opml;
+    bool madeFolder = fs::create_directories(opml.parent_path());
+    std::ofstream(opml) << "<?xml version=\"1.0\"?><opml version=\"1.1\"><head><title>OEM</title>"
+                           "</head><body><outline text=\"Starter\">"
+                           "<outline text=\"One\" xmlUrl=\"http://127.0.0.1:1/one\"/>"
+                           "<outline text=\"More\"><outline text=\"Two\" "
+                           "xmlUrl=\"http://127.0.0.1:1/two\"/></outline>"
+                           "</outline></body></opml>";
+    CReaderServices services;
+    services.m_fnImportOpml = ImportOemOpml;
+    CScopedReaderServices scoped(services);
+    auto db = std::make_unique<CNewsDataBase>();
+    bool opened = db->Open();
+    std::string rows = Rows(*db, "SELECT ChannelID,GroupID,IsGroup,Title,Url FROM tblChannelsV11 "
+                                 "ORDER BY ChannelID");
+    db.reset();
+    fs::remove(opml);
+    if (madeFolder) fs::remove(opml.parent_path());
+
+    ASSERT_TRUE(opened);
+    // The single top folder stands for the root group: its children land in it.
+    EXPECT_EQ("1|0|1|News Feeds|~\n2|1|0|One|http://127.0.0.1:1/one\n3|1|1|More|~\n"
+              "4|3|0|Two|http://127.0.0.1:1/two\n",
+              rows);
+    EXPECT_FALSE(ImportOemOpml(*std::make_unique<CNewsDataBase>(), "/nonexistent/x.opml", 1));
+}
