@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CSRMLDocument doc;
     doc.LoadFile(path.c_str());
+    unlink(path.c_str());
     for (int id : {0, 7, 102, 4001, -5})
     {
         CString name = doc.GetDefineName(id);
