@@ -260,32 +260,3 @@ void CDiagramLoadObj::ResetSettingsForVersion(double version)
     }
     if (version < 4.12) m_pDoc->m_bOversizeTextRect = FALSE;
 }
-
-int CDiagramLoadObj::FindFigSymbolName(const char* name)
-{
-    CFigSymbolsLibrary* table = m_pDoc ? m_pDoc->GetFigSymbols() : nullptr;
-    return table ? table->FindByName(name) : -1;
-}
-
-int CDiagramLoadObj::FindEndSymbolName(const char* name)
-{
-    CEndSymbolsLibrary* table = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
-    return table ? table->FindByName(name) : -1;
-}
-
-int CDiagramLoadObj::GetDefaultEndSymbolCount()
-{
-    return ::GetDefaultEndSymbolCount();
-}
-
-int CDiagramLoadObj::FindFigStyleName(const char* name)
-{
-    CFigStylesLibrary* table = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
-    return table ? table->FindByName(name) : -1;
-}
-
-int CDiagramLoadObj::FindConStyleName(const char* name)
-{
-    CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
-    return table ? table->FindByName(name) : -1;
-}

@@ -161,6 +161,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
             m_nErrorCode = errDuplicateName;
             return resultSkipNextBlock;
         }
+        BeginFigSymbol();
         SetState(stateFigSymbol);
         return resultAccept;
     }
@@ -172,6 +173,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
             m_nErrorCode = errDuplicateName;
             return resultSkipNextBlock;
         }
+        BeginEndSymbol();
         SetState(stateEndSymbol);
         return resultAccept;
     }
@@ -183,6 +185,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
             m_nErrorCode = errDuplicateName;
             return resultSkipNextBlock;
         }
+        BeginFigStyle();
         SetState(stateFigStyle);
         return resultAccept;
     }
@@ -194,6 +197,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
             m_nErrorCode = errDuplicateName;
             return resultSkipNextBlock;
         }
+        BeginConStyle();
         SetState(stateConStyle);
         return resultAccept;
     }
@@ -201,7 +205,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     {
         DWORD id;
         if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
-        m_dwGraphicId = id;
+        BeginGraphic(id);
         SetState(stateGraphic);
         return resultAccept;
     }
@@ -229,22 +233,15 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         SetState(stateGroup);
         return resultAccept;
     }
-    // Printer settings, the preview picture and the style menus and button
-    // bars have readers of their own; until a loader provides them their
-    // blocks are passed over without a warning.
+    if (MatchKeyword(p, "DevMode")) return OpenPrinterBlock(p, stateDevMode);
+    if (MatchKeyword(p, "DevNames")) return OpenPrinterBlock(p, stateDevNames);
+    if (MatchKeyword(p, "Preview")) return OpenPreviewBlock();
+    // The style menus and button bars have readers of their own; until a
+    // loader provides them their blocks are passed over without a warning.
     static const char* const kBlockRecords[] = {
-        "DevMode",
-        "DevNames",
-        "Preview",
-        "LabelMenu",
-        "FigureMenu",
-        "ConnectorMenu",
-        "LabelButtons",
-        "FigureButtons",
-        "ConnectorButtons",
-        "LabelButtonsRestore",
-        "FigureButtonsRestore",
-        "ConnectorButtonsRestore",
+        "LabelMenu",           "FigureMenu",           "ConnectorMenu",
+        "LabelButtons",        "FigureButtons",        "ConnectorButtons",
+        "LabelButtonsRestore", "FigureButtonsRestore", "ConnectorButtonsRestore",
     };
     for (const char* keyword : kBlockRecords)
         if (MatchKeyword(p, keyword)) return resultSkipQuietly;

@@ -20,6 +20,10 @@ public:
 
     BOOL ReportLoadError() override;
     int EndLoadFont() override;
+    int EndLoadFigSymbol() override;
+    int EndLoadEndSymbol() override;
+    int EndLoadFigStyle() override;
+    int EndLoadConStyle() override;
     BOOL ReportSyntaxError() override;
 
 protected:
@@ -39,13 +43,6 @@ protected:
     virtual LOGFONT* GetGlobalFont();
     // Settings that files older than 4.1 and 4.12 did not have.
     virtual void ResetSettingsForVersion(double version);
-
-    // Name lookups in the document's tables: an index, or -1.
-    virtual int FindFigSymbolName(const char* name);
-    virtual int FindEndSymbolName(const char* name);
-    virtual int GetDefaultEndSymbolCount();
-    virtual int FindFigStyleName(const char* name);
-    virtual int FindConStyleName(const char* name);
 
     // A name for a record opener: at most 30 characters and not empty.
     BOOL ReadRecordName(const char*& p);

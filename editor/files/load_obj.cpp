@@ -2,16 +2,29 @@
 
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
+#include "editor/model/con_style.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/string_helpers.h"
 
 #include <cstring>
 
-CLoadObj::CLoadObj(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
+CLoadObj::CLoadObj(CZarnDoc* pDoc)
+    : m_pDoc(pDoc), m_pFigSymbol(std::make_unique<CFigureSymbol>()),
+      m_pEndSymbol(std::make_unique<CEndSymbol>()), m_pFigStyle(std::make_unique<CFigStyle>()),
+      m_pConStyle(std::make_unique<CConStyle>())
+{
+}
 
 CLoadObj::~CLoadObj()
 {
-    // A raw block whose "}" never came belongs to nobody else.
-    if (m_hRawBlock) GlobalFree(m_hRawBlock);
+    // A raw block whose "}" never came, a picture read for a record that
+    // never ended and the data of an unfinished "Graphic" belong to nobody
+    // else.
+    AbandonRawBlock();
+    if (m_pPictureOwner) FreeRecordPicture(*m_pPictureOwner);
+    if (m_graphic.m_hData) GlobalFree(m_graphic.m_hData);
 }
 
 UINT CLoadObj::GetErrorMessageId(int errorCode)
@@ -105,6 +118,49 @@ int CLoadObj::ParseLine(char* line)
         return resultAccept;
     }
 
+    int state = m_nState;
+    int result = ReadInState(p);
+    // A record whose rest is skipped is dropped: after its skipped "}" the
+    // top level reads on, and a picture block read for it goes.
+    if (result == resultSkipThisBlock && m_nState == state && IsRecordState(state))
+    {
+        if (m_pPictureOwner) FreeRecordPicture(*m_pPictureOwner);
+        SetState(stateTop);
+    }
+    return result;
+}
+
+bool CLoadObj::IsRecordState(int state)
+{
+    switch (state)
+    {
+    case stateFigSymbol:
+    case stateEndSymbol:
+    case stateFigStyle:
+    case stateConStyle:
+    case stateFigure:
+    case stateConnector:
+    case stateFont:
+    case stateStaple:
+    case stateGraphic:
+    case stateGroup:
+    case stateLabelMenu:
+    case stateFigureMenu:
+    case stateConnectorMenu:
+    case stateLabelButtons:
+    case stateFigureButtons:
+    case stateConnectorButtons:
+    case stateLabelButtonsRestore:
+    case stateFigureButtonsRestore:
+    case stateConnectorButtonsRestore:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CLoadObj::ReadInState(const char* p)
+{
     switch (m_nState)
     {
     case stateTop:
@@ -310,34 +366,6 @@ int CLoadObj::ReadFigure(const char* p)
     return ReadPlainBody(p);
 }
 int CLoadObj::ReadConnector(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadRawData(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadFigSymbolBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadSymbolPrimitives(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadEndSymbolBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadFigStyleBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadConStyleBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadGraphicBody(const char* p)
 {
     return ReadPlainBody(p);
 }

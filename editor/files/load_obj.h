@@ -8,10 +8,33 @@
 #pragma once
 
 #include "editor/files/keyword_lexer.h"
+#include "editor/geometry/float_geometry.h"
+#include "editor/model/graphic_list.h"
 #include "editor/text/font_entry.h"
 #include "platform/base/global_memory.h"
 
+#include <memory>
+
 class CZarnDoc;
+class CFigureSymbol;
+class CEndSymbol;
+class CFigStyle;
+class CConStyle;
+class CHotZone;
+class CConPtHolder;
+struct CFigAttribs;
+struct CConAttribs;
+
+// Where the figure attribute keywords of a record go: the attribute record,
+// the record's own outline and connection points, and whether the record is
+// a "Figure" (whose rules differ in a few keywords) or a "FigureStyle".
+struct FigAttribTarget
+{
+    CFigAttribs* pAttribs = nullptr;
+    CHotZone* pHotZone = nullptr;
+    CConPtHolder* pConPts = nullptr;
+    bool bFigure = false;
+};
 
 class CLoadObj : public CKeywordLexer
 {
@@ -69,6 +92,15 @@ public:
     static constexpr int kNameLength = 30;
     static constexpr int kPathLength = 260;
     static constexpr int kPointBufferSize = 2048;
+    // Where the primitives of a symbol may reach: a figure symbol's code
+    // stops 2 bytes before its 16384-byte buffer, an end symbol's 2 bytes
+    // before its 4096 bytes, leaving room for the end opcodes.
+    static constexpr int kFigSymbolCodeLimit = 16382;
+    static constexpr int kEndSymbolCodeLimit = 4094;
+    static constexpr int kMaxTextBoxes = 32;
+    // Largest picture block of a "GraphicData" line and printer block.
+    static constexpr LONG kMaxPictureBytes = 4000000;
+    static constexpr LONG kMaxPrinterBytes = 400000;
 
     explicit CLoadObj(CZarnDoc* pDoc);
     ~CLoadObj() override;
@@ -93,6 +125,21 @@ public:
     int ReadTypeKeyword(const char* p, LOGFONT& lf);
     const CFontTable& GetFontTable() const { return m_fontTable; }
 
+    // The figure attribute keywords of "FigureStyle" and "Figure"
+    // bodies, and the connector attribute keywords of "ConnectorStyle" and
+    // "Connector" bodies: the line's result, or -1 when the line holds none
+    // of them, so that the caller goes on matching.
+    int ReadFigAttribKeyword(const char* p, FigAttribTarget& target);
+    int ReadConAttribKeyword(const char* p, CConAttribs& attribs);
+
+    // The scratch records (valid for the loader's life).
+    CFigureSymbol& GetScratchFigSymbol() { return *m_pFigSymbol; }
+    CEndSymbol& GetScratchEndSymbol() { return *m_pEndSymbol; }
+    CFigStyle& GetScratchFigStyle() { return *m_pFigStyle; }
+    CConStyle& GetScratchConStyle() { return *m_pConStyle; }
+    const CGraphic& GetScratchGraphic() const { return m_graphic; }
+    int GetCompression() const { return m_nCompression; }
+
 protected:
     // The reader of state 1.
     virtual int ReadTopLevel(const char* p) = 0;
@@ -114,8 +161,43 @@ protected:
     virtual int EndLoadGroup() { return resultAccept; }
     virtual void AdjustSymbolName(char* /*name*/) {}
 
-    // Hands a finished "Graphic" record to the document; 1, or 2 on failure.
-    virtual int AddGraphic() { return resultAccept; }
+    // Hands a finished "Graphic" record to the document's graphics store:
+    // 1, or 2 when the store did not take it.
+    virtual int AddGraphic();
+
+    // Name lookups in the document's tables: an index, or -1.
+    virtual int FindFigSymbolName(const char* name);
+    virtual int FindEndSymbolName(const char* name);
+    virtual int GetDefaultEndSymbolCount();
+    virtual int FindFigStyleName(const char* name);
+    virtual int FindConStyleName(const char* name);
+    // The stored picture of a file id; none when the document has none.
+    virtual CGraphic* FindGraphic(DWORD id);
+    // Whether the printer settings of the file are dropped: the Ctrl key was
+    // held when the file was chosen to open.
+    virtual BOOL IsCtrlAtOpen();
+
+    // What a "Figure" reads differently (its reader supplies them): a
+    // "Graphic" id the store does not hold, and "GraphicData" of size 1,
+    // which take the picture of the figure's style. Here: result 0, and no
+    // picture.
+    virtual int OnFigureGraphicMissing(CFigAttribs& attribs);
+    virtual int OnFigureGraphicDataOne(CFigAttribs& attribs);
+
+    // Opening a record: the scratch is reset and takes the name just read
+    // (m_szName); a symbol's code cursor goes to its start.
+    void BeginFigSymbol();
+    void BeginEndSymbol();
+    void BeginFigStyle();
+    void BeginConStyle();
+    void BeginGraphic(DWORD id);
+    // The top level of a symbol library file: the header ("ZARN", "Version",
+    // an optional "Comment"), then records of the one keyword, whose name it
+    // reads into m_szName and answers -1 for; anything else is refused.
+    int ReadLibraryTopLevel(const char* p, const char* recordKeyword);
+    // The raw block openers of the top level: "DevMode", "DevNames", "Preview".
+    int OpenPrinterBlock(const char* p, int state);
+    int OpenPreviewBlock();
 
     // The fixed readers of the record states; each handles its own "}".
     int ReadFigSymbolBody(const char* p);
@@ -132,6 +214,34 @@ protected:
     // A body line of a record or block whose own keywords are all unknown:
     // "}" ends it, anything else is an unrecognized keyword.
     int ReadPlainBody(const char* p);
+    // The reader of the current state.
+    int ReadInState(const char* p);
+    static bool IsRecordState(int state);
+
+    // Symbol compiling (load_symbols.cpp).
+    int CompilePrimitive(const char* p, bool bFill);
+    int EndPrimitiveBlock();
+    BOOL ReadTextBoxLine(const char* p, bool bFramed);
+    int ReadSymbolConnectionPoint(const char* p);
+    int ReadHotLine(const char* p, CHotZone& zone);
+    // The compiled code and text boxes into the scratch symbol.
+    void StoreFigSymbolCode();
+    void StoreEndSymbolCode();
+    // Style helpers (load_styles.cpp).
+    int ReadSymbolNameKeyword(const char* p, int& index, bool bRename, int failResult);
+    int ReadStyleCommonKeyword(const char* p, CString& category, BOOL& hasButton, BOOL& inMenu,
+                               CString& description);
+    int ReadConnectionPointLine(const char* p, CConPtHolder& holder, bool bWithFlag);
+    int ReadPictureDataLine(const char* p, CFigAttribs& attribs, bool bFigure);
+    // Frees a picture block read for a record that is then dropped (a
+    // picture taken from the graphics store stays there).
+    void FreeRecordPicture(CFigAttribs& attribs);
+    // The conversions of texts written by older versions: the old line-break
+    // characters before 2.3 (bOldBreaks), "<As Is>" up to 5.07.
+    void ConvertLoadedText(CString& text, bool bOldBreaks) const;
+    // Ends a raw block (load_raw_data.cpp).
+    int EndRawBlock();
+    void AbandonRawBlock();
     // Ends the record or block of the current state on its "}": a block goes
     // back to its enclosing record, a record to the top level through its end
     // hook, whose result is the line's result.
@@ -148,18 +258,49 @@ protected:
 
     // The id or name on the opening line of the record being read.
     int m_nRecordId = 0;
-    DWORD m_dwGraphicId = 0;
     char m_szName[kPathLength + 1] = {};
     short m_rgbScratch[3] = {};
 
     KeywordPoint m_points[kPointBufferSize];
+    // The points read, scaled into the symbol box.
+    CFloatPoint m_scaled[kPointBufferSize];
 
     // The font of the "Font" record being read, and the fonts of the records
     // read so far, which figures of older files name by index.
     LOGFONT m_lfScratch = {};
     CFontTable m_fontTable;
 
-    // Raw block state.
+    // Scratch records of the symbol, style and graphic records.
+    std::unique_ptr<CFigureSymbol> m_pFigSymbol;
+    std::unique_ptr<CEndSymbol> m_pEndSymbol;
+    std::unique_ptr<CFigStyle> m_pFigStyle;
+    std::unique_ptr<CConStyle> m_pConStyle;
+    CGraphic m_graphic;
+
+    // The symbol being compiled: its code buffer, where the next primitive
+    // goes, the limit of the primitives and the buffer's size, the starts of
+    // its lists (-1 none), and its text boxes, which are stored after the
+    // code when the record ends but count against the buffer as they come.
+    BYTE* m_pCode = nullptr;
+    int m_nCodePos = 0;
+    int m_nCodeLimit = 0;
+    int m_nCodeCapacity = 0;
+    int m_nFillStart = -1;
+    int m_nOutlineStart = -1;
+    int m_nMiniOutlineStart = -1;
+    int m_nTextBoxes = 0;
+    int m_nFramedBoxes = 0;
+    CFloatRect m_textBoxes[kMaxTextBoxes];
+    CFloatRect m_boxFrames[kMaxTextBoxes];
+    int m_boxFlags[kMaxTextBoxes] = {};
+
+    // Raw block state: the block being filled and the attribute record whose
+    // picture it becomes (states 15 and 16).
+    CFigAttribs* m_pRawTarget = nullptr;
+    int m_nRawPictureType = 0;
+    // The attribute record whose picture is a block this loader read (and
+    // still owns): a record dropped before its end frees it.
+    CFigAttribs* m_pPictureOwner = nullptr;
     HGLOBAL m_hRawBlock = nullptr;
     LONG m_nRawWritePos = 0;
     LONG m_nRawRemaining = -1;

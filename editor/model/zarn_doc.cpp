@@ -3,6 +3,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_symbols_library.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/group.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_services.h"
@@ -275,9 +276,7 @@ int CZarnDoc::InitializeDocument()
     if (!m_pObjList && !(m_pObjList = NewList<CObjList>(DOCINIT_OBJLIST))) return 0;
     if (!m_pSelList && !(m_pSelList = NewList<CObjList>(DOCINIT_SELLIST))) return 0;
     if (!m_pStapleList && !(m_pStapleList = NewList<CStapleList>(DOCINIT_STAPLELIST))) return 0;
-    // The picture store is created by the graphics code; this step only
-    // lets tests fail it in its place in the order.
-    if (s_nFailInitStep == DOCINIT_GRAPHICLIST) return 0;
+    if (!m_pGraphicList && !(m_pGraphicList = NewList<CGraphicList>(DOCINIT_GRAPHICLIST))) return 0;
     if (!m_pGroupList && !(m_pGroupList = NewList<CGroupList>(DOCINIT_GROUPLIST))) return 0;
     if (!m_pMoveSet && !(m_pMoveSet = NewList<CObjList>(DOCINIT_MOVESET))) return 0;
 

@@ -311,10 +311,13 @@ public:
     bool IsConStyleUsed(int index) override;
     void OnFigStyleDeleted(int index, bool bBefore) override;
     void OnConStyleDeleted(int index) override;
-    // Releasing a picture's use is the picture store's work; while the
-    // document has no store (m_pGraphicList NULL) no use is counted, so
-    // none is released.
+    // A picture's use in the document's graphics store: registering shares
+    // an equal stored picture (the handle is then replaced and the duplicate
+    // freed); unregistering drops a use and frees the picture with its last.
+    // RegisterGraphic answers 0 when the picture could not be counted.
     void UnregisterGraphic(int type, DWORD handle) override;
+    int RegisterGraphic(int type, DWORD& handle);
+    CGraphicList* GetGraphicList() const { return m_pGraphicList; }
 
     // --- Services for other parts of the program ---
     int GetViewWindowCmdId(wxWindow* pWnd) const;

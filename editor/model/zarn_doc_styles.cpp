@@ -8,6 +8,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_settings.h"
@@ -135,6 +136,8 @@ int CZarnDoc::GetFigStyleCount() const
 
 void CZarnDoc::EmptyGraphicList()
 {
+    // Nothing shows the stored pictures any more.
+    if (m_pGraphicList) m_pGraphicList->FreeAll();
     // Without an object list the document is being destroyed (or never got
     // its lists): nothing can refer to the tables any more, so they go too.
     // A later reset makes them again.
@@ -144,5 +147,7 @@ void CZarnDoc::EmptyGraphicList()
         m_pConStyles.reset();
         m_pFigSymbols.reset();
         m_pEndSymbols.reset();
+        delete m_pGraphicList;
+        m_pGraphicList = nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // and the renumbering of those references when a table entry goes.
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/zarn_doc.h"
 
 namespace
@@ -151,4 +152,17 @@ void CZarnDoc::OnConStyleDeleted(int index)
     UpdateAllViews(nullptr);
 }
 
-void CZarnDoc::UnregisterGraphic(int, DWORD) {}
+void CZarnDoc::UnregisterGraphic(int type, DWORD handle)
+{
+    if (m_pGraphicList)
+        m_pGraphicList->RegisterDealloc(type, reinterpret_cast<HGLOBAL>((uintptr_t)handle));
+}
+
+int CZarnDoc::RegisterGraphic(int type, DWORD& handle)
+{
+    if (!m_pGraphicList) return 0;
+    HGLOBAL h = reinterpret_cast<HGLOBAL>((uintptr_t)handle);
+    int result = m_pGraphicList->RegisterAlloc(type, h, false);
+    handle = (DWORD)(uintptr_t)h;
+    return result;
+}

@@ -27,6 +27,12 @@ CString& NewDocTemplatePath()
     return path;
 }
 
+BOOL& CtrlAtOpenFlag()
+{
+    static BOOL flag = FALSE;
+    return flag;
+}
+
 CZarnDoc* GetActiveDoc()
 {
     if (g_services.pfnActiveDoc) return g_services.pfnActiveDoc();

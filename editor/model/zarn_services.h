@@ -133,6 +133,9 @@ struct CZarnServices
     PictureEqualFn pfnPictureEqual = nullptr;
     // The active diagram; NULL: the document manager's current document.
     CZarnDoc* (*pfnActiveDoc)() = nullptr;
+    // The program's Symbols folder, ending in a separator; NULL: none, and
+    // no symbol library is found.
+    CString (*pfnSymbolsFolder)() = nullptr;
 };
 
 // The installed record.
@@ -174,6 +177,10 @@ inline IZarnDialogs* GetZarnDialogs()
 // The template path File New sets before it creates a document; empty for
 // a new diagram without a template.
 CString& NewDocTemplatePath();
+
+// Set while a diagram opens that the user confirmed in the Open dialog with
+// Ctrl held: its printer settings are not taken. Cleared after the load.
+BOOL& CtrlAtOpenFlag();
 
 // The document of the active MDI child when it is a diagram; NULL otherwise.
 // Asks the installed service, else the document manager.

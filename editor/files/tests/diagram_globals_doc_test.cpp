@@ -6,29 +6,12 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
-#include "recording_ui.h"
+#include "doc_load.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-namespace
-{
-struct DocLoad
-{
-    std::unique_ptr<CZarnDoc> doc{CZarnDoc::CreateObject()};
-    RecordingUI ui;
-
-    BOOL Load(const std::string& text, BOOL templateRead = FALSE)
-    {
-        CMemArchive ar(text);
-        CDiagramLoadObj loader(doc.get());
-        loader.SetTemplateFlag(templateRead);
-        return loader.Load(ar);
-    }
-};
-} // namespace
 
 TEST(DiagramGlobalsIntoDocument, AFileWithoutGlobalsKeepsTheDefaults)
 {

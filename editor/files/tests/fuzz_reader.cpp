@@ -1,9 +1,10 @@
-// Feeds arbitrary bytes to the keyword lexer and the diagram reader: every
-// line goes through the reader's state machine and through each value
-// primitive, so a read past a buffer or an unchecked value shows up under the
-// address sanitizer.
+// Feeds arbitrary bytes to the keyword lexer, the diagram reader (into a
+// real document) and the symbol library readers: every line goes through the
+// reader's state machine and through each value primitive, so a read past a
+// buffer or an unchecked value shows up under the address sanitizer.
 #include "editor/files/diagram_load_obj.h"
 #include "editor/files/load_warning.h"
+#include "editor/files/symbol_library.h"
 #include "editor/model/zarn_doc.h"
 
 #include <cstddef>
@@ -160,14 +161,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loader.Load(ar);
     }
     {
-        // And into a real document's settings.
-        static std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+        // And into a real document: settings, symbols, styles, pictures and
+        // printer blocks, for an old and a current version.
+        std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
         if (doc)
         {
-            CMemArchive ar("ZARN Diagram File\r\nVersion 5\r\n" + input);
+            const char* version = size % 2 ? "3.0" : "5";
+            CMemArchive ar(std::string("ZARN Diagram File\r\nVersion ") + version + "\r\n" + input);
             CDiagramLoadObj loader(doc.get());
+            loader.SetTemplateFlag(size % 5 == 0);
             loader.Load(ar);
         }
+    }
+    {
+        // The symbol library loaders over the same bytes.
+        CFigSymbolCategory figs("fuzz");
+        CMemArchive ar1("ZARN\r\nVersion 5.07\r\n" + input);
+        CFigSymbolLoadObj figLoader(figs);
+        figLoader.Load(ar1);
+        CEndSymbolCategory ends("fuzz");
+        CMemArchive ar2("ZARN\r\nVersion 5.07\r\n" + input);
+        CEndSymbolLoadObj endLoader(ends);
+        endLoader.Load(ar2);
     }
     {
         CMemArchive ar(input);

@@ -1,0 +1,201 @@
+#include "editor/files/raw_codec.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/graphic_list.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/zarn_services.h"
+
+#include "block_helpers.h"
+#include "doc_load.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+using Bytes = std::vector<BYTE>;
+
+// A raw block as the writer lays it out: size line, braces, hex lines.
+std::string RawBlock(const char* keyword, const Bytes& data, size_t perLine = 32,
+                     const char* extra = "")
+{
+    std::string s = std::string(keyword) + " " + std::to_string(data.size()) + extra + "\r\n{\r\n";
+    for (size_t i = 0; i < data.size(); i += perLine)
+    {
+        for (size_t k = i; k < data.size() && k < i + perLine; ++k)
+        {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", data[k]);
+            s += hex;
+        }
+        s += "\r\n";
+    }
+    return s + "}\r\n";
+}
+
+std::string GraphicRecord(DWORD id, const char* compressionLine, const Bytes& stored)
+{
+    return "Graphic " + std::to_string(id) + "\r\n{\r\nType 1\r\n" + compressionLine +
+           RawBlock("GraphicData", stored) + "}\r\n";
+}
+
+Bytes Picture(size_t n)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = (BYTE)(i / 7);
+    return b;
+}
+
+Bytes StoredGraphic(const DocLoad& a, DWORD id)
+{
+    CGraphic* g = a.doc->GetGraphicList()->FindById(id);
+    return g && g->m_hData ? BytesOfBlock(g->m_hData) : Bytes{'?'};
+}
+
+class CtrlHeld
+{
+public:
+    CtrlHeld() { CtrlAtOpenFlag() = TRUE; }
+    ~CtrlHeld() { CtrlAtOpenFlag() = FALSE; }
+};
+} // namespace
+
+TEST(GraphicRecords, CompressionCodeDecidesHowEachGraphicDecodes)
+{
+    const Bytes pic = Picture(300);
+    const Bytes packed1 = RunOnBytes(CompressBlock1, pic);
+    const Bytes packed2 = RunOnBytes(CompressBlock2, pic);
+    EmptiedDocLoad a;
+    ASSERT_TRUE(a.Load(DiagramText("5.07", GraphicRecord(11, "Compression 0\r\n", pic) +
+                                               "Preview\r\n{\r\n0102\r\n}\r\n" +
+                                               GraphicRecord(12, "", packed1) +
+                                               GraphicRecord(13, "Compression 2\r\n", packed2) +
+                                               GraphicRecord(14, "", packed2))));
+    EXPECT_TRUE(a.ui.calls.empty());
+    EXPECT_EQ(StoredGraphic(a, 11), pic);
+    EXPECT_EQ(StoredGraphic(a, 12), pic);
+    EXPECT_EQ(StoredGraphic(a, 13), pic);
+    EXPECT_EQ(StoredGraphic(a, 14), pic);
+    EXPECT_EQ(a.doc->GetGraphicList()->FindById(12)->m_nType, 1);
+    EXPECT_EQ(a.doc->GetGraphicList()->FindById(12)->m_nUseCount, 0);
+}
+
+TEST(GraphicRecords, SixteenByteLinesReadOnlyInFilesBefore301)
+{
+    const Bytes pic = Picture(40);
+    const std::string style =
+        "FigureStyle \"P\"\r\n{\r\n" + RawBlock("GraphicData", pic, 16) + "}\r\n";
+    EmptiedDocLoad old;
+    ASSERT_TRUE(old.Load(DiagramText("3.0", style)));
+    EXPECT_TRUE(old.ui.calls.empty());
+    CFigStylesLibrary* t = old.doc->GetFigStyles();
+    CFigStyle* s = t->GetFigStyle(t->FindByName("P"));
+    ASSERT_NE(s, nullptr);
+    // Taken undecoded, and counted in the graphics store.
+    ASSERT_TRUE(s->m_attribs.HasPicture());
+    EXPECT_EQ(BytesOfBlock(reinterpret_cast<HGLOBAL>((uintptr_t)s->m_attribs.m_hPicture)), pic);
+    EXPECT_EQ(s->m_attribs.m_nPictureType, 2);
+    EXPECT_EQ(old.doc->GetGraphicList()->GetCount(), 1);
+
+    EmptiedDocLoad newer;
+    ASSERT_TRUE(newer.Load(DiagramText("3.01", style)));
+    EXPECT_TRUE(newer.Warned("Line 7"));
+    EXPECT_TRUE(newer.Warned("Premature End of Line"));
+    EXPECT_TRUE(newer.Warned("Skipping the section containing the line."));
+    t = newer.doc->GetFigStyles();
+    s = t->GetFigStyle(t->FindByName("P"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->m_attribs.HasPicture());
+}
+
+TEST(GraphicRecords, StylesTakeStoredPicturesByIdAndShareEqualOnes)
+{
+    const Bytes pic = Picture(100);
+    const Bytes packed2 = RunOnBytes(CompressBlock2, pic);
+    EmptiedDocLoad a;
+    ASSERT_TRUE(a.Load(DiagramText("5.07", GraphicRecord(5, "Compression 2\r\n", packed2) +
+                                               "FigureStyle \"A\"\r\n{\r\nGraphic 5\r\n}\r\n"
+                                               "FigureStyle \"B\"\r\n{\r\n" +
+                                               RawBlock("GraphicData", packed2, 32, " 1") +
+                                               "}\r\n"
+                                               "FigureStyle \"C\"\r\n{\r\nGraphic 6\r\n}\r\n")));
+    CFigStylesLibrary* t = a.doc->GetFigStyles();
+    CFigStyle* sa = t->GetFigStyle(t->FindByName("A"));
+    CFigStyle* sb = t->GetFigStyle(t->FindByName("B"));
+    ASSERT_TRUE(sa && sb);
+    EXPECT_EQ(sa->m_attribs.m_nPictureType, 1);
+    CGraphic* g = a.doc->GetGraphicList()->FindById(5);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(sa->m_attribs.m_hPicture, (DWORD)(uintptr_t)g->m_hData);
+    EXPECT_EQ(BytesOfBlock(g->m_hData), pic);
+    // B's block equals A's picture: it was freed and B shows A's.
+    EXPECT_EQ(sb->m_attribs.m_nPictureType, 1);
+    EXPECT_EQ(sb->m_attribs.m_hPicture, sa->m_attribs.m_hPicture);
+    EXPECT_EQ(g->m_nUseCount, 2);
+    EXPECT_EQ(a.doc->GetGraphicList()->GetCount(), 1);
+    // An unknown id is an ignored line.
+    EXPECT_EQ(a.ui.calls.size(), 1u);
+    EXPECT_TRUE(a.Warned("Ignoring this line."));
+}
+
+TEST(GraphicRecords, DroppedRecordsAndDamagedBlocksFreeTheirPictures)
+{
+    size_t before = GlobalBlockCount();
+    {
+        EmptiedDocLoad a;
+        size_t docBlocks = GlobalBlockCount();
+        const Bytes packed2 = RunOnBytes(CompressBlock2, Picture(64));
+        Bytes damaged = packed2;
+        damaged.pop_back(); // no terminator
+        ASSERT_TRUE(a.Load(DiagramText(
+            "5.07", "FigureStyle \"X\"\r\n{\r\n" + RawBlock("GraphicData", packed2) +
+                        "Symbol \"missing\"\r\n}\r\n" +
+                        GraphicRecord(8, "Compression 2\r\n", damaged) +
+                        "FigureStyle \"Y\"\r\n{\r\nGraphicData 64\r\n{\r\n0011\r\n}\r\n}\r\n")));
+        EXPECT_TRUE(a.Warned("Undefined symbol name"));
+        CFigStylesLibrary* t = a.doc->GetFigStyles();
+        EXPECT_EQ(t->FindByName("X"), -1);
+        ASSERT_NE(t->FindByName("Y"), -1);
+        EXPECT_FALSE(t->GetFigStyle(t->FindByName("Y"))->m_attribs.HasPicture());
+        // The damaged graphic is kept without data.
+        CGraphic* g = a.doc->GetGraphicList()->FindById(8);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->m_hData, nullptr);
+        EXPECT_EQ(GlobalBlockCount(), docBlocks);
+    }
+    EXPECT_EQ(GlobalBlockCount(), before);
+}
+
+TEST(GraphicRecords, PrinterBlocksAreKeptUnlessTemplateOrCtrlAtOpen)
+{
+    const Bytes devMode = Picture(70), devNames = Picture(20);
+    const std::string body = RawBlock("DevMode", devMode) + RawBlock("DevNames", devNames);
+    {
+        EmptiedDocLoad a;
+        ASSERT_TRUE(a.Load(DiagramText("5.07", body)));
+        EXPECT_EQ(BytesOfBlock(a.doc->m_printer.m_hDevMode), devMode);
+        EXPECT_EQ(BytesOfBlock(a.doc->m_printer.m_hDevNames), devNames);
+    }
+    {
+        EmptiedDocLoad a;
+        ASSERT_TRUE(a.Load(DiagramText("5.07", body), TRUE));
+        EXPECT_EQ(a.doc->m_printer.m_hDevMode, nullptr);
+        EXPECT_EQ(a.doc->m_printer.m_hDevNames, nullptr);
+    }
+    {
+        CtrlHeld ctrl;
+        EmptiedDocLoad a;
+        ASSERT_TRUE(a.Load(DiagramText("5.07", body)));
+        EXPECT_EQ(a.doc->m_printer.m_hDevMode, nullptr);
+        EXPECT_EQ(BytesOfBlock(a.doc->m_printer.m_hDevNames), devNames);
+    }
+    {
+        // More lines than the size announced: the block is dropped.
+        EmptiedDocLoad a;
+        ASSERT_TRUE(a.Load(DiagramText("5.07", "DevMode 2\r\n{\r\n0102\r\n03\r\n}\r\n")));
+        EXPECT_EQ(a.doc->m_printer.m_hDevMode, nullptr);
+        EXPECT_TRUE(a.Warned("Line 6"));
+    }
+}
