@@ -25,6 +25,7 @@
 #include "platform/ui/doc_base.h"
 
 #include <memory>
+#include <vector>
 
 class CFile;
 class CFigure;
@@ -283,6 +284,110 @@ public:
     // selected group; nothing when no object is selected.
     void ClearSelection(BOOL bRepaint);
 
+    // --- Selection, marking for selection, counts and hit tests
+    // (zarn_doc_select.cpp, zarn_doc_hit.cpp) ---
+    // Modes: 1 replace (clear first), 2 add, 3 toggle.
+    void AddFigToSel(CFigure* pFig, int nMode, BOOL bRepaint);
+    void AddConToSel(CConnector* pCon, int nMode, BOOL bRepaint);
+    void AddObjToSel(CDiagramObject* pObj, int nMode, BOOL bRepaint);
+    void AddGroupToSel(CGroup* pGroup, int nMode, BOOL bRepaint);
+    // 0 when nothing was selected; else the size of the rebuilt move set.
+    int DeselectAll();
+    void SelectFigure(CFigure* pFig, int nMode, BOOL bSuspend, BOOL bMoveSetOption);
+    void SelectConnector(CConnector* pCon, int nMode, BOOL bSuspend, BOOL bEndFigs);
+    // Rubber band: whole ungrouped objects and whole groups inside.
+    void SelectObjsInRect(const RECT& rect, int nMode);
+    void SelectAll();
+    int PrepareSelectionMove();
+    // Cascade marks for selection: a figure brings the chains through its
+    // junctions and its groups, a connector its chain through pass-through
+    // junctions (with bEndFigs the junctions at its ends), a group its members.
+    void MarkFigAndRelated(CFigure* pFig, int nMode, BOOL bUnmark);
+    void WalkConChain(CConnector* pCon, int nMode, BOOL bEndFigs, BOOL bUnmark);
+    void MarkGroupMembers(CGroup* pGroup, int nMode);
+    void SelectMarkedObjs(int nMode);
+    int GetObjCount() const;
+    int GetConCount() const;
+    int GetSelectedCount() const;
+    int GetSelectedFigCount() const;
+    int CountSelectedLabels() const;
+    // Filters and group modes 0 (skip grouped), 1 (any), 2 (prefer ungrouped).
+    CFigure* GetSelectedFig(int nFilter, int nGroupMode, int* pCount = nullptr);
+    int CountSelectedFigs(int nFilter, int nGroupMode);
+    CConnector* GetSelectedCon(int nFilter, int nGroupMode, int* pCount = nullptr);
+    int CountSelectedCons(int nFilter, int nGroupMode);
+    CDiagramObject* GetSelectedObj(int nFilter, int nGroupMode, int* pCount = nullptr);
+    CFigure* GetFirstSelectedFig() const;
+    // Independently movable units of the selection (a group counts once).
+    int CountMovableSelection(BOOL bLabels, BOOL bConLabels);
+    int CountMovableSelForAlign() { return CountMovableSelection(TRUE, TRUE); }
+    int CountMovableSelForSpacing() { return CountMovableSelection(TRUE, FALSE); }
+    BOOL HasSelectedConAt(const CFigure* pFig) const;
+    // Hit tests walk from the front (tail) of the object list.
+    CFigure* FindFigAt(int x, int y, int nTol, BOOL bSkipDragged, BOOL bSkipMoving,
+                       const CDiagramObject* pSkip, int nStyleFilter, BOOL bFeedbackRect,
+                       BOOL bSkipBoxes);
+    CDiagramObject* FindObjAt(int x, int y, int nTol, BOOL bSkipDragged, int nStyleFilter,
+                              BOOL bFeedbackRect, BOOL bSkipBoxes, CPoint* pHit, BOOL bConEnds);
+    CConnector* FindConAt(int x, int y, int nTol, BOOL bSkipDragged, CPoint* pHit);
+    CConnector* FindSelectedConEndAt(int x, int y, int& nEnd, int nTol);
+    int FindConEndAt(int x, int y, int nTol, CFigure*& pFig, CConnector*& pCon);
+    // Mode 0 every object of the list (m_pObjList for NULL), 1 the selected
+    // ones of m_pSelList, 2 those with the work mark; returned by value.
+    CRect GetObjSetRect(int nMode, int nDrawMode, int nExtra, CObjList* pList, BOOL bSkipHidden);
+
+    // --- Marking passes and cascading cut (zarn_doc_cut.cpp) ---
+    void BeginMarking();
+    // Modes other than 0 and 2 spread marks to whole groups and staples.
+    void EndMarking(int nMode);
+    void SaveMarks();
+    void RestoreMarks();
+    int CountMarkedObjs() const;
+    void ClearDragFlags();
+    void MarkForCut(CFigure* pFig, BOOL bCutCons);
+    void MarkConForCut(CConnector* pCon, BOOL bCutCons);
+    void MarkConsAtFigForCut(CFigure* pFig, BOOL bCutCons);
+    void MarkLoopConsForCut(CFigure* pFig);
+    // Nonzero when it marked something or the container is grouped.
+    int MarkEnclosed(CFigure* pFig, int nEnclosing);
+    void MarkSelectionForCut();
+    void MarkSelectionChains(int nMode);
+    void CutCascadedObjs();
+    void CutReplacingObjs();
+    void CutObjCascading(CDiagramObject* pObj);
+    void MarkStaplesForCut(CDiagramObject* pObj);
+    CStaple* FindPinStaple(const CFigure* pPin, const CFigure* pOwner) const;
+    // Whether the connector leads from the figure back to it (or to a figure
+    // pinned to it) through pass-through junctions.
+    BOOL IsConLoopToFig(CFigure* pFig, CConnector* pCon);
+    static BOOL s_bSelectionCutMarking;
+
+    // --- Moving the move set (zarn_doc_move.cpp) ---
+    void PrepareObjMove(CDiagramObject* pObj, BOOL bKeepConsLocked);
+    void ClampMoveOffset(CPoint& offset) const;
+    CDiagramObject* GetSingleMovingObj() const;
+    CConnector* FindNearestCon(int x, int y);
+    int MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int nLabelSnap);
+    int MoveSelection(int dx, int dy, BOOL bReleaseSnaps, int nLabelSnap);
+    void RecalcAllCons();
+
+    // --- Stacking order commands (zarn_doc_order.cpp) ---
+    void OnFront();
+    void OnBack();
+    void OnFrontOne();
+    void OnBackOne();
+    void BringToFront();
+    void SendToBack();
+    void BringForwardOne();
+    void SendBackOne();
+    void BringObjToFront(CDiagramObject* pObj, BOOL bRepaint);
+    CDiagramObject* FindOverlappingNeighbour(CDiagramObject* pObj, BOOL bForward);
+    int GetMinZIndexOfPath(const CWaypointPath& path) const;
+    BOOL IsCoveredByObjAbove(CFigure* pFig, int nExtra);
+
+    // Writes the object and staple lists to the diagnostics log.
+    void DumpObjects();
+
     // --- Tables and current styles ---
     CFigStylesLibrary* GetFigStyles() const { return m_pFigStyles.get(); }
     CConStylesLibrary* GetConStyles() const { return m_pConStyles.get(); }
@@ -451,8 +556,8 @@ public:
     int m_nCurFigStyle = -1;
     int m_nCurConStyle = -1;
     int m_nCurLblStyle = -1;
-    CFigStyle* m_pCurFigStyle = nullptr; // working copies of the current styles
-    CConStyle* m_pCurConStyle = nullptr;
+    std::unique_ptr<CFigStyle> m_pCurFigStyle; // working copies of the current styles
+    std::unique_ptr<CConStyle> m_pCurConStyle;
     std::unique_ptr<CFigStyle> m_pCurLblStyle; // also the default font and "TextColor"
     int m_nLastEditedFigStyle = -1;
     int m_nLastEditedLblStyle = -1;
@@ -578,4 +683,6 @@ private:
     void DeleteOwnedSettings();
 
     bool m_bInitialized = false;
+    // Marks saved by each level of nested marking passes (SaveMarks).
+    std::vector<std::vector<CDiagramItem*>> m_markStack;
 };

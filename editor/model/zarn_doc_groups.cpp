@@ -110,84 +110,12 @@ std::vector<CFigure*> ConLabels(const CZarnDoc& doc, const CConnector* pCon)
 
 // --- Marking for selection ---
 
-void MarkGroupMembers(CZarnDoc& doc, CGroup* pGroup);
-
-void MarkGroupsOf(CZarnDoc& doc, CDiagramObject* pObj)
-{
-    if (!pObj->IsGrouped() || !doc.m_pGroupList) return;
-    for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
-    {
-        CGroup* pGroup = doc.m_pGroupList->GetNextGroup(pos);
-        if (pGroup->HasMemberId(pObj->GetId())) MarkGroupMembers(doc, pGroup);
-    }
-}
-
-void WalkConChain(CZarnDoc& doc, CConnector* pCon, bool bEndFigs);
-
-void MarkFigAndRelated(CZarnDoc& doc, CFigure* pFig)
-{
-    if (pFig->IsCascadeMarked()) return;
-    pFig->SetCascadeMark();
-    if (pFig->IsPassThroughJunction() || (pFig->IsJunction() && pFig->GetConnectedCount() < 2))
-        for (CConnector* pCon : ConsAtFig(doc, pFig))
-            WalkConChain(doc, pCon, true);
-    MarkGroupsOf(doc, pFig);
-}
-
-void WalkConChain(CZarnDoc& doc, CConnector* pCon, bool bEndFigs)
-{
-    if (pCon->IsCascadeMarked()) return;
-    pCon->SetCascadeMark();
-    for (int nEnd : {1, 2})
-        if (CConnector* pNext = ConBeyondJunction(doc, pCon, nEnd))
-            WalkConChain(doc, pNext, bEndFigs);
-    if (bEndFigs)
-        for (CFigure* pFig : {pCon->m_pFig1, pCon->m_pFig2})
-            if (pFig && pFig->IsJunction() &&
-                (pFig->IsPassThroughJunction() || pFig->GetConnectedCount() < 2))
-                MarkFigAndRelated(doc, pFig);
-    MarkGroupsOf(doc, pCon);
-}
-
-void MarkGroupMembers(CZarnDoc& doc, CGroup* pGroup)
-{
-    if (pGroup->IsCascadeMarked()) return;
-    pGroup->SetCascadeMark();
-    for (POSITION pos = pGroup->GetFirstMemberPos(); pos;)
-    {
-        CDiagramObject* pObj = pGroup->GetNextMemberNode(pos)->m_pObj;
-        if (CConnector* pCon = AsCon(pObj))
-            WalkConChain(doc, pCon, true);
-        else if (CFigure* pFig = AsFig(pObj))
-            MarkFigAndRelated(doc, pFig);
-    }
-}
-
 void MarkRelated(CZarnDoc& doc, CDiagramObject* pObj)
 {
     if (CConnector* pCon = AsCon(pObj))
-        WalkConChain(doc, pCon, true);
+        doc.WalkConChain(pCon, 2, TRUE, FALSE);
     else if (CFigure* pFig = AsFig(pObj))
-        MarkFigAndRelated(doc, pFig);
-}
-
-void BeginPass(CZarnDoc& doc)
-{
-    doc.m_bMarking = TRUE;
-    for (CObList* pList :
-         {static_cast<CObList*>(doc.m_pObjList), static_cast<CObList*>(doc.m_pStapleList),
-          static_cast<CObList*>(doc.m_pGroupList)})
-        if (pList)
-            for (POSITION pos = pList->GetHeadPosition(); pos;)
-                static_cast<CDiagramItem*>(pList->GetNext(pos))->SetCascadeMark(FALSE);
-}
-
-int CountMarked(const CZarnDoc& doc)
-{
-    int n = 0;
-    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-        if (doc.m_pObjList->GetNextObj(pos)->IsCascadeMarked()) ++n;
-    return n;
+        doc.MarkFigAndRelated(pFig, 2, FALSE);
 }
 
 // --- Selection (add mode) ---
@@ -219,21 +147,6 @@ void ClearSelectionFlags(CZarnDoc& doc)
     if (doc.m_pGroupList)
         for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
             doc.m_pGroupList->GetNextGroup(pos)->ClearSelected();
-}
-
-void SelectMarked(CZarnDoc& doc)
-{
-    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-    {
-        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-        if (pObj->IsCascadeMarked()) AddToSelection(doc, pObj);
-    }
-    if (doc.m_pGroupList)
-        for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
-        {
-            CGroup* pGroup = doc.m_pGroupList->GetNextGroup(pos);
-            if (pGroup->IsCascadeMarked()) pGroup->SetSelected();
-        }
 }
 
 // Points every member that points at the group at the latest other group of
@@ -477,15 +390,11 @@ void CZarnDoc::OnGroup()
         return;
     DissolvedGroupRemoveMembers();
 
-    BeginPass(*this);
-    for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
-    {
-        CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
-        if (!pObj->IsCascadeMarked()) MarkRelated(*this, pObj);
-    }
+    BeginMarking();
+    MarkSelectionChains(2);
     ExtendGroupMarks();
-    m_bMarking = FALSE;
-    if (CountMarked(*this) <= 1)
+    EndMarking(0);
+    if (CountMarkedObjs() <= 1)
     {
         Beep(MB_ICONWARNING);
         return;
@@ -716,12 +625,13 @@ void CZarnDoc::RebuildSelection()
     if (m_pGroupList)
         for (POSITION pos = m_pGroupList->GetHeadPosition(); pos;)
             m_pGroupList->GetNextGroup(pos)->ClearSelected();
-    BeginPass(*this);
+    BeginMarking();
     for (CDiagramObject* pObj : flagged)
     {
         pObj->ClearSelected();
         MarkRelated(*this, pObj);
     }
-    m_bMarking = FALSE;
-    SelectMarked(*this);
+    EndMarking(0);
+    SelectMarkedObjs(2);
+    BuildMoveSet(m_pSelList, m_pObjList, FALSE, TRUE);
 }

@@ -18,6 +18,7 @@ namespace
 {
 constexpr BYTE kConLocked = LOCK_END1_VERT | LOCK_END1_HORZ | LOCK_END2_VERT | LOCK_END2_HORZ;
 constexpr BYTE kFigLocked = LOCK_FIG_VERT | LOCK_FIG_HORZ;
+constexpr DWORD kContainerFlag = 0x20000000;
 
 bool IsFollowingLabel(CFigure* pFig)
 {
@@ -72,7 +73,7 @@ void CopyEndLocks(CConnector* pCon, CFigure* pFig, BYTE nVert, BYTE nHorz)
 } // namespace
 
 int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepConsLocked,
-                           BOOL /*bEnclosing*/)
+                           BOOL bEnclosing)
 {
     if (!m_pMoveSet) m_pMoveSet = new CObjList;
     m_pMoveSet->RemoveAll();
@@ -101,6 +102,27 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
         }
 
     m_nMoveLimitUp = m_nMoveLimitDown = m_nMoveLimitRight = m_nMoveLimitLeft = 32000;
+
+    // What lies inside a moving container moves with it.
+    if (bEnclosing && pSelList)
+    {
+        BeginMarking();
+        bool bEnclosed = false;
+        for (POSITION pos = pSelList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = pSelList->GetNextObj(pos);
+            if (pObj->GetKind() == OBJKIND_FIGURE && pObj->TestStyleFlags(kContainerFlag, 0) &&
+                MarkEnclosed(static_cast<CFigure*>(pObj), bEnclosing))
+                bEnclosed = true;
+        }
+        EndMarking(0);
+        if (bEnclosed)
+            for (POSITION pos = pObjList->GetHeadPosition(); pos;)
+            {
+                CDiagramObject* pObj = pObjList->GetNextObj(pos);
+                if (pObj->IsCascadeMarked()) pObj->m_nLockFlags = 0;
+            }
+    }
 
     if (pSelList)
         for (POSITION pos = pSelList->GetHeadPosition(); pos;)

@@ -1,7 +1,10 @@
-// Stacking order of objects and staples, flipping connectors, end symbols,
-// figure texts and text rotation: the document operations that both the
-// editing commands and the undo replay use.
+// Stacking order of objects and staples with the Arrange commands,
+// flipping connectors, end symbols, figure texts and text rotation: the
+// document operations that both the editing commands and the undo replay
+// use.
+#include "editor/geometry/waypoint_path.h"
 #include "editor/model/connector.h"
+#include "editor/model/diag_log.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/figure.h"
@@ -11,6 +14,8 @@
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+
+#include <vector>
 
 CDiagramObject* CZarnDoc::MoveObjToZPos(int nFrom, int nTo, BOOL bRepaint)
 {
@@ -128,4 +133,180 @@ void CZarnDoc::ClearSelection(BOOL bRepaint)
         auto* pGroup = static_cast<CGroup*>(m_pGroupList->GetNext(pos));
         if (pGroup->IsSelected()) DeselectGroup(pGroup, bRepaint);
     }
+}
+
+// --- Arrange commands ---
+
+namespace
+{
+// Each command logs its line, runs in its own undo step (stored even when
+// nothing moved) and leaves the move set rebuilt.
+template <class Fn> void RunOrderCommand(CZarnDoc* pDoc, const char* pszLog, int nCode, Fn fn)
+{
+    DiagLog(pszLog);
+    UndoBeginStep(pDoc, nCode);
+    fn();
+    pDoc->UndoEndStep();
+    pDoc->PrepareSelectionMove();
+}
+
+bool Overlap(const CRect& a, const CRect& b)
+{
+    CRect both;
+    return both.IntersectRect(&a, &b) != 0;
+}
+} // namespace
+
+void CZarnDoc::OnFront()
+{
+    RunOrderCommand(this, "USER  Front\n", UDMAC_FRONT, [this] { BringToFront(); });
+}
+
+void CZarnDoc::OnBack()
+{
+    RunOrderCommand(this, "USER  Back\n", UDMAC_BACK, [this] { SendToBack(); });
+}
+
+void CZarnDoc::OnFrontOne()
+{
+    RunOrderCommand(this, "USER  Front Next\n", UDMAC_FRONTNXT, [this] { BringForwardOne(); });
+}
+
+void CZarnDoc::OnBackOne()
+{
+    RunOrderCommand(this, "USER  Back Next\n", UDMAC_BACKNXT, [this] { SendBackOne(); });
+}
+
+namespace
+{
+// Moves every selected object to one end of the list, keeping their order.
+void MoveSelectedToEnd(CZarnDoc& doc, bool bFront)
+{
+    CObjList* pList = doc.m_pObjList;
+    if (!pList || doc.GetSelectedCount() == 0) return;
+    std::vector<CDiagramObject*> sel;
+    for (POSITION pos = bFront ? pList->GetHeadPosition() : pList->GetTailPosition(); pos;)
+    {
+        CDiagramObject* pObj = bFront ? pList->GetNextObj(pos) : pList->GetPrevObj(pos);
+        if (pObj->IsSelected()) sel.push_back(pObj);
+        if ((int)sel.size() == doc.GetSelectedCount()) break;
+    }
+    for (CDiagramObject* pObj : sel)
+    {
+        if (!UndoLog<UDOC_OBJORDER>(&doc, pObj)) break;
+        pList->MoveToIndex(pList->IndexOf(pObj), bFront ? pList->GetCount() - 1 : 0);
+        doc.InvalidateObj(pObj);
+    }
+    doc.UpdateStaples(TRUE);
+    doc.SetModifiedFlag(TRUE);
+}
+
+// Moves the one selected object past its overlapping neighbour.
+void MoveSelectedPastNeighbour(CZarnDoc& doc, bool bForward)
+{
+    if (!doc.m_pObjList || !doc.m_pSelList || doc.GetSelectedCount() != 1) return;
+    CDiagramObject* pObj = doc.m_pSelList->GetHeadObj();
+    CDiagramObject* pNeighbour = doc.FindOverlappingNeighbour(pObj, bForward);
+    if (!pNeighbour || !UndoLog<UDOC_OBJORDER>(&doc, pObj)) return;
+    // Taken out and put after (before) the neighbour: either way it ends
+    // where the neighbour stands now.
+    doc.m_pObjList->MoveToIndex(doc.m_pObjList->IndexOf(pObj), doc.m_pObjList->IndexOf(pNeighbour));
+    doc.InvalidateObj(pObj);
+    doc.UpdateStaples(TRUE);
+    doc.SetModifiedFlag(TRUE);
+}
+} // namespace
+
+void CZarnDoc::BringToFront()
+{
+    MoveSelectedToEnd(*this, true);
+}
+
+void CZarnDoc::SendToBack()
+{
+    MoveSelectedToEnd(*this, false);
+}
+
+void CZarnDoc::BringForwardOne()
+{
+    MoveSelectedPastNeighbour(*this, true);
+}
+
+void CZarnDoc::SendBackOne()
+{
+    MoveSelectedPastNeighbour(*this, false);
+}
+
+void CZarnDoc::BringObjToFront(CDiagramObject* pObj, BOOL bRepaint)
+{
+    if (!pObj || !m_pObjList || !m_pObjList->Contains(pObj)) return;
+    if (!UndoLog<UDOC_OBJORDER>(this, pObj)) return;
+    m_pObjList->MoveToIndex(m_pObjList->IndexOf(pObj), m_pObjList->GetCount() - 1);
+    if (bRepaint) InvalidateObj(pObj);
+    SetModifiedFlag(TRUE);
+}
+
+CDiagramObject* CZarnDoc::FindOverlappingNeighbour(CDiagramObject* pObj, BOOL bForward)
+{
+    POSITION pos = pObj && m_pObjList ? m_pObjList->Find(pObj) : nullptr;
+    if (!pos) return nullptr;
+    CRect rect;
+    pObj->GetDrawRect(rect, 1);
+    bForward ? m_pObjList->GetNext(pos) : m_pObjList->GetPrev(pos);
+    while (pos)
+    {
+        CDiagramObject* pOther =
+            bForward ? m_pObjList->GetNextObj(pos) : m_pObjList->GetPrevObj(pos);
+        CRect other;
+        if (CGroup* pGroup = pOther->m_pGroup)
+        {
+            pGroup->GetBounds(other, 1);
+            if (!Overlap(rect, other)) continue;
+            // The object passes the whole group.
+            CDiagramObject* pEdge = bForward ? GetFrontMember(pGroup) : GetBackMember(pGroup);
+            if (pEdge && pEdge != pObj) return pEdge;
+            continue;
+        }
+        pOther->GetDrawRect(other, 1);
+        if (Overlap(rect, other)) return pOther;
+    }
+    return nullptr;
+}
+
+int CZarnDoc::GetMinZIndexOfPath(const CWaypointPath& path) const
+{
+    int nMin = -1;
+    for (int i = 0; m_pObjList && i < path.GetCount(); ++i)
+        if (CFigure* pFig = path.GetEntry(i)->pFig)
+        {
+            int n = m_pObjList->IndexOf(pFig);
+            if (n >= 0 && (nMin < 0 || n < nMin)) nMin = n;
+        }
+    return nMin;
+}
+
+BOOL CZarnDoc::IsCoveredByObjAbove(CFigure* pFig, int nExtra)
+{
+    POSITION pos = pFig && m_pObjList ? m_pObjList->Find(pFig) : nullptr;
+    if (!pos) return FALSE;
+    CRect rect;
+    pFig->GetDrawRect(rect, 1, nExtra);
+    m_pObjList->GetNext(pos);
+    while (pos)
+    {
+        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            auto* pCon = static_cast<CConnector*>(pObj);
+            if (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig && pCon->BoxOverlapsRect(rect))
+                return TRUE;
+        }
+        else if (pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            CRect other;
+            pObj->GetDrawRect(other, 1, nExtra);
+            if (Overlap(rect, other)) return TRUE;
+        }
+    }
+    return FALSE;
 }

@@ -1,10 +1,11 @@
 // The document's work on its style copies, tables, shadow settings and
-// picture store. These objects are made and filled by the code
-// of their own types; while a document has none of them (the pointers are
-// NULL) each step below has nothing to do, and the style indexes are still
-// kept by SetCurFigStyle and its twins.
+// picture store. The current figure and connector style copies are made on
+// their first reset or copy and live with the document; the tables are
+// made and filled by the code of their own types, and while a document has
+// none of them (the pointers are NULL) each step below has nothing to do.
 #include "editor/model/zarn_doc.h"
 
+#include "editor/model/con_style.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
@@ -22,13 +23,31 @@ constexpr DWORD kNullLabelBehavior = 0x251E1;
 constexpr WORD kNullLabelTextFormat = 0x44; // left, top
 } // namespace
 
-void CZarnDoc::ResetCurFigStyleCopy() {}
+void CZarnDoc::ResetCurFigStyleCopy()
+{
+    if (!m_pCurFigStyle) m_pCurFigStyle.reset(new (std::nothrow) CFigStyle);
+    if (m_pCurFigStyle) m_pCurFigStyle->Reset();
+}
 
-void CZarnDoc::CopyFigStyleToCur(int /*nIndex*/) {}
+void CZarnDoc::CopyFigStyleToCur(int nIndex)
+{
+    CFigStyle* pStyle = m_pFigStyles ? m_pFigStyles->GetFigStyle(nIndex) : nullptr;
+    if (!m_pCurFigStyle) m_pCurFigStyle.reset(new (std::nothrow) CFigStyle);
+    if (m_pCurFigStyle && pStyle) m_pCurFigStyle->Assign(*pStyle);
+}
 
-void CZarnDoc::ResetCurConStyleCopy() {}
+void CZarnDoc::ResetCurConStyleCopy()
+{
+    if (!m_pCurConStyle) m_pCurConStyle.reset(new (std::nothrow) CConStyle);
+    if (m_pCurConStyle) m_pCurConStyle->Reset();
+}
 
-void CZarnDoc::CopyConStyleToCur(int /*nIndex*/) {}
+void CZarnDoc::CopyConStyleToCur(int nIndex)
+{
+    CConStyle* pStyle = m_pConStyles ? m_pConStyles->GetConStyle(nIndex) : nullptr;
+    if (!m_pCurConStyle) m_pCurConStyle.reset(new (std::nothrow) CConStyle);
+    if (m_pCurConStyle && pStyle) m_pCurConStyle->Assign(*pStyle);
+}
 
 void CZarnDoc::CopyFigStyleToCurLbl(int nIndex)
 {
@@ -64,9 +83,17 @@ void CZarnDoc::InitShadowFromSettings()
     m_pShadow->m_nShadowOpacity = cfg.ShadowOpacity;
 }
 
-void CZarnDoc::ClearCurFigStyleBinding() {}
+void CZarnDoc::ClearCurFigStyleBinding()
+{
+    if (m_pCurFigStyle) m_pCurFigStyle->m_attribs.m_bBindToStyle = 0;
+}
 
-void CZarnDoc::ClearCurConStyleBinding() {}
+void CZarnDoc::ClearCurConStyleBinding()
+{
+    if (!m_pCurConStyle) return;
+    m_pCurConStyle->m_attribs.m_bBindToStyle = 0;
+    m_pCurConStyle->m_strName.Empty();
+}
 
 void CZarnDoc::ClearCurLblStyle()
 {
@@ -89,6 +116,8 @@ void CZarnDoc::DeleteOwnedSettings()
 {
     m_pShadow.reset();
     m_pCurLblStyle.reset();
+    m_pCurFigStyle.reset();
+    m_pCurConStyle.reset();
 }
 
 void CZarnDoc::EmptyTables()
