@@ -246,4 +246,21 @@ TEST_F(CascadingCutTest, DumpWritesOneLinePerObjectAndStaple)
     };
     EXPECT_EQ(dump, want);
 }
+TEST_F(CascadingCutTest, ReplacedObjectsAreCutByTheirDragFlags)
+{
+    CFigure* pOld = AddFig(0, 0, 100, 100);
+    CFigure* pKeep = AddFig(300, 0, 400, 100);
+    CConnector* pCon = Line(pOld, pKeep);
+    CStaple* pStaple = AddStaple();
+    pOld->m_bDrag = TRUE;
+    pStaple->m_bDrag = TRUE;
+
+    doc->CutReplacingObjs();
+    EXPECT_FALSE(Has(pOld));
+    EXPECT_TRUE(Has(pKeep));
+    EXPECT_TRUE(doc->m_pStapleList->IsEmpty());
+    // Only what is flagged goes; the connector keeps its other end.
+    ASSERT_TRUE(Has(pCon));
+    EXPECT_EQ(pCon->m_pFig2, pKeep);
+}
 } // namespace

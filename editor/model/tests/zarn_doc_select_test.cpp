@@ -185,4 +185,29 @@ TEST_F(SelectionTest, ObjectSetRectangleCoversTheObjectsAndStaysEmptyWithoutThem
     doc->SelectFigure(pA, 1, FALSE, FALSE);
     EXPECT_EQ(doc->GetObjSetRect(1, 0, 0, nullptr, FALSE), CRect(0, 0, 100, 100));
 }
+TEST_F(SelectionTest, ConnectorEndsBelongToTheFigureAtTheirReferencePoint)
+{
+    CFigure* pF = AddFig(0, 0, 100, 100);
+    CConnector* pCon = AddCon(pF, nullptr);
+    pCon->m_ptEnd1 = pF->GetCenter();
+    pCon->m_ptEnd2 = CPoint(400, 50);
+    struct Case
+    {
+        CPoint pt;
+        CDiagramObject* pWant;
+    };
+    for (const Case& c : {Case{CPoint(52, 50), pF}, Case{CPoint(398, 52), pCon},
+                          Case{CPoint(250, 50), pCon}, Case{CPoint(250, 200), nullptr}})
+    {
+        SCOPED_TRACE(c.pt.x);
+        CPoint hit(-1, -1);
+        EXPECT_EQ(doc->FindObjAt(c.pt.x, c.pt.y, 4, FALSE, -1, FALSE, FALSE, &hit, TRUE), c.pWant);
+    }
+    CFigure* pFig = nullptr;
+    CConnector* pAt = nullptr;
+    EXPECT_EQ(doc->FindConEndAt(53, 50, 4, pFig, pAt), 1);
+    EXPECT_EQ(pFig, pF);
+    EXPECT_EQ(pAt, pCon);
+    EXPECT_EQ(doc->FindConEndAt(398, 50, 4, pFig, pAt), 0); // a free end has no figure
+}
 } // namespace
