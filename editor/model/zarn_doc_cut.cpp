@@ -236,8 +236,7 @@ int CZarnDoc::MarkEnclosed(CFigure* pFig, int nEnclosing)
     if (pFig->GetOutlinePolygon(n, pts.data()) && n > 3)
         inside.hRgn = ::CreatePolygonRgn(pts.data(), n, WINDING);
     const bool bOpaque =
-        pFig->HasFillArea() && pFig->m_attribs.m_fill.m_nFillType !=
-                                   FILL_TRANSPARENT; // TEMP until IsFillTransparent lands
+        pFig->HasFillArea() && pFig->m_attribs.m_fill.m_nFillType != FILL_TRANSPARENT;
 
     std::vector<CDiagramObject*> objs;
     for (POSITION pos = m_pObjList->GetTailPosition(); pos;)
