@@ -261,4 +261,10 @@ public:
     bool DeleteItem(long channelId, long itemId, bool hard, bool mark);
     // Returns moved items to the channels they came from.
     bool RestoreItems(const IdList& items);
+
+    // ---- OPML export (news_database_opml.cpp) ----
+
+    // Writes the whole channel tree as an OPML file in UTF-8; false when the
+    // file cannot be written (an earlier file at the path is then kept).
+    bool ExportOpml(const char* path);
 };
