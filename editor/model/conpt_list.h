@@ -60,6 +60,10 @@ public:
     // Moves a point by an offset, kept inside the rectangle; its anchor
     // modes become 0.
     void MoveBy(int id, const RECT& rc, int dx, int dy);
+    // Moves every point from figure size a to size b so that what lies
+    // outside the region keeps its absolute distance to its side
+    // (StretchSymbolPoint, symbol_stretch.cpp). TRUE.
+    BOOL StretchRegion(SIZE a, SIZE b, const CFloatRect& region);
 
 private:
     std::vector<std::unique_ptr<CConPt>> m_points;

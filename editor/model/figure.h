@@ -198,6 +198,16 @@ public:
     BOOL CalcResizeRect(CRect& rect, int nHandle, int dx, int dy, int nMinHeight, int nMinWidth,
                         BOOL bApply);
 
+    // --- Reshape handles (figure_reshape.cpp) ---
+    // The figure has a symbol and the symbol has reshape handles.
+    BOOL HasReshapeHandles() const;
+    // The first handle from nFirst whose square of side nSize around its
+    // position in the bounds holds pt; -1 for none or without a symbol.
+    int HitTestReshapeHandle(CPoint pt, int nSize, int nFirst = 0) const;
+    // n = the text-box count (at most 32); size i = what sector i's text
+    // needs (GetSectorTextSize mode 2, no margins). pSizes holds 32.
+    BOOL GetSectorExtents(int& n, CSize* pSizes) const;
+
     // --- Hit tests ---
     BOOL HitTest(CPoint pt, int nTol = 0) override { return HitTest(pt, nTol, FALSE, FALSE); }
     BOOL HitTest(CPoint pt, int nTol, BOOL bFeedbackRect, BOOL bSkipBoxes);

@@ -15,6 +15,11 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+class CFigure;
+
+// The smallest text sector the handle limits leave (width, height).
+constexpr SIZE kMinTextSectorSize = {32, 16};
+
 // Text-box side flags: that side does not take the figure's text margin.
 enum : int
 {
@@ -109,6 +114,50 @@ public:
     bool HasOwnTextSectors() const;
     void DropArrowSideMargins(int sector, int* pLeft, int* pRight, int* pTop, int* pBottom) const;
     bool KeepsTextBoxesOnReshape() const;
+
+    // --- Reshape handles (reshape_handles.cpp) ---
+    // Handle h's position in the figure rectangle; pt is first set to the
+    // rectangle's top-left corner. False for a handle the kind does not have,
+    // without Outline list or when the Outline does not follow the kind.
+    bool GetHandlePointF(int h, CFloatPoint& pt, const RECT& rcFigure) const;
+    // The same rounded (0.5 added, truncated); pt unchanged on failure.
+    bool GetHandlePoint(int h, POINT& pt, const RECT& rcFigure) const;
+    // 0 no text-sector size, 1 the heights of stacked sectors, 2 the widths
+    // of sectors side by side.
+    int GetHandleSizingAxis(int h) const;
+    // Moving the handle changes the figure's outline.
+    bool HandleChangesOutline(int h) const;
+    // The keypad code (1 top-left .. 8 bottom) of the side or corner whose
+    // distance the handle keeps when the figure is resized; 0 it scales.
+    int GetHandleAnchor(int h) const;
+    bool HandleSnapsToGrid(int h) const;
+    // Text sector nSector does not span the figure's whole width
+    // (bHorizontal) or height.
+    bool IsPartialSector(int nSector, const RECT& rcFigure, bool bHorizontal) const;
+    // The handle that sector s pushes when it needs (dx, dy) more room, -1
+    // when the figure must grow; adjusts the delta as the kind asks and sets
+    // bGrow when the figure grows with it.
+    int ChooseFitHandle(int s, int& dx, int& dy, const CFigure* pFig, BOOL& bGrow) const;
+    // Chooses the handle (into nHandle, which must not be negative on entry)
+    // and its target point for sector nSector, limited to what the handle
+    // may take; (dx, dy) becomes what the figure must still grow by.
+    bool GetTextFitHandleMove(int nSector, const CFigure* pFig, int& dx, int& dy, int& nHandle,
+                              POINT& pt) const;
+    // Limits pt (figure coordinates) to where handle h may go, keeping the
+    // first nSizes sectors at least pSizes (kMinTextSectorSize always), but
+    // sector nSkip. False (pt unchanged) for a handle, layout or text-box
+    // count the kind does not have (handle_limits.cpp).
+    bool ConstrainHandlePoint(int h, const RECT& rcFigure, POINT& pt, int nSizes,
+                              const CSize* pSizes, int nSkip) const;
+    // Moves every point of the symbol from figure size a to b so that what
+    // lies outside the region keeps its absolute size; false (nothing
+    // changed) when a size changes across an empty region (symbol_stretch.cpp).
+    bool StretchRegion(SIZE a, SIZE b, const CFloatRect& region);
+    // Where a small icon goes at the figure's top right, clear of tabs and
+    // rounded corners (margin m, at least minMargin; size at least minSize);
+    // FALSE when the figure shows an emblem there (shape_emblem.cpp).
+    BOOL GetCornerIconRect(const RECT& rcFigure, SIZE size, int m, RECT& out, int minMargin,
+                           int minSize) const;
 
     // --- Text sectors and margins ---
     // The compartment of text box i in the figure rectangle (figure

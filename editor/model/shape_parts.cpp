@@ -572,3 +572,22 @@ bool CFigureSymbol::GetSectorRect(int i, const RECT& rcFigure, CFloatRect& out) 
     out = r;
     return true;
 }
+
+bool GetShapePartSet(int kind, const BYTE* outline, const BYTE* textBoxes, CShapePartSet& out)
+{
+    out = CShapePartSet();
+    if (!outline) return false;
+    ShapeLayout l;
+    if (!GetKindLayout(kind, l)) return true;
+    ShapePartsOut o;
+    if (!TakeParts(l, outline, textBoxes, o)) return false;
+    out.frame = o.frame;
+    out.inner = o.inner;
+    out.pts = o.pts;
+    out.pts2 = o.pts2;
+    std::copy(o.seg, o.seg + kMaxShapeSegments, out.seg);
+    out.nLines = o.nLines;
+    out.nSegs = o.nLines + o.nDerived;
+    out.bLayout = true;
+    return true;
+}

@@ -65,6 +65,26 @@ constexpr int kMaxShapeSegments = 8;
 bool GetShapeParts(int kind, const BYTE* outline, void* a3 = nullptr, void* a4 = nullptr,
                    void* a5 = nullptr, void* a6 = nullptr);
 
+// Every part of a kind's layout at once, for code that reads many kinds:
+// the first Rect (or the Ellipse) and the second Rect, the point positions
+// of the first and second Polyline, and the Lines followed by the derived
+// segments (the same order as GetShapeParts writes them).
+struct CShapePartSet
+{
+    CFloatRect frame;
+    CFloatRect inner;
+    const BYTE* pts = nullptr;
+    const BYTE* pts2 = nullptr;
+    CFloatSegment seg[kMaxShapeSegments];
+    int nLines = 0; // Lines of the list
+    int nSegs = 0;  // Lines and derived segments
+    bool bLayout = false;
+};
+// GetShapeParts into one record; textBoxes are MapToRect's mapped text boxes
+// (the derived segments need them). True with bLayout false for a kind
+// without a layout; false as GetShapeParts.
+bool GetShapePartSet(int kind, const BYTE* outline, const BYTE* textBoxes, CShapePartSet& out);
+
 // Point k of the Polyline whose points start at pts (a GetShapeParts pts).
 CFloatPoint GetShapePoint(const BYTE* pts, int k);
 

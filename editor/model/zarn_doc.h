@@ -441,6 +441,12 @@ public:
     // and margins.
     void RecalcPageRects();
 
+    // The figure whose reshape handle lies under pt (a square of side nSize
+    // around each handle of a selected figure), walking from the front; an
+    // opaque figure hides the handles behind it. NULL and nHandle -1 when
+    // none (figure_reshape.cpp).
+    CFigure* FindReshapeHandleAt(CPoint pt, int nSize, int& nHandle);
+
     // --- Figure text margins (left, right, top, bottom, each to its side) ---
     // Insets the text boxes of one figure's symbol from their sectors by the
     // margins (each at least 1) and fits the figure to its text; 0 when the
