@@ -100,7 +100,7 @@ TEST(ShapeEmblem, MinimumMarginAndSizeApplyByKind)
     ASSERT_TRUE(GetShapeEmblem(&sub, unit, rc, type, 0, 0));
     EXPECT_EQ(rc.left, rc.right) << "empty at the drawing's defaults";
     ASSERT_TRUE(GetShapeEmblem(&sub, unit, rc, type, 2, 5));
-    EXPECT_EQ(Rect4({1795, 1795, 1800, 1800}), R4(rc));
+    EXPECT_EQ(Rect4({1796, 1796, 1801, 1801}), R4(rc)); // the box maps to (200, 0, 1801, 1801)
 
     // "subsystem c2" takes its name box's own inset as the gap, whatever
     // the minimum margin; "subsystem" may end below the minimum size.
@@ -129,10 +129,11 @@ TEST(ShapeEmblem, MinimumMarginAndSizeApplyByKind)
     const CFigureSymbol actor =
         CShapeBuilder("class actor").Rect(0, 0, 2048, 2048).Box(100, 100, 1948, 1900).Build();
     ASSERT_TRUE(GetShapeEmblem(&actor, unit, rc, type, 0, 0));
-    // Not narrower than high: the gap below the box, 2049 - 1900.
-    EXPECT_EQ(Rect4({1900 - 447, 149, 1900, 149 + 447}), R4(rc));
+    // Not narrower than high: the gap below the box (mapped to 1901),
+    // 2049 - 1901 = 148.
+    EXPECT_EQ(Rect4({1901 - 444, 148, 1901, 148 + 444}), R4(rc));
     ASSERT_TRUE(GetShapeEmblem(&actor, unit, rc, type, 200, 0));
-    EXPECT_EQ(Rect4({1849 - 447, 200, 1849, 200 + 447}), R4(rc));
+    EXPECT_EQ(Rect4({1849 - 444, 200, 1849, 200 + 444}), R4(rc));
 }
 
 TEST(ShapeEmblem, CornerIconKeepsClearOfTabsAndCorners)
