@@ -311,7 +311,7 @@ bool IsVerticalish(POINT a, POINT b, double ratio)
     if (a.x == b.x) return true;
     bool bHorz;
     const double r = CalcAxisRatio(a, b, bHorz);
-    return std::abs(b.y - a.y) >= std::abs(b.x - a.x) && r < ratio;
+    return std::abs(b.y - a.y) >= std::abs(b.x - a.x) && r > ratio;
 }
 
 CPoint PointAtDistanceAlongLine(int distance, int x1, int y1, int x2, int y2)

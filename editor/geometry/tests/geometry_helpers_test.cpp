@@ -203,7 +203,8 @@ TEST(GeometryHelpers, DistancesAndAngles)
     } ish[] = {
         {{0, 0}, {100, 0}, true, false},   {{0, 0}, {100, 2}, true, false},
         {{0, 0}, {100, 20}, false, false}, {{0, 0}, {0, 100}, false, true},
-        {{0, 0}, {20, 100}, false, true},  {{0, 0}, {1, 100}, false, false},
+        {{0, 0}, {20, 100}, false, false}, {{0, 0}, {1, 100}, false, true},
+        {{0, 0}, {-2, -100}, false, true},
     };
     for (auto& c : ish)
     {

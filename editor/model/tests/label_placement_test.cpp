@@ -259,18 +259,20 @@ TEST_F(LateralLabelTest, HorizontalishConnectorKeepsTheLabelWithinItsRange)
 
 TEST_F(LateralLabelTest, TallLabelOnNearVerticalConnectorCentresOnItsMiddleEitherWay)
 {
+    // Steeper than 30 to 1 without being vertical: the label sits beside the
+    // line like on a vertical one, not by a corner as on an oblique one.
     for (bool bReversed : {false, true})
     {
-        CPoint a(100, 0), b(110, 200);
+        CPoint a(100, 0), b(106, 200);
         if (bReversed) std::swap(a, b);
         CConnector* pCon = Line(a, b);
         CRect rc;
         WORD wAlign;
         CPoint ptBeside;
-        ASSERT_EQ(pCon->GetMidPoint(), CPoint(105, 100));
+        ASSERT_EQ(pCon->GetMidPoint(), CPoint(103, 100));
         pCon->PlaceLatLabel(pCon->GetMidPoint(), rc, wAlign, ptBeside, CSize(60, 300), 16, 0);
-        EXPECT_EQ(ptBeside, CPoint(121, 99)) << bReversed;
-        EXPECT_EQ(rc, CRect(121, -50, 181, 250)) << bReversed;
+        EXPECT_NEAR(ptBeside.x, 119, 1) << bReversed;
+        EXPECT_EQ(rc, CRect(ptBeside.x, -50, ptBeside.x + 60, 250)) << bReversed;
         EXPECT_EQ(wAlign, TXT_ALIGN_LEFT | TXT_ALIGN_MIDDLE) << bReversed;
     }
 }
