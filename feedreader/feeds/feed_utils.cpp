@@ -146,7 +146,9 @@ bool ResolveUrl(const char* pszBase, const char* pszRelative, CString& out)
     if (*pszRelative == '#') return false;
     CString combined;
     if (!CombineUrl(pszBase, pszRelative, combined, 259)) return false;
-    if (!StartsWithNoCase(combined, "http://")) return false;
+    // Pages fetched over https link to their feeds relatively just as http pages do.
+    if (!StartsWithNoCase(combined, "http://") && !StartsWithNoCase(combined, "https://"))
+        return false;
     out = combined;
     return true;
 }

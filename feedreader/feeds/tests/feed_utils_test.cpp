@@ -64,6 +64,13 @@ TEST(FeedUtils, ResolveUrlCombinesOnlyIntoHttpAddresses)
     EXPECT_EQ(CString("http://a/b/d.rss"), out);
     EXPECT_TRUE(ResolveUrl("http://a/b/c.html", "ABOUT:BLANK/feed.xml", out));
     EXPECT_EQ(CString("http://a/feed.xml"), out);
+    // Relative links on https pages resolve as on http ones.
+    EXPECT_TRUE(ResolveUrl("https://a/b/c.html", "d.rss", out));
+    EXPECT_EQ(CString("https://a/b/d.rss"), out);
+    EXPECT_TRUE(ResolveUrl("HTTPS://a/b/c.html", "/feed.xml", out));
+    EXPECT_EQ(CString("https://a/feed.xml"), out);
+    EXPECT_TRUE(ResolveUrl("http://a/b/c.html", "https://x/y.rss", out));
+    EXPECT_EQ(CString("https://x/y.rss"), out);
 
     out = "unchanged";
     EXPECT_FALSE(ResolveUrl("http://a/b/c.html", "#top", out));
