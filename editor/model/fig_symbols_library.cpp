@@ -27,12 +27,33 @@ int CFigSymbolsLibrary::FindByName(const char* name) const
     return -1;
 }
 
+namespace
+{
+// Advances the ":n" suffix, shortening the base when the result would pass the
+// longest name a diagram file keeps: a name cut on reading would equal its
+// original's and the figure would take the wrong symbol.
+void AdvanceSymbolName(CString& name)
+{
+    IncrementNameSuffix(name, ':');
+    const int len = name.GetLength();
+    if (len <= CFigureSymbol::kMaxName) return;
+    const int sep = name.ReverseFind(':');
+    if (sep <= 0)
+    {
+        name = name.Left(CFigureSymbol::kMaxName);
+        return;
+    }
+    const int suffix = len - sep;
+    name = name.Left(std::max(0, CFigureSymbol::kMaxName - suffix)) + name.Mid(sep);
+}
+} // namespace
+
 int CFigSymbolsLibrary::AddUniqueCopy(const CFigureSymbol* pSymbol)
 {
     if (!pSymbol) return -1;
     CString name = pSymbol->m_strName;
     do
-        IncrementNameSuffix(name, ':');
+        AdvanceSymbolName(name);
     while (Contains(name));
     CFigureSymbol* p = NewSymbol();
     if (!p) return -1;

@@ -255,6 +255,34 @@ TEST(SymbolTables, FixedHeadLookupAndCopies)
     EXPECT_EQ(4, t.GetCount());
 }
 
+TEST(SymbolTables, UniqueCopiesOfLongNamesStayWithinTheFileNameLength)
+{
+    // A file keeps 30 characters of a name; a longer copy's name would read
+    // back as its original's.
+    CFigSymbolsLibrary t;
+    t.CreateFixedSymbols();
+    const std::string n30 = "abcdefghijklmnopqrstuvwxyz0123";
+    const std::string n29 = n30.substr(0, 29);
+    const std::string n25 = n30.substr(0, 25);
+    const struct
+    {
+        std::string name, first, second;
+    } cases[] = {
+        {n30, n30.substr(0, 28) + ":1", n30.substr(0, 28) + ":2"},
+        {n29 + ":9", n29.substr(0, 27) + ":10", n29.substr(0, 27) + ":11"},
+        {n25, n25 + ":1", n25 + ":2"},
+    };
+    for (const auto& c : cases)
+    {
+        CFigureSymbol s = Named(c.name.c_str());
+        const int a = t.AddUniqueCopy(&s), b = t.AddUniqueCopy(&s);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        EXPECT_STREQ(c.first.c_str(), t.GetSymbol(a)->m_strName) << c.name;
+        EXPECT_STREQ(c.second.c_str(), t.GetSymbol(b)->m_strName) << c.name;
+    }
+}
+
 TEST(SymbolTables, RemovingUnusedSymbolsRenumbersFiguresAndStyles)
 {
     CFigSymbolsLibrary t;
