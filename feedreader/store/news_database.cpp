@@ -146,6 +146,7 @@ bool CNewsDataBase::Open()
     if (ok && !TableExists("tblFiltersV11")) ok = Exec(SqlCreateFilters);
     if (ok && !TableExists("tblOptionsV11")) ok = Exec(SqlCreateOptions);
     if (ok && !TableExists("tblChannelInfo")) ok = Exec(SqlCreateChannelInfo);
+    if (ok) ok = RemoveOrphanChannelInfo();
     // What succeeded is kept; the missing tables are made at the next open.
     if (inTransaction && !transaction.Commit())
     {
@@ -209,6 +210,7 @@ bool CNewsDataBase::Upgrade()
     }
     if (!HasDeletedBin()) CreateDeletedBin();
     if (!TableExists("idxItemsV11_3")) Exec(SqlCreateItemsIndex3);
+    if (!RemoveOrphanChannelInfo()) ok = false;
 
     if (!transaction.Commit())
     {
@@ -226,13 +228,29 @@ void CNewsDataBase::CreateDeletedBin()
                     "(%ld,%ld,%d,%s,%d)",
                     0L, RecycleChannelId, 0, title, (int)TypeRecycle))
         return;
+    RemoveChannelInfo(RecycleChannelId);
     ExecFormat("UPDATE tblItemsV11 SET UpdateMins=ChannelID,PurgeDays=%ld,ChannelID=-1,IsDeleted=0 "
                "WHERE IsDeleted=1",
                Now());
 }
 
+bool CNewsDataBase::RemoveOrphanChannelInfo()
+{
+    if (!TableExists("tblChannelInfo") || !TableExists("tblChannelsV11")) return true;
+    return Exec("DELETE FROM tblChannelInfo WHERE ChannelID NOT IN (SELECT ChannelID FROM "
+                "tblChannelsV11)");
+}
+
+bool CNewsDataBase::RemoveChannelInfo(long id)
+{
+    // A new database makes its first channels before the info table.
+    if (!TableExists("tblChannelInfo")) return true;
+    return ExecFormat("DELETE FROM tblChannelInfo WHERE ChannelID=%ld", id);
+}
+
 bool CNewsDataBase::RecountAll()
 {
+    RemoveOrphanChannelInfo();
     RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0");
     return true;
 }
@@ -292,11 +310,18 @@ long CNewsDataBase::AddChannel(long groupId, const char* title, const char* url,
     }
     CSystemSettings settings;
     settings.LoadFrom(*this);
-    return InsertFormat(
+    const long id = InsertFormat(
         "INSERT INTO tblChannelsV11 (GroupID,IsGroup,Title,Url,TTL,Created,UpdateMins,PurgeDays,"
         "LastUpdate,TypeEx) VALUES (%ld,%d,%s,%s,0,%ld,%ld,%ld,0,%d)",
         groupId, isGroup ? 1 : 0, SqlQuote(title), SqlQuote(url), Now(), settings.m_nUpdateMins,
         settings.m_nPurgeDays, typeEx);
+    if (id > 0 && !RemoveChannelInfo(id))
+    {
+        // A row that cannot be cleaned would hand the new channel someone else's login.
+        ExecFormat("DELETE FROM tblChannelsV11 WHERE ChannelID=%ld", id);
+        return 0;
+    }
+    return id;
 }
 
 long CNewsDataBase::GetStartupChannel()

@@ -68,8 +68,13 @@ public:
     void CreateDeletedBin();
     // Fills a new database: the outlines of the OEM OPML file, or the default channel.
     void FirstRun(long rootGroupId);
-    // Recounts every channel; always true.
+    // Removes the orphan info rows and recounts every channel; always true.
     bool RecountAll();
+    // Info rows whose channel no longer exists: older versions left them
+    // behind, and a new channel given the same id would take over their login
+    // and validators. RemoveChannelInfo clears the row of a newly inserted id.
+    bool RemoveOrphanChannelInfo();
+    bool RemoveChannelInfo(long id);
 
     // Adds a channel, group or folder under groupId. Unless skipDuplicateTest,
     // an entry of the same title in the group is answered with its id. The new

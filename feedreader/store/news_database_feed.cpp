@@ -159,7 +159,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
         columns.AddNumber("PurgeDays", ch.m_nPurgeDays);
         columns.AddNumber("Created", ch.m_tCreated ? (long)ch.m_tCreated : now);
         id = Insert(columns.BuildInsert("tblChannelsV11"));
-        if (id <= 0) return fail();
+        if (id <= 0 || !RemoveChannelInfo(id)) return fail();
         bInserted = true;
     }
 

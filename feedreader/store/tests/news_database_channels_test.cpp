@@ -3,6 +3,7 @@
 #include "feedreader/store/stored_password.h"
 
 #include <algorithm>
+#include <functional>
 
 using storetest::FeedDbTest;
 using IdList = CNewsDataBase::IdList;
@@ -325,6 +326,58 @@ TEST_F(FeedDbTest, DeletingAGroupRemovesEverythingBelowItWithTheInfoRows)
     EXPECT_TRUE(m_db->DeleteEntry(empty, true));
     EXPECT_EQ(
         Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(empty)), 0);
+}
+
+// Older versions left info rows behind when they deleted channels.
+TEST_F(FeedDbTest, OrphanInfoRowsGoOnOpenUpgradeAndRepair)
+{
+    const long kept = AddChannel(1, "Kept");
+    ASSERT_TRUE(m_db->SetChannelLogin(kept, "owner", "pw"));
+    const struct
+    {
+        const char* step;
+        std::function<bool(CNewsDataBase&)> run;
+    } steps[] = {
+        {"open", [](CNewsDataBase& db) { return db.Open(); }},
+        {"upgrade", [](CNewsDataBase& db) { return db.Upgrade(); }},
+        {"repair", [](CNewsDataBase& db) { return db.RecountAll(); }},
+    };
+    for (const auto& c : steps)
+    {
+        ASSERT_TRUE(m_db->Exec("INSERT INTO tblChannelInfo (ChannelID,LoginName) VALUES "
+                               "(900,'stale'),(-7,'stale')"));
+        EXPECT_TRUE(c.run(*m_db)) << c.step;
+        EXPECT_EQ(Rows("SELECT ChannelID,LoginName FROM tblChannelInfo ORDER BY 1"),
+                  std::to_string(kept) + "|owner\n")
+            << c.step;
+    }
+}
+
+TEST_F(FeedDbTest, ANewChannelNeverTakesOverAnOrphanInfoRowOfItsId)
+{
+    // The next id of each insert is the highest plus one; an orphan row waits there.
+    auto plantOrphan = [&]
+    {
+        const long next = Number("SELECT max(ChannelID)+1 FROM tblChannelsV11");
+        CInfoMap http;
+        http.Set("ET", "\"stale\"");
+        EXPECT_TRUE(m_db->ExecFormat("INSERT INTO tblChannelInfo (ChannelID,LoginName,HttpInfo) "
+                                     "VALUES (%ld,'someone',%s)",
+                                     next, SqlQuote(http.ToXml())));
+        return next;
+    };
+    const long channelId = plantOrphan();
+    EXPECT_EQ(AddChannel(1, "New"), channelId);
+    const long groupId = plantOrphan();
+    EXPECT_EQ(AddGroup(1, "Group"), groupId);
+    for (long id : {channelId, groupId})
+    {
+        CChannelRecord rec;
+        ASSERT_TRUE(m_db->LoadChannel(id, rec));
+        EXPECT_EQ(rec.m_strLoginName, "") << id;
+        EXPECT_EQ(rec.GetConditionalHeaders(), "") << id;
+        EXPECT_TRUE(m_db->LacksChannelInfo(id)) << id;
+    }
 }
 
 TEST_F(FeedDbTest, DeletingTheRecycleChannelEmptiesItAndKeepsItsRow)

@@ -159,6 +159,22 @@ TEST_F(StoreFeedTest, ANewChannelStoresAnItemOnceWhenItsDocumentRepeatsIt)
               "g0\ng1\ng2\n");
 }
 
+TEST_F(StoreFeedTest, ANewChannelNeverTakesOverAnOrphanInfoRowOfItsId)
+{
+    // Older versions left info rows of deleted channels; the next id waits on one.
+    const long next = Number("SELECT max(ChannelID)+1 FROM tblChannelsV11");
+    ASSERT_TRUE(m_db->ExecFormat("INSERT INTO tblChannelInfo (ChannelID,LoginName) VALUES "
+                                 "(%ld,'someone')",
+                                 next));
+    long count = 0;
+    const long id = Store(Channel("http://127.0.0.1/other-host"), Items(1, "o"), &count);
+    ASSERT_EQ(id, next);
+    CChannelRecord rec;
+    ASSERT_TRUE(m_db->LoadChannel(id, rec));
+    EXPECT_EQ(rec.m_strLoginName, "");
+    EXPECT_TRUE(m_db->LacksChannelInfo(id));
+}
+
 TEST_F(StoreFeedTest, TextWithAnEmbeddedNulIsStoredWhole)
 {
     std::vector<CItemRecord> items = Items(1, "n");
