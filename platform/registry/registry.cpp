@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <csignal>
+#include <sys/file.h>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -44,12 +45,30 @@ void MarkDeleted(Node& node)
         MarkDeleted(*child);
 }
 
+// One change this process made to a hive since it last wrote it. Other
+// processes (another editor window, the reader's host) write the same files,
+// so a write replays these onto the file as it is now instead of replacing it.
+struct Change
+{
+    enum Kind
+    {
+        CreateKey,
+        SetValue,
+        DeleteValue,
+        DeleteKey,
+        EmptyKey // the tree delete without a sub-key: values and sub-keys go
+    } kind = CreateKey;
+    std::vector<std::string> path; // key names from the hive root
+    Value value;                   // the value's name; type and data for SetValue
+};
+
 struct Hive
 {
     bool loaded = false;
     LONG brokenError = ERROR_SUCCESS; // a hive that could not be read stays unusable
     bool dirty = false;
     std::shared_ptr<Node> root;
+    std::vector<Change> changes;
 };
 
 struct Handle
@@ -226,19 +245,174 @@ LONG EnsureLoaded(Registry& r, int idx)
     return ERROR_REGISTRY_CORRUPT;
 }
 
+std::vector<std::string> PathOf(const Node& node)
+{
+    std::vector<std::string> path;
+    for (const Node* n = &node; n->parent; n = n->parent)
+        path.push_back(n->name);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The key at the path below root; missing keys are made when create is set.
+Node* Reach(Node& root, const std::vector<std::string>& path, size_t depth, bool create)
+{
+    Node* n = &root;
+    for (size_t i = 0; i < depth; ++i)
+    {
+        auto it = n->subkeys.find(path[i]);
+        if (it == n->subkeys.end())
+        {
+            if (!create) return nullptr;
+            auto child = std::make_shared<Node>();
+            child->name = path[i];
+            child->parent = n;
+            it = n->subkeys.emplace(path[i], child).first;
+        }
+        n = it->second.get();
+    }
+    return n;
+}
+
+void Apply(Node& root, const Change& c)
+{
+    const size_t depth = c.path.size();
+    switch (c.kind)
+    {
+    case Change::CreateKey:
+        Reach(root, c.path, depth, true);
+        break;
+    case Change::SetValue:
+        if (Node* n = Reach(root, c.path, depth, true))
+        {
+            if (Value* v = n->FindValue(c.value.name))
+                *v = c.value;
+            else
+                n->values.push_back(c.value);
+        }
+        break;
+    case Change::DeleteValue:
+        if (Node* n = Reach(root, c.path, depth, false))
+        {
+            auto& vals = n->values;
+            vals.erase(std::remove_if(vals.begin(), vals.end(),
+                                      [&](const Value& v)
+                                      { return SameName(v.name, c.value.name); }),
+                       vals.end());
+        }
+        break;
+    case Change::DeleteKey:
+        if (Node* n = depth ? Reach(root, c.path, depth - 1, false) : nullptr)
+            n->subkeys.erase(c.path.back());
+        break;
+    case Change::EmptyKey:
+        if (Node* n = Reach(root, c.path, depth, false))
+        {
+            n->subkeys.clear();
+            n->values.clear();
+        }
+        break;
+    }
+}
+
+// Holds an advisory lock on "<hive file>.lock" while a hive is re-read and
+// written, so that writers of several processes take turns.
+class HiveLock
+{
+public:
+    explicit HiveLock(const std::string& path)
+    {
+        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+        {
+            m_err = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+            {
+                m_err = errno;
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+    }
+    ~HiveLock()
+    {
+        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
+    }
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+    int Error() const { return m_err; }
+
+private:
+    int m_fd = -1;
+    int m_err = 0;
+};
+
+// The text to write: the file as it is now with this process's changes
+// replayed onto it. Without a file, or when the file is damaged (it is kept
+// aside), this process's whole tree is written. False when the file exists
+// but cannot be read.
+bool MergedHiveText(Registry& r, const Hive& h, const std::string& path, std::string& text)
+{
+    std::string current;
+    int err = 0;
+    if (!ReadFile(path, current, err))
+    {
+        if (err != ENOENT)
+        {
+            ReportProblem(r, "cannot read hive file '" + path +
+                                 "' before writing it: " + std::strerror(err));
+            return false;
+        }
+        text = hive::SerializeHive(*h.root);
+        return true;
+    }
+    Node merged;
+    std::string why;
+    if (!hive::ParseHive(current, merged, why))
+    {
+        std::string aside = AsideName(path);
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+        {
+            ReportProblem(r, "hive file '" + path + "' is damaged (" + why +
+                                 ") and could not be moved aside: " + std::strerror(errno));
+            return false;
+        }
+        ReportProblem(r, "hive file '" + path + "' is damaged (" + why + "); it was kept as '" +
+                             aside + "' and this process's keys replace it");
+        text = hive::SerializeHive(*h.root);
+        return true;
+    }
+    for (const Change& c : h.changes)
+        Apply(merged, c);
+    text = hive::SerializeHive(merged);
+    return true;
+}
+
 // Writes a changed hive to a temporary file and renames it over the hive, so
-// a crash leaves either the old or the new file. With durable, the data also
+// a crash leaves either the old or the new file. Under the hive's lock the
+// file is read again and only this process's changes are applied to it. With durable, the data also
 // goes to the disk before the call returns (explicit flushes and exit); the
 // writes after every close skip that wait, which settings saves would feel.
 LONG FlushHive(Registry& r, int idx, bool durable = false)
 {
     Hive& h = r.hives[idx];
     if (!h.loaded || !h.dirty) return ERROR_SUCCESS;
-    std::string text = hive::SerializeHive(*h.root);
     std::string folder = HiveFolder(r);
     std::string path = folder + kHiveFiles[idx];
     std::string tmp = path + ".tmp-" + std::to_string(::getpid());
     CreateFolders(folder.c_str());
+    HiveLock lock(path);
+    if (!lock.Held())
+    {
+        ReportProblem(r, "cannot lock hive file '" + path + "': " + std::strerror(lock.Error()));
+        return ERROR_CANTWRITE;
+    }
+    std::string text;
+    if (!MergedHiveText(r, h, path, text)) return ERROR_CANTWRITE;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     int err = ok ? 0 : errno;
@@ -270,6 +444,7 @@ LONG FlushHive(Registry& r, int idx, bool durable = false)
         ::close(dfd);
     }
     h.dirty = false;
+    h.changes.clear();
     return ERROR_SUCCESS;
 }
 
@@ -378,10 +553,13 @@ HKEY NewHandle(Registry& r, int hive, const std::shared_ptr<Node>& node, REGSAM 
 }
 
 // Records a change; a change made through a root handle is written at once
-// because no close will follow it.
-LONG Changed(Registry& r, const Target& t)
+// because no close will follow it. Changes inside volatile keys are never
+// written and are not recorded.
+LONG Changed(Registry& r, const Target& t, Change c, bool isVolatile)
 {
-    r.hives[t.hive].dirty = true;
+    Hive& h = r.hives[t.hive];
+    if (!isVolatile) h.changes.push_back(std::move(c));
+    h.dirty = true;
     return t.root ? FlushHive(r, t.hive) : ERROR_SUCCESS;
 }
 
@@ -467,7 +645,8 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, R
     }
     *phkResult = NewHandle(k.r, k.t.hive, n, samDesired);
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return created ? Changed(k.r, k.t) : ERROR_SUCCESS;
+    if (!created) return ERROR_SUCCESS;
+    return Changed(k.r, k.t, Change{Change::CreateKey, PathOf(*n), {}}, n->isVolatile);
 }
 
 LONG RegCloseKey(HKEY hKey)
@@ -515,7 +694,7 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYT
     }
     v->type = dwType;
     v->data.assign(lpData, lpData + cbData);
-    return Changed(k.r, k.t);
+    return Changed(k.r, k.t, Change{Change::SetValue, PathOf(*k.t.node), *v}, k.t.node->isVolatile);
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
@@ -528,7 +707,9 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
         if (SameName(it->name, name))
         {
             vals.erase(it);
-            return Changed(k.r, k.t);
+            return Changed(
+                k.r, k.t, Change{Change::DeleteValue, PathOf(*k.t.node), Value{name, REG_NONE, {}}},
+                k.t.node->isVolatile);
         }
     return ERROR_FILE_NOT_FOUND;
 }
@@ -546,16 +727,19 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree)
             MarkDeleted(*child);
         k.t.node->subkeys.clear();
         k.t.node->values.clear();
-        return Changed(k.r, k.t);
+        return Changed(k.r, k.t, Change{Change::EmptyKey, PathOf(*k.t.node), {}},
+                       k.t.node->isVolatile);
     }
     std::shared_ptr<Node> node;
     LONG rc = Find(k.t.node, lpSubKey, node);
     if (rc != ERROR_SUCCESS) return rc;
     if (!node->parent) return ERROR_ACCESS_DENIED; // a hive root is never deleted
     if (!tree && !node->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    Change change{Change::DeleteKey, PathOf(*node), {}};
+    const bool isVolatile = node->isVolatile;
     MarkDeleted(*node);
     node->parent->subkeys.erase(node->name);
-    return Changed(k.r, k.t);
+    return Changed(k.r, k.t, std::move(change), isVolatile);
 }
 
 } // namespace

@@ -160,6 +160,117 @@ TEST_F(RegistryTest, AnotherProcessSeesWhatAProcessWrote)
     }
 }
 
+// Two editor windows, or the reader's host beside the editor, write the same
+// hive: each write keeps what the other process wrote meanwhile.
+TEST_F(RegistryTest, TwoProcessesWritingTheSameHiveKeepEachOthersKeys)
+{
+    constexpr int kWrites = 120;
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] != 0) continue;
+        const std::string own = "Software\\Writer" + std::to_string(p) + "\\Key";
+        const std::string prefix = p ? "b" : "a";
+        for (int i = 0; i < kWrites; ++i)
+        {
+            HKEY k = nullptr, shared = nullptr;
+            const std::string n = std::to_string(i);
+            if (RegCreateKeyEx(HKEY_CURRENT_USER, (own + n).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                               nullptr, &k, nullptr) != ERROR_SUCCESS ||
+                SetString(k, "v", n.c_str()) != ERROR_SUCCESS || RegCloseKey(k) != ERROR_SUCCESS ||
+                RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS,
+                               nullptr, &shared, nullptr) != ERROR_SUCCESS ||
+                SetString(shared, (prefix + n).c_str(), n.c_str()) != ERROR_SUCCESS ||
+                RegCloseKey(shared) != ERROR_SUCCESS)
+                _exit(3);
+        }
+        _exit(0);
+    }
+    for (pid_t pid : children)
+    {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    Restart();
+    int missing = 0;
+    HKEY shared = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_READ, &shared),
+              ERROR_SUCCESS);
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < kWrites; ++i)
+        {
+            const std::string n = std::to_string(i);
+            const std::string path = "Software\\Writer" + std::to_string(p) + "\\Key" + n;
+            HKEY k = nullptr;
+            if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+                ++missing;
+            else
+            {
+                missing += GetString(k, "v") != n;
+                RegCloseKey(k);
+            }
+            missing += GetString(shared, ((p ? "b" : "a") + n).c_str()) != n;
+        }
+    RegCloseKey(shared);
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(RegistryTest, AWriteKeepsTheDeletionsAndKeysOfAnotherProcess)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Settings", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetString(k, "Gone", "old"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(k, "Kept", "old"), ERROR_SUCCESS);
+    HKEY dropped = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Dropped", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &dropped, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(dropped);
+    // This process has read the hive; another one changes it meanwhile.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        RegUnloadAll(m_dir.c_str());
+        HKEY other = nullptr, added = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Settings", 0, KEY_ALL_ACCESS,
+                         &other) != ERROR_SUCCESS ||
+            RegDeleteValue(other, "Gone") != ERROR_SUCCESS ||
+            RegDeleteKey(HKEY_CURRENT_USER, "Software\\Topolux\\Dropped") != ERROR_SUCCESS ||
+            RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Tidewell", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &added, nullptr) != ERROR_SUCCESS ||
+            SetString(added, "Host", "yes") != ERROR_SUCCESS ||
+            RegCloseKey(added) != ERROR_SUCCESS || RegCloseKey(other) != ERROR_SUCCESS)
+            _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(SetString(k, "Kept", "new"), ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+
+    Restart();
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Settings", 0, KEY_READ, &k),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetString(k, "Kept"), "new");
+    EXPECT_EQ(GetString(k, "Gone"), "<missing>");
+    RegCloseKey(k);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Topolux\\Dropped", 0, KEY_READ, &k),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Tidewell", 0, KEY_READ, &k),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetString(k, "Host"), "yes");
+    RegCloseKey(k);
+}
+
 TEST_F(RegistryTest, TemporaryFilesOfDeadWritersAreRemovedWhenTheHiveIsOpened)
 {
     // A writer killed between writing its temporary file and the rename
