@@ -125,6 +125,26 @@ TEST(GdiplusOnDC, BitmapsCrossToDeviceBitmapsAndBack)
     EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
 }
 
+TEST(GdiplusOnDC, AMonochromeDeviceBitmapBecomesBlackAndWhite)
+{
+    // Rows are padded to 16 bits; set bits are white, clear bits black.
+    const BYTE bits[] = {0xA0, 0x00, 0x50, 0x00};
+    HBITMAP hbm = ::CreateBitmap(4, 2, 1, 1, bits);
+    ASSERT_NE(hbm, nullptr);
+    Bitmap bmp(hbm, nullptr);
+    ASSERT_EQ(bmp.GetLastStatus(), Ok);
+    const ARGB white = Color(255, 255, 255, 255).GetValue(), black = Color(255, 0, 0, 0).GetValue();
+    const ARGB expected[2][4] = {{white, black, white, black}, {black, white, black, white}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            Color px;
+            ASSERT_EQ(bmp.GetPixel(x, y, &px), Ok);
+            EXPECT_EQ(px.GetValue(), expected[y][x]) << x << "," << y;
+        }
+    ::DeleteObject(hbm);
+}
+
 TEST(GdiplusOnDC, VectorSurfacesTakeDeviceDots)
 {
     Canvas pinned(4, 4);
