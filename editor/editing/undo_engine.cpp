@@ -136,12 +136,22 @@ bool ReadTrailer(const CZarnDoc& doc, const BYTE* pPos, int& nCode, int& nSize)
 }
 
 // After a replay the stored ids are the truth: objects, staples and group
-// members take their pointers from them again.
-void RelinkDocument(CZarnDoc& doc)
+// members take their pointers from them again. The staple update between
+// the two staple passes drops staples that tie nothing any more and puts
+// labels and pins back next to what they belong to in the z-order.
+void RelinkDocument(CZarnDoc& doc, bool bUpdateStaples = true)
 {
     if (!doc.m_pObjList) return;
     doc.m_pObjList->ResolveIds(doc.m_pObjList);
-    if (doc.m_pStapleList) doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+    if (doc.m_pStapleList)
+    {
+        doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+        if (bUpdateStaples)
+        {
+            doc.UpdateStaples(0);
+            doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+        }
+    }
     if (doc.m_pGroupList) doc.m_pGroupList->LinkMembers(doc.m_pObjList);
 }
 } // namespace
@@ -415,7 +425,8 @@ int CUndoEngine::Undo(CZarnDoc& doc)
         int nLast = 0, nSize = 0;
         doc.m_nUndoCode =
             (doc.m_nUndoSteps > 0 && ReadTrailer(doc, doc.m_pUndoWrite, nLast, nSize)) ? nLast : -1;
-        RelinkDocument(doc);
+        // The replay above updated the staples while nothing was recorded.
+        RelinkDocument(doc, false);
         return nOpen;
     }
 

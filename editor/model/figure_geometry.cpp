@@ -195,10 +195,23 @@ BOOL CFigure::SnapBounds(CRect& rect, int nHeight, int nWidth, BOOL bApply, int 
     int xStep = m_pDoc ? m_pDoc->m_nSnapX : 0, yStep = m_pDoc ? m_pDoc->m_nSnapY : 0;
     const POINT* pGuides = m_pDoc ? m_pDoc->m_ptSnapGuides : nullptr;
     int nGuides = m_pDoc ? m_pDoc->m_nSnapGuideCount : 0;
+    // Snapped edges stay inside the document's workspace.
+    POINT workspace[4] = {};
+    int nRegion = 0;
+    if (m_pDoc)
+    {
+        const CRect& ws = m_pDoc->m_rectWorkspace;
+        workspace[0] = {ws.left, ws.top};
+        workspace[1] = {ws.right, ws.top};
+        workspace[2] = {ws.right, ws.bottom};
+        workspace[3] = {ws.left, ws.bottom};
+        nRegion = 4;
+    }
     CRect in = rect;
     RECT rc = rect;
     SnapResizedRect(rc, nHeight, nWidth, nMinHeight, nMinWidth, kMaxFigSide, kMaxFigSide, xStep,
-                    yStep, pGuides, nGuides, 0, nullptr, w1, w2, nHandle);
+                    yStep, pGuides, nGuides, nRegion, nRegion ? workspace : nullptr, w1, w2,
+                    nHandle);
     rect = rc;
     if (bApply)
     {

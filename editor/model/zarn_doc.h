@@ -513,6 +513,9 @@ public:
     int BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSuppress1, BOOL* pSuppress2,
                           BOOL bForwardOnly, int nSteps);
     int GetConChainPath(CWaypointPath& path, CConnector* pCon);
+    // The z-order index of the frontmost connector of pCon's chain, pCon's
+    // own index when it is in no chain; -1 for NULL or a connector not listed.
+    int IndexOfConChainTop(CConnector* pCon);
     // The shaped path of pCon's chain (few subdivision levels) and where
     // pCon lies in it; FALSE for a straight connector or a shape that
     // cannot be made.

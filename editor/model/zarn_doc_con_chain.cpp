@@ -135,6 +135,29 @@ int CZarnDoc::BuildConChainPath(CWaypointPath& path, CConnector* pCon, BOOL* pSu
     return nAdded > 0;
 }
 
+int CZarnDoc::IndexOfConChainTop(CConnector* pCon)
+{
+    if (!pCon || !m_pObjList) return -1;
+    int nTop = m_pObjList->IndexOf(pCon);
+    if (nTop < 0) return -1;
+    for (int nEnd : {1, 2})
+    {
+        // Out of each end through the pass-through junctions; a closed chain
+        // ends when it comes back, and no walk is longer than a path can be.
+        CConnector* pLast = pCon;
+        int nOut = nEnd;
+        for (int nSteps = 0; nSteps < CWaypointPath::kMaxEntries; ++nSteps)
+        {
+            CConnector* pNext = GetConBeyondJunction(nOut, pLast);
+            if (!pNext || pNext == pCon) break;
+            nOut = 3 - EndAt(pNext, EndFig(pLast, nOut));
+            nTop = std::max(nTop, m_pObjList->IndexOf(pNext));
+            pLast = pNext;
+        }
+    }
+    return nTop;
+}
+
 int CZarnDoc::GetConChainPath(CWaypointPath& path, CConnector* pCon)
 {
     return BuildConChainPath(path, pCon, nullptr, nullptr, FALSE, -1);

@@ -187,17 +187,22 @@ namespace
 {
 // Moves pObj to directly in front of pFront in the z-order (index 0 is the
 // back), recording its old place first; true when it was already there.
-bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
-                   CDiagramObject* pFront)
+bool KeepInFrontOfIndex(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
+                        int nFront)
 {
     CObjList* pList = pDoc->m_pObjList;
     int nObj = pList->IndexOf(pObj);
-    int nFront = pList->IndexOf(pFront);
     if (nObj < 0 || nFront < 0 || nObj == nFront + 1) return true;
     int nTo = nObj > nFront ? nFront + 1 : nFront;
     if (!UndoLog<UDOC_OBJORDER>(pDoc, pRecordFor)) return false;
     pDoc->MoveObjToZPos(nObj + 1, nTo + 1, TRUE);
     return true;
+}
+
+bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
+                   CDiagramObject* pFront)
+{
+    return KeepInFrontOfIndex(pDoc, pObj, pRecordFor, pDoc->m_pObjList->IndexOf(pFront));
 }
 } // namespace
 
@@ -235,7 +240,9 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
         if (pStaple->IsConLabel(TRUE))
         {
             if (pStaple->ConnectorMoved()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
-            KeepInFrontOf(this, pStaple->m_pFig1, pStaple->m_pFig1, pStaple->m_pCon);
+            // In front of the whole chain, so that no connector of it hides the label.
+            KeepInFrontOfIndex(this, pStaple->m_pFig1, pStaple->m_pFig1,
+                               IndexOfConChainTop(pStaple->m_pCon));
         }
         else if (pStaple->IsLatLabel(TRUE))
         {

@@ -114,6 +114,8 @@ int CZarnDoc::SetFigTextRotation(CFigure* pFig, int nRotation, BOOL bGroupedAllo
     InvalidateObj(pFig);
     pFig->SetTextRotate(nRotation);
     InvalidateObj(pFig);
+    // Turned text needs other room: the figure follows it (measured, repainted).
+    FitFigToText(pFig, 1, TRUE, nullptr);
     SetModifiedFlag(TRUE);
     return 1;
 }

@@ -170,7 +170,13 @@ TEST_F(UndoGoldenTest, AStepOfEveryKindIsWrittenAndReplayedAsBefore)
     pCon->m_attribs.m_nEnd2 = 1;
     CStaple* pStaple = AddStaple();
     pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 40, 127);
+    // Every label ties something and stands directly in front of its
+    // connector, as the staple update after a replay leaves them.
     CStaple* pDoomedStaple = AddStaple();
+    pDoomedStaple->SetConLabel(pDoomedCon, pDoomedCon->GetMidPoint(), pDoomed, 127, 127);
+    CObjList& list = *doc->m_pObjList;
+    list.MoveToIndex(list.IndexOf(pLabel), list.IndexOf(pCon));
+    list.MoveToIndex(list.IndexOf(pDoomed), list.GetCount() - 1);
     auto* pGroup = new CGroup;
     doc->AddGroupWithNewId(pGroup);
     pGroup->AddObject(pA);
@@ -215,10 +221,10 @@ TEST_F(UndoGoldenTest, AStepOfEveryKindIsWrittenAndReplayedAsBefore)
     pStaple->m_nOffsetX = 17;
     // The cuts write their own records: leaving the groups, the connector
     // ends, then the object itself.
+    ASSERT_EQ(doc->CutStaple(pDoomedStaple, -1), 1);
     ASSERT_EQ(doc->RemoveFromGroups(pDoomed), 1);
     ASSERT_EQ(doc->CutFig(pDoomed, -1), 1);
     ASSERT_EQ(doc->CutCon(pDoomedCon, FALSE, FALSE, -1), 1);
-    ASSERT_EQ(doc->CutStaple(pDoomedStaple, -1), 1);
     UndoLog<UDOC_TOCLIPBD>(doc.get());
     UndoLog<UDOC_SHADOW>(doc.get());
     doc->m_pShadow->m_nShadowX = 12;

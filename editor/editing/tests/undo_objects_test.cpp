@@ -83,8 +83,8 @@ TEST_F(UndoObjectsTest, DeletedConnectorAndStapleComeBackInPlace)
 {
     CFigure* pA = AddFig(0, 0, 100, 100);
     CFigure* pB = AddFig(300, 0, 400, 100);
-    CFigure* pLabel = AddFig(150, 40, 200, 60);
     CConnector* pCon = AddCon(pA, pB);
+    CFigure* pLabel = AddFig(150, 40, 200, 60); // directly in front of its connector
     pCon->m_attribs.m_nLineWidth = 7;
     pCon->m_nConPtId2 = -2;
     auto* pStaple = new CStaple(doc.get());
@@ -103,7 +103,8 @@ TEST_F(UndoObjectsTest, DeletedConnectorAndStapleComeBackInPlace)
     EXPECT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
     auto* pConBack = static_cast<CConnector*>(doc->m_pObjList->FindById(nConId));
     ASSERT_NE(pConBack, nullptr);
-    EXPECT_EQ(doc->m_pObjList->IndexOf(pConBack), 3);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pConBack), 2);
+    EXPECT_EQ(doc->m_pObjList->IndexOf(pLabel), 3);
     EXPECT_EQ(pConBack->m_attribs.m_nLineWidth, 7);
     EXPECT_EQ(pConBack->m_pFig1, pA);
     EXPECT_EQ(pConBack->m_pFig2, pB);

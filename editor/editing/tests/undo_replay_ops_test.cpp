@@ -7,6 +7,7 @@
 #include "editor/model/group.h"
 #include "editor/model/group_list.h"
 #include "editor/model/tests/test_objects.h"
+#include "editor/text/font_entry.h"
 
 #include <vector>
 
@@ -40,14 +41,24 @@ TEST_F(UndoReplayOpsTest, StackingOrderMovesAndComesBack)
 
 TEST_F(UndoReplayOpsTest, CutStapleComesBackAtItsPlaceInTheStapleList)
 {
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
     for (int nPlace : {1, 2, 3})
     {
         SCOPED_TRACE(nPlace);
         doc->m_pStapleList->DeleteAll();
         doc->ClearUndoBuffer();
+        // Each staple ties a label to a connector of its own: a staple that
+        // ties nothing would be dropped by the update after the replay.
         std::vector<CStaple*> staples;
         for (int i = 0; i < 3; ++i)
+        {
+            CConnector* pCon = AddCon(pA, pB, CPoint(100, 20 + 30 * i), CPoint(300, 20 + 30 * i));
+            CFigure* pLabel = AddFig(180, 10 + 30 * i, 220, 30 + 30 * i);
+            pLabel->m_bLabel = TRUE;
             staples.push_back(AddStaple());
+            staples.back()->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 127, 127);
+        }
         const std::vector<int> before = Ids(*doc->m_pStapleList);
 
         ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_DELOBJS), 1);
@@ -83,6 +94,55 @@ TEST_F(UndoReplayOpsTest, FigureTextIsSetBackWholeAndUnchangedTextRecordsNothing
     pFig->GetTexts(text, inits);
     EXPECT_EQ(text, CString("first"));
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(UndoReplayOpsTest, RotatedTextRefitsItsFigureAndOneUndoRestoresBoth)
+{
+    ASSERT_TRUE(doc->OnNewDocument()); // the fixed "lbl" symbol
+    // A wide, low label whose one line of text fits only lying down.
+    CFigure* pFig = AddFig(100, 100, 400, 130);
+    pFig->m_bLabel = TRUE;
+    pFig->m_attribs.m_nSymbol = 1; // one text box over the whole figure
+    InitDefaultLogFont(&pFig->m_attribs.m_font.m_lf);
+    pFig->m_attribs.m_font.m_lf.lfHeight = -10;
+    pFig->SetTexts("A line of text that lies wide", "");
+    doc->m_bAlignToGrid = FALSE;
+    doc->SetModifiedFlag(FALSE);
+    const CRect before = pFig->m_rcBounds;
+    const int nRotation = pFig->m_nTextRotate;
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_TXTROTATE), 1);
+    EXPECT_EQ(doc->SetFigTextRotation(pFig, 90, TRUE), 1);
+    doc->UndoEndStep();
+    EXPECT_EQ(pFig->m_nTextRotate, 90);
+    EXPECT_GT(pFig->m_rcBounds.Height(), before.Height()) << "standing text needs height";
+    EXPECT_TRUE(doc->IsModified());
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_TXTROTATE);
+    EXPECT_EQ(pFig->m_nTextRotate, nRotation);
+    EXPECT_EQ(pFig->m_rcBounds, before);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(UndoReplayOpsTest, AStapleThatTiesNothingAfterTheReplayIsRemoved)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pLabel = AddFig(180, 20, 220, 40);
+    pLabel->m_bLabel = TRUE;
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_CREATECON), 1);
+    CConnector* pCon = AddCon(pA, pB, CPoint(100, 50), CPoint(300, 50));
+    ASSERT_EQ(UndoLog<UDOC_CONCREATE>(doc.get(), pCon), 1);
+    doc->UndoEndStep();
+    // Tied without a record of its own: the replay that removes the
+    // connector leaves the staple with nothing to tie.
+    CStaple* pStaple = AddStaple();
+    pStaple->SetConLabel(pCon, pCon->GetMidPoint(), pLabel, 127, 127);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
+    EXPECT_FALSE(doc->m_pObjList->Contains(pCon));
+    EXPECT_TRUE(doc->m_pStapleList->IsEmpty());
+    EXPECT_TRUE(doc->m_pObjList->Contains(pLabel)) << "the label stays as a free label";
 }
 
 TEST_F(UndoReplayOpsTest, FlippedConnectorAndItsLabelFlipBack)

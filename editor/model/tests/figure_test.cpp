@@ -422,6 +422,29 @@ TEST_F(FigureGeometryTest, HandleFourWithStationaryCentreGrowsBothWays)
     EXPECT_EQ(pOther->m_rcBounds, CRect(0, 0, 100, 50));
 }
 
+TEST_F(FigureGeometryTest, EdgeSnappingStaysInsideTheWorkspace)
+{
+    doc->m_bAlignToGrid = TRUE;
+    doc->m_nSnapX = doc->m_nSnapY = 100;
+    const struct
+    {
+        CRect workspace, expected;
+    } cases[] = {
+        {CRect(-16000, -16000, 16000, 16000), CRect(800, 100, 1100, 300)},
+        {CRect(0, 0, 1000, 1000), CRect(800, 100, 1000, 300)},
+    };
+    for (const auto& c : cases)
+    {
+        doc->m_rectWorkspace = c.workspace;
+        CFigure* pFig = AddFig(800, 100, 960, 300);
+        pFig->m_attribs.m_dwBehavior[0] = 0;
+        pFig->m_attribs.m_dwBehavior[1] = BF2_SNAP_LR_EDGES;
+        CRect rc;
+        pFig->CalcResizeRect(rc, 6, 100, 0, 0, 0, FALSE);
+        EXPECT_EQ(rc, c.expected) << c.workspace.right;
+    }
+}
+
 TEST_F(FigureGeometryTest, AspectRulesPerHandle)
 {
     CFigure* pFig = AddFig(0, 0, 100, 50);

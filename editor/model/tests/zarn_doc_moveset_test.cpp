@@ -151,6 +151,39 @@ TEST_F(UpdateStaplesTest, ConnectorLabelFollowsAndStaysInFrontOfItsConnector)
     EXPECT_NEAR(pLabel->GetCenter().y, 150, 1);
 }
 
+TEST_F(UpdateStaplesTest, ConnectorLabelStaysInFrontOfItsWholeChain)
+{
+    // A - j1 - j2 - B through two pass-through junctions, the label on the middle connector.
+    CFigure* pA = AddFig(-50, -50, 50, 50);
+    CFigure* pJ1 = AddFig(295, -5, 305, 5, SYM_JUNCTION);
+    CFigure* pJ2 = AddFig(595, -5, 605, 5, SYM_JUNCTION);
+    CFigure* pB = AddFig(850, -50, 950, 50);
+    CConnector* pC1 = AddCon(pA, pJ1);
+    CConnector* pC2 = AddCon(pJ1, pJ2);
+    CConnector* pC3 = AddCon(pJ2, pB);
+    CFigure* pLabel = AddFig(430, 20, 470, 40);
+    AddConLabel(pC2, pLabel);
+    CObjList& list = *doc->m_pObjList;
+    ASSERT_EQ(doc->IndexOfConChainTop(pC1), list.IndexOf(pC3));
+    doc->UpdateStaples(0);
+    ASSERT_EQ(list.IndexOf(pLabel), list.IndexOf(pC3) + 1);
+
+    // The first connector comes to the front, as Bring to Front moves it.
+    doc->MoveObjToZPos(list.IndexOf(pC1) + 1, list.GetCount(), FALSE);
+    for (CConnector* pCon : {pC1, pC2, pC3})
+        EXPECT_EQ(doc->IndexOfConChainTop(pCon), list.GetCount() - 1);
+    doc->UpdateStaples(0);
+    // The list is the order the file keeps: the label right after the chain's frontmost.
+    EXPECT_EQ(Ids(list),
+              (std::vector<int>{pA->GetId(), pJ1->GetId(), pJ2->GetId(), pB->GetId(), pC2->GetId(),
+                                pC3->GetId(), pC1->GetId(), pLabel->GetId()}));
+
+    // A connector in no chain is its own top; NULL has none.
+    CConnector* pLone = AddCon(pA, pB);
+    EXPECT_EQ(doc->IndexOfConChainTop(pLone), list.IndexOf(pLone));
+    EXPECT_EQ(doc->IndexOfConChainTop(nullptr), -1);
+}
+
 TEST_F(UpdateStaplesTest, BrokenStapleIsDroppedAndItsLabelKept)
 {
     CFigure* pLabel = AddFig(0, 200, 40, 220);
