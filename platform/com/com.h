@@ -388,9 +388,11 @@ public:
     // Queries any object for interface riid into this holder.
     HRESULT QueryFrom(IUnknown* pUnk, REFIID riid)
     {
+        T* q = nullptr;
+        HRESULT hr = pUnk ? pUnk->QueryInterface(riid, (void**)&q) : E_POINTER;
         Release();
-        if (!pUnk) return E_POINTER;
-        return pUnk->QueryInterface(riid, (void**)&p);
+        p = q;
+        return hr;
     }
 
     T* p = nullptr;

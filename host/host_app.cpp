@@ -1,0 +1,342 @@
+// The stand-in host browser: a frame with a notebook whose pages are the
+// registered plug-ins (and web pages the plug-ins open), a status bar, and
+// the host's services behind each plug-in's site. It drives each plug-in's
+// life: SetSite, CreateEmbeddedWindow in a notebook page, SetLanguage("en"),
+// InitializePlugIn, activation as pages are switched, the tool bar and status
+// bar when the plug-in answers them, and at the end ShutdownPlugIn, Release
+// and dlclose.
+//
+// Command line: --register [LIBRARY] registers the plug-in library (by
+// default the one beside this program) and ends; --unregister [LIBRARY]
+// likewise; --call-log FILE writes every call between host and plug-in to
+// FILE; --hidden runs the same life without showing the frame and ends once
+// the plug-ins are started.
+#include "host/call_log.h"
+#include "host/host_services.h"
+#include "host/plugin_loader.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/child_window.h"
+
+#include <memory>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stdpaths.h>
+#include <wx/filename.h>
+#include <wx/webview.h>
+
+namespace
+{
+struct CHostedPlugIn
+{
+    CPlugInEntry entry;
+    CLoadedPlugIn library;
+    CHostSite* site = nullptr;
+    wxPanel* page = nullptr;
+    bool bActive = false;
+};
+
+std::string Hex(HRESULT hr)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", (unsigned)hr);
+    return buf;
+}
+
+// Lays every child of a page over the whole page.
+void FillPage(wxWindow* page)
+{
+    for (wxWindow* child : page->GetChildren())
+        child->SetSize(page->GetClientSize());
+}
+
+class CHostFrame : public wxFrame
+{
+public:
+    explicit CHostFrame(bool bHidden)
+        : wxFrame(nullptr, wxID_ANY, "Halvore Vorazavu", wxDefaultPosition, wxSize(1000, 700)),
+          m_bHidden(bHidden)
+    {
+        m_pNotebook = new wxNotebook(this, wxID_ANY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_pNotebook, 1, wxEXPAND);
+        SetSizer(sizer);
+        CreateStatusBar();
+        m_pNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CHostFrame::OnPageChanged, this);
+        Bind(wxEVT_CLOSE_WINDOW, &CHostFrame::OnClose, this);
+    }
+
+    void Report(const std::string& message)
+    {
+        CallLog().Write("error: " + message);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (!m_bHidden)
+            wxMessageBox(wxString::FromUTF8(message), "Halvore Vorazavu", wxOK | wxICON_WARNING,
+                         this);
+    }
+
+    void LoadPlugIns()
+    {
+        std::vector<std::string> problems;
+        std::vector<CPlugInEntry> entries = FindRegisteredPlugIns(&problems);
+        for (const std::string& p : problems)
+            Report(p);
+        if (entries.empty()) CallLog().Write("no plug-ins");
+        for (const CPlugInEntry& entry : entries)
+            StartPlugIn(entry);
+        if (!m_plugins.empty()) Activate(m_pNotebook->GetSelection());
+    }
+
+private:
+    CHostUi MakeUi(wxPanel* page)
+    {
+        CHostUi ui;
+        ui.showStatus = [this](const std::string& text)
+        { SetStatusText(wxString::FromUTF8(text)); };
+        ui.navigate = [this](const std::string& url) { OpenWebPage(url); };
+        ui.bringPlugInForward = [this, page]
+        {
+            int i = m_pNotebook->FindPage(page);
+            if (i != wxNOT_FOUND) m_pNotebook->SetSelection(i);
+        };
+        ui.layOutBars = [this] { Layout(); };
+        return ui;
+    }
+
+    void StartPlugIn(const CPlugInEntry& entry)
+    {
+        auto hosted = std::make_unique<CHostedPlugIn>();
+        hosted->entry = entry;
+        std::string error;
+        CallLog().Write("dlopen " + entry.library);
+        if (!hosted->library.Load(entry, &error))
+        {
+            Report(error);
+            return;
+        }
+        IUnknown* object = hosted->library.Object();
+        hosted->page = new wxPanel(m_pNotebook, wxID_ANY);
+        hosted->page->Bind(wxEVT_SIZE,
+                           [page = hosted->page](wxSizeEvent& ev)
+                           {
+                               FillPage(page);
+                               ev.Skip();
+                           });
+        hosted->site = CreateHostSite(MakeUi(hosted->page));
+
+        CComPtr<IObjectWithSite> withSite;
+        if (SUCCEEDED(withSite.QueryFrom(object, IID_IObjectWithSite)))
+        {
+            HRESULT hr = withSite->SetSite(SiteUnknown(hosted->site));
+            CallLog().Write("SetSite " + Hex(hr));
+        }
+        wxString title = wxString::FromUTF8(entry.name);
+        CComPtr<IEmbeddedWindow> embedded;
+        if (SUCCEEDED(embedded.QueryFrom(object, IID_IEmbeddedWindow)))
+        {
+            m_pNotebook->AddPage(hosted->page, title, m_plugins.empty());
+            wxSize size = hosted->page->GetClientSize();
+            RECT rc{0, 0, size.x, size.y};
+            HRESULT hr = embedded->CreateEmbeddedWindow(HandleFromWxWindow(hosted->page), &rc);
+            CallLog().Write("CreateEmbeddedWindow " + Hex(hr));
+            if (FAILED(hr)) Report("The plug-in \"" + entry.name + "\" made no window.");
+            CComBSTR text;
+            if (SUCCEEDED(embedded->GetEmbeddedTitle(&text)) && text.Length())
+                m_pNotebook->SetPageText(m_pNotebook->FindPage(hosted->page),
+                                         wxString::FromUTF8(text.ToUtf8()));
+            FillPage(hosted->page);
+        }
+        else
+        {
+            hosted->page->Destroy();
+            hosted->page = nullptr;
+        }
+        CComPtr<ISRMLLanguage> language;
+        if (SUCCEEDED(language.QueryFrom(object, IID_ISRMLLanguage)))
+        {
+            CComBSTR en("en");
+            HRESULT hr = language->SetLanguage(en, FALSE);
+            CallLog().Write("SetLanguage en " + Hex(hr));
+        }
+        CComPtr<IPlugInObject> plugin;
+        if (SUCCEEDED(plugin.QueryFrom(object, IID_IPlugInObject)))
+        {
+            CallLog().Write("InitializePlugIn");
+            HRESULT hr = plugin->InitializePlugIn();
+            CallLog().Write("InitializePlugIn done " + Hex(hr));
+        }
+        CComPtr<IToolBar> toolbar;
+        if (SUCCEEDED(toolbar.QueryFrom(object, IID_IToolBar)))
+        {
+            HRESULT hr = toolbar->CreatePlugInToolBar(0);
+            CallLog().Write("CreatePlugInToolBar " + Hex(hr));
+        }
+        CComPtr<IStatusBar> status;
+        if (SUCCEEDED(status.QueryFrom(object, IID_IStatusBar)))
+        {
+            HRESULT hr = status->CreatePlugInStatusBar(HandleFromWxWindow(GetStatusBar()));
+            CallLog().Write("CreatePlugInStatusBar " + Hex(hr));
+        }
+        m_plugins.push_back(std::move(hosted));
+    }
+
+    void OpenWebPage(const std::string& url)
+    {
+        wxWebView* view = wxWebView::New(m_pNotebook, wxID_ANY, wxString::FromUTF8(url));
+        if (view) m_pNotebook->AddPage(view, wxString::FromUTF8(url), true);
+    }
+
+    // Activates the plug-in whose page is at index and deactivates the others.
+    void Activate(int index)
+    {
+        wxWindow* page = index >= 0 ? m_pNotebook->GetPage(index) : nullptr;
+        for (auto& p : m_plugins)
+        {
+            bool nowActive = p->page && p->page == page;
+            if (nowActive == p->bActive) continue;
+            CComPtr<IEmbeddedWindow> embedded;
+            if (FAILED(embedded.QueryFrom(p->library.Object(), IID_IEmbeddedWindow))) continue;
+            if (nowActive)
+            {
+                HRESULT hr = embedded->OnEmbeddedActivate();
+                CallLog().Write("OnEmbeddedActivate " + Hex(hr));
+            }
+            else
+            {
+                HRESULT hr = embedded->OnEmbeddedDeactivate();
+                CallLog().Write("OnEmbeddedDeactivate " + Hex(hr));
+            }
+            p->bActive = nowActive;
+        }
+    }
+
+    void OnPageChanged(wxBookCtrlEvent& ev)
+    {
+        Activate(ev.GetSelection());
+        ev.Skip();
+    }
+
+    void ShutDownPlugIns()
+    {
+        for (auto& p : m_plugins)
+        {
+            IUnknown* object = p->library.Object();
+            CComPtr<IPlugInObject> plugin;
+            if (SUCCEEDED(plugin.QueryFrom(object, IID_IPlugInObject)))
+            {
+                CallLog().Write("ShutdownPlugIn");
+                HRESULT hr = plugin->ShutdownPlugIn();
+                CallLog().Write("ShutdownPlugIn done " + Hex(hr));
+            }
+            plugin.Release();
+            CComPtr<IObjectWithSite> withSite;
+            if (SUCCEEDED(withSite.QueryFrom(object, IID_IObjectWithSite)))
+                withSite->SetSite(nullptr);
+            withSite.Release();
+            p->library.Unload();
+            SiteUnknown(p->site)->Release();
+            p->site = nullptr;
+        }
+        m_plugins.clear();
+    }
+
+    void OnClose(wxCloseEvent& ev)
+    {
+        ShutDownPlugIns();
+        ev.Skip();
+    }
+
+    bool m_bHidden;
+    wxNotebook* m_pNotebook = nullptr;
+    std::vector<std::unique_ptr<CHostedPlugIn>> m_plugins;
+};
+
+class CHostApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        bool bHidden = false;
+        for (int i = 1; i < argc; ++i)
+        {
+            std::string arg = argv[i].utf8_string();
+            std::string next = i + 1 < argc ? argv[i + 1].utf8_string() : std::string();
+            if (arg == "--call-log" && !next.empty())
+            {
+                if (!CallLog().Open(next))
+                    std::fprintf(stderr, "The call log \"%s\" cannot be written.\n", next.c_str());
+                ++i;
+            }
+            else if (arg == "--hidden")
+                bHidden = true;
+            else if (arg == "--register" || arg == "--unregister")
+            {
+                m_strRegister = arg;
+                if (!next.empty() && next.rfind("--", 0) != 0)
+                {
+                    m_strLibrary = next;
+                    ++i;
+                }
+            }
+            else
+            {
+                std::fprintf(stderr, "Unknown argument \"%s\".\n", arg.c_str());
+                m_nExitCode = 2;
+                m_bNoLoop = true;
+                return true;
+            }
+        }
+        if (!m_strRegister.empty())
+        {
+            Register();
+            m_bNoLoop = true;
+            return true;
+        }
+
+        auto* frame = new CHostFrame(bHidden);
+        if (!bHidden) frame->Show();
+        frame->LoadPlugIns();
+        if (bHidden)
+        {
+            // The plug-ins' own start-up messages are handled first.
+            CallAfter([frame] { frame->CallAfter([frame] { frame->Close(true); }); });
+        }
+        return true;
+    }
+
+    int OnRun() override { return m_bNoLoop ? m_nExitCode : wxApp::OnRun(); }
+    int OnExit() override
+    {
+        RegUnloadAll();
+        return m_nExitCode;
+    }
+
+private:
+    void Register()
+    {
+        if (m_strLibrary.empty())
+        {
+            wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+            m_strLibrary = (exe.GetPath() + "/Tidewell.so").utf8_string();
+        }
+        std::string error;
+        HRESULT hr = RegisterPlugInLibrary(m_strLibrary, m_strRegister == "--unregister", &error);
+        CallLog().Write(m_strRegister + " " + m_strLibrary + " " + Hex(hr));
+        if (FAILED(hr))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            m_nExitCode = 1;
+        }
+    }
+
+    std::string m_strRegister;
+    std::string m_strLibrary;
+    int m_nExitCode = 0;
+    bool m_bNoLoop = false;
+};
+} // namespace
+
+wxIMPLEMENT_APP(CHostApp);

@@ -1,0 +1,166 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Runs the host with its registry and home in a folder of the test's own.
+class HostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tt-host-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        fs::create_directories(m_dir / "registry");
+        fs::create_directories(m_dir / "home");
+        setenv("TT_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
+        setenv("HOME", (m_dir / "home").c_str(), 1);
+        ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
+    }
+    void TearDown() override
+    {
+        RegUnloadAll(nullptr);
+        fs::remove_all(m_dir);
+    }
+
+    // Runs the host (no shell) and answers its exit status.
+    int RunHost(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), TT_HOST_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, TT_HOST_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::vector<std::string> ReadLog(const std::string& name)
+    {
+        std::ifstream in(m_dir / name);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    fs::path m_dir;
+};
+
+// True when the lines appear in the log in this order (others may come between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& log,
+                                   const std::vector<std::string>& prefixes)
+{
+    size_t at = 0;
+    for (const std::string& want : prefixes)
+    {
+        while (at < log.size() && log[at].rfind(want, 0) != 0)
+            ++at;
+        if (at == log.size()) return ::testing::AssertionFailure() << "missing in order: " << want;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(HostTest, TheHostLoadsTheRegisteredPlugInAndDrivesItsLifeInOrder)
+{
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--hidden", "--call-log", (m_dir / "run.log").string()}), 0);
+    std::vector<std::string> log = ReadLog("run.log");
+    std::string all;
+    for (const std::string& l : log)
+        all += l + "\n";
+    EXPECT_TRUE(InOrder(log, {"dlopen ",
+                              "SetSite 0x00000000",
+                              "CreateEmbeddedWindow 0x00000000",
+                              "SetLanguage en 0x00000000",
+                              "InitializePlugIn",
+                              "RegisterDispatch",
+                              "RegisterStatus 1",
+                              "GetConfigManager",
+                              "FindConnectionPoint",
+                              "GetValue Tab Pos",
+                              "GetValue Tab PushLike",
+                              "GetValue Tab Visible",
+                              "GetValue Tab AutoResize",
+                              "GetValue Web UseContentFilter",
+                              "GetValue Web EnableFloatingKiller",
+                              "InitializePlugIn done 0x00000000",
+                              "OnEmbeddedActivate 0x00000000",
+                              "ShutdownPlugIn",
+                              "RevokeDispatch",
+                              "UnregisterStatus 1",
+                              "FindConnectionPoint",
+                              "ShutdownPlugIn done 0x00000000",
+                              "Release",
+                              "dlclose"}))
+        << all;
+    EXPECT_EQ(all.find("error:"), std::string::npos) << all;
+}
+
+TEST_F(HostTest, BadPlugInEntriesGiveMessagesAndTheHostKeepsRunning)
+{
+    std::string notLibrary = (m_dir / "not_a_library.so").string();
+    std::ofstream(notLibrary) << "plain text";
+    const std::pair<const char*, std::string> entries[] = {
+        {"{00000000-0000-0000-0000-00000000000A}", (m_dir / "missing.so").string()},
+        {"{00000000-0000-0000-0000-00000000000B}", notLibrary},
+        {"{00000000-0000-0000-0000-00000000000C}", "libc.so.6"}, // a library without the exports
+    };
+    {
+        CRegKey plugins;
+        ASSERT_EQ(plugins.Create(HKEY_CLASSES_ROOT, "Software\\Halvore Vorazavu\\PlugIns"),
+                  ERROR_SUCCESS);
+        for (const auto& [clsid, path] : entries)
+        {
+            ASSERT_EQ(plugins.SetStringValue(clsid, "Broken"), ERROR_SUCCESS);
+            CRegKey server;
+            ASSERT_EQ(server.Create(HKEY_CLASSES_ROOT,
+                                    (std::string("CLSID\\") + clsid + "\\InprocServer32").c_str()),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(server.SetStringValue(nullptr, path.c_str()), ERROR_SUCCESS);
+        }
+        // Values of the wrong type, or not named by a class, are skipped.
+        ASSERT_EQ(plugins.SetDWORDValue("{00000000-0000-0000-0000-00000000000D}", 1),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(plugins.SetStringValue("not a class", "Broken"), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
+
+    ASSERT_EQ(RunHost({"--hidden", "--call-log", (m_dir / "run.log").string()}), 0);
+    std::vector<std::string> errors;
+    for (const std::string& line : ReadLog("run.log"))
+        if (line.rfind("error: ", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_NE(errors[0].find("{00000000-0000-0000-0000-00000000000D}"), std::string::npos);
+    EXPECT_NE(errors[1].find("not a class"), std::string::npos);
+    EXPECT_NE(errors[2].find("missing.so"), std::string::npos);
+    EXPECT_NE(errors[3].find("not_a_library.so"), std::string::npos);
+    EXPECT_NE(errors[4].find("lacks DllGetClassObject"), std::string::npos);
+}
+
+TEST_F(HostTest, RegisteringALibraryThatIsNotThereFailsWithAMessage)
+{
+    EXPECT_EQ(RunHost({"--register", (m_dir / "none.so").string()}), 1);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "platform/ui/child_window.h"
+
+#include <map>
+#include <mutex>
+#include <wx/panel.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+namespace
+{
+// Plain wx windows are named by their address with the low bit set; message
+// windows' handles are multiples of four, so the two never meet.
+constexpr uintptr_t kWxTag = 1;
+
+bool IsLiveUnder(wxWindow* root, wxWindow* target)
+{
+    if (root == target) return true;
+    for (wxWindow* child : root->GetChildren())
+        if (IsLiveUnder(child, target)) return true;
+    return false;
+}
+
+struct ChildTable
+{
+    std::mutex mutex;
+    std::map<HWND, CChildWindow*> children;
+};
+
+ChildTable& Children()
+{
+    static ChildTable* table = new ChildTable;
+    return *table;
+}
+
+CChildWindow* FindChild(HWND hWnd)
+{
+    ChildTable& t = Children();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.children.find(hWnd);
+    return it == t.children.end() ? nullptr : it->second;
+}
+} // namespace
+
+HWND HandleFromWxWindow(wxWindow* pWindow)
+{
+    return pWindow ? (HWND)((uintptr_t)pWindow | kWxTag) : nullptr;
+}
+
+wxWindow* WxWindowFromHandle(HWND hWnd)
+{
+    if (!hWnd) return nullptr;
+    if (CChildWindow* child = FindChild(hWnd)) return child->GetWxWindow();
+    if (!((uintptr_t)hWnd & kWxTag)) return nullptr;
+    auto* target = (wxWindow*)((uintptr_t)hWnd & ~kWxTag);
+    for (wxWindow* top : wxTopLevelWindows)
+        if (IsLiveUnder(top, target)) return target;
+    return nullptr;
+}
+
+HWND GetParent(HWND hWnd)
+{
+    CChildWindow* child = FindChild(hWnd);
+    return child ? child->GetParentHandle() : nullptr;
+}
+
+CChildWindow::~CChildWindow()
+{
+    DestroyChild();
+}
+
+HWND CChildWindow::CreateChild(HWND hWndParent, const RECT& rc, const char* pszName)
+{
+    if (GetHwnd()) return GetHwnd();
+    wxWindow* parent = WxWindowFromHandle(hWndParent);
+    if (!parent) return nullptr;
+    wxPoint pos(rc.left, rc.top);
+    wxSize size(rc.right - rc.left, rc.bottom - rc.top);
+    if (size.x <= 0 || size.y <= 0)
+    {
+        pos = wxPoint(0, 0);
+        size = parent->GetClientSize();
+    }
+    m_pWindow = new wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxBORDER_SUNKEN,
+                            pszName ? pszName : "");
+    m_hWndParent = hWndParent;
+    HWND h = Create(pszName);
+    ChildTable& t = Children();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.children[h] = this;
+    return h;
+}
+
+BOOL CChildWindow::DestroyChild()
+{
+    HWND h = GetHwnd();
+    if (!h) return FALSE;
+    {
+        ChildTable& t = Children();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        t.children.erase(h);
+    }
+    DestroyWindow();
+    // The parent may have taken the panel with it already.
+    if (m_pWindow && WxWindowFromHandle(HandleFromWxWindow(m_pWindow))) m_pWindow->Destroy();
+    m_pWindow = nullptr;
+    m_hWndParent = nullptr;
+    return TRUE;
+}

@@ -1,0 +1,41 @@
+// Windows that are visible wx windows and carry an HWND. A CChildWindow is a
+// CMessageWindow (messages, timers, a handle of this module) whose visible
+// part is a wx panel inside a parent window. The parent may be named by a
+// handle of another module: a plain wx window's handle (HandleFromWxWindow)
+// is understood by every module in the process, because it is looked up in
+// wx's own tree of live windows, never trusted blindly.
+#pragma once
+
+#include "platform/base/geometry.h"
+#include "platform/ui/window_messages.h"
+
+class wxWindow;
+
+// The handle of any wx window; WxWindowFromHandle gives the window back while
+// it is alive (a top-level window or a descendant of one), else nullptr.
+// Handles of CChildWindows give their panel.
+HWND HandleFromWxWindow(wxWindow* pWindow);
+wxWindow* WxWindowFromHandle(HWND hWnd);
+// The parent handle a child window was created with; nullptr for any other.
+HWND GetParent(HWND hWnd);
+
+class CChildWindow : public CMessageWindow
+{
+public:
+    CChildWindow() = default;
+    ~CChildWindow() override;
+
+    // Creates the panel inside the parent at the rectangle (parent client
+    // coordinates; an empty rectangle fills the parent) and its message
+    // handle. nullptr when the parent names no live window; a window that
+    // exists already keeps its handle.
+    HWND CreateChild(HWND hWndParent, const RECT& rc, const char* pszName = nullptr);
+    // Destroys the panel, then the message side (WM_DESTROY runs first).
+    BOOL DestroyChild();
+    wxWindow* GetWxWindow() const { return m_pWindow; }
+    HWND GetParentHandle() const { return m_hWndParent; }
+
+private:
+    wxWindow* m_pWindow = nullptr;
+    HWND m_hWndParent = nullptr;
+};

@@ -1,0 +1,81 @@
+// Child windows that carry a handle, on a real window system (run under
+// xvfb-run).
+#include "platform/ui/child_window.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+namespace
+{
+class WxGuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        char arg0[] = "gui_child_window_test";
+        char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
+
+class CRecordingChild : public CChildWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM) override
+    {
+        if (uMsg == WM_USER) return (LRESULT)wParam + 1;
+        if (uMsg == WM_DESTROY) ++m_nDestroyed;
+        return 0;
+    }
+    int m_nDestroyed = 0;
+};
+
+TEST(ChildWindowTest, AChildIsMadeInsideAParentNamedByItsHandleAndAnswersMessages)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "parent", wxDefaultPosition, wxSize(300, 200));
+    auto* page = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
+    HWND hPage = HandleFromWxWindow(page);
+    EXPECT_EQ(WxWindowFromHandle(hPage), page);
+
+    CRecordingChild child;
+    RECT rc{10, 20, 110, 70};
+    HWND h = child.CreateChild(hPage, rc, "child");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(child.GetWxWindow()->GetParent(), page);
+    EXPECT_EQ(child.GetWxWindow()->GetSize(), wxSize(100, 50));
+    EXPECT_EQ(GetParent(h), hPage);
+    EXPECT_EQ(WxWindowFromHandle(h), child.GetWxWindow());
+    EXPECT_EQ(SendMessage(h, WM_USER, 41, 0), 42);
+
+    EXPECT_TRUE(child.DestroyChild());
+    EXPECT_EQ(child.m_nDestroyed, 1);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(GetParent(h), nullptr);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST(ChildWindowTest, HandlesOfWindowsThatAreGoneNameNothing)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "parent");
+    auto* page = new wxPanel(frame, wxID_ANY);
+    HWND hPage = HandleFromWxWindow(page);
+    page->Destroy();
+    EXPECT_EQ(WxWindowFromHandle(hPage), nullptr);
+    CChildWindow child;
+    EXPECT_EQ(child.CreateChild(hPage, RECT{0, 0, 0, 0}), nullptr);
+    EXPECT_EQ(WxWindowFromHandle((HWND)(uintptr_t)0x12345), nullptr);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+} // namespace
