@@ -206,11 +206,13 @@ function(tt_tests name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
-# tt_fuzz(NAME SOURCE file DEPS libs... [SECONDS n])
+# tt_fuzz(NAME SOURCE files... DEPS libs... [SECONDS n] [SEEDS writer])
 #   A libFuzzer target, built only with TT_FUZZ (clang), run by CTest for a
-#   bounded time under the label "fuzz".
+#   bounded time under the label "fuzz". With SEEDS, the run starts from the
+#   files the seed writer (tt_fuzz_seeds) made in fuzz_seeds/NAME of the
+#   build folder, and keeps what it finds in NAME_corpus beside them.
 function(tt_fuzz name)
-  cmake_parse_arguments(A "" "SOURCE;SECONDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SECONDS;SEEDS" "SOURCE;DEPS" ${ARGN})
   if(NOT TT_FUZZ)
     return()
   endif()
@@ -224,6 +226,33 @@ function(tt_fuzz name)
   add_dependencies(tt_fuzz_targets ${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048)
+  set(corpus)
+  if(A_SEEDS)
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz_seeds/${name}_corpus ${CMAKE_BINARY_DIR}/fuzz_seeds/${name})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz_seeds/${name}_corpus)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  if(A_SEEDS)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${A_SEEDS})
+  endif()
+endfunction()
+
+# tt_fuzz_seeds(NAME SOURCE files... DEPS libs...)
+#   A program that writes the starting inputs of fuzz targets with the
+#   project's own writers into the folder it is given, one sub-folder per
+#   target; CTest runs it (label "fuzz") before the targets that name it.
+function(tt_fuzz_seeds name)
+  cmake_parse_arguments(A "" "" "SOURCE;DEPS" ${ARGN})
+  if(NOT TT_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCE})
+  if(NOT TARGET tt_fuzz_targets)
+    add_custom_target(tt_fuzz_targets)
+  endif()
+  add_dependencies(tt_fuzz_targets ${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  add_test(NAME ${name} COMMAND ${name} ${CMAKE_BINARY_DIR}/fuzz_seeds)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_SETUP ${name})
 endfunction()
