@@ -205,7 +205,7 @@ bool ParseHive(const std::string& text, Node& root, std::string& why)
             if (w[2].empty() || *endp || errno || type > 0xFFFFFFFFul)
                 return fail("bad value type");
             if (!Unescape(w[1], v.name) || !Unescape(w[3], data) ||
-                v.name.size() > kMaxValueNameLength)
+                v.name.size() > kMaxValueNameLength || v.name.find('\0') != std::string::npos)
                 return fail("bad value");
             v.type = (DWORD)type;
             v.data.assign(data.begin(), data.end());

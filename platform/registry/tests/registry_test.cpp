@@ -530,6 +530,7 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideAndReported)
         {"text after end", -1, "TTHIVE 1\nK =\nE\nK =B\n"},
         // enumerated, the name is cut at the NUL and opens its parent again
         {"key name holding a NUL", -1, "TTHIVE 1\nK =A\\%00\nE\n"},
+        {"value name holding a NUL", -1, "TTHIVE 1\nK =A\nV =x%00y 1 =z\nE\n"},
     };
     for (const Case& c : cases)
     {
