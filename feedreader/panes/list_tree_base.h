@@ -1,0 +1,111 @@
+// The state of the list-tree control that does not depend on the derived
+// list: styles, geometry, scroll positions, the focus and top rows, and the
+// top-level items. The window, when there is one, supplies the client area;
+// without one the owner sets it, so that the model and its geometry work
+// headless.
+#pragma once
+
+#include "feedreader/panes/list_tree_item.h"
+#include "platform/base/geometry.h"
+#include "platform/base/win_types.h"
+
+#include <functional>
+#include <vector>
+
+namespace ListTree
+{
+
+// Virtual-key codes the control reacts to.
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+
+// Mouse key flags of a button message.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+
+// Scroll bar request codes.
+enum ScrollCode
+{
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_ENDSCROLL = 8,
+};
+constexpr ScrollCode SB_LINELEFT = SB_LINEUP;
+constexpr ScrollCode SB_LINERIGHT = SB_LINEDOWN;
+constexpr ScrollCode SB_PAGELEFT = SB_PAGEUP;
+constexpr ScrollCode SB_PAGERIGHT = SB_PAGEDOWN;
+
+// A scroll bar's range, page and position.
+struct ScrollInfo
+{
+    int nMin = 0;
+    int nMax = 0;
+    int nPage = 0;
+    int nPos = 0;
+};
+
+class CListTreeCtrlBase
+{
+public:
+    std::vector<COLORREF> m_styleColors;
+    COLORREF m_textColor = RGB(123, 164, 224);
+    std::vector<int> m_styleHeights;
+    int m_textIndent = 0;
+    CPoint m_downPoint;
+    bool m_showText = true;
+    bool m_sortable = false;
+    int m_headerHeight = 20;
+    int m_indent = 20;
+    int m_rowSpacing = 0;
+    int m_topIndex = 0;
+    int m_hscrollPos = 0;
+    int m_defaultRowHeight = 15;
+    int m_selectedCount = 0;
+    ItemPtr m_topItem;
+    unsigned m_tooltipDelay = 500;
+    CPoint m_lastMouse;
+    COLORREF m_separatorColor = RGB(123, 164, 224);
+    COLORREF m_stripeColor = RGB(245, 245, 245);
+    // Number of leaf icons present (0, 1 or 2); both are needed to draw them.
+    int m_leafIconCount = 0;
+    bool m_showLeafIcons = false;
+    bool m_reserveIconSlot = true;
+    int m_treeColumn = 0;
+    ScrollInfo m_vscroll;
+    ScrollInfo m_hscroll;
+    bool m_hasVScroll = false;
+    bool m_hasHScroll = false;
+    int m_trackX = -1;
+    int m_trackStart = -1;
+    ItemPtr m_focusItem;
+    bool m_busy = false;
+    // Whether the own and the shared cell image lists exist.
+    bool m_hasCellImages = false;
+    bool m_hasSharedImages = false;
+    int m_sortColumn = -1;
+    int m_sortDirection = 1;
+    std::vector<ItemPtr> m_roots;
+
+    // The client area (the window's, or the one a headless owner sets).
+    CRect m_client;
+    // Measures the height of an item's text paragraph wrapped to a width; the
+    // window installs it. Without it a paragraph adds no height.
+    std::function<int(const Item& item, int width)> m_measureParagraph;
+};
+
+} // namespace ListTree
