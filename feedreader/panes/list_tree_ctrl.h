@@ -470,6 +470,33 @@ public:
         return std::max(1, count);
     }
 
+    // Whether a row is painted on the stripe colour: an unselected child row
+    // whose position among its siblings is odd (siblings are numbered when
+    // first asked). Top-level rows are never striped.
+    bool IsStripedRow(const ItemPtr& item) const
+    {
+        if (!item || item->selected || !item->parent) return false;
+        if (item->siblingIndex == -1) NumberSiblings(item->parent->children);
+        return item->siblingIndex % 2 == 1;
+    }
+
+    // The leaf icon a row shows (0 for an odd sibling position, 1 for an
+    // even one), -1 when it shows none.
+    int GetLeafIcon(const ItemPtr& item) const
+    {
+        if (!item || item->fullRow || item->hasChildrenHint || !item->children.empty() ||
+            !m_showLeafIcons || m_leafIconCount != 2)
+            return -1;
+        if (item->siblingIndex == -1)
+        {
+            if (item->parent)
+                NumberSiblings(item->parent->children);
+            else
+                NumberSiblings(m_roots);
+        }
+        return item->siblingIndex % 2 == 1 ? 0 : 1;
+    }
+
     // ---- Messages ----
 
     // A row-wise vertical scroll request; thumb is the thumb position.

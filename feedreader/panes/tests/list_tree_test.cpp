@@ -418,3 +418,23 @@ TEST(ListTreeColumns, ColumnPositionSkipsHiddenColumns)
     EXPECT_EQ(list.GetColumnImage(12), 5);
     EXPECT_EQ(list.GetColumnImage(99), -1);
 }
+
+TEST(ListTreeGeometry, StripesOnOddChildRowsOnlyAndLeafIconsBySiblingParity)
+{
+    TestList list;
+    auto items = list.Build(2, 3);
+    list.m_showLeafIcons = true;
+    list.m_leafIconCount = 2;
+    EXPECT_FALSE(list.IsStripedRow(items[4])); // the second section: odd, but top level
+    EXPECT_FALSE(list.IsStripedRow(items[1]));
+    EXPECT_TRUE(list.IsStripedRow(items[2]));
+    EXPECT_FALSE(list.IsStripedRow(items[3]));
+    EXPECT_EQ(list.GetLeafIcon(items[1]), 1);
+    EXPECT_EQ(list.GetLeafIcon(items[2]), 0);
+    EXPECT_EQ(list.GetLeafIcon(items[3]), 1);
+    EXPECT_EQ(list.GetLeafIcon(items[0]), -1); // a section shows its button
+    list.SelectItem(items[2], true);
+    EXPECT_FALSE(list.IsStripedRow(items[2]));
+    list.m_leafIconCount = 1;
+    EXPECT_EQ(list.GetLeafIcon(items[2]), -1);
+}
