@@ -2,10 +2,8 @@
 
 #include <cctype>
 #include <climits>
-#include <clocale>
 #include <cstring>
 #include <ctime>
-#include <locale.h>
 #include <strings.h>
 
 namespace
@@ -309,29 +307,6 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
         return false;
     t = result;
     return true;
-}
-
-CString FormatDateTime(FEEDTIME t)
-{
-    if (t == 0) return CString();
-    time_t tt = t;
-    struct tm tm;
-    if (!localtime_r(&tt, &tm)) return CString();
-    // The user's locale from the environment, whatever the program's
-    // global locale is.
-    locale_t loc = newlocale(LC_TIME_MASK, "", (locale_t)0);
-    if (!loc) loc = newlocale(LC_TIME_MASK, "C", (locale_t)0);
-    char date[64] = "", clock[32] = "";
-    if (loc)
-    {
-        strftime_l(date, sizeof date, "%x", &tm, loc);
-        freelocale(loc);
-    }
-    strftime(clock, sizeof clock, "%H:%M:%S", &tm);
-    CString out(date);
-    out += ' ';
-    out += clock;
-    return out;
 }
 
 bool IsLeapYear(int nYear)

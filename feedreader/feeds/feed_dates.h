@@ -33,10 +33,6 @@ bool IsKnownZone(const char* pszZone);
 // characters to list.
 void SplitTokens(const char* pszText, const char* pszDelimiters, std::vector<CString>& list);
 
-// The user's short date, a blank and the 24-hour time, in local time; empty
-// for time 0 or a time that cannot be converted.
-CString FormatDateTime(FEEDTIME t);
-
 bool IsLeapYear(int nYear);
 // Days of month index nMonth (0 January .. 11 December) in nYear.
 int DaysInMonth(int nYear, int nMonth);

@@ -120,25 +120,6 @@ bool IsAddress(const char* pszText)
     return IsIpAddress(host) || HasKnownDomainSuffix(host);
 }
 
-void UrlEscape(CString& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        unsigned char c = (unsigned char)text[i];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            out += (char)c;
-        else
-        {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    text = out;
-}
-
 bool ResolveUrl(const char* pszBase, const char* pszRelative, CString& out)
 {
     if (!pszBase || !pszRelative) return false;

@@ -3,6 +3,7 @@
 // reader's user agent.
 #pragma once
 
+#include "feedreader/store/store_text.h"
 #include "platform/base/cstring.h"
 
 // Address or search text.
@@ -13,8 +14,7 @@ CString HostOf(const char* pszAddress);
 bool IsIpAddress(const char* pszHost);
 bool HasKnownDomainSuffix(const char* pszHost);
 
-// Keeps A-Z, a-z and 0-9; every other byte becomes %XX (upper-case hex).
-void UrlEscape(CString& text);
+// UrlEscape lives in the store's text helpers (store_text.h).
 // Combines base and relative (a leading "about:blank" of relative is
 // dropped); false for a fragment-only relative, a result that is not http://
 // or one longer than 259 characters.

@@ -13,6 +13,8 @@
 
 #include "feedreader/store/channel_record.h"
 #include "feedreader/store/channel_sources.h"
+#include "feedreader/store/channel_tree.h"
+#include "feedreader/store/headline_list.h"
 #include "feedreader/store/item_record.h"
 #include "feedreader/store/singleton_base.h"
 #include "feedreader/store/sql_column_list.h"
@@ -23,9 +25,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CFilterRule;
+namespace pugi
+{
+class xml_node;
+}
 
 class CNewsDataBase : public CSingletonBaseT<CNewsDataBase>, public CSqliteDB
 {
@@ -272,4 +279,56 @@ public:
     // Writes the whole channel tree as an OPML file in UTF-8; false when the
     // file cannot be written (an earlier file at the path is then kept).
     bool ExportOpml(const char* path);
+
+    // ---- The channel tree (news_database_tree.cpp) ----
+
+    // Inserts the top-level groups with everything below them, then (unless
+    // the sink asks for plain labels) the recycle channel.
+    void LoadChannelTree(IChannelTreeSink& sink);
+    // Inserts a group's children below parent, depth first: groups, then
+    // channels, folders and service channels, each kind by id.
+    void LoadTreeChildren(long groupId, IChannelTreeSink& sink, IChannelTreeSink::Item parent);
+
+    // ---- The headline list (news_database_headlines.cpp) ----
+
+    // Builds and runs the query of one section of the view and hands every
+    // row to the sink; the section's counts are written. False for no
+    // section, a failed query or no rows.
+    bool LoadHeadlines(const HeadlineView& view, IHeadlineSink& sink,
+                       const std::shared_ptr<HeadlineSection>& section);
+    bool LoadSectionItems(const HeadlineView& view, IHeadlineSink& sink,
+                          const std::shared_ptr<HeadlineSection>& section)
+    {
+        return LoadHeadlines(view, sink, section);
+    }
+    // Appends the sort clause to sql, runs it and adds the rows.
+    bool FillHeadlineRows(const HeadlineView& view, IHeadlineSink& sink,
+                          const std::shared_ptr<HeadlineSection>& section, CString sql,
+                          int previewLength);
+    // The conditions of the three modes; false when the mode has nothing to
+    // select (latest news before the first automatic update).
+    bool ChannelCondition(const HeadlineView& view, long from, long to, CString& out);
+    bool SearchCondition(const HeadlineView& view, CString& out);
+    bool LatestCondition(const HeadlineView& view, CString& out);
+
+    // ---- The newspaper (news_database_newspaper.cpp) ----
+
+    // The newspaper of a channel, or of every channel below a group; false
+    // when the id does not exist.
+    bool ComposeNewspaperFor(long id, long from, long to, CString& address);
+    // Writes newspaper.xml of the channels' items received in the range and
+    // makes newspaper.htm from it (the empty or error page when there is
+    // nothing to show or the transform fails); false when newspaper.xml
+    // cannot be written. The address is "file://" and the page's path.
+    bool ComposeNewspaper(const IdList& ids, long from, long to, CString& address);
+    // The page of one item in a new temporary file "~hx....htm".
+    bool ComposeItemPage(long itemId, CString& address);
+    // Appends to parent the channel element with its items received in the
+    // range (texts in UTF-8, the markup of feed texts cleaned); false when the
+    // channel does not exist or has no such item.
+    bool ChannelToNewspaper(long id, long from, long to, pugi::xml_node& parent, CString& charset);
+    // Writes the template of that name from the language folder, its
+    // "news-xml" placeholders filled with text (or its "news-xml" block
+    // removed when text is empty), to target.
+    static bool WriteTemplatePage(const char* name, const char* text, const char* target);
 };

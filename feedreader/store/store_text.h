@@ -1,6 +1,7 @@
 // Free helpers of the feed store: id lists as the database writes them,
 // values read from database texts, and the text shortening that gives an
-// untitled item its title (also used for the reader's labels).
+// untitled item its title (also used for the reader's labels), and the
+// escaping of words put into a web address.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -17,6 +18,9 @@ void CutAtNewline(CString& text);
 // the first blank or full stop after nSoft characters; "..." is appended when
 // text was left over.
 CString StripTagsAndTruncate(const char* pszText, int nSoft, int nHard);
+
+// Keeps A-Z, a-z and 0-9; every other byte becomes %XX (upper-case hex).
+void UrlEscape(CString& text);
 
 // Id lists as the database writes them: "3,5,8".
 CString JoinIds(const std::vector<int32_t>& ids);

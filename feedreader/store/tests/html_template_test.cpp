@@ -1,4 +1,4 @@
-#include "feedreader/feeds/html_template.h"
+#include "feedreader/store/html_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,224 @@
+// The headline list query: one SELECT per section built from the pane's view,
+// each row turned into a HeadlineItemEx with the cells of the shown columns.
+#include "feedreader/store/feed_time.h"
+#include "feedreader/store/news_database.h"
+#include "feedreader/store/news_options.h"
+#include "feedreader/store/store_text.h"
+
+namespace
+{
+// Images of the headline list's icon list.
+enum
+{
+    ImageNone = -1,
+    ImageImportant = 7,
+    ImageEnclosure = 8,
+    ImageUnread = 9,
+    ImageFlagOff = 33,
+    ImageFlagOn = 34,
+    ImageArchived = 42,
+    ImageNotArchived = 43,
+    ImageRead = 44,
+    ImageDelete = 48
+};
+
+int PreviewLength()
+{
+    CNewsOptions* options = CNewsOptions::Instance();
+    if (!options) return 256;
+    CCriticalObject::CGuard guard(*options);
+    return options->m_nNewsPreviewSize;
+}
+
+const char* SortKey(int column)
+{
+    switch (column)
+    {
+    case ColumnHeadline:
+        return "a.Title";
+    case ColumnReceived:
+        return "a.Received";
+    case ColumnImportance:
+        return "a.Importance";
+    case ColumnRead:
+        return "a.IsRead";
+    case ColumnArchived:
+        return "a.IsArchived";
+    case ColumnEnclosure:
+        return "NoEnclosure";
+    case ColumnFlag:
+        return "a.Flag";
+    case ColumnIssued:
+        return "a.Issued";
+    case ColumnSource:
+        return "a.Source";
+    default: // the Delete column has no key of its own
+        return "a.ItemID";
+    }
+}
+
+CString ChannelsIn(const CNewsDataBase::IdList& ids)
+{
+    return "a.ChannelID IN (" + JoinIds(ids) + ")";
+}
+} // namespace
+
+bool CNewsDataBase::LoadHeadlines(const HeadlineView& view, IHeadlineSink& sink,
+                                  const std::shared_ptr<HeadlineSection>& section)
+{
+    if (!section) return false;
+    const int previewLength = PreviewLength();
+    CString sql("SELECT a.ChannelID,a.ItemID,a.Title,");
+    if (view.IsShown(ColumnSource)) sql += "a.Source,";
+    sql.AppendFormat("html2text(a.Summary,%d) as 'Preview',a.Received,a.Issued,a.IsNew,a.IsRead,"
+                     "a.IsArchived,a.Importance,a.Flag,isempty(a.EnclosureUrl) as "
+                     "'NoEnclosure',isempty(a.Link) as 'NoLinkUrl',b.Format ",
+                     previewLength);
+    if (view.m_bSeveralChannels) sql += ",b.Url as 'ChannelUrl' ";
+    sql += "FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID WHERE ";
+    CString condition;
+    bool ok = false;
+    switch (view.m_nMode)
+    {
+    case HeadlineView::ModeChannel:
+        ok = ChannelCondition(view, section->m_nFrom, section->m_nTo, condition);
+        break;
+    case HeadlineView::ModeSearch:
+        ok = SearchCondition(view, condition);
+        break;
+    case HeadlineView::ModeLatest:
+        ok = LatestCondition(view, condition);
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+    {
+        section->m_nTotal = section->m_nUnread = 0;
+        return false;
+    }
+    return FillHeadlineRows(view, sink, section, sql + condition, previewLength);
+}
+
+bool CNewsDataBase::ChannelCondition(const HeadlineView& view, long from, long to, CString& out)
+{
+    if (view.m_bSelectedIsGroup)
+    {
+        IdList ids;
+        CollectTree(view.m_nSelectedId, ids, CollectChannels);
+        out = ChannelsIn(ids);
+    }
+    else
+        out.Format("a.ChannelID=%ld", view.m_nSelectedId);
+    // Only the items' table has a Received column.
+    out += ReceivedRange(from, to);
+    return true;
+}
+
+bool CNewsDataBase::SearchCondition(const HeadlineView& view, CString& out)
+{
+    CString scope;
+    if (view.m_nSearchScope == 1)
+    {
+        long group = view.m_nSelectedId;
+        if (!view.m_bSelectedIsGroup)
+        {
+            CSqliteRS rs;
+            group = QueryFormat(rs, "SELECT GroupID FROM tblChannelsV11 WHERE ChannelID=%ld",
+                                view.m_nSelectedId) &&
+                            !rs.IsEOF()
+                        ? rs.GetLong("GroupID")
+                        : 0;
+        }
+        IdList ids;
+        CollectTree(group, ids, CollectChannels);
+        scope = ChannelsIn(ids);
+    }
+    else if (view.m_nSearchScope == 2)
+        scope.Format("a.ChannelID=%ld", view.m_nSelectedId);
+
+    // The text enters as a quoted literal; its percent signs and underscores
+    // act as LIKE wildcards.
+    CString text = view.m_strSearchText;
+    text.Replace("'", "''");
+    const CString title = "a.Title LIKE '%" + text + "%'";
+    const CString summary = "a.Summary LIKE '%" + text + "%'";
+    CString match;
+    if (view.m_nSearchField == 1)
+        match = title;
+    else if (view.m_nSearchField == 2)
+        match = summary;
+    else
+        match = "(" + title + " OR " + summary + ")";
+    out = scope.IsEmpty() ? match : scope + " AND " + match;
+    return true;
+}
+
+bool CNewsDataBase::LatestCondition(const HeadlineView& view, CString& out)
+{
+    // Before the first automatic update there is no time to compare with,
+    // and the latest news are empty.
+    CSqliteRS rs;
+    if (!Query(rs, "SELECT LastUpdate FROM tblSystemV11") || rs.IsEOF()) return false;
+    const char* last = rs.Get("LastUpdate");
+    if (!last || !*last) return false;
+    out.Format("a.Received>=%ld", AtolOrZero(last));
+    if (view.m_nLatestChannel > 0) out.AppendFormat(" AND a.ChannelID=%ld", view.m_nLatestChannel);
+    return true;
+}
+
+bool CNewsDataBase::FillHeadlineRows(const HeadlineView& view, IHeadlineSink& sink,
+                                     const std::shared_ptr<HeadlineSection>& section, CString sql,
+                                     int previewLength)
+{
+    section->m_nTotal = section->m_nUnread = 0;
+    sql.AppendFormat(" ORDER BY %s %s,a.ItemID ASC", SortKey(view.m_nSortColumn),
+                     view.m_bSortAscending ? "ASC" : "DESC");
+    CSqliteRS rs;
+    if (!Query(rs, sql) || rs.IsEOF()) return false;
+
+    const bool siteIcons = view.m_bSeveralChannels && sink.HasSiteIcons();
+    long total = 0, unread = 0;
+    for (; !rs.IsEOF(); rs.Next())
+    {
+        auto item = std::make_shared<HeadlineItemEx>();
+        item->m_nChannelId = (int32_t)rs.GetLong("a.ChannelID");
+        item->m_nItemId = (int32_t)rs.GetLong("a.ItemID");
+        item->m_bIsNew = rs.GetFlag("a.IsNew");
+        item->m_bIsRead = rs.GetFlag("a.IsRead");
+        item->m_bIsArchived = rs.GetFlag("a.IsArchived");
+        item->m_bHasLink = !rs.GetFlag("NoLinkUrl");
+        item->m_bHasEnclosure = !rs.GetFlag("NoEnclosure");
+        const CString preview = rs.GetText("Preview");
+        item->m_bShortSummary = item->m_bHasLink && preview.GetLength() < previewLength;
+        item->m_nImportance = rs.GetInt("a.Importance");
+        item->m_nFlag = rs.GetInt("a.Flag");
+        item->m_nReceived = (int32_t)rs.GetLong("a.Received");
+        item->m_nIssued = (int32_t)rs.GetLong("a.Issued");
+        item->m_nCodePage = FormatCodePage(rs.Get("b.Format"));
+
+        std::vector<HeadlineCell> cells;
+        auto add = [&](int column, int image, const CString& text = CString())
+        {
+            if (view.IsShown(column)) cells.push_back({column, text, image});
+        };
+        add(ColumnImportance, item->m_nImportance ? ImageImportant : ImageNone);
+        add(ColumnRead, item->m_bIsRead ? ImageRead : ImageUnread);
+        add(ColumnEnclosure, item->m_bHasEnclosure ? ImageEnclosure : ImageNone);
+        add(ColumnHeadline, siteIcons ? sink.GetSiteIconImage(rs.Get("ChannelUrl")) : ImageNone,
+            rs.GetText("a.Title"));
+        add(ColumnSource, ImageNone, rs.GetText("a.Source"));
+        add(ColumnReceived, ImageNone, FormatDateTime(item->m_nReceived));
+        add(ColumnIssued, ImageNone, FormatDateTime(item->m_nIssued));
+        add(ColumnArchived, item->m_bIsArchived ? ImageArchived : ImageNotArchived);
+        add(ColumnFlag, item->m_nFlag ? ImageFlagOn : ImageFlagOff);
+        add(ColumnDelete, ImageDelete);
+
+        sink.AddHeadline(section, item, cells, preview, item->m_bIsRead ? 0 : 1);
+        total++;
+        if (!item->m_bIsRead) unread++;
+    }
+    section->m_nTotal = (int32_t)total;
+    section->m_nUnread = (int32_t)unread;
+    return true;
+}
