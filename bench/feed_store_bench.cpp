@@ -2,7 +2,8 @@
 // reader fetches, parses and stores them into an empty database: one feed of
 // 10,000 items directly, then 100 feeds of 100 items through the update job
 // and the job manager, then the same 100 feeds again, all answering 304.
-// Prints wall time, items per second and the process's peak memory.
+// Then the headline list and the newspaper of stored items. Prints wall time,
+// items per second and the process's peak memory.
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_manager.h"
@@ -11,6 +12,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/store/sqlite_db.h"
 #include "platform/net/net_event.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +76,62 @@ public:
     void ResetStatusPane(int) override {}
     CWaitEvent event{false, false};
 };
+// Counts the rows the headline query hands over.
+class CountingSink : public IHeadlineSink
+{
+public:
+    void AddHeadline(const std::shared_ptr<HeadlineSection>&,
+                     const std::shared_ptr<HeadlineItemEx>&, const std::vector<HeadlineCell>&,
+                     const CString&, int) override
+    {
+        rows++;
+    }
+    long rows = 0;
+};
+
+// A channel of n items with summaries, inserted in one transaction.
+long AddViewChannel(CNewsDataBase& db, const char* title, int n)
+{
+    long channel = db.AddChannel(1, title, ("http://127.0.0.1/" + std::string(title)).c_str(),
+                                 CNewsDataBase::TypeChannel, false, true);
+    CSqliteTransaction transaction(db);
+    const std::string summary =
+        "<p>" + std::string(400, 'x') + " <b>bold</b> <a href=\"http://e.example/\">link</a></p>";
+    for (int i = 0; i < n; i++)
+        db.ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,"
+                      "Title,Link,Summary,Received,Issued) VALUES (%ld,1,%d,0,0,0,'item %d',"
+                      "'http://e.example/%d','%q',%ld,%ld)",
+                      channel, i % 2, i, i, summary.c_str(), CNewsDataBase::Now() - i,
+                      CNewsDataBase::Now() - i);
+    transaction.Commit();
+    return channel;
+}
+
+// The headline list and the newspaper: LoadHeadlines of a 5,000-item section
+// (target under 150 ms) and ComposeNewspaper of 500 items (under 1 s).
+bool RunViewBench(CNewsDataBase& db)
+{
+    using Clock = std::chrono::steady_clock;
+    bool ok = true;
+    long list = AddViewChannel(db, "list5000", 5000);
+    HeadlineView view;
+    view.m_nSelectedId = list;
+    view.m_shownColumns = {112, 113, 114, 115, 116, 117, 118, 119};
+    CountingSink sink;
+    auto section = std::make_shared<HeadlineSection>();
+    auto t0 = Clock::now();
+    ok = db.LoadHeadlines(view, sink, section) && sink.rows == 5000 && ok;
+    Report("LoadHeadlines, 5,000-item section (< 0.150)",
+           std::chrono::duration<double>(Clock::now() - t0).count(), sink.rows);
+
+    long paper = AddViewChannel(db, "paper500", 500);
+    CString address;
+    t0 = Clock::now();
+    ok = db.ComposeNewspaper({(int32_t)paper}, 0, 0, address) && ok;
+    Report("ComposeNewspaper, 500 items (< 1.000)",
+           std::chrono::duration<double>(Clock::now() - t0).count(), 500);
+    return ok;
+}
 } // namespace
 
 int main()
@@ -172,6 +231,7 @@ int main()
         }
         SetNewsStatusPane(nullptr);
         manager->Shutdown();
+        if (!RunViewBench(db)) rc = 1;
     }
     server.stop();
     serverThread.join();
