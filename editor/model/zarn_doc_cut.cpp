@@ -235,8 +235,7 @@ int CZarnDoc::MarkEnclosed(CFigure* pFig, int nEnclosing)
     int n = 0;
     if (pFig->GetOutlinePolygon(n, pts.data()) && n > 3)
         inside.hRgn = ::CreatePolygonRgn(pts.data(), n, WINDING);
-    const bool bOpaque =
-        pFig->HasFillArea() && pFig->m_attribs.m_fill.m_nFillType != FILL_TRANSPARENT;
+    const bool bOpaque = pFig->HasFillArea() && !pFig->IsFillTransparent();
 
     std::vector<CDiagramObject*> objs;
     for (POSITION pos = m_pObjList->GetTailPosition(); pos;)
