@@ -22,7 +22,10 @@ protected:
     {
         setenv("TT_REGISTRY_DIR", m_registry.Path().c_str(), 1);
         ASSERT_EQ(RegUnloadAll(m_registry.Path().c_str()), ERROR_SUCCESS);
-        m_handle = dlopen(TT_TIDEWELL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // The registry layer inside the library keeps its state for the life
+        // of the process, so the library stays mapped after dlclose: unmapping
+        // it would leave that state unreachable (a leak to the leak checker).
+        m_handle = dlopen(TT_TIDEWELL_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(m_handle, nullptr) << dlerror();
         m_canUnload = (PFNCANUNLOAD)dlsym(m_handle, "DllCanUnloadNow");
         m_getClass = (PFNGETCLASS)dlsym(m_handle, "DllGetClassObject");
