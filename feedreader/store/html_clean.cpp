@@ -58,7 +58,10 @@ void CleanTree(xmlNode* root)
     xmlNode* node = root->children;
     while (node && node != root)
     {
-        if (node->type == XML_ELEMENT_NODE && IsForbiddenElement((const char*)node->name))
+        // Comments and processing instructions go too: browsers and the
+        // parser end them at different places, which could let a tag out.
+        if ((node->type == XML_ELEMENT_NODE && IsForbiddenElement((const char*)node->name)) ||
+            node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE)
         {
             xmlNode* next = node->next;
             xmlNode* parent = node->parent;

@@ -30,6 +30,9 @@ TEST(HtmlClean, NothingThatCanRunSurvivesAndTheRestStays)
          "refresh"},
         {"<div><span><script>deep()</script></span><b>b</b></div>", "<b>b</b>", "deep"},
         {"<form action=\"javascript:x()\">in</form>", "", "javascript"},
+        // Comments and processing instructions are dropped: a browser may end
+        // them elsewhere than the parser did and read a tag inside as markup.
+        {"<p>a<!--x--!><script>c()</script>--><?x <script>d()</script>>b</p>", "<p>a", "script"},
         {"Plain text & no markup", "Plain text & no markup", ""},
     };
     for (const Case& c : cases)
