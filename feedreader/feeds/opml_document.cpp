@@ -2,6 +2,7 @@
 
 #include "feedreader/feeds/html_template.h"
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/store_text.h"
 #include "platform/net/http_client.h"
 #include "platform/registry/registry.h"
 
@@ -57,36 +58,6 @@ bool IsWebAddress(const char* pszUrl)
 {
     return pszUrl &&
            (strncasecmp(pszUrl, "http://", 7) == 0 || strncasecmp(pszUrl, "https://", 8) == 0);
-}
-
-CString EscapeXmlText(const CString& text)
-{
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        char c = text.GetAt(i);
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out.AppendChar(c);
-        }
-    }
-    return out;
 }
 
 void ClearEntry(COpmlEntry& e)
@@ -277,7 +248,7 @@ bool COpmlDocument::Search(const char* pszKeyword)
     CString keyword = pszKeyword ? pszKeyword : "";
     CString body;
     ReadTextFile(GetStylesFile("findfeeds.xml"), body);
-    FillPlaceholder(body, "keyword", EscapeXmlText(keyword));
+    FillPlaceholder(body, "keyword", XmlEscape(keyword));
 
     CString ns = GetFeedSearchNamespace();
     CString headers;

@@ -6,6 +6,7 @@
 
 #include "feedreader/store/code_page_string.h"
 #include "feedreader/store/sqlite_rs.h"
+#include "feedreader/store/store_text.h"
 
 #include <cstdio>
 #include <string>
@@ -60,32 +61,7 @@ CString ToUtf8(const CString& charset, const CString& text)
 
 void AppendEscaped(std::string& out, const CString& text)
 {
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        char c = text.GetAt(i);
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters other than tab, CR and LF are not allowed in XML.
-            if ((unsigned char)c < 0x20 && c != '\t' && c != '\r' && c != '\n') break;
-            out += c;
-        }
-    }
+    out += XmlEscape(text).GetString();
 }
 
 void AppendAttribute(std::string& out, const char* name, const CString& value)

@@ -136,3 +136,34 @@ void UrlEscape(CString& text)
     }
     text = out;
 }
+
+CString XmlEscape(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        char c = text.GetAt(i);
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if ((unsigned char)c < 0x20 && c != '\t' && c != '\r' && c != '\n') break;
+            out.AppendChar(c);
+        }
+    }
+    return out;
+}

@@ -22,6 +22,11 @@ CString StripTagsAndTruncate(const char* pszText, int nSoft, int nHard);
 // Keeps A-Z, a-z and 0-9; every other byte becomes %XX (upper-case hex).
 void UrlEscape(CString& text);
 
+// The text as XML character data or an attribute value: & < > " ' become
+// references, control characters other than tab, CR and LF (which XML does
+// not allow) are dropped.
+CString XmlEscape(const CString& text);
+
 // Id lists as the database writes them: "3,5,8".
 CString JoinIds(const std::vector<int32_t>& ids);
 std::vector<int32_t> SplitIds(const char* pszText);
