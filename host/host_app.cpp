@@ -36,6 +36,11 @@ struct CHostedPlugIn
     CLoadedPlugIn library;
     CHostSite* site = nullptr;
     wxPanel* page = nullptr;
+    // The bars the plug-in answered, placed by the host: the tool bar in the
+    // frame's bar row, the status bar over the frame's status bar. Both are
+    // shown only while the plug-in's page is the current page.
+    HWND hToolBar = nullptr;
+    HWND hStatusBar = nullptr;
     bool bActive = false;
 };
 
@@ -60,11 +65,21 @@ public:
         : wxFrame(nullptr, wxID_ANY, "Halvore Vorazavu", wxDefaultPosition, wxSize(1000, 700)),
           m_bHidden(bHidden)
     {
+        m_pBarRow = new wxPanel(this, wxID_ANY);
+        m_pBarRow->SetSizer(new wxBoxSizer(wxHORIZONTAL));
         m_pNotebook = new wxNotebook(this, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_pBarRow, 0, wxEXPAND);
         sizer->Add(m_pNotebook, 1, wxEXPAND);
         SetSizer(sizer);
         CreateStatusBar();
+        GetStatusBar()->Bind(wxEVT_SIZE,
+                             [this](wxSizeEvent& ev)
+                             {
+                                 for (auto& p : m_plugins)
+                                     FitStatusBar(*p);
+                                 ev.Skip();
+                             });
         m_pNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CHostFrame::OnPageChanged, this);
         Bind(wxEVT_CLOSE_WINDOW, &CHostFrame::OnClose, this);
     }
@@ -102,7 +117,7 @@ private:
             int i = m_pNotebook->FindPage(page);
             if (i != wxNOT_FOUND) m_pNotebook->SetSelection(i);
         };
-        ui.layOutBars = [this] { Layout(); };
+        ui.layOutBars = [this] { LayOutBars(); };
         return ui;
     }
 
@@ -168,25 +183,110 @@ private:
             HRESULT hr = plugin->InitializePlugIn();
             CallLog().Write("InitializePlugIn done " + Hex(hr));
         }
+        PlaceBars(*hosted);
+        m_plugins.push_back(std::move(hosted));
+    }
+
+    // Asks the plug-in for its tool bar and status bar and places the
+    // windows it answers. A plug-in that answers no bar (an error, or no
+    // window behind the handle) keeps none; the host goes on without.
+    void PlaceBars(CHostedPlugIn& hosted)
+    {
+        IUnknown* object = hosted.library.Object();
         CComPtr<IToolBar> toolbar;
         if (SUCCEEDED(toolbar.QueryFrom(object, IID_IToolBar)))
         {
             HRESULT hr = toolbar->CreatePlugInToolBar(0);
             CallLog().Write("CreatePlugInToolBar " + Hex(hr));
+            HWND hWnd = nullptr;
+            wxWindow* bar = nullptr;
+            if (SUCCEEDED(hr) && SUCCEEDED(toolbar->GetPlugInToolBar(&hWnd)))
+                bar = WxWindowFromHandle(hWnd);
+            if (bar)
+            {
+                // The tool bar moves from the plug-in's window into the bar row.
+                bar->Reparent(m_pBarRow);
+                wxSize size = bar->GetSize();
+                if (size.x <= 0 || size.y <= 0) size = bar->GetBestSize();
+                bar->SetMinSize(size);
+                m_pBarRow->GetSizer()->Add(bar, 0, wxALL, 1);
+                hosted.hToolBar = hWnd;
+                bar->Show(hosted.bActive);
+                CallLog().Write("tool bar placed " + std::to_string(size.x) + "x" +
+                                std::to_string(size.y));
+            }
         }
         CComPtr<IStatusBar> status;
         if (SUCCEEDED(status.QueryFrom(object, IID_IStatusBar)))
         {
             HRESULT hr = status->CreatePlugInStatusBar(HandleFromWxWindow(GetStatusBar()));
             CallLog().Write("CreatePlugInStatusBar " + Hex(hr));
+            HWND hWnd = nullptr;
+            wxWindow* bar = nullptr;
+            if (SUCCEEDED(hr) && SUCCEEDED(status->GetPlugInStatusBar(&hWnd)))
+                bar = WxWindowFromHandle(hWnd);
+            if (bar)
+            {
+                hosted.hStatusBar = hWnd;
+                FitStatusBar(hosted);
+                bar->Show(hosted.bActive);
+                CallLog().Write("status bar placed");
+            }
         }
-        m_plugins.push_back(std::move(hosted));
+        LayOutBars();
+    }
+
+    // The plug-in's status bar covers the frame's status bar.
+    void FitStatusBar(CHostedPlugIn& hosted)
+    {
+        wxWindow* bar = WxWindowFromHandle(hosted.hStatusBar);
+        if (bar && bar->GetParent() == GetStatusBar())
+            bar->SetSize(wxRect(wxPoint(0, 0), GetStatusBar()->GetClientSize()));
+    }
+
+    // Shows the bars of the current plug-in and hides the others'.
+    void ShowBars(CHostedPlugIn& hosted)
+    {
+        if (wxWindow* bar = WxWindowFromHandle(hosted.hToolBar)) bar->Show(hosted.bActive);
+        if (wxWindow* bar = WxWindowFromHandle(hosted.hStatusBar))
+        {
+            FitStatusBar(hosted);
+            bar->Show(hosted.bActive);
+        }
+    }
+
+    void LayOutBars()
+    {
+        m_pBarRow->Layout();
+        Layout();
+    }
+
+    // A bar the plug-in left behind goes before its library is unloaded.
+    void DropBars(CHostedPlugIn& hosted)
+    {
+        for (HWND* h : {&hosted.hToolBar, &hosted.hStatusBar})
+        {
+            if (wxWindow* bar = WxWindowFromHandle(*h))
+            {
+                CallLog().Write("bar left by the plug-in destroyed");
+                delete bar;
+            }
+            *h = nullptr;
+        }
+        LayOutBars();
     }
 
     void OpenWebPage(const std::string& url)
     {
         wxWebView* view = wxWebView::New(m_pNotebook, wxID_ANY, wxString::FromUTF8(url));
-        if (view) m_pNotebook->AddPage(view, wxString::FromUTF8(url), true);
+        if (!view)
+        {
+            Report("No web page can be opened for \"" + url + "\".");
+            return;
+        }
+        m_pNotebook->AddPage(view, wxString::FromUTF8(url), true);
+        CallLog().Write("web page " + url + " in tab " +
+                        std::to_string(m_pNotebook->FindPage(view)));
     }
 
     // Activates the plug-in whose page is at index and deactivates the others.
@@ -210,7 +310,9 @@ private:
                 CallLog().Write("OnEmbeddedDeactivate " + Hex(hr));
             }
             p->bActive = nowActive;
+            ShowBars(*p);
         }
+        LayOutBars();
     }
 
     void OnPageChanged(wxBookCtrlEvent& ev)
@@ -232,6 +334,7 @@ private:
                 CallLog().Write("ShutdownPlugIn done " + Hex(hr));
             }
             plugin.Release();
+            DropBars(*p);
             CComPtr<IObjectWithSite> withSite;
             if (SUCCEEDED(withSite.QueryFrom(object, IID_IObjectWithSite)))
                 withSite->SetSite(nullptr);
@@ -250,6 +353,7 @@ private:
     }
 
     bool m_bHidden;
+    wxPanel* m_pBarRow = nullptr;
     wxNotebook* m_pNotebook = nullptr;
     std::vector<std::unique_ptr<CHostedPlugIn>> m_plugins;
 };

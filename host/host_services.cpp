@@ -4,6 +4,7 @@
 #include "platform/registry/registry.h"
 
 #include <map>
+#include <vector>
 #include <strings.h>
 
 namespace
@@ -129,8 +130,8 @@ class CHostSite final : public IHalvoreHost,
                         public IMenuState
 {
 public:
-    explicit CHostSite(const CHostUi& ui) : m_ui(ui) {}
-    virtual ~CHostSite() = default;
+    explicit CHostSite(const CHostUi& ui) : m_ui(ui) { Sites().push_back(this); }
+    virtual ~CHostSite() { std::erase(Sites(), this); }
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -260,7 +261,10 @@ public:
         VariantToLong(value, &v);
         CallLog().Write("SetValue " + Text(name) + " " + std::to_string(v));
         if (!WriteHostOptionValue(Text(name), v)) return E_FAIL;
-        m_point.Fire(DISPID_CONFIGCHANGED);
+        // One store serves every plug-in: each site's sinks hear the change.
+        std::vector<CHostSite*> sites = Sites();
+        for (CHostSite* site : sites)
+            site->FireConfigChanged();
         return S_OK;
     }
     HRESULT OnToolbarCustomized(LONG what) override
@@ -325,9 +329,20 @@ public:
         return S_OK;
     }
 
-    void FireConfigChanged() { m_point.Fire(DISPID_CONFIGCHANGED); }
+    void FireConfigChanged()
+    {
+        CallLog().Write("configuration changed");
+        m_point.Fire(DISPID_CONFIGCHANGED);
+    }
 
 private:
+    // The live sites, one per plug-in, on the user-interface thread.
+    static std::vector<CHostSite*>& Sites()
+    {
+        static std::vector<CHostSite*> sites;
+        return sites;
+    }
+
     ULONG m_nRef = 1;
     CHostUi m_ui;
     DWORD m_nNextStatusCookie = 1;

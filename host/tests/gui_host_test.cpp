@@ -158,6 +158,54 @@ TEST_F(HostTest, BadPlugInEntriesGiveMessagesAndTheHostKeepsRunning)
     EXPECT_NE(errors[4].find("lacks DllGetClassObject"), std::string::npos);
 }
 
+// A second plug-in beside the feed reader: the bars it answers are placed,
+// the feed reader's (not made yet) are skipped, its Navigate opens a web page
+// tab, and the option it changes reaches the feed reader's sink, which reads
+// every option again (the tool bar names only then); bringing its page
+// forward activates it.
+TEST_F(HostTest, BarsArePlacedNavigateOpensATabAndOptionChangesReachEveryPlugIn)
+{
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    {
+        const char* clsid = "{0F0F0F0F-0000-4000-8000-000000000001}";
+        CRegKey plugins;
+        ASSERT_EQ(plugins.Create(HKEY_CLASSES_ROOT, "Software\\Halvore Vorazavu\\PlugIns"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(plugins.SetStringValue(clsid, "Second"), ERROR_SUCCESS);
+        CRegKey server;
+        ASSERT_EQ(server.Create(HKEY_CLASSES_ROOT,
+                                (std::string("CLSID\\") + clsid + "\\InprocServer32").c_str()),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(server.SetStringValue(nullptr, TT_FAKE_PLUGIN), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
+
+    ASSERT_EQ(RunHost({"--hidden", "--call-log", (m_dir / "run.log").string()}), 0);
+    std::vector<std::string> log = ReadLog("run.log");
+    std::string all;
+    for (const std::string& l : log)
+        all += l + "\n";
+    auto count = [&](const std::string& prefix)
+    {
+        size_t n = 0;
+        for (const std::string& l : log)
+            n += l.rfind(prefix, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(count("CreatePlugInToolBar 0x80004001"), 1u) << all;
+    EXPECT_EQ(count("CreatePlugInStatusBar 0x80004001"), 1u) << all;
+    EXPECT_EQ(count("tool bar placed 240x26"), 1u) << all;
+    EXPECT_EQ(count("status bar placed"), 1u) << all;
+    EXPECT_TRUE(
+        InOrder(log, {"Navigate about:blank", "web page about:blank in tab 2", "SetValue Tab Pos 1",
+                      "configuration changed", "GetValue Tab Pos", "GetValue Toolbar LabelMode",
+                      "GetValue Toolbar IconSize", "GetValue Web EnableFloatingKiller",
+                      "ActivatePlugIn", "OnEmbeddedActivate", "ShutdownPlugIn"}))
+        << all;
+    EXPECT_EQ(count("bar left by the plug-in destroyed"), 0u) << all;
+    EXPECT_EQ(all.find("error:"), std::string::npos) << all;
+}
+
 TEST_F(HostTest, RegisteringALibraryThatIsNotThereFailsWithAMessage)
 {
     EXPECT_EQ(RunHost({"--register", (m_dir / "none.so").string()}), 1);
