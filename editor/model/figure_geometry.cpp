@@ -5,6 +5,7 @@
 #include "editor/model/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
+#include "editor/geometry/point_array.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/snapping.h"
 #include "editor/model/staple.h"
@@ -588,6 +589,10 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
             if (IntersectSegmentWithRect(seg, lbl, hit) && !rc.PtInRect(hit)) return CPoint(hit);
         }
 
+    // A fixed anchor that already lies on the outline is where the line ends.
+    // The crossing nearest the other end would be on the near side when that
+    // end lies behind the figure, and the stored end point, which is the
+    // anchor, would move there for good.
     int n = 0;
     std::vector<POINT> outline(kMaxOutlinePoints + 1);
     POINT* pts = outline.data();
@@ -595,10 +600,17 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
     if (GetOutlinePolygon(n, pts, &rc) && n >= 2)
     {
         pts[n] = pts[0];
+        if (pAnchor && IsPointNearPolyline(pts, n + 1, ref.x, ref.y, 1, nullptr)) return ref;
         if (IntersectSegmentWithPolyline(seg, hit, pts, n + 1, TRUE, nullptr, nullptr))
             return CPoint(hit);
         return ref;
     }
+    const POINT box[5] = {{rc.left, rc.top},
+                          {rc.right, rc.top},
+                          {rc.right, rc.bottom},
+                          {rc.left, rc.bottom},
+                          {rc.left, rc.top}};
+    if (pAnchor && IsPointNearPolyline(box, 5, ref.x, ref.y, 1, nullptr)) return ref;
     if (IntersectSegmentWithRect(seg, rc, hit)) return CPoint(hit);
     return ref;
 }

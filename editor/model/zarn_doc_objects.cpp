@@ -277,7 +277,10 @@ CConnector* CZarnDoc::CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt
     // connectors are drawn as a branch from now on.
     for (CFigure* pEnd : {pFig1, pFig2})
         if (pEnd && pEnd->IsPassThroughJunction()) InvalidateConsAtFig(pEnd);
-    pCon->AttachEnd(1, pFig1, nConPt1, pt1);
+    // Both ends are recomputed once end 2 is in place: recomputed alone, end 1
+    // would be clipped towards the new connector's unset end 2, which moves
+    // an anchor inside the figure to the wrong side for good.
+    pCon->AttachEnd(1, pFig1, nConPt1, pt1, FALSE, TRUE);
     pCon->AttachEnd(2, pFig2, nConPt2, pt2);
     InvalidateObj(pCon);
     return pCon;

@@ -533,6 +533,53 @@ TEST_F(FigureGeometryTest, ConnectorEndsStopAtOutlinesAndLabels)
     EXPECT_NEAR(pDiag->m_ptEnd1.y, 75, 1);
 }
 
+// An end at a fixed anchor on the outline stays there whatever the other end
+// does, also while that end is still free behind the figure; an anchor
+// inside the figure still stops at the outline.
+TEST_F(FigureGeometryTest, AFixedAnchorOnTheOutlineKeepsItsPlace)
+{
+    const std::vector<CFloatPoint> diamond = {CFloatPoint(1024, 0), CFloatPoint(2048, 1024),
+                                              CFloatPoint(1024, 2048), CFloatPoint(0, 1024)};
+    struct Case
+    {
+        bool bDiamond;
+        CPoint anchor, freeEnd;
+    } cases[] = {
+        {false, CPoint(100, 50), CPoint(0, 0)},    // the free end on the far corner
+        {false, CPoint(100, 50), CPoint(-50, 50)}, // straight behind
+        {false, CPoint(60, 0), CPoint(40, 150)},   // on the top side, from below
+        {true, CPoint(75, 25), CPoint(-50, 50)},   // on a slanted side
+    };
+    for (const Case& c : cases)
+    {
+        tables.symbols[SYM_BOX].outline = c.bDiamond ? diamond : std::vector<CFloatPoint>();
+        CFigure* pA = AddFig(0, 0, 100, 100);
+        CConnector* pCon = AddCon(pA, nullptr, 0, -2, c.anchor);
+        EXPECT_EQ(pCon->m_ptEnd1, c.anchor) << c.anchor.x << "," << c.anchor.y;
+        pCon->m_ptEnd2 = c.freeEnd;
+        pCon->Recalc();
+        EXPECT_EQ(pCon->m_ptEnd1, c.anchor);
+        pCon->AttachEnd(2, AddFig(300, 0, 400, 100), -1, CPoint(0, 0));
+        EXPECT_EQ(pCon->m_ptEnd1, c.anchor);
+        // Moving the figure takes the anchor along.
+        const int deltas[4] = {16, 32, 16, 32};
+        CRect moved = pA->m_rcBounds;
+        ASSERT_TRUE(pA->AdjustSides(moved, 16, 32, 16, 32, FALSE));
+        CPoint pt1, pt2;
+        pCon->CalcTrackPoints(pt1, pt2, deltas, nullptr);
+        EXPECT_EQ(pt1, c.anchor + (moved.TopLeft() - pA->m_rcBounds.TopLeft()));
+    }
+    // A new connector whose anchor lies inside its figure stops at the side
+    // that faces its other end, not at the side that faced the origin while
+    // that end was not yet attached.
+    tables.symbols[SYM_BOX].outline.clear();
+    CConnector* pInside =
+        doc->CreateConnector(AddFig(0, 200, 100, 300), AddFig(300, 200, 400, 300), -2, -1,
+                             CPoint(50, 250), CPoint(0, 0), CConAttribs(), -1);
+    ASSERT_NE(pInside, nullptr);
+    EXPECT_EQ(pInside->m_ptEnd1, CPoint(100, 250));
+}
+
 // --- Connectors ---
 
 TEST_F(ConnectorTest, EndsAttachDetachAndResolve)
