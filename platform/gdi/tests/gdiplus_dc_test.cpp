@@ -145,6 +145,60 @@ TEST(GdiplusOnDC, AMonochromeDeviceBitmapBecomesBlackAndWhite)
     ::DeleteObject(hbm);
 }
 
+// The other roads to a monochrome device bitmap: one made compatible with a
+// memory DC that still holds its default 1 x 1 monochrome bitmap, drawn on
+// while selected into that DC with colours set for text and background, and
+// a two-colour DIB made into a bitmap on that DC. The copy is black and white
+// either way: the DC's colours apply to blits, not to the bitmap's pixels.
+TEST(GdiplusOnDC, MonochromeBitmapsOfAMemoryDCBecomeBlackAndWhite)
+{
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    HBITMAP drawn = ::CreateCompatibleBitmap(mem.GetSafeHdc(), 4, 2);
+    ASSERT_NE(drawn, nullptr);
+    BITMAP info{};
+    ASSERT_TRUE(CBitmap::FromHandle(drawn)->GetBitmap(&info));
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    CBitmap* old = mem.SelectObject(CBitmap::FromHandle(drawn));
+    mem.SetTextColor(RGB(255, 0, 0));
+    mem.SetBkColor(RGB(0, 0, 255));
+    CBrush white(RGB(255, 255, 255));
+    CRect left(0, 0, 2, 2);
+    mem.FillRect(&left, &white);
+
+    struct
+    {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[2];
+    } dib{{sizeof(BITMAPINFOHEADER), 4, 2, 1, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+    const BYTE bits[8] = {0x50, 0, 0, 0, 0xA0, 0, 0, 0}; // bottom row first
+    HBITMAP fromDib = ::CreateDIBitmap(mem.GetSafeHdc(), &dib.h, CBM_INIT, bits,
+                                       (const BITMAPINFO*)&dib, DIB_RGB_COLORS);
+    ASSERT_NE(fromDib, nullptr);
+
+    const ARGB w = Color(255, 255, 255, 255).GetValue(), k = Color(255, 0, 0, 0).GetValue();
+    struct
+    {
+        HBITMAP hbm;
+        ARGB expected[2][4];
+    } cases[] = {{drawn, {{w, w, k, k}, {w, w, k, k}}}, {fromDib, {{w, k, w, k}, {k, w, k, w}}}};
+    for (const auto& c : cases)
+    {
+        Bitmap bmp(c.hbm, nullptr);
+        ASSERT_EQ(bmp.GetLastStatus(), Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                Color px;
+                ASSERT_EQ(bmp.GetPixel(x, y, &px), Ok);
+                EXPECT_EQ(px.GetValue(), c.expected[y][x]) << x << "," << y;
+            }
+    }
+    mem.SelectObject(old);
+    ::DeleteObject(drawn);
+    ::DeleteObject(fromDib);
+}
+
 TEST(GdiplusOnDC, VectorSurfacesTakeDeviceDots)
 {
     Canvas pinned(4, 4);
