@@ -170,7 +170,10 @@ TEST(GdiplusOnDC, MonochromeBitmapsOfAMemoryDCBecomeBlackAndWhite)
     {
         BITMAPINFOHEADER h;
         RGBQUAD colors[2];
-    } dib{{sizeof(BITMAPINFOHEADER), 4, 2, 1, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+    } dib{};
+    dib.h.biSize = sizeof(BITMAPINFOHEADER);
+    dib.h.biWidth = 4, dib.h.biHeight = 2, dib.h.biPlanes = 1, dib.h.biBitCount = 1;
+    dib.colors[1] = {255, 255, 255, 0};
     const BYTE bits[8] = {0x50, 0, 0, 0, 0xA0, 0, 0, 0}; // bottom row first
     HBITMAP fromDib = ::CreateDIBitmap(mem.GetSafeHdc(), &dib.h, CBM_INIT, bits,
                                        (const BITMAPINFO*)&dib, DIB_RGB_COLORS);
