@@ -10,7 +10,14 @@
 #include "platform/base/win_types.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/imaglist.h>
+
+class CColumnHeader;
 
 namespace ListTree
 {
@@ -59,9 +66,76 @@ struct ScrollInfo
     int nPos = 0;
 };
 
+class CListTreeWindow;
+
+// Where a row's pieces go, for a row shifted by some x: the expand button
+// (or leaf icon slot), the cell images and texts by visible column, and the
+// paragraph's left edge.
+struct RowLayout
+{
+    static constexpr int kNone = -1000000;
+    int buttonX = kNone;
+    int paragraphLeft = 0;
+    std::map<int, int> imageX;
+    std::map<int, int> textX;
+};
+
 class CListTreeCtrlBase
 {
 public:
+    // ---- Tree walking (the order rows are shown in) ----
+
+    // First child when expanded with children, else the next sibling of the
+    // item or of its nearest ancestor that has one.
+    ItemPtr GetNextVisible(const ItemPtr& item) const;
+    // The last visible descendant of the previous sibling, else the parent.
+    ItemPtr GetPrevVisible(const ItemPtr& item) const;
+    // The item's last visible descendant; for an empty item, the tree's.
+    ItemPtr GetLastVisible(ItemPtr item) const;
+    // Rows the item shows (1 and, when expanded, its children's); for an
+    // empty item, the tree's.
+    int GetVisibleCount(const ItemPtr& item) const;
+    // Steps from the first row to the item, -1 when not visible; for an
+    // empty item, the number of visible rows.
+    int GetVisibleIndex(const ItemPtr& item) const;
+    ItemPtr GetVisibleItem(int index) const;
+    // Ancestors that are not full-row items.
+    int GetIndentLevel(const ItemPtr& item) const;
+    bool SelectItem(const ItemPtr& item, bool on);
+    void ResetHeights(const ItemPtr& item);
+
+    // Whether a row is painted on the stripe colour: an unselected child row
+    // whose position among its siblings is odd (siblings are numbered when
+    // first asked). Top-level rows are never striped.
+    bool IsStripedRow(const ItemPtr& item) const;
+    // The leaf icon a row shows (0 for an odd sibling position, 1 for an
+    // even one), -1 when it shows none.
+    int GetLeafIcon(const ItemPtr& item) const;
+
+    // Lays out a row under the header's columns, shifted by dx.
+    RowLayout LayOutRow(const CColumnHeader& header, const ItemPtr& item, int dx) const;
+    // Whether a cell's image is drawn: it has one and its list exists.
+    bool DrawsImage(const Cell& cell) const
+    {
+        return cell.image != -1 && ((cell.sharedImages && m_hasSharedImages) || m_hasCellImages);
+    }
+
+    // ---- Images ----
+
+    // The list for cell images; owned unless shared is set.
+    void SetCellImages(wxImageList* images, bool shared);
+    // The list owned elsewhere for cells whose sharedImages flag is set.
+    void SetSharedImages(wxImageList* images);
+    // The two leaf icons (odd rows, even rows); an invalid bitmap is absent.
+    void SetLeafIcons(const wxBitmap& odd, const wxBitmap& even);
+
+    // ---- State ----
+
+    // Fonts: the text paragraph's (none: the style font stays), one per font
+    // style (none: the default font), and the default font.
+    wxFont m_textFont;
+    std::vector<wxFont> m_styleFonts;
+    wxFont m_defaultFont;
     std::vector<COLORREF> m_styleColors;
     COLORREF m_textColor = RGB(123, 164, 224);
     std::vector<int> m_styleHeights;
@@ -101,11 +175,34 @@ public:
     int m_sortDirection = 1;
     std::vector<ItemPtr> m_roots;
 
+    wxImageList* m_cellImages = nullptr;
+    bool m_cellImagesShared = false;
+    wxImageList* m_sharedImages = nullptr;
+    wxBitmap m_leafIcons[2];
+    // The boxed plus (0) and minus (1) of the expand button.
+    std::unique_ptr<wxImageList> m_buttonImages;
+    // The window, when the control has one.
+    CListTreeWindow* m_window = nullptr;
+
     // The client area (the window's, or the one a headless owner sets).
     CRect m_client;
     // Measures the height of an item's text paragraph wrapped to a width; the
     // window installs it. Without it a paragraph adds no height.
     std::function<int(const Item& item, int width)> m_measureParagraph;
+
+protected:
+    CListTreeCtrlBase() = default;
+    ~CListTreeCtrlBase();
+    CListTreeCtrlBase(const CListTreeCtrlBase&) = delete;
+    CListTreeCtrlBase& operator=(const CListTreeCtrlBase&) = delete;
+
+    ItemPtr First() const { return m_roots.empty() ? nullptr : m_roots.front(); }
+    // Whether the item lies inside the ancestor's subtree.
+    static bool IsInside(ItemPtr item, const ItemPtr& ancestor);
+    static void NumberSiblings(const std::vector<ItemPtr>& siblings);
+    static void RelinkSiblings(const std::vector<ItemPtr>& siblings);
+    // Breaks the links of a subtree so that the shared pointers free it.
+    static void Unlink(const ItemPtr& item);
 };
 
 } // namespace ListTree

@@ -8,29 +8,83 @@
 // itself scroll requests through T::SendVScroll (by default the control's own
 // OnVScroll). COMP is the sort comparator, built from the sort column id and
 // direction and called with two items. N is the number of item styles.
+//
+// Without a window (until Create) the control is its model and geometry
+// alone: the owner sets m_client, and painting, scroll bars and the header
+// are left out. With one, every change repaints what it moved.
 #pragma once
 
 #include "feedreader/panes/column_header.h"
 #include "feedreader/panes/list_tree_base.h"
+#include "feedreader/panes/list_tree_paint.h"
+#include "feedreader/panes/list_tree_window.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <wx/headerctrl.h>
+#include <wx/settings.h>
 
 namespace ListTree
 {
 
 template <class T, class COMP, int N>
-class CListTreeCtrl : public CColumnHeader, public CListTreeCtrlBase
+class CListTreeCtrl : public CListTreeEvents, public CColumnHeader, public CListTreeCtrlBase
 {
 public:
     CListTreeCtrl()
     {
         m_styleColors.assign(N, 0);
         m_styleHeights.assign(N, 0);
+        m_styleFonts.assign(N, wxFont());
     }
     CListTreeCtrl(const CListTreeCtrl&) = delete;
     CListTreeCtrl& operator=(const CListTreeCtrl&) = delete;
-    virtual ~CListTreeCtrl() { DeleteAllItems(false); }
+    ~CListTreeCtrl() override
+    {
+        if (m_window)
+        {
+            m_window->Detach();
+            m_window->Destroy();
+            m_window = nullptr;
+        }
+        DeleteAllItems(false);
+    }
+
+    // Makes the window inside the parent: the header with the columns
+    // inserted so far, the tool tip, the expand-button images, the default
+    // font and row height, and the paragraph measurer. A window that exists
+    // already is kept.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize)
+    {
+        if (m_window) return true;
+        if (!parent) return false;
+        m_tooltipDelay = (unsigned)std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC));
+        if (!m_defaultFont.IsOk())
+            m_defaultFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        m_buttonImages = std::make_unique<wxImageList>(16, 16, true, 2);
+        m_buttonImages->Add(MakeButtonImage(false));
+        m_buttonImages->Add(MakeButtonImage(true));
+        m_defaultRowHeight = MeasureLineHeight(m_defaultFont, "Test");
+        if (!m_measureParagraph)
+            m_measureParagraph = [this](const Item& item, int width)
+            { return MeasureParagraph(ParagraphFont(*this, item), item.text, width); };
+        m_window = new CListTreeWindow(parent, this, id, pos, size);
+        m_window->SetHeaderFont(m_defaultFont);
+        m_window->SetHeaderColumns(m_headerItems);
+        wxSize client = m_window->GetClientSize();
+        HandleSize(client.x, client.y);
+        return true;
+    }
+
+    CListTreeWindow* GetWindow() const { return m_window; }
+
+    // Inserts a header item (see CColumnHeader) and shows it in the header.
+    void InsertColumn(int position, const ColumnDef& row)
+    {
+        CColumnHeader::InsertColumn(position, row);
+        if (m_window) m_window->SetHeaderColumns(m_headerItems);
+    }
 
     // The item hooks, in slot order.
     virtual void OnFocusChanged(ItemPtr /*item*/) {}
@@ -74,6 +128,8 @@ public:
         else if (std::find(parent->children.begin(), parent->children.end(), item) ==
                  parent->children.end())
             return false;
+        CRect rect;
+        InvalidateBandBelow(GetItemRect(item, rect) ? &rect : nullptr);
         ItemPtr oldFocus = m_focusItem;
         DeleteTree(item);
         if (parent) NumberSiblings(parent->children);
@@ -97,78 +153,11 @@ public:
         m_topItem = nullptr;
         m_focusItem = nullptr;
         m_selectedCount = 0;
-        if (redraw) UpdateVScrollBar();
-    }
-
-    ItemPtr GetNextVisible(const ItemPtr& item) const
-    {
-        if (!item) return nullptr;
-        if (item->expanded && !item->children.empty()) return item->children.front();
-        for (ItemPtr at = item; at; at = at->parent)
-            if (at->nextSibling) return at->nextSibling;
-        return nullptr;
-    }
-
-    ItemPtr GetPrevVisible(const ItemPtr& item) const
-    {
-        if (!item) return nullptr;
-        if (item->prevSibling) return GetLastVisible(item->prevSibling);
-        return item->parent;
-    }
-
-    ItemPtr GetLastVisible(ItemPtr item) const
-    {
-        if (!item)
+        if (redraw)
         {
-            if (m_roots.empty()) return nullptr;
-            item = m_roots.back();
+            UpdateVScrollBar();
+            Invalidate(nullptr);
         }
-        while (item->expanded && !item->children.empty())
-            item = item->children.back();
-        return item;
-    }
-
-    int GetVisibleCount(const ItemPtr& item) const
-    {
-        if (!item)
-        {
-            int count = 0;
-            for (const ItemPtr& root : m_roots)
-                count += GetVisibleCount(root);
-            return count;
-        }
-        int count = 1;
-        if (item->expanded)
-            for (const ItemPtr& child : item->children)
-                count += GetVisibleCount(child);
-        return count;
-    }
-
-    int GetVisibleIndex(const ItemPtr& item) const
-    {
-        if (!item) return GetVisibleCount(nullptr);
-        int index = 0;
-        for (ItemPtr at = First(); at; at = GetNextVisible(at), ++index)
-            if (at == item) return index;
-        return -1;
-    }
-
-    ItemPtr GetVisibleItem(int index) const
-    {
-        if (index < 0) return nullptr;
-        ItemPtr at = First();
-        for (; at && index > 0; --index)
-            at = GetNextVisible(at);
-        return at;
-    }
-
-    int GetIndentLevel(const ItemPtr& item) const
-    {
-        int level = 0;
-        if (item)
-            for (ItemPtr at = item->parent; at; at = at->parent)
-                if (!at->fullRow) ++level;
-        return level;
     }
 
     int GetBaseRowHeight(const ItemPtr& item) const
@@ -196,47 +185,38 @@ public:
         return item->cachedHeight;
     }
 
-    void ResetHeights(const ItemPtr& item)
-    {
-        if (!item)
-        {
-            for (const ItemPtr& root : m_roots)
-                ResetHeights(root);
-            return;
-        }
-        item->cachedHeight = -1;
-        for (const ItemPtr& child : item->children)
-            ResetHeights(child);
-    }
-
     // ---- Item state ----
-
-    bool SelectItem(const ItemPtr& item, bool on)
-    {
-        if (!item) return false;
-        if (item->selected != on) m_selectedCount += on ? 1 : -1;
-        item->selected = on;
-        return true;
-    }
 
     void ClearSelection(const ItemPtr& except)
     {
-        if (m_focusItem && m_focusItem != except) SelectItem(m_focusItem, false);
+        if (m_focusItem && m_focusItem != except)
+        {
+            SelectItem(m_focusItem, false);
+            InvalidateItem(m_focusItem);
+        }
         for (ItemPtr at = First(); at && m_selectedCount > 0; at = GetNextVisible(at))
-            if (at != except && at->selected) SelectItem(at, false);
+            if (at != except && at->selected)
+            {
+                SelectItem(at, false);
+                InvalidateItem(at);
+            }
     }
 
     void SelectAll()
     {
+        if (m_roots.empty()) return;
         for (ItemPtr at = First(); at; at = GetNextVisible(at))
             SelectItem(at, true);
+        Invalidate(nullptr);
     }
 
-    ItemPtr SetFocusItem(const ItemPtr& item, bool /*repaintOld*/)
+    ItemPtr SetFocusItem(const ItemPtr& item, bool repaintOld)
     {
         ItemPtr old = m_focusItem;
         if (item == m_focusItem) return old;
         m_focusItem = item;
+        InvalidateItem(item);
+        if (repaintOld && old) InvalidateItem(old);
         OnFocusChanged(item);
         return old;
     }
@@ -252,9 +232,12 @@ public:
             item->populated = true;
             m_busy = false;
         }
+        CRect rect;
+        bool visible = GetItemRect(item, rect);
         item->expanded = true;
         // Rows above the top row may have grown.
         m_topIndex = std::max(0, GetVisibleIndex(m_topItem));
+        InvalidateBandBelow(visible ? &rect : nullptr);
         UpdateVScrollBar();
         return true;
     }
@@ -262,7 +245,10 @@ public:
     bool Collapse(const ItemPtr& item)
     {
         if (!item || !item->expanded || item->children.empty()) return false;
+        CRect rect;
+        bool visible = GetItemRect(item, rect);
         item->expanded = false;
+        InvalidateBandBelow(visible ? &rect : nullptr);
         // The top row may have been inside the collapsed band.
         if (m_topItem && IsInside(m_topItem, item)) m_topItem = item;
         m_topIndex = std::max(0, GetVisibleIndex(m_topItem));
@@ -309,6 +295,12 @@ public:
             m_topItem = GetVisibleItem(m_topIndex);
         }
         m_vscroll.nPos = m_topIndex;
+        if (m_window)
+        {
+            m_window->SetScrollPosition(true, m_topIndex);
+            Invalidate(nullptr);
+            m_window->UpdateWindow();
+        }
         return true;
     }
 
@@ -316,6 +308,7 @@ public:
     {
         if (!item) return false;
         item->cells[column].image = image;
+        InvalidateItem(item);
         return true;
     }
 
@@ -323,17 +316,39 @@ public:
     {
         if (!item) return false;
         item->cells[column].text = text;
+        InvalidateItem(item);
         return true;
     }
 
-    bool SetItemFontStyle(const ItemPtr& item, int style, bool /*redraw*/)
+    // With the redraw flag, the rows below move by the change of the row's
+    // bottom edge and what they uncover is painted at once.
+    bool SetItemFontStyle(const ItemPtr& item, int style, bool redraw)
     {
         if (!item || style < 0 || style >= N) return false;
-        if (item->fontStyle != style)
+        if (item->fontStyle == style) return true;
+        CRect before;
+        bool visible = GetItemRect(item, before);
+        item->fontStyle = style;
+        item->cachedHeight = -1;
+        if (redraw && visible && m_window)
         {
-            item->fontStyle = style;
-            item->cachedHeight = -1;
+            CRect after = before;
+            after.bottom = after.top + GetRowHeight(item);
+            if (after.bottom != before.bottom)
+                InvalidateBandBelow(&before);
+            else
+                Invalidate(&before);
+            m_window->UpdateWindow();
         }
+        return true;
+    }
+
+    // Invalidates the row when it is visible; returns whether it did.
+    bool InvalidateItem(const ItemPtr& item)
+    {
+        CRect rect;
+        if (!GetItemRect(item, rect)) return false;
+        Invalidate(&rect);
         return true;
     }
 
@@ -395,10 +410,10 @@ public:
         int iconTop = rowRect.top + (GetBaseRowHeight(item) - 16) / 2;
         CRect button;
         if (item->fullRow) info.column = 0;
-        if (layout.buttonX != kNone)
+        if (layout.buttonX != RowLayout::kNone)
             button = CRect(layout.buttonX, iconTop, layout.buttonX + 16, iconTop + 16);
         CPoint point(x, y);
-        bool inButton = layout.buttonX != kNone && button.PtInRect(point);
+        bool inButton = layout.buttonX != RowLayout::kNone && button.PtInRect(point);
         bool branch = item->hasChildrenHint || !item->children.empty();
         info.onButton = inButton && branch;
         info.onStateIcon = inButton && !branch && m_leafIconCount == 2 && m_showLeafIcons;
@@ -425,14 +440,21 @@ public:
             NumberSiblings(root->children);
         }
         if (top >= 0) m_topItem = GetVisibleItem(top);
+        Invalidate(nullptr);
     }
 
+    // The bar shows while the page does not exceed the range, as a bar
+    // whose range ends at the row count does.
     void UpdateVScrollBar()
     {
         m_vscroll.nMin = 0;
         m_vscroll.nMax = GetVisibleCount(nullptr);
         m_vscroll.nPage = std::max(1, GetRowsPerPage());
         m_vscroll.nPos = m_topIndex;
+        m_hasVScroll = m_vscroll.nPage <= m_vscroll.nMax;
+        if (m_window)
+            m_window->SetScrollBar(true, m_hasVScroll, m_vscroll.nPos, m_vscroll.nPage,
+                                   m_vscroll.nMax + 1);
     }
 
     void UpdateHScrollBar()
@@ -445,11 +467,19 @@ public:
             m_hscroll.nMax = right;
             m_hscroll.nPage = m_client.Width();
             m_hscroll.nPos = m_hscrollPos;
+            if (m_window)
+                m_window->SetScrollBar(false, true, m_hscrollPos, m_client.Width(), right);
         }
         else if (m_hasHScroll)
         {
             m_hasHScroll = false;
             m_hscrollPos = 0;
+            if (m_window)
+            {
+                m_window->SetScrollBar(false, false, 0, 0, 0);
+                PlaceHeader();
+                Invalidate(nullptr);
+            }
         }
     }
 
@@ -468,33 +498,6 @@ public:
         int average = (available - remainder) / count;
         if (average != 0) count = available / average;
         return std::max(1, count);
-    }
-
-    // Whether a row is painted on the stripe colour: an unselected child row
-    // whose position among its siblings is odd (siblings are numbered when
-    // first asked). Top-level rows are never striped.
-    bool IsStripedRow(const ItemPtr& item) const
-    {
-        if (!item || item->selected || !item->parent) return false;
-        if (item->siblingIndex == -1) NumberSiblings(item->parent->children);
-        return item->siblingIndex % 2 == 1;
-    }
-
-    // The leaf icon a row shows (0 for an odd sibling position, 1 for an
-    // even one), -1 when it shows none.
-    int GetLeafIcon(const ItemPtr& item) const
-    {
-        if (!item || item->fullRow || item->hasChildrenHint || !item->children.empty() ||
-            !m_showLeafIcons || m_leafIconCount != 2)
-            return -1;
-        if (item->siblingIndex == -1)
-        {
-            if (item->parent)
-                NumberSiblings(item->parent->children);
-            else
-                NumberSiblings(m_roots);
-        }
-        return item->siblingIndex % 2 == 1 ? 0 : 1;
     }
 
     // ---- Messages ----
@@ -524,14 +527,32 @@ public:
         default:
             break;
         }
-        int count = GetVisibleCount(nullptr);
-        pos = std::clamp(pos, 0, std::max(0, count - 1));
+        // The range kept in the bar, so that a scroll costs the rows it
+        // passes, not the rows the list holds.
+        pos = std::clamp(pos, 0, std::max(0, m_vscroll.nMax - 1));
         if (pos == m_topIndex) return;
+        int distance = 0;
         for (; m_topItem && m_topIndex < pos; ++m_topIndex)
+        {
+            if (distance <= m_client.Height()) distance += GetRowHeight(m_topItem) + m_rowSpacing;
             m_topItem = GetNextVisible(m_topItem);
+        }
         for (; m_topItem && m_topIndex > pos; --m_topIndex)
+        {
             m_topItem = GetPrevVisible(m_topItem);
+            if (distance <= m_client.Height()) distance += GetRowHeight(m_topItem) + m_rowSpacing;
+        }
         m_vscroll.nPos = m_topIndex;
+        if (m_window)
+        {
+            // The rows below the header move by the distance; the window
+            // system keeps no pixels to move, so the moved area is painted.
+            CRect rows(m_client.left, m_client.top + m_headerHeight, m_client.right,
+                       m_client.bottom);
+            if (distance > 0) Invalidate(&rows);
+            m_window->UpdateWindow();
+            m_window->SetScrollPosition(true, m_topIndex);
+        }
     }
 
     // The wheel scrolls one row per message while the list has its bar.
@@ -572,6 +593,15 @@ public:
         {
             m_hscrollPos = pos;
             m_hscroll.nPos = pos;
+            if (m_window)
+            {
+                CRect rows(m_client.left, m_client.top + m_headerHeight, m_client.right,
+                           m_client.bottom);
+                Invalidate(&rows);
+                m_window->UpdateWindow();
+                PlaceHeader();
+                m_window->SetScrollPosition(false, pos);
+            }
         }
         return m_hscrollPos;
     }
@@ -668,9 +698,16 @@ public:
             if (from >= 0 && to >= 0)
                 for (ItemPtr at = m_focusItem; at && at != item;
                      at = from < to ? GetNextVisible(at) : GetPrevVisible(at))
+                {
                     SelectItem(at, true);
+                    InvalidateItem(at);
+                }
         }
-        if (!(item == m_focusItem && item->selected)) SetFocusItem(item, true);
+        if (!(item == m_focusItem && item->selected))
+        {
+            SetFocusItem(item, true);
+            InvalidateItem(item);
+        }
         if (left)
             OnItemClick(item, info);
         else
@@ -685,6 +722,7 @@ public:
         Toggle(info.item);
         OnItemDblClick(info.item);
         SetFocusItem(info.item, true);
+        InvalidateItem(info.item);
     }
 
     // A mouse move; with the left button held beyond 4 pixels from where it
@@ -697,7 +735,13 @@ public:
                 OnBeginDrag(ItemFromPoint(m_downPoint.x, m_downPoint.y));
             return;
         }
+        if (CPoint(x, y) == m_lastMouse) return;
         m_lastMouse = CPoint(x, y);
+        if (m_window)
+        {
+            m_window->HideTip();
+            m_window->StartTipTimer(m_tooltipDelay);
+        }
     }
 
     // A click on a header item of a sortable list.
@@ -712,99 +756,80 @@ public:
         SortChildren();
     }
 
+    // Paints the rows from the top row down that meet the clip box (client
+    // coordinates): the part of the clip box below the header gets the
+    // window colour first. Returns whether a row's successor would start
+    // below the client bottom (the list then needs its vertical bar).
+    bool PaintRows(wxDC& dc, const CRect& clip, bool hasFocus);
+    // ---- The window's requests (list_tree_ctrl_events.h) ----
+    void HandlePaint(wxDC& dc, const wxRegion& update) override;
+    void HandleSize(int width, int height) override;
+    void HandleKey(int vk, bool ctrl, bool shift) override;
+    void HandleButton(int x, int y, unsigned flags, bool left) override;
+    void HandleDblClk(int x, int y) override;
+    void HandleMouseMove(int x, int y, unsigned flags) override;
+    void HandleScroll(bool vertical, int code, int thumb) override;
+    void HandleWheel(int delta) override;
+    // The selection colour depends on the focus: the selected rows and the
+    // focus row are painted again.
+    void HandleFocus(bool /*gained*/) override;
+    // The tool tip shows over a row's button, cell image or leaf icon.
+    void HandleTipTimer() override;
+    // The resize line follows the divider over the rows; when the header
+    // lets go, the column takes its width and the delayed updates follow.
+    void HandleHeaderTrack(TrackPhase phase, int position, int width) override;
+    void HandleHeaderClick(int position) override;
+    void HandleDelayUpdate() override;
+    // Heights follow the new column widths; the picture painted by the
+    // first delayed update used the old ones, so it is painted again.
+    void HandleDelayUpdateHScrollBar() override;
+    void HandleWindowGone() override;
+
     // The default route of the control's requests to itself.
     void SendVScroll(int code, int thumb) { OnVScroll(code, thumb); }
 
 protected:
-    static constexpr int kNone = -1000000;
-
-    // Where painting puts the expand button (or leaf icon slot), the cell
-    // images and the paragraph's left edge, for a row shifted by dx.
-    struct RowLayout
-    {
-        int buttonX = kNone;
-        int paragraphLeft = 0;
-        std::map<int, int> imageX;
-    };
-
     RowLayout LayOutRow(const ItemPtr& item, int dx) const
     {
-        RowLayout layout;
-        int level = GetIndentLevel(item);
-        bool branch = item->hasChildrenHint || !item->children.empty();
-        if (item->fullRow)
-        {
-            int x = dx + m_indent * level;
-            layout.buttonX = x;
-            x += 20;
-            auto cell = item->cells.find(0);
-            if (cell != item->cells.end() && DrawsImage(cell->second)) layout.imageX[0] = x;
-            layout.paragraphLeft = dx + m_indent * level + 21;
-            return layout;
-        }
-        int x = dx;
-        for (const auto& [column, cell] : item->cells)
-        {
-            CRect rect;
-            if (!GetHeaderItemRect(column, rect, m_headerHeight)) continue;
-            rect.OffsetRect(dx, 0);
-            if (x < rect.left) x = rect.left + 3;
-            if (column == m_treeColumn)
-            {
-                x += m_indent * level;
-                if (branch || (m_showLeafIcons && m_leafIconCount == 2) || m_reserveIconSlot)
-                {
-                    layout.buttonX = x;
-                    x += 18;
-                }
-                layout.paragraphLeft = x;
-            }
-            if (cell.image == -1)
-                x += 5;
-            else if (DrawsImage(cell))
-            {
-                layout.imageX[column] = x;
-                x += 18;
-            }
-        }
-        return layout;
+        return CListTreeCtrlBase::LayOutRow(*this, item, dx);
     }
 
 private:
     T* Self() { return static_cast<T*>(this); }
-
-    ItemPtr First() const { return m_roots.empty() ? nullptr : m_roots.front(); }
-
-    bool DrawsImage(const Cell& cell) const
-    {
-        return cell.image != -1 && ((cell.sharedImages && m_hasSharedImages) || m_hasCellImages);
-    }
 
     int ParagraphLeft(const ItemPtr& item) const
     {
         return LayOutRow(item, 0).paragraphLeft + m_textIndent;
     }
 
-    static bool IsInside(ItemPtr item, const ItemPtr& ancestor)
+    // ---- Window helpers (nothing without a window) ----
+
+    void Invalidate(const CRect* rect)
     {
-        for (item = item ? item->parent : nullptr; item; item = item->parent)
-            if (item == ancestor) return true;
-        return false;
+        if (m_window) m_window->InvalidateRect(rect, false);
     }
 
-    static void NumberSiblings(const std::vector<ItemPtr>& siblings)
+    // The rows from a row's top down to the client bottom (they move when
+    // the row's band grows or shrinks); everything when the row is not shown.
+    void InvalidateBandBelow(const CRect* row)
     {
-        for (size_t i = 0; i < siblings.size(); ++i)
-            siblings[i]->siblingIndex = (int)i;
+        if (!row) return Invalidate(nullptr);
+        CRect band(m_client.left, row->top, m_client.right, m_client.bottom);
+        Invalidate(&band);
     }
 
-    static void RelinkSiblings(const std::vector<ItemPtr>& siblings)
+    void InvalidateTrackLine(int x)
     {
-        for (size_t i = 0; i < siblings.size(); ++i)
-        {
-            siblings[i]->prevSibling = i > 0 ? siblings[i - 1] : nullptr;
-            siblings[i]->nextSibling = i + 1 < siblings.size() ? siblings[i + 1] : nullptr;
-        }
+        if (x < 0) return;
+        CRect line(x, m_client.top + m_headerHeight, x + 1, m_client.bottom);
+        Invalidate(&line);
+    }
+
+    // The header scrolls with the cells: it starts at -m_hscrollPos.
+    void PlaceHeader()
+    {
+        if (m_window)
+            m_window->PlaceHeader(-m_hscrollPos, m_hscrollPos + m_client.right, m_headerHeight);
     }
 
     // Removes an item and its descendants (children first), moving the
@@ -853,18 +878,8 @@ private:
         SetFocusItem(target, true);
         EnsureVisible(target);
     }
-
-    // Breaks the links of a subtree so that the shared pointers free it.
-    static void Unlink(const ItemPtr& item)
-    {
-        for (const ItemPtr& child : item->children)
-            Unlink(child);
-        item->children.clear();
-        item->selected = false;
-        item->parent = nullptr;
-        item->prevSibling = nullptr;
-        item->nextSibling = nullptr;
-    }
 };
 
 } // namespace ListTree
+
+#include "feedreader/panes/list_tree_ctrl_events.h"

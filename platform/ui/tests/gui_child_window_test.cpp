@@ -2,30 +2,14 @@
 // xvfb-run).
 #include "platform/ui/child_window.h"
 
+#include "platform/ui/tests/wx_gui_app.h"
+
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 
 namespace
 {
-class WxGuiEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_child_window_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
 
 class CRecordingChild : public CChildWindow
 {

@@ -1,0 +1,290 @@
+// The list-tree control's window on a real window system (run under
+// xvfb-run): painting read back from the screen, the header that scrolls with
+// the cells, the column-resize line and the delayed updates, and the tool tip.
+#include "feedreader/panes/list_tree_ctrl.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <chrono>
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/headerctrl.h>
+#include <wx/settings.h>
+
+using namespace ListTree;
+
+namespace
+{
+
+struct TitleOrder
+{
+    TitleOrder(int, int) {}
+    bool operator()(const ItemPtr& a, const ItemPtr& b) const
+    {
+        return a->cells[0].text < b->cells[0].text;
+    }
+};
+
+// A list of three sections of ten rows under four columns wider than the
+// window, some rows with a text paragraph, in a frame of its own.
+class SampleList : public CListTreeCtrl<SampleList, TitleOrder, 3>
+{
+public:
+    SampleList()
+    {
+        static const ColumnDef columns[] = {{1, -1, 230, 0, true, "Title"},
+                                            {2, -1, 130, 0, true, "Date"},
+                                            {3, -1, 150, 0, true, "Author"},
+                                            {4, -1, 130, 0, true, "Channel"}};
+        m_columns = columns;
+        m_columnCount = 4;
+        for (int i = 0; i < 4; ++i)
+            InsertColumn(i, columns[i]);
+        frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(520, 420));
+        Create(frame);
+        m_styleFonts[1] = m_defaultFont.Bold();
+        m_styleColors[2] = RGB(0, 0, 160);
+        for (int s = 0; s < 3; ++s)
+        {
+            std::map<int, Cell> head;
+            head[0].text = "Section " + std::to_string(s + 1);
+            ItemPtr section = InsertItem(nullptr, head, true);
+            section->separator = true;
+            section->fontStyle = 1;
+            sections.push_back(section);
+            for (int r = 0; r < 10; ++r)
+            {
+                std::map<int, Cell> cells;
+                cells[0].text = "Headline " + std::to_string(s + 1) + "." + std::to_string(r + 1);
+                cells[1].text = "2026-12-" + std::to_string(10 + r);
+                cells[2].text = r % 3 ? "A. Writer" : "Editorial desk";
+                cells[3].text = "Channel " + std::to_string(s + 1);
+                ItemPtr row = InsertItem(section, cells, false);
+                row->colorStyle = r % 4 == 2 ? 2 : 0;
+                if (r % 4 == 1)
+                    row->text = "A short paragraph under the headline, long enough to wrap "
+                                "over more than one line of the list.";
+                rows.push_back(row);
+            }
+            section->expanded = true;
+        }
+        UpdateVScrollBar();
+        frame->Show();
+    }
+    ~SampleList() override
+    {
+        // The frame goes with the list.
+        wxFrame* f = frame;
+        frame = nullptr;
+        if (f) f->Destroy();
+    }
+    bool OnGetToolTip(std::string& text) override
+    {
+        ++tipRequests;
+        text = "Expand or collapse";
+        return true;
+    }
+
+    wxFrame* frame;
+    std::vector<ItemPtr> sections, rows;
+    int tipRequests = 0;
+};
+
+void RunFor(int ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        wxTheApp->ProcessPendingEvents();
+        while (gtk_events_pending())
+            gtk_main_iteration_do(FALSE);
+        wxTheApp->ProcessIdle();
+        g_usleep(2000);
+    }
+}
+
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        RunFor(10);
+    return done();
+}
+
+// The window's pixels as shown on the screen (header and scroll bars
+// included).
+wxImage Capture(wxWindow* window)
+{
+    window->Update();
+    RunFor(100);
+    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
+    wxSize size = window->GetSize();
+    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
+    if (!pixbuf) return wxImage();
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    wxImage image(size.x, size.y);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const guchar* p = data + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+wxColour At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+} // namespace
+
+TEST(ListTreeWindow, SectionsStripesSeparatorsFocusRowParagraphsAndScrolledHeaderArePainted)
+{
+    wxInitAllImageHandlers();
+    SampleList list;
+    RunFor(200);
+    CListTreeWindow* window = list.GetWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetFocus();
+    RunUntil([&] { return window->HasKeyboardFocus(); }, 1000);
+    ItemPtr focus = list.rows[3];
+    list.SelectItem(focus, true);
+    list.SetFocusItem(focus, true);
+    list.Collapse(list.sections[1]);
+    RunFor(100);
+    wxImage unscrolled = Capture(window);
+    ASSERT_TRUE(unscrolled.IsOk());
+    unscrolled.SaveFile("list_tree_window_unscrolled.png", wxBITMAP_TYPE_PNG);
+    list.OnHScroll(SB_THUMBPOSITION, 60);
+    RunFor(200);
+
+    EXPECT_TRUE(window->IsScrollBarShown(true));  // 33 rows do not fit
+    EXPECT_TRUE(window->IsScrollBarShown(false)); // nor do 640 pixels of columns
+    EXPECT_EQ(list.m_hscrollPos, 60);
+    EXPECT_EQ(window->GetHeader()->GetPosition().x, -60);
+
+    wxImage image = Capture(window);
+    ASSERT_TRUE(image.IsOk());
+    image.SaveFile("list_tree_window.png", wxBITMAP_TYPE_PNG);
+    std::printf("pictures: list_tree_window_unscrolled.png, list_tree_window.png\n");
+
+    // A point near the right edge of each row, clear of texts.
+    int x = list.m_client.right - 4;
+    auto middle = [&](const ItemPtr& item)
+    {
+        CRect rect;
+        EXPECT_TRUE(list.GetItemRect(item, rect));
+        return rect.top + list.GetBaseRowHeight(item) / 2;
+    };
+    EXPECT_EQ(At(image, x, middle(list.rows[1])), wxColour(245, 245, 245)); // odd child: stripe
+    EXPECT_EQ(At(image, x, middle(list.rows[2])),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));                // even child
+    EXPECT_NE(At(image, x, middle(list.sections[0])), wxColour(245, 245, 245)); // top level
+    CRect section;
+    ASSERT_TRUE(list.GetItemRect(list.sections[0], section));
+    EXPECT_EQ(At(image, x, section.bottom - 1), wxColour(123, 164, 224)); // separator
+    EXPECT_TRUE(window->HasKeyboardFocus());
+    EXPECT_EQ(At(image, x, middle(focus)), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    // A paragraph row is taller than its base height and shows text in
+    // the paragraph colour under its cells.
+    ItemPtr paragraph = list.rows[1];
+    CRect rect;
+    ASSERT_TRUE(list.GetItemRect(paragraph, rect));
+    EXPECT_GT(rect.Height(), list.GetBaseRowHeight(paragraph) + 10);
+    bool paragraphInk = false;
+    for (int y = rect.top + list.GetBaseRowHeight(paragraph); y < rect.bottom; ++y)
+        for (int px = 0; px < list.m_client.right; ++px)
+            if (At(image, px, y) != wxColour(245, 245, 245)) paragraphInk = true;
+    EXPECT_TRUE(paragraphInk);
+}
+
+TEST(ListTreeWindow, ScrollingMovesTheTopRowAndTheHeaderWithTheCells)
+{
+    SampleList list;
+    RunFor(100);
+    CListTreeWindow* window = list.GetWindow();
+    list.HandleScroll(true, SB_LINEDOWN, 0);
+    list.HandleScroll(true, SB_LINEDOWN, 0);
+    EXPECT_EQ(list.m_topIndex, 2);
+    EXPECT_EQ(list.m_topItem, list.rows[1]);
+    list.HandleWheel(120);
+    EXPECT_EQ(list.m_topIndex, 1);
+    list.HandleScroll(false, SB_LINERIGHT, 0);
+    EXPECT_EQ(list.m_hscrollPos, 30);
+    EXPECT_EQ(window->GetHeader()->GetPosition().x, -30);
+    // Growing the window past the columns drops the bar and the offset.
+    list.frame->SetSize(900, 420);
+    RunUntil([&] { return !window->IsScrollBarShown(false); }, 2000);
+    EXPECT_FALSE(window->IsScrollBarShown(false));
+    EXPECT_EQ(list.m_hscrollPos, 0);
+    EXPECT_EQ(window->GetHeader()->GetPosition().x, 0);
+}
+
+TEST(ListTreeWindow, ColumnResizeDrawsTheTrackingLineThenAppliesTheWidthLater)
+{
+    SampleList list;
+    RunFor(100);
+    CListTreeWindow* window = list.GetWindow();
+    wxHeaderCtrl* header = window->GetHeader();
+    ItemPtr paragraph = list.rows[1];
+    int before = list.GetRowHeight(paragraph);
+
+    auto send = [&](wxEventType type, int width)
+    {
+        wxHeaderCtrlEvent event(type, header->GetId());
+        event.SetEventObject(header);
+        event.SetColumn(0);
+        event.SetWidth(width);
+        header->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxEVT_HEADER_BEGIN_RESIZE, 230);
+    EXPECT_EQ(list.m_trackX, 230);
+    send(wxEVT_HEADER_RESIZING, 150);
+    EXPECT_EQ(list.m_trackX, 150);
+    EXPECT_EQ(list.m_trackStart, 230);
+    wxImage image = Capture(window);
+    ASSERT_TRUE(image.IsOk());
+    int y = list.m_client.bottom - 5;
+    EXPECT_EQ(At(image, 150, y), wxColour(123, 164, 224)); // the line over the rows
+    EXPECT_NE(At(image, 230, y), wxColour(123, 164, 224)); // the first one is gone
+
+    send(wxEVT_HEADER_END_RESIZE, 150);
+    EXPECT_EQ(list.m_trackX, -1);
+    EXPECT_EQ(list.m_trackStart, -1);
+    // The heights are measured again only once the delayed updates arrive.
+    EXPECT_EQ(list.GetRowHeight(paragraph), before);
+    RunUntil([&]
+             { return paragraph->cachedHeight == -1 || list.GetRowHeight(paragraph) != before; },
+             2000);
+    EXPECT_GT(list.GetRowHeight(paragraph), before); // narrower, so more lines
+    CRect column;
+    ASSERT_TRUE(list.GetHeaderItemRect(0, column, 20));
+    EXPECT_EQ(column.Width(), 150);
+    image = Capture(window);
+    EXPECT_NE(At(image, 150, y), wxColour(123, 164, 224));
+}
+
+TEST(ListTreeWindow, ToolTipShowsOverTheButtonAfterTheDelayAndHidesOnMove)
+{
+    SampleList list;
+    RunFor(100);
+    CListTreeWindow* window = list.GetWindow();
+    ASSERT_TRUE(window->HasTip());
+    CRect section;
+    ASSERT_TRUE(list.GetItemRect(list.sections[0], section));
+    list.HandleMouseMove(5, section.top + 5, 0); // on the expand button
+    EXPECT_FALSE(window->IsTipVisible());
+    ASSERT_TRUE(RunUntil([&] { return window->IsTipVisible(); }, 3000));
+    EXPECT_EQ(list.tipRequests, 1);
+    list.HandleMouseMove(300, section.top + 5, 0);
+    EXPECT_FALSE(window->IsTipVisible());
+    RunFor(list.m_tooltipDelay + 200); // off the button: no tip
+    EXPECT_FALSE(window->IsTipVisible());
+    EXPECT_EQ(list.tipRequests, 1);
+}
