@@ -1,31 +1,14 @@
 // The clipboard layer on a real window system (run under xvfb-run).
 #include "platform/ui/clipboard.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
-class WxGuiEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_clipboard_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
 
 HGLOBAL Block(const std::string& bytes)
 {
