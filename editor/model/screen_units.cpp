@@ -1,0 +1,11 @@
+#include "editor/model/screen_units.h"
+
+#include "editor/model/zarn_settings.h"
+#include "platform/gdi/display.h"
+
+int PixelsToUnits(int n)
+{
+    const int screen = GetDisplayMetrics().height;
+    if (screen <= 0) return 0;
+    return (int)((double)n * ZarnSettings().ScreenHeight / screen * 256.0 + 0.5);
+}
