@@ -27,6 +27,24 @@ void PrintTo(const wxColour& colour, std::ostream* os)
 namespace
 {
 
+// A 16 x 16 icon: a square of the colour in the middle, transparent around.
+wxBitmap Square(const wxColour& colour)
+{
+    wxImage image(16, 16);
+    image.InitAlpha();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            bool inside = x >= 3 && x < 13 && y >= 3 && y < 13;
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            image.SetAlpha(x, y, inside ? 255 : 0);
+        }
+    return wxBitmap(image);
+}
+
+const wxColour kOddLeaf(230, 120, 0), kEvenLeaf(0, 150, 0);
+const wxColour kOwnImage(200, 0, 0), kSharedImage(0, 0, 200);
+
 struct TitleOrder
 {
     TitleOrder(int, int) {}
@@ -37,7 +55,8 @@ struct TitleOrder
 };
 
 // A list of three sections of ten rows under four columns wider than the
-// window, some rows with a text paragraph, in a frame of its own.
+// window, some rows with a text paragraph, leaf icons, and author images from
+// the list's own image list and from a shared one, in a frame of its own.
 class SampleList : public CListTreeCtrl<SampleList, TitleOrder, 3>
 {
 public:
@@ -56,6 +75,13 @@ public:
         Create(frame);
         m_styleFonts[1] = m_defaultFont.Bold();
         m_styleColors[2] = RGB(0, 0, 160);
+        SetLeafIcons(Square(kOddLeaf), Square(kEvenLeaf));
+        m_showLeafIcons = true;
+        auto* own = new wxImageList(16, 16, true, 1);
+        own->Add(Square(kOwnImage));
+        SetCellImages(own, false);
+        shared.Add(Square(kSharedImage));
+        SetSharedImages(&shared);
         for (int s = 0; s < 3; ++s)
         {
             std::map<int, Cell> head;
@@ -72,6 +98,11 @@ public:
                 cells[2].text = r % 3 ? "A. Writer" : "Editorial desk";
                 cells[3].text = "Channel " + std::to_string(s + 1);
                 ItemPtr row = InsertItem(section, cells, false);
+                if (r % 3 != 2)
+                {
+                    row->cells[2].image = 0;
+                    row->cells[2].sharedImages = r % 3 == 1;
+                }
                 row->colorStyle = r % 4 == 2 ? 2 : 0;
                 if (r % 4 == 1)
                     row->text = "A short paragraph under the headline, long enough to wrap "
@@ -97,6 +128,7 @@ public:
         return true;
     }
 
+    wxImageList shared{16, 16, true, 1};
     wxFrame* frame;
     std::vector<ItemPtr> sections, rows;
     int tipRequests = 0;
@@ -181,6 +213,26 @@ TEST(ListTreeWindow, SectionsStripesSeparatorsFocusRowParagraphsAndScrolledHeade
     wxImage shot = Capture(window);
     ASSERT_TRUE(shot.IsOk());
     shot.SaveFile("list_tree_window_unscrolled.png", wxBITMAP_TYPE_PNG);
+    {
+        // Leaf icons alternate by sibling parity; author images come from the
+        // own or the shared list as each cell says.
+        wxImage rows = Render(list);
+        for (int r = 0; r < 6; ++r)
+        {
+            ItemPtr row = list.rows[r];
+            CRect rect;
+            ASSERT_TRUE(list.GetItemRect(row, rect));
+            int middle = rect.top + (list.GetBaseRowHeight(row) - 16) / 2 + 8;
+            RowLayout layout = static_cast<CListTreeCtrlBase&>(list).LayOutRow(list, row, 0);
+            EXPECT_EQ(At(rows, layout.buttonX + 8, middle), r % 2 ? kOddLeaf : kEvenLeaf) << r;
+            if (r % 3 == 2)
+                EXPECT_EQ(layout.imageX.count(2), 0u);
+            else
+                EXPECT_EQ(At(rows, layout.imageX.at(2) + 8, middle),
+                          r % 3 ? kSharedImage : kOwnImage)
+                    << r;
+        }
+    }
     list.OnHScroll(SB_THUMBPOSITION, 60);
     RunFor(200);
 
