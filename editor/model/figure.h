@@ -150,6 +150,10 @@ public:
     // (never with automatic text scaling).
     BOOL HasTextSectors() const;
     void GetShadowEffect(CShadowEffect& shadow) const;
+    // The attribute Shadow (whether the figure asks for a shadow at all).
+    BOOL GetShadowAttr() const { return m_attribs.m_bShadow; }
+    // The handle of the figure's picture in the graphics store, 0 for none.
+    DWORD GetGraphicHandle() const { return m_attribs.m_hPicture; }
     void LinkStyleConPts();
     int GetUmlKind();
 
@@ -226,6 +230,10 @@ public:
     void ClearHotZone() { m_hotZone.Free(); }
     CPoint GetConPtPosInRect(int nConPt, const RECT& rc) const;
     CPoint GetConPtPos(int nConPt) const { return GetConPtPosInRect(nConPt, m_rcBounds); }
+    // The position of the connection point at list index i of the figure's
+    // list (its own or its style's) on its bounds; false, pt untouched, when
+    // i is past the last or there is no list (figure_conpts.cpp).
+    BOOL GetConPtPosAt(int i, CPoint& pt) const;
     CPoint ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, const CPoint* pAnchor,
                          BOOL bCenter);
     // Moves pt onto the nearest primitive of the symbol's outline on

@@ -12,3 +12,13 @@ BOOL CFigure::ConPtsInsideShape()
     }
     return TRUE;
 }
+
+BOOL CFigure::GetConPtPosAt(int i, CPoint& pt) const
+{
+    CConPtList* pList = const_cast<CConPtHolder&>(m_conPts).GetList(FALSE);
+    if (!pList || i < 0 || i >= pList->GetCount()) return FALSE;
+    POINT at;
+    if (!pList->GetPointPos(pList->GetIdAt(i), m_rcBounds, at)) return FALSE;
+    pt = CPoint(at);
+    return TRUE;
+}

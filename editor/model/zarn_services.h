@@ -33,6 +33,9 @@ public:
     virtual ~IZarnShell() = default;
     // Switches the program-wide UI mode; returns the shell's answer.
     virtual int EnterUIMode(int nMode, int nCommand) = 0;
+    // The program-wide UI mode now in force (7 the connection-point tool);
+    // -1 when the shell keeps none.
+    virtual int GetUIMode() const { return -1; }
     // Lets the user choose a diagram template; nonzero and the path when chosen.
     virtual BOOL PromptForTemplate(CString& strPath) = 0;
     virtual void HideSplash() = 0;

@@ -1,0 +1,208 @@
+// The document draw loop, the per-pass flags, the chain line and the crop
+// marks.
+#include "editor/render/draw_objects.h"
+
+#include "editor/geometry/point_array.h"
+#include "editor/geometry/waypoint_path.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/connector.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/render/end_draw.h"
+#include "editor/render/figure_draw.h"
+#include "editor/render/styled_line.h"
+
+#include <vector>
+
+namespace
+{
+bool PassesFilter(const CDiagramObject& obj, const CDrawContext& ctx)
+{
+    if (ctx.m_nFilter == DRAWFILTER_SELECTED) return obj.IsSelected();
+    if (ctx.m_nFilter == DRAWFILTER_MARKED) return obj.IsMarked();
+    return true;
+}
+
+bool Intersects(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+template <class Fn> void ForEachObject(CZarnDoc& doc, Fn fn)
+{
+    if (!doc.m_pObjList) return;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        fn(*doc.m_pObjList->GetNextObj(pos));
+}
+
+template <class Fn> void ForEachGroup(CZarnDoc& doc, Fn fn)
+{
+    if (!doc.m_pGroupList) return;
+    for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
+        fn(*doc.m_pGroupList->GetNextGroup(pos));
+}
+
+void DrawChainOf(CZarnDoc& doc, CConnector& con, Gdiplus::Graphics* pGraphics, CDC* pDC,
+                 const CDrawContext& ctx)
+{
+    CWaypointPath path;
+    BOOL bSuppress1 = FALSE, bSuppress2 = FALSE;
+    doc.BuildConChainPath(path, &con, &bSuppress1, &bSuppress2, FALSE, -1);
+    if (IsHiddenFromOutput(con, ctx)) return;
+    CConAttribs attribs = con.m_attribs;
+    if (path.GetCount() > 0)
+    {
+        const WaypointEntry* pFirst = path.GetEntry(1);
+        const WaypointEntry* pLast = path.GetEntry(path.GetCount() - 1);
+        if (pFirst && pFirst->pCon) attribs.m_nEnd1 = pFirst->pCon->m_attribs.m_nEnd1;
+        if (pLast && pLast->pCon) attribs.m_nEnd2 = pLast->pCon->m_attribs.m_nEnd2;
+    }
+    DrawConnectorPath(pGraphics, pDC, &ctx, path, attribs, doc, bSuppress1, bSuppress2,
+                      doc.m_nConPointMarks, doc.GetFigMarginLeft());
+}
+} // namespace
+
+void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext& ctx)
+{
+    if (!pGraphics && !pDC) return;
+    ForEachGroup(doc, [](CGroup& g) { g.m_nDissolve = 0; });
+    ForEachObject(doc,
+                  [](CDiagramObject& obj)
+                  {
+                      if (obj.GetKind() == OBJKIND_CONNECTOR) obj.m_bDrawnInChain = FALSE;
+                      if (obj.GetKind() == OBJKIND_FIGURE) obj.m_bShadowOutlineMade = FALSE;
+                  });
+    if (!doc.m_pObjList) return;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+        if (!PassesFilter(*pObj, ctx)) continue;
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            auto& fig = static_cast<CFigure&>(*pObj);
+            const int nSection = ctx.m_nFilter == DRAWFILTER_EDITTEXT && ctx.m_pEditFig == &fig
+                                     ? ctx.m_nEditSection
+                                     : -1;
+            DrawFigure(fig, pGraphics, pDC, ctx, nSection);
+            if (GetDrawStopId() != -1 && GetDrawStopId() == fig.GetId()) return;
+        }
+        else if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            auto& con = static_cast<CConnector&>(*pObj);
+            if (con.m_bDrawnInChain) continue;
+            CRect rc;
+            con.GetDrawRect(rc, 2, ctx.m_nHandleSize);
+            if ((con.m_pGroup && con.m_pGroup->IsSelected()) || Intersects(rc, ctx.m_rcClip))
+                DrawChainOf(doc, con, pGraphics, pDC, ctx);
+        }
+    }
+}
+
+void SaveDrawFlags(CZarnDoc& doc)
+{
+    ForEachObject(doc,
+                  [](CDiagramObject& obj)
+                  {
+                      obj.m_bSavedDrawnInChain = obj.m_bDrawnInChain;
+                      obj.m_bSavedShadowOutlineMade = obj.m_bShadowOutlineMade;
+                  });
+    ForEachGroup(doc, [](CGroup& g) { g.m_nSavedHandleRequests = g.m_nDissolve; });
+}
+
+void RestoreDrawFlags(CZarnDoc& doc)
+{
+    ForEachObject(doc,
+                  [](CDiagramObject& obj)
+                  {
+                      obj.m_bDrawnInChain = obj.m_bSavedDrawnInChain;
+                      obj.m_bShadowOutlineMade = obj.m_bSavedShadowOutlineMade;
+                  });
+    ForEachGroup(doc, [](CGroup& g) { g.m_nDissolve = g.m_nSavedHandleRequests; });
+}
+
+void DrawConnectorPath(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
+                       const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,
+                       BOOL bSuppress1, BOOL bSuppress2, int /*nConPointMarks*/, int /*nLabelGap*/)
+{
+    const int n = path.GetCount();
+    for (int i = 0; i < n; ++i)
+        if (CConnector* pCon = path.GetEntry(i)->pCon) pCon->m_bDrawnInChain = TRUE;
+    if ((!pGraphics && !pDC) || n < 2) return;
+    std::vector<POINT> pts(n);
+    for (int i = 0; i < n; ++i)
+        pts[i] = path.GetEntry(i)->pt;
+
+    const BOOL bAntiAlias = !pCtx || (pCtx->m_nQuality & DRAWQ_ANTIALIAS);
+    if (pGraphics)
+    {
+        const Gdiplus::SmoothingMode old = pGraphics->GetSmoothingMode();
+        pGraphics->SetSmoothingMode(bAntiAlias ? Gdiplus::SmoothingModeAntiAlias
+                                               : Gdiplus::SmoothingModeHighSpeed);
+        DrawConnectorLineGdip(pGraphics, pts.data(), n, attribs.m_nPenStyle, attribs.m_crColor,
+                              attribs.m_nLineWidth);
+        pGraphics->SetSmoothingMode(old);
+    }
+    else
+        DrawStyledPolyline(nullptr, pDC, pts.data(), n, attribs.m_nPenStyle, attribs.m_crColor,
+                           attribs.m_nLineWidth);
+
+    CEndSymbolsLibrary* pEnds = doc.GetEndSymbols();
+    auto drawEnd =
+        [&](BOOL bSuppressed, int nSymbol, int nLength, COLORREF crFill, POINT at, POINT toward)
+    {
+        if (bSuppressed || nSymbol < 1 || !pEnds) return;
+        CEndDrawArgs e;
+        e.pDC = pDC;
+        e.pGraphics = pGraphics;
+        e.pSymbol = pEnds->GetSymbol(nSymbol);
+        e.ptEnd = at;
+        e.ptDirection = toward;
+        e.nSize = nLength;
+        e.nBorderWidth = attribs.m_nEndBorderWidth;
+        e.crBorder = attribs.m_crColor;
+        e.crFill = crFill;
+        e.nMode = ENDDRAW_FILL_OUTLINE;
+        e.bAntiAlias = bAntiAlias;
+        if (pGraphics)
+            DrawEndSymbolGdip(e);
+        else
+            DrawEndSymbol(e);
+    };
+    drawEnd(bSuppress1, attribs.m_nEnd1, attribs.m_nEnd1Length, attribs.m_crEnd1FillColor, pts[0],
+            pts[1]);
+    drawEnd(bSuppress2, attribs.m_nEnd2, attribs.m_nEnd2Length, attribs.m_crEnd2FillColor,
+            pts[n - 1], pts[n - 2]);
+
+    if (pCtx && pCtx->IsScreen())
+        for (int i = 1; i < n; ++i)
+        {
+            CConnector* pCon = path.GetEntry(i)->pCon;
+            if (!pCon || !pCon->IsSelected()) continue;
+            if (pGraphics)
+                DrawSelectionHandlesGdip(*pCon, pGraphics, pCtx->m_nHandleSize);
+            else
+                DrawSelectionHandles(*pCon, pDC, pCtx->m_nHandleSize);
+        }
+}
+
+void DrawCropMarks(Gdiplus::Graphics* pGraphics, const CZarnDoc& doc, int nPage)
+{
+    const int nCols = doc.GetPosterCols(), nRows = doc.GetPosterRows();
+    if (!pGraphics || nPage < 1 || nCols < 1 || (nCols <= 1 && nRows <= 1)) return;
+    const CRect& page = doc.m_rectPage;
+    const int w = page.Width(), h = page.Height();
+    const int col = (nPage - 1) % nCols, row = (nPage - 1) / nCols;
+    const int x = page.left + col * w + 1, y = page.top + row * h + 1;
+    const int cx = w - 4, cy = h - 4;
+    constexpr int kArm = 64;
+    Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), -1.0f);
+    const Gdiplus::Point corners[4][3] = {
+        {{x, y + kArm}, {x, y}, {x + kArm, y}},
+        {{x + cx - kArm, y}, {x + cx, y}, {x + cx, y + kArm}},
+        {{x, y + cy - kArm}, {x, y + cy}, {x + kArm, y + cy}},
+        {{x + cx - kArm, y + cy}, {x + cx, y + cy}, {x + cx, y + cy - kArm}}};
+    for (auto& c : corners)
+        pGraphics->DrawLines(&pen, c, 3);
+}

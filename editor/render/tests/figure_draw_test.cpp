@@ -1,0 +1,130 @@
+#include "draw_test_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/figure_draw.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FigureDrawTest : public CDrawDocFixture
+{
+};
+
+// A canvas whose DC maps nUnits logical units onto one pixel.
+void ScaleCanvas(Canvas& c, int nUnits)
+{
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetWindowExt(nUnits, nUnits);
+    c.dc.SetViewportExt(1, 1);
+}
+
+// Ink inside box i of the three-compartment class at (20, 20)-(180, 180).
+RECT ClassBox(int i)
+{
+    const int tops[3] = {24, 75, 130}, bottoms[3] = {63, 118, 175};
+    return RECT{30, tops[i], 170, bottoms[i]};
+}
+} // namespace
+
+TEST(FigureDraw, PrintedShadowsUnder224AreLighterAndHalfwayToWhite)
+{
+    struct Case
+    {
+        BOOL bPrinting;
+        int nOpacity;
+        COLORREF cr;
+        int nOpacityOut;
+        COLORREF crOut;
+    } cases[] = {
+        {TRUE, 200, RGB(0, 0, 0), 133, RGB(127, 127, 127)},
+        {TRUE, 153, RGB(100, 0, 255), 102, RGB(177, 127, 255)},
+        {TRUE, 224, RGB(0, 0, 0), 224, RGB(0, 0, 0)},
+        {FALSE, 200, RGB(0, 0, 0), 200, RGB(0, 0, 0)},
+    };
+    for (const Case& k : cases)
+    {
+        COLORREF cr = k.cr;
+        int nOpacity = k.nOpacity;
+        GetPrintedShadowLook(k.bPrinting, cr, nOpacity);
+        EXPECT_EQ(nOpacity, k.nOpacityOut) << k.nOpacity;
+        EXPECT_EQ(cr, k.crOut) << k.nOpacity;
+    }
+}
+
+TEST(FigureDraw, ARefusedHandleIsLightenedThreeFifthsTowardWhite)
+{
+    EXPECT_EQ(LightenHandleColor(RGB(255, 0, 0)), RGB(255, 153, 153));
+    EXPECT_EQ(LightenHandleColor(RGB(0, 100, 200)), RGB(153, 193, 233));
+
+    Canvas c;
+    CBrush brush(ZarnSettings().HandleColor);
+    c.dc.SelectObject(&brush);
+    DrawHandle(&c.dc, 7, 20, 20, FALSE);
+    DrawHandle(&c.dc, 7, 60, 20, TRUE);
+    EXPECT_EQ(c.At(20, 20), ZarnSettings().HandleColor);
+    EXPECT_EQ(c.At(60, 20), LightenHandleColor(ZarnSettings().HandleColor));
+    EXPECT_EQ(c.At(17, 17), ZarnSettings().HandleColor); // a 7-pixel square centred on 20
+    EXPECT_EQ(c.At(16, 20), kWhite);
+    c.dc.SelectStockObject(WHITE_BRUSH);
+}
+
+TEST(FigureDraw, DiamondsUnderThreePixelsAreNotDrawn)
+{
+    for (int nSize : {8, 40})
+    {
+        Canvas c;
+        ScaleCanvas(c, 4);
+        DrawConPtDiamond(&c.dc, nSize, 200, 200);
+        DrawReshapeHandle(&c.dc, nSize, 600, 200);
+        const bool bDrawn = nSize / 4 >= 3;
+        EXPECT_EQ(c.At(50, 50) == ZarnSettings().ConPtColor, bDrawn) << nSize;
+        EXPECT_EQ(c.At(150, 50) == ZarnSettings().ReshapeHandleColor, bDrawn) << nSize;
+    }
+}
+
+TEST_F(FigureDrawTest, SelectedFiguresShowHandlesOnScreenOnly)
+{
+    CFigure* pFig = AddFig(40, 40, 120, 120, symBox);
+    doc->AddFigToSel(pFig, 2, FALSE);
+    for (int nTarget : {DRAWTARGET_VIEW, DRAWTARGET_BITMAP, DRAWTARGET_SAMPLE})
+    {
+        Canvas c;
+        Draw(c, Context(nTarget));
+        const bool bHandles = nTarget == DRAWTARGET_VIEW;
+        for (POINT pt : {POINT{40, 40}, POINT{119, 119}, POINT{80, 40}, POINT{40, 80}})
+            EXPECT_EQ(c.At(pt.x, pt.y) == ZarnSettings().HandleColor, bHandles) << nTarget;
+    }
+}
+
+TEST_F(FigureDrawTest, TheSectionUnderInPlaceEditingIsLeftOut)
+{
+    CFigure* pFig = AddFig(20, 20, 180, 180, symClass);
+    pFig->m_attribs.m_font.m_lf.lfHeight = -14;
+    pFig->SetTexts("Name\\sect field\\sect method", "");
+    for (int nEdit : {-1, 1})
+    {
+        Canvas c;
+        CDrawContext ctx = Context(DRAWTARGET_BITMAP);
+        ctx.m_nFilter = DRAWFILTER_EDITTEXT;
+        ctx.m_pEditFig = pFig;
+        ctx.m_nEditSection = nEdit;
+        Draw(c, ctx);
+        SaveSnapshot(c, nEdit < 0 ? "edit_none" : "edit_section1");
+        EXPECT_GT(InkIn(c, ClassBox(0)), 20);
+        EXPECT_EQ(InkIn(c, ClassBox(1)) > 20, nEdit != 1);
+        EXPECT_GT(InkIn(c, ClassBox(2)), 20);
+    }
+    EXPECT_EQ(pFig->m_strText, "Name\\sect field\\sect method");
+}
+
+TEST_F(FigureDrawTest, ConnectionPointsShowOnScreenForFiguresThatTakeConnectors)
+{
+    CFigure* pFig = AddFig(40, 40, 120, 120, symBox);
+    ASSERT_GE(pFig->m_conPts.AddConPt(CFloatPoint(0, 1024), "left", 0, -1), 0);
+    for (int nTarget : {DRAWTARGET_VIEW, DRAWTARGET_BITMAP})
+    {
+        Canvas c;
+        Draw(c, Context(nTarget));
+        EXPECT_EQ(c.At(40, 80) == ZarnSettings().ConPtColor, nTarget == DRAWTARGET_VIEW);
+    }
+}
