@@ -68,7 +68,12 @@ public:
         m_defaultRowHeight = MeasureLineHeight(m_defaultFont, "Test");
         if (!m_measureParagraph)
             m_measureParagraph = [this](const Item& item, int width)
-            { return MeasureParagraph(ParagraphFont(*this, item), item.text, width); };
+            {
+                std::string converted;
+                bool own = T::GetItemText(item.text, item.data.get(), converted);
+                return MeasureParagraph(ParagraphFont(*this, item), own ? converted : item.text,
+                                        width);
+            };
         m_window = new CListTreeWindow(parent, this, id, pos, size);
         m_window->SetHeaderFont(m_defaultFont);
         m_window->SetHeaderColumns(m_headerItems);
@@ -784,6 +789,15 @@ public:
     // first delayed update used the old ones, so it is painted again.
     void HandleDelayUpdateHScrollBar() override;
     void HandleWindowGone() override;
+
+    // The text drawn for a cell or paragraph text of an item with that data;
+    // the derived list hides this to give its own form of its items' texts
+    // (true, with the text in out). By default the text is drawn as it is.
+    static bool GetItemText(const std::string& /*text*/, const CTreeItemData* /*data*/,
+                            std::string& /*out*/)
+    {
+        return false;
+    }
 
     // The default route of the control's requests to itself.
     void SendVScroll(int code, int thumb) { OnVScroll(code, thumb); }

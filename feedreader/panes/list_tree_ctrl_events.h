@@ -28,7 +28,7 @@ bool CListTreeCtrl<T, COMP, N>::PaintRows(wxDC& dc, const CRect& clip, bool hasF
         CRect row(m_client.left, y, m_client.right, y + GetRowHeight(at));
         CRect meet;
         if (meet.IntersectRect(&row, &clip))
-            PaintRow(dc, *this, *this, at, row, GetBaseRowHeight(at), hasFocus);
+            PaintRow(dc, *this, *this, at, row, GetBaseRowHeight(at), hasFocus, &T::GetItemText);
         y = row.bottom + m_rowSpacing;
         if (y > m_client.bottom && GetNextVisible(at)) overflow = true;
     }

@@ -186,8 +186,14 @@ void DrawCellImage(wxDC& dc, const CListTreeCtrlBase& list, const Cell& cell, in
 } // namespace
 
 void PaintRow(wxDC& dc, const CListTreeCtrlBase& list, const CColumnHeader& header,
-              const ItemPtr& item, const CRect& row, int baseHeight, bool hasFocus)
+              const ItemPtr& item, const CRect& row, int baseHeight, bool hasFocus, TextOf textOf)
 {
+    std::string converted;
+    auto shown = [&](const std::string& raw) -> const std::string&
+    {
+        if (textOf && textOf(raw, item->data.get(), converted)) return converted;
+        return raw;
+    };
     // Colours by selection and focus; odd child rows on the stripe colour.
     wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
@@ -236,7 +242,7 @@ void PaintRow(wxDC& dc, const CListTreeCtrlBase& list, const CColumnHeader& head
         CRect rect;
         if (!item->fullRow && header.GetHeaderItemRect(column, rect, list.m_headerHeight))
             right = rect.right + dx;
-        DrawCellText(dc, font, text, cell.text,
+        DrawCellText(dc, font, text, shown(cell.text),
                      CRect(x->second, row.top, right, row.top + baseHeight));
         if (item->fullRow) break; // a section row shows cell 0 only
     }
@@ -245,7 +251,7 @@ void PaintRow(wxDC& dc, const CListTreeCtrlBase& list, const CColumnHeader& head
     if (list.m_showText && !item->text.empty())
     {
         wxColour colour = item->selected ? text : ToColour(list.m_textColor);
-        DrawParagraph(dc, ParagraphFont(list, *item), colour, item->text,
+        DrawParagraph(dc, ParagraphFont(list, *item), colour, shown(item->text),
                       CRect(layout.paragraphLeft + list.m_textIndent, row.top + baseHeight,
                             lastRight, row.bottom));
     }

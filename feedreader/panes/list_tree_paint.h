@@ -50,7 +50,12 @@ const wxFont& ParagraphFont(const CListTreeCtrlBase& list, const Item& item);
 // background by selection, focus and stripe, the expand button or leaf icon,
 // cell images and texts, the text paragraph, the separator and, when the
 // control has the focus and the row is the focus row, the focus frame.
+// The text a row draws for a cell or paragraph text: the derived list may
+// give another form of it for its own items (true, with the text in out).
+using TextOf = bool (*)(const std::string& text, const CTreeItemData* data, std::string& out);
+
 void PaintRow(wxDC& dc, const CListTreeCtrlBase& list, const CColumnHeader& header,
-              const ItemPtr& item, const CRect& row, int baseHeight, bool hasFocus);
+              const ItemPtr& item, const CRect& row, int baseHeight, bool hasFocus,
+              TextOf textOf = nullptr);
 
 } // namespace ListTree

@@ -45,6 +45,11 @@ wxBitmap Square(const wxColour& colour)
 const wxColour kOddLeaf(230, 120, 0), kEvenLeaf(0, 150, 0);
 const wxColour kOwnImage(200, 0, 0), kSharedImage(0, 0, 200);
 
+// Rows whose texts the list shows in a longer form of its own.
+struct LongForm : CTreeItemData
+{
+};
+
 struct TitleOrder
 {
     TitleOrder(int, int) {}
@@ -120,6 +125,14 @@ public:
         wxFrame* f = frame;
         frame = nullptr;
         if (f) f->Destroy();
+    }
+    static bool GetItemText(const std::string& text, const CTreeItemData* data, std::string& out)
+    {
+        if (!dynamic_cast<const LongForm*>(data)) return false;
+        out = text;
+        for (int i = 0; i < 8; ++i)
+            out += " " + text;
+        return true;
     }
     bool OnGetToolTip(std::string& text) override
     {
@@ -360,4 +373,16 @@ TEST(ListTreeWindow, ToolTipShowsOverTheButtonAfterTheDelayAndHidesOnMove)
     RunFor(list.m_tooltipDelay + 200); // off the button: no tip
     EXPECT_FALSE(window->IsTipVisible());
     EXPECT_EQ(list.tipRequests, 1);
+}
+
+TEST(ListTreeWindow, ParagraphsAreMeasuredInTheFormTheListGivesItsTexts)
+{
+    SampleList list;
+    ItemPtr row = list.rows[4];
+    row->text = "A sentence of several words.";
+    int plain = list.GetRowHeight(row);
+    EXPECT_GT(plain, list.GetBaseRowHeight(row));
+    row->data = std::make_shared<LongForm>();
+    list.ResetHeights(row);
+    EXPECT_GT(list.GetRowHeight(row), plain + (plain - list.GetBaseRowHeight(row)));
 }
