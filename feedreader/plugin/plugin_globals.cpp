@@ -1,6 +1,9 @@
 #include "feedreader/plugin/plugin_globals.h"
 
 #include "platform/base/code_page.h"
+#include "platform/base/wait_event.h"
+
+#include <atomic>
 
 const ToolbarButtonInfo g_NewsToolbarButtons[8] = {
     {0, BTNS_SEP, 0, 0, ""},
@@ -46,4 +49,31 @@ CString WideToString(const char16_t* pszText)
     WideCharToMultiByte(CP_ACP, 0, pszText, -1, out.data(), n, nullptr, nullptr);
     out.resize((size_t)n - 1);
     return CString(std::move(out));
+}
+
+CWaitEvent& GetShutdownEvent()
+{
+    static CWaitEvent* event = new CWaitEvent(true, false);
+    return *event;
+}
+
+CWaitEvent& GetDownloadDoneEvent()
+{
+    static CWaitEvent* event = new CWaitEvent(true, false);
+    return *event;
+}
+
+namespace
+{
+std::atomic<bool> g_bWebViewsOwnDownloads{true};
+} // namespace
+
+bool WebViewsOwnDownloads()
+{
+    return g_bWebViewsOwnDownloads.load();
+}
+
+void SetWebViewsOwnDownloads(bool bOwn)
+{
+    g_bWebViewsOwnDownloads.store(bOwn);
 }

@@ -50,3 +50,15 @@ wxDECLARE_EVENT(EVT_LISTTREE_DELAYUPDATEHSCROLLBAR, wxCommandEvent);
 // A UTF-16 text (a BSTR or another text from the host or the browser) in our
 // system code page, UTF-8. A null text gives an empty string.
 CString WideToString(const char16_t* pszText);
+
+// The plug-in's named events besides "stopdownload" (platform/net/net_event.h):
+// "shutdown", set when the plug-in window goes so that workers end, and
+// "downloaddone". Manual-reset; made not signalled at start-up.
+class CWaitEvent;
+CWaitEvent& GetShutdownEvent();
+CWaitEvent& GetDownloadDoneEvent();
+
+// Whether the web views handle their downloads themselves; true until the
+// hidden browser finds a download manager of its own.
+bool WebViewsOwnDownloads();
+void SetWebViewsOwnDownloads(bool bOwn);

@@ -1,8 +1,15 @@
 #include "feedreader/plugin/tidewell.h"
 
+#include "feedreader/engine/filter_manager.h"
+#include "feedreader/engine/update_bot.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_typelib.h"
+
+#include "feedreader/store/charset_map.h"
+#include "feedreader/store/entity_map.h"
+#include "feedreader/store/news_database.h"
+#include "feedreader/store/news_options.h"
 
 #include <new>
 
@@ -61,12 +68,6 @@ HRESULT CConfigEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*,
 CTidewell::CTidewell() : m_dispatch(ITidewellDesc())
 {
     TidewellModule().Lock();
-}
-
-CTidewell::~CTidewell()
-{
-    m_window.DestroyChild();
-    TidewellModule().Unlock();
 }
 
 HRESULT CTidewell::CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv)
@@ -207,7 +208,10 @@ HRESULT CTidewell::CreateEmbeddedWindow(HWND hWndParent, RECT* pRect)
 {
     RECT rc{0, 0, 0, 0};
     if (pRect) rc = *pRect;
-    return m_window.CreateChild(hWndParent, rc, "Tidewell") ? S_OK : E_FAIL;
+    if (m_window.GetHwnd()) return S_OK;
+    if (!m_window.CreateChild(hWndParent, rc, "Tidewell")) return E_FAIL;
+    OnCreate();
+    return S_OK;
 }
 
 HRESULT CTidewell::GetEmbeddedWindow(HWND* phWnd)
@@ -313,47 +317,6 @@ HRESULT CTidewell::ClearHostStatus()
         CComBSTR empty("");
         status->SetStatusText(empty, -1);
     }
-    return S_OK;
-}
-
-HRESULT CTidewell::InitializePlugIn()
-{
-    // Registration with the host's dispatch registration and status text
-    // services, the configuration manager with the event sink advised on it,
-    // and the host options. A missing service skips its step.
-    if (CComPtr<IUnknown> unk = GetHostService(SID_DispatchRegistration))
-        static_cast<IDispatchRegistration*>(unk.p)->RegisterDispatch(PlugInDispatch());
-    if (CComPtr<IUnknown> unk = GetHostService(SID_StatusText))
-    {
-        DWORD cookie = 0;
-        if (SUCCEEDED(static_cast<IStatusText*>(unk.p)->RegisterStatus(PlugInDispatch(), &cookie)))
-            m_dwStatusCookie = cookie;
-    }
-    m_pConfig = GetConfigManager();
-    if (m_pConfig)
-    {
-        DWORD cookie = 0;
-        if (SUCCEEDED(ComAdvise(m_pConfig, &m_sink, DIID_IConfigManagerEvents, &cookie)))
-        {
-            m_dwConfigCookie = cookie;
-            m_pConfigSource = static_cast<IUnknown*>(m_pConfig.p);
-        }
-    }
-    ReadHostOptions(m_pConfig, m_tabs, WebFlags());
-    return S_OK;
-}
-
-HRESULT CTidewell::ShutdownPlugIn()
-{
-    if (CComPtr<IUnknown> unk = GetHostService(SID_DispatchRegistration))
-        static_cast<IDispatchRegistration*>(unk.p)->RevokeDispatch(PlugInDispatch());
-    if (CComPtr<IUnknown> unk = GetHostService(SID_StatusText))
-        static_cast<IStatusText*>(unk.p)->UnregisterStatus(m_dwStatusCookie);
-    if (m_pConfigSource && m_dwConfigCookie != kNotAdvised)
-        ComUnadvise(m_pConfigSource, DIID_IConfigManagerEvents, m_dwConfigCookie);
-    m_dwConfigCookie = kNotAdvised;
-    m_pConfigSource.Release();
-    m_window.DestroyChild();
     return S_OK;
 }
 

@@ -1,23 +1,75 @@
 // CTidewell: the plug-in object the host creates through the class factory.
 // It answers the interfaces of its map in map order, keeps its site, creates
-// its window inside the host's page, and at start-up and shutdown registers
-// with the host's services, advises its configuration-event sink and reads
-// the host's options. Each living object holds one lock on the module.
-// Slots whose work belongs to other parts of the plug-in answer E_NOTIMPL.
+// its window inside the host's page, and owns everything the reader has: the
+// feed database, the filter manager, the count job, the options and the name
+// tables, made at start-up and deleted by the destructor. Its window is the
+// reader's mailbox (messages, commands, the update and purge timers); the
+// object is also the worker of the maintenance jobs (purge, upgrade, repair)
+// and shows the news notifications through the host. Each living object
+// holds one lock on the module. Slots whose work belongs to other parts of
+// the plug-in answer E_NOTIMPL.
 #pragma once
 
+#include "feedreader/engine/thread_object.h"
+#include "feedreader/engine/update_news_bot.h"
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
 #include "platform/ui/child_window.h"
 
+#include <memory>
+
+class CTidewell;
+class CNewsDataBase;
+class CFilterManager;
+class CUpdateBot;
+class CNewsOptions;
+class CCharsetMap;
+class CEntityMap;
+
 // A configuration manager cookie that names no advise.
 constexpr DWORD kNotAdvised = 0xFEFEFEFE;
 // Posted to the plug-in window by the first activation.
 constexpr UINT WM_TIDEWELL_FIRST_ACTIVATION = 3033;
+// The plug-in window's own messages (the workers' are in reader_link.h).
+constexpr UINT WM_NEWS_NEW_CHANNEL = 2040;
+constexpr UINT WM_NEWS_PURGE_DONE = 2044;
+constexpr UINT WM_NEWS_UPGRADE_DONE = 2045;
+constexpr UINT WM_NEWS_READING_HEADER = 2048;
+constexpr UINT WM_NEWS_OPEN_IN_HOST = 3023;
+constexpr UINT WM_NEWS_CLOSE_CURRENT_TAB = 3027;
+constexpr UINT WM_NEWS_CLOSE_ALL_TABS = 3028;
+constexpr UINT WM_NEWS_PREVIOUS_TAB = 3029;
+constexpr UINT WM_NEWS_NEXT_TAB = 3030;
+constexpr UINT WM_NEWS_CHANNEL_COUNTS = 3035;
+constexpr UINT WM_NEWS_FOUND_FEED = 3037;
+constexpr UINT WM_NEWS_HOST_STATUS = 3038;
+constexpr UINT WM_NEWS_RESET_FONTS = 3046;
+// Timers of the plug-in window.
+constexpr UINT_PTR TIMER_AUTO_UPDATE = 3;
+constexpr UINT_PTR TIMER_AUTO_PURGE = 4;
 
-class CTidewell;
+// The data of one maintenance job: 1 purge ("AutoPurge"), 2 upgrade
+// ("AutoUpgrade"), 3 repair ("AutoRepair").
+class CTidewellThreadData : public CThreadObjectData
+{
+public:
+    explicit CTidewellThreadData(WORD nKind) : m_nKind(nKind) {}
+    WORD m_nKind;
+};
+
+// The plug-in window: a child window whose messages go to its owner.
+class CTidewellWindow final : public CChildWindow
+{
+public:
+    explicit CTidewellWindow(CTidewell* pOwner) : m_pOwner(pOwner) {}
+    ~CTidewellWindow() override;
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CTidewell* m_pOwner;
+};
 
 // The dispatch sink of the configuration manager's events: DISPID 1 makes the
 // owner re-read the host options, any other DISPID is answered S_OK and
@@ -53,7 +105,8 @@ class CTidewell final : public ITidewell,
                         public IHalvoreNotificationCallBack,
                         public ISRMLLanguage,
                         public ISort,
-                        public IHXSkin
+                        public IHXSkin,
+                        public CThreadObject
 {
 public:
     // Makes an object (taking the module lock) and queries it for riid.
@@ -95,7 +148,7 @@ public:
     // IPlugInObject
     HRESULT GetPlugInName(BSTR* pbstrName) override;
     HRESULT GetPlugInDescription(BSTR* pbstrDescription) override;
-    HRESULT GetPlugInIcons(HICON*, HICON*) override { return E_NOTIMPL; }
+    HRESULT GetPlugInIcons(HICON* phSmall, HICON* phLarge) override;
     HRESULT ClearHostStatus() override;
     HRESULT InitializePlugIn() override;
     HRESULT ShutdownPlugIn() override;
@@ -131,9 +184,9 @@ public:
     HRESULT FilterMessage(MSG*) override { return E_NOTIMPL; }
     HRESULT CloseCurrentTab() override { return E_NOTIMPL; }
     HRESULT CloseAllTabs() override { return E_NOTIMPL; }
-    HRESULT GetNotifyIcon(HICON*) override { return E_NOTIMPL; }
-    HRESULT OnNotifyClicked() override { return E_NOTIMPL; }
-    HRESULT OnNotifyLinkClicked(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetNotifyIcon(HICON* phIcon) override;
+    HRESULT OnNotifyClicked() override;
+    HRESULT OnNotifyLinkClicked(BSTR bstrCount) override;
 
     // ISRMLLanguage, ISort, IHXSkin
     HRESULT SetLanguage(BSTR bstrLanguage, BOOL bRelabel) override;
@@ -143,6 +196,22 @@ public:
 
     // The configuration manager's change event (DISPID 1).
     void OnConfigChanged();
+
+    // The plug-in window's messages, commands and timers.
+    LRESULT ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The maintenance job's body, on the worker thread.
+    void Run(CThreadObjectData* pData) override;
+    void RunMaintenanceJob(CTidewellThreadData* pData);
+    void QueueAutoPurge();
+    void QueueAutoUpgrade();
+    void QueueAutoRepair();
+    void OnAutoUpdateTimer();
+    // Message 3031: a notification record of the kind.
+    void ShowNotification(WPARAM nKind, LPARAM lRecord);
+
+    HWND GetPlugInHwnd() const { return m_window.GetHwnd(); }
+    int GetContextTab() const { return m_nContextTab; }
+    void SetContextTab(int nTab) { m_nContextTab = nTab; }
 
     bool IsActive() const { return m_bActive; }
     DWORD GetStatusCookie() const { return m_dwStatusCookie; }
@@ -167,11 +236,25 @@ private:
     CComPtr<IConfigManager> GetConfigManager() const;
     HRESULT SetStringResult(UINT nId, BSTR* pbstr) const;
 
+    // WM_CREATE and WM_DESTROY of the plug-in window.
+    void OnCreate();
+    void OnDestroy();
+    void OnFirstActivation();
+    void OnCommand(UINT nId, UINT nHigh);
+    void QueueMaintenanceJob(WORD nKind);
+    // Tab helpers over the tab strip's entries.
+    void SelectNeighbourTab(int nStep);
+    void CloseTabsExceptHome(bool bKeepContext);
+    void CloseCurrentTabUnlessHome();
+    void OpenInHost(const char* pszAddress);
+    void ShowHostStatus(const char* pszText);
+    void BringPlugInForward();
+
     ULONG m_nRef = 0;
     CSiteHolder m_site;
     CDispatchTable m_dispatch;
     CConfigEventSink m_sink{this};
-    CChildWindow m_window;
+    CTidewellWindow m_window{this};
     bool m_bActive = false;
     bool m_bFirstActivation = true;
     DWORD m_dwStatusCookie = 0;
@@ -181,4 +264,17 @@ private:
     CTabStripSettings m_tabs;
     CToolbarSettings m_toolbar;
     CHostOptionHooks m_hooks;
+
+    int m_nContextTab = -1;
+    HICON m_hNotifyIcons[3] = {nullptr, nullptr, nullptr};
+    bool m_bAccelerators = false;
+    bool m_bEventsMade = false;
+    // The objects the reader owns from start-up to the destructor.
+    std::unique_ptr<CNewsDataBase> m_pDatabase;
+    std::unique_ptr<CFilterManager> m_pFilterManager;
+    std::unique_ptr<CUpdateBot> m_pUpdateBot;
+    std::unique_ptr<CNewsOptions> m_pOptions;
+    std::unique_ptr<CCharsetMap> m_pCharsetMap;
+    std::unique_ptr<CEntityMap> m_pEntityMap;
+    CUpdateNewsBot m_updateNewsBot;
 };

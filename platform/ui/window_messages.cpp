@@ -109,6 +109,13 @@ public:
         return id;
     }
 
+    UINT TimerInterval(UINT_PTR id) const
+    {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end() || !it->second->IsRunning()) return 0;
+        return (UINT)it->second->GetInterval();
+    }
+
     BOOL StopTimer(UINT_PTR id)
     {
         auto it = m_timers.find(id);
@@ -303,6 +310,13 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse)
     if (nIDEvent == 0 || !IsUIThread()) return 0;
     CMessageSink* sink = FindSink(hWnd);
     return sink ? sink->StartTimer(nIDEvent, nElapse) : 0;
+}
+
+UINT GetTimerInterval(HWND hWnd, UINT_PTR nIDEvent)
+{
+    if (!IsUIThread()) return 0;
+    CMessageSink* sink = FindSink(hWnd);
+    return sink ? sink->TimerInterval(nIDEvent) : 0;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent)

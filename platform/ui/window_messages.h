@@ -14,7 +14,10 @@
 
 typedef struct HWND__* HWND;
 
+constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
@@ -74,6 +77,9 @@ BOOL DestroyWindow(HWND hWnd);
 // call is not made on the UI thread.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse);
 BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent);
+// The interval of the window's running timer nIDEvent; 0 when it does not
+// run (UI thread).
+UINT GetTimerInterval(HWND hWnd, UINT_PTR nIDEvent);
 
 // True on the thread that runs the wx event loop.
 bool IsUIThread();

@@ -63,7 +63,11 @@ private:
     CFakeHost* m_host;
 };
 
-class CFakeHost final : public IHalvoreHost, public IDispatchRegistration, public IStatusText
+class CFakeHost final : public IHalvoreHost,
+                        public IDispatchRegistration,
+                        public IStatusText,
+                        public IHostNotification,
+                        public IPlugInFrame
 {
 public:
     CFakeHost() : m_config(this) {}
@@ -89,6 +93,10 @@ public:
             p = static_cast<IDispatchRegistration*>(this);
         else if (riid == SID_StatusText && m_bServices)
             p = static_cast<IStatusText*>(this);
+        else if (riid == IID_IHostNotification && m_bNotifications)
+            p = static_cast<IHostNotification*>(this);
+        else if (riid == IID_IPlugInFrame && m_bNotifications)
+            p = static_cast<IPlugInFrame*>(this);
         *ppv = p;
         if (!p) return E_NOINTERFACE;
         AddRef();
@@ -153,8 +161,40 @@ public:
         return S_OK;
     }
 
+    // IHostNotification
+    HRESULT Blink(IDispatch*, LONG nInterval, LONG nDuration) override
+    {
+        m_log.push_back("Blink " + std::to_string(nInterval) + " " + std::to_string(nDuration));
+        return S_OK;
+    }
+    HRESULT BlinkWithText(IDispatch*, LONG nInterval, LONG nDuration, BSTR text) override
+    {
+        m_log.push_back("BlinkWithText " + std::to_string(nInterval) + " " +
+                        std::to_string(nDuration) + " '" + Utf8FromBstr(text).GetString() + "'");
+        return S_OK;
+    }
+    HRESULT ShowNotice(IDispatch*, BSTR title, BSTR text, BSTR count, LONG nTime) override
+    {
+        m_log.push_back(std::string("ShowNotice ") + Utf8FromBstr(title).GetString() + " '" +
+                        Utf8FromBstr(text).GetString() + "' '" + Utf8FromBstr(count).GetString() +
+                        "' " + std::to_string(nTime));
+        return S_OK;
+    }
+    // IPlugInFrame
+    HRESULT ActivatePlugIn(IDispatch* p) override
+    {
+        m_log.push_back(p == m_pRegistered ? "ActivatePlugIn" : "ActivatePlugIn other");
+        return S_OK;
+    }
+    HRESULT RecalcBarLayout() override
+    {
+        m_log.push_back("RecalcBarLayout");
+        return S_OK;
+    }
+
     ULONG m_nRef = 1;
     bool m_bServices = true;
+    bool m_bNotifications = true;
     bool m_bConfig = true;
     IDispatch* m_pRegistered = nullptr;
     std::vector<std::string> m_log;

@@ -1,6 +1,9 @@
 #include "fake_host.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_module.h"
+#include "feedreader/store/data_folder.h"
+#include "platform/registry/registry.h"
+#include "plugin_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,10 @@ class TidewellObjectTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Start-up opens the feed database and reads the search engines:
+        // both in a folder of the test's own.
+        SetStoreDataFolder(m_folder.Path().c_str());
+        ASSERT_EQ(RegUnloadAll((m_folder.Path() + "/registry").c_str()), ERROR_SUCCESS);
         CComPtr<IClassFactory> factory;
         ASSERT_EQ(TidewellGetClassObject(CLSID_Tidewell, IID_IClassFactory, (void**)&factory),
                   S_OK);
@@ -23,12 +30,15 @@ protected:
     {
         m_object = nullptr;
         m_plugin.Release();
+        RegUnloadAll(nullptr);
+        SetStoreDataFolder("");
     }
     std::vector<std::string> Since(const CFakeHost& host, size_t from)
     {
         return std::vector<std::string>(host.m_log.begin() + from, host.m_log.end());
     }
 
+    CTempFolder m_folder;
     CComPtr<IPlugInObject> m_plugin;
     CTidewell* m_object = nullptr;
 };

@@ -1,0 +1,580 @@
+// The plug-in object's life on a real window system (run under xvfb-run):
+// start-up, the first activation, the timers of the automatic update and
+// purge, the maintenance jobs, the notifications, the window's commands and
+// shutdown, with a fake host, fake parts and a feed database in a folder of
+// the test's own.
+#include "fake_host.h"
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/engine/filter_manager.h"
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/engine/update_bot.h"
+#include "feedreader/plugin/plugin_globals.h"
+#include "feedreader/plugin/plugin_icons.h"
+#include "feedreader/plugin/tidewell.h"
+#include "feedreader/plugin/tidewell_module.h"
+#include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/store/data_folder.h"
+#include "feedreader/store/news_database.h"
+#include "feedreader/store/search_engine_list.h"
+#include "feedreader/store/system_settings.h"
+#include "platform/net/internet_handle_list.h"
+#include "platform/net/net_event.h"
+#include "platform/net/tests/loopback_server.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/message_wait.h"
+#include "plugin_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+namespace
+{
+class WxGuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        char arg0[] = "gui_tidewell_life_test";
+        char* argv[] = {arg0, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+    {
+        PumpPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+void PumpFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+bool Contains(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// True when the lines appear in this order (others may come between).
+testing::AssertionResult InOrder(const std::vector<std::string>& log,
+                                 const std::vector<std::string>& wanted)
+{
+    size_t at = 0;
+    for (const std::string& want : wanted)
+    {
+        while (at < log.size() && log[at] != want)
+            ++at;
+        if (at == log.size())
+        {
+            std::string all;
+            for (const std::string& l : log)
+                all += "\n  " + l;
+            return testing::AssertionFailure() << "missing in order: " << want << all;
+        }
+        ++at;
+    }
+    return testing::AssertionSuccess();
+}
+
+// A plug-in object in a frame, with fake parts that log what they are asked,
+// a fake host, and its data, registry and temporary folders in a folder of
+// the test's own.
+class TidewellLifeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetStoreDataFolder(m_folder.Path().c_str());
+        ASSERT_EQ(RegUnloadAll((m_folder.Path() + "/registry").c_str()), ERROR_SUCCESS);
+        m_oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+        setenv("TMPDIR", m_folder.Path().c_str(), 1);
+        CSearchEngineList::Instance().m_engines.clear();
+        CSearchEngineList::Instance().m_strDefault.Empty();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(640, 480));
+        m_frame->Show();
+        m_parts.emplace(MakeParts());
+    }
+    void TearDown() override
+    {
+        if (m_plugin) Stop();
+        m_parts.reset();
+        m_frame->Destroy();
+        PumpPendingMessages();
+        RegUnloadAll(nullptr);
+        SetStoreDataFolder("");
+        if (m_oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTmp.c_str(), 1);
+    }
+
+    CTidewellParts MakeParts()
+    {
+        CTidewellParts p;
+        auto log = [this](std::string s) { m_log.push_back(std::move(s)); };
+        p.buildTabImages = [log] { log("buildTabImages"); };
+        p.createHomeTab = [log](HWND, const RECT& rc)
+        {
+            log("createHomeTab top " + std::to_string(rc.top));
+            return true;
+        };
+        p.installUIHandler = [log] { log("installUIHandler"); };
+        p.addHomeTab = [log] { log("addHomeTab"); };
+        p.createHiddenBrowser = [log](HWND, bool*)
+        {
+            log("createHiddenBrowser");
+            return true;
+        };
+        p.destroyHiddenBrowser = [log] { log("destroyHiddenBrowser"); };
+        p.loadTreeOnce = [log] { log("loadTreeOnce"); };
+        p.reloadTree = [log](int n) { log("reloadTree " + std::to_string(n)); };
+        p.saveTreeState = [log] { log("saveTreeState"); };
+        p.refreshCounts = [log](bool r, bool d)
+        { log("refreshCounts " + std::to_string(r) + std::to_string(d)); };
+        p.refreshView = [log] { log("refreshView"); };
+        p.showLatestNews = [log](long n) { log("showLatestNews " + std::to_string(n)); };
+        p.newFolder = [log] { log("newFolder"); };
+        p.newGroup = [log] { log("newGroup"); };
+        p.stopSiteIcons = [log] { log("stopSiteIcons"); };
+        p.destroyBars = [log] { log("destroyBars"); };
+        p.isInternetReachable = [this] { return m_bReachable; };
+        // Three tabs, the home tab first.
+        p.tabCount = [this] { return (int)m_tabs.size(); };
+        p.currentTab = [this] { return m_nCurrent; };
+        p.isHomeTab = [this](int i) { return m_tabs[i] == "home"; };
+        p.selectTab = [this, log](int i)
+        {
+            m_nCurrent = i;
+            log("selectTab " + std::to_string(i));
+        };
+        p.removeTab = [this, log](int i)
+        {
+            log("removeTab " + m_tabs[i]);
+            m_tabs.erase(m_tabs.begin() + i);
+            if (m_nCurrent >= (int)m_tabs.size()) m_nCurrent = (int)m_tabs.size() - 1;
+        };
+        return p;
+    }
+
+    // Creates the object through the class factory, sets the site, makes the
+    // window in the frame and starts it.
+    void Start()
+    {
+        CComPtr<IClassFactory> factory;
+        ASSERT_EQ(TidewellGetClassObject(CLSID_Tidewell, IID_IClassFactory, (void**)&factory),
+                  S_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPlugInObject, (void**)&m_plugin), S_OK);
+        m_object = static_cast<CTidewell*>(m_plugin.p);
+        CComPtr<IObjectWithSite> site;
+        ASSERT_EQ(site.QueryFrom(m_plugin, IID_IObjectWithSite), S_OK);
+        site->SetSite(static_cast<IHalvoreHost*>(&m_host));
+        RECT rc{0, 0, 600, 400};
+        ASSERT_EQ(m_object->CreateEmbeddedWindow(HandleFromWxWindow(m_frame), &rc), S_OK);
+        ASSERT_EQ(m_plugin->InitializePlugIn(), S_OK);
+        m_hWnd = m_object->GetPlugInHwnd();
+    }
+    void Activate()
+    {
+        CComPtr<IEmbeddedWindow> embedded;
+        ASSERT_EQ(embedded.QueryFrom(m_plugin, IID_IEmbeddedWindow), S_OK);
+        embedded->OnEmbeddedActivate();
+    }
+    void Stop()
+    {
+        m_plugin->ShutdownPlugIn();
+        CComPtr<IObjectWithSite> site;
+        site.QueryFrom(m_plugin, IID_IObjectWithSite);
+        site->SetSite(nullptr);
+        site.Release();
+        m_object = nullptr;
+        m_plugin.Release();
+    }
+    // A database in the data folder that needs no upgrade, with the
+    // settings row as asked.
+    void PrepareDatabase(bool bUpdate, bool bPurge, int nNotifyMode = 1)
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        ASSERT_TRUE(db.Upgrade());
+        // No channel reaches the outside world.
+        ASSERT_TRUE(db.ExecFormat("UPDATE tblChannelsV11 SET Url='http://127.0.0.1:9/feed'"));
+        CSystemSettings settings;
+        settings.LoadFrom(db);
+        settings.m_nUpdateMins = bUpdate ? 60 : 0;
+        settings.m_bUpdateEnabled = bUpdate;
+        settings.m_nPurgeDays = bPurge ? 30 : 0;
+        settings.m_bPurgeEnabled = bPurge;
+        settings.m_nNotifyMode = nNotifyMode;
+        ASSERT_TRUE(settings.SaveTo(db));
+    }
+    // Changes the settings row of the running plug-in's database.
+    void SetSettings(const std::function<void(CSystemSettings&)>& change)
+    {
+        CSystemSettings settings;
+        settings.Load();
+        change(settings);
+        if (!settings.m_nUpdateMins) settings.m_nUpdateMins = 60;
+        if (!settings.m_nPurgeDays) settings.m_nPurgeDays = 30;
+        ASSERT_TRUE(settings.Save());
+    }
+    UINT Timer(UINT_PTR id) { return GetTimerInterval(m_hWnd, id); }
+    size_t Mark() const { return m_log.size(); }
+    std::vector<std::string> Since(size_t from) const
+    {
+        return std::vector<std::string>(m_log.begin() + from, m_log.end());
+    }
+    std::vector<std::string> HostSince(size_t from) const
+    {
+        return std::vector<std::string>(m_host.m_log.begin() + from, m_host.m_log.end());
+    }
+
+    CTempFolder m_folder;
+    std::string m_oldTmp;
+    wxFrame* m_frame = nullptr;
+    CFakeHost m_host;
+    std::vector<std::string> m_log;
+    std::vector<std::string> m_tabs{"home", "page1", "page2"};
+    int m_nCurrent = 0;
+    bool m_bReachable = true;
+    std::optional<CScopedTidewellParts> m_parts;
+    CComPtr<IPlugInObject> m_plugin;
+    CTidewell* m_object = nullptr;
+    HWND m_hWnd = nullptr;
+};
+
+TEST_F(TidewellLifeTest, StartUpAndShutdownRunTheirStepsInOrder)
+{
+    PrepareDatabase(true, true);
+    Start();
+    EXPECT_EQ(GetPlugInWindow(), m_hWnd);
+    EXPECT_TRUE(InOrder(m_log, {"buildTabImages", "createHomeTab top 23", "installUIHandler",
+                                "addHomeTab", "createHiddenBrowser"}));
+    EXPECT_TRUE(InOrder(m_host.m_log, {"RegisterDispatch", "RegisterStatus", "GetConfigManager",
+                                       "GetValue Tab Pos", "GetValue Web EnableFloatingKiller"}));
+    // The search engines: the five built-in ones, the first the default.
+    EXPECT_EQ(CSearchEngineList::Instance().m_engines.size(), 5u);
+    EXPECT_EQ(CSearchEngineList::Instance().m_strDefault, CString("Moreover"));
+    EXPECT_FALSE(GetShutdownEvent().IsSet());
+    EXPECT_FALSE(GetStopDownloadEvent().IsSet());
+    // No upgrade pending: both timers run; the first activation loads the tree.
+    EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 30000u);
+    EXPECT_EQ(Timer(TIMER_AUTO_PURGE), 60000u);
+    Activate();
+    EXPECT_TRUE(PumpUntil([&] { return Contains(m_log, "loadTreeOnce"); }));
+
+    size_t mark = Mark(), hostMark = m_host.m_log.size();
+    Stop();
+    EXPECT_TRUE(InOrder(Since(mark),
+                        {"saveTreeState", "destroyHiddenBrowser", "stopSiteIcons", "destroyBars"}));
+    EXPECT_TRUE(InOrder(HostSince(hostMark), {"RevokeDispatch", "UnregisterStatus 77"}));
+    EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 0u);
+    EXPECT_EQ(GetPlugInWindow(), nullptr);
+    EXPECT_TRUE(GetShutdownEvent().IsSet());
+    EXPECT_TRUE(GetStopDownloadEvent().IsSet());
+}
+
+TEST_F(TidewellLifeTest, ADatabaseThatNeedsAnUpgradeStartsTheTimersOnlyAfterTheUpgradeJob)
+{
+    Start(); // a new database still lacks its deleted-items channel
+    ASSERT_NE(CNewsDataBase::Instance(), nullptr);
+    ASSERT_TRUE(CNewsDataBase::Instance()->NeedsUpgrade());
+    EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 0u);
+    EXPECT_EQ(Timer(TIMER_AUTO_PURGE), 0u);
+    Activate();
+    ASSERT_TRUE(PumpUntil([&] { return Contains(m_log, "loadTreeOnce"); }));
+    EXPECT_FALSE(CNewsDataBase::Instance()->NeedsUpgrade());
+    EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 30000u);
+    EXPECT_EQ(Timer(TIMER_AUTO_PURGE), 60000u);
+    // A second activation loads nothing again.
+    size_t mark = Mark();
+    Activate();
+    PumpFor(50);
+    EXPECT_FALSE(Contains(Since(mark), "loadTreeOnce"));
+}
+
+TEST_F(TidewellLifeTest, TheUpdateTimerStartsNothingWithoutAutomaticUpdateOrNetwork)
+{
+    PrepareDatabase(true, true);
+    Start();
+    struct Case
+    {
+        bool bUpdate, bReachable, bStarts;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.bUpdate) + std::to_string(c.bReachable));
+        SetSettings([&](CSystemSettings& s) { s.m_bUpdateEnabled = c.bUpdate; });
+        m_bReachable = c.bReachable;
+        SendMessage(m_hWnd, WM_TIMER, TIMER_AUTO_UPDATE, 0);
+        if (!c.bStarts)
+            EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 30000u);
+        else
+        {
+            // The run's end (2043) starts the timer again with a minute.
+            EXPECT_EQ(Timer(TIMER_AUTO_UPDATE), 0u);
+            EXPECT_TRUE(PumpUntil([&] { return Timer(TIMER_AUTO_UPDATE) == 60000u; }));
+        }
+    }
+}
+
+TEST_F(TidewellLifeTest, ThePurgeJobRestartsItsTimerAnHourLaterAndRefreshesOnlyWhenItPurged)
+{
+    PrepareDatabase(true, true);
+    Start();
+    // A purge that works: counts are recomputed and the view refreshed.
+    size_t mark = Mark();
+    SendMessage(m_hWnd, WM_TIMER, TIMER_AUTO_PURGE, 0);
+    EXPECT_EQ(Timer(TIMER_AUTO_PURGE), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Timer(TIMER_AUTO_PURGE) == 3600000u; }));
+    EXPECT_TRUE(PumpUntil([&] { return Contains(Since(mark), "refreshCounts 10"); }));
+    EXPECT_TRUE(Contains(Since(mark), "refreshView"));
+
+    // A purge that fails (its walk over the channels cannot run): no count
+    // job and no refresh, but the timer still restarts an hour later.
+    ASSERT_TRUE(CNewsDataBase::Instance()->ExecFormat("DROP TABLE tblChannelsV11"));
+    SetTimer(m_hWnd, TIMER_AUTO_PURGE, 60000);
+    mark = Mark();
+    // Automatic purge on is read from the settings row, which is still there.
+    SendMessage(m_hWnd, WM_TIMER, TIMER_AUTO_PURGE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Timer(TIMER_AUTO_PURGE) == 3600000u; }));
+    PumpFor(100);
+    EXPECT_FALSE(Contains(Since(mark), "refreshView"));
+    EXPECT_FALSE(Contains(Since(mark), "refreshCounts 10"));
+}
+
+TEST_F(TidewellLifeTest, RepairRecountsAndReloadsTheTree)
+{
+    PrepareDatabase(true, true);
+    Start();
+    size_t mark = Mark();
+    SendMessage(m_hWnd, WM_COMMAND, 406, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Contains(Since(mark), "reloadTree 0"); }));
+}
+
+TEST_F(TidewellLifeTest, NotificationsFollowTheModeAndTheKind)
+{
+    struct Case
+    {
+        int nMode;
+        WPARAM nKind;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {0, NOTIFY_RUN_SUMMARY, {}},
+        {0, NOTIFY_CHANNEL, {"ShowNotice NewsAlarm 'Two new' '12' 30000"}},
+        {1, NOTIFY_RUN_SUMMARY, {"ShowNotice NewsAlert 'Two new' '12' 30000"}},
+        {2, NOTIFY_RUN_SUMMARY, {"Blink 500 5000", "BlinkWithText 500 5000 'Two new'"}},
+        {2, NOTIFY_CHANNEL, {"ShowNotice NewsAlarm 'Two new' '12' 30000"}},
+        {7, NOTIFY_RUN_SUMMARY, {}},
+    };
+    PrepareDatabase(false, false);
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.nMode) + " " + std::to_string(c.nKind));
+        SetSettings([&](CSystemSettings& s) { s.m_nNotifyMode = c.nMode; });
+        size_t mark = m_host.m_log.size();
+        ASSERT_TRUE(PostNotification(c.nKind, 12, "Two new"));
+        PumpFor(50);
+        std::vector<std::string> shown;
+        for (const std::string& line : HostSince(mark))
+            if (line.rfind("ShowNotice", 0) == 0 || line.rfind("Blink", 0) == 0)
+                shown.push_back(line);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(TidewellLifeTest, NotificationsNeedTheHostsInterfaceAndAWaitingRecord)
+{
+    PrepareDatabase(false, false, 1);
+    m_host.m_bNotifications = false;
+    Start();
+    size_t mark = m_host.m_log.size();
+    ASSERT_TRUE(PostNotification(NOTIFY_CHANNEL, 3, "text"));
+    PumpFor(50);
+    EXPECT_EQ(HostSince(mark), std::vector<std::string>{});
+    m_host.m_bNotifications = true;
+    // An address that names no waiting record is ignored.
+    SendMessage(m_hWnd, WM_NEWS_NOTIFY, NOTIFY_CHANNEL, 12345);
+    EXPECT_EQ(HostSince(mark), std::vector<std::string>{});
+}
+
+TEST_F(TidewellLifeTest, TheNotificationCallbacksCycleTheIconsAndShowTheLatestNews)
+{
+    PrepareDatabase(false, false);
+    Start();
+    CComPtr<IHalvoreNotificationCallBack> callback;
+    ASSERT_EQ(callback.QueryFrom(m_plugin, IID_IHalvoreNotificationCallBack), S_OK);
+    HICON icons[4] = {};
+    for (HICON& icon : icons)
+        ASSERT_EQ(callback->GetNotifyIcon(&icon), S_OK);
+    // The three frames in turn, then the first again; the index is the
+    // process's, so the cycle may start at any frame.
+    EXPECT_NE(icons[0], nullptr);
+    EXPECT_NE(icons[0], icons[1]);
+    EXPECT_NE(icons[1], icons[2]);
+    EXPECT_NE(icons[0], icons[2]);
+    EXPECT_EQ(icons[3], icons[0]);
+
+    size_t mark = m_host.m_log.size(), partsMark = Mark();
+    EXPECT_EQ(callback->OnNotifyClicked(), S_OK);
+    CComBSTR empty("");
+    EXPECT_EQ(callback->OnNotifyLinkClicked(empty), S_OK);
+    CComBSTR seven("7");
+    EXPECT_EQ(callback->OnNotifyLinkClicked(seven), S_OK);
+    EXPECT_EQ(HostSince(mark),
+              (std::vector<std::string>{"ActivatePlugIn", "ActivatePlugIn", "ActivatePlugIn"}));
+    EXPECT_EQ(Since(partsMark), (std::vector<std::string>{"showLatestNews 0", "showLatestNews 7"}));
+}
+
+TEST_F(TidewellLifeTest, CommandsAndTabMessagesKeepTheHomeTabAndTheInactivePageQuiet)
+{
+    PrepareDatabase(false, false);
+    Start();
+    size_t mark = Mark(), hostMark = m_host.m_log.size();
+    // 125: high word 0 a folder, 1 a group, anything else nothing.
+    SendMessage(m_hWnd, WM_COMMAND, 125, 0);
+    SendMessage(m_hWnd, WM_COMMAND, 125 | (1 << 16), 0);
+    SendMessage(m_hWnd, WM_COMMAND, 125 | (2 << 16), 0);
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"newFolder", "newGroup"}));
+
+    // Closing the home tab through its context menu closes nothing.
+    mark = Mark();
+    m_object->SetContextTab(0);
+    SendMessage(m_hWnd, WM_COMMAND, 32814, 0);
+    EXPECT_EQ(Since(mark), std::vector<std::string>{});
+
+    // The previous tab of the first is the last; the next of the last the first.
+    SendMessage(m_hWnd, WM_NEWS_PREVIOUS_TAB, 0, 0);
+    EXPECT_EQ(m_nCurrent, 2);
+    SendMessage(m_hWnd, WM_NEWS_NEXT_TAB, 0, 0);
+    EXPECT_EQ(m_nCurrent, 0);
+
+    // Status text reaches the host only while the page is active.
+    SendMessage(m_hWnd, WM_NEWS_HOST_STATUS, 0, (LPARAM) "Loading");
+    EXPECT_EQ(HostSince(hostMark), std::vector<std::string>{});
+    Activate();
+    SendMessage(m_hWnd, WM_NEWS_HOST_STATUS, 0, (LPARAM) "");
+    EXPECT_EQ(HostSince(hostMark),
+              std::vector<std::string>{"SetStatusText 'Enter Keyword Here to Search News' 0"});
+
+    // "Close All Others" keeps the home tab and the context tab.
+    m_tabs = {"home", "a", "b", "c"};
+    m_object->SetContextTab(2);
+    mark = Mark();
+    SendMessage(m_hWnd, WM_COMMAND, 32831, 0);
+    EXPECT_EQ(m_tabs, (std::vector<std::string>{"home", "b"}));
+    EXPECT_EQ(m_object->GetContextTab(), 1);
+}
+
+TEST_F(TidewellLifeTest, ASecondStartUpLeavesTheNewDatabaseRegistered)
+{
+    PrepareDatabase(false, false);
+    Start();
+    ASSERT_NE(CNewsDataBase::Instance(), nullptr);
+    ASSERT_EQ(m_plugin->InitializePlugIn(), S_OK);
+    // The old objects went before the new ones were made, so the new ones
+    // are the registered ones.
+    EXPECT_NE(CNewsDataBase::Instance(), nullptr);
+    EXPECT_NE(CUpdateBot::Instance(), nullptr);
+    EXPECT_NE(CFilterManager::Instance(), nullptr);
+}
+
+TEST_F(TidewellLifeTest, ShutdownStopsAHangingUpdateAndWaitsForItsWorker)
+{
+    // A server that accepts the connection and never answers.
+    CRawLoopbackServer silent("", {{"", 20000}}, false);
+    PrepareDatabase(true, false);
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        ASSERT_TRUE(
+            db.ExecFormat("UPDATE tblChannelsV11 SET Url='%s',LastUpdate=0", silent.Url().c_str()));
+    }
+    Start();
+    // A job that watches for the "shutdown" event and notes whether
+    // "stopdownload" was set before it.
+    struct CProbe : CThreadObject
+    {
+        std::atomic<int> seen{0}; // 1 stopdownload first, 2 shutdown alone
+        void Run(CThreadObjectData* pData) override
+        {
+            GetShutdownEvent().Wait(20000);
+            seen = GetStopDownloadEvent().IsSet() ? 1 : 2;
+            NotifyDone(pData);
+        }
+    } probe;
+    CThreadManagerEx::MakeInstance()->AddTask("Probe", &probe, new CThreadObjectData);
+    SendMessage(m_hWnd, WM_TIMER, TIMER_AUTO_UPDATE, 0);
+    ASSERT_EQ(Timer(TIMER_AUTO_UPDATE), 0u) << "the update started";
+    PumpFor(300);
+    auto started = std::chrono::steady_clock::now();
+    Stop();
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(probe.seen.load(), 1);
+    EXPECT_TRUE(GetStopDownloadEvent().IsSet());
+    EXPECT_EQ(CInternetHandleList::Instance().GetCount(), 0u);
+    // The silent server would keep the update for 20 s; the stop ends it first.
+    EXPECT_LT(waited, std::chrono::seconds(15));
+}
+
+} // namespace
+
+namespace
+{
+TEST(TidewellIconTest, ThePlugInAndNotificationIconsAreDrawnAtTheirSizes)
+{
+    CComPtr<IPlugInObject> plugin;
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(TidewellGetClassObject(CLSID_Tidewell, IID_IClassFactory, (void**)&factory), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPlugInObject, (void**)&plugin), S_OK);
+    HICON small = nullptr, large = nullptr;
+    ASSERT_EQ(plugin->GetPlugInIcons(&small, &large), S_OK);
+    struct Case
+    {
+        HICON icon;
+        int size;
+    } cases[] = {{small, 16},
+                 {large, 32},
+                 {LoadTidewellIcon(167, 16), 16},
+                 {LoadTidewellIcon(169, 16), 16},
+                 {LoadTidewellIcon(170, 16), 16}};
+    for (const Case& c : cases)
+    {
+        const wxIcon* icon = WxIconFromHandle(c.icon);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetWidth(), c.size);
+        EXPECT_EQ(icon->GetHeight(), c.size);
+        wxImage image = wxBitmap(*icon).ConvertToImage();
+        // The corners stay clear, the tile covers the middle.
+        ASSERT_TRUE(image.HasAlpha());
+        EXPECT_EQ(image.GetAlpha(0, 0), 0);
+        EXPECT_EQ(image.GetAlpha(c.size / 2, 2), 255);
+        DestroyIcon(c.icon);
+    }
+    EXPECT_EQ(LoadTidewellIcon(999, 16), nullptr);
+}
+} // namespace

@@ -1,0 +1,96 @@
+// What the plug-in object asks of the parts that live in its window: the
+// home tab with its channel tree, headline list and web view, the tab strip
+// and its web page tabs, the hidden browser, the bars and the dialogs. Each
+// part fills its entries when it is built, once for the process; tests
+// install fakes through CScopedTidewellParts. An empty entry does nothing
+// and answers 0 or false, so the plug-in's window works, with less in it,
+// before every part exists.
+#pragma once
+
+#include "platform/base/geometry.h"
+#include "platform/ui/window_messages.h"
+
+#include <functional>
+
+struct CTidewellParts
+{
+    // The channel tree.
+    std::function<void()> loadTreeOnce;
+    std::function<void(int nHow)> reloadTree;
+    std::function<void()> saveTreeState;
+    std::function<void(bool bReload, bool bOnlyDirty)> refreshCounts;
+    std::function<void(long nChannelId)> refreshChannelCounts;
+    // The new-channel wizard at a page (0 first page, 1 address, 2 OPML) with
+    // an address or null; the ChannelID stored, below 1 for none.
+    std::function<long(int nPage, const char* pszAddress)> newChannel;
+    std::function<void(bool bAll)> updateChannels;
+    std::function<void()> newFolder;
+    std::function<void()> newGroup;
+    std::function<void()> resetTreeFonts;
+
+    // The headline list.
+    std::function<void()> showFindResults;
+    std::function<void(long nChannelId)> showLatestNews;
+    std::function<void()> resetHeadlineFonts;
+
+    // The home tab: made in the plug-in window at the rectangle; the tab
+    // strip's images; the UI handler on its web view; its place as the first
+    // tab; what it shows.
+    std::function<bool(HWND hWndParent, const RECT& rc)> createHomeTab;
+    std::function<void()> buildTabImages;
+    std::function<void()> installUIHandler;
+    std::function<void()> addHomeTab;
+    std::function<void()> refreshView;
+    std::function<long()> shownChannel;
+    std::function<void(const char* pszText)> showReadingHeader;
+
+    // The tab strip: its pages by index (the home tab is one of them).
+    std::function<int()> tabCount;
+    std::function<int()> currentTab;
+    std::function<bool(int nTab)> isHomeTab;
+    std::function<void(int nTab)> selectTab;
+    std::function<void(int nTab)> removeTab;
+    // A command on the page of a tab: 564 back, 565 forward (the home tab's
+    // web view for the home tab), 32773 open in the host browser, the mail,
+    // shortcut and favourites commands.
+    std::function<void(UINT nCommand, int nTab)> pageCommand;
+    // The web page tabs' messages (3024, 3025, 3039, 3047) and every message
+    // the plug-in window itself does not take; the answer is the message's.
+    std::function<LRESULT(UINT uMsg, WPARAM wParam, LPARAM lParam)> tabMessage;
+    // The tool bar's drop-down arrows (the button's command id).
+    std::function<void(int nButton)> toolbarDropDown;
+
+    // The hidden browser, a child of the plug-in window; *pbOwnDownloads is
+    // cleared when its browser has a download manager of its own.
+    std::function<bool(HWND hWndParent, bool* pbOwnDownloads)> createHiddenBrowser;
+    std::function<void()> destroyHiddenBrowser;
+
+    // The news watch editor, modal; true when a rule changed.
+    std::function<bool()> showFilterEditor;
+
+    // At the window's end: the site icon cache stops; the tool bar saves
+    // its layout and goes, then the status bar.
+    std::function<void()> stopSiteIcons;
+    std::function<void()> destroyBars;
+
+    // Whether the network is reachable; empty: the system's answer.
+    std::function<bool()> isInternetReachable;
+};
+
+// Replaces the process's record.
+void InstallTidewellParts(CTidewellParts parts);
+// The installed record (read on the user-interface thread).
+const CTidewellParts& TidewellParts();
+
+// Installs a record for its lifetime, then restores the one it replaced.
+class CScopedTidewellParts
+{
+public:
+    explicit CScopedTidewellParts(CTidewellParts parts);
+    ~CScopedTidewellParts();
+    CScopedTidewellParts(const CScopedTidewellParts&) = delete;
+    CScopedTidewellParts& operator=(const CScopedTidewellParts&) = delete;
+
+private:
+    CTidewellParts m_previous;
+};
