@@ -4,6 +4,7 @@
 #include "editor/model/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
+#include "editor/geometry/waypoint_path.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
@@ -447,4 +448,17 @@ CFigure* CConnector::GetLatLabel(CStaple** ppStaple) const
 CFigure* CConnector::GetConOrLatLabel(CStaple** ppStaple) const
 {
     return FindLabel(0, ppStaple);
+}
+
+int GetLabelRects(const CWaypointPath& path, RECT* pRects, const CConAttribs& attribs, int nMax)
+{
+    int n = 0;
+    if (!pRects || attribs.m_nLineWidth >= 20) return 0;
+    for (int i = 0; i < path.GetCount() && n < nMax; ++i)
+    {
+        const CConnector* pCon = path.GetEntry(i)->pCon;
+        if (CFigure* pLabel = pCon ? pCon->GetConLabel() : nullptr)
+            pRects[n++] = pLabel->m_rcBounds;
+    }
+    return n;
 }

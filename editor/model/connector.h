@@ -11,6 +11,7 @@
 
 class CFigure;
 class CStaple;
+class CWaypointPath;
 
 class CConnector : public CDiagramObject
 {
@@ -107,3 +108,8 @@ private:
                            const int* pDeltas2) const;
     CFigure* FindLabel(int nKind, CStaple** ppStaple) const;
 };
+
+// The rectangles of the connector labels of a path's connectors (each
+// entry's connector with a label), at most nMax, in path order; none for a
+// line width of 20 or more, whose labels the line does not break for.
+int GetLabelRects(const CWaypointPath& path, RECT* pRects, const CConAttribs& attribs, int nMax);

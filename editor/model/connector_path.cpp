@@ -321,3 +321,32 @@ int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT*
     result.SetPoints(hops, count);
     return count;
 }
+
+int InsertJogPoint(POINT X, int i, POINT P0, POINT* pJogs, int* pSegments, int& nCount,
+                   int nMinDist, int nMax)
+{
+    if (!pJogs || !pSegments || nCount >= nMax) return 0;
+    for (int k = 0; k < nCount; ++k)
+        if (pJogs[k].x == X.x && pJogs[k].y == X.y) return 0;
+    int nAt = nCount++;
+    pJogs[nAt] = X;
+    pSegments[nAt] = i;
+    if (nAt == 0 || pSegments[nAt - 1] != i) return 1;
+    // Two jogs of one segment nearer than the distance would touch.
+    for (int k = nAt - 1; k >= 0 && pSegments[k] == i; --k)
+        if (CalcDistance(pJogs[k], X) < nMinDist)
+        {
+            --nCount;
+            return 1;
+        }
+    // Back past the jogs of the segment that lie farther along it.
+    const double d = CalcDistance(P0, X);
+    for (; nAt > 0 && pSegments[nAt - 1] == i && CalcDistance(P0, pJogs[nAt - 1]) > d; --nAt)
+    {
+        pJogs[nAt] = pJogs[nAt - 1];
+        pSegments[nAt] = pSegments[nAt - 1];
+    }
+    pJogs[nAt] = X;
+    pSegments[nAt] = i;
+    return 1;
+}

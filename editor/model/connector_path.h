@@ -51,6 +51,13 @@ void PreparePathForSmoothing(int n, const POINT* pIn, POINT* pOut, int a);
 // (fewer than 2 points, no crossings, R not in 2..128, no room).
 int InsertLineHops(const POINT* pPiece, int m, CPointArray& result, const POINT* pCrossings,
                    int nCrossings, const int* pSegments, int nRadius);
+// Adds the jog point X of segment i (starting at P0) to the list of nCount
+// jogs and their segment indexes, kept in segment order and along each
+// segment from its start: 0 when the list holds nMax already or holds X;
+// else 1, also when X was dropped for lying nearer than nMinDist to another
+// jog of its segment.
+int InsertJogPoint(POINT X, int i, POINT P0, POINT* pJogs, int* pSegments, int& nCount,
+                   int nMinDist, int nMax);
 // The half circle from h1 to h2 around j: points of the 64-point circle
 // table scaled to the radius, into pOut (room for kHopArcMax points);
 // returns the count.

@@ -1,5 +1,8 @@
 #include "editor/model/obj_list.h"
 
+#include "editor/model/staple.h"
+#include "editor/model/zarn_doc.h"
+
 #include <new>
 
 void CDiagramList::DeleteAll()
@@ -142,4 +145,19 @@ void CObjList::PopMarks()
         CDiagramObject* pObj = GetNextObj(pos);
         pObj->m_bCascadeMark = (pObj->m_bCascadeMark || pObj->m_bSavedCascadeMark) ? TRUE : FALSE;
     }
+}
+
+int CStapleList::RemoveUnnumbered()
+{
+    int nRemoved = 0;
+    while (!IsEmpty() && GetHeadObj()->GetId() == -1)
+    {
+        auto* pStaple = static_cast<CStaple*>(GetHeadObj());
+        // The tied objects stop pointing at it before it goes.
+        if (CZarnDoc* pDoc = pStaple->GetDocument()) pDoc->UnlinkStaple(pStaple);
+        RemoveHead();
+        delete pStaple;
+        ++nRemoved;
+    }
+    return nRemoved;
 }

@@ -73,4 +73,9 @@ public:
 
 class CStapleList : public CObjList
 {
+public:
+    // Removes and deletes the staples at the head of the list while their
+    // identifier is -1 (a paste given up), each unlinked from what it ties
+    // first; returns how many went.
+    int RemoveUnnumbered();
 };

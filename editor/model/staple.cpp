@@ -64,6 +64,13 @@ CPoint PointAtRatio255(int nPos, POINT pt1, POINT pt2)
                   pt1.y + (int)((long long)(pt2.y - pt1.y) * nPos / 255));
 }
 
+void PointToRatios255(POINT pt, const RECT& rc, int& nX, int& nY)
+{
+    const long long w = (long long)rc.right - rc.left, h = (long long)rc.bottom - rc.top;
+    nX = w ? (int)(std::llabs((long long)pt.x - rc.left) * 255 / w) : 0;
+    nY = h ? (int)(std::llabs((long long)pt.y - rc.top) * 255 / h) : 0;
+}
+
 CStaple::CStaple(CZarnDoc* pDoc) : CDiagramObject(pDoc) {}
 
 CStaple::CStaple(const CStaple& other) : CDiagramObject(other)

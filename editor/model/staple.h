@@ -32,6 +32,9 @@ int ScaleBy255(int f, int nLength);
 int RatioAlongSegment255(POINT pt, POINT pt1, POINT pt2);
 // The point at nPos/255 between two end points.
 CPoint PointAtRatio255(int nPos, POINT pt1, POINT pt2);
+// Where a point lies on a rectangle as 0..255 of its width and height
+// (|x - left| * 255 / width; 0 for a zero width or height).
+void PointToRatios255(POINT pt, const RECT& rc, int& nX, int& nY);
 
 class CStaple : public CDiagramObject
 {

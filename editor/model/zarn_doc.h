@@ -201,6 +201,10 @@ public:
     int UpdateStaples(BOOL bRecordOffsets);
     // Set while geometry is scaled wholesale: UpdateStaples does nothing.
     static BOOL s_bSuspendStapleUpdates;
+    // Moves pObj to directly in front of the object at 0-based z-order index
+    // nFront (recording UDOC_OBJORDER for pRecordFor first); true when it was
+    // there already or was moved, false when the record was refused.
+    bool KeepObjInFrontOfIndex(CDiagramObject* pObj, CDiagramObject* pRecordFor, int nFront);
     void DeselectFig(CFigure* pFig, BOOL bRepaint);
     void DeselectCon(CConnector* pCon, BOOL bRepaint);
     int GetConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2);
@@ -335,6 +339,56 @@ public:
     // Mode 0 every object of the list (m_pObjList for NULL), 1 the selected
     // ones of m_pSelList, 2 those with the work mark; returned by value.
     CRect GetObjSetRect(int nMode, int nDrawMode, int nExtra, CObjList* pList, BOOL bSkipHidden);
+
+    // --- Staple list upkeep and finders (zarn_doc_staples.cpp) ---
+    // Every staple takes new snapshots of its connector and figures.
+    void RefreshAllStapleSnapshots();
+    // Every staple tying the figure (as first or second figure) takes a new
+    // snapshot of it; NULL: every staple of both its figures.
+    void RefreshStapleSnapshotsOf(CFigure* pFig);
+    // Ties the label to the connector at the point, its anchor at the label
+    // centre given, and adds the staple with a new identifier; NULL (the
+    // label left untied) when the staple cannot be made or added.
+    CStaple* AddConLabelStaple(CConnector* pCon, CPoint pt, CFigure* pLabel, CPoint ptLabelCentre);
+    // A connector or lateral label moves to pCon (or stays on its own),
+    // directly in front of that connector's chain, at the point; then the
+    // staples are updated. 0 when the staple is no such label or the move is
+    // refused (pCon already has a label, an undo record was refused).
+    int SlideStapleTo(CStaple* pStaple, CConnector* pCon, CPoint pt);
+    // Finders over the staple list with the strict kind tests.
+    CStaple* GetConLabelStaple(const CConnector* pCon) const;
+    CStaple* GetLatLabelStaple(const CConnector* pCon) const;
+    CStaple* GetConOrLatStaple(const CConnector* pCon) const;
+    CStaple* FindPinStapleOfOwner(const CFigure* pOwner) const;
+    CStaple* FindPinStapleOfPin(const CFigure* pPin) const;
+    // The pin staple tying the two figures, in either order.
+    CStaple* FindPinStapleBetween(const CFigure* pFigA, const CFigure* pFigB) const;
+    BOOL HasPinBetween(const CFigure* pFigA, const CFigure* pFigB) const;
+    // The n-th (from 0) figure-label staple of the owner.
+    CStaple* GetFigLabelStaple(const CFigure* pOwner, int n) const;
+    int CountFigLabels(const CFigure* pOwner) const;
+    // The owner's figure-label staple at standard position 1..12.
+    CStaple* FindFigLabelAt(const CFigure* pOwner, int nPos) const;
+    CStaple* FindFlowLabelStaple(const CConnector* pCon, const CFigure* pFig, int nSide) const;
+    // Cuts every flow-label staple of the figure and connector and, with
+    // bDeleteLabels, their label figures; returns the number of staples cut.
+    int RemoveFlowLabels(CFigure* pFig, CConnector* pCon, BOOL bDeleteLabels);
+    // The flow labels of the figure and connector change to the new
+    // connector and/or the new figure (NULL keeps that one); returns the
+    // number of staples rewired, stopping at a refused undo record.
+    int RewireFlowLabelCon(CFigure* pFig, CConnector* pOldCon, CConnector* pNewCon);
+    int RewireFlowLabelFig(CFigure* pFig, CConnector* pCon, CFigure* pNewFig);
+    int RewireFlowLabel(CFigure* pFig, CConnector* pCon, CConnector* pNewCon, CFigure* pNewFig);
+
+    // --- Jogs of connector lines over the connectors drawn before them
+    // (zarn_doc_jogs.cpp) ---
+    // Fills the jog list (points and their segment indexes, at most nMax) for
+    // a drawn line of n points: its crossings with connectors drawn before it
+    // (m_bDrawnInChain set), except near its ends (start and end trims), near
+    // inner corners (curve mode 0 or more) and on visible end symbols, and
+    // spaced nGap + 2R apart on a segment. nCount is 0 without jogs.
+    void FindConnectorJogs(const POINT* pLine, int n, POINT* pJogs, int& nCount, int* pSegments,
+                           int nMax, int nGap, int nStartTrim, int nEndTrim, int nCurveMode);
 
     // --- Marking passes and cascading cut (zarn_doc_cut.cpp) ---
     void BeginMarking();

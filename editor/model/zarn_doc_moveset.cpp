@@ -183,26 +183,23 @@ int CZarnDoc::BuildMoveSet(CObjList* pSelList, CObjList* pObjList, BOOL bKeepCon
     return nCount;
 }
 
-namespace
+bool CZarnDoc::KeepObjInFrontOfIndex(CDiagramObject* pObj, CDiagramObject* pRecordFor, int nFront)
 {
-// Moves pObj to directly in front of pFront in the z-order (index 0 is the
-// back), recording its old place first; true when it was already there.
-bool KeepInFrontOfIndex(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
-                        int nFront)
-{
-    CObjList* pList = pDoc->m_pObjList;
-    int nObj = pList->IndexOf(pObj);
+    // Index 0 is the back of the z-order.
+    int nObj = m_pObjList ? m_pObjList->IndexOf(pObj) : -1;
     if (nObj < 0 || nFront < 0 || nObj == nFront + 1) return true;
     int nTo = nObj > nFront ? nFront + 1 : nFront;
-    if (!UndoLog<UDOC_OBJORDER>(pDoc, pRecordFor)) return false;
-    pDoc->MoveObjToZPos(nObj + 1, nTo + 1, TRUE);
+    if (!UndoLog<UDOC_OBJORDER>(this, pRecordFor)) return false;
+    MoveObjToZPos(nObj + 1, nTo + 1, TRUE);
     return true;
 }
 
+namespace
+{
 bool KeepInFrontOf(CZarnDoc* pDoc, CDiagramObject* pObj, CDiagramObject* pRecordFor,
                    CDiagramObject* pFront)
 {
-    return KeepInFrontOfIndex(pDoc, pObj, pRecordFor, pDoc->m_pObjList->IndexOf(pFront));
+    return pDoc->KeepObjInFrontOfIndex(pObj, pRecordFor, pDoc->m_pObjList->IndexOf(pFront));
 }
 } // namespace
 
@@ -241,8 +238,8 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
         {
             if (pStaple->ConnectorMoved()) nResult = pStaple->UpdatePosition(this, bRecordOffsets);
             // In front of the whole chain, so that no connector of it hides the label.
-            KeepInFrontOfIndex(this, pStaple->m_pFig1, pStaple->m_pFig1,
-                               IndexOfConChainTop(pStaple->m_pCon));
+            KeepObjInFrontOfIndex(pStaple->m_pFig1, pStaple->m_pFig1,
+                                  IndexOfConChainTop(pStaple->m_pCon));
         }
         else if (pStaple->IsLatLabel(TRUE))
         {

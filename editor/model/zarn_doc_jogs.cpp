@@ -1,0 +1,112 @@
+// Where a connector line hops over the connectors painted before it: the
+// crossings of each segment of a drawn line with those connectors, kept
+// apart from the line's ends, its inner corners and the crossed
+// connectors' visible end symbols, in order along the line.
+
+#include "editor/model/behavior_flags.h"
+#include "editor/model/connector.h"
+#include "editor/model/connector_path.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/line_seg.h"
+#include "editor/geometry/point_array.h"
+
+#include <algorithm>
+
+namespace
+{
+bool SamePoint(POINT a, POINT b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// The crossing lies on a visible end symbol of the crossed connector.
+bool OnVisibleEnd(const CConnector* pCand, const CEndSymbolsLibrary* pEnds, POINT X)
+{
+    const CConAttribs& a = pCand->m_attribs;
+    auto visible = [pEnds](BOOL bSuppressed, int nSymbol)
+    { return !bSuppressed && pEnds && pEnds->GetRecord(nSymbol) != nullptr; };
+    return (visible(pCand->m_bSuppressEnd1, a.m_nEnd1) &&
+            CalcDistance(X, pCand->m_ptEnd1) < a.m_nEnd1Length) ||
+           (visible(pCand->m_bSuppressEnd2, a.m_nEnd2) &&
+            CalcDistance(X, pCand->m_ptEnd2) < a.m_nEnd2Length);
+}
+} // namespace
+
+void CZarnDoc::FindConnectorJogs(const POINT* pLine, int n, POINT* pJogs, int& nCount,
+                                 int* pSegments, int nMax, int nGap, int nStartTrim, int nEndTrim,
+                                 int nCurveMode)
+{
+    nCount = 0;
+    if (!pJogs || !pSegments || nMax <= 0 || !m_bConnectorJogs || !pLine || n < 2 || !m_pObjList)
+        return;
+    const int R = m_nConnectorJogRadius;
+    const int D = nGap + 2 * R;
+    const CEndSymbolsLibrary* pEnds = GetEndSymbols();
+    CPointArray drawn; // the drawn part of a shaped candidate, made when one is met
+    for (int i = 0; i + 1 < n && nCount < nMax; ++i)
+    {
+        const POINT P0 = pLine[i], P1 = pLine[i + 1];
+        const CLineSeg seg(P0, P1);
+        const int nInner = nCurveMode == -1 ? 0 : R + nCurveMode;
+        const int m = i == 0 ? nStartTrim + R + nGap : nInner;
+        const int l = i == n - 2 ? nEndTrim + R + nGap : nInner;
+        for (POSITION pos = m_pObjList->GetTailPosition(); pos && nCount < nMax;)
+        {
+            CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
+            if (pObj->GetKind() != OBJKIND_CONNECTOR || !pObj->m_bDrawnInChain ||
+                pObj->TestStyleFlags(BC1_NO_CROSSOVERS, 0))
+                continue;
+            auto* pCand = static_cast<CConnector*>(pObj);
+            POINT X;
+            if (pCand->TestStyleFlags(BC1_CURVE_GROUP, 0))
+            {
+                // A shaped connector by the line it is drawn with.
+                if (!GetConPathPart(pCand, drawn) || drawn.GetCount() < 2) continue;
+                const POINT* pts = drawn.GetData();
+                const int k = drawn.GetCount();
+                if (SamePoint(pts[0], P0) || SamePoint(pts[0], P1) || SamePoint(pts[k - 1], P0) ||
+                    SamePoint(pts[k - 1], P1) ||
+                    !IntersectSegmentWithPolyline(seg, X, pts, k, FALSE, nullptr, nullptr))
+                    continue;
+                if (SamePoint(X, P0) || SamePoint(X, P1) || (i == 0 && CalcDistance(X, P0) < m) ||
+                    (i == n - 2 && CalcDistance(X, P1) < l))
+                    continue;
+            }
+            else
+            {
+                const POINT E1 = pCand->m_ptEnd1, E2 = pCand->m_ptEnd2;
+                // Boxes apart: no crossing (the cheap test first, for large
+                // diagrams).
+                if (std::max(E1.x, E2.x) < std::min(P0.x, P1.x) ||
+                    std::min(E1.x, E2.x) > std::max(P0.x, P1.x) ||
+                    std::max(E1.y, E2.y) < std::min(P0.y, P1.y) ||
+                    std::min(E1.y, E2.y) > std::max(P0.y, P1.y))
+                    continue;
+                if (SamePoint(E1, P0) || SamePoint(E1, P1) || SamePoint(E2, P0) ||
+                    SamePoint(E2, P1) || !IntersectSegments(seg, CLineSeg(E1, E2), X))
+                    continue;
+                if (SamePoint(X, P0) || SamePoint(X, P1) || CalcDistance(X, P0) < m ||
+                    CalcDistance(X, P1) < l || OnVisibleEnd(pCand, pEnds, X))
+                    continue;
+                const CLineSeg cand(E1, E2);
+                if ((seg.IsVertical() && cand.IsVertical()) ||
+                    (seg.IsHorizontal() && cand.IsHorizontal()))
+                    continue;
+                // A connector that ends on a junction on this segment and goes
+                // on along it beyond the junction does not cross it.
+                if ((seg.IsVertical() || seg.IsHorizontal()) &&
+                    (SamePoint(X, E1) || SamePoint(X, E2)))
+                {
+                    CConnector* pBeyond = GetConBeyondJunction(SamePoint(X, E1) ? 1 : 2, pCand);
+                    if (pBeyond &&
+                        (seg.IsHorizontal() ? pBeyond->IsHorizontal() : pBeyond->IsVertical()))
+                        continue;
+                }
+            }
+            InsertJogPoint(X, i, P0, pJogs, pSegments, nCount, D, nMax);
+        }
+    }
+}
