@@ -2,7 +2,9 @@
 // start-up, the first activation, the timers of the automatic update and
 // purge, the maintenance jobs, the notifications, the window's commands and
 // shutdown, with a fake host, fake parts and a feed database in a folder of
-// the test's own.
+// the test's own. Each test needs a process of its own, as CTest runs them:
+// the plug-in's shutdown ends the process's job manager for good, so jobs of
+// a later test in the same process would never run.
 #include "fake_host.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/filter_manager.h"
