@@ -7,6 +7,7 @@
 #include "editor/model/string_helpers.h"
 #include "editor/model/symbol_hit.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/render/dc_helpers.h"
 #include "editor/render/emblem_draw.h"
 #include "editor/render/figure_draw.h"
 #include "editor/render/styled_line.h"
@@ -262,6 +263,23 @@ void DrawPictureStep(Gdiplus::Graphics* pGraphics, CDC* pDC, const CRect& rc,
         DrawGraphic(pDC, p.m_nPictureType, p.m_hPicture, rc, bTransp, p.m_crTransp, crBack,
                     p.m_nQuality);
 }
+// Dotted frames of the text boxes: black for the active box (or every box
+// when none is), light grey for the others.
+void DrawTextBoxFrames(Gdiplus::Graphics* pGraphics, CDC* pDC, const RECT& rcGiven,
+                       const CFigDrawParams& p)
+{
+    if (!p.m_bShowTextBoxes || !p.m_pSymbol) return;
+    for (int i = 0; i < p.m_pSymbol->GetTextBoxCount(); ++i)
+    {
+        RECT box;
+        if (!p.m_pSymbol->GetTextBoxRect(i, rcGiven, box, p.m_bOversizeTextRect)) continue;
+        const int nKind = p.m_nActiveTextBox == -1 || p.m_nActiveTextBox == i ? 1 : 0;
+        if (pGraphics)
+            DrawDottedRectGdip(pGraphics, box, nKind);
+        else
+            DrawDottedRect(pDC, box, nKind);
+    }
+}
 } // namespace
 
 // --- GDI ---
@@ -312,15 +330,18 @@ void DrawFigureBody(Gdiplus::Graphics* pGraphics, CDC* pDC, const RECT& rcGiven,
             int w = p.m_nBorderWidth;
             if (bAlign) AlignToPixels(pDC, r, w, nKind);
             CDeviceUnits units(pDC, bAlign);
-            BYTE* pOutline = nullptr;
-            pSym->MapToRect(r, nullptr, &pOutline, nullptr, nullptr);
+            // The Fill list's primitive is drawn: it has the outline's
+            // geometry and, where the outline is an open Polyline, the
+            // closed Polygon that GDI fills.
+            BYTE* pFill = nullptr;
+            pSym->MapToRect(r, &pFill, nullptr, nullptr, nullptr);
             CBrush brush(p.m_fill.m_crFillColorSolid);
             CPen pen(PS_SOLID, w, p.m_crBorder);
             pDC->SelectObject(&brush);
             pDC->SelectObject(&pen);
             const int oldFill = pDC->SetPolyFillMode(WINDING);
             bool bDone = false;
-            WalkMapped(pOutline, nCodeLen, SOP_ENDOUTLINE,
+            WalkMapped(pFill, nCodeLen, SOP_ENDFILL,
                        [&](int, BYTE op, const BYTE*& q)
                        {
                            DrawSymbolPrimitive(op, q, pDC, 0, p.m_crBorder, w, bDone);
@@ -431,6 +452,7 @@ void DrawFigureBody(Gdiplus::Graphics* pGraphics, CDC* pDC, const RECT& rcGiven,
     }
     else
         DrawPictureStep(nullptr, pDC, rc, p, bSmall);
+    DrawTextBoxFrames(nullptr, pDC, rcGiven, p);
 
     pDC->SelectObject(hOldPen);
     pDC->SelectObject(hOldBrush);
@@ -527,6 +549,7 @@ void RenderFigureGdip(Gdiplus::Graphics* pGraphics, const RECT& rcGiven,
     }
     else
         DrawPictureStep(pGraphics, nullptr, rc, p, bSmall);
+    DrawTextBoxFrames(pGraphics, nullptr, rcGiven, p);
 
     pGraphics->SetSmoothingMode(oldSmoothing);
 }
@@ -558,6 +581,12 @@ void DrawCornerBracketsXorGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int
     if (oldRop) DrawCornerBrackets(pDC, rc, nDivisor);
     pDC->SetROP2(oldRop);
     pDC->SelectObject(hOld);
+}
+
+void DrawDottedRectGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int nKind)
+{
+    CGraphicsDC dc(pGraphics);
+    if (dc.Get()) DrawDottedRect(dc.Get(), rc, nKind);
 }
 
 int DrawGraphic(CDC* pDC, int /*nType*/, DWORD /*hPicture*/, const RECT& rc, BOOL /*bTransparent*/,

@@ -27,6 +27,10 @@ void DrawCornerBracketsGdip(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, co
 // device context.
 void DrawCornerBracketsXorGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int nDivisor);
 
+// The dotted rectangle (kind 0 light grey, 1 black, 2 inverting) on the
+// graphics object's device context.
+void DrawDottedRectGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int nKind);
+
 // A picture in the rectangle. Pictures are not drawn yet: both draw the
 // crossed-box placeholder and answer 0.
 int DrawGraphic(CDC* pDC, int nType, DWORD hPicture, const RECT& rc, BOOL bTransparent,

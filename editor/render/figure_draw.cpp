@@ -15,10 +15,14 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
+#include "editor/render/image_effects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -177,12 +181,14 @@ void DrawFigure(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDr
     const CPointArray* pOutlineArray = nullptr;
     if (pFig && pFig->GetShadowAttr() && pShadow && pShadow->IsVisible())
     {
-        // The outline is wrapped once per pass; later draws of the same
-        // figure in the pass find it made.
-        if (!pFig->m_bShadowOutlineMade && nOutline > 3 &&
-            g_shadowOutline.SetPoints(pOutline, nOutline))
+        // The array is shared by all figures, so it takes this figure's
+        // points on every draw; the flag tells the pass it was made.
+        if (!g_shadowOutline.HasBuffer()) g_shadowOutline.Allocate(kMaxOutlinePoints);
+        if (nOutline > 3 && g_shadowOutline.SetPoints(pOutline, nOutline))
+        {
             pFig->m_bShadowOutlineMade = TRUE;
-        if (pFig->m_bShadowOutlineMade && nOutline > 3) pOutlineArray = &g_shadowOutline;
+            pOutlineArray = &g_shadowOutline;
+        }
     }
     CPaintFigureArgs a;
     a.pGraphics = pGraphics;
@@ -217,12 +223,91 @@ void GetPrintedShadowLook(BOOL bPrinting, COLORREF& cr, int& nOpacity)
     cr = RGB((GetRValue(cr) + 255) / 2, (GetGValue(cr) + 255) / 2, (GetBValue(cr) + 255) / 2);
 }
 
+namespace
+{
+// A figure casts a shadow when its symbol has a Fill list or it holds a
+// picture, and its fill is not empty or it holds a picture.
+bool CanCastShadow(const CPaintFigureArgs& a)
+{
+    const CFigAttribs& at = *a.pAttribs;
+    const bool bPicture = at.HasPicture();
+    return ((a.pSymbol && a.pSymbol->HasFill()) || bPicture) &&
+           (at.m_fill.m_nFillType != FILL_TRANSPARENT || bPicture);
+}
+
+// The document behind the figure and the figure's shadow, rendered by a
+// nested pass into a bitmap of the shadow's rectangle on white and drawn
+// into that rectangle: metafiles keep no transparency.
+void DrawRasterisedShadow(Gdiplus::Graphics* pGraphics, const CPaintFigureArgs& a, int nBlur,
+                          int dx, int dy)
+{
+    CZarnDoc* pDoc = a.pFig ? a.pFig->GetDocument() : nullptr;
+    RECT rc;
+    if (!pDoc || !GetShadowBounds(rc, a.pOutlineArray, nBlur, dx, dy, -1)) return;
+    double fx = 1.0, fy = 1.0;
+    if (!GetWorldUnitsPerPixel(pGraphics, fx, fy) || fx <= 0 || fy <= 0) fx = fy = 1.0;
+    const int w = std::max(1, (int)std::lround((rc.right - rc.left) / fx));
+    const int h = std::max(1, (int)std::lround((rc.bottom - rc.top) / fy));
+    Gdiplus::Bitmap bitmap(w, h, Gdiplus::PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        g.Clear(Gdiplus::Color(255, 255, 255, 255));
+        g.ScaleTransform((Gdiplus::REAL)w / (rc.right - rc.left),
+                         (Gdiplus::REAL)h / (rc.bottom - rc.top));
+        g.TranslateTransform((Gdiplus::REAL)-rc.left, (Gdiplus::REAL)-rc.top);
+        CDrawContext nested = *a.pCtx;
+        nested.m_nTarget = DRAWTARGET_BITMAP;
+        nested.m_rcClip = rc;
+        nested.m_nDevWidth = w;
+        nested.m_nDevHeight = h;
+        SaveDrawFlags(*pDoc);
+        SetDrawStopId(a.pFig->GetId());
+        DrawObjects(*pDoc, &g, nullptr, nested);
+        SetDrawStopId(-1);
+        RestoreDrawFlags(*pDoc);
+    }
+    pGraphics->DrawImage(&bitmap, (Gdiplus::REAL)rc.left, (Gdiplus::REAL)rc.top,
+                         (Gdiplus::REAL)(rc.right - rc.left), (Gdiplus::REAL)(rc.bottom - rc.top));
+}
+} // namespace
+
 void PaintFigure(const CPaintFigureArgs& a)
 {
     if ((!a.pGraphics && !a.pDC) || !a.pCtx || !a.pAttribs) return;
     const CDrawContext& ctx = *a.pCtx;
     const CFigAttribs& at = *a.pAttribs;
     Gdiplus::Graphics* pGraphics = a.pGraphics;
+
+    // The shadow; a graphics object made for it also draws the body.
+    std::unique_ptr<Gdiplus::Graphics> own;
+    const CShadowEffect* pShadow = a.pShadow;
+    if (pShadow && a.pOutlineArray && pShadow->m_nShadowEffectType == 1 && CanCastShadow(a))
+    {
+        const BOOL bFast = ctx.IsScreen() && !ZarnSettings().DisplayQuality;
+        COLORREF cr = pShadow->m_crShadowColor;
+        int nOpacity = pShadow->m_nShadowOpacity;
+        GetPrintedShadowLook(ctx.IsPrinting(), cr, nOpacity);
+        if (!pGraphics && a.pDC)
+        {
+            own.reset(new (std::nothrow) Gdiplus::Graphics(a.pDC->GetSafeHdc()));
+            if (own)
+            {
+                own->SetPageUnit(Gdiplus::UnitPixel);
+                SetGraphicsToDCMapping(own.get(), a.pDC);
+            }
+            pGraphics = own.get();
+        }
+        const int nBlur = pShadow->m_nShadowBlurRadius;
+        const int dx = pShadow->m_nShadowX, dy = pShadow->m_nShadowY;
+        if (pGraphics && ctx.IsMetafile() && GetDrawStopId() == -1)
+            DrawRasterisedShadow(pGraphics, a, nBlur, dx, dy);
+        else if (pGraphics)
+        {
+            DrawShadow(pGraphics, a.pOutlineArray, nBlur, cr, nOpacity, bFast, dx, dy);
+            // The nested pass of a metafile shadow stops before the figure.
+            if (a.pFig && GetDrawStopId() == a.pFig->GetId()) return;
+        }
+    }
 
     CFigDrawParams p;
     p.m_nQuality = ctx.m_nQuality;

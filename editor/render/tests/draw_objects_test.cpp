@@ -222,3 +222,21 @@ TEST(DrawContext, KindTestsAnswerByTarget)
         EXPECT_EQ(ctx.IsScreenOrSample(), k.bScreenOrSample) << k.nTarget;
     }
 }
+
+TEST_F(DrawObjectsTest, CropMarksStandAtTheCornersOfThePagesTile)
+{
+    doc->m_nPosterCols = 2;
+    doc->m_nPosterRows = 2;
+    doc->m_rectPage.SetRect(0, 0, 200, 150);
+    Canvas c(420, 320);
+    {
+        Gdiplus::Graphics g(c.dc.GetSafeHdc());
+        DrawCropMarks(&g, *doc, 4); // column 1, row 1: the tile from (201, 151), 196 by 146
+    }
+    for (POINT pt : {POINT{201, 151}, POINT{201, 151 + 60}, POINT{201 + 60, 151}, POINT{397, 151},
+                     POINT{397, 297}, POINT{201, 297}, POINT{397 - 60, 297}})
+        EXPECT_EQ(c.At(pt.x, pt.y), kBlack) << pt.x << "," << pt.y;
+    EXPECT_EQ(c.At(300, 151), kWhite);
+    EXPECT_EQ(c.At(201, 225), kWhite);
+    EXPECT_EQ(c.At(1, 1), kWhite); // page 1 has no marks drawn
+}

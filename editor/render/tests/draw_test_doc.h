@@ -10,10 +10,12 @@
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/group.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/draw_context.h"
 #include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
+#include "editor/render/image_effects.h"
 #include "render_test_util.h"
 
 #include <functional>
@@ -85,6 +87,7 @@ class CDrawDocFixture : public testing::Test
 protected:
     void SetUp() override
     {
+        BuildShadowAlphaTable();
         doc.reset(CZarnDoc::CreateObject());
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(doc->DeleteContents());

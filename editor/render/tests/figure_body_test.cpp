@@ -177,3 +177,46 @@ TEST_F(FigureBodyTest, PicturesShowTheCrossedBoxAndBracketsInOutlineModes)
             EXPECT_EQ(c.At(k.rc.left, k.rc.top) != kWhite, k.bBracket);
         }
 }
+
+TEST_F(FigureBodyTest, TextBoxFramesAreBlackForTheActiveBoxAndGreyForTheOthers)
+{
+    CFigDrawParams p = Params(symStacked);
+    p.m_bShowTextBoxes = 1;
+    p.m_nActiveTextBox = 1;
+    p.m_crBorder = RGB(255, 255, 255); // keeps the outline out of the count
+    for (bool bGdip : {false, true})
+    {
+        Canvas c;
+        Paint(c, RECT{20, 20, 180, 180}, p, bGdip);
+        SaveSnapshot(c, bGdip ? "frames_gdip" : "frames_gdi");
+        // Row i's frame runs along the left side near x = 24 from y = 20 + 40 i.
+        auto count = [&](int i, COLORREF cr)
+        {
+            int n = 0;
+            for (int y = 24 + 40 * i; y < 56 + 40 * i; ++y)
+                for (int x = 22; x <= 26; ++x)
+                    n += c.At(x, y) == cr;
+            return n;
+        };
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(count(i, kBlack) > 5, i == 1) << i << " " << bGdip;
+            EXPECT_EQ(count(i, RGB(0xC0, 0xC0, 0xC0)) > 5, i != 1) << i << " " << bGdip;
+        }
+    }
+}
+
+// Regression: the fill and outline drawn as one primitive took the Outline
+// list's open Polyline, which GDI does not fill.
+TEST_F(FigureBodyTest, AFillPolygonMatchingAnOutlinePolylineIsFilledThroughGdi)
+{
+    CFigDrawParams p = Params(symSubsystem);
+    p.m_fill.m_crFillColorSolid = RGB(255, 200, 120);
+    for (bool bGdip : {false, true})
+    {
+        Canvas c;
+        Paint(c, RECT{20, 20, 180, 180}, p, bGdip);
+        EXPECT_EQ(c.At(100, 120), RGB(255, 200, 120)) << bGdip;
+        EXPECT_EQ(c.At(100, 10), kWhite) << bGdip;
+    }
+}

@@ -128,3 +128,85 @@ TEST_F(FigureDrawTest, ConnectionPointsShowOnScreenForFiguresThatTakeConnectors)
         EXPECT_EQ(c.At(40, 80) == ZarnSettings().ConPtColor, nTarget == DRAWTARGET_VIEW);
     }
 }
+
+namespace
+{
+// A crisp black shadow (no blur) 10 units to the right and down.
+void SetCrispShadow(CZarnDoc& doc, int nOpacity)
+{
+    doc.m_pShadow->m_nShadowEffectType = 1;
+    doc.m_pShadow->m_crShadowColor = RGB(0, 0, 0);
+    doc.m_pShadow->m_nShadowX = doc.m_pShadow->m_nShadowY = 10;
+    doc.m_pShadow->m_nShadowBlurRadius = 0;
+    doc.m_pShadow->m_nShadowOpacity = nOpacity;
+}
+} // namespace
+
+TEST_F(FigureDrawTest, ShadowsFallOnlyBehindOpaqueFigures)
+{
+    SetCrispShadow(*doc, 255);
+    CFigure* pOpaque = AddFig(20, 20, 80, 80, symBox, RGB(255, 255, 0));
+    CFigure* pClear = AddFig(110, 20, 170, 80, symBox);
+    pClear->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+    for (CFigure* p : {pOpaque, pClear})
+        p->m_attribs.m_bShadow = TRUE;
+    for (bool bGdip : {false, true})
+    {
+        Canvas c;
+        Draw(c, Context(DRAWTARGET_BITMAP), bGdip);
+        SaveSnapshot(c, bGdip ? "shadow_opaque_gdip" : "shadow_opaque_gdi");
+        EXPECT_EQ(c.At(85, 85), kBlack);
+        EXPECT_EQ(c.At(50, 50), RGB(255, 255, 0));
+        EXPECT_EQ(c.At(175, 85), kWhite);
+        EXPECT_TRUE(pClear->m_attribs.m_bShadow); // the attribute is put back
+    }
+}
+
+TEST_F(FigureDrawTest, PrintedShadowsAreLighter)
+{
+    struct Case
+    {
+        int nTarget, nOpacity, nExpected;
+    } cases[] = {
+        {DRAWTARGET_BITMAP, 200, 55},   // 255 - 200
+        {DRAWTARGET_PRINTER, 200, 188}, // 133 of a grey 127
+        {DRAWTARGET_PRINTER, 224, 31},  // unchanged
+    };
+    CFigure* pFig = AddFig(20, 20, 80, 80, symBox, RGB(255, 255, 0));
+    pFig->m_attribs.m_bShadow = TRUE;
+    for (const Case& k : cases)
+    {
+        SetCrispShadow(*doc, k.nOpacity);
+        Canvas c;
+        Draw(c, Context(k.nTarget), true);
+        EXPECT_NEAR(GetRValue(c.At(85, 85)), k.nExpected, 3) << k.nTarget << " " << k.nOpacity;
+    }
+}
+
+TEST_F(FigureDrawTest, AMetafileTakesTheShadowAsAPictureOfWhatLiesBehind)
+{
+    doc->m_pShadow->m_nShadowEffectType = 1;
+    doc->m_pShadow->m_crShadowColor = RGB(0, 0, 0);
+    doc->m_pShadow->m_nShadowX = doc->m_pShadow->m_nShadowY = 12;
+    doc->m_pShadow->m_nShadowBlurRadius = 8;
+    doc->m_pShadow->m_nShadowOpacity = 160;
+    AddFig(60, 60, 180, 180, symBox, RGB(0, 0, 255));
+    CFigure* pFig = AddFig(20, 20, 100, 100, symBox, RGB(255, 255, 0));
+    pFig->m_attribs.m_bShadow = TRUE;
+    Canvas direct, raster;
+    Draw(direct, Context(DRAWTARGET_BITMAP), true);
+    Draw(raster, Context(DRAWTARGET_METAFILE), true);
+    SaveSnapshot(raster, "shadow_metafile");
+    EXPECT_EQ(GetDrawStopId(), -1);
+    // The picture holds the blue figure darkened under the shadow and is
+    // overdrawn by the figure itself.
+    for (POINT pt : {POINT{105, 105}, POINT{50, 50}, POINT{150, 150}, POINT{10, 150}})
+    {
+        const COLORREF a = direct.At(pt.x, pt.y), b = raster.At(pt.x, pt.y);
+        EXPECT_NEAR(GetRValue(a), GetRValue(b), 24) << pt.x << "," << pt.y;
+        EXPECT_NEAR(GetGValue(a), GetGValue(b), 24) << pt.x << "," << pt.y;
+        EXPECT_NEAR(GetBValue(a), GetBValue(b), 24) << pt.x << "," << pt.y;
+    }
+    EXPECT_LT(GetBValue(raster.At(105, 105)), 200);
+    EXPECT_EQ(raster.At(50, 50), RGB(255, 255, 0));
+}

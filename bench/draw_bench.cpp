@@ -1,0 +1,171 @@
+// Document drawing throughput: 10,000 figures of mixed kinds, fills and
+// shadows, each with a two-line text, drawn by the document draw loop as a
+// bitmap target through GDI+ into a 4000 x 3000 image. Prints the time of
+// each pass and the peak resident memory; --png PATH keeps the picture to
+// look at. Run by hand; the figures are kept for comparisons between
+// versions.
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/shadow_effect.h"
+#include "editor/model/symbol_code.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/render/draw_context.h"
+#include "editor/render/draw_objects.h"
+#include "editor/render/figure_body.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiplus.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int kWidth = 4000, kHeight = 3000;
+constexpr int kCols = 100, kRows = 100;
+// 256 document units to the inch on a 96-dpi bitmap: 8 units to 3 pixels.
+constexpr int kUnitsX = kWidth * 8 / 3 / kCols, kUnitsY = kHeight * 8 / 3 / kRows;
+
+std::string g_pngPath;
+
+using PutFn = void (*)(CSymbolCodeWriter&);
+
+int AddSymbol(CZarnDoc& doc, const char* name, PutFn fill, PutFn outline, bool bHotZone)
+{
+    CFigureSymbol* p = doc.GetFigSymbols()->NewSymbol();
+    if (!p) return -1;
+    p->m_strName = name;
+    CSymbolCodeWriter w(p->GetCode(), CFigureSymbol::kCodeSize);
+    fill(w);
+    w.PutOp(SOP_ENDFILL);
+    const int nOutline = w.GetUsed();
+    outline(w);
+    w.PutOp(SOP_ENDOUTLINE);
+    p->SetLists(0, nOutline, -1, -1, 0, w.GetUsed());
+    p->AddTextBox(CFloatRect(100, 100, 1948, 1948));
+    if (bHotZone)
+    {
+        const CFloatPoint pts[5] = {{0, 0}, {2048, 0}, {2048, 2048}, {0, 2048}, {0, 0}};
+        p->m_hotZone.SetPoints(5, pts);
+    }
+    p->UpdateShapeKind();
+    return doc.GetFigSymbols()->GetCount() - 1;
+}
+
+void PutRect(CSymbolCodeWriter& w)
+{
+    w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
+}
+void PutRound(CSymbolCodeWriter& w)
+{
+    w.PutRoundRect(CFloatRect(0, 0, 2048, 2048), CFloatPoint(500, 500));
+}
+void PutEllipse(CSymbolCodeWriter& w)
+{
+    w.PutRect(SOP_ELLIPSE, CFloatRect(0, 0, 2048, 2048));
+}
+void PutDiamond(CSymbolCodeWriter& w)
+{
+    const CFloatPoint pts[5] = {{1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}};
+    w.PutPoints(SOP_POLYGON, 5, pts);
+}
+
+std::unique_ptr<CZarnDoc> MakeDocument()
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    if (!doc || !doc->DeleteContents()) return nullptr;
+    const int symbols[4] = {AddSymbol(*doc, "box", PutRect, PutRect, true),
+                            AddSymbol(*doc, "rounded box", PutRound, PutRound, true),
+                            AddSymbol(*doc, "ellipse", PutEllipse, PutEllipse, true),
+                            AddSymbol(*doc, "diamond", PutDiamond, PutDiamond, false)};
+    const COLORREF fills[5] = {RGB(255, 255, 204), RGB(204, 229, 255), RGB(255, 255, 255),
+                               RGB(220, 255, 220), RGB(255, 220, 200)};
+    for (int i = 0; i < kCols * kRows; ++i)
+    {
+        auto* pFig = new CFigure(doc.get());
+        const int x = (i % kCols) * kUnitsX, y = (i / kCols) * kUnitsY;
+        pFig->m_rcBounds.SetRect(x + 6, y + 6, x + kUnitsX - 10, y + kUnitsY - 10);
+        pFig->m_attribs.m_nSymbol = symbols[i % 4];
+        CFillEffect& fill = pFig->m_attribs.m_fill;
+        fill.m_nFillType = i % 7 == 0 ? FILL_LINEAR : (i % 11 == 0 ? FILL_PATH : FILL_FLAT);
+        fill.m_crFillColorSolid = fills[i % 5];
+        fill.m_crFillColorFrom = RGB(255, 255, 255);
+        fill.m_nFillGradientIntensity = 100;
+        pFig->m_attribs.m_bShadow = i % 5 == 0;
+        pFig->m_attribs.m_font.m_lf.lfHeight = -6;
+        char text[64];
+        std::snprintf(text, sizeof text, "Item %d\\line row %d", i, i / kCols);
+        pFig->SetTexts(text, "");
+        if (!doc->AppendFig(pFig)) return nullptr;
+    }
+    return doc;
+}
+
+void DrawDocument(benchmark::State& state)
+{
+    std::unique_ptr<CZarnDoc> doc = MakeDocument();
+    if (!doc)
+    {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    CDC dc;
+    dc.AttachSurface(surface, 96);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(8, 8);
+    dc.SetViewportExt(3, 3);
+    CDrawContext ctx;
+    ctx.m_nTarget = DRAWTARGET_BITMAP;
+    ctx.m_nHandleSize = 1;
+    ctx.m_rcClip.SetRect(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
+    ctx.m_nDevWidth = kWidth;
+    ctx.m_nDevHeight = kHeight;
+    ctx.m_sizeWindowExt = CSize(8, 8);
+    ctx.m_sizeViewportExt = CSize(3, 3);
+    for (auto _ : state)
+    {
+        CRect all(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        Gdiplus::Graphics g(dc.GetSafeHdc());
+        SetGraphicsToDCMapping(&g, &dc);
+        DrawObjects(*doc, &g, nullptr, ctx);
+        g.Flush();
+    }
+    if (!g_pngPath.empty())
+    {
+        dc.Flush();
+        cairo_surface_write_to_png(surface, g_pngPath.c_str());
+    }
+    dc.DeleteDC();
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(DrawDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --png PATH is ours; the rest goes to the benchmark library.
+    int n = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+            g_pngPath = argv[++i];
+        else
+            argv[n++] = argv[i];
+    }
+    argc = n;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %ld MB\n", usage.ru_maxrss / 1024);
+    return 0;
+}
