@@ -4,6 +4,7 @@
 // and the job manager, then the same 100 feeds again, all answering 304.
 // Then the headline list and the newspaper of stored items. Prints wall time,
 // items per second and the process's peak memory.
+#include "bench_feeds.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_manager.h"
@@ -33,25 +34,6 @@
 
 namespace
 {
-std::string RssFeed(const std::string& name, int items)
-{
-    std::string filler(560, 'x');
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>" + name +
-        "</title><link>http://127.0.0.1/</link><description>Bench feed</description>\n";
-    for (int i = 0; i < items; i++)
-    {
-        std::string n = std::to_string(i);
-        xml += "<item><title>" + name + " item " + n + "</title><link>http://127.0.0.1/" + name +
-               "/" + n + "</link><guid>" + name + "-" + n +
-               "</guid><pubDate>Mon, 14 Dec 2026 06:00:00 GMT</pubDate>"
-               "<author>bench@127.0.0.1</author><category>Bench</"
-               "category><description>&lt;p&gt;Item " +
-               n + " of the bench feed. " + filler + "&lt;/p&gt;</description></item>\n";
-    }
-    return xml + "</channel></rss>\n";
-}
-
 long PeakKb()
 {
     rusage usage{};
@@ -145,10 +127,10 @@ int main()
     SetProtectionKeyFolder((folder + "/keys").c_str());
     RegUnloadAll((folder + "/registry").c_str());
 
-    const std::string big = RssFeed("big", 10000);
+    const std::string big = BenchRssFeed("big", 10000);
     std::vector<std::string> small;
     for (int i = 0; i < 100; i++)
-        small.push_back(RssFeed("f" + std::to_string(i), 100));
+        small.push_back(BenchRssFeed("f" + std::to_string(i), 100));
     httplib::Server server;
     server.Get("/big", [&](const httplib::Request&, httplib::Response& res)
                { res.set_content(big, "application/rss+xml"); });

@@ -9,7 +9,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev
   libfreeimage-dev libgif-dev
   libboost-regex-dev
-  libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev
+  libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev libxml2-utils
   libsqlite3-dev sqlite3 libsodium-dev libuemf-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fonts-dejavu

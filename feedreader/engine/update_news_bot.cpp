@@ -8,6 +8,9 @@
 #include "feedreader/store/news_database.h"
 #include "platform/net/net_event.h"
 
+#include <utility>
+#include <vector>
+
 void CUpdateNewsBot::Start(const std::vector<int32_t>& ids, bool bAutomatic)
 {
     GetStopDownloadEvent().Reset();
@@ -29,6 +32,13 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
             db->GetDueChannels(data->m_ids);
         }
         long total = 0;
+        // Failed channels get their new LastUpdate (the time of the attempt)
+        // together after the run, in one transaction, instead of one disk
+        // sync each. A later successful store of the same channel wrote a
+        // later LastUpdate, so it drops that channel's entry.
+        std::vector<std::pair<int32_t, long>> attempts;
+        auto forget = [&attempts](int32_t id)
+        { std::erase_if(attempts, [id](const auto& a) { return a.first == id; }); };
         if (!data->m_ids.empty() && !data->ShouldStop())
         {
             if (data->m_bAutomatic) db->SetLastUpdate(0);
@@ -49,7 +59,8 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                                channel.m_strPassword, 0, &status))
                 {
                     feed.m_channel.m_nChannelID = id;
-                    StoreNewsFeed(feed, 0, &count, false, false, CNewsDataBase::TypeChannel);
+                    if (StoreNewsFeed(feed, 0, &count, false, false, CNewsDataBase::TypeChannel))
+                        forget(id);
                     if (count > 0 && channel.m_bNotify)
                     {
                         CString text = channel.m_strTitle + "\r\n\r\n" +
@@ -63,7 +74,8 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                 }
                 else
                 {
-                    db->SetLastUpdate(id);
+                    forget(id);
+                    attempts.emplace_back(id, CNewsDataBase::Now());
                     if (status == 410)
                     {
                         db->SetChannelFlagEx(id, CNewsDataBase::FlagGone, true);
@@ -78,6 +90,7 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                             PostMessage(hWnd, WM_NEWS_REFRESH_VIEW, 0, 0);
             }
         }
+        db->SetLastUpdates(attempts);
         data->m_nTotal = total;
     }
     NotifyDone(pData);

@@ -44,6 +44,12 @@ const char* AttributeNoCase(const pugi::xml_node& node, const char* name)
 // holds markup (inline XHTML content) gives that markup as written.
 CString ElementText(const pugi::xml_node& node)
 {
+    // The common case, one text or CDATA child and nothing else, is copied
+    // once.
+    pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() &&
+        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return CString(first.value());
     bool bElements = false;
     std::string text;
     for (pugi::xml_node child : node.children())
@@ -53,7 +59,7 @@ CString ElementText(const pugi::xml_node& node)
         else if (child.type() == pugi::node_element)
             bElements = true;
     }
-    if (!bElements) return CString(text);
+    if (!bElements) return CString(std::move(text));
     std::ostringstream out;
     for (pugi::xml_node child : node.children())
         child.print(out, "", pugi::format_raw, pugi::encoding_utf8);
@@ -83,9 +89,8 @@ bool IsElement(const pugi::xml_node& node)
     return node.type() == pugi::node_element;
 }
 
-CItemRecord ReadRssItem(const pugi::xml_node& item)
+void ReadRssItem(const pugi::xml_node& item, CItemRecord& rec)
 {
-    CItemRecord rec;
     for (pugi::xml_node el : item.children())
     {
         if (!IsElement(el)) continue;
@@ -113,7 +118,6 @@ CItemRecord ReadRssItem(const pugi::xml_node& item)
         else if (NameIs(el, "guid"))
             rec.m_strGUID = ElementText(el);
     }
-    return rec;
 }
 
 // Atom 1.0: a link without rel is the alternate one; the first wins.
@@ -163,9 +167,8 @@ CString Atom10Html(const pugi::xml_node& el)
     return CString(std::move(html));
 }
 
-CItemRecord ReadAtom10Entry(const pugi::xml_node& entry)
+void ReadAtom10Entry(const pugi::xml_node& entry, CItemRecord& rec)
 {
-    CItemRecord rec;
     for (pugi::xml_node el : entry.children())
     {
         if (!IsElement(el)) continue;
@@ -195,12 +198,10 @@ CItemRecord ReadAtom10Entry(const pugi::xml_node& entry)
         else if (NameIs(el, "id"))
             rec.m_strGUID = ElementText(el);
     }
-    return rec;
 }
 
-CItemRecord ReadAtomEntry(const pugi::xml_node& entry)
+void ReadAtomEntry(const pugi::xml_node& entry, CItemRecord& rec)
 {
-    CItemRecord rec;
     for (pugi::xml_node el : entry.children())
     {
         if (!IsElement(el)) continue;
@@ -237,7 +238,16 @@ CItemRecord ReadAtomEntry(const pugi::xml_node& entry)
         else if (NameIs(el, "id"))
             rec.m_strGUID = ElementText(el);
     }
-    return rec;
+}
+
+// The number of elements named name from first on among its siblings, so
+// that the items can be given their room at once.
+size_t CountNamed(pugi::xml_node first, const char* name)
+{
+    size_t n = 0;
+    for (pugi::xml_node el = first; el; el = el.next_sibling())
+        if (IsElement(el) && NameIs(el, name)) ++n;
+    return n;
 }
 
 // One pass over the children of a channel (or, for RSS 1.0, of the document
@@ -283,7 +293,7 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
             }
         }
         else if (NameIs(el, "item"))
-            items.push_back(ReadRssItem(el));
+            ReadRssItem(el, items.emplace_back());
     }
 }
 
@@ -292,10 +302,12 @@ bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
     feed.m_channel.m_strFormatName = root.name();
     pugi::xml_node channel = FirstChildNamed(root, "channel");
     if (!channel) return false;
-    ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
     // RSS 1.0 keeps its items and image beside the channel, not inside it.
-    if (NameIs(root, "rdf:RDF"))
-        ReadRssChildren(channel.next_sibling(), feed.m_channel, feed.m_items);
+    const bool bRdf = NameIs(root, "rdf:RDF");
+    feed.m_items.reserve(feed.m_items.size() + CountNamed(channel.first_child(), "item") +
+                         (bRdf ? CountNamed(channel.next_sibling(), "item") : 0));
+    ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
+    if (bRdf) ReadRssChildren(channel.next_sibling(), feed.m_channel, feed.m_items);
     feed.m_bParsed = true;
     return true;
 }
@@ -306,6 +318,7 @@ bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
 {
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
+    feed.m_items.reserve(feed.m_items.size() + CountNamed(root.first_child(), "entry"));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;
@@ -320,7 +333,7 @@ bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
         else if (NameIs(el, "id"))
             ch.m_strGUID = ElementText(el);
         else if (NameIs(el, "entry"))
-            feed.m_items.push_back(ReadAtom10Entry(el));
+            ReadAtom10Entry(el, feed.m_items.emplace_back());
     }
     feed.m_bParsed = true;
     return true;
@@ -332,6 +345,7 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
         return ParseAtom10(root, feed);
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
+    feed.m_items.reserve(feed.m_items.size() + CountNamed(root.first_child(), "entry"));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;
@@ -349,7 +363,7 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
         else if (NameIs(el, "id"))
             ch.m_strGUID = ElementText(el);
         else if (NameIs(el, "entry"))
-            feed.m_items.push_back(ReadAtomEntry(el));
+            ReadAtomEntry(el, feed.m_items.emplace_back());
     }
     feed.m_bParsed = true;
     return true;
@@ -431,6 +445,9 @@ bool ReplaceBadReferences(const char* text, size_t n, std::string& out)
     return true;
 }
 
+bool ParseDocument(CNewsFeed& feed, const char* pszText, size_t nLength, std::string* pOwned,
+                   const char* pszUrl);
+
 bool HasUnicodeBom(const char* p, size_t n)
 {
     const unsigned char* u = (const unsigned char*)p;
@@ -471,7 +488,9 @@ bool CNewsFeed::Fetch(const char* pszUrl, const char* pszHeaders, const char* ps
         m_channel.m_strLoginName = client.GetUserName();
         m_channel.m_strPassword = client.GetPassword();
     }
-    return Parse(client.GetBody(), client.GetBodyLength(), pszUrl);
+    // The downloaded text is the parser's own to work in.
+    std::string body = client.TakeBody();
+    return ParseDocument(*this, body.data(), body.size(), &body, pszUrl);
 }
 
 bool CNewsFeed::Parse(const char* pszText, const char* pszUrl)
@@ -481,7 +500,17 @@ bool CNewsFeed::Parse(const char* pszText, const char* pszUrl)
 
 bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
 {
-    m_channel.m_strUrl = pszUrl;
+    return ParseDocument(*this, pszText, nLength, nullptr, pszUrl);
+}
+
+namespace
+{
+// Parse's body. When pOwned is given, the text is that string's and the
+// reader may work in it instead of in a copy.
+bool ParseDocument(CNewsFeed& feed, const char* pszText, size_t nLength, std::string* pOwned,
+                   const char* pszUrl)
+{
+    feed.m_channel.m_strUrl = pszUrl;
     if (!pszText || nLength == 0) return false;
 
     // Texts are kept as the bytes they arrived in, with the declared
@@ -493,11 +522,14 @@ bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
     {
         pszText = mended.data();
         nLength = mended.size();
+        pOwned = &mended;
     }
     pugi::xml_document doc;
+    const unsigned options = pugi::parse_default | pugi::parse_declaration;
+    const pugi::xml_encoding encoding = bUnicode ? pugi::encoding_auto : pugi::encoding_utf8;
     pugi::xml_parse_result result =
-        doc.load_buffer(pszText, nLength, pugi::parse_default | pugi::parse_declaration,
-                        bUnicode ? pugi::encoding_auto : pugi::encoding_utf8);
+        pOwned ? doc.load_buffer_inplace(pOwned->data(), nLength, options, encoding)
+               : doc.load_buffer(pszText, nLength, options, encoding);
     if (!result) return false;
 
     CString charset = "UTF-8";
@@ -508,10 +540,11 @@ bool CNewsFeed::Parse(const char* pszText, size_t nLength, const char* pszUrl)
         declared.Trim();
         if (!declared.IsEmpty()) charset = declared.MakeLower();
     }
-    m_channel.m_strCharset = charset;
+    feed.m_channel.m_strCharset = charset;
 
     pugi::xml_node root = doc.document_element();
-    if (NameIs(root, "rss") || NameIs(root, "rdf:RDF")) return ParseRss(root, *this);
-    if (NameIs(root, "feed")) return ParseAtom(root, *this);
+    if (NameIs(root, "rss") || NameIs(root, "rdf:RDF")) return ParseRss(root, feed);
+    if (NameIs(root, "feed")) return ParseAtom(root, feed);
     return false;
 }
+} // namespace

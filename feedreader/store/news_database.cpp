@@ -344,6 +344,18 @@ bool CNewsDataBase::SetLastUpdate(long channelId)
     return ExecFormat("UPDATE tblSystemV11 SET LastUpdate=%ld", Now());
 }
 
+bool CNewsDataBase::SetLastUpdates(const std::vector<std::pair<int32_t, long>>& stamps)
+{
+    if (stamps.empty()) return true;
+    CSqliteTransaction transaction(*this);
+    if (!transaction.IsActive()) return false;
+    for (const auto& [id, time] : stamps)
+        if (!ExecFormat("UPDATE tblChannelsV11 SET LastUpdate=%ld WHERE ChannelID=%ld", time,
+                        (long)id))
+            return false; // the transaction rolls back as it ends
+    return transaction.Commit();
+}
+
 bool CNewsDataBase::SetLastPurge()
 {
     return ExecFormat("UPDATE tblSystemV11 SET LastPurge=%ld", Now());

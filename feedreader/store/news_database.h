@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CFilterRule;
@@ -104,6 +105,10 @@ public:
     bool SetStartupChannel(long channelId);
     // With an id: the channel's LastUpdate becomes now; with 0: the settings row's.
     bool SetLastUpdate(long channelId);
+    // The LastUpdate of several channels, each to its own time, in one
+    // transaction (one disk sync for a whole round of unchanged feeds). False
+    // when a statement failed; nothing is written then.
+    bool SetLastUpdates(const std::vector<std::pair<int32_t, long>>& stamps);
     bool SetLastPurge();
 
     // The current time in the database's form (seconds since 1970, UTC).

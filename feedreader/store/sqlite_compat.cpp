@@ -281,11 +281,12 @@ int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
     return SQLITE_OK;
 }
 
-int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length)
+int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length, int copy)
 {
     if (!vm) return SQLITE_MISUSE;
     if (!value) return sqlite3_bind_null(vm->stmt.get(), index);
-    return sqlite3_bind_text(vm->stmt.get(), index, value, length, SQLITE_TRANSIENT);
+    return sqlite3_bind_text(vm->stmt.get(), index, value, length,
+                             copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
 }
 
 int sqlite_run(sqlite_vm* vm, char** errmsg)

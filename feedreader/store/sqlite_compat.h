@@ -60,9 +60,10 @@ void sqlite_set_result_string(sqlite_func* context, const char* text, int length
 // Compiles one statement whose values are "?" parameters; null with *errmsg
 // set on failure. Released with sqlite_finalize before the connection closes.
 int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg);
-// Sets parameter index (from 1) to a text (copied), or to NULL for a null
-// pointer; a negative length takes the text up to its terminator.
-int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length);
+// Sets parameter index (from 1) to a text, or to NULL for a null pointer; a
+// negative length takes the text up to its terminator. With copy the text is
+// copied; without, it must stay unchanged until the next sqlite_run ends.
+int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length, int copy = 1);
 // Runs the statement to its end (rows are not read), then makes it ready
 // for the next run with every parameter back to NULL.
 int sqlite_run(sqlite_vm* vm, char** errmsg);

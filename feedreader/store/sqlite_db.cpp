@@ -283,9 +283,11 @@ bool CSqliteStatement::Execute()
     if (!m_pVm) return false;
     CSqliteDB::CGuard guard(*m_pDb);
     int rc = SQLITE_OK;
+    // The values stay untouched until the run below has ended, so SQLite
+    // reads them where they are.
     for (size_t i = 0; i < m_values.size() && rc == SQLITE_OK; i++)
         rc = sqlite_bind(m_pVm, (int)i + 1, m_isSet[i] ? m_values[i].c_str() : nullptr,
-                         (int)m_values[i].size());
+                         (int)m_values[i].size(), 0);
     char* errmsg = nullptr;
     if (rc == SQLITE_OK) // a statement with a value missing is not run
         rc = sqlite_run(m_pVm, &errmsg);

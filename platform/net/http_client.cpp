@@ -221,6 +221,16 @@ struct CHttpClient::Transfer
             t.bTooLarge = true;
             return 0;
         }
+        // An announced length is taken once, so that a large body is not
+        // copied over and over as it grows.
+        if (t.body.empty())
+        {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                    CURLE_OK &&
+                announced > 0 && (size_t)announced <= t.nMaxBody)
+                t.body.reserve((size_t)announced);
+        }
         t.body.append(data, n);
         return n;
     }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 class IHttpPrompts;
 
@@ -74,6 +75,15 @@ public:
     // The body as NUL-terminated text; null until something was read.
     const char* GetBody() const { return m_bHasBody ? m_body.c_str() : nullptr; }
     size_t GetBodyLength() const { return m_bHasBody ? m_body.size() : 0; }
+    // Hands the body over to the caller (empty when none was read); the
+    // client holds no body afterwards.
+    std::string TakeBody()
+    {
+        m_bHasBody = false;
+        std::string body = std::move(m_body);
+        m_body.clear();
+        return body;
+    }
     bool IsBodyTooLarge() const { return m_bBodyTooLarge; }
 
     const CString& GetLastModified() const { return m_strLastModified; }

@@ -1,7 +1,7 @@
 // A loopback feed server for the download tests: /feed answers 304 to its
 // own validators, /private wants user "user" with password "secret", /html
-// is no feed, /huge is over the body cap, and /stalled answers only after
-// release is set (or two seconds).
+// is no feed, /huge is over the body cap, /stalled answers only after
+// release is set (or two seconds), and /doc answers with whatever SetDoc set.
 #pragma once
 
 #include "platform/net/http_client.h"
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -73,7 +74,18 @@ protected:
                                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                 res.set_content(kFeed, "application/rss+xml");
                             });
+        server.Server().Get("/doc",
+                            [this](const httplib::Request&, httplib::Response& res)
+                            {
+                                std::lock_guard<std::mutex> lock(docMutex);
+                                res.set_content(doc, "application/xml");
+                            });
         server.Start();
+    }
+    void SetDoc(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(docMutex);
+        doc = text;
     }
     void TearDown() override
     {
@@ -84,5 +96,7 @@ protected:
 
     CLoopbackServer server;
     std::atomic<bool> release{false};
+    std::mutex docMutex;
+    std::string doc;
 };
 } // namespace feedstest

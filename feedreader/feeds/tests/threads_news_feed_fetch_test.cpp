@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace
 {
 using feedstest::NewsFeedFetch;
@@ -101,4 +105,65 @@ TEST_F(NewsFeedFetch, FailuresReportTheirStatusAndAnUnreadableBodyLeavesItUnwrit
     status = -1;
     EXPECT_FALSE(feed.Fetch(url.c_str(), nullptr, nullptr, nullptr, 0, &status));
     EXPECT_EQ(0, status);
+}
+
+namespace
+{
+std::string ReadData(const char* name)
+{
+    std::ifstream in(std::string(TT_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The fields of the records, one per line, for comparing two parses.
+std::string Fields(const CNewsFeed& feed)
+{
+    const CChannelRecord& c = feed.m_channel;
+    std::ostringstream out;
+    out << c.m_strFormatName << '|' << c.m_strCharset << '|' << c.m_strTitle << '|'
+        << c.m_strSummary << '|' << c.m_strLink << '|' << c.m_strGUID << '|' << c.m_tModified << '|'
+        << c.m_strImageUrl << '\n';
+    for (const CItemRecord& i : feed.m_items)
+        out << i.m_strTitle << '|' << i.m_strLink << '|' << i.m_strSummary << '|' << i.m_strContent
+            << '|' << i.m_strGUID << '|' << i.m_strAuthorName << '|' << i.m_strEnclosureUrl << '|'
+            << i.m_tIssued << '|' << i.m_tModified << '\n';
+    return out.str();
+}
+} // namespace
+
+// Fetch reads the downloaded text in place; what it gives must be what
+// Parse gives for the same text from memory, including documents whose bad
+// references are mended first and UTF-16 ones that are converted.
+TEST_F(NewsFeedFetch, ADownloadedDocumentReadsAsTheSameTextParsedFromMemory)
+{
+    const std::string utf16 = []
+    {
+        std::string text = "\xFF\xFE";
+        for (char c : std::string("<rss><channel><title>Wide</title><item><title>W1</title>"
+                                  "</item></channel></rss>"))
+            text += std::string{c, '\0'};
+        return text;
+    }();
+    const std::pair<const char*, std::string> cases[] = {
+        {"rss 2.0", ReadData("rss20_full_channel.xml")},
+        {"rss 1.0", ReadData("rss10_items_after_channel.rdf")},
+        {"atom 1.0", ReadData("atom10_links_dates_and_texts.xml")},
+        {"bad references", "<rss><channel><title>A&#0;B</title><item><title>&#xD800;x"
+                           "</title><description><![CDATA[&#0;]]></description></item>"
+                           "</channel></rss>"},
+        {"utf-16", utf16},
+    };
+    for (const auto& [what, text] : cases)
+    {
+        ASSERT_FALSE(text.empty()) << what;
+        SetDoc(text);
+        CNewsFeed fetched, parsed;
+        const std::string url = server.Url("/doc");
+        ASSERT_TRUE(fetched.Fetch(url.c_str(), nullptr, nullptr, nullptr, 0, nullptr)) << what;
+        ASSERT_TRUE(parsed.Parse(text.data(), text.size(), url.c_str())) << what;
+        EXPECT_FALSE(fetched.m_items.empty()) << what;
+        EXPECT_EQ(Fields(parsed), Fields(fetched)) << what;
+    }
 }

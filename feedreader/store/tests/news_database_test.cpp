@@ -456,6 +456,23 @@ TEST_F(NewsDataBaseTest, SettingsRowColumns)
     EXPECT_EQ(m_db->GetStartupChannel(), 1); // a failed query answers the root group
 }
 
+TEST_F(NewsDataBaseTest, SetLastUpdatesWritesEachChannelItsOwnTimeOrNothing)
+{
+    ASSERT_TRUE(m_db->Open());
+    long other = m_db->AddChannel(1, "Other", "http://127.0.0.1/other", 0, false, true);
+    EXPECT_TRUE(m_db->SetLastUpdates({}));
+    EXPECT_TRUE(m_db->SetLastUpdates({{2, 1000}, {(int32_t)other, 2000}}));
+    const std::string both = "SELECT ChannelID,LastUpdate FROM tblChannelsV11 WHERE ChannelID IN "
+                             "(2," +
+                             std::to_string(other) + ") ORDER BY ChannelID";
+    EXPECT_EQ(Rows(both.c_str()), "2|1000\n" + std::to_string(other) + "|2000\n");
+    // A failing statement leaves every channel as it was.
+    ASSERT_TRUE(m_db->Exec("CREATE TRIGGER refuse BEFORE UPDATE OF LastUpdate ON tblChannelsV11 "
+                           "WHEN new.LastUpdate=4000 BEGIN SELECT RAISE(ABORT,'no'); END"));
+    EXPECT_FALSE(m_db->SetLastUpdates({{2, 3000}, {(int32_t)other, 4000}}));
+    EXPECT_EQ(Rows("SELECT LastUpdate FROM tblChannelsV11 WHERE ChannelID=2"), "1000\n");
+}
+
 TEST_F(NewsDataBaseTest, UnusableDataFolderFailsTheOpenWithoutCrashing)
 {
     FILE* f = fopen((m_folder + "/plain").c_str(), "w");

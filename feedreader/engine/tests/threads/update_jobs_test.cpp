@@ -351,6 +351,26 @@ TEST_F(UpdateJobsTest, StopDownloadEndsTheRunBeforeTheNextChannelAndTheCompletio
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(a)), 2);
 }
 
+// Failed channels get their LastUpdate together at the end of the run: also
+// when "stopdownload" ends it early, and not for the channels it never tried.
+TEST_F(UpdateJobsTest, FailedChannelsGetTheirLastUpdateAlsoWhenTheRunIsStopped)
+{
+    int32_t same = Channel("Same", "/unchanged");
+    int32_t gone = Channel("Gone", "/gone");
+    int32_t fresh = Channel("Fresh", "/feed/fresh/1");
+    int32_t stopper = Channel("Stopper", "/stop");
+    int32_t never = Channel("Never", "/unchanged");
+    m_db->Exec("UPDATE tblChannelsV11 SET LastUpdate=100");
+    Update({same, gone, fresh, same, stopper, never});
+    for (int32_t id : {same, gone, fresh, stopper})
+        EXPECT_GE(Number("SELECT LastUpdate" + Where(id)), m_now) << id;
+    EXPECT_EQ(Number("SELECT LastUpdate" + Where(never)), 100);
+    EXPECT_EQ(Number("SELECT FlagEx" + Where(gone)) & CNewsDataBase::FlagGone,
+              CNewsDataBase::FlagGone);
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(fresh)),
+              1);
+}
+
 TEST_F(UpdateJobsTest, EndToEndThreeChannelsThenA304Round)
 {
     int32_t a = Channel("A", "/feed/a/4");

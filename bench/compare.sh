@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs each benchmark beside its baseline, the two in turn (A B A B ...) after
+# one warm-up run each, and prints the minimum and median wall seconds of
+# both and their ratios A/B. Rows that time themselves print the figure their
+# program reports instead.
+#
+# Usage: bench/compare.sh [BUILD_DIR] [RUNS]
+# The programs come from a build with benchmarks switched on:
+#   TT_JOBS=3 bash scripts/build.sh build -DTT_BENCH=ON
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${2:-7}
+bench=$build/bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Wall seconds of one run of the command line in $1, or "fail".
+time_once() {
+  local t0 t1
+  t0=$(date +%s%N)
+  if ! bash -c "exec $1" >/dev/null 2>&1; then
+    echo fail
+    return
+  fi
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000))e-6
+}
+
+# The minimum and median of the numbers on standard input.
+min_median() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "- -"; exit }
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f\n", v[1], m }'
+}
+
+header() {
+  printf '%-36s %8s %8s %8s %8s %8s %8s\n' "benchmark (wall s)" "A min" "A med" "B min" \
+    "B med" "min A/B" "med A/B"
+}
+
+# run_pair NAME CMD_A CMD_B: A is the benchmark, B its baseline.
+run_pair() {
+  local name=$1 a=$2 b=$3 i ta tb
+  local fa=$work/a.txt fb=$work/b.txt
+  : >"$fa"
+  : >"$fb"
+  time_once "$a" >/dev/null
+  time_once "$b" >/dev/null
+  for ((i = 0; i < runs; i++)); do
+    ta=$(time_once "$a")
+    tb=$(time_once "$b")
+    if [ "$ta" = fail ] || [ "$tb" = fail ]; then
+      printf '%-36s a command failed: %s | %s\n' "$name" "$a" "$b"
+      return
+    fi
+    echo "$ta" >>"$fa"
+    echo "$tb" >>"$fb"
+  done
+  read -r amin amed < <(min_median <"$fa")
+  read -r bmin bmed < <(min_median <"$fb")
+  printf '%-36s %8s %8s %8s %8s %8.2f %8.2f\n' "$name" "$amin" "$amed" "$bmin" "$bmed" \
+    "$(awk "BEGIN { print $amin / $bmin }")" "$(awk "BEGIN { print $amed / $bmed }")"
+}
+
+# run_self NAME CMD: a program that prints its own figure in seconds on its
+# last line of output; no baseline.
+run_self() {
+  local name=$1 cmd=$2 i out f=$work/self.txt
+  : >"$f"
+  for ((i = 0; i <= runs; i++)); do
+    if ! out=$(bash -c "exec $cmd" 2>/dev/null); then
+      printf '%-36s the command failed: %s\n' "$name" "$cmd"
+      return
+    fi
+    [ "$i" -gt 0 ] && echo "${out##*$'\n'}" >>"$f"
+  done
+  read -r smin smed < <(min_median <"$f")
+  printf '%-36s %8s %8s\n' "$name" "$smin" "$smed"
+}
+
+header
+
+if [ -x "$bench/feed_ingest_bench" ]; then
+  feed=$work/feed10k.xml
+  "$bench/feed_ingest_bench" write "$feed" 10000
+  run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed" \
+    "$bench/xml_load $feed"
+  if command -v xmllint >/dev/null; then
+    run_pair "feed ingest, 10,000 items / xmllint" "$bench/feed_ingest_bench ingest $feed" \
+      "xmllint --noout $feed"
+  fi
+  run_self "round of 100 feeds answering 304" "$bench/feed_ingest_bench round304 100 100"
+else
+  echo "no $bench/feed_ingest_bench: build with -DTT_BENCH=ON" >&2
+fi
