@@ -32,7 +32,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -103,16 +105,21 @@ int Write(const char* path, int items)
 int Ingest(const char* path)
 {
     auto t0 = Clock::now();
-    std::string feed;
+    // Read as a plain parse reads its file: one buffer, one read.
+    std::unique_ptr<char[]> buffer;
+    size_t size = 0;
     if (FILE* file = std::fopen(path, "rb"))
     {
         std::fseek(file, 0, SEEK_END);
-        feed.resize((size_t)std::max(0L, std::ftell(file)));
+        size = (size_t)std::max(0L, std::ftell(file));
         std::fseek(file, 0, SEEK_SET);
-        feed.resize(std::fread(feed.data(), 1, feed.size(), file));
+        buffer.reset(new char[size ? size : 1]);
+        size = std::fread(buffer.get(), 1, size, file);
         std::fclose(file);
     }
-    if (feed.empty()) return 1;
+    if (size == 0) return 1;
+    const std::string_view feed(buffer.get(), size);
+    auto tRead = Clock::now();
     // The document is handed out from where it lies, without a copy.
     LoopbackServer server(
         [&](httplib::Server& s)
@@ -126,11 +133,16 @@ int Ingest(const char* path)
                           { return sink.write(feed.data() + offset, length); });
                   });
         });
+    auto tServer = Clock::now();
     TempStore store;
     if (!store.IsReady()) return 1;
     CNewsDataBase db;
     if (!db.Open() || !db.Upgrade()) return 1;
     auto t1 = Clock::now();
+    std::fprintf(stderr, "read %.3f s, server %.3f s, new store %.3f s\n",
+                 std::chrono::duration<double>(tRead - t0).count(),
+                 std::chrono::duration<double>(tServer - tRead).count(),
+                 std::chrono::duration<double>(t1 - tServer).count());
     CNewsFeed news;
     int status = 0;
     bool fetched =
