@@ -1,11 +1,13 @@
 // Drawing-layer throughput: 10,000 mixed primitives and 2,000 text runs into
 // a 2000 x 2000 image surface. Run by hand; the figures are kept for
-// comparisons between versions.
+// comparisons between versions. With GDI_BENCH_PNG set to a file name the
+// picture of the last round is written there, to be looked at and compared.
 #include "platform/gdi/dc.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdlib>
 #include <cstring>
 
 static void MixedPrimitivesAndText(benchmark::State& state)
@@ -64,6 +66,7 @@ static void MixedPrimitivesAndText(benchmark::State& state)
         dc.Flush();
     }
     dc.DeleteDC();
+    if (const char* png = std::getenv("GDI_BENCH_PNG")) cairo_surface_write_to_png(s, png);
     cairo_surface_destroy(s);
 }
 BENCHMARK(MixedPrimitivesAndText)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -86,6 +86,22 @@ bool HatchBit(int hatch, int x, int y)
     }
 }
 
+// Sets n pixels to one value, eight at a time where it can: the store loop
+// of every solid span.
+void FillPixels(uint32_t* p, int n, uint32_t v)
+{
+    const uint64_t two = (uint64_t)v << 32 | v;
+    for (; n >= 8; n -= 8, p += 8)
+    {
+        std::memcpy(p, &two, 8);
+        std::memcpy(p + 2, &two, 8);
+        std::memcpy(p + 4, &two, 8);
+        std::memcpy(p + 6, &two, 8);
+    }
+    for (; n > 0; --n)
+        *p++ = v;
+}
+
 enum : uint8_t
 {
     kNone = 0,
@@ -108,12 +124,45 @@ struct RasterSink
     bool hasBrush = false;
     CRect box;
     std::vector<uint8_t> mask;
+    // The image's pixels, and the clip band last looked up (rows of one
+    // shape mostly fall in the same band).
+    unsigned char* data = nullptr;
+    size_t stride = 0;
+    const Band* band = nullptr;
 
     RasterSink(CDC::Impl& dc, int r, CRect bounds) : d(dc), clip(dc.EffectiveClip()), rop(r)
     {
         direct = rop == R2_COPYPEN;
         box = bounds & clip.Bounds();
         if (!direct && !box.IsRectEmpty()) mask.assign((size_t)box.Width() * box.Height(), kNone);
+        data = cairo_image_surface_get_data(d.surface.get());
+        stride = (size_t)cairo_image_surface_get_stride(d.surface.get());
+        clipIsBox = clip.Bands().size() == 1 && clip.Bands()[0].spans.size() == 1;
+    }
+
+    // A clip of one rectangle holds every pixel of the box.
+    bool clipIsBox = false;
+
+    uint32_t* Row(int y) const { return (uint32_t*)(data + (size_t)y * stride); }
+
+    const Band* BandFor(int y)
+    {
+        if (band && y >= band->top && y < band->bottom) return band;
+        const Band* b = clip.BandAt(y);
+        if (b) band = b;
+        return b;
+    }
+
+    bool ClipContains(int x, int y)
+    {
+        const Band* b = BandFor(y);
+        if (!b) return false;
+        for (const Span& s : b->spans)
+        {
+            if (x < s.x0) return false;
+            if (x < s.x1) return true;
+        }
+        return false;
     }
 
     uint32_t Mono(uint32_t px) const { return d.mono ? ToPixel(ToMono(FromPixel(px))) : px; }
@@ -142,20 +191,63 @@ struct RasterSink
     {
         uint32_t px;
         if (!ColorOf(kind, x, y, px)) return;
-        uint32_t* p = d.Row(y) + x;
+        uint32_t* p = Row(y) + x;
         *p = Rop2(R2_COPYPEN, px, *p);
     }
 
     void Plot(int x, int y, uint8_t kind)
     {
-        if (!box.PtInRect(CPoint(x, y))) return;
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
         if (direct)
         {
-            if (clip.Contains(x, y)) Write(x, y, kind);
+            if (clipIsBox && (kind == kPen || kind == kGap))
+                Row(y)[x] = Rop2(R2_COPYPEN, Mono(kind == kPen ? penPx : gapPx), 0);
+            else if (ClipContains(x, y))
+                Write(x, y, kind);
             return;
         }
         uint8_t& m = mask[(size_t)(y - box.top) * box.Width() + (x - box.left)];
         m = std::max(m, kind);
+    }
+
+    // Pixels a..e of one row in one kind, written straight onto the image:
+    // a single colour for pens, gaps and solid brushes, the hatch row's two
+    // colours for hatched brushes, pixel by pixel for the rest.
+    void WriteRun(uint32_t* row, int y, int a, int e, uint8_t kind)
+    {
+        const BrushData* b = brush.brush;
+        if (kind == kPen || kind == kGap || (kind == kBrush && b->style == BS_SOLID))
+        {
+            uint32_t px = 0;
+            ColorOf(kind, a, y, px);
+            FillPixels(row + a, e - a, Rop2(R2_COPYPEN, px, 0));
+            return;
+        }
+        if (kind == kBrush && b->style == BS_HATCHED)
+        {
+            bool bits[8];
+            for (int i = 0; i < 8; ++i)
+                bits[i] = HatchBit(b->hatch, i, y - brush.org.y);
+            const uint32_t fg = Rop2(R2_COPYPEN, Mono(brush.solid), 0),
+                           bg = Rop2(R2_COPYPEN, Mono(ToPixel(brush.bk)), 0);
+            if (brush.opaque)
+            {
+                for (int x = a; x < e; ++x)
+                    row[x] = bits[(x - brush.org.x) & 7] ? fg : bg;
+                return;
+            }
+            // Transparent: only the hatch lines, each column class of the
+            // eight stepped through on its own.
+            for (int i = 0; i < 8; ++i)
+            {
+                if (!bits[(a + i - brush.org.x) & 7]) continue;
+                for (int x = a + i; x < e; x += 8)
+                    row[x] = fg;
+            }
+            return;
+        }
+        for (int x = a; x < e; ++x)
+            Write(x, y, kind);
     }
 
     void SpanRow(int y, int x0, int x1, uint8_t kind)
@@ -170,23 +262,14 @@ struct RasterSink
                 m[x - box.left] = std::max(m[x - box.left], kind);
             return;
         }
-        const Band* b = clip.BandAt(y);
+        const Band* b = BandFor(y);
         if (!b) return;
+        uint32_t* row = Row(y);
         for (const Span& s : b->spans)
         {
             int a = std::max(x0, s.x0), e = std::min(x1, s.x1);
             if (a >= e) continue;
-            uint32_t* row = d.Row(y);
-            if (kind == kBrush && brush.brush->style == BS_SOLID)
-            {
-                uint32_t px = Mono(brush.solid);
-                std::fill(row + a, row + e, px);
-            }
-            else
-            {
-                for (int x = a; x < e; ++x)
-                    Write(x, y, kind);
-            }
+            WriteRun(row, y, a, e, kind);
         }
     }
 
@@ -195,10 +278,10 @@ struct RasterSink
         if (direct || box.IsRectEmpty()) return;
         for (int y = box.top; y < box.bottom; ++y)
         {
-            const Band* b = clip.BandAt(y);
+            const Band* b = BandFor(y);
             if (!b) continue;
             const uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
-            uint32_t* row = d.Row(y);
+            uint32_t* row = Row(y);
             for (const Span& s : b->spans)
             {
                 int a = std::max<int>(box.left, s.x0), e = std::min<int>(box.right, s.x1);
@@ -223,21 +306,18 @@ struct StyledLine
     int64_t phase = 0; // pixels walked since the shape began
     std::vector<uint8_t> kinds;
 
-    uint8_t KindAt(int64_t p)
+    // The kind of each pixel of one period of the rhythm.
+    void BuildKinds()
     {
-        if (pattern->empty()) return kPen;
-        if (kinds.empty())
-        {
-            for (size_t i = 0; i < pattern->size(); ++i)
-                kinds.insert(kinds.end(), (*pattern)[i],
-                             i % 2 == 0 ? kPen : (opaque ? kGap : kNone));
-        }
-        return kinds[(size_t)(p % (int64_t)kinds.size())];
+        if (!kinds.empty() || pattern->empty()) return;
+        for (size_t i = 0; i < pattern->size(); ++i)
+            kinds.insert(kinds.end(), (*pattern)[i], i % 2 == 0 ? kPen : (opaque ? kGap : kNone));
     }
 
-    // Each step's minor coordinate is computed directly (rounded to nearest,
-    // as an incremental walk gives), so only the steps inside the sink's box
-    // are visited, however long the line.
+    // Each step's minor coordinate is the nearest one (rounded as an
+    // incremental walk gives): floor((2 k dMinor + steps) / (2 steps)), kept
+    // as a quotient and remainder that advance step by step. Only the steps
+    // inside the sink's box are visited, however long the line.
     void Draw(RasterSink& sink, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     {
         int64_t dx = x1 - x0, dy = y1 - y0;
@@ -255,18 +335,33 @@ struct StyledLine
             k0 = std::max<int64_t>(k0, lo - major0), k1 = std::min<int64_t>(k1, hi - major0);
         else
             k0 = std::max<int64_t>(k0, major0 - hi), k1 = std::min<int64_t>(k1, major0 - lo);
-        for (int64_t k = k0; k <= k1; ++k)
+        if (k0 <= k1)
         {
-            uint8_t kind = KindAt(phase + k);
-            if (!kind) continue;
-            int64_t num = 2 * k * dMinor + steps;
-            int64_t q = num >= 0 ? num / (2 * steps) : -((-num + 2 * steps - 1) / (2 * steps));
-            int64_t major = major0 + sMajor * k, minor = minor0 + q;
-            int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-            if (y < sink.box.top || y >= sink.box.bottom || x < sink.box.left ||
-                x >= sink.box.right)
-                continue;
-            sink.Plot((int)x, (int)y, kind);
+            BuildKinds();
+            const size_t period = kinds.size();
+            size_t idx = period ? (size_t)((phase + k0) % (int64_t)period) : 0;
+            const int64_t den = 2 * steps, inc = 2 * dMinor;
+            int64_t num = 2 * k0 * dMinor + steps;
+            int64_t q = num >= 0 ? num / den : -((-num + den - 1) / den);
+            int64_t rem = num - q * den; // 0 <= rem < den
+            for (int64_t k = k0; k <= k1; ++k)
+            {
+                uint8_t kind = period ? kinds[idx] : (uint8_t)kPen;
+                if (kind)
+                {
+                    int64_t major = major0 + sMajor * k, minor = minor0 + q;
+                    int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+                    if (y >= sink.box.top && y < sink.box.bottom && x >= sink.box.left &&
+                        x < sink.box.right)
+                        sink.Plot((int)x, (int)y, kind);
+                }
+                if (period && ++idx == period) idx = 0;
+                rem += inc;
+                if (rem >= den)
+                    rem -= den, ++q;
+                else if (rem < 0)
+                    rem += den, --q;
+            }
         }
         phase += steps;
     }
@@ -615,15 +710,17 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     if (fill)
     {
         sink.brush.Init(st.brush.get(), st);
-        std::vector<std::pair<int, std::vector<Span>>> rows;
-        ScanPolygonsInto(g.fill, g.winding, sink.box.top, sink.box.bottom, rows);
-        for (auto& [y, spans] : rows)
-            for (const Span& s : spans)
-                sink.SpanRow(y, s.x0, s.x1, kBrush);
+        ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom,
+                         [&sink](int y, const std::vector<Span>& spans)
+                         {
+                             for (const Span& s : spans)
+                                 sink.SpanRow(y, s.x0, s.x1, kBrush);
+                         });
     }
     if (stroke && cosmetic)
     {
         StyledLine line(&CosmeticPattern(st.pen->style), st.bkMode == OPAQUE);
+        std::vector<POINT> px; // the points of one subpath, rounded to pixels
         for (const SubPath& s : g.outline)
         {
             size_t n = s.pts.size();
@@ -637,11 +734,14 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
                 if (s.closed) sink.Plot(RoundPx(s.pts[0].x), RoundPx(s.pts[0].y), kPen);
                 continue;
             }
+            px.clear();
+            for (const DPoint& p : s.pts)
+                px.push_back({RoundPx(p.x), RoundPx(p.y)});
             for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
             {
-                const DPoint& a = s.pts[i];
-                const DPoint& b = s.pts[(i + 1) % n];
-                line.Draw(sink, RoundPx(a.x), RoundPx(a.y), RoundPx(b.x), RoundPx(b.y));
+                const POINT& a = px[i];
+                const POINT& b = px[(i + 1) % n];
+                line.Draw(sink, a.x, a.y, b.x, b.y);
             }
         }
     }
@@ -663,16 +763,24 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_surface_flush(m.get());
         const unsigned char* data = cairo_image_surface_get_data(m.get());
         int stride = cairo_image_surface_get_stride(m.get());
+        const int w = box.Width();
         for (int y = 0; y < box.Height(); ++y)
         {
             const unsigned char* row = data + (size_t)y * stride;
             int x = 0;
-            while (x < box.Width())
+            while (x < w)
             {
-                while (x < box.Width() && row[x] < 128)
+                // Unstroked stretches (all zero) and stroked ones (all 255)
+                // are passed eight bytes at a time.
+                uint64_t word;
+                while (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == 0))
+                    x += 8;
+                while (x < w && row[x] < 128)
                     ++x;
                 int start = x;
-                while (x < box.Width() && row[x] >= 128)
+                while (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == ~(uint64_t)0))
+                    x += 8;
+                while (x < w && row[x] >= 128)
                     ++x;
                 if (x > start) sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
             }

@@ -8,6 +8,9 @@
 
 #include "platform/base/geometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace gdi
@@ -77,5 +80,93 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
 // non-empty pixel row between yMin and yMax (exclusive).
 void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
                       int yMax, std::vector<std::pair<int, std::vector<Span>>>& rows);
+
+// The same rows handed to emit(y, spans) one at a time, top to bottom, in one
+// span list that is reused from row to row (nothing is kept).
+template <class Emit>
+void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
+                      int yMax, Emit&& emit)
+{
+    struct Edge
+    {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double lo = 1e300, hi = -1e300;
+    for (const auto& poly : polys)
+    {
+        size_t n = poly.size();
+        if (n < 3) continue;
+        for (size_t i = 0; i < n; ++i)
+        {
+            DPoint p = poly[i], q = poly[(i + 1) % n];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) ||
+                !std::isfinite(q.y))
+                return;
+            if (p.y == q.y) continue;
+            if (p.y < q.y)
+                edges.push_back({p.x, p.y, q.x, q.y, 1});
+            else
+                edges.push_back({q.x, q.y, p.x, p.y, -1});
+            lo = std::min(lo, std::min(p.y, q.y));
+            hi = std::max(hi, std::max(p.y, q.y));
+        }
+    }
+    if (edges.empty()) return;
+    // Rows whose centre lies in [lo, hi).
+    int first = (int)std::max<double>(yMin, std::ceil(lo - 0.5));
+    int last = (int)std::min<double>(yMax, std::ceil(hi - 0.5));
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<Span> spans;
+    for (int y = first; y < last; ++y)
+    {
+        double yc = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= yc)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [yc](const Edge* e) { return e->y1 <= yc; }),
+                     active.end());
+        xs.clear();
+        for (const Edge* e : active)
+        {
+            if (e->y0 > yc) continue;
+            double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.push_back({x, e->dir});
+        }
+        if (xs.size() < 2) continue;
+        // Mostly two or four crossings: sorted by insertion. Crossings at the
+        // same x enclose no pixel, so their order changes no span.
+        for (size_t i = 1; i < xs.size(); ++i)
+        {
+            std::pair<double, int> v = xs[i];
+            size_t j = i;
+            for (; j > 0 && v.first < xs[j - 1].first; --j)
+                xs[j] = xs[j - 1];
+            xs[j] = v;
+        }
+        spans.clear();
+        int wind = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i)
+        {
+            wind += winding ? xs[i].second : 1;
+            bool inside = winding ? wind != 0 : (wind & 1) != 0;
+            if (!inside) continue;
+            // Pixels whose centre x + 0.5 lies in [xa, xb).
+            double xa = std::max(xs[i].first, -1e9), xb = std::min(xs[i + 1].first, 1e9);
+            int p0 = (int)std::ceil(xa - 0.5);
+            int p1 = (int)std::ceil(xb - 0.5);
+            if (p1 <= p0) continue;
+            if (!spans.empty() && spans.back().x1 >= p0)
+                spans.back().x1 = std::max(spans.back().x1, p1);
+            else
+                spans.push_back({p0, p1});
+        }
+        if (!spans.empty()) emit(y, (const std::vector<Span>&)spans);
+    }
+}
 
 } // namespace gdi

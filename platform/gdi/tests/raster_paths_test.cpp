@@ -1,0 +1,137 @@
+// The straight writing of R2_COPYPEN (whole runs of one colour, hatch rows,
+// pixels of one-pixel pens) against the per-pixel path of the other raster
+// operations, and the pixel steps of one-pixel lines.
+#include "gdi_test_util.h"
+
+#include <cstdlib>
+
+namespace
+{
+
+const COLORREF kBlack = RGB(0, 0, 0);
+
+struct SceneCase
+{
+    const char* name;
+    int penStyle, penWidth;
+    bool hatched;
+    int bkMode;
+    POINT brushOrg;
+    int clip; // 0 none, 1 one rectangle, 2 two overlapping rectangles
+};
+
+// One shape of each kind (0 to 5), partly outside the canvas, in the case's
+// pen and brush.
+void DrawShape(CDC& dc, const SceneCase& sc, int shape, int rop)
+{
+    CPen pen(sc.penStyle, sc.penWidth, RGB(200, 30, 60));
+    CBrush solid(RGB(40, 90, 220)), hatch(HS_DIAGCROSS, RGB(10, 160, 20));
+    dc.SelectObject(&pen);
+    dc.SelectObject(sc.hatched ? &hatch : &solid);
+    dc.SetBkMode(sc.bkMode);
+    dc.SetBkColor(RGB(250, 240, 100));
+    dc.SetBrushOrg(sc.brushOrg.x, sc.brushOrg.y);
+    if (sc.clip >= 1) dc.IntersectClipRect(7, 9, 113, 101);
+    if (sc.clip == 2)
+    {
+        CRgn a, b;
+        a.CreateRectRgn(7, 9, 70, 60);
+        b.CreateRectRgn(40, 30, 113, 101);
+        a.CombineRgn(&a, &b, RGN_OR);
+        dc.SelectClipRgn(&a);
+    }
+    dc.SetROP2(rop);
+    POINT tri[] = {{60, -10}, {125, 50}, {15, 80}};
+    switch (shape)
+    {
+    case 0:
+        dc.Rectangle(-5, 3, 47, 38);
+        break;
+    case 1:
+        dc.Ellipse(30, 20, 111, 95);
+        break;
+    case 2:
+        dc.Polygon(tri, 3);
+        break;
+    case 3:
+        dc.RoundRect(5, 60, 70, 118, 14, 10);
+        break;
+    case 4:
+        dc.MoveTo(-20, 115);
+        dc.LineTo(130, 2);
+        break;
+    default:
+        dc.MoveTo(100, -30);
+        dc.LineTo(90, 140);
+        break;
+    }
+}
+
+} // namespace
+
+// Over black R2_MERGEPEN gives every pixel exactly the colour that R2_COPYPEN
+// writes, but goes through the per-pixel coverage mask: the two pictures of
+// one shape on a black canvas must be the same.
+TEST(RasterPaths, CopyPenWritesWhatMergePenOnBlackWrites)
+{
+    const SceneCase cases[] = {
+        {"solid thin", PS_SOLID, 1, false, TRANSPARENT, {0, 0}, 0},
+        {"hatched transparent", PS_SOLID, 1, true, TRANSPARENT, {3, 5}, 0},
+        {"hatched opaque", PS_DASH, 1, true, OPAQUE, {-2, 7}, 0},
+        {"dashed transparent, clipped to a box", PS_DASHDOT, 1, true, TRANSPARENT, {1, 1}, 1},
+        {"dotted opaque, clipped to two boxes", PS_DOT, 1, true, OPAQUE, {6, 2}, 2},
+        {"wide pen, clipped to two boxes", PS_SOLID, 7, false, OPAQUE, {0, 0}, 2},
+        {"wide pen over a hatch", PS_SOLID, 5, true, TRANSPARENT, {4, 4}, 1},
+    };
+    for (const SceneCase& sc : cases)
+        for (int shape = 0; shape < 6; ++shape)
+        {
+            Canvas copy(120, 110, kBlack), merge(120, 110, kBlack);
+            DrawShape(copy.dc, sc, shape, R2_COPYPEN);
+            DrawShape(merge.dc, sc, shape, R2_MERGEPEN);
+            EXPECT_EQ(copy.Pixels(), merge.Pixels()) << sc.name << ", shape " << shape;
+        }
+}
+
+// A one-pixel line takes one pixel per step of its longer axis, the other
+// coordinate rounded to nearest with halves up, and leaves out its last
+// pixel; also where the line starts far outside the canvas.
+TEST(RasterPaths, OnePixelLinesTakeTheNearestPixelOfEachStep)
+{
+    struct Line
+    {
+        int x0, y0, x1, y1;
+    };
+    const Line lines[] = {
+        {2, 3, 60, 17},      {60, 17, 2, 3},        {5, 60, 19, 1},   {19, 1, 5, 60},
+        {0, 0, 63, 63},      {63, 0, 0, 63},        {10, 40, 50, 39}, {-900, -211, 70, 30},
+        {70, 30, -900, 211}, {31, -4000, 33, 4000}, {-3, 20, 66, 20}, {40, 5, 7, 6},
+    };
+    for (const Line& l : lines)
+    {
+        Canvas c(64, 64);
+        CPen pen(PS_SOLID, 1, kBlack);
+        c.dc.SelectObject(&pen);
+        c.dc.MoveTo(l.x0, l.y0);
+        c.dc.LineTo(l.x1, l.y1);
+
+        std::vector<bool> want(64 * 64, false);
+        long long dx = l.x1 - l.x0, dy = l.y1 - l.y0;
+        bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        long long steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+        long long dMinor = xMajor ? dy : dx, sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+        for (long long k = 0; k < steps; ++k)
+        {
+            long long num = 2 * k * dMinor + steps, den = 2 * steps;
+            long long q = num >= 0 ? num / den : -((-num + den - 1) / den);
+            long long x = xMajor ? l.x0 + sMajor * k : l.x0 + q;
+            long long y = xMajor ? l.y0 + q : l.y0 + sMajor * k;
+            if (x >= 0 && x < 64 && y >= 0 && y < 64) want[(size_t)(y * 64 + x)] = true;
+        }
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(c.At(x, y) == kBlack, (bool)want[(size_t)(y * 64 + x)])
+                    << "line " << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1 << " at "
+                    << x << "," << y;
+    }
+}
