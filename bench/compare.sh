@@ -64,6 +64,36 @@ run_pair() {
     "$(awk "BEGIN { print $amin / $bmin }")" "$(awk "BEGIN { print $amed / $bmed }")"
 }
 
+# run_pair_timed NAME CMD_A CMD_B: as run_pair, but with the seconds each
+# program prints on its last line of output (the part it times itself, without
+# the start-up of the process; processor seconds where the program says so).
+run_pair_timed() {
+  local name=$1 a=$2 b=$3 i out ta tb
+  local fa=$work/a.txt fb=$work/b.txt
+  : >"$fa"
+  : >"$fb"
+  for ((i = 0; i <= runs; i++)); do
+    if ! out=$(bash -c "exec $a" 2>/dev/null); then
+      printf '%-36s the command failed: %s\n' "$name" "$a"
+      return
+    fi
+    ta=${out##*$'\n'}
+    if ! out=$(bash -c "exec $b" 2>/dev/null); then
+      printf '%-36s the command failed: %s\n' "$name" "$b"
+      return
+    fi
+    tb=${out##*$'\n'}
+    if [ "$i" -gt 0 ]; then
+      echo "$ta" >>"$fa"
+      echo "$tb" >>"$fb"
+    fi
+  done
+  read -r amin amed < <(min_median <"$fa")
+  read -r bmin bmed < <(min_median <"$fb")
+  printf '%-36s %8s %8s %8s %8s %8.2f %8.2f\n' "$name" "$amin" "$amed" "$bmin" "$bmed" \
+    "$(awk "BEGIN { print $amin / $bmin }")" "$(awk "BEGIN { print $amed / $bmed }")"
+}
+
 # run_self NAME CMD: a program that prints its own figure in seconds on its
 # last line of output; no baseline.
 run_self() {
@@ -94,4 +124,21 @@ if [ -x "$bench/feed_ingest_bench" ]; then
   run_self "round of 100 feeds answering 304" "$bench/feed_ingest_bench round304 100 100"
 else
   echo "no $bench/feed_ingest_bench: build with -DTT_BENCH=ON" >&2
+fi
+
+if [ -x "$bench/gdi_bench" ] && [ -x "$bench/cairo_plain_bench" ]; then
+  run_pair "drawing mix / plain Cairo" "$bench/gdi_bench" "$bench/cairo_plain_bench"
+else
+  echo "no $bench/gdi_bench or cairo_plain_bench: build with -DTT_BENCH=ON" >&2
+fi
+
+if [ -x "$bench/keyword_lexer_bench" ] && [ -x "$bench/line_read_bench" ]; then
+  diagram=$work/diagram.zrd
+  "$bench/keyword_lexer_bench" --write "$diagram"
+  run_pair "keyword reader, 1M lines / getline" "$bench/keyword_lexer_bench $diagram" \
+    "$bench/line_read_bench $diagram"
+  run_pair_timed "same, timed part alone (cpu s)" "$bench/keyword_lexer_bench $diagram" \
+    "$bench/line_read_bench $diagram"
+else
+  echo "no $bench/keyword_lexer_bench or line_read_bench: build with -DTT_BENCH=ON" >&2
 fi

@@ -2,6 +2,9 @@
 
 #include "editor/files/file_strings.h"
 
+#include <string_view>
+#include <unordered_map>
+
 CDiagramLoadObj::CDiagramLoadObj(CZarnDoc* pDoc) : CLoadObj(pDoc) {}
 
 CDiagramLoadObj::~CDiagramLoadObj() = default;
@@ -65,17 +68,37 @@ int CDiagramLoadObj::ReadTopLevel(const char* p)
     return ReadRecordOpener(p);
 }
 
+namespace
+{
+bool IsKeywordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The global keywords by name, the table's first entry for each. The
+// keywords are made of letters, digits and '_', none of which ends a keyword,
+// so the only entry that can match a line is the one named by the run of such
+// characters the line begins with.
+struct GlobalIndex
+{
+    std::unordered_map<std::string_view, const GlobalKeyword*> byName;
+    GlobalIndex()
+    {
+        for (const GlobalKeyword& g : GetGlobalKeywords())
+            byName.emplace(g.pszKeyword, &g);
+    }
+};
+} // namespace
+
 int CDiagramLoadObj::ReadGlobal(const char* p)
 {
+    static const GlobalIndex index;
+    const char* end = p;
+    while (IsKeywordChar(*end))
+        ++end;
     const GlobalKeyword* g = nullptr;
-    for (const GlobalKeyword& entry : GetGlobalKeywords())
-    {
-        if (MatchKeyword(p, entry.pszKeyword))
-        {
-            g = &entry;
-            break;
-        }
-    }
+    auto it = index.byName.find(std::string_view(p, (size_t)(end - p)));
+    if (it != index.byName.end() && MatchKeyword(p, it->second->pszKeyword)) g = it->second;
     if (!g)
     {
         LOGFONT* target = GetGlobalFont();

@@ -31,7 +31,7 @@ bool IsIdentChar(char c)
 } // namespace
 
 CKeywordLexer::CKeywordLexer()
-    : m_pBlock(new char[kReadBlockSize]), m_pLine(new char[kMaxLineLength + 2]),
+    : m_pBlock(new char[kBlockBufferSize]), m_pLine(new char[kMaxLineLength + 2]),
       m_pScratch(new char[kStringScratchSize])
 {
     m_pLine[0] = '\n';
@@ -41,20 +41,35 @@ CKeywordLexer::CKeywordLexer()
 
 CKeywordLexer::~CKeywordLexer() = default;
 
-// Moves the unconsumed bytes to the front of the read block and, unless the
-// input is exhausted, fills the block up again. FALSE when the archive fails.
+void CKeywordLexer::BuildCharClasses()
+{
+    for (int i = 0; i < 256; ++i)
+    {
+        const char c = (char)i;
+        m_charClass[i] =
+            (unsigned char)((IsEndOfLine(c) ? ccEndOfLine : 0) | (IsBlankChar(c) ? ccBlank : 0) |
+                            (IsSeparatorChar(c) ? ccSeparator : 0) |
+                            (IsCommentChar(c) ? ccComment : 0) | (IsQuoteChar(c) ? ccQuote : 0));
+    }
+    m_bCharClassesBuilt = true;
+}
+
+// Fills the read block up to kReadBlockSize unconsumed bytes unless the input
+// is exhausted (the reads are the same whether or not bytes were moved).
+// FALSE when the archive fails.
 BOOL CKeywordLexer::Refill(CArchive& ar)
 {
-    if (m_nBlockPos > 0)
+    const int avail = m_nBlockUsed - m_nBlockPos;
+    if (m_bInputExhausted || avail >= kReadBlockSize) return TRUE;
+    const UINT want = (UINT)(kReadBlockSize - avail);
+    if (m_nBlockUsed + (int)want > kBlockBufferSize)
     {
-        std::memmove(m_pBlock.get(), m_pBlock.get() + m_nBlockPos, m_nBlockUsed - m_nBlockPos);
-        m_nBlockUsed -= m_nBlockPos;
+        std::memmove(m_pBlock.get(), m_pBlock.get() + m_nBlockPos, (size_t)avail);
+        m_nBlockUsed = avail;
         m_nBlockPos = 0;
     }
-    if (m_bInputExhausted || m_nBlockUsed >= kReadBlockSize) return TRUE;
     try
     {
-        UINT want = (UINT)(kReadBlockSize - m_nBlockUsed);
         UINT got = ar.Read(m_pBlock.get() + m_nBlockUsed, want);
         if (got > want) got = want;
         m_nBlockUsed += (int)got;
@@ -71,6 +86,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
 {
     m_bCoordMode = TRUE;
     m_bWarningsSuppressed = FALSE;
+    if (!m_bCharClassesBuilt) BuildCharClasses();
     m_nBlockUsed = 0;
     m_nBlockPos = 0;
     m_bInputExhausted = FALSE;
@@ -93,13 +109,17 @@ int CKeywordLexer::ReadLines(CArchive& ar)
             const int start = len;
             if (block[m_nBlockPos] != '\r')
             {
-                while (m_nBlockPos < m_nBlockUsed && len < kMaxLineLength)
-                {
-                    char c = block[m_nBlockPos];
-                    if (c == '\n' || c == '\r') break;
-                    line[len++] = c;
-                    ++m_nBlockPos;
-                }
+                // Up to the first LF or CR within the bytes at hand and the
+                // room left in the line buffer.
+                const char* s = block + m_nBlockPos;
+                const int reach = std::min(m_nBlockUsed - m_nBlockPos, kMaxLineLength - len);
+                const char* lf = static_cast<const char*>(std::memchr(s, '\n', (size_t)reach));
+                int n = lf ? (int)(lf - s) : reach;
+                if (const char* cr = static_cast<const char*>(std::memchr(s, '\r', (size_t)n)))
+                    n = (int)(cr - s);
+                std::memcpy(line + len, s, (size_t)n);
+                len += n;
+                m_nBlockPos += n;
             }
             line[len] = '\n';
             line[len + 1] = '\0';
@@ -262,9 +282,9 @@ void CKeywordLexer::ReportError(UINT messageId, int lineNumber)
 
 BOOL CKeywordLexer::SkipBlanks(const char*& p)
 {
-    while (IsBlankChar(*p) || IsSeparatorChar(*p))
+    while (CharClass(*p) & (ccBlank | ccSeparator))
         ++p;
-    if (IsEndOfLine(*p))
+    if (CharClass(*p) & ccEndOfLine)
     {
         m_nErrorCode = errEndOfLine;
         return FALSE;
@@ -274,20 +294,21 @@ BOOL CKeywordLexer::SkipBlanks(const char*& p)
 
 BOOL CKeywordLexer::SkipToken(const char*& p)
 {
-    while (!IsEndOfLine(*p) && !IsBlankChar(*p) && !IsSeparatorChar(*p))
+    while (!(CharClass(*p) & (ccEndOfLine | ccBlank | ccSeparator)))
         ++p;
-    return !IsEndOfLine(*p);
+    return !(CharClass(*p) & ccEndOfLine);
 }
 
+// The word is compared in one pass that stops at the first difference (most
+// keywords tried against a line differ in their first character).
 BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
 {
-    size_t n = std::strlen(word);
-    if (std::strncmp(p, word, n) != 0) return FALSE;
-    char next = p[n];
-    if (IsBlankChar(next) || IsEndOfLine(next) || IsCommentChar(next) || IsQuoteChar(next) ||
-        IsSeparatorChar(next))
+    const char* q = p;
+    for (; *word; ++word, ++q)
+        if (*q != *word) return FALSE;
+    if (CharClass(*q) & (ccBlank | ccEndOfLine | ccComment | ccQuote | ccSeparator))
     {
-        p += n;
+        p = q;
         return TRUE;
     }
     return FALSE;
@@ -295,9 +316,10 @@ BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
 
 BOOL CKeywordLexer::MatchText(const char*& p, const char* text)
 {
-    size_t n = std::strlen(text);
-    if (std::strncmp(p, text, n) != 0) return FALSE;
-    p += n;
+    const char* q = p;
+    for (; *text; ++text, ++q)
+        if (*q != *text) return FALSE;
+    p = q;
     return TRUE;
 }
 
@@ -316,7 +338,7 @@ BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
     int kept = 0;
     while (*q != delimiter)
     {
-        if (IsEndOfLine(*q))
+        if (CharClass(*q) & ccEndOfLine)
         {
             m_nErrorCode = errBadString;
             return FALSE;

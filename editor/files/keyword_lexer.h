@@ -162,6 +162,23 @@ public:
     // The current logical line, followed by a line feed and a NUL.
     const char* GetLineBuffer() const { return m_pLine.get(); }
 
+    // What the character predicates above answer for each character value,
+    // asked once per object (they depend on the character only), so that the
+    // loops over a line look characters up instead of calling them.
+    enum : unsigned char
+    {
+        ccEndOfLine = 1,
+        ccBlank = 2,
+        ccSeparator = 4,
+        ccComment = 8,
+        ccQuote = 16,
+    };
+    unsigned char CharClass(char c)
+    {
+        if (!m_bCharClassesBuilt) BuildCharClasses();
+        return m_charClass[(unsigned char)c];
+    }
+
 protected:
     BOOL m_bSkipping = FALSE;
     int m_nBraceDepth = 0;
@@ -172,6 +189,12 @@ protected:
     BOOL m_bWarningsSuppressed = FALSE;
 
 private:
+    // The read block is a window of at most kReadBlockSize unconsumed bytes
+    // that moves forward through a buffer four times as large; its bytes go
+    // back to the front only when the window reaches the buffer's end.
+    static constexpr int kBlockBufferSize = 4 * kReadBlockSize;
+
+    void BuildCharClasses();
     BOOL Refill(CArchive& ar);
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
     BOOL CheckShortRange(int value, int lo, int hi) const;
@@ -185,4 +208,6 @@ private:
     int m_nBlockUsed = 0;
     int m_nBlockPos = 0;
     BOOL m_bInputExhausted = FALSE;
+    bool m_bCharClassesBuilt = false;
+    unsigned char m_charClass[256] = {};
 };

@@ -86,15 +86,15 @@ int CLoadObj::ParseLine(char* line)
 {
     m_bCoordMode = FALSE;
     const char* p = line;
-    if (IsEndOfLine(*p)) return resultAccept;
+    if (CharClass(*p) & ccEndOfLine) return resultAccept;
 
     if (m_nLineNumber >= 3)
     {
-        if (IsCommentChar(*p)) return resultAccept;
+        if (CharClass(*p) & ccComment) return resultAccept;
         // Separators are skipped without an error: an empty line is no fault.
-        while (IsBlankChar(*p) || IsSeparatorChar(*p))
+        while (CharClass(*p) & (ccBlank | ccSeparator))
             ++p;
-        if (IsEndOfLine(*p) || IsCommentChar(*p)) return resultAccept;
+        if (CharClass(*p) & (ccEndOfLine | ccComment)) return resultAccept;
     }
 
     const char* q = p;

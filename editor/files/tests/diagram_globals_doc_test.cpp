@@ -348,3 +348,46 @@ TEST(DiagramGlobalsIntoDocument, ShadowTextColourAndDefaultFontAreKept)
     EXPECT_EQ(attribs.m_font.m_lf.lfWeight, 700);
     EXPECT_TRUE(a.ui.calls.empty());
 }
+
+// Every keyword of the table is found, however many others share its first
+// letters ("Color1" to "Color16", "PaperWidth" after "Paper"), and a keyword
+// run on into more letters or digits is none of them.
+TEST(DiagramGlobalsIntoDocument, EveryGlobalKeywordIsRecognisedByItsWholeName)
+{
+    std::string body;
+    for (const GlobalKeyword& g : GetGlobalKeywords())
+    {
+        body += g.pszKeyword;
+        switch (g.form)
+        {
+        case gformInt:
+            body += " " + std::to_string((int)g.lo);
+            break;
+        case gformReal:
+            body += "=" + std::to_string(g.hi);
+            break;
+        case gformBool:
+        case gformIgnored:
+            body += "\tTRUE";
+            break;
+        case gformRgb:
+            body += " 1,2,3";
+            break;
+        case gformString:
+            body += " \"\"";
+            break;
+        }
+        body += "\r\n";
+    }
+    DocLoad a;
+    EXPECT_TRUE(a.Load(DiagramText("5.07", body)));
+    EXPECT_TRUE(a.ui.calls.empty()) << a.ui.calls.front().text;
+    EXPECT_EQ(a.doc->m_crPalette[15], RGB(1, 2, 3));
+
+    for (const char* line : {"Color17 1,2,3\r\n", "GridXY 8\r\n", "Color1x 1,2,3\r\n"})
+    {
+        DocLoad b;
+        b.Load(DiagramText("5.07", line));
+        EXPECT_TRUE(b.Warned("Color17") || b.Warned("GridXY") || b.Warned("Color1x")) << line;
+    }
+}
