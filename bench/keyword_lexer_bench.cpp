@@ -4,14 +4,17 @@
 // bench/compare.sh beside bench/line_read_bench on the same file.
 //   keyword_lexer_bench --write FILE   writes the file
 //   keyword_lexer_bench FILE           loads it and prints lines, bytes, MB/s
-//                                      and, on the last line, the seconds the
-//                                      load took (from opening the file)
+//                                      and, on the last line, the processor
+//                                      seconds the load took (from opening the
+//                                      file), which a busy machine disturbs
+//                                      less than the time on the clock
 #include "editor/files/diagram_load_obj.h"
 #include "editor/model/zarn_doc.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -93,16 +96,18 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
     auto start = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
     CFileArchive ar(argv[1], CArchive::load);
     if (!ar.IsOpen()) return 1;
     CDiagramLoadObj loader(doc.get());
     BOOL ok = loader.Load(ar);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = (double)(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     FILE* f = std::fopen(argv[1], "rb");
     std::fseek(f, 0, SEEK_END);
     long bytes = std::ftell(f);
     std::fclose(f);
     std::printf("%s: %d lines, %ld bytes, %.1f MB/s\n%.6f\n", ok ? "loaded" : "FAILED",
-                loader.GetLineNumber(), bytes, bytes / s / 1e6, s);
+                loader.GetLineNumber(), bytes, bytes / s / 1e6, cpu);
     return ok ? 0 : 1;
 }

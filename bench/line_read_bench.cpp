@@ -1,14 +1,15 @@
 // The yardstick of keyword_lexer_bench: a plain getline loop over the same
 // file that counts its lines and bytes, and nothing else. Prints the counts
-// and, on the last line, the seconds the loop took (from opening the file).
-#include <chrono>
+// and, on the last line, the processor seconds the loop took (from opening
+// the file).
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv)
 {
     if (argc != 2) return 2;
-    auto start = std::chrono::steady_clock::now();
+    std::clock_t start = std::clock();
     FILE* f = std::fopen(argv[1], "rb");
     if (!f) return 1;
     char* line = nullptr;
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         ++lines, bytes += n;
     std::free(line);
     std::fclose(f);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double s = (double)(std::clock() - start) / CLOCKS_PER_SEC;
     std::printf("%ld lines, %ld bytes\n%.6f\n", lines, bytes, s);
     return 0;
 }
