@@ -1,6 +1,7 @@
 #include "editor/model/fig_attribs.h"
 
 #include "editor/model/behavior_flags.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/uml_kind.h"
 #include "editor/model/zarn_services.h"
 
@@ -8,13 +9,14 @@
 
 namespace
 {
-// Two pictures are the same by the graphics store's comparison, installed in
-// the services record, else when their handles are.
+// Two pictures are the same by the comparison installed in the services
+// record, else when their handles are or the graphics store finds their
+// content equal.
 bool SamePicture(int type1, DWORD h1, int type2, DWORD h2)
 {
     if (PictureEqualFn pfnEqual = ZarnServices().pfnPictureEqual)
         return pfnEqual(type1, h1, type2, h2);
-    return h1 == h2;
+    return h1 == h2 || PicturesEqual(type1, h1, type2, h2);
 }
 
 void S(DWORD* p, DWORD w1)

@@ -1,6 +1,7 @@
 #include "editor/model/graphic_list.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/global_blocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,17 +24,17 @@ CGraphic CGraphic::CopyOfLoaded(const CGraphic& loaded)
     return copy;
 }
 
-bool PictureBlocksEqual(HGLOBAL h1, HGLOBAL h2)
+bool PicturesEqual(int type1, DWORD handle1, int type2, DWORD handle2)
 {
-    size_t size = GlobalSize(h1);
-    if (size == 0 || size != GlobalSize(h2)) return false;
-    if (h1 == h2) return true;
-    const void* p1 = GlobalLock(h1);
-    const void* p2 = GlobalLock(h2);
-    bool equal = p1 && p2 && std::memcmp(p1, p2, size) == 0;
-    if (p1) GlobalUnlock(h1);
-    if (p2) GlobalUnlock(h2);
-    return equal;
+    if (type1 != type2 || !handle1 || !handle2) return false;
+    return MetafileBlocksEqual(reinterpret_cast<HGLOBAL>((uintptr_t)handle1),
+                               reinterpret_cast<HGLOBAL>((uintptr_t)handle2)) != FALSE;
+}
+
+void ClearListMarks(CGraphicList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        list.GetAt(i)->m_nPass = 0;
 }
 
 bool CGraphicList::Append(std::unique_ptr<CGraphic> p)
@@ -62,7 +63,7 @@ int CGraphicList::RegisterAlloc(int type, HGLOBAL& hHandle, bool bNoShare)
     }
     if (!bNoShare)
         for (const std::unique_ptr<CGraphic>& p : m_records)
-            if (p->m_nType == type && PictureBlocksEqual(p->m_hData, hHandle))
+            if (p->m_nType == type && MetafileBlocksEqual(p->m_hData, hHandle))
             {
                 ++p->m_nUseCount;
                 DiagLog("SMEM  .. handle %08X freed using %08X instead (now %d uses)\n",
@@ -152,4 +153,40 @@ void CGraphicList::FreeAll()
             freed.push_back(p->m_hData);
         }
     DeleteAll();
+}
+
+int CGraphicList::Reshare(int type, HGLOBAL& hHandle)
+{
+    CGraphic* pOld = FindHandle(type, hHandle);
+    if (!pOld) return 0;
+    CGraphic* pFound = nullptr;
+    for (const std::unique_ptr<CGraphic>& p : m_records)
+    {
+        if (p.get() == pOld) break; // only records added earlier qualify
+        if (p->m_nType == type && MetafileBlocksEqual(p->m_hData, hHandle))
+        {
+            pFound = p.get();
+            break;
+        }
+    }
+    if (!pFound || !Release(pOld)) return 0;
+    hHandle = pFound->m_hData;
+    ++pFound->m_nUseCount;
+    DiagLog("SMEM  .. handle %08X added reshare (now %d uses)\n", HandleValue(hHandle),
+            pFound->m_nUseCount);
+    return 1;
+}
+
+void CGraphicList::ClearIds()
+{
+    for (const std::unique_ptr<CGraphic>& p : m_records)
+        p->m_dwFileId = 0;
+}
+
+void CGraphicList::Dump() const
+{
+    int n = 0;
+    for (const std::unique_ptr<CGraphic>& p : m_records)
+        DiagLog("SMEM: Graphic %d:  Type=%d Handle=%08Xd UseCount=%d\n", ++n, p->m_nType,
+                HandleValue(p->m_hData), p->m_nUseCount);
 }

@@ -57,6 +57,16 @@ public:
     CGraphic* FindHandle(int type, HGLOBAL hHandle) const;
     // The first record with that file identifier; none for 0.
     CGraphic* FindById(DWORD id) const;
+    // Moves the picture of (type, hHandle) onto the first earlier record of
+    // the same type with equal content: the old record loses a use (freeing
+    // its picture with the last), the found one gains one and hHandle names
+    // it. 0 when there is no such record or no earlier equal one.
+    int Reshare(int type, HGLOBAL& hHandle);
+    // Forgets every file identifier, so that a file inserted into the
+    // document cannot match older records.
+    void ClearIds();
+    // One diagnostics line per record.
+    void Dump() const;
     // Deletes every record; the pictures stay (their holders may keep them).
     void DeleteAll() { m_records.clear(); }
     // Frees the picture of every record, then deletes the records: the
@@ -71,5 +81,9 @@ private:
     std::vector<std::unique_ptr<CGraphic>> m_records;
 };
 
-// Two picture blocks have equal content: the same size and the same bytes.
-bool PictureBlocksEqual(HGLOBAL h1, HGLOBAL h2);
+// Sets the pass flag of every record to 0.
+void ClearListMarks(CGraphicList& list);
+
+// Two pictures have equal content: the same type, the same block size and
+// the same bytes.
+bool PicturesEqual(int type1, DWORD handle1, int type2, DWORD handle2);

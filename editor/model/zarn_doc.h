@@ -476,6 +476,10 @@ public:
     // RegisterGraphic answers 0 when the picture could not be counted.
     void UnregisterGraphic(int type, DWORD handle) override;
     int RegisterGraphic(int type, DWORD& handle);
+    // Rebuilds the graphics store from the pictures of the figure styles and
+    // picture figures after a load; equal pictures end up sharing the first
+    // one's handle and the duplicates are freed.
+    void ReconstructGraphicsList();
     CGraphicList* GetGraphicList() const { return m_pGraphicList; }
 
     // --- Services for other parts of the program ---

@@ -299,9 +299,12 @@ CFigure* CZarnDoc::AddCopyOfFig(CFigure* pFig, int nIdOffset)
         pNew->OffsetId(nIdOffset);
     if (!AddFig(pNew.get())) return nullptr;
     CFigure* pCopy = pNew.release(); // the document owns it now
-    // The copy shares its picture with the source; the document counts no
-    // picture uses while it has no picture store.
-    if (pCopy->HasPicture()) DiagLog("SMEM  From CZarnDoc::AddCopyOfFig()\n");
+    // The copy shares its picture with the source: one more use in the store.
+    if (pCopy->HasPicture())
+    {
+        DiagLog("SMEM  From CZarnDoc::AddCopyOfFig()\n");
+        RegisterGraphic(pCopy->m_attribs.m_nPictureType, pCopy->m_attribs.m_hPicture);
+    }
     return pCopy;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/model/zarn_doc.h"
 
 #include "editor/model/con_style.h"
+#include "editor/model/diag_log.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
@@ -165,6 +166,13 @@ int CZarnDoc::GetFigStyleCount() const
 
 void CZarnDoc::EmptyGraphicList()
 {
+    // On close the figures and styles have forgotten their pictures without
+    // releasing them; the store says what it still held.
+    if (!m_pObjList && m_pGraphicList && m_pGraphicList->GetCount() > 0)
+    {
+        m_pGraphicList->Dump();
+        DiagLog("SMEM:  Error - graphics list is not empty on doc close\n");
+    }
     // Nothing shows the stored pictures any more.
     if (m_pGraphicList) m_pGraphicList->FreeAll();
     // Without an object list the document is being destroyed (or never got

@@ -3,7 +3,10 @@
 // and the renumbering of those references when a table entry goes.
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/diag_log.h"
 #include "editor/model/graphic_list.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 
 namespace
@@ -165,4 +168,46 @@ int CZarnDoc::RegisterGraphic(int type, DWORD& handle)
     int result = m_pGraphicList->RegisterAlloc(type, h, false);
     handle = (DWORD)(uintptr_t)h;
     return result;
+}
+
+void CZarnDoc::ReconstructGraphicsList()
+{
+    if (!m_pGraphicList) return;
+    DiagLog("SMEM  CZarnDoc::ReconstructGraphicsList() Begun\n");
+    m_pGraphicList->DeleteAll();
+    // Every picture of a figure style, then of a figure, in table and list
+    // order; fn may replace the handle in place.
+    auto forEachPicture = [&](auto fn)
+    {
+        if (m_pFigStyles)
+            for (int i = 0; i < m_pFigStyles->GetCount(); ++i)
+            {
+                CFigStyle* pStyle = m_pFigStyles->GetFigStyle(i);
+                if (pStyle && !pStyle->m_bLabel && pStyle->m_attribs.HasPicture())
+                    fn(pStyle->m_attribs);
+            }
+        if (m_pObjList)
+            for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+            {
+                CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+                if (pObj->GetKind() != 0) continue;
+                CFigure* pFig = static_cast<CFigure*>(pObj);
+                if (pFig->HasPicture()) fn(pFig->m_attribs);
+            }
+    };
+    // Counting every use first and resharing afterwards keeps the first
+    // occurrence of each content as the one that survives.
+    forEachPicture(
+        [&](CFigAttribs& a)
+        {
+            HGLOBAL h = reinterpret_cast<HGLOBAL>((uintptr_t)a.m_hPicture);
+            m_pGraphicList->RegisterAlloc(a.m_nPictureType, h, true);
+        });
+    forEachPicture(
+        [&](CFigAttribs& a)
+        {
+            HGLOBAL h = reinterpret_cast<HGLOBAL>((uintptr_t)a.m_hPicture);
+            if (m_pGraphicList->Reshare(a.m_nPictureType, h)) a.m_hPicture = (DWORD)(uintptr_t)h;
+        });
+    DiagLog("SMEM  CZarnDoc::ReconstructGraphicsList() Complete\n");
 }

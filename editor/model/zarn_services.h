@@ -132,7 +132,8 @@ struct CZarnServices
     LabelSpacingFn pfnLabelSpacing = nullptr;
     // Told when the label placement changed a label's attributes; NULL: nobody.
     LabelAttribsChangedFn pfnLabelAttribsChanged = nullptr;
-    // NULL: two pictures are the same when their handles are.
+    // NULL: two pictures are the same when their handles are or their
+    // content is equal (PicturesEqual).
     PictureEqualFn pfnPictureEqual = nullptr;
     // The active diagram; NULL: the document manager's current document.
     CZarnDoc* (*pfnActiveDoc)() = nullptr;
