@@ -1,6 +1,7 @@
 #include "platform/gdi/image_file.h"
 
 #include "platform/gdi/byte_order.h"
+#include "platform/gdi/gif_codec.h"
 
 #include <cstring>
 #include <mutex>
@@ -56,6 +57,9 @@ BOOL ImageLibraryStartup()
     {
         FreeImage_Initialise(FALSE);
         FreeImage_SetOutputMessage(OnLibraryMessage);
+        // GIF files are read and written by the program's own plug-in; the
+        // library forgets it when it stops, so it joins at every start.
+        g_fifGif = FreeImage_RegisterLocalPlugin(InitGifPlugin);
     }
     return TRUE;
 }
@@ -63,7 +67,11 @@ BOOL ImageLibraryStartup()
 void ImageLibraryShutdown()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_nStarts > 0 && --g_nStarts == 0) FreeImage_DeInitialise();
+    if (g_nStarts > 0 && --g_nStarts == 0)
+    {
+        FreeImage_DeInitialise();
+        g_fifGif = FIF_UNKNOWN;
+    }
 }
 
 CString GetImageLibraryMessage()
@@ -105,6 +113,7 @@ FIBITMAP* LoadImageFile(int nFormat, const char* pszPath, int nFlags)
     FREE_IMAGE_FORMAT fif =
         nFormat < 0 ? FreeImage_GetFileType(pszPath, 0) : ImageFormatToLibrary(nFormat);
     if (fif == FIF_UNKNOWN && nFormat < 0) fif = FreeImage_GetFIFFromFilename(pszPath);
+    if (fif == FIF_GIF) fif = ImageFormatToLibrary(kImageFormatGif);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
     {
         SetMessage(std::string("unknown or unreadable image format: ") + pszPath);
@@ -154,6 +163,7 @@ FIBITMAP* LoadImageMemory(int nFormat, const void* pData, size_t nBytes, int nFl
     if (!mem) return nullptr;
     FREE_IMAGE_FORMAT fif =
         nFormat < 0 ? FreeImage_GetFileTypeFromMemory(mem, 0) : ImageFormatToLibrary(nFormat);
+    if (fif == FIF_GIF) fif = ImageFormatToLibrary(kImageFormatGif);
     FIBITMAP* dib = nullptr;
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         SetMessage("unknown or unreadable image format");

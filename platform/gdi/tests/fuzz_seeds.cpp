@@ -157,8 +157,9 @@ int main(int argc, char** argv)
     const fs::path root = argv[1];
     const fs::path play = root / "platform_gdi_fuzz_metafile_play",
                    convert = root / "platform_gdi_fuzz_metafile_convert",
-                   dibs = root / "platform_gdi_fuzz_dib", images = root / "platform_gdi_fuzz_image";
-    for (const fs::path& p : {play, convert, dibs, images})
+                   dibs = root / "platform_gdi_fuzz_dib", images = root / "platform_gdi_fuzz_image",
+                   gifs = root / "platform_gdi_fuzz_gif_load";
+    for (const fs::path& p : {play, convert, dibs, images, gifs})
         fs::create_directories(p);
     SetDisplayMetrics({1024, 768, 96, 96});
     ImageLibraryStartup();
@@ -197,6 +198,11 @@ int main(int argc, char** argv)
             if ((f.format == FIF_JPEG && bpp != 24) || (f.format == kImageFormatGif && bpp != 8))
                 continue;
             ok &= SaveImageFile(f.format, img, file.c_str()) != FALSE;
+            if (f.format == kImageFormatGif)
+            {
+                const std::string gif = (gifs / ("image_" + depth + ".gif")).string();
+                ok &= SaveImageFile(f.format, img, gif.c_str()) != FALSE;
+            }
         }
         FreeImage_Unload(img);
     }

@@ -223,12 +223,16 @@ TEST_F(ImageFileTest, DamagedDataFailsWithAMessage)
 
 TEST_F(ImageFileTest, GifNumberFollowsTheRegisteredPlugin)
 {
-    EXPECT_EQ(ImageFormatToLibrary(kImageFormatGif), FIF_GIF);
+    // The start-up registered the program's own GIF plug-in.
+    const FREE_IMAGE_FORMAT registered = ImageFormatToLibrary(kImageFormatGif);
+    EXPECT_NE(registered, FIF_GIF);
+    EXPECT_NE(registered, FIF_UNKNOWN);
     EXPECT_EQ(ImageFormatToLibrary(FIF_PNG), FIF_PNG);
     SetGifPluginFormat((FREE_IMAGE_FORMAT)40);
     EXPECT_EQ(ImageFormatToLibrary(kImageFormatGif), (FREE_IMAGE_FORMAT)40);
     SetGifPluginFormat(FIF_UNKNOWN);
     EXPECT_EQ(ImageFormatToLibrary(kImageFormatGif), FIF_GIF);
+    SetGifPluginFormat(registered);
 }
 
 TEST_F(ImageFileTest, PaletteTransparencyReportsTheLastTableEntrysColour)
