@@ -1,0 +1,54 @@
+// What the program-wide helpers of the shell need of the windows above them:
+// the active view (tool feedback, focus, its in-place text editor), the
+// style bar, the main window's rectangle and status bar, and the repaint of
+// every view. The view and the main frame install one IShellWindows; with
+// none installed each call does nothing and answers "none".
+#pragma once
+
+#include "platform/base/geometry.h"
+#include "platform/base/win_types.h"
+
+class IShellWindows
+{
+public:
+    virtual ~IShellWindows() = default;
+    // Repaints every view of every document.
+    virtual void UpdateAllDocViews() {}
+    virtual bool HasActiveView() { return false; }
+    // The active view drops its hover feedback and the temporary figure of
+    // the figure-creation tool.
+    virtual void ClearViewToolFeedback() {}
+    // When the active view's label tool is ready and the mouse lies over the
+    // view, its label sample waits for the mouse to move.
+    virtual void LabelSampleWaitForMouse() {}
+    // Tells the style bar (when the main window has one) the active style
+    // command, 0 for none.
+    virtual void SelectStyleCommand(UINT /*nCommand*/) {}
+    virtual void FocusActiveView() {}
+    // The active view's in-place text editor.
+    virtual void CloseViewText() {}
+    virtual bool IsViewEditingText() { return false; }
+    virtual bool ViewTextHasSelection() { return false; }
+    // The main window's rectangle on the screen; false when there is none.
+    virtual bool GetMainWindowRect(RECT& /*rc*/) { return false; }
+    // Puts a text into the main window's status bar.
+    virtual void SetStatusBarText(const char* /*pszText*/) {}
+};
+
+// The installed windows (an inert one when none is installed).
+IShellWindows& ShellWindows();
+// Installs the windows' side (NULL: none); returns the previous one.
+IShellWindows* SetShellWindows(IShellWindows* pWindows);
+
+// Installs a windows' side for its lifetime: how tests install fakes.
+class CScopedShellWindows
+{
+public:
+    explicit CScopedShellWindows(IShellWindows* p) : m_pOld(SetShellWindows(p)) {}
+    ~CScopedShellWindows() { SetShellWindows(m_pOld); }
+    CScopedShellWindows(const CScopedShellWindows&) = delete;
+    CScopedShellWindows& operator=(const CScopedShellWindows&) = delete;
+
+private:
+    IShellWindows* m_pOld;
+};
