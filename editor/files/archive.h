@@ -23,6 +23,12 @@ public:
     int m_cause;
 };
 
+// The silent failure of a document's read or write: the reader or writer
+// has already said what went wrong, so the document layer shows nothing more.
+class CUserException
+{
+};
+
 class CArchive
 {
 public:

@@ -173,6 +173,10 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         int id;
         if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
+        if (figure)
+            BeginFigure(id);
+        else
+            BeginConnector(id);
         SetState(figure ? stateFigure : stateConnector);
         return resultAccept;
     }
@@ -245,6 +249,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         int id;
         if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
+        BeginStaple(id);
         SetState(stateStaple);
         return resultAccept;
     }
@@ -253,6 +258,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         int id;
         if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
+        BeginGroup(id);
         SetState(stateGroup);
         return resultAccept;
     }

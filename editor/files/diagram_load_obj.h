@@ -24,6 +24,10 @@ public:
     int EndLoadEndSymbol() override;
     int EndLoadFigStyle() override;
     int EndLoadConStyle() override;
+    int EndLoadFigure() override;
+    int EndLoadConnector() override;
+    int EndLoadStaple() override;
+    int EndLoadGroup() override;
     BOOL ReportSyntaxError() override;
 
 protected:

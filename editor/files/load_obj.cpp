@@ -3,6 +3,10 @@
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
 #include "editor/model/con_style.h"
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/staple.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure_symbol.h"
@@ -13,7 +17,8 @@
 CLoadObj::CLoadObj(CZarnDoc* pDoc)
     : m_pDoc(pDoc), m_pFigSymbol(std::make_unique<CFigureSymbol>()),
       m_pEndSymbol(std::make_unique<CEndSymbol>()), m_pFigStyle(std::make_unique<CFigStyle>()),
-      m_pConStyle(std::make_unique<CConStyle>())
+      m_pConStyle(std::make_unique<CConStyle>()), m_pFigure(std::make_unique<CFigure>(pDoc)),
+      m_pConnector(std::make_unique<CConnector>(pDoc)), m_pStaple(std::make_unique<CStaple>(pDoc))
 {
 }
 
@@ -355,24 +360,8 @@ int CLoadObj::ReadFont(const char* p)
     return result >= 0 ? result : ReadPlainBody(p);
 }
 
-// The record readers below know no property keywords yet: every body line is
-// an unrecognized keyword, and "}" ends the record through its hook.
-int CLoadObj::ReadStaple(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadFigure(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadConnector(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadGroupBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
+// The menu and button-bar records have readers of their own in the loaders
+// that keep them; here every body line is an unrecognized keyword.
 int CLoadObj::ReadMenuBody(const char* p)
 {
     return ReadPlainBody(p);

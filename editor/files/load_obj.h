@@ -16,6 +16,10 @@
 #include <memory>
 
 class CZarnDoc;
+class CFigure;
+class CConnector;
+class CStaple;
+class CGroup;
 class CFigureSymbol;
 class CEndSymbol;
 class CFigStyle;
@@ -137,6 +141,9 @@ public:
     CEndSymbol& GetScratchEndSymbol() { return *m_pEndSymbol; }
     CFigStyle& GetScratchFigStyle() { return *m_pFigStyle; }
     CConStyle& GetScratchConStyle() { return *m_pConStyle; }
+    CFigure& GetScratchFigure() { return *m_pFigure; }
+    CConnector& GetScratchConnector() { return *m_pConnector; }
+    CStaple& GetScratchStaple() { return *m_pStaple; }
     const CGraphic& GetScratchGraphic() const { return m_graphic; }
     int GetCompression() const { return m_nCompression; }
 
@@ -177,10 +184,9 @@ protected:
     // held when the file was chosen to open.
     virtual BOOL IsCtrlAtOpen();
 
-    // What a "Figure" reads differently (its reader supplies them): a
-    // "Graphic" id the store does not hold, and "GraphicData" of size 1,
-    // which take the picture of the figure's style. Here: result 0, and no
-    // picture.
+    // What a "Figure" reads differently: a "Graphic" id the store does not
+    // hold, and "GraphicData" of size 1, which take the picture of the
+    // figure's style (load_objects.cpp).
     virtual int OnFigureGraphicMissing(CFigAttribs& attribs);
     virtual int OnFigureGraphicDataOne(CFigAttribs& attribs);
 
@@ -191,6 +197,13 @@ protected:
     void BeginFigStyle();
     void BeginConStyle();
     void BeginGraphic(DWORD id);
+    // Object records: the scratch figure, connector or staple is reset and
+    // takes the id; a group record starts a new group owned by the loader
+    // until its end hook hands it on.
+    void BeginFigure(int id);
+    void BeginConnector(int id);
+    void BeginStaple(int id);
+    void BeginGroup(int id);
     // The top level of a symbol library file: the header ("ZARN", "Version",
     // an optional "Comment"), then records of the one keyword, whose name it
     // reads into m_szName and answers -1 for; anything else is refused.
@@ -276,6 +289,11 @@ protected:
     std::unique_ptr<CFigStyle> m_pFigStyle;
     std::unique_ptr<CConStyle> m_pConStyle;
     CGraphic m_graphic;
+    // Scratch records of the object records, and the group being read.
+    std::unique_ptr<CFigure> m_pFigure;
+    std::unique_ptr<CConnector> m_pConnector;
+    std::unique_ptr<CStaple> m_pStaple;
+    std::unique_ptr<CGroup> m_pGroup;
 
     // The symbol being compiled: its code buffer, where the next primitive
     // goes, the limit of the primitives and the buffer's size, the starts of

@@ -64,18 +64,6 @@ void CLoadObj::FreeRecordPicture(CFigAttribs& attribs)
     }
 }
 
-int CLoadObj::OnFigureGraphicMissing(CFigAttribs&)
-{
-    return resultReject;
-}
-
-int CLoadObj::OnFigureGraphicDataOne(CFigAttribs& attribs)
-{
-    attribs.m_nPictureType = 0;
-    attribs.m_hPicture = 0;
-    return resultAccept;
-}
-
 int CLoadObj::ReadSymbolNameKeyword(const char* p, int& index, bool bRename, int failResult)
 {
     char name[kNameLength + 1];

@@ -71,6 +71,11 @@ CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
 CDiagramObject* CObjList::FindById(int nId) const
 {
     if (nId == -1) return nullptr;
+    if (m_pIdIndex)
+    {
+        auto it = m_pIdIndex->find(nId);
+        return it == m_pIdIndex->end() ? nullptr : it->second;
+    }
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
@@ -108,12 +113,25 @@ void CObjList::ResolveIds(CObjList* pList)
             if (pObj->GetKind() == OBJKIND_FIGURE) pObj->m_nWorkCount = pObj->ClearAttachedCons();
         }
     }
+    // The first entry of each id, as FindById finds it.
+    std::unordered_map<int, CDiagramObject*> index;
+    const bool bIndexed = pList && !pList->m_pIdIndex;
+    if (bIndexed)
+    {
+        for (POSITION pos = pList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = pList->GetNextObj(pos);
+            index.emplace(pObj->GetId(), pObj);
+        }
+        pList->m_pIdIndex = &index;
+    }
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
         pObj->ResolveIds(pList);
         if (pObj->GetKind() == OBJKIND_CONNECTOR) pObj->NotifyEndFigures();
     }
+    if (bIndexed) pList->m_pIdIndex = nullptr;
 }
 
 void CObjList::StoreIds()

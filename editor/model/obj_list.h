@@ -8,6 +8,8 @@
 #include "editor/model/diagram_object.h"
 #include "platform/base/ob_list.h"
 
+#include <unordered_map>
+
 class CDiagramList : public CObList
 {
 public:
@@ -64,6 +66,10 @@ public:
     void PopMarks();
 
     int GetFigCount() const { return m_nFigCount; }
+
+    // While a whole list resolves against this one, FindById answers from an
+    // index of its ids instead of walking the list.
+    const std::unordered_map<int, CDiagramObject*>* m_pIdIndex = nullptr;
     int GetConCount() const { return m_nConCount; }
 
     // Kept by the code that adds and removes entries.

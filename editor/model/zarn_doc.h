@@ -104,6 +104,32 @@ public:
     bool IsModified() const override { return m_bModified != 0; }
     void SetModifiedFlag(BOOL bModified = TRUE) override;
 
+    // --- Loading and renumbering (zarn_doc_postload.cpp) ---
+    // A finished "Figure" or "Connector" record of the file reader joins the
+    // object list as a copy (the figure's picture goes with it, counted in
+    // the graphics store); the next object id rises above its id. FALSE,
+    // nothing added, when memory runs out.
+    BOOL AddLoadedFigure(CFigure& loaded);
+    BOOL AddLoadedConnector(const CConnector& loaded);
+    // After every load: ids into pointers, broken staples dropped, connector
+    // ends recomputed, the selection's move set and the page rectangles
+    // rebuilt, staples re-placed, then the consistency check with repairs
+    // (its message 863 only in diagnostics mode). Not modified afterwards.
+    void PostLoad();
+    // Mode 0 (before a save): empties the undo buffer, drops unused symbols
+    // and numbers objects, staples and groups from 1 in list order. Mode 1
+    // (after a paste): only the entries added since keep no old place; unused
+    // connector-made connection points go. Returns the check's result.
+    int RenumberIDs(int nMode);
+    // Every list stores the ids of what its entries point to.
+    void StoreAllIds();
+    // Checks that ids, pointers, counts and counters agree; 1 when all do.
+    // Passing pCode switches the repairs on; the code and values of the last
+    // failure come back through the parameters given.
+    int ValidateConsistency(int* pCode, int* pV1, int* pV2, int* pV3);
+    // Reads the file in style-reference mode (only named styles change).
+    BOOL LoadStyleReference(const char* pszPath);
+
     // --- Undo buffer and step state (the steps themselves: undo_api.h) ---
     int InitUndoBuffer();
     void FreeUndoBuffer();
@@ -732,6 +758,10 @@ public:
     BOOL m_bMarking = FALSE;
 
 private:
+    // Resolves the object, staple and group lists; with bKeepDanglingEnds a
+    // connector end whose figure is missing keeps its stored id for the
+    // consistency check to find.
+    void ResolveAllIds(BOOL bKeepDanglingEnds);
     // Style and table work, kept apart so that the table code can grow it.
     void ResetCurFigStyleCopy();
     void CopyFigStyleToCur(int nIndex);

@@ -1,0 +1,76 @@
+// Arbitrary bytes behind a diagram header are opened into a real document
+// as a File Open does (reader, PostLoad, repairs); a document that opened is
+// renumbered and saved as a File Save does, and the saved file must open
+// again and save to the same bytes. A read past a buffer, a dangling link
+// left by a repair or a save that cannot be read back shows up here.
+#include "editor/files/diagram_save.h"
+#include "editor/files/load_warning.h"
+#include "editor/model/zarn_doc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+class SilentUI : public ILoadWarningUI
+{
+public:
+    void ShowWarning(const CString&) override {}
+    BOOL AskOkCancel(const CString&) override { return TRUE; }
+    BOOL ShowWarningDialog(const CString&, BOOL& dontShowAgain) override
+    {
+        dontShowAgain = FALSE;
+        return TRUE;
+    }
+    void Beep() override {}
+};
+
+// Opens the text into a new document; null when the open failed.
+std::unique_ptr<CZarnDoc> Open(const std::string& text)
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    if (!doc) return nullptr;
+    doc->DeleteContents();
+    try
+    {
+        CMemArchive ar(text);
+        SerializeZarnDoc(*doc, ar);
+    }
+    catch (const CUserException&)
+    {
+        return nullptr;
+    }
+    return doc;
+}
+
+// The saved text, or empty when the save failed (a line too long).
+std::string Save(CZarnDoc& doc)
+{
+    doc.RenumberIDs(0);
+    CMemArchive ar;
+    return SaveZarnDoc(doc, ar, TRUE, TRUE) ? ar.GetData() : std::string();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SilentUI ui;
+    CZarnServices services = ZarnServices();
+    services.pLoadWarnings = &ui;
+    CScopedZarnServices silent(services);
+
+    std::string input(reinterpret_cast<const char*>(data), size);
+    const char* version = size % 3 == 0 ? "4.0" : size % 3 == 1 ? "5.03" : "5.07";
+    std::unique_ptr<CZarnDoc> doc =
+        Open(std::string("ZARN Diagram File\r\nVersion ") + version + "\r\n" + input);
+    if (!doc) return 0;
+    const std::string first = Save(*doc);
+    if (first.empty()) return 0;
+    std::unique_ptr<CZarnDoc> again = Open(first);
+    if (!again) std::abort();
+    if (Save(*again) != first) std::abort();
+    return 0;
+}
