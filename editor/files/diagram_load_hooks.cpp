@@ -15,10 +15,18 @@
 int CDiagramLoadObj::EndLoadFigSymbol()
 {
     CFigSymbolsLibrary* table = m_pDoc ? m_pDoc->GetFigSymbols() : nullptr;
-    CFigureSymbol* p = table ? table->NewSymbol() : nullptr;
-    if (!p) return resultAbort;
+    if (!table) return resultAbort;
     CFigureSymbol& s = *m_pFigSymbol;
-    if (m_dFileVersion < 5.06) RenameOldSymbolName(s.m_strName);
+    // An old name renamed to one the table already holds would make two
+    // symbols of one name: the record is dropped as a duplicate.
+    if (m_dFileVersion < 5.06 && RenameOldSymbolName(s.m_strName) &&
+        table->FindByName(s.m_strName) >= 0)
+    {
+        m_nErrorCode = errDuplicateName;
+        return resultReject;
+    }
+    CFigureSymbol* p = table->NewSymbol();
+    if (!p) return resultAbort;
     *p = s;
     p->UpdateDiamondFlag();
     if (p->m_nShapeKind == 0) p->UpdateShapeKind();
@@ -49,8 +57,18 @@ int CDiagramLoadObj::EndLoadFigStyle()
 
     // 1. Picture styles of files before 5.0 had no fill.
     if (v < 5.0 && a.HasPicture()) a.ClearFill();
-    // 2.
-    if (v < 5.06 && RenameOldStyleName(s.m_strName)) s.ResetUmlKind();
+    // 2. A renamed style whose new name the table already holds is dropped
+    // as a duplicate, so that no two styles share a name.
+    if (v < 5.06 && RenameOldStyleName(s.m_strName))
+    {
+        s.ResetUmlKind();
+        if (table && table->FindByName(s.m_strName) >= 0)
+        {
+            FreeRecordPicture(a);
+            m_nErrorCode = errDuplicateName;
+            return resultReject;
+        }
+    }
     // 3.
     CFigStyle* pNew = table ? table->NewStyle() : nullptr;
     if (!pNew)

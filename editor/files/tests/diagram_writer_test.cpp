@@ -1,3 +1,4 @@
+#include "block_helpers.h"
 #include "doc_load.h"
 
 #include "editor/files/diagram_save.h"
@@ -95,6 +96,12 @@ TEST(DiagramWriter, StringsAreQuotedWrappedAndReadBackUnchanged)
     const std::string quoted = QuoteString(all.c_str()).str();
     EXPECT_EQ(quoted.front(), '"');
     EXPECT_EQ(quoted.substr(1, 2), "''");
+    // Both quotes and every letter up to the underscore, and a line feed: the
+    // grave accent that stands for the line feed is no delimiter.
+    std::string crowded = "\"'\n";
+    for (char ch = 'A'; ch <= '_'; ++ch)
+        crowded += ch;
+    EXPECT_EQ(QuoteString(crowded.c_str()).str().front(), 'a');
     // Longer than 4096: cut.
     EXPECT_EQ(QuoteString(std::string(5000, 'z').c_str()).GetLength(), 4096 + 2 + 63 * 3);
 }
@@ -211,4 +218,61 @@ TEST(DiagramWriter, MarkedOnlyWritingKeepsTheGlobalsAndWhatTheMarkedObjectsNeed)
     const std::string whole = SaveText(doc);
     EXPECT_NE(whole.find("FigureStyle \"Round\""), std::string::npos);
     EXPECT_NE(whole.find("\r\nGroup 1\r\n{\r\n  1, 2\r\n}\r\n"), std::string::npos);
+}
+
+TEST(DiagramWriter, PicturesGetOneIdEachAndAnnounceTheirMethod)
+{
+    std::vector<BYTE> pic1(300), pic2(64);
+    for (size_t i = 0; i < pic1.size(); ++i)
+        pic1[i] = (BYTE)(i / 7);
+    for (size_t i = 0; i < pic2.size(); ++i)
+        pic2[i] = (BYTE)(i * 37 + 5);
+    auto record = [](const char* id, const std::vector<BYTE>& data)
+    {
+        std::string s = std::string("Graphic ") + id + "\r\n{\r\n  Type 1\r\n  Compression 0\r\n" +
+                        "  GraphicData " + std::to_string(data.size()) + "\r\n  {\r\n";
+        for (BYTE b : data)
+        {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            s += hex;
+        }
+        return s + "\r\n  }\r\n}\r\n";
+    };
+    const std::string body =
+        record("4000000000", pic1) + record("7", pic2) + kTables +
+        "FigureStyle \"Photo\"\r\n{\r\n  Symbol \"Box\"\r\n  Graphic 4000000000\r\n}\r\n"
+        "Figure 1\r\n{\r\n  Style \"Photo\"\r\n  Symbol \"Box\"\r\n  Graphic 4000000000\r\n}\r\n"
+        "Figure 2\r\n{\r\n  Symbol \"Box\"\r\n  Graphic 7\r\n}\r\n";
+    EmptiedDocLoad d;
+    ASSERT_TRUE(d.Load(DiagramText("5.07", body)));
+    d.doc->PostLoad();
+    const std::string text = SaveText(*d.doc);
+    // Ids 1 and 2 in the store's order, the same in the style and figures.
+    EXPECT_NE(text.find("\r\nGraphic 1\r\n{\r\n  Type 1\r\n  Compression 2\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\r\nGraphic 2\r\n{\r\n  Type 1\r\n  Compression 2\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("4000000000"), std::string::npos);
+    const size_t style = text.find("FigureStyle \"Photo\"");
+    const size_t fig1 = text.find("\r\nFigure 1\r\n");
+    const size_t fig2 = text.find("\r\nFigure 2\r\n");
+    ASSERT_NE(style, std::string::npos);
+    EXPECT_LT(text.find("Graphic 0x00000001", style), fig1);
+    EXPECT_LT(text.find("Graphic 0x00000001", fig1), fig2);
+    EXPECT_NE(text.find("Graphic 0x00000002", fig2), std::string::npos);
+
+    EmptiedDocLoad back;
+    ASSERT_TRUE(back.Load(text));
+    EXPECT_TRUE(back.ui.calls.empty());
+    back.doc->PostLoad();
+    auto picture = [&](int index)
+    {
+        POSITION pos = back.doc->m_pObjList->FindIndex(index);
+        auto* f = static_cast<CFigure*>(back.doc->m_pObjList->GetObjAt(pos));
+        return BytesOfBlock((HGLOBAL)(uintptr_t)f->m_attribs.m_hPicture);
+    };
+    EXPECT_EQ(picture(0), pic1);
+    EXPECT_EQ(picture(1), pic2);
+    EXPECT_EQ(SaveText(*back.doc), text);
 }

@@ -2,6 +2,9 @@
 
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
@@ -325,4 +328,26 @@ TEST(ObjectRecords, ConsistencyCountsBothEndsOfASelfLoopAndPassesAnEmptyDocument
 
     EmptiedDocLoad empty;
     EXPECT_EQ(empty.doc->ValidateConsistency(&code, nullptr, nullptr, nullptr), 1);
+}
+
+TEST(ObjectRecords, AnOldNameRenamedToOneTheFileAlsoHasIsDroppedAsADuplicate)
+{
+    EmptiedDocLoad d;
+    const std::string body = "FigureStyle \"Partition 1x2\"\r\n{\r\n  Symbol \"lbl\"\r\n}\r\n"
+                             "FigureStyle \"Swim Lanes (2)\"\r\n{\r\n  Symbol \"lbl\"\r\n}\r\n"
+                             "FigureSymbol \"[partition 1x3]\"\r\n{\r\n  Height 10\r\n}\r\n"
+                             "FigureSymbol \"[swim lanes 3]\"\r\n{\r\n  Height 20\r\n}\r\n";
+    ASSERT_TRUE(d.Load(DiagramText("5.05", body)));
+    CFigStylesLibrary* styles = d.doc->GetFigStyles();
+    int named = 0;
+    for (int i = 0; i < styles->GetCount(); ++i)
+        named += styles->GetFigStyle(i)->m_strName == "Partition 1x2";
+    EXPECT_EQ(named, 1);
+    CFigSymbolsLibrary* symbols = d.doc->GetFigSymbols();
+    int symbolsNamed = 0;
+    for (int i = 0; i < symbols->GetCount(); ++i)
+        symbolsNamed += symbols->GetSymbol(i)->m_strName == "[partition 1x3]";
+    EXPECT_EQ(symbolsNamed, 1);
+    ASSERT_EQ(d.ui.calls.size(), 2u);
+    EXPECT_NE(d.ui.calls[0].text.find("Duplicate Figure Name"), std::string::npos);
 }
