@@ -231,13 +231,14 @@ TEST(DiagramWriter, PicturesGetOneIdEachAndAnnounceTheirMethod)
     {
         std::string s = std::string("Graphic ") + id + "\r\n{\r\n  Type 1\r\n  Compression 0\r\n" +
                         "  GraphicData " + std::to_string(data.size()) + "\r\n  {\r\n";
-        for (BYTE b : data)
+        for (size_t i = 0; i < data.size(); ++i)
         {
             char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", b);
+            std::snprintf(hex, sizeof hex, "%02X", data[i]);
             s += hex;
+            if (i % 32 == 31 || i + 1 == data.size()) s += "\r\n";
         }
-        return s + "\r\n  }\r\n}\r\n";
+        return s + "  }\r\n}\r\n";
     };
     const std::string body =
         record("4000000000", pic1) + record("7", pic2) + kTables +
