@@ -2,6 +2,7 @@
 // real window system (run under xvfb-run).
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -11,23 +12,6 @@
 
 namespace
 {
-class WxGuiEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_clipboard_undo_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
-
 void Put(UINT nFormat, const char* psz)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::strlen(psz));

@@ -3,6 +3,7 @@
 #include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/srml_document.h"
 #include "plugin_test_util.h"
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -14,23 +15,6 @@
 
 namespace
 {
-class WxGuiEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_srml_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
-
 constexpr int IdLabel = 1001, IdButton = 1002, IdEdit = 1003, IdUntouched = 1004;
 
 const char* const kLayouts = R"(<srml>

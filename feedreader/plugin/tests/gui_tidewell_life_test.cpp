@@ -25,6 +25,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/message_wait.h"
 #include "plugin_test_util.h"
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +43,6 @@
 
 namespace
 {
-class WxGuiEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_tidewell_life_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
-
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
