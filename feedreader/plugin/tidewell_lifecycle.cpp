@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <wx/window.h>
 
 namespace
 {

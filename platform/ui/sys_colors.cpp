@@ -65,7 +65,9 @@ COLORREF GetSysColor(int nIndex)
     const SysColorEntry* e = Find(nIndex);
     if (!e) return 0;
     // The theme is there only while a graphical application runs.
-    if (!wxTheApp || !wxTheApp->IsGUI()) return e->fixed;
+    // The instance is asked as a console application: without a window system it is no wxApp.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app || !app->IsGUI()) return e->fixed;
     const wxColour c = wxSystemSettings::GetColour(e->wx);
     if (!c.IsOk()) return e->fixed;
     return RGB(c.Red(), c.Green(), c.Blue());
