@@ -99,6 +99,7 @@ namespace
 {
 int g_nStopId = -1;
 BOOL g_bFilePreview = FALSE;
+BOOL g_bInverted = FALSE;
 } // namespace
 
 int GetDrawStopId()
@@ -124,6 +125,21 @@ CFilePreviewDrawing::CFilePreviewDrawing() : m_bSaved(g_bFilePreview)
 CFilePreviewDrawing::~CFilePreviewDrawing()
 {
     g_bFilePreview = m_bSaved;
+}
+
+BOOL IsDrawingInverted()
+{
+    return g_bInverted;
+}
+
+CInvertedDrawing::CInvertedDrawing() : m_bSaved(g_bInverted)
+{
+    g_bInverted = TRUE;
+}
+
+CInvertedDrawing::~CInvertedDrawing()
+{
+    g_bInverted = m_bSaved;
 }
 
 BOOL IsHiddenFromOutput(const CDiagramObject& obj, const CDrawContext& ctx)

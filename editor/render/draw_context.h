@@ -163,6 +163,22 @@ private:
     BOOL m_bSaved;
 };
 
+// Set while connectors are drawn as drag feedback: their lines are drawn
+// through GDI in the colour XOR the page colour with the XOR raster
+// operation, so that drawing them twice puts the picture back.
+BOOL IsDrawingInverted();
+class CInvertedDrawing
+{
+public:
+    CInvertedDrawing();
+    ~CInvertedDrawing();
+    CInvertedDrawing(const CInvertedDrawing&) = delete;
+    CInvertedDrawing& operator=(const CInvertedDrawing&) = delete;
+
+private:
+    BOOL m_bSaved;
+};
+
 // Whether the object's behaviour flag "Do not print or export" keeps it out
 // of this drawing: the target is a printer, metafile or bitmap and the
 // file's preview is not being drawn.

@@ -2,19 +2,14 @@
 // marks.
 #include "editor/render/draw_objects.h"
 
-#include "editor/geometry/point_array.h"
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/zarn_doc.h"
-#include "editor/render/end_draw.h"
+#include "editor/render/connector_draw.h"
 #include "editor/render/figure_draw.h"
-#include "editor/render/styled_line.h"
-
-#include <vector>
 
 namespace
 {
@@ -120,71 +115,6 @@ void RestoreDrawFlags(CZarnDoc& doc)
                       obj.m_bShadowOutlineMade = obj.m_bSavedShadowOutlineMade;
                   });
     ForEachGroup(doc, [](CGroup& g) { g.m_nDissolve = g.m_nSavedHandleRequests; });
-}
-
-void DrawConnectorPath(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
-                       const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,
-                       BOOL bSuppress1, BOOL bSuppress2, int /*nConPointMarks*/, int /*nLabelGap*/)
-{
-    const int n = path.GetCount();
-    for (int i = 0; i < n; ++i)
-        if (CConnector* pCon = path.GetEntry(i)->pCon) pCon->m_bDrawnInChain = TRUE;
-    if ((!pGraphics && !pDC) || n < 2) return;
-    std::vector<POINT> pts(n);
-    for (int i = 0; i < n; ++i)
-        pts[i] = path.GetEntry(i)->pt;
-
-    const BOOL bAntiAlias = !pCtx || (pCtx->m_nQuality & DRAWQ_ANTIALIAS);
-    if (pGraphics)
-    {
-        const Gdiplus::SmoothingMode old = pGraphics->GetSmoothingMode();
-        pGraphics->SetSmoothingMode(bAntiAlias ? Gdiplus::SmoothingModeAntiAlias
-                                               : Gdiplus::SmoothingModeHighSpeed);
-        DrawConnectorLineGdip(pGraphics, pts.data(), n, attribs.m_nPenStyle, attribs.m_crColor,
-                              attribs.m_nLineWidth);
-        pGraphics->SetSmoothingMode(old);
-    }
-    else
-        DrawStyledPolyline(nullptr, pDC, pts.data(), n, attribs.m_nPenStyle, attribs.m_crColor,
-                           attribs.m_nLineWidth);
-
-    CEndSymbolsLibrary* pEnds = doc.GetEndSymbols();
-    auto drawEnd =
-        [&](BOOL bSuppressed, int nSymbol, int nLength, COLORREF crFill, POINT at, POINT toward)
-    {
-        if (bSuppressed || nSymbol < 1 || !pEnds) return;
-        CEndDrawArgs e;
-        e.pDC = pDC;
-        e.pGraphics = pGraphics;
-        e.pSymbol = pEnds->GetSymbol(nSymbol);
-        e.ptEnd = at;
-        e.ptDirection = toward;
-        e.nSize = nLength;
-        e.nBorderWidth = attribs.m_nEndBorderWidth;
-        e.crBorder = attribs.m_crColor;
-        e.crFill = crFill;
-        e.nMode = ENDDRAW_FILL_OUTLINE;
-        e.bAntiAlias = bAntiAlias;
-        if (pGraphics)
-            DrawEndSymbolGdip(e);
-        else
-            DrawEndSymbol(e);
-    };
-    drawEnd(bSuppress1, attribs.m_nEnd1, attribs.m_nEnd1Length, attribs.m_crEnd1FillColor, pts[0],
-            pts[1]);
-    drawEnd(bSuppress2, attribs.m_nEnd2, attribs.m_nEnd2Length, attribs.m_crEnd2FillColor,
-            pts[n - 1], pts[n - 2]);
-
-    if (pCtx && pCtx->IsScreen())
-        for (int i = 1; i < n; ++i)
-        {
-            CConnector* pCon = path.GetEntry(i)->pCon;
-            if (!pCon || !pCon->IsSelected()) continue;
-            if (pGraphics)
-                DrawSelectionHandlesGdip(*pCon, pGraphics, pCtx->m_nHandleSize);
-            else
-                DrawSelectionHandles(*pCon, pDC, pCtx->m_nHandleSize);
-        }
 }
 
 void DrawCropMarks(Gdiplus::Graphics* pGraphics, const CZarnDoc& doc, int nPage)

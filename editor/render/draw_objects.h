@@ -2,8 +2,8 @@
 // metafile, bitmap, style sample) walks the object list from the back to the
 // front, drawing each figure and each chain of joined connectors once, at
 // the stacking place of the first of its connectors met. Also the save and
-// restore of the per-pass flags around a nested pass, the connector chain's
-// line and ends, and the crop marks of printed poster pages.
+// restore of the per-pass flags around a nested pass and the crop marks of
+// printed poster pages.
 #pragma once
 
 #include "editor/render/draw_context.h"
@@ -11,8 +11,6 @@
 #include "platform/gdi/gdiplus.h"
 
 class CZarnDoc;
-class CWaypointPath;
-struct CConAttribs;
 
 // Either of pGraphics and pDC may be NULL, not both; with a graphics object
 // figures and connectors are drawn through GDI+.
@@ -22,13 +20,6 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
 // and back, around a nested draw pass.
 void SaveDrawFlags(CZarnDoc& doc);
 void RestoreDrawFlags(CZarnDoc& doc);
-
-// A chain's path drawn as one line with the chain's pen, its two end
-// symbols (unless suppressed) and, on screen, the handles of its selected
-// connectors; every connector of the path is marked drawn for the pass.
-void DrawConnectorPath(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
-                       const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,
-                       BOOL bSuppress1, BOOL bSuppress2, int nConPointMarks, int nLabelGap);
 
 // The corner marks of page nPage (1-based) of a poster print: an L of two
 // 64-unit strokes at each corner of the page's tile, in opaque black.
