@@ -1,0 +1,292 @@
+// CZarnView: the window in which a diagram is shown. It owns no diagram
+// data: it maps the document's logical coordinates (1/256 inch, y down) to
+// its window through CZoomView, decides which part of the drawing extent is
+// scrollable (the workspace), converts points, lengths and rectangles for
+// the tools and commands, paints pages, margins, page breaks, the grid and
+// the diagram through its own image surface, shows the rulers, keeps the
+// status prompt and cursor, and carries the zoom commands and the zoom tool.
+//
+// Create puts the view with its rulers into any parent window over a
+// document; the main frame's child window does the same. The view keeps its
+// pixels in an image surface of the client size: a repaint renders what was
+// invalidated into it (the whole area directly, a part through a bitmap of
+// that part) and copies it to the screen. XOR feedback is drawn into the
+// surface and only copied, so drawing it twice restores the pixels exactly.
+#pragma once
+
+#include "editor/render/draw_context.h"
+#include "editor/shell/ruler_bar.h"
+#include "editor/shell/zoom_view.h"
+#include "platform/ui/doc_base.h"
+
+#include <wx/region.h>
+
+#include <initializer_list>
+
+class CZarnDoc;
+class CFigure;
+class CDC;
+class CBitmap;
+class wxPaintEvent;
+class wxMouseEvent;
+class wxWindowDestroyEvent;
+typedef struct _cairo_surface cairo_surface_t;
+
+// Zoom command ids.
+enum : UINT
+{
+    ID_ZOOM_IN = 36511,
+    ID_ZOOM_OUT = 36512,
+    ID_PREVIOUS_PAGE = 36514,
+    ID_NEXT_PAGE = 36515,
+    ID_ZOOM_IN_BUTTON = 36517,
+    ID_ZOOM_OUT_BUTTON = 36518,
+    ID_ZOOM_PAGE_WIDTH = 36520,
+    ID_ZOOM_WHOLE_PAGE = 36521,
+    ID_ZOOM_SET_INTERVALS = 36522,
+    ID_ZOOM_ALL_OBJECTS = 36523,
+    ID_ZOOM_SELECTED = 36524,
+    ID_ZOOM_PRESET1 = 36525,
+    ID_ZOOM_PRESET6 = 36530,
+    ID_ZOOM_COMBO = 32779,
+};
+// Status texts of the view.
+enum : UINT
+{
+    IDS_PROMPT_CLICK_TO_MOVE = 507,
+    IDS_ZOOM_RANGE = 601,
+    IDS_KEY_ESC_SELECT = 736,
+    IDS_KEY_ESC_DESELECT = 737,
+    IDS_KEY_ARROWS_NUDGE = 740,
+    IDS_KEY_ARROWS_SCROLL = 741,
+    IDS_KEY_CTRL_DUPLICATE = 790,
+};
+// Cursors the view sets (resource numbers and the standard ones).
+enum : int
+{
+    VCUR_ARROW = 0,
+    VCUR_SIZENS = 1,
+    VCUR_SIZEWE = 2,
+    VCUR_SIZENESW = 3,
+    VCUR_SIZENWSE = 4,
+    VCUR_CONNECTOR = 103,
+    VCUR_CONNECTOR_TO = 105,
+    VCUR_LABEL = 107,
+    VCUR_CONNECTOR_ON = 109,
+    VCUR_ZOOM = 130,
+    VCUR_CONNECTOR_FREE = 2117,
+};
+// Ruler repaint flags.
+enum : int
+{
+    RULER_VERT = 1,
+    RULER_HORZ = 2,
+    RULER_CORNER = 4,
+    RULER_ALL = 7,
+};
+
+class CZarnView : public CZoomView, public IDocViewObserver
+{
+    wxDECLARE_DYNAMIC_CLASS(CZarnView);
+
+public:
+    CZarnView();
+    ~CZarnView() override;
+
+    // Makes the view's windows in pParent over the document and runs the
+    // first update; false when a window could not be made.
+    bool Create(wxWindow* pParent, CZarnDoc* pDoc, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize);
+    // The docview creation: the windows go into the view's frame.
+    bool OnCreate(wxDocument* pDoc, long flags) override;
+    // The outer window (rulers, corner box and client area).
+    wxWindow* GetFrameWindow() const { return m_pFrameWnd; }
+    CZarnDoc* GetDocument() const;
+
+    // ---- life (zarn_view.cpp) ----
+    void OnInitialUpdate();
+    void OnActivateView(bool bActivate, wxView* pActivated, wxView* pDeactivated) override;
+    void OnSize(int cx, int cy) override;
+    // Repaints reach the view through the document's hints (OnDocUpdate).
+    void OnUpdate(wxView*, wxObject*) override {}
+    void OnDocUpdate(CDocBase* pDoc, void* pSender, LPARAM lHint, void* pHint) override;
+    void OnUpdateHint(void* pSender, LPARAM lHint, void* pHint);
+    // Shows or hides the rulers by the ShowRulers setting.
+    void RefreshFrame();
+
+    // ---- conversions ----
+    void GetLogicalClientRect(CRect& rc, CDC* pDC = nullptr);
+    void GetLogicalClientSize(int& cx, int& cy, CDC* pDC = nullptr);
+    double DeviceToLogicalLength(double d, CDC* pDC = nullptr);
+    double LogicalToDeviceLength(double d, CDC* pDC = nullptr);
+    int LPtoDPX(int n, CDC* pDC = nullptr);
+    int DPtoLPX(int n, CDC* pDC = nullptr);
+    CPoint LPtoDPPoint(int x, int y, CDC* pDC = nullptr);
+    CPoint DPtoLPPoint(int x, int y, CDC* pDC = nullptr);
+    void LPtoDPPointInPlace(CPoint& pt, CDC* pDC = nullptr);
+    void DPtoLPXY(int& x, int& y, CDC* pDC = nullptr);
+    CRect LPtoDPRect(const CRect& rc, CDC* pDC = nullptr);
+    CRect DPtoLPRect(const CRect& rc, CDC* pDC = nullptr);
+    CRect LPtoDPRectInPlace(CRect& rc, CDC* pDC = nullptr);
+    const CRect& GetVisibleRect() const { return m_rcVisible; }
+    int GetHandleSize() const { return m_nHandleSize; }
+
+    // ---- scrolling ----
+    void SetScrollSizesForView(int x, int y, float fZoom);
+    BOOL GetUsedArea(CRect& rc);
+    void SetWorkSpace(int x, int y, float fZoom, CRect& rc);
+    const CRect& GetWorkSpace() const { return m_rcWorkspace; }
+    void OnHScroll(int nCode, int nPos) override;
+    void OnVScroll(int nCode, int nPos) override;
+    bool ScrollByDevice(int dx, int dy);
+    bool IsClientPointOutsideWorkspace(int x, int y);
+    void SlideSelection(int dx, int dy);
+    // Wheel delta in 1/120 notches with the Ctrl and Shift states.
+    void OnMouseWheel(bool bCtrl, bool bShift, int nDelta);
+    int GetRulerFlags() const { return m_nRulerFlags; }
+
+    // ---- prompts, cursor, hover feedback ----
+    void SetStatusPrompt(UINT nId);
+    void ShowPromptWithKeyHints(const char* pszText);
+    void SetStatusPromptWithKeys(const char* pszText, std::initializer_list<UINT> ids);
+    void UpdateStatusPrompt();
+    void SetToolCursor(int nCursor);
+    int GetToolCursor() const { return m_nCursor; }
+    void RefreshCursor();
+    void ShowConPtFeedback(CFigure* pFig, int nIndex, BOOL bGuides, CDC* pDC, CPoint ptFree);
+    BOOL HideConPtFeedback(CDC* pDC = nullptr);
+
+    // ---- painting (zarn_view_paint.cpp) ----
+    // Renders what was invalidated into the surface (the whole client area
+    // directly, a part through a bitmap of that part); the paint handler
+    // then copies the surface to the screen.
+    void RenderPendingArea();
+    void OnDraw(CDC* pDC);
+    void DrawPageBackground(CDC* pDC);
+    void DrawGrid(CDC* pDC);
+    void DeferPendingPaint();
+    void PrepareTargetDC(CDC* pDC, int nMode);
+    BOOL RenderAreaToBitmap(const CRect& rcDevice, CBitmap& bmp);
+    void DrawRulers(int nFlags);
+    void InvalidateAll() override;
+    void InvalidateDeviceRect(const CRect& rc) override;
+    // The view's pixels (null before the first paint).
+    cairo_surface_t* GetSurface() const { return m_pSurface; }
+    // What the last repaint rendered: the box (device units) and whether it
+    // went through a bitmap; an empty box when it only copied pixels.
+    const CRect& GetLastRenderBox() const { return m_rcLastRender; }
+    bool LastRenderWasBuffered() const { return m_bLastBuffered; }
+    CDrawContext& GetDrawContext() { return m_ctx; }
+    CRulerBar& GetHorzRuler() { return m_rulerHorz; }
+    CRulerBar& GetVertRuler() { return m_rulerVert; }
+    // Feedback of other tools erased before a repaint; each answers whether
+    // it was shown (none of these tools draws feedback yet).
+    BOOL HideTextBoxFrameFeedback(CDC* pDC = nullptr);
+    BOOL HideFlowLabelFeedback() { return FALSE; }
+    BOOL HideLatLabelFeedback() { return FALSE; }
+    BOOL HideFigLabelFeedback() { return FALSE; }
+    BOOL HideConDropSpot() { return FALSE; }
+    BOOL HideLabelSample() { return FALSE; }
+    BOOL HideConnectorSample() { return FALSE; }
+
+    // ---- zoom (zarn_view_zoom.cpp) ----
+    float PercentForFit(int nDevice, int nLogical) const;
+    CSize GetWindowLogicalSize(float fZoom) const;
+    float GetMinZoom() const;
+    float GetMaxZoom() const;
+    BOOL ClampZoom(float& fZoom) const;
+    float GetPageWidthPercent() const;
+    bool IsPageWidthView(const CPoint* pOrigin = nullptr, const float* pZoom = nullptr) const;
+    bool ZoomToPercent(float fZoom);
+    bool ZoomToPercentPtd(float fZoom, int x, int y, bool bKeepRelative);
+    void FitRectToWindow(CRect& rc);
+    bool ZoomToRect(CRect rc);
+    int GetCurrentPageIndex();
+    void ZoomToPage(int nIndex);
+    CRect GetPageStepRect(int nIndex) const;
+    // Runs a zoom command by id; false for an id that is not one.
+    bool OnZoomCommand(UINT nId);
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomInButton();
+    void OnZoomOutButton();
+    void OnZoomPageWidth();
+    void OnZoomWholePage();
+    void OnZoomAllObjects();
+    void OnZoomSelectedObjects();
+    void OnZoomPreset(int n);
+    void OnPreviousPage();
+    void OnNextPage();
+    void ZoomToolLButtonDown(UINT nFlags, CPoint pt);
+    void ZoomToolMouseMove(UINT nFlags, CPoint pt, bool bAutoScrollReplay = false);
+    void ZoomToolLButtonUp(UINT nFlags, CPoint pt);
+    bool IsZoomRectShown() const { return m_bZoomRect; }
+
+private:
+    void LayoutWindows();
+    void OnPaintEvent(wxPaintEvent& event);
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnFrameDestroyed(wxWindowDestroyEvent& event);
+    void OnBeforeScroll() override;
+    void LogPanStep();
+    void BackToSelect();
+    void CloseText();
+    // The surface's CDC (device units), null without a surface.
+    bool EnsureSurface();
+    void FillScreenContext(CDC* pDC, const CRect& rcClipLogical);
+    // Draws the zoom rectangle between the press and current points in XOR
+    // on the surface and copies the changed pixels out.
+    void DrawZoomRectFeedback();
+    void FlushSurfaceRect(const CRect& rc);
+    void DrawConPtMark(CDC* pDC);
+
+    CDocBase* m_pObservedDoc = nullptr;
+    wxWindow* m_pFrameWnd = nullptr;
+    wxWindow* m_pRulerHorzWnd = nullptr;
+    wxWindow* m_pRulerVertWnd = nullptr;
+    wxWindow* m_pCornerWnd = nullptr;
+    CRulerBar m_rulerHorz;
+    CRulerBar m_rulerVert;
+
+    CRect m_rcWorkspace;
+    CRect m_rcVisible;
+    int m_nHandleSize = 36;
+    int m_nRulerFlags = 0;
+    CDrawContext m_ctx;
+    int m_bDeferredPaint = 0;
+    CRect m_rcDeferred;
+    int m_bForceBuffer = 0;
+    int m_bEditTextDraw = 0;
+    CFigure* m_pEditFig = nullptr;
+    int m_nEditSection = -1;
+    int m_bCursorRefreshPending = 0;
+    int m_bCursorRefreshWanted = 0;
+    int m_nCursor = VCUR_ARROW;
+
+    cairo_surface_t* m_pSurface = nullptr;
+    CSize m_sizeSurface;
+    wxRegion m_rgnRender;
+    CRect m_rcLastRender;
+    bool m_bLastBuffered = false;
+
+    // Zoom tool.
+    bool m_bZoomRect = false;
+    CPoint m_ptPress;
+    CPoint m_ptCurrent;
+};
+
+// The active diagram view, or null.
+CZarnView* GetActiveZarnView();
+// Makes the view the active one (null: none); the main frame's activation
+// and tests call it.
+void SetActiveZarnView(CZarnView* pView);
+
+// Set when a view opened a document at zoom 100 and origin (0, 0): its first
+// activation zooms it to the page width.
+BOOL& PageWidthPending();
+// The zoom and scroll origin stored with the document (as read from its
+// file; the view clamps them), and whether its paper rectangle has a
+// positive width and height.
+float GetDocViewZoom(const CZarnDoc& doc);
+CPoint GetDocViewOrigin(const CZarnDoc& doc);
+bool DocHasPageRect(const CZarnDoc& doc);
