@@ -121,6 +121,14 @@ bool HasPrimitives(const CFigureSymbol* pSym)
     return pSym && (pSym->HasFill() || pSym->HasOutline());
 }
 
+// Whether the symbol gives the figure anything to draw: primitives, or text
+// boxes kept in its code (the fixed label symbol has one box and no list,
+// and its labels still show their text and their rectangle's fill).
+bool HasBody(const CFigureSymbol* pSym)
+{
+    return HasPrimitives(pSym) || (pSym && pSym->GetTextBoxCount() > 0);
+}
+
 // The pen style of outline primitive i: none for an invisible border on
 // the hot-zone outline, 13 for the lines of kinds 138 to 143.
 int PrimitiveStyle(const CFigureSymbol* pSym, int i, BYTE op, int s, bool bInvisible)
@@ -305,7 +313,7 @@ void DrawFigureBody(Gdiplus::Graphics* pGraphics, CDC* pDC, const RECT& rcGiven,
     {
         if (pGraphics) pGraphics->SetSmoothingMode(oldSmoothing);
     };
-    if ((p.m_pClip && !Overlaps(*p.m_pClip, rc)) || (!p.m_nPictureType && !HasPrimitives(pSym)) ||
+    if ((p.m_pClip && !Overlaps(*p.m_pClip, rc)) || (!p.m_nPictureType && !HasBody(pSym)) ||
         rc.Width() <= 0 || rc.Height() <= 0)
         return restore();
     const bool bSmall = rc.Width() < p.m_nSmallWidth && rc.Height() < p.m_nSmallHeight;
@@ -376,6 +384,9 @@ void DrawFigureBody(Gdiplus::Graphics* pGraphics, CDC* pDC, const RECT& rcGiven,
                            else
                                DrawSymbolPrimitive(op, q, pDC, 0, 0, 1, bSkip);
                        });
+            // A symbol with neither list (the fixed label symbol) fills the
+            // rectangle itself, without an outline.
+            if (!HasPrimitives(pSym)) pDC->FillRect(&r, &brush);
             pDC->SelectObject(hOldPen);
             pDC->SelectObject(hOldBrush);
         }
@@ -471,7 +482,7 @@ void RenderFigureGdip(Gdiplus::Graphics* pGraphics, const RECT& rcGiven,
                                                                  : Gdiplus::SmoothingModeHighSpeed);
     const CFigureSymbol* pSym = p.m_pSymbol;
     const CRect rc = WorkRect(rcGiven);
-    if ((p.m_pClip && !Overlaps(*p.m_pClip, rc)) || (!p.m_nPictureType && !HasPrimitives(pSym)) ||
+    if ((p.m_pClip && !Overlaps(*p.m_pClip, rc)) || (!p.m_nPictureType && !HasBody(pSym)) ||
         rc.Width() <= 0 || rc.Height() <= 0)
     {
         pGraphics->SetSmoothingMode(oldSmoothing);
@@ -496,6 +507,13 @@ void RenderFigureGdip(Gdiplus::Graphics* pGraphics, const RECT& rcGiven,
                 WalkMapped(pFill, nCodeLen, SOP_ENDFILL,
                            [&](int, BYTE op, const BYTE*& q)
                            { FillSymbolPrimitivePlus(op, q, pGraphics, brush.get(), FALSE); });
+            if (!HasPrimitives(pSym))
+            {
+                Gdiplus::SolidBrush solid(Gdiplus::Color(GetRValue(p.m_fill.m_crFillColorSolid),
+                                                         GetGValue(p.m_fill.m_crFillColorSolid),
+                                                         GetBValue(p.m_fill.m_crFillColorSolid)));
+                pGraphics->FillRectangle(&solid, rc.left, rc.top, rc.Width(), rc.Height());
+            }
         }
 
         if (p.m_bForceOutline || (p.m_nMode != FIGDRAW_FILL && HasPrimitives(pSym)))

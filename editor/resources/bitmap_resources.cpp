@@ -1,5 +1,7 @@
 #include "editor/resources/bitmap_resources.h"
 
+#include "editor/resources/program_pictures.h"
+
 #include <cstring>
 #include <vector>
 
@@ -39,13 +41,42 @@ struct Resource
 {
     UINT id;
     std::vector<BYTE> dib;
+    POINT hotSpot;
 };
 
+const UINT kPictureIds[] = {IDB_TOOLBAR, IDR_MAINFRAME, 300, 301,        302, 303, 304, 305,
+                            316,         317,           318, IDB_SPLASH, 347, 348, 349, 350,
+                            351,         352,           353, 354,        380, 381, 382, 383};
+
+// Drawn once, on the first look-up, and kept for the program's life.
 const std::vector<Resource>& Resources()
 {
-    static const std::vector<Resource> all = {
-        {IDB_BUTTON_PATTERN, MonoDib(8, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55})},
-    };
+    static const std::vector<Resource> all = []
+    {
+        std::vector<Resource> v;
+        v.push_back({IDB_BUTTON_PATTERN,
+                     MonoDib(8, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}),
+                     {0, 0}});
+        for (UINT id : kPictureIds)
+            v.push_back({id, DrawProgramPicture(id), {0, 0}});
+        return v;
+    }();
+    return all;
+}
+
+const std::vector<Resource>& Cursors()
+{
+    static const std::vector<Resource> all = []
+    {
+        std::vector<Resource> v;
+        for (UINT id : kResourceCursorIds)
+        {
+            Resource r{id, {}, {0, 0}};
+            r.dib = DrawProgramCursor(id, r.hotSpot);
+            v.push_back(std::move(r));
+        }
+        return v;
+    }();
     return all;
 }
 } // namespace
@@ -53,10 +84,23 @@ const std::vector<Resource>& Resources()
 BOOL FindBitmapResource(UINT nId, const BYTE** ppDib, size_t* pnBytes)
 {
     for (const Resource& r : Resources())
-        if (r.id == nId)
+        if (r.id == nId && !r.dib.empty())
         {
             if (ppDib) *ppDib = r.dib.data();
             if (pnBytes) *pnBytes = r.dib.size();
+            return TRUE;
+        }
+    return FALSE;
+}
+
+BOOL FindCursorResource(UINT nId, const BYTE** ppDib, size_t* pnBytes, POINT* pHotSpot)
+{
+    for (const Resource& r : Cursors())
+        if (r.id == nId && !r.dib.empty())
+        {
+            if (ppDib) *ppDib = r.dib.data();
+            if (pnBytes) *pnBytes = r.dib.size();
+            if (pHotSpot) *pHotSpot = r.hotSpot;
             return TRUE;
         }
     return FALSE;

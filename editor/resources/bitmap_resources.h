@@ -1,15 +1,52 @@
-// The editor's bitmap resources by number: each one a packed DIB (info
-// header, colour table, bottom-up rows) built into the program, looked up
-// the way the drawing helpers load bitmap resources.
+// The editor's picture resources by number: bitmaps and the program icon as
+// packed DIBs (info header, colour table, bottom-up rows) and cursors as
+// 32 by 32 DIBs with alpha and a hot spot, built into the program and looked
+// up the way the program loads its resources.
 #pragma once
 
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 #include <cstddef>
 
+// The toolbar image strip: one 20 by 20 cell per command-table position,
+// left to right (24 bits).
+constexpr UINT IDB_TOOLBAR = 2;
+constexpr int kToolbarCellSize = 20;
+constexpr int kToolbarCellCount = 102;
+// The program icon, 32 by 32 with alpha (32 bits).
+constexpr UINT IDR_MAINFRAME = 128;
+// The pictures of the Align menu items (Left, Center, Right, Top, Middle,
+// Bottom) and of the Center on Page items (Across, Down, Both), 16 by 16.
+constexpr UINT IDB_ALIGN_LEFT = 300;
+constexpr UINT IDB_ALIGN_BOTTOM = 305;
+constexpr UINT IDB_CENTER_ACROSS = 316;
+constexpr UINT IDB_CENTER_BOTH = 318;
+// The welcome window's picture.
+constexpr UINT IDB_SPLASH = 321;
+// The faces of the toolbar pickers, 20 by 20 with the picture in the top 15
+// rows: colour pickers (fill, border, connector, text), then their disabled
+// faces; line pattern and line width with their disabled faces.
+constexpr UINT IDB_FACE_FILL = 347;
+constexpr UINT IDB_FACE_TEXT = 350;
+constexpr UINT IDB_FACE_FILL_DISABLED = 351;
+constexpr UINT IDB_FACE_TEXT_DISABLED = 354;
+constexpr UINT IDB_FACE_PATTERN = 380;
+constexpr UINT IDB_FACE_PATTERN_DISABLED = 381;
+constexpr UINT IDB_FACE_WIDTH = 382;
+constexpr UINT IDB_FACE_WIDTH_DISABLED = 383;
 // The 8 by 8 two-colour pattern that fills pressed flat buttons.
 constexpr UINT IDB_BUTTON_PATTERN = 364;
 
 // The DIB of the resource and its size; FALSE (nothing set) for a number the
 // program has no bitmap for.
 BOOL FindBitmapResource(UINT nId, const BYTE** ppDib, size_t* pnBytes);
+
+// The program's 25 resource cursors, in the order start-up loads them.
+constexpr UINT kResourceCursorIds[25] = {2120, 121,  102,  107,  106,  108,  122,  2127, 2118,
+                                         2115, 104,  111,  103,  109,  105,  2126, 110,  130,
+                                         2117, 2119, 2121, 2122, 2123, 2125, 2124};
+
+// The cursor's 32 by 32 picture (32-bit DIB, alpha 0 where it is clear) and
+// its hot spot; FALSE (nothing set) for a number the program has no cursor for.
+BOOL FindCursorResource(UINT nId, const BYTE** ppDib, size_t* pnBytes, POINT* pHotSpot);

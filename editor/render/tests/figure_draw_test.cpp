@@ -117,6 +117,27 @@ TEST_F(FigureDrawTest, TheSectionUnderInPlaceEditingIsLeftOut)
     EXPECT_EQ(pFig->m_strText, "Name\\sect field\\sect method");
 }
 
+TEST_F(FigureDrawTest, ALabelOnTheFixedLabelSymbolShowsItsTextAndFill)
+{
+    // Symbol 1 is the fixed "lbl": one text box and no primitives.
+    CFigure* pLabel = AddFig(20, 60, 180, 140, 1, RGB(255, 230, 150));
+    pLabel->m_bLabel = TRUE;
+    pLabel->m_attribs.m_font.m_lf.lfHeight = -14;
+    pLabel->SetTexts("label", "");
+    for (bool bGdip : {false, true})
+    {
+        Canvas c;
+        Draw(c, Context(DRAWTARGET_BITMAP), bGdip);
+        SaveSnapshot(c, bGdip ? "label_gdip" : "label_gdi");
+        int nText = 0;
+        for (int y = 60; y < 140; ++y)
+            for (int x = 20; x < 180; ++x)
+                nText += c.At(x, y) != kWhite && c.At(x, y) != RGB(255, 230, 150);
+        EXPECT_GT(nText, 20) << bGdip;
+        EXPECT_EQ(c.At(25, 65), RGB(255, 230, 150)) << bGdip;
+    }
+}
+
 TEST_F(FigureDrawTest, ConnectionPointsShowOnScreenForFiguresThatTakeConnectors)
 {
     CFigure* pFig = AddFig(40, 40, 120, 120, symBox);
