@@ -290,3 +290,10 @@ BOOL& PageWidthPending();
 float GetDocViewZoom(const CZarnDoc& doc);
 CPoint GetDocViewOrigin(const CZarnDoc& doc);
 bool DocHasPageRect(const CZarnDoc& doc);
+
+// The zoom box of the standard toolbar, for the active view: a chosen list
+// item zooms to its leading number (clamped); a typed entry must be a number
+// within the view's limits, else message 601 names them. True when the view
+// zoomed (or was asked to); the UI mode returns to select.
+bool ZoomComboSelChange(const char* pszItemText);
+bool ZoomComboEnter(const char* pszEditText);

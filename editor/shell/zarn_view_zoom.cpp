@@ -6,6 +6,7 @@
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstdlib>
+#include <cstring>
 #include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -452,4 +455,30 @@ void CZarnView::ZoomToolLButtonUp(UINT /*nFlags*/, CPoint pt)
     else
         ZoomToPercentPtd(ZoomInPercent(m_fZoom), p.x, p.y, false);
     UpdateStatusPrompt();
+}
+
+bool ZoomComboSelChange(const char* pszItemText)
+{
+    CZarnView* pView = GetActiveZarnView();
+    if (!pView || !pszItemText) return false;
+    const int v = std::atoi(pszItemText);
+    if (v == 0) return false;
+    CloseActiveViewText();
+    pView->ZoomToPercent((float)v);
+    EnterUIMode(6, 0);
+    pView->RefreshCursor();
+    return true;
+}
+
+bool ZoomComboEnter(const char* pszEditText)
+{
+    CZarnView* pView = GetActiveZarnView();
+    if (!pView || !pszEditText) return false;
+    char buf[20] = {};
+    std::strncpy(buf, pszEditText, sizeof buf - 1);
+    const int v = std::atoi(buf);
+    const int lo = (int)pView->GetMinZoom(), hi = (int)pView->GetMaxZoom();
+    if (v != 0 && lo <= v && v <= hi) return ZoomComboSelChange(buf);
+    FormatMessageBoxId(MB_ICONEXCLAMATION, IDS_ZOOM_RANGE, lo, hi);
+    return false;
 }

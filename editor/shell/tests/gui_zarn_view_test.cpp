@@ -17,6 +17,8 @@
 #include "editor/shell/zoom_math.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/display.h"
+#include "platform/ui/msgbox_types.h"
+#include "platform/ui/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>
@@ -26,7 +28,12 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -37,15 +44,20 @@ public:
     int EnterUIMode(int, int) override { return 0; }
     BOOL PromptForTemplate(CString&) override { return FALSE; }
     void HideSplash() override {}
-    int MessageBox(const char*, UINT) override { return 0; }
     CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
     void SetStylePickerDocument(UINT, CZarnDoc*) override {}
     void UpdatePrinter() override {}
     HGLOBAL GetDevMode() override { return nullptr; }
     HGLOBAL GetDevNames() override { return nullptr; }
     BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
+    int MessageBox(const char* pszText, UINT) override
+    {
+        m_strLastMessage = pszText;
+        return IDOK;
+    }
     void MessageBeep(UINT) override { ++m_nBeeps; }
     int m_nBeeps = 0;
+    CString m_strLastMessage;
 };
 
 class ZarnViewTest : public testing::Test
@@ -532,6 +544,60 @@ TEST_F(ZarnViewTest, TheZoomToolZoomsAboutAClickAndToADraggedRectangle)
     m_pView->ZoomToolMouseMove(0, CPoint(130, 120));
     m_pView->ZoomToolLButtonUp(0, CPoint(130, 120));
     EXPECT_LE(m_pView->GetZoomPercent(), m_pView->GetMaxZoom() + 0.5f);
+}
+
+TEST_F(ZarnViewTest, TheZoomBoxTakesListItemsAndRefusesEntriesOutsideTheLimits)
+{
+    CBeepCounter shell;
+    CZarnServices services = ZarnServices();
+    services.pShell = &shell;
+    CScopedZarnServices scoped(services);
+    EXPECT_FALSE(ZoomComboSelChange("150%"));
+    Show(NewDoc());
+    SetActiveZarnView(m_pView);
+    EXPECT_TRUE(ZoomComboSelChange("150%"));
+    EXPECT_NEAR(m_pView->GetZoomPercent(), 150.0f, 0.2f);
+    for (const char* text : {"0", "abc", "5000", "2"})
+    {
+        shell.m_strLastMessage.Empty();
+        EXPECT_FALSE(ZoomComboEnter(text)) << text;
+        EXPECT_EQ(shell.m_strLastMessage, "Enter a valid zoom percent between 10 and 306") << text;
+    }
+    EXPECT_NEAR(m_pView->GetZoomPercent(), 150.0f, 0.2f);
+    EXPECT_TRUE(ZoomComboEnter("80"));
+    EXPECT_NEAR(m_pView->GetZoomPercent(), 80.0f, 0.2f);
+}
+
+TEST_F(ZarnViewTest, TheWindowShowsTheViewsPixelsBesideItsRulers)
+{
+    Show(LoadDoc(TT_TEST_DATA "/poster_at_150.zrd"));
+    m_pView->OnActivateView(true, m_pView, nullptr);
+    m_pFrame->Update();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    m_pView->RenderPendingArea();
+    // What the screen shows: the frame's client area read back from the display.
+    const wxPoint origin = m_pView->GetFrameWindow()->GetScreenPosition();
+    const wxSize size = m_pView->GetFrameWindow()->GetSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC mem(shot);
+        wxScreenDC screen;
+        mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        shot.SaveFile(std::string(dir) + "/window_screenshot.png", wxBITMAP_TYPE_PNG);
+    const wxImage image = shot.ConvertToImage();
+    // The client area's middle is the surface's middle; the corner box is
+    // the button face.
+    const COLORREF c = At(m_client.cx / 2, m_client.cy / 2);
+    const int x = kRulerStrip + m_client.cx / 2, y = kRulerStrip + m_client.cy / 2;
+    EXPECT_EQ(RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), c);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(RGB(image.GetRed(10, 10), image.GetGreen(10, 10), image.GetBlue(10, 10)), face);
 }
 
 } // namespace
