@@ -416,7 +416,8 @@ TEST_F(ZarnViewTest, APosterShowsItsDottedPageBreaksAndOffThePageIsOffPageColor)
         return false;
     };
     EXPECT_EQ(CountRuns(rowHit, m_client.cx), 3);
-    // A column through the first page column: top margin, 2 breaks, bottom margin.
+    // A column through the first page column: top margin, 2 breaks, bottom
+    // margin.
     const int x = dev.left + dev.Width() / 4;
     auto columnHit = [&](int yy)
     {
@@ -573,31 +574,37 @@ TEST_F(ZarnViewTest, TheWindowShowsTheViewsPixelsBesideItsRulers)
     Show(LoadDoc(TT_TEST_DATA "/poster_at_150.zrd"));
     m_pView->OnActivateView(true, m_pView, nullptr);
     m_pFrame->Update();
-    for (int i = 0; i < 20; ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
     m_pView->RenderPendingArea();
-    // What the screen shows: the frame's client area read back from the display.
-    const wxPoint origin = m_pView->GetFrameWindow()->GetScreenPosition();
-    const wxSize size = m_pView->GetFrameWindow()->GetSize();
-    wxBitmap shot(size.x, size.y, 24);
-    {
-        wxMemoryDC mem(shot);
-        wxScreenDC screen;
-        mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
-        shot.SaveFile(std::string(dir) + "/window_screenshot.png", wxBITMAP_TYPE_PNG);
-    const wxImage image = shot.ConvertToImage();
     // The client area's middle is the surface's middle; the corner box is
     // the button face.
     const COLORREF c = At(m_client.cx / 2, m_client.cy / 2);
     const int x = kRulerStrip + m_client.cx / 2, y = kRulerStrip + m_client.cy / 2;
-    EXPECT_EQ(RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), c);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    EXPECT_EQ(RGB(image.GetRed(10, 10), image.GetGreen(10, 10), image.GetBlue(10, 10)), face);
+    auto pixel = [](const wxImage& image, int px, int py)
+    { return RGB(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)); };
+    // What the screen shows, read back from the display once the window
+    // system has painted (a busy machine may take a while).
+    wxImage image;
+    wxBitmap shot;
+    for (int i = 0; i < 250; ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+        const wxPoint origin = m_pView->GetFrameWindow()->GetScreenPosition();
+        const wxSize size = m_pView->GetFrameWindow()->GetSize();
+        shot = wxBitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC mem(shot);
+            wxScreenDC screen;
+            mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        }
+        image = shot.ConvertToImage();
+        if (pixel(image, x, y) == c && pixel(image, 10, 10) == face) break;
+    }
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        shot.SaveFile(std::string(dir) + "/window_screenshot.png", wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(pixel(image, x, y), c);
+    EXPECT_EQ(pixel(image, 10, 10), face);
 }
 
 } // namespace
