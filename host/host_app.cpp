@@ -10,7 +10,8 @@
 // default the one beside this program) and ends; --unregister [LIBRARY]
 // likewise; --call-log FILE writes every call between host and plug-in to
 // FILE; --hidden runs the same life without showing the frame and ends once
-// the plug-ins are started.
+// the plug-ins are started; --screenshot FILE shows the frame, saves a PNG
+// picture of it a moment after the plug-ins started, and ends.
 #include "host/call_log.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
@@ -26,7 +27,10 @@
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
 #include <wx/filename.h>
+#include <wx/timer.h>
 #include <wx/webview.h>
+
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -376,6 +380,11 @@ public:
             }
             else if (arg == "--hidden")
                 bHidden = true;
+            else if (arg == "--screenshot" && !next.empty())
+            {
+                m_strScreenshot = next;
+                ++i;
+            }
             else if (arg == "--register" || arg == "--unregister")
             {
                 m_strRegister = arg;
@@ -403,7 +412,18 @@ public:
         auto* frame = new CHostFrame(bHidden);
         if (!bHidden) frame->Show();
         frame->LoadPlugIns();
-        if (bHidden)
+        if (!m_strScreenshot.empty() && !bHidden)
+        {
+            // The bars and pages are laid out and painted first.
+            m_shotTimer.Bind(wxEVT_TIMER,
+                             [this, frame](wxTimerEvent&)
+                             {
+                                 if (!SaveScreenshot(frame, m_strScreenshot)) m_nExitCode = 1;
+                                 frame->Close(true);
+                             });
+            m_shotTimer.StartOnce(1500);
+        }
+        else if (bHidden)
         {
             // The plug-ins' own start-up messages are handled first.
             CallAfter([frame] { frame->CallAfter([frame] { frame->Close(true); }); });
@@ -436,6 +456,26 @@ private:
         }
     }
 
+    // The frame as it shows on the screen, written as a PNG file.
+    static bool SaveScreenshot(wxFrame* frame, const std::string& path)
+    {
+        frame->Update();
+        GdkWindow* gdk = gtk_widget_get_window(frame->GetHandle());
+        wxSize size = frame->GetSize();
+        GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
+        if (!pixbuf)
+        {
+            std::fprintf(stderr, "The frame could not be read from the screen.\n");
+            return false;
+        }
+        bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixbuf);
+        CallLog().Write("screenshot " + path + (saved ? " saved" : " not saved"));
+        return saved;
+    }
+
+    wxTimer m_shotTimer;
+    std::string m_strScreenshot;
     std::string m_strRegister;
     std::string m_strLibrary;
     int m_nExitCode = 0;

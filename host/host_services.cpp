@@ -259,7 +259,8 @@ public:
         LONG v = 0;
         if (value.vt != VT_I4 && value.vt != VT_INT) return DISP_E_TYPEMISMATCH;
         VariantToLong(value, &v);
-        CallLog().Write("SetValue " + Text(name) + " " + std::to_string(v));
+        CallLog().Write("SetValue " + Text(name) + " " + std::to_string(v) +
+                        (value.vt == VT_INT ? " VT_INT" : " VT_I4"));
         if (!WriteHostOptionValue(Text(name), v)) return E_FAIL;
         // One store serves every plug-in: each site's sinks hear the change.
         std::vector<CHostSite*> sites = Sites();

@@ -45,6 +45,7 @@ constexpr UINT WM_NEWS_NEXT_TAB = 3030;
 constexpr UINT WM_NEWS_CHANNEL_COUNTS = 3035;
 constexpr UINT WM_NEWS_FOUND_FEED = 3037;
 constexpr UINT WM_NEWS_HOST_STATUS = 3038;
+constexpr UINT WM_NEWS_BLOCKED_WINDOW = 3040;
 constexpr UINT WM_NEWS_RESET_FONTS = 3046;
 // Timers of the plug-in window.
 constexpr UINT_PTR TIMER_AUTO_UPDATE = 3;
@@ -154,10 +155,10 @@ public:
     HRESULT ShutdownPlugIn() override;
 
     // IToolBar, IStatusBar
-    HRESULT CreatePlugInToolBar(LONG_PTR) override { return E_NOTIMPL; }
-    HRESULT GetPlugInToolBar(HWND*) override { return E_NOTIMPL; }
-    HRESULT CreatePlugInStatusBar(HWND) override { return E_NOTIMPL; }
-    HRESULT GetPlugInStatusBar(HWND*) override { return E_NOTIMPL; }
+    HRESULT CreatePlugInToolBar(LONG_PTR) override;
+    HRESULT GetPlugInToolBar(HWND* phWnd) override;
+    HRESULT CreatePlugInStatusBar(HWND hWndParent) override;
+    HRESULT GetPlugInStatusBar(HWND* phWnd) override;
 
     // IAddressBarSink
     HRESULT GetSearchRegion(BSTR*, SAFEARRAY**) override { return E_NOTIMPL; }
@@ -208,6 +209,8 @@ public:
     void OnAutoUpdateTimer();
     // Message 3031: a notification record of the kind.
     void ShowNotification(WPARAM nKind, LPARAM lRecord);
+    // Message 3040: the address of a new window the host blocked.
+    void OnBlockedWindow(const char* pszAddress);
 
     HWND GetPlugInHwnd() const { return m_window.GetHwnd(); }
     int GetContextTab() const { return m_nContextTab; }
@@ -249,6 +252,8 @@ private:
     void OpenInHost(const char* pszAddress);
     void ShowHostStatus(const char* pszText);
     void BringPlugInForward();
+    // The restyling of the bars when the host's options change.
+    void InstallBarHooks();
 
     ULONG m_nRef = 0;
     CSiteHolder m_site;
@@ -264,6 +269,8 @@ private:
     CTabStripSettings m_tabs;
     CToolbarSettings m_toolbar;
     CHostOptionHooks m_hooks;
+    HWND m_hToolBar = nullptr;
+    HWND m_hStatusBar = nullptr;
 
     int m_nContextTab = -1;
     HICON m_hNotifyIcons[3] = {nullptr, nullptr, nullptr};

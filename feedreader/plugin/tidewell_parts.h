@@ -7,6 +7,7 @@
 // before every part exists.
 #pragma once
 
+#include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/window_messages.h"
 
@@ -59,6 +60,23 @@ struct CTidewellParts
     std::function<LRESULT(UINT uMsg, WPARAM wParam, LPARAM lParam)> tabMessage;
     // The tool bar's drop-down arrows (the button's command id).
     std::function<void(int nButton)> toolbarDropDown;
+    // Whether a tab shows the address (compared ignoring case).
+    std::function<bool(const char* pszAddress)> tabShowsAddress;
+
+    // The bars. The tool bar is made inside the plug-in window with its
+    // label mode and icon size, its layout loaded and its buttons built; the
+    // status bar inside the host's window, writing the web options through
+    // the host's configuration manager. Each answers the window's handle as
+    // every module of the process names it, nullptr when nothing was made.
+    std::function<HWND(HWND hWndPlugIn, LONG nLabelMode, bool bLargeIcons)> createToolBar;
+    std::function<HWND(HWND hWndParent, IConfigManager* pConfig)> createStatusBar;
+    // The host's tool bar options changed: the buttons are built again.
+    std::function<void(LONG nLabelMode, bool bLargeIcons)> rebuildToolBar;
+    std::function<bool()> isToolBarVisible;
+    // A web flag shown in the status bar's toggle of that pane number.
+    std::function<void(int nPane, bool bOn)> showWebFlag;
+    // The number of blocked addresses shown in the status bar.
+    std::function<void(long nCount)> showAdvertCount;
 
     // The hidden browser, a child of the plug-in window; *pbOwnDownloads is
     // cleared when its browser has a download manager of its own.

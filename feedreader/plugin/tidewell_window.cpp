@@ -11,21 +11,6 @@
 
 namespace
 {
-constexpr int TBN_DROPDOWN = -710;
-
-// A notification header as the tool bar sends it with WM_NOTIFY.
-struct NMHDR
-{
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    int code;
-};
-struct NMTOOLBAR
-{
-    NMHDR hdr;
-    int iItem;
-};
-
 UINT LowWord(WPARAM w)
 {
     return (UINT)(w & 0xFFFF);
@@ -142,6 +127,9 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NEWS_HOST_STATUS:
         ShowHostStatus(TextArg(lParam));
+        return 0;
+    case WM_NEWS_BLOCKED_WINDOW:
+        OnBlockedWindow(TextArg(wParam));
         return 0;
     case WM_NEWS_RESET_FONTS:
         if (parts.resetTreeFonts) parts.resetTreeFonts();

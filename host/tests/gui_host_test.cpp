@@ -158,8 +158,8 @@ TEST_F(HostTest, BadPlugInEntriesGiveMessagesAndTheHostKeepsRunning)
     EXPECT_NE(errors[4].find("lacks DllGetClassObject"), std::string::npos);
 }
 
-// A second plug-in beside the feed reader: the bars it answers are placed,
-// the feed reader's (not made yet) are skipped, its Navigate opens a web page
+// A second plug-in beside the feed reader: the bars both answer are placed,
+// its Navigate opens a web page
 // tab, and the option it changes reaches the feed reader's sink, which reads
 // every option again (the tool bar names only then); bringing its page
 // forward activates it.
@@ -192,10 +192,11 @@ TEST_F(HostTest, BarsArePlacedNavigateOpensATabAndOptionChangesReachEveryPlugIn)
             n += l.rfind(prefix, 0) == 0;
         return n;
     };
-    EXPECT_EQ(count("CreatePlugInToolBar 0x80004001"), 1u) << all;
-    EXPECT_EQ(count("CreatePlugInStatusBar 0x80004001"), 1u) << all;
+    EXPECT_EQ(count("CreatePlugInToolBar 0x00000000"), 2u) << all;
+    EXPECT_EQ(count("CreatePlugInStatusBar 0x00000000"), 2u) << all;
     EXPECT_EQ(count("tool bar placed 240x26"), 1u) << all;
-    EXPECT_EQ(count("status bar placed"), 1u) << all;
+    EXPECT_EQ(count("tool bar placed"), 2u) << all;
+    EXPECT_EQ(count("status bar placed"), 2u) << all;
     EXPECT_TRUE(
         InOrder(log, {"Navigate about:blank", "web page about:blank in tab 2", "SetValue Tab Pos 1",
                       "configuration changed", "GetValue Tab Pos", "GetValue Toolbar LabelMode",
@@ -204,6 +205,29 @@ TEST_F(HostTest, BarsArePlacedNavigateOpensATabAndOptionChangesReachEveryPlugIn)
         << all;
     EXPECT_EQ(count("bar left by the plug-in destroyed"), 0u) << all;
     EXPECT_EQ(all.find("error:"), std::string::npos) << all;
+}
+
+// The feed reader's tool bar and status bar in the host's frame: the tool
+// bar reads its two options, both bars are placed, and a picture of the
+// frame is saved (a person looks at it; the test checks it was written).
+TEST_F(HostTest, TheReaderShowsItsToolBarAndStatusBarInTheHost)
+{
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    std::string shot = (m_dir / "host.png").string();
+    if (const char* keep = getenv("TT_HOST_SCREENSHOT")) shot = keep;
+    ASSERT_EQ(RunHost({"--screenshot", shot, "--call-log", (m_dir / "run.log").string()}), 0);
+    std::vector<std::string> log = ReadLog("run.log");
+    std::string all;
+    for (const std::string& l : log)
+        all += l + "\n";
+    EXPECT_TRUE(
+        InOrder(log, {"InitializePlugIn done 0x00000000", "GetValue Toolbar LabelMode",
+                      "GetValue Toolbar IconSize", "CreatePlugInToolBar 0x00000000",
+                      "tool bar placed", "CreatePlugInStatusBar 0x00000000", "status bar placed",
+                      "screenshot", "ShutdownPlugIn", "ShutdownPlugIn done 0x00000000"}))
+        << all;
+    EXPECT_EQ(all.find("bar left by the plug-in destroyed"), std::string::npos) << all;
+    EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
 TEST_F(HostTest, RegisteringALibraryThatIsNotThereFailsWithAMessage)

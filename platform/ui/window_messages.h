@@ -20,6 +20,22 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
+
+// The header of a WM_NOTIFY notification (lParam points at it, valid during
+// the sent call), and the tool bar's drop-down notification with the
+// command id of the button whose arrow was pressed.
+struct NMHDR
+{
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    int code;
+};
+struct NMTOOLBAR
+{
+    NMHDR hdr;
+    int iItem;
+};
+constexpr int TBN_DROPDOWN = -710;
 constexpr UINT WM_APP = 0x8000;
 
 namespace tt_ui_detail

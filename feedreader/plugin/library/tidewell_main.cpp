@@ -3,6 +3,8 @@
 // tidewell.map).
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
+#include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/views/reader_bars.h"
 
 #include <dlfcn.h>
 
@@ -16,6 +18,10 @@ namespace
 __attribute__((constructor)) void OnLibraryLoad()
 {
     if (CSRMLDocument* doc = CSRMLDocument::Instance()) doc->InitParser();
+    // The parts of the plug-in's window that the library holds.
+    CTidewellParts parts = TidewellParts();
+    InstallBarParts(parts);
+    InstallTidewellParts(std::move(parts));
 }
 
 // The full path of this library, for "%MODULE%".

@@ -1,0 +1,91 @@
+#include "feedreader/views/reader_bars.h"
+
+#include "feedreader/views/news_status_bar.h"
+#include "feedreader/views/news_toolbar.h"
+
+#include <memory>
+#include <wx/window.h>
+
+namespace
+{
+std::unique_ptr<CNewsToolBar>& ToolBar()
+{
+    static std::unique_ptr<CNewsToolBar> bar;
+    return bar;
+}
+
+std::unique_ptr<CNewsStatusBar>& StatusBar()
+{
+    static std::unique_ptr<CNewsStatusBar> bar;
+    return bar;
+}
+
+HWND CreateToolBar(HWND hWndPlugIn, LONG nLabelMode, bool bLargeIcons)
+{
+    std::unique_ptr<CNewsToolBar>& bar = ToolBar();
+    if (!bar) bar = std::make_unique<CNewsToolBar>();
+    if (!bar->IsWindow() && !bar->Create(hWndPlugIn, hWndPlugIn, "toolbar")) return nullptr;
+    bar->m_nLabelMode = nLabelMode;
+    bar->m_bLargeIcons = bLargeIcons;
+    bar->LoadLayout();
+    bar->SetDefaultButtons();
+    return bar->GetHandle();
+}
+
+HWND CreateStatusBar(HWND hWndParent, IConfigManager* pConfig)
+{
+    std::unique_ptr<CNewsStatusBar>& bar = StatusBar();
+    if (!bar) bar = std::make_unique<CNewsStatusBar>();
+    bar->ToggleBar().SetConfigManager(pConfig);
+    if (!bar->IsWindow() && !bar->Create(hWndParent)) return nullptr;
+    return bar->GetHandle();
+}
+
+void DestroyBars()
+{
+    if (std::unique_ptr<CNewsToolBar>& bar = ToolBar())
+    {
+        bar->SaveLayout();
+        bar.reset();
+    }
+    StatusBar().reset();
+}
+} // namespace
+
+CNewsToolBar* ReaderToolBar()
+{
+    return ToolBar().get();
+}
+
+CNewsStatusBar* ReaderStatusBar()
+{
+    return StatusBar().get();
+}
+
+void InstallBarParts(CTidewellParts& parts)
+{
+    parts.createToolBar = CreateToolBar;
+    parts.createStatusBar = CreateStatusBar;
+    parts.rebuildToolBar = [](LONG nLabelMode, bool bLargeIcons)
+    {
+        CNewsToolBar* bar = ReaderToolBar();
+        if (!bar) return;
+        bar->m_nLabelMode = nLabelMode;
+        bar->m_bLargeIcons = bLargeIcons;
+        bar->SetDefaultButtons();
+    };
+    parts.isToolBarVisible = []
+    {
+        CNewsToolBar* bar = ReaderToolBar();
+        return bar && bar->GetWindow() && bar->GetWindow()->IsShown();
+    };
+    parts.showWebFlag = [](int nPane, bool bOn)
+    {
+        if (CNewsStatusBar* bar = ReaderStatusBar()) bar->ToggleBar().SetPaneState(nPane, bOn);
+    };
+    parts.showAdvertCount = [](long nCount)
+    {
+        if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetAdvertCount(nCount);
+    };
+    parts.destroyBars = DestroyBars;
+}

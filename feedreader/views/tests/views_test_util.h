@@ -1,0 +1,86 @@
+// Shared helpers of the bar tests: a registry of the test's own, a shown
+// frame to put bars in, a window that records the messages it receives,
+// and pumping the user-interface thread until something holds.
+#pragma once
+
+#include "platform/registry/registry.h"
+#include "platform/ui/message_wait.h"
+#include "platform/ui/window_messages.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+#include <wx/frame.h>
+
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+    {
+        PumpPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+// A message window that keeps what it is sent: the message, both
+// parameters, and the text or drop-down item they point at.
+class CRecordingWindow : public CMessageWindow
+{
+public:
+    struct CCall
+    {
+        UINT uMsg;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::string text;
+        int nItem = 0;
+    };
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        CCall call{uMsg, wParam, lParam, {}, 0};
+        if (uMsg == WM_NOTIFY && lParam)
+        {
+            auto* nm = reinterpret_cast<const NMTOOLBAR*>(lParam);
+            call.nItem = nm->hdr.code == TBN_DROPDOWN ? nm->iItem : 0;
+        }
+        if (m_bTextInW && wParam) call.text = reinterpret_cast<const char*>(wParam);
+        if (m_bTextInL && lParam) call.text = reinterpret_cast<const char*>(lParam);
+        m_calls.push_back(call);
+        return 0;
+    }
+    std::vector<CCall> m_calls;
+    bool m_bTextInW = false;
+    bool m_bTextInL = false;
+};
+
+// A registry and a frame of the test's own.
+class BarTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tt-views-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "bars", wxDefaultPosition, wxSize(800, 200));
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        PumpPendingMessages();
+        RegUnloadAll(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    std::filesystem::path m_dir;
+    wxFrame* m_frame = nullptr;
+};
