@@ -80,25 +80,6 @@ protected:
     }
 };
 
-// Pixels whose colour differs from the reference's by more than 48 in a channel.
-int CountFarPixels(Canvas& c, cairo_surface_t* ref)
-{
-    cairo_surface_flush(ref);
-    const unsigned char* d = cairo_image_surface_get_data(ref);
-    const int stride = cairo_image_surface_get_stride(ref);
-    int n = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-        {
-            const uint32_t p = ((const uint32_t*)(d + (size_t)y * stride))[x];
-            const COLORREF a = c.At(x, y);
-            const int dr = std::abs((int)GetRValue(a) - (int)((p >> 16) & 0xFF));
-            const int dg = std::abs((int)GetGValue(a) - (int)((p >> 8) & 0xFF));
-            const int db = std::abs((int)GetBValue(a) - (int)(p & 0xFF));
-            n += dr > 48 || dg > 48 || db > 48;
-        }
-    return n;
-}
 } // namespace
 
 TEST_F(ReferenceDocTest, TheTestDocumentDrawsLikeItsKeptPicturesThroughGdiAndGdip)
@@ -120,11 +101,8 @@ TEST_F(ReferenceDocTest, TheTestDocumentDrawsLikeItsKeptPicturesThroughGdiAndGdi
             c.Save(path);
             continue;
         }
-        cairo_surface_t* ref = cairo_image_surface_create_from_png(path.c_str());
-        ASSERT_EQ(cairo_surface_status(ref), CAIRO_STATUS_SUCCESS) << path;
-        ASSERT_EQ(cairo_image_surface_get_width(ref), kW);
-        ASSERT_EQ(cairo_image_surface_get_height(ref), kH);
-        EXPECT_LE(CountFarPixels(c, ref), kW * kH / 200);
-        cairo_surface_destroy(ref);
+        const int nFar = CountFarPixelsFromPng(c, path);
+        EXPECT_GE(nFar, 0) << path;
+        EXPECT_LE(nFar, kW * kH / 200);
     }
 }
