@@ -461,3 +461,44 @@ TEST_F(ConnectorDrawTest, AnInvertedLineDrawnTwicePutsThePictureBack)
         EXPECT_EQ(CountDiffering(before, c.Pixels()), 0);
     }
 }
+
+// The fixed work buffers are hard limits: a line cut by 50 labels into 51
+// pieces keeps the first 50, and of 40 crossings on one piece the 32 met
+// first (the crossed connectors are taken from the front of the drawing
+// back) get hops; nothing is written past them.
+TEST_F(ConnectorDrawTest, PiecesAndJogsBeyondTheirBuffersAreDropped)
+{
+    CWaypointPath path;
+    path.AddPoint(CPoint(20, 30), nullptr, -1, nullptr);
+    for (int k = 1; k < CWaypointPath::kMaxEntries; ++k)
+    {
+        const int x = 20 + 20 * k;
+        CConnector* pCon = FreeCon(CPoint(x - 20, 30), CPoint(x, 30), 3);
+        CFigure* pLabel = AddFig(x - 14, 26, x - 6, 34, symBox);
+        pLabel->m_bLabel = TRUE;
+        ASSERT_NE(doc->AddConLabelStaple(pCon, CPoint(x - 10, 30), pLabel, CPoint(x - 10, 30)),
+                  nullptr);
+        path.AddPoint(CPoint(x, 30), nullptr, -1, pCon);
+    }
+    ASSERT_EQ(path.GetCount(), 51);
+    Canvas c(1100, 60);
+    DrawPath(c, path, path.GetEntry(1)->pCon->m_attribs);
+    EXPECT_TRUE(Ink(c, 22, 30));
+    EXPECT_FALSE(Ink(c, 30, 30));   // under the first label
+    EXPECT_TRUE(Ink(c, 1000, 30));  // the 50th piece
+    EXPECT_FALSE(Ink(c, 1018, 30)); // the 51st is dropped
+
+    SetUp(); // a fresh document
+    doc->m_bConnectorJogs = TRUE;
+    doc->m_nConnectorJogRadius = 9;
+    for (int i = 0; i < 40; ++i)
+        FreeCon(CPoint(60 + 25 * i, 40), CPoint(60 + 25 * i, 120), 1)->m_bDrawnInChain = TRUE;
+    CConnector* pH = FreeCon(CPoint(20, 80), CPoint(1080, 80), 1);
+    CWaypointPath line;
+    line.AddPoint(pH->m_ptEnd1, nullptr, -1, nullptr);
+    line.AddPoint(pH->m_ptEnd2, nullptr, -1, pH);
+    Canvas j(1100, 160);
+    DrawPath(j, line, pH->m_attribs);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(Ink(j, 60 + 25 * i - 5, 80), i < 8) << i; // lifted over the last 32 added
+}
