@@ -132,6 +132,14 @@ else
   echo "no $bench/gdi_bench or cairo_plain_bench: build with -DTT_BENCH=ON" >&2
 fi
 
+if [ -x "$bench/connector_bench" ]; then
+  run_pair "10,000 connectors + figures / figures" \
+    "$bench/connector_bench --benchmark_filter=Gdip" \
+    "$bench/connector_bench --benchmark_filter=Gdip --figures-only"
+else
+  echo "no $bench/connector_bench: build with -DTT_BENCH=ON" >&2
+fi
+
 if [ -x "$bench/keyword_lexer_bench" ] && [ -x "$bench/line_read_bench" ]; then
   diagram=$work/diagram.zrd
   "$bench/keyword_lexer_bench" --write "$diagram"

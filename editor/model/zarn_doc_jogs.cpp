@@ -56,7 +56,9 @@ void CZarnDoc::FindConnectorJogs(const POINT* pLine, int n, POINT* pJogs, int& n
         for (POSITION pos = m_pObjList->GetTailPosition(); pos && nCount < nMax;)
         {
             CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
-            if (pObj->GetKind() != OBJKIND_CONNECTOR || !pObj->m_bDrawnInChain ||
+            // The drawn flag first: a plain member read that turns away the
+            // figures and the connectors not yet drawn without a call.
+            if (!pObj->m_bDrawnInChain || pObj->GetKind() != OBJKIND_CONNECTOR ||
                 pObj->TestStyleFlags(BC1_NO_CROSSOVERS, 0))
                 continue;
             auto* pCand = static_cast<CConnector*>(pObj);
