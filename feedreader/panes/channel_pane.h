@@ -1,0 +1,259 @@
+// CChannelPane: the channel tree of the home tab. It shows every group,
+// sub-group, folder and channel of the feed database with its unread and
+// total counts, a site icon per feed and the "Deleted News" entry; it tells
+// its parent (by numbered messages to a handle) about every change of
+// selection, keeps its labels in step with the database, remembers the
+// selection and the expanded groups, and runs the tree's commands with their
+// delete and purge jobs (queue "CTD"). In picker mode (the group and folder
+// dialogs) it shows plain titles, no counts, no "Deleted News" and no menu.
+//
+// The pane is a hidden message window (for its commands and for the site
+// icons that arrive from other threads) that drives a tree control made or
+// attached by its owner; the control draws each item's text through the
+// pane, over its own drawing, in the item's colours and font.
+#pragma once
+
+#include "feedreader/engine/thread_object.h"
+#include "feedreader/engine/update_news_bot.h"
+#include "feedreader/panes/pane_services.h"
+#include "feedreader/store/channel_tree.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/icon_handle.h"
+#include "platform/ui/window_messages.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+#include <wx/font.h>
+#include <wx/treectrl.h>
+
+class CChannelPane;
+class wxMenu;
+class wxImageList;
+
+// Messages of the tree to its parent, and its own.
+enum : UINT
+{
+    WM_CHANNEL_SELECTED = 2024, // lParam: the selected CChannelNode, or 0
+    WM_CHANNEL_NEWSPAPER = 2026,
+    WM_CHANNEL_HEADLINES = 2027,
+    WM_CHANNEL_TREE_LOADED = 2031,
+    WM_PANE_TAB_KEY = 2037, // wParam 1
+    WM_CHANNEL_SITE_ICON = 3032
+};
+
+// Images of the tree's image list; site icons follow them.
+enum ChannelTreeImage
+{
+    ImageChannel = 0,
+    ImageGroupClosed = 1,
+    ImageGroupOpen = 2,
+    ImageFolder = 3,
+    ImageServiceClosed = 4,
+    ImageServiceOpen = 5,
+    ImageDeletedNews = 6,
+    ChannelTreeImageCount = 7
+};
+
+// The seven 16 by 16 images above, drawn here.
+wxImageList* CreateChannelTreeImages();
+
+// Text colour and background of an item (Win32 colours; the system colours
+// by index through GetSysColor).
+struct ChannelItemColours
+{
+    COLORREF text;
+    COLORREF back;
+};
+ChannelItemColours ChannelItemColoursFor(int nFlags, int nUnread, bool bSelected, bool bFocused,
+                                         bool bDropHilite, COLORREF clrRead, COLORREF clrUnread);
+
+// "title (unread/total)".
+CString ChannelCountLabel(const char* pszTitle, long nUnread, long nTotal);
+// A label as the screen shows it: converted from its code page, invalid
+// bytes shown as escapes and control characters as blanks.
+wxString ChannelDisplayText(const CString& label, int nCodePage);
+
+// The data of a "CTD" job.
+class CChannelThreadData : public CThreadObjectData
+{
+public:
+    enum : short
+    {
+        KindDelete = 1,
+        KindPurge = 2
+    };
+    short m_nKind = 0;
+    long m_nChannelId = 0;
+    bool m_bIsGroup = false;
+    bool m_bAutomatic = false;
+    bool m_bPermanently = false;
+    long m_nDays = 0;
+    // Delete: the entry the reload selects (the parent's ChannelID, or the
+    // entry's own at the top level), taken when the job is queued, so that
+    // no tree item has to outlive a reload.
+    long m_nSelectAfter = 0;
+    // Set by the worker when the database change succeeded.
+    bool m_bSucceeded = false;
+};
+
+// The tree control of a channel pane: the generic tree, with each item's
+// text drawn again by the pane after the control has painted.
+class CChannelTreeCtrl : public wxTreeCtrl
+{
+public:
+    CChannelTreeCtrl(wxWindow* pParent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize);
+    void SetPane(CChannelPane* pPane) { m_pPane = pPane; }
+    // The drop target highlight, remembered for the drawing.
+    void SetItemDropHighlight(const wxTreeItemId& item, bool bHighlight = true) override;
+    bool IsDropHighlighted(const wxTreeItemId& item) const { return item == m_dropHilite; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    CChannelPane* m_pPane = nullptr;
+    wxTreeItemId m_dropHilite;
+};
+
+class CChannelPane : public CMessageWindow, public IChannelTreeSink, public CThreadObject
+{
+public:
+    CChannelPane();
+    ~CChannelPane() override;
+    CChannelPane(const CChannelPane&) = delete;
+    CChannelPane& operator=(const CChannelPane&) = delete;
+
+    // Makes the tree control as a child of a wx window; the pane's messages
+    // go to hWndNotify (may be null).
+    bool Create(wxWindow* pParent, HWND hWndNotify, wxWindowID id = wxID_ANY,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    // Takes over a tree control made by a dialog.
+    void Attach(CChannelTreeCtrl* pTree, HWND hWndNotify);
+    CChannelTreeCtrl* GetTree() const { return m_pTree; }
+    void SetPicker(bool bPicker, bool bGroupsOnly);
+    bool IsPicker() const { return m_bPicker; }
+    bool IsLoaded() const { return m_bLoaded; }
+
+    // ---- loading, labels and counts ----
+    void InitTree();
+    void LoadOnce();
+    void Reload(long nSelectId);
+    void RefreshCounts(bool bReload, bool bOnlyDirty);
+    void RefreshChannelCounts(long nChannelId);
+    // The selected entry; false, outputs untouched, without a selection.
+    bool GetSelectedInfo(long& nId, bool& bIsGroup, int& nTypeEx);
+    long GetSelectedGroupId() const;
+    // The labels from the top group down to the entry last reported by
+    // GetSelectedInfo, joined by backslashes.
+    const CString& GetSelectionPath() const { return m_strSelectionPath; }
+    long GetSelectedId() const { return m_nSelectedId; }
+    void SaveState();
+    void CreateFonts();
+    void ResetFonts();
+
+    // The item of a ChannelID (depth first), invalid when there is none.
+    wxTreeItemId FindItem(long nChannelId) const;
+    CChannelNode* GetNode(const wxTreeItemId& item) const;
+    // The ChannelIDs of the expanded items, in display order.
+    std::vector<long> GetExpandedIds() const;
+    void RestoreExpandedGroups(const char* pszIds);
+
+    // ---- commands and jobs (channel_pane_commands.cpp) ----
+    void OnCommand(UINT nId);
+    // The context menu of the selected item (null in picker mode or without
+    // a selection); the caller owns it.
+    wxMenu* BuildContextMenu() const;
+    void ShowContextMenu(wxPoint ptScreen);
+    void UpdateChannels(bool bAll);
+    void EditSelected(ChannelSheet kind);
+    void MoveSelected();
+    void MergeSelected();
+    bool MoveToGroup(long nId, long nTargetGroupId);
+    bool MergeGroup(long nSourceGroupId, long nTargetGroupId);
+    void NewGroup();
+    void NewFolder();
+    void MarkAll(int nHow);
+    void PurgeSelected();
+    // Asks first for the commands 32795, 32797 and 32871; 0 asks nothing.
+    void DeleteSelected(UINT nCommand = 0);
+    long NewChannel(int nKind, const char* pszText);
+    long NewChannelFromText(const char* pszText);
+    void ImportOpml();
+    bool ExportOpml();
+    // Queues a "CTD" job for the selected item; false without one.
+    bool QueueJob(short nKind, bool bAutomatic, bool bPermanently, long nDays);
+
+    // The job worker: the database work on the worker thread, the tree's
+    // part in Done on the UI thread.
+    void Run(CThreadObjectData* pData) override;
+    void Done(CThreadObjectData* pData) override;
+
+    // IChannelTreeSink
+    Item InsertTreeItem(Item parent, const char* text, int image, int selectedImage,
+                        std::unique_ptr<ChannelTreeData> data) override;
+    bool IsGroupsOnly() const override { return m_bGroupsOnly; }
+    bool IsPlainLabels() const override { return m_bPicker; }
+
+    // A site icon from the icon cache's thread: posts it to the UI thread.
+    void OnSiteIcon(const char* pszPageUrl, HICON hIcon);
+
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+    // Draws the text of every visible item (the tree control's paint).
+    void DrawItems(wxDC& dc);
+
+private:
+    struct SiteIconRecord;
+
+    void BindTree();
+    void LoadTree();
+    void RefreshItem(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);
+    void RefreshChannel(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);
+    void UpdateLabel(const wxTreeItemId& item);
+    void ApplyItemFont(const wxTreeItemId& item, const CChannelNode& node);
+    void ExpandAndSelect(const wxTreeItemId& parent, const std::vector<long>& ids, long nSelectId);
+    void CollectExpanded(const wxTreeItemId& parent, std::vector<long>& ids) const;
+    wxTreeItemId FindBelow(const wxTreeItemId& parent, long nChannelId) const;
+    void MarkItem(const wxTreeItemId& item, int nHow);
+    void HandleSiteIcon(SiteIconRecord* pRecord);
+    void DrawItem(wxDC& dc, const wxTreeItemId& item, bool bFocused);
+    LRESULT SendToParent(UINT uMsg, WPARAM wParam, LPARAM lParam) const;
+    wxWindow* OwnerWindow() const;
+
+    void OnSelChanging(wxTreeEvent& event);
+    void OnSelChanged(wxTreeEvent& event);
+    void OnExpanded(wxTreeEvent& event);
+    void OnKeyDown(wxTreeEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnTreeDestroyed(wxWindowDestroyEvent& event);
+
+    CChannelTreeCtrl* m_pTree = nullptr;
+    HWND m_hWndNotify = nullptr;
+    wxImageList* m_pImages = nullptr; // owned by the tree once given to it
+    std::map<std::string, int> m_siteImages;
+    bool m_bLoaded = false;
+    bool m_bJobsQueued = false;
+    bool m_bPicker = false;
+    bool m_bGroupsOnly = false;
+    long m_nSelectedId = 1;
+    CString m_strSelectionPath;
+    CUpdateNewsBot m_updateJob;
+    wxFont m_normalFont;
+    wxFont m_unreadFont;
+    COLORREF m_clrRead = 0xFF000000;
+    COLORREF m_clrUnread = 0xFF000000;
+};
+
+// The id of a tree command in the pane's menus (wx menu ids stay below
+// 0x7FFF), and back.
+int ChannelMenuId(UINT nCommand);
+UINT ChannelCommandOfMenuId(int nMenuId);
+
+// Fills the plug-in's channel tree entries (load, reload, counts, save
+// state, new channel, update, new folder and group, fonts) with the pane;
+// null empties them. The other entries are kept.
+void InstallChannelPaneParts(CChannelPane* pPane);

@@ -1,0 +1,621 @@
+// The channel tree's commands: the context menus, update, view, edit, move
+// and merge, new entries and channels, marking, and the delete and purge
+// jobs of the queue "CTD" (database work on the job's worker, the tree's
+// reload or recount in the completion on the UI thread).
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/engine/update_bot.h"
+#include "feedreader/panes/channel_dialogs.h"
+#include "feedreader/panes/channel_pane.h"
+#include "feedreader/plugin/srml_document.h"
+#include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/store/news_database.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+
+#include <strings.h>
+
+namespace
+{
+enum : UINT
+{
+    MenuGroup = 141,
+    MenuDeletedNews = 823,
+    MenuFolder = 188,
+    MenuChannel = 139,
+    IdsDeletionProgress = 307,
+    IdsPurgeProgress = 308,
+    IdsDeleteGroupCaption = 369,
+    IdsDeleteFolderCaption = 370,
+    IdsDeleteChannelCaption = 371,
+    IdsDeleteChannel = 500,
+    IdsDeleteGroup = 501,
+    IdsDeleteFolder = 546,
+    IdsSubscribed = 820,
+    IdsSubscribeCaption = 821
+};
+
+enum : UINT
+{
+    CmdUpdate = 32784,
+    CmdUpdateGroup = 32813,
+    CmdNewspaper = 32789,
+    CmdNewspaperGroup = 32801,
+    CmdHeadlines = 32790,
+    CmdHeadlinesGroup = 32800,
+    CmdRenameChannel = 32785,
+    CmdPropertiesChannel = 32788,
+    CmdRenameFolder = 32839,
+    CmdPropertiesFolder = 32840,
+    CmdRenameGroup = 32793,
+    CmdPropertiesGroup = 32812,
+    CmdMove = 32786,
+    CmdMoveGroup = 32794,
+    CmdMerge = 32816,
+    CmdNewChannel = 32802,
+    CmdResync = 32889,
+    CmdNewGroup = 32803,
+    CmdNewFolder = 32838,
+    CmdMarkRead = 32865,
+    CmdMarkUnread = 32862,
+    CmdMarkArchived = 32863,
+    CmdMarkUnarchived = 32864,
+    CmdPurgeGroup = 32810,
+    CmdPurge = 32811,
+    CmdDeleteGroup = 32795,
+    CmdDeleteChannel = 32797,
+    CmdDeleteFolder = 32871
+};
+
+// Menu items of wx take ids below 0x7FFF; the tree's commands lie above, so
+// its menus carry them shifted down and the menu handler shifts them back.
+constexpr int MenuIdShift = 0x4000;
+
+void Append(wxMenu* menu, UINT nCommand, const char* pszText)
+{
+    menu->Append(ChannelMenuId(nCommand), pszText);
+}
+
+void AppendMarkMenu(wxMenu* menu)
+{
+    auto* mark = new wxMenu;
+    Append(mark, CmdMarkRead, "Mark All as Read");
+    Append(mark, CmdMarkUnread, "Mark All as Unread");
+    Append(mark, CmdMarkArchived, "Mark All as Archived");
+    Append(mark, CmdMarkUnarchived, "Mark All as Unarchived");
+    menu->AppendSubMenu(mark, "Mark");
+}
+
+// The plug-in's own popup menus, used when the language file has none: one
+// top-level entry whose submenu is the popup.
+wxMenu* BuiltInMenu(UINT nId)
+{
+    auto* popup = new wxMenu;
+    switch (nId)
+    {
+    case MenuChannel:
+        Append(popup, CmdUpdate, "&Update");
+        popup->AppendSeparator();
+        Append(popup, CmdNewspaper, "View Newspaper");
+        Append(popup, CmdHeadlines, "View Headlines");
+        popup->AppendSeparator();
+        AppendMarkMenu(popup);
+        popup->AppendSeparator();
+        Append(popup, CmdMove, "Move");
+        Append(popup, CmdPurge, "Purge Channel");
+        Append(popup, CmdDeleteChannel, "Delete Channel");
+        popup->AppendSeparator();
+        Append(popup, CmdRenameChannel, "Rename");
+        Append(popup, CmdPropertiesChannel, "Properties");
+        break;
+    case MenuFolder:
+        Append(popup, CmdNewspaper, "View Newspaper");
+        Append(popup, CmdHeadlines, "View Headlines");
+        popup->AppendSeparator();
+        AppendMarkMenu(popup);
+        popup->AppendSeparator();
+        Append(popup, CmdMove, "Move");
+        Append(popup, CmdPurge, "Purge Folder");
+        Append(popup, CmdDeleteFolder, "Delete Folder");
+        popup->AppendSeparator();
+        Append(popup, CmdRenameFolder, "Rename");
+        Append(popup, CmdPropertiesFolder, "Properties");
+        break;
+    case MenuGroup:
+        Append(popup, CmdUpdateGroup, "Update All");
+        popup->AppendSeparator();
+        Append(popup, CmdNewspaperGroup, "View Newspaper");
+        Append(popup, CmdHeadlinesGroup, "View Headlines");
+        popup->AppendSeparator();
+        Append(popup, CmdNewChannel, "New Channel");
+        Append(popup, CmdNewGroup, "New Group");
+        Append(popup, CmdNewFolder, "New Folder");
+        Append(popup, CmdResync, "Re-Synchronize");
+        popup->AppendSeparator();
+        AppendMarkMenu(popup);
+        popup->AppendSeparator();
+        Append(popup, CmdMoveGroup, "Move");
+        Append(popup, CmdMerge, "Merge");
+        Append(popup, CmdPurgeGroup, "Purge Group");
+        Append(popup, CmdDeleteGroup, "Delete Group");
+        popup->AppendSeparator();
+        Append(popup, CmdRenameGroup, "Rename");
+        Append(popup, CmdPropertiesGroup, "Properties");
+        break;
+    case MenuDeletedNews:
+        AppendMarkMenu(popup);
+        popup->AppendSeparator();
+        Append(popup, CmdPurge, "Purge");
+        break;
+    default:
+        delete popup;
+        return nullptr;
+    }
+    auto* menu = new wxMenu;
+    menu->AppendSubMenu(popup, "popup");
+    return menu;
+}
+
+// The first submenu of a menu, taken out of it; the menu is deleted.
+wxMenu* TakeFirstSubMenu(wxMenu* menu)
+{
+    if (!menu) return nullptr;
+    wxMenu* sub = nullptr;
+    for (size_t i = 0; i < menu->GetMenuItemCount() && !sub; ++i)
+    {
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        if (!item || !item->GetSubMenu()) continue;
+        item = menu->Remove(item);
+        sub = item->GetSubMenu();
+        item->SetSubMenu(nullptr);
+        sub->SetParent(nullptr);
+        delete item;
+    }
+    delete menu;
+    return sub;
+}
+} // namespace
+
+// ---- menus ---------------------------------------------------------------------------------
+
+int ChannelMenuId(UINT nCommand)
+{
+    return nCommand >= 0x7FFF ? (int)nCommand - MenuIdShift : (int)nCommand;
+}
+
+UINT ChannelCommandOfMenuId(int nMenuId)
+{
+    return nMenuId >= 0x7FFF - MenuIdShift && nMenuId < 0x7FFF ? (UINT)(nMenuId + MenuIdShift)
+                                                               : (UINT)nMenuId;
+}
+
+wxMenu* CChannelPane::BuildContextMenu() const
+{
+    if (m_bPicker || !m_pTree) return nullptr;
+    const CChannelNode* node = GetNode(m_pTree->GetSelection());
+    if (!node) return nullptr;
+    UINT menuId = MenuChannel, updateId = CmdUpdate;
+    if (node->m_bIsGroup)
+        menuId = MenuGroup, updateId = CmdUpdateGroup;
+    else if (node->m_nTypeEx == CNewsDataBase::TypeRecycle)
+        menuId = MenuDeletedNews;
+    else if (node->m_nTypeEx == CNewsDataBase::TypeRoot)
+        menuId = MenuFolder;
+    wxMenu* loaded = nullptr;
+    if (CSRMLDocument* doc = CSRMLDocument::Instance()) loaded = doc->LoadMenu(menuId);
+    wxMenu* popup = TakeFirstSubMenu(loaded ? loaded : BuiltInMenu(menuId));
+    if (!popup) return nullptr;
+    if (node->m_bIsGroup && popup->FindItem(ChannelMenuId(CmdResync)))
+        popup->Enable(ChannelMenuId(CmdResync), node->m_nTypeEx == CNewsDataBase::TypeService);
+    if ((node->m_nFlags & CNewsDataBase::FlagGone) && popup->FindItem(ChannelMenuId(updateId)))
+        popup->Enable(ChannelMenuId(updateId), false);
+    return popup;
+}
+
+void CChannelPane::ShowContextMenu(wxPoint ptScreen)
+{
+    if (m_bPicker || !m_pTree) return;
+    wxTreeItemId item = m_pTree->GetSelection();
+    if (!GetNode(item)) return;
+    if (ptScreen.x == -1 && ptScreen.y == -1)
+    {
+        wxRect rc;
+        if (m_pTree->GetBoundingRect(item, rc, true))
+            ptScreen = m_pTree->ClientToScreen(wxPoint(rc.GetLeft(), rc.GetBottom() + 1));
+    }
+    if (wxDisplay::GetFromPoint(ptScreen) == wxNOT_FOUND)
+    {
+        int index = wxDisplay::GetFromWindow(m_pTree);
+        wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : (unsigned)index).GetClientArea();
+        if (ptScreen.x < work.GetLeft()) ptScreen.x = work.GetLeft();
+        if (ptScreen.x > work.GetRight()) ptScreen.x = work.GetRight();
+    }
+    std::unique_ptr<wxMenu> menu(BuildContextMenu());
+    if (menu) m_pTree->PopupMenu(menu.get(), m_pTree->ScreenToClient(ptScreen));
+}
+
+// ---- the command table ------------------------------------------------------------------------
+
+void CChannelPane::OnCommand(UINT nId)
+{
+    switch (nId)
+    {
+    case CmdUpdate:
+    case CmdUpdateGroup:
+        UpdateChannels(false);
+        break;
+    case CmdNewspaper:
+    case CmdNewspaperGroup:
+        SendToParent(WM_CHANNEL_NEWSPAPER, 0, 0);
+        break;
+    case CmdHeadlines:
+    case CmdHeadlinesGroup:
+        SendToParent(WM_CHANNEL_HEADLINES, 0, 0);
+        break;
+    case CmdRenameChannel:
+    case CmdPropertiesChannel:
+        EditSelected(ChannelSheet::Channel);
+        break;
+    case CmdRenameFolder:
+    case CmdPropertiesFolder:
+        EditSelected(ChannelSheet::Folder);
+        break;
+    case CmdRenameGroup:
+    case CmdPropertiesGroup:
+        EditSelected(ChannelSheet::Group);
+        break;
+    case CmdMove:
+    case CmdMoveGroup:
+        MoveSelected();
+        break;
+    case CmdMerge:
+        MergeSelected();
+        break;
+    case CmdNewChannel:
+        NewChannel(0, nullptr);
+        break;
+    case CmdResync:
+        NewChannel(6, nullptr);
+        break;
+    case CmdNewGroup:
+        NewGroup();
+        break;
+    case CmdNewFolder:
+        NewFolder();
+        break;
+    case CmdMarkRead:
+        MarkAll(CNewsDataBase::MarkRead);
+        break;
+    case CmdMarkUnread:
+        MarkAll(CNewsDataBase::MarkUnread);
+        break;
+    case CmdMarkArchived:
+        MarkAll(CNewsDataBase::MarkArchived);
+        break;
+    case CmdMarkUnarchived:
+        MarkAll(CNewsDataBase::MarkNotArchived);
+        break;
+    case CmdPurgeGroup:
+    case CmdPurge:
+        PurgeSelected();
+        break;
+    case CmdDeleteGroup:
+    case CmdDeleteChannel:
+    case CmdDeleteFolder:
+        DeleteSelected(nId);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- update, edit, move and merge
+// ----------------------------------------------------------------
+
+void CChannelPane::UpdateChannels(bool bAll)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    const CChannelNode* node = m_pTree ? GetNode(m_pTree->GetSelection()) : nullptr;
+    if (!db || !node) return;
+    CNewsDataBase::IdList ids;
+    if (bAll)
+        db->CollectTree(1, ids, CNewsDataBase::CollectChannels);
+    else if (node->m_bIsGroup)
+        db->CollectTree(node->m_nChannelId, ids, CNewsDataBase::CollectChannels);
+    else
+        ids.push_back(node->m_nChannelId);
+    if (!ids.empty()) m_updateJob.Start(ids, false);
+}
+
+void CChannelPane::EditSelected(ChannelSheet kind)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    wxTreeItemId item = m_pTree ? m_pTree->GetSelection() : wxTreeItemId();
+    CChannelNode* node = GetNode(item);
+    const CPaneServices& services = PaneServices();
+    if (!db || !node || !services.editProperties) return;
+    CChannelRecord record;
+    if (!db->LoadChannel(node->m_nChannelId, record)) return;
+    CString title;
+    if (!services.editProperties(kind, node->m_nChannelId, title)) return;
+    // The new title without counts until the next count refresh.
+    node->m_strTitle = title;
+    node->m_strLabel = title;
+    m_pTree->SetItemText(item, ChannelDisplayText(title, node->m_nCodePage));
+}
+
+void CChannelPane::MoveSelected()
+{
+    const CChannelNode* node = m_pTree ? GetNode(m_pTree->GetSelection()) : nullptr;
+    if (!node) return;
+    const long id = node->m_nChannelId;
+    CDlgGroup dlg(OwnerWindow());
+    dlg.m_nMode = 0;
+    dlg.m_nSourceGroup = node->m_bIsGroup ? id : 0;
+    if (RunPaneDialog(dlg) != IDOK) return;
+    MoveToGroup(id, dlg.m_nChosenGroup);
+}
+
+void CChannelPane::MergeSelected()
+{
+    const CChannelNode* node = m_pTree ? GetNode(m_pTree->GetSelection()) : nullptr;
+    if (!node) return;
+    const long id = node->m_nChannelId;
+    CDlgGroup dlg(OwnerWindow());
+    dlg.m_nMode = 1;
+    dlg.m_nSourceGroup = node->m_bIsGroup ? id : 0;
+    if (RunPaneDialog(dlg) != IDOK) return;
+    MergeGroup(id, dlg.m_nChosenGroup);
+}
+
+bool CChannelPane::MoveToGroup(long nId, long nTargetGroupId)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db || nId == nTargetGroupId) return false;
+    if (!db->MoveToGroup(nId, nTargetGroupId)) return false;
+    Reload(nTargetGroupId);
+    return true;
+}
+
+bool CChannelPane::MergeGroup(long nSourceGroupId, long nTargetGroupId)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db || nSourceGroupId == nTargetGroupId) return false;
+    if (!db->MergeGroup(nSourceGroupId, nTargetGroupId)) return false;
+    Reload(nTargetGroupId);
+    return true;
+}
+
+// ---- new entries ------------------------------------------------------------------------------
+
+void CChannelPane::NewGroup()
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db) return;
+    CDlgNewGroup dlg(OwnerWindow());
+    dlg.m_nParentGroup = GetSelectedGroupId();
+    if (RunPaneDialog(dlg) != IDOK) return;
+    long id = db->AddGroup(dlg.m_nParentGroup, dlg.m_strTitle, 0, false);
+    if (id > 0) Reload(id);
+}
+
+void CChannelPane::NewFolder()
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db) return;
+    CDlgNewFolder dlg(OwnerWindow());
+    dlg.m_nParentGroup = GetSelectedGroupId();
+    if (RunPaneDialog(dlg) != IDOK) return;
+    long id = db->AddFolder(dlg.m_nParentGroup, dlg.m_strTitle);
+    if (id > 0) Reload(id);
+}
+
+long CChannelPane::NewChannel(int nKind, const char* pszText)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    const CPaneServices& services = PaneServices();
+    if (!db || !services.newChannelWizard) return 0;
+    NewChannelRequest request;
+    request.nPage = nKind;
+    request.nGroupId = GetSelectedGroupId();
+    if (pszText) request.strText = pszText;
+    if (nKind == 6)
+    {
+        CChannelRecord record;
+        if (request.nGroupId <= 0 || !db->LoadChannel(request.nGroupId, record)) return 0;
+        request.nServiceId = request.nGroupId;
+    }
+    NewChannelResult result = services.newChannelWizard(request);
+    if (!result.bOk) return 0;
+    switch (result.nWay)
+    {
+    case 1:
+    case 4:
+        if (!result.bHeldFeed) return 0;
+        if (result.nNewId >= 1)
+        {
+            CString text = PaneText(IdsSubscribed) + "\n\n" + result.strFeedTitle;
+            PaneMessageBox(OwnerWindow(), text, PaneText(IdsSubscribeCaption), MB_OK);
+            Reload(result.nNewId);
+            return result.nNewId;
+        }
+        return 1;
+    case 2:
+    case 5:
+    case 6:
+        if (result.nNewId >= 1)
+        {
+            Reload(result.nNewId);
+            return result.nNewId;
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+long CChannelPane::NewChannelFromText(const char* pszText)
+{
+    const char* text = pszText ? pszText : "";
+    const bool address =
+        strncasecmp(text, "http://", 7) == 0 || strncasecmp(text, "https://", 8) == 0;
+    return NewChannel(address ? 1 : 5, text);
+}
+
+void CChannelPane::ImportOpml()
+{
+    NewChannel(2, nullptr);
+}
+
+bool CChannelPane::ExportOpml()
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    const CPaneServices& services = PaneServices();
+    if (!db || !services.chooseExportPath) return false;
+    CString path;
+    if (!services.chooseExportPath(OwnerWindow(), path) || path.IsEmpty()) return false;
+    return db->ExportOpml(path);
+}
+
+// ---- marking ------------------------------------------------------------------------------
+
+void CChannelPane::MarkItem(const wxTreeItemId& item, int nHow)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    CUpdateBot* counts = CUpdateBot::Instance();
+    CChannelNode* node = GetNode(item);
+    if (!db || !counts || !node) return;
+    if (!db->MarkAllInEntry(node->m_nChannelId, nHow)) return;
+    if (nHow == CNewsDataBase::MarkRead || nHow == CNewsDataBase::MarkUnread) counts->Start();
+    SendToParent(WM_CHANNEL_SELECTED, 0, (LPARAM)node);
+}
+
+void CChannelPane::MarkAll(int nHow)
+{
+    if (m_pTree) MarkItem(m_pTree->GetSelection(), nHow);
+}
+
+// ---- purge and delete jobs ----------------------------------------------------------------------
+
+void CChannelPane::PurgeSelected()
+{
+    if (!m_pTree || !GetNode(m_pTree->GetSelection())) return;
+    CDlgPurge dlg(OwnerWindow());
+    if (RunPaneDialog(dlg) != IDOK) return;
+    QueueJob(CChannelThreadData::KindPurge, dlg.m_bAutomatic, dlg.m_nPermanently != 0, dlg.m_nDays);
+}
+
+void CChannelPane::DeleteSelected(UINT nCommand)
+{
+    if (!m_pTree || !GetNode(m_pTree->GetSelection())) return;
+    UINT text = 0, caption = 0;
+    switch (nCommand)
+    {
+    case CmdDeleteGroup:
+        text = IdsDeleteGroup, caption = IdsDeleteGroupCaption;
+        break;
+    case CmdDeleteChannel:
+        text = IdsDeleteChannel, caption = IdsDeleteChannelCaption;
+        break;
+    case CmdDeleteFolder:
+        text = IdsDeleteFolder, caption = IdsDeleteFolderCaption;
+        break;
+    default:
+        break;
+    }
+    if (text && PaneMessageBox(m_pTree, PaneText(text), PaneText(caption),
+                               MB_ICONWARNING | MB_YESNO) != IDYES)
+        return;
+    QueueJob(CChannelThreadData::KindDelete, false, false, 0);
+}
+
+bool CChannelPane::QueueJob(short nKind, bool bAutomatic, bool bPermanently, long nDays)
+{
+    wxTreeItemId item = m_pTree ? m_pTree->GetSelection() : wxTreeItemId();
+    const CChannelNode* node = GetNode(item);
+    if (!node) return false;
+    auto* data = new CChannelThreadData;
+    data->m_nKind = nKind;
+    data->m_nChannelId = node->m_nChannelId;
+    data->m_bIsGroup = node->m_bIsGroup;
+    if (nKind == CChannelThreadData::KindPurge)
+    {
+        data->m_bAutomatic = bAutomatic;
+        data->m_bPermanently = bPermanently;
+        data->m_nDays = nDays;
+    }
+    const CChannelNode* parent = GetNode(m_pTree->GetItemParent(item));
+    data->m_nSelectAfter = parent ? parent->m_nChannelId : node->m_nChannelId;
+    m_bJobsQueued = true;
+    CThreadManagerEx::MakeInstance()->AddTask(
+        "CTD", this, data,
+        nKind == CChannelThreadData::KindDelete ? IdsDeletionProgress : IdsPurgeProgress);
+    return true;
+}
+
+void CChannelPane::Run(CThreadObjectData* pData)
+{
+    // The worker only touches the database and the job's data: the tree is
+    // the UI thread's and is brought up to date in Done.
+    auto* data = static_cast<CChannelThreadData*>(pData);
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (db && data && !data->ShouldStop())
+    {
+        if (data->m_nKind == CChannelThreadData::KindDelete)
+            data->m_bSucceeded = db->DeleteEntryAndRecount(data->m_nChannelId, data->m_bIsGroup);
+        else if (data->m_nKind == CChannelThreadData::KindPurge)
+            data->m_bSucceeded = db->PurgeCommand(data->m_nChannelId, data->m_bAutomatic,
+                                                  data->m_bPermanently, data->m_nDays);
+    }
+    NotifyDone(pData);
+}
+
+void CChannelPane::Done(CThreadObjectData* pData)
+{
+    auto* data = static_cast<CChannelThreadData*>(pData);
+    if (!data || !data->m_bSucceeded) return;
+    if (data->m_nKind == CChannelThreadData::KindDelete)
+        Reload(data->m_nSelectAfter);
+    else if (data->m_nKind == CChannelThreadData::KindPurge)
+    {
+        SendToParent(WM_CHANNEL_SELECTED, 0, 0);
+        RefreshCounts(true, false);
+    }
+}
+
+// ---- the plug-in's entries ---------------------------------------------------------------------
+
+void InstallChannelPaneParts(CChannelPane* pPane)
+{
+    CTidewellParts parts = TidewellParts();
+    if (!pPane)
+    {
+        parts.loadTreeOnce = nullptr;
+        parts.reloadTree = nullptr;
+        parts.saveTreeState = nullptr;
+        parts.refreshCounts = nullptr;
+        parts.refreshChannelCounts = nullptr;
+        parts.newChannel = nullptr;
+        parts.updateChannels = nullptr;
+        parts.newFolder = nullptr;
+        parts.newGroup = nullptr;
+        parts.resetTreeFonts = nullptr;
+        InstallTidewellParts(std::move(parts));
+        return;
+    }
+    parts.loadTreeOnce = [pPane] { pPane->LoadOnce(); };
+    parts.reloadTree = [pPane](int nHow) { pPane->Reload(nHow); };
+    parts.saveTreeState = [pPane] { pPane->SaveState(); };
+    parts.refreshCounts = [pPane](bool bReload, bool bOnlyDirty)
+    { pPane->RefreshCounts(bReload, bOnlyDirty); };
+    parts.refreshChannelCounts = [pPane](long nChannelId)
+    { pPane->RefreshChannelCounts(nChannelId); };
+    parts.newChannel = [pPane](int nPage, const char* pszAddress)
+    { return pPane->NewChannel(nPage, pszAddress); };
+    parts.updateChannels = [pPane](bool bAll) { pPane->UpdateChannels(bAll); };
+    parts.newFolder = [pPane] { pPane->NewFolder(); };
+    parts.newGroup = [pPane] { pPane->NewGroup(); };
+    parts.resetTreeFonts = [pPane] { pPane->ResetFonts(); };
+    InstallTidewellParts(std::move(parts));
+}

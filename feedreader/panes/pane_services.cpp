@@ -1,0 +1,130 @@
+#include "feedreader/panes/pane_services.h"
+
+#include "feedreader/store/news_database.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <mutex>
+
+namespace
+{
+int WxMessageBox(wxWindow* pOwner, const char* pszText, const char* pszCaption, UINT nType)
+{
+    long style = (nType & 0xF) == MB_YESNO ? wxYES_NO : wxOK;
+    if ((nType & 0xF0) == MB_ICONWARNING)
+        style |= wxICON_WARNING;
+    else if ((nType & 0xF0) == MB_ICONERROR)
+        style |= wxICON_ERROR;
+    else if ((nType & 0xF0) == MB_ICONINFORMATION)
+        style |= wxICON_INFORMATION;
+    wxMessageDialog dlg(pOwner, wxString::FromUTF8(pszText ? pszText : ""),
+                        wxString::FromUTF8(pszCaption ? pszCaption : ""), style);
+    switch (dlg.ShowModal())
+    {
+    case wxID_YES:
+        return IDYES;
+    case wxID_NO:
+        return IDNO;
+    case wxID_OK:
+        return IDOK;
+    default:
+        return IDCANCEL;
+    }
+}
+
+bool WxChooseExportPath(wxWindow* pOwner, CString& strPath)
+{
+    wxFileDialog dlg(pOwner, wxString(), wxString(), "newsfeed.opml", ".opml|*.opml",
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxString path = dlg.GetPath();
+    if (!path.Lower().EndsWith(".opml") && dlg.GetFilename().Find('.') == wxNOT_FOUND)
+        path += ".opml";
+    strPath = CString(path.utf8_str().data());
+    return true;
+}
+
+CPaneServices DefaultServices()
+{
+    CPaneServices services;
+    services.messageBox = WxMessageBox;
+    services.beep = [] { wxBell(); };
+    services.chooseExportPath = WxChooseExportPath;
+    return services;
+}
+
+CPaneServices& Services()
+{
+    static CPaneServices services = DefaultServices();
+    return services;
+}
+} // namespace
+
+const CPaneServices& PaneServices()
+{
+    return Services();
+}
+
+CScopedPaneServices::CScopedPaneServices(CPaneServices services) : m_previous(Services())
+{
+    Services() = std::move(services);
+}
+
+CScopedPaneServices::~CScopedPaneServices()
+{
+    Services() = std::move(m_previous);
+}
+
+int PaneMessageBox(wxWindow* pOwner, const char* pszText, const char* pszCaption, UINT nType)
+{
+    const CPaneServices& services = PaneServices();
+    return services.messageBox ? services.messageBox(pOwner, pszText, pszCaption, nType) : IDCANCEL;
+}
+
+void PaneBeep()
+{
+    if (PaneServices().beep) PaneServices().beep();
+}
+
+void RegisterChannelPaneStrings()
+{
+    static std::once_flag once;
+    std::call_once(
+        once,
+        []
+        {
+            RegisterStrings({
+                {307, "Deletion in progress.\nThis might take several minutes depending on its "
+                      "size.\nPlease wait..."},
+                {308, "Purge in progress.\nThis might take several minutes depending on its "
+                      "size.\nPlease wait..."},
+                {369, "Delete Group"},
+                {370, "Delete Folder"},
+                {371, "Delete Channel"},
+                {500, "Deleting a channel will result in deleteing the channel and all of its news "
+                      "items including archived news items. If you intend to only clear news "
+                      "items please use the Purge function.\n\nAre you sure you wish to delete "
+                      "the channel?"},
+                {501, "Deleting a group will result in deleteing the group, sub-groups, channels "
+                      "and news items including archived news items. If you intend to only clear "
+                      "news items please use the Purge function.\n\nAre you sure you wish to "
+                      "delete the group?"},
+                {546, "Deleting a folder will result in deleteing the folder and all of its news "
+                      "items including archived news items. If you intend to only clear news "
+                      "items please use the Purge function.\n\nAre you sure you wish to delete "
+                      "the folder?"},
+                {820, "The following news channel has been successfully subscribed:"},
+                {821, "Subscribe News"},
+            });
+        });
+}
+
+CString PaneText(UINT nId)
+{
+    RegisterChannelPaneStrings();
+    return CNewsDataBase::GetString(nId);
+}

@@ -1,0 +1,84 @@
+// What the channel tree and its dialogs ask of the user interface beyond
+// their own windows: message boxes, the warning beep, the save dialog of the
+// OPML export, and the property sheets and the new-channel wizard, which are
+// built elsewhere and plugged in here. Tests install fakes through
+// CScopedPaneServices. An empty sheet or wizard entry does nothing.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
+
+#include <functional>
+
+class wxDialog;
+class wxWindow;
+
+// The property sheet kinds of the tree's Edit commands.
+enum class ChannelSheet
+{
+    Channel,
+    Folder,
+    Group
+};
+
+// What the new-channel wizard is opened with.
+struct NewChannelRequest
+{
+    int nPage = 0;       // 0 first page, 1 address, 2 OPML, 5 search, 6 re-synchronise
+    CString strText;     // the address or keywords passed in, may be empty
+    long nGroupId = -1;  // the group the channels go to
+    long nServiceId = 0; // page 6: the online group being re-synchronised
+};
+
+// What it answers.
+struct NewChannelResult
+{
+    bool bOk = false;       // OK, not Cancel
+    int nWay = 0;           // 1 to 6: how the channels were chosen
+    bool bHeldFeed = false; // ways 1 and 4: the wizard held a downloaded feed
+    long nNewId = 0;        // the stored channel (ways 1, 4) or the id to select (2, 5, 6)
+    CString strFeedTitle;   // ways 1 and 4: the feed's title
+};
+
+struct CPaneServices
+{
+    // A modal message box; answers IDOK, IDYES, ...
+    std::function<int(wxWindow* pOwner, const char* pszText, const char* pszCaption, UINT nType)>
+        messageBox;
+    std::function<void()> beep;
+    // The save dialog of the OPML export: false when cancelled.
+    std::function<bool(wxWindow* pOwner, CString& strPath)> chooseExportPath;
+    // The property sheet of an entry, modal; true on OK with the new title.
+    std::function<bool(ChannelSheet kind, long nChannelId, CString& strTitle)> editProperties;
+    // The new-channel wizard, modal.
+    std::function<NewChannelResult(const NewChannelRequest& request)> newChannelWizard;
+    // Runs one of the tree's dialogs modally; empty: its own ShowModal.
+    std::function<int(wxDialog& dlg)> runModal;
+};
+
+// The installed record; the default one asks through wx (message boxes,
+// beep, file dialog) and has no sheets or wizard.
+const CPaneServices& PaneServices();
+
+class CScopedPaneServices
+{
+public:
+    explicit CScopedPaneServices(CPaneServices services);
+    ~CScopedPaneServices();
+    CScopedPaneServices(const CScopedPaneServices&) = delete;
+    CScopedPaneServices& operator=(const CScopedPaneServices&) = delete;
+
+private:
+    CPaneServices m_previous;
+};
+
+// The services' calls, each doing nothing (answering IDCANCEL or false)
+// when its entry is empty.
+int PaneMessageBox(wxWindow* pOwner, const char* pszText, const char* pszCaption, UINT nType);
+void PaneBeep();
+
+// Adds the tree's own texts (confirmations, progress, subscription) to the
+// string table; once per process.
+void RegisterChannelPaneStrings();
+// A text of the reader by number (the language file's, else the built-in one).
+CString PaneText(UINT nId);

@@ -1,0 +1,700 @@
+// The channel tree on a real window system (run under xvfb-run) over a real
+// feed database in a temporary folder: loading and labels, counts, marking
+// on leaving, reloads after the delete job, the dialogs driven inside their
+// own modal loops, the group menu's update against a loopback server, the
+// check-box tree, and a picture of the pane to look at.
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/engine/update_bot.h"
+#include "feedreader/panes/channel_dialogs.h"
+#include "feedreader/panes/channel_pane.h"
+#include "feedreader/panes/check_tree_ctrl.h"
+#include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/store/news_options.h"
+#include "feedreader/store/tests/feed_db_fixture.h"
+#include "platform/net/net_event.h"
+#include "platform/net/tests/loopback_server.h"
+#include "platform/ui/message_wait.h"
+#include "platform/ui/msgbox_types.h"
+#include "platform/ui/sys_colors.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+    {
+        PumpPendingMessages();
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+void PumpFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+std::string Utf8(const wxString& s)
+{
+    return std::string(s.utf8_str().data());
+}
+
+// The home tab's side: every message the pane sends, with the ChannelID of
+// the node that came with 2024 (0 for none).
+class ParentWindow : public CMessageWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM, LPARAM lParam) override
+    {
+        std::string line = std::to_string(uMsg);
+        if (uMsg == WM_CHANNEL_SELECTED)
+            line += " " + std::to_string(lParam ? ((CChannelNode*)lParam)->m_nChannelId : 0);
+        log.push_back(line);
+        return 0;
+    }
+    std::vector<std::string> log;
+};
+
+// The plug-in window of the update and count jobs.
+class PlugInWindow : public CMessageWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM, LPARAM) override
+    {
+        if (uMsg == 3034) ++counts;
+        return 0;
+    }
+    int counts = 0;
+};
+
+// A job that holds its queue until released.
+class CBlockingJob : public CThreadObject
+{
+public:
+    explicit CBlockingJob(CWaitEvent& release) : m_release(release) {}
+    void Run(CThreadObjectData* pData) override
+    {
+        m_release.Wait(10000);
+        NotifyDone(pData);
+    }
+
+private:
+    CWaitEvent& m_release;
+};
+
+void Click(wxDialog& dlg, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dlg.FindWindow(id));
+    dlg.GetEventHandler()->ProcessEvent(event);
+}
+
+class ChannelPaneTest : public storetest::FeedDbTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow());
+    }
+    // The job threads end before wx does.
+    static void TearDownTestSuite() { CThreadManagerEx::MakeInstance()->Shutdown(); }
+
+    void SetUp() override
+    {
+        FeedDbTest::SetUp();
+        // Channel 2 of the first run goes: the tests build their own trees.
+        ASSERT_TRUE(m_db->DeleteEntry(2, false));
+        m_options = std::make_unique<CNewsOptions>();
+        m_options->Load();
+        ASSERT_TRUE(m_parent.Create());
+        ASSERT_TRUE(m_plugin.Create());
+        SetPlugInWindow(m_plugin);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(320, 360));
+        m_frame->Show();
+        m_services.emplace(MakeServices());
+    }
+    void TearDown() override
+    {
+        PumpUntil([] { return false; }, 50);
+        m_pane.reset();
+        m_frame->Destroy();
+        PumpPendingMessages();
+        wxTheApp->ProcessPendingEvents();
+        m_services.reset();
+        SetPlugInWindow(nullptr);
+        m_options.reset();
+        FeedDbTest::TearDown();
+    }
+
+    CPaneServices MakeServices()
+    {
+        CPaneServices s;
+        s.beep = [this] { ++m_beeps; };
+        s.messageBox = [this](wxWindow*, const char* text, const char* caption, UINT)
+        {
+            m_boxes.push_back(std::string(caption) + ": " + text);
+            return m_boxAnswer;
+        };
+        s.runModal = [this](wxDialog& dlg)
+        {
+            dlg.CallAfter([this, &dlg] { m_script(dlg); });
+            return dlg.ShowModal();
+        };
+        s.chooseExportPath = [this](wxWindow*, CString& path)
+        {
+            path = (m_folder + "/out.opml").c_str();
+            return true;
+        };
+        s.newChannelWizard = [this](const NewChannelRequest& request)
+        {
+            m_wizard.push_back(std::to_string(request.nPage) + " " + request.strText.GetString());
+            return NewChannelResult{};
+        };
+        return s;
+    }
+
+    void MakePane(bool picker = false, bool groupsOnly = false)
+    {
+        m_pane = std::make_unique<CChannelPane>();
+        ASSERT_TRUE(m_pane->Create(m_frame, m_parent, wxID_ANY, wxPoint(0, 0), wxSize(320, 360)));
+        m_pane->SetPicker(picker, groupsOnly);
+        m_pane->InitTree();
+        m_pane->LoadOnce();
+    }
+
+    // The tree as text: one line per item, indented by depth, with "+" for
+    // expanded items and "*" for the selected one.
+    std::string Dump() const
+    {
+        std::string out;
+        CChannelTreeCtrl* tree = m_pane->GetTree();
+        std::function<void(const wxTreeItemId&, int)> walk =
+            [&](const wxTreeItemId& parent, int depth)
+        {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
+                 c = tree->GetNextChild(parent, cookie))
+            {
+                out += std::string(2 * depth, ' ') + Utf8(tree->GetItemText(c));
+                if (tree->IsExpanded(c)) out += " +";
+                if (tree->IsSelected(c)) out += " *";
+                out += "\n";
+                walk(c, depth + 1);
+            }
+        };
+        walk(tree->GetRootItem(), 0);
+        return out;
+    }
+    void Select(long id)
+    {
+        wxTreeItemId item = m_pane->FindItem(id);
+        ASSERT_TRUE(item.IsOk()) << id;
+        m_pane->GetTree()->SelectItem(item);
+    }
+    long ParentOf(long id)
+    {
+        return Number("SELECT GroupID FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(id));
+    }
+
+    wxFrame* m_frame = nullptr;
+    ParentWindow m_parent;
+    PlugInWindow m_plugin;
+    std::unique_ptr<CNewsOptions> m_options;
+    CUpdateBot m_counter;
+    std::unique_ptr<CChannelPane> m_pane;
+    std::optional<CScopedPaneServices> m_services;
+    std::function<void(wxDialog&)> m_script = [](wxDialog& dlg) { Click(dlg, IDCANCEL); };
+    int m_beeps = 0;
+    int m_boxAnswer = IDYES;
+    std::vector<std::string> m_boxes;
+    std::vector<std::string> m_wizard;
+};
+
+TEST_F(ChannelPaneTest, AnEmptyDatabaseShowsZeroCountsAndPickersShowPlainGroups)
+{
+    MakePane();
+    EXPECT_EQ(Dump(), "News Feeds (0/0) *\nDeleted News (0/0)\n");
+    EXPECT_NE(std::find(m_parent.log.begin(), m_parent.log.end(), "2031"), m_parent.log.end());
+
+    long group = AddGroup(1, "Radio");
+    AddChannel(group, "Jazz");
+    m_pane->Reload(0);
+    m_pane.reset();
+
+    // Picker mode: stored titles, no counts, no Deleted News, no menu;
+    // groups-only leaves the channel out.
+    MakePane(true, false);
+    EXPECT_EQ(Dump(), "News Feeds\n  Radio\n    Jazz\n");
+    Select(group);
+    EXPECT_EQ(m_pane->BuildContextMenu(), nullptr);
+    m_pane.reset();
+    MakePane(true, true);
+    EXPECT_EQ(Dump(), "News Feeds\n  Radio\n");
+}
+
+TEST_F(ChannelPaneTest, TitlesKeepTheirParenthesesAndAnyBytesAfterARelabel)
+{
+    long radio = AddChannel(1, "Radio (FM)");
+    for (int i = 0; i < 10; i++)
+        AddItem(radio, ("n" + std::to_string(i)).c_str(), i >= 3);
+    ASSERT_TRUE(m_db->RecountChannel(radio));
+    std::string longTitle(3000, 'x');
+    longTitle += "\xff\xfe(\x01)";
+    long odd = AddChannel(1, longTitle.c_str());
+    MakePane();
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(radio))), "Radio (FM) (3/10)");
+
+    m_pane->RefreshChannelCounts(radio);
+    m_pane->RefreshChannelCounts(odd);
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(radio))), "Radio (FM) (3/10)");
+    EXPECT_EQ(Dump().substr(0, 17), "News Feeds (3/10)");
+    std::string shown = Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(odd)));
+    EXPECT_EQ(shown.substr(0, 3000), std::string(3000, 'x'));
+    EXPECT_EQ(shown.substr(shown.size() - 9), "( ) (0/0)");
+    EXPECT_EQ(m_pane->GetNode(m_pane->FindItem(odd))->m_strTitle.GetString(), longTitle);
+}
+
+TEST_F(ChannelPaneTest, LeavingAChannelWithUnreadItemsMarksItReadBeforeTheNextSelection)
+{
+    m_options->m_bAutoMarkChannel = true;
+    long a = AddChannel(1, "A");
+    long b = AddChannel(1, "B");
+    AddItem(a, "a1");
+    AddItem(b, "b1", true);
+    ASSERT_TRUE(m_db->RecountChannel(a));
+    ASSERT_TRUE(m_db->RecountChannel(b));
+    MakePane();
+    Select(a);
+    m_parent.log.clear();
+    Select(b);
+    EXPECT_EQ(m_parent.log,
+              (std::vector<std::string>{"2024 " + std::to_string(a), "2024 " + std::to_string(b)}));
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM tblItemsV11 WHERE IsRead=0"), 0);
+
+    m_parent.log.clear();
+    Select(a); // B has nothing unread: nothing extra
+    EXPECT_EQ(m_parent.log, (std::vector<std::string>{"2024 " + std::to_string(a)}));
+}
+
+TEST_F(ChannelPaneTest, DeleteJobsReloadKeepingExpandedGroupsAndSelectTheParent)
+{
+    long g1 = AddGroup(1, "G1"), g2 = AddGroup(1, "G2"), g3 = AddGroup(1, "G3");
+    long c1 = AddChannel(g1, "c1");
+    AddChannel(g1, "c1b");
+    AddChannel(g2, "c2");
+    AddChannel(g3, "c3");
+    MakePane();
+    for (long g : {g1, g2, g3})
+        m_pane->GetTree()->Expand(m_pane->FindItem(g));
+
+    // A reload between queueing and running does not lose the parent: the
+    // delete waits behind a job that holds the queue until the reload is done.
+    CWaitEvent release;
+    CBlockingJob blocker(release);
+    CThreadManagerEx::MakeInstance()->AddTask("CTD", &blocker, new CThreadObjectData);
+    Select(c1);
+    m_pane->OnCommand(32797);
+    m_pane->Reload(0);
+    EXPECT_TRUE(m_pane->FindItem(c1).IsOk());
+    release.Set();
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetTree()->IsSelected(m_pane->FindItem(g1)); }));
+    EXPECT_EQ(m_boxes.at(0).substr(0, 32), "Delete Channel: Deleting a chann");
+    EXPECT_EQ(Dump(), "News Feeds (0/0) +\n"
+                      "  G1 (0/0) + *\n"
+                      "    c1b (0/0)\n"
+                      "  G2 (0/0) +\n"
+                      "    c2 (0/0)\n"
+                      "  G3 (0/0) +\n"
+                      "    c3 (0/0)\n"
+                      "Deleted News (0/0)\n");
+
+    Select(g2);
+    m_boxAnswer = IDNO;
+    m_pane->OnCommand(32795);
+    PumpFor(200);
+    EXPECT_TRUE(m_pane->FindItem(g2).IsOk());
+    m_boxAnswer = IDYES;
+    m_pane->OnCommand(32795);
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->GetTree()->IsSelected(m_pane->FindItem(1)); }));
+    EXPECT_EQ(Dump(), "News Feeds (0/0) + *\n"
+                      "  G1 (0/0) +\n"
+                      "    c1b (0/0)\n"
+                      "  G3 (0/0) +\n"
+                      "    c3 (0/0)\n"
+                      "Deleted News (0/0)\n");
+}
+
+TEST_F(ChannelPaneTest, PurgeDialogDefaultsAndDaysThatAreNoNumberBeep)
+{
+    struct Case
+    {
+        const char* days;
+        int button;
+        int result;
+        bool automatic;
+        long nDays;
+        int beeps;
+    };
+    const Case cases[] = {
+        {nullptr, IDC_QUICK_PURGE, IDOK, false, 30, 0},
+        {nullptr, IDC_AUTO_PURGE, IDOK, true, 30, 0},
+        {" -7 ", IDC_QUICK_PURGE, IDOK, false, -7, 0},
+        {"abc", IDC_QUICK_PURGE, IDCANCEL, false, 30, 1},
+        {"12abc", IDC_AUTO_PURGE, IDCANCEL, true, 30, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.days ? c.days : "(as opened)");
+        m_beeps = 0;
+        bool stayedOpen = false;
+        m_script = [&](wxDialog& dlg)
+        {
+            if (c.days)
+                static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_PURGE_DAYS))->ChangeValue(c.days);
+            Click(dlg, c.button);
+            stayedOpen = dlg.IsModal();
+            if (stayedOpen) Click(dlg, IDCANCEL);
+        };
+        CDlgPurge dlg(m_frame);
+        EXPECT_EQ(RunPaneDialog(dlg), c.result);
+        EXPECT_EQ(stayedOpen, c.result == IDCANCEL);
+        EXPECT_EQ(dlg.m_bAutomatic, c.automatic);
+        EXPECT_EQ(dlg.m_nPermanently, 1);
+        EXPECT_EQ(dlg.m_nDays, c.nDays);
+        EXPECT_EQ(m_beeps, c.beeps);
+    }
+}
+
+TEST_F(ChannelPaneTest, MovingAGroupIntoItsOwnSubGroupIsRefusedAndAChannelMoves)
+{
+    long g1 = AddGroup(1, "G1"), g2 = AddGroup(1, "G2");
+    long sub = AddGroup(g1, "Sub");
+    long c = AddChannel(g2, "c");
+    MakePane();
+    Select(g1);
+    const std::string before = Dump();
+
+    std::vector<bool> open;
+    m_script = [&](wxDialog& dlg)
+    {
+        auto& group = static_cast<CDlgGroup&>(dlg);
+        EXPECT_TRUE(dlg.FindWindow(IDC_MOVE_TEXT)->IsShown());
+        EXPECT_FALSE(dlg.FindWindow(IDC_MERGE_TEXT)->IsShown());
+        group.m_tree.GetTree()->SelectItem(group.m_tree.FindItem(sub));
+        Click(dlg, IDOK);
+        open.push_back(dlg.IsModal());
+        Click(dlg, IDCANCEL);
+    };
+    m_pane->OnCommand(32794);
+    EXPECT_EQ(open, std::vector<bool>{true});
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(ParentOf(g1), 1);
+    EXPECT_EQ(Dump(), before);
+
+    // Merge into its own sub-group: the same refusal.
+    m_script = [&](wxDialog& dlg)
+    {
+        auto& group = static_cast<CDlgGroup&>(dlg);
+        EXPECT_TRUE(dlg.FindWindow(IDC_MERGE_TEXT)->IsShown());
+        group.m_tree.GetTree()->SelectItem(group.m_tree.FindItem(sub));
+        Click(dlg, IDOK);
+        if (dlg.IsModal()) Click(dlg, IDCANCEL);
+    };
+    m_pane->OnCommand(32816);
+    EXPECT_EQ(m_beeps, 2);
+    EXPECT_EQ(ParentOf(sub), g1);
+
+    Select(c);
+    m_script = [&](wxDialog& dlg)
+    {
+        auto& group = static_cast<CDlgGroup&>(dlg);
+        group.m_tree.GetTree()->SelectItem(group.m_tree.FindItem(sub));
+        Click(dlg, IDOK);
+    };
+    m_pane->OnCommand(32786);
+    EXPECT_EQ(ParentOf(c), sub);
+    EXPECT_TRUE(m_pane->GetTree()->IsSelected(m_pane->FindItem(sub)));
+    (void)g2;
+}
+
+TEST_F(ChannelPaneTest, NewGroupAndFolderGoBelowTheChosenGroup)
+{
+    long g1 = AddGroup(1, "G1");
+    long c = AddChannel(g1, "c");
+    MakePane();
+    Select(c);
+    m_script = [&](wxDialog& dlg)
+    {
+        auto& picker = static_cast<CDlgNewGroup&>(dlg);
+        EXPECT_EQ(picker.m_tree.GetSelectedGroupId(), g1); // starts on the channel's group
+        static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_TITLE))->ChangeValue("Talk (AM)");
+        Click(dlg, IDOK);
+    };
+    m_pane->OnCommand(32803);
+    long group = Number("SELECT ChannelID FROM tblChannelsV11 WHERE Title='Talk (AM)'");
+    EXPECT_EQ(ParentOf(group), g1);
+    EXPECT_TRUE(m_pane->GetTree()->IsSelected(m_pane->FindItem(group)));
+
+    m_script = [&](wxDialog& dlg)
+    {
+        static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_TITLE))->ChangeValue("Saved");
+        Click(dlg, IDOK);
+    };
+    m_pane->OnCommand(32838);
+    long folder = Number("SELECT ChannelID FROM tblChannelsV11 WHERE Title='Saved'");
+    EXPECT_EQ(ParentOf(folder), group);
+    EXPECT_EQ(Number("SELECT TypeEx FROM tblChannelsV11 WHERE Title='Saved'"), 1);
+}
+
+TEST_F(ChannelPaneTest, FolderPickerRefusesGroupsAndGivesThePathOfAChannel)
+{
+    long g1 = AddGroup(1, "G1");
+    long c = AddChannel(g1, "c");
+    MakePane();
+    m_script = [&](wxDialog& dlg)
+    {
+        auto& picker = static_cast<CDlgFolder&>(dlg);
+        picker.m_tree.GetTree()->SelectItem(picker.m_tree.FindItem(g1));
+        Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModal());
+        picker.m_tree.GetTree()->SelectItem(picker.m_tree.FindItem(c));
+        Click(dlg, IDOK);
+    };
+    CDlgFolder dlg(m_frame);
+    EXPECT_EQ(RunPaneDialog(dlg), IDOK);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(dlg.m_nChosenItem, c);
+    EXPECT_EQ(std::string(dlg.m_strChosenPath.GetString()), "News Feeds\\G1\\c");
+}
+
+TEST_F(ChannelPaneTest, MenusGreyResynchronizeAndTheUpdateOfAGoneFeed)
+{
+    long plain = AddGroup(1, "Plain");
+    long service = m_db->AddGroup(1, "Service", CNewsDataBase::TypeService, true);
+    long gone = AddChannel(plain, "Gone");
+    ASSERT_TRUE(m_db->SetChannelFlagEx(gone, CNewsDataBase::FlagGone, true));
+    long live = AddChannel(plain, "Live");
+    MakePane();
+    struct Case
+    {
+        long id;
+        int item;
+        bool enabled;
+    };
+    for (const Case& c : {Case{plain, 32889, false}, Case{service, 32889, true},
+                          Case{gone, 32784, false}, Case{live, 32784, true}, Case{-1, 32811, true}})
+    {
+        SCOPED_TRACE(c.id);
+        Select(c.id);
+        std::unique_ptr<wxMenu> menu(m_pane->BuildContextMenu());
+        ASSERT_TRUE(menu && menu->FindItem(ChannelMenuId(c.item)));
+        EXPECT_EQ(menu->IsEnabled(ChannelMenuId(c.item)), c.enabled);
+    }
+}
+
+TEST_F(ChannelPaneTest, TheGroupMenuUpdatesOnlyThatGroupsFeeds)
+{
+    CLoopbackServer server;
+    server.Server().Get(
+        R"(/(\w+)\.xml)",
+        [](const httplib::Request& req, httplib::Response& res)
+        {
+            res.set_content("<rss version=\"2.0\"><channel><title>" + std::string(req.matches[1]) +
+                                "</title><item><title>x</title><guid>" +
+                                std::string(req.matches[1]) + "</guid></item></channel></rss>",
+                            "application/rss+xml");
+        });
+    server.Start();
+    GetStopDownloadEvent().Reset();
+    long g1 = AddGroup(1, "G1"), g2 = AddGroup(1, "G2");
+    AddChannel(g1, "a", server.Url("/a.xml").c_str());
+    AddChannel(g1, "b", server.Url("/b.xml").c_str());
+    AddChannel(g2, "c", server.Url("/c.xml").c_str());
+    MakePane();
+    Select(g1);
+    m_pane->OnCommand(32813);
+    ASSERT_TRUE(PumpUntil([&] { return m_plugin.counts > 0; }));
+    std::vector<std::string> paths;
+    for (const httplib::Request& req : server.Requests())
+        paths.push_back(req.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/a.xml", "/b.xml"}));
+    server.Stop();
+}
+
+TEST_F(ChannelPaneTest, AddressTextsOpenTheAddressPageAndOtherTextsTheSearch)
+{
+    MakePane();
+    m_pane->NewChannelFromText("HTTPS://example.org/feed");
+    m_pane->NewChannelFromText("jazz radio");
+    m_pane->ImportOpml();
+    EXPECT_EQ(m_wizard,
+              (std::vector<std::string>{"1 HTTPS://example.org/feed", "5 jazz radio", "2 "}));
+    EXPECT_TRUE(m_pane->ExportOpml());
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/out.opml"));
+}
+
+TEST_F(ChannelPaneTest, ThePlugInsTreeEntriesReachThePane)
+{
+    long g1 = AddGroup(1, "G1");
+    CScopedTidewellParts scoped{CTidewellParts{}};
+    m_pane = std::make_unique<CChannelPane>();
+    ASSERT_TRUE(m_pane->Create(m_frame, m_parent));
+    m_pane->InitTree();
+    InstallChannelPaneParts(m_pane.get());
+    TidewellParts().loadTreeOnce();
+    EXPECT_TRUE(m_pane->IsLoaded());
+    AddChannel(g1, "late");
+    TidewellParts().reloadTree((int)g1);
+    EXPECT_EQ(Dump(), "News Feeds (0/0) +\n  G1 (0/0) *\n    late (0/0)\nDeleted News (0/0)\n");
+    m_pane->GetTree()->Expand(m_pane->FindItem(g1));
+    TidewellParts().saveTreeState();
+    EXPECT_EQ(m_db->GetStartupChannel(), g1);
+    EXPECT_EQ(std::string(m_options->m_strExpandedGroups.GetString()), "1," + std::to_string(g1));
+    InstallChannelPaneParts(nullptr);
+    EXPECT_FALSE(TidewellParts().loadTreeOnce);
+}
+
+// The window's pixels as shown on the screen.
+wxImage Capture(wxWindow* window)
+{
+    window->Refresh();
+    window->Update();
+    PumpFor(200);
+    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
+    wxSize size = window->GetSize();
+    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
+    if (!pixbuf) return wxImage();
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    wxImage image(size.x, size.y);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const guchar* p = data + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
+{
+    long news = AddGroup(1, "News");
+    long world = AddGroup(news, "World");
+    long service = m_db->AddGroup(1, "Online Service", CNewsDataBase::TypeService, true);
+    long daily = AddChannel(news, "Daily Paper");
+    long weekly = AddChannel(news, "Weekly (Digest)");
+    long gone = AddChannel(world, "Closed Feed");
+    long radio = AddChannel(world, "Radio (FM)");
+    long saved = m_db->AddFolder(news, "Saved Items");
+    AddChannel(service, "Service Feed");
+    ASSERT_TRUE(m_db->SetChannelFlagEx(gone, CNewsDataBase::FlagGone, true));
+    for (int i = 0; i < 4; i++)
+        AddItem(daily, ("d" + std::to_string(i)).c_str(), i > 1);
+    for (int i = 0; i < 3; i++)
+        AddItem(weekly, ("w" + std::to_string(i)).c_str(), true);
+    for (int i = 0; i < 2; i++)
+        AddItem(gone, ("g" + std::to_string(i)).c_str());
+    AddItem(radio, "r0");
+    AddItem(saved, "s0", true);
+    for (long id : {daily, weekly, gone, radio, saved})
+        ASSERT_TRUE(m_db->RecountChannel(id));
+    m_options->m_strExpandedGroups.Format("1,%ld,%ld,%ld", news, world, service);
+    MakePane();
+    Select(weekly);
+    m_pane->GetTree()->SetFocus();
+    wxImage shot = Capture(m_pane->GetTree());
+    ASSERT_TRUE(shot.IsOk());
+    wxInitAllImageHandlers();
+    shot.SaveFile("channel_pane.png", wxBITMAP_TYPE_PNG);
+
+    // The gone feed's text is grey, the unread channel's is drawn in the
+    // window text colour with the bold font (wider than the regular one).
+    wxRect rc;
+    ASSERT_TRUE(m_pane->GetTree()->GetBoundingRect(m_pane->FindItem(gone), rc, true));
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    bool greyInk = false;
+    for (int y = rc.y; y < rc.GetBottom(); ++y)
+        for (int x = rc.x; x < rc.GetRight(); ++x)
+            greyInk |= shot.GetRed(x, y) == GetRValue(grey) &&
+                       shot.GetGreen(x, y) == GetGValue(grey) &&
+                       shot.GetBlue(x, y) == GetBValue(grey);
+    EXPECT_TRUE(greyInk);
+}
+
+TEST(ChannelItemColours, FollowTheFlagsTheSelectionAndTheFocus)
+{
+    const COLORREF def = 0xFF000000, red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+    struct Case
+    {
+        int flags, unread;
+        bool selected, focused, drop;
+        COLORREF read, unreadColour;
+        int text, back; // system colour indexes, or -1 for the custom colour
+        COLORREF custom;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, false, def, def, COLOR_WINDOWTEXT, COLOR_WINDOW, 0},
+        {0, 0, true, true, false, def, def, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT, 0},
+        {0, 0, true, false, false, def, def, COLOR_BTNTEXT, COLOR_BTNFACE, 0},
+        {2, 5, true, true, false, def, def, COLOR_GRAYTEXT, COLOR_HIGHLIGHT, 0},
+        {2, 5, true, false, false, red, blue, COLOR_GRAYTEXT, COLOR_BTNFACE, 0},
+        {2, 0, false, false, false, def, def, COLOR_GRAYTEXT, COLOR_WINDOW, 0},
+        {0, 3, false, false, false, red, blue, -1, COLOR_WINDOW, blue},
+        {0, 0, false, false, false, red, blue, -1, COLOR_WINDOW, red},
+        {0, 3, true, true, false, red, blue, COLOR_HIGHLIGHTTEXT, -1, blue},
+        {0, 0, false, false, true, def, def, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ChannelItemColours got = ChannelItemColoursFor(c.flags, c.unread, c.selected, c.focused,
+                                                       c.drop, c.read, c.unreadColour);
+        EXPECT_EQ(got.text, c.text < 0 ? c.custom : GetSysColor(c.text)) << &c - cases;
+        EXPECT_EQ(got.back, c.back < 0 ? c.custom : GetSysColor(c.back)) << &c - cases;
+    }
+}
+
+TEST(CheckTree, CheckingAGroupThenMessage2034ChecksEverythingBelowIt)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "check", wxDefaultPosition, wxSize(200, 200));
+    auto* tree = new CCheckTreeCtrl(frame, 146);
+    tree->InitTree();
+    wxTreeItemId group = tree->AppendItem(tree->GetRootItem(), "group", ImageGroupClosed);
+    wxTreeItemId c1 = tree->AppendItem(group, "c1");
+    wxTreeItemId sub = tree->AppendItem(group, "sub");
+    wxTreeItemId c2 = tree->AppendItem(sub, "c2");
+    wxTreeItemId other = tree->AppendItem(tree->GetRootItem(), "other");
+    for (wxTreeItemId i : {group, c1, sub, c2, other})
+        tree->SetChecked(i, false);
+    tree->SetChecked(group, true);
+    ::SendMessage(tree->GetMessageHandle(), WM_CHECK_TREE_APPLY, (WPARAM)group.GetID(), 0);
+    EXPECT_TRUE(tree->IsChecked(c1) && tree->IsChecked(sub) && tree->IsChecked(c2));
+    EXPECT_FALSE(tree->IsChecked(other));
+    tree->SetChecked(sub, false);
+    ::SendMessage(tree->GetMessageHandle(), WM_CHECK_TREE_APPLY, (WPARAM)sub.GetID(), 0);
+    EXPECT_FALSE(tree->IsChecked(c2));
+    EXPECT_TRUE(tree->IsChecked(c1));
+    frame->Destroy();
+    PumpPendingMessages();
+}
+} // namespace
