@@ -11,6 +11,10 @@
 #include "feedreader/store/singleton_base.h"
 #include "feedreader/views/toolbar_base.h"
 
+#include <functional>
+
+class wxMenu;
+
 constexpr const char* kNewsToolbarKey = "Software\\Halvore Vorazavu\\Tidewell\\Toolbar";
 
 class CNewsToolBar final : public CQVToolbarImpl<CNewsToolBar>,
@@ -28,4 +32,12 @@ public:
     bool SetDefaultButtons();
     bool SaveLayout() const { return CQVToolbarImpl::SaveLayout(kNewsToolbarKey); }
     bool LoadLayout() { return CQVToolbarImpl::LoadLayout(kNewsToolbarKey); }
+
+    // The drop-down menu of Update (menu 182: "Update Selected" 32817,
+    // "Update All" 32818) below the button; the choice goes to the plug-in
+    // window as WM_COMMAND. False when the bar shows no Update button.
+    bool ShowUpdateMenu();
+    // Shows a menu at a point of the bar and answers the chosen item (0 for
+    // none); tests replace it.
+    std::function<int(wxWindow* pOwner, wxMenu& menu, const wxPoint& at)> m_fnTrackMenu;
 };

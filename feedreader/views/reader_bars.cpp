@@ -87,5 +87,10 @@ void InstallBarParts(CTidewellParts& parts)
     {
         if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetAdvertCount(nCount);
     };
+    parts.toolbarDropDown = [](int nButton)
+    {
+        // Back and forward list the page's history, which the web views keep.
+        if (CNewsToolBar* bar = ReaderToolBar(); bar && nButton == 105) bar->ShowUpdateMenu();
+    };
     parts.destroyBars = DestroyBars;
 }

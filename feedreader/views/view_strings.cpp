@@ -33,6 +33,8 @@ void RegisterViewStrings()
                            {584, "Adverts Killer"},
                            {31827, "                         "},
                            {31828, "News Region"},
+                           {32817, "Update Selected"},
+                           {32818, "Update All"},
                            {32882, "Stop Update"},
                        });
                    });

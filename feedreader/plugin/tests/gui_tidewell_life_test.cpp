@@ -10,6 +10,7 @@
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/engine/update_bot.h"
+#include "feedreader/feeds/blocked_address_list.h"
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/plugin_icons.h"
 #include "feedreader/plugin/tidewell.h"
@@ -525,6 +526,133 @@ TEST_F(TidewellLifeTest, ShutdownStopsAHangingUpdateAndWaitsForItsWorker)
     EXPECT_EQ(CInternetHandleList::Instance().GetCount(), 0u);
     // The silent server would keep the update for 20 s; the stop ends it first.
     EXPECT_LT(waited, std::chrono::seconds(15));
+}
+
+// The bars come through the parts: the tool bar with the host's two options
+// (labels below the images and small icons when the host has neither), the
+// status bar with the host's configuration manager; a change of the options
+// rebuilds the tool bar, asks the host to lay out its bars again and shows
+// the five web flags in their order.
+TEST_F(TidewellLifeTest, TheBarsAreMadeThroughThePartsAndRestyledWhenTheHostsOptionsChange)
+{
+    PrepareDatabase(false, false);
+    Start();
+    CComPtr<IToolBar> toolbar;
+    CComPtr<IStatusBar> status;
+    ASSERT_EQ(toolbar.QueryFrom(m_plugin, IID_IToolBar), S_OK);
+    ASSERT_EQ(status.QueryFrom(m_plugin, IID_IStatusBar), S_OK);
+    // Without the bars' parts nothing is made, and nothing is claimed.
+    EXPECT_EQ(toolbar->CreatePlugInToolBar(0), E_NOTIMPL);
+    EXPECT_EQ(status->CreatePlugInStatusBar(HandleFromWxWindow(m_frame)), E_NOTIMPL);
+    HWND none = nullptr;
+    EXPECT_EQ(toolbar->GetPlugInToolBar(&none), E_FAIL);
+
+    CTidewellParts parts = MakeParts();
+    auto log = [this](std::string s) { m_log.push_back(std::move(s)); };
+    wxWindow* toolWindow = new wxWindow(m_frame, wxID_ANY);
+    wxWindow* statusWindow = new wxWindow(m_frame, wxID_ANY);
+    IConfigManager* givenConfig = nullptr;
+    parts.createToolBar = [=, this](HWND hWnd, LONG nMode, bool bLarge)
+    {
+        log("createToolBar " + std::to_string(nMode) + " " + std::to_string(bLarge) +
+            (hWnd == m_hWnd ? " in the plug-in window" : ""));
+        return HandleFromWxWindow(toolWindow);
+    };
+    parts.createStatusBar = [=, &givenConfig](HWND, IConfigManager* pConfig)
+    {
+        givenConfig = pConfig;
+        log("createStatusBar");
+        return HandleFromWxWindow(statusWindow);
+    };
+    parts.rebuildToolBar = [=](LONG nMode, bool bLarge)
+    { log("rebuildToolBar " + std::to_string(nMode) + " " + std::to_string(bLarge)); };
+    parts.isToolBarVisible = [] { return true; };
+    parts.showWebFlag = [=](int nPane, bool bOn)
+    { log("showWebFlag " + std::to_string(nPane) + " " + std::to_string(bOn)); };
+    m_parts.reset();
+    m_parts.emplace(parts);
+
+    size_t mark = Mark();
+    EXPECT_EQ(toolbar->CreatePlugInToolBar(0), S_OK);
+    EXPECT_EQ(status->CreatePlugInStatusBar(HandleFromWxWindow(m_frame)), S_OK);
+    HWND bar = nullptr;
+    EXPECT_EQ(toolbar->GetPlugInToolBar(&bar), S_OK);
+    EXPECT_EQ(bar, HandleFromWxWindow(toolWindow));
+    EXPECT_EQ(status->GetPlugInStatusBar(&bar), S_OK);
+    EXPECT_EQ(bar, HandleFromWxWindow(statusWindow));
+    EXPECT_NE(givenConfig, nullptr);
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"createToolBar 2 0 in the plug-in window",
+                                                     "createStatusBar"}));
+
+    mark = Mark();
+    size_t hostMark = m_host.m_log.size();
+    m_host.m_config.m_values["Toolbar IconSize"] = 1;
+    m_host.m_config.m_values["Web UseContentFilter"] = 1;
+    m_object->OnConfigChanged();
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"rebuildToolBar 2 1", "showWebFlag 574 0",
+                                                     "showWebFlag 317 1", "showWebFlag 320 1",
+                                                     "showWebFlag 319 0", "showWebFlag 318 1"}));
+    EXPECT_TRUE(Contains(HostSince(hostMark), "RecalcBarLayout"));
+
+    // A bar whose window went is no longer answered.
+    toolWindow->Destroy();
+    EXPECT_EQ(toolbar->GetPlugInToolBar(&bar), E_FAIL);
+}
+
+// Message 3040: an address no tab shows is counted as a blocked window; one
+// a tab shows goes to the tabs as 3024.
+TEST_F(TidewellLifeTest, ABlockedWindowIsCountedUnlessATabShowsIt)
+{
+    PrepareDatabase(false, false);
+    Start();
+    CTidewellParts parts = MakeParts();
+    auto log = [this](std::string s) { m_log.push_back(std::move(s)); };
+    parts.tabShowsAddress = [](const char* pszAddress)
+    { return std::string(pszAddress) == "http://shown.example.com/"; };
+    parts.tabMessage = [=](UINT uMsg, WPARAM wParam, LPARAM)
+    {
+        log("tabMessage " + std::to_string(uMsg) + " " + reinterpret_cast<const char*>(wParam));
+        return (LRESULT)0;
+    };
+    parts.showAdvertCount = [=](long n) { log("showAdvertCount " + std::to_string(n)); };
+    m_parts.reset();
+    m_parts.emplace(parts);
+
+    long before = CBlockedAddressList::Instance().GetCount();
+    size_t mark = Mark();
+    SendMessage(m_hWnd, WM_NEWS_BLOCKED_WINDOW, (WPARAM) "http://ads.example.com/", 0);
+    SendMessage(m_hWnd, WM_NEWS_BLOCKED_WINDOW, (WPARAM) "http://shown.example.com/", 0);
+    EXPECT_EQ(Since(mark),
+              (std::vector<std::string>{"showAdvertCount " + std::to_string(before + 1),
+                                        "tabMessage 3024 http://shown.example.com/"}));
+    EXPECT_EQ(CBlockedAddressList::Instance().GetNewest(1)[0], "http://ads.example.com/");
+}
+
+// A worker that hears neither "stopdownload" nor "shutdown": the window's
+// end waits for it 10 s, then goes on without it.
+TEST_F(TidewellLifeTest, ShutdownWaitsAtMostTenSecondsForAWorkerThatHearsNothing)
+{
+    PrepareDatabase(false, false);
+    Start();
+    struct CDeaf : CThreadObject
+    {
+        std::atomic<bool> running{false};
+        void Run(CThreadObjectData* pData) override
+        {
+            running = true;
+            std::this_thread::sleep_for(std::chrono::seconds(25));
+            NotifyDone(pData);
+        }
+    };
+    // It outlives the test: its worker still sleeps when the test ends.
+    auto* deaf = new CDeaf;
+    CThreadManagerEx::MakeInstance()->AddTask("Deaf", deaf, new CThreadObjectData);
+    ASSERT_TRUE(PumpUntil([&] { return deaf->running.load(); }));
+    auto started = std::chrono::steady_clock::now();
+    Stop();
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(9500));
+    EXPECT_LT(waited, std::chrono::seconds(20));
 }
 
 } // namespace

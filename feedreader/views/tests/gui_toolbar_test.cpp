@@ -8,6 +8,7 @@
 #include "views_test_util.h"
 
 #include <wx/image.h>
+#include <wx/menu.h>
 
 namespace
 {
@@ -187,5 +188,30 @@ TEST_F(ToolbarTest, APressSendsTheCommandAndADropDownArrowSendsItsNotification)
     EXPECT_TRUE(m_bar.EnableButton(102, false));
     m_bar.Press(home.x + 4, home.y + 4);
     EXPECT_EQ(m_notify.m_calls.size(), 3u);
+}
+TEST_F(ToolbarTest, UpdatesArrowOffersBothUpdatesAndSendsTheChosenCommand)
+{
+    MakeBar(1);
+    m_bar.SetDefaultButtons();
+    std::vector<std::string> labels;
+    wxPoint at;
+    m_bar.m_fnTrackMenu = [&](wxWindow*, wxMenu& menu, const wxPoint& pt)
+    {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->GetItemLabelText().utf8_string());
+        at = pt;
+        return 2;
+    };
+    EXPECT_TRUE(m_bar.ShowUpdateMenu());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Update Selected", "Update All"}));
+    EXPECT_EQ(at.x, m_bar.GetButtonRect(5).x);
+    ASSERT_EQ(m_notify.m_calls.size(), 1u);
+    EXPECT_EQ(m_notify.m_calls[0].uMsg, WM_COMMAND);
+    EXPECT_EQ(m_notify.m_calls[0].wParam, 32818u);
+
+    // A layout without Update offers nothing.
+    m_bar.m_order = {1, 2};
+    m_bar.SetDefaultButtons();
+    EXPECT_FALSE(m_bar.ShowUpdateMenu());
 }
 } // namespace
