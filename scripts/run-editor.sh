@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts the diagram editor on its sample diagram.
+# Installs what is needed, builds the diagram editor and starts it on its
+# sample diagram (needs a display).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build"
+TT_TARGET=topolux bash "$root/scripts/build.sh" "$root/build"
 exe="$root/build/editor/shell/topolux"
-if [ ! -x "$exe" ]; then
-  echo "The editor program is not built yet: its start-up is still to come."
-  exit 1
-fi
-exec "$exe" "$root/editor/resources/Samples/InitialSample.zrd"
+sample="$(dirname "$exe")/Samples/InitialSample.zrd"
+[ -f "$sample" ] || echo "Note: the sample diagram $sample is not there; the editor starts without it."
+# The program's own messages say why it stops when it cannot start.
+status=0
+"$exe" "$sample" || status=$?
+[ "$status" -eq 0 ] || echo "The editor ended with status $status."
+exit "$status"

@@ -7,6 +7,9 @@
 
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
+#include "platform/ui/window_messages.h"
+
+class CZarnDoc;
 
 class IShellWindows
 {
@@ -33,6 +36,11 @@ public:
     virtual bool GetMainWindowRect(RECT& /*rc*/) { return false; }
     // Puts a text into the main window's status bar.
     virtual void SetStatusBarText(const char* /*pszText*/) {}
+    // The active view's window (NULL for none) and its document.
+    virtual HWND GetActiveViewWindow() { return nullptr; }
+    virtual CZarnDoc* GetActiveDocument() { return nullptr; }
+    // The active view sets its cursor again for the keys now held.
+    virtual void RefreshViewCursor() {}
 };
 
 // The installed windows (an inert one when none is installed).

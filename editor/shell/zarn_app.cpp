@@ -4,20 +4,27 @@
 #include "editor/model/fill_effect.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/shadow_effect.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/render/image_effects.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/program_folders.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/shell_windows.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/text/font_entry.h"
+#include "editor/text/text_layout.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
+#include "platform/gdi/gdiplus_graphics.h"
 #include "platform/gdi/image_file.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -28,6 +35,25 @@ UINT g_cfZarnDiagram = 0, g_cfZarnRtf = 0, g_cfRtf = 0, g_cfRtfNoObjs = 0;
 namespace
 {
 const char kCompany[] = "Morvanta Software";
+CZarnApp* g_pApp = nullptr;
+
+// The cursors in the order start-up loads them: resource 2120, the five
+// standard ones, then the other 24 resources.
+constexpr std::array<UINT, 30> kCursorIds = {
+    2120, IDC_ARROW, IDC_SIZENS, IDC_SIZEWE, IDC_SIZENESW, IDC_SIZENWSE, 121,  102,  107,  106,
+    108,  122,       2127,       2118,       2115,         104,          111,  103,  109,  105,
+    2126, 110,       130,        2117,       2119,         2121,         2122, 2123, 2125, 2124};
+std::array<HCURSOR, kCursorIds.size()> g_cursors{};
+
+bool IsStandardCursorId(UINT id)
+{
+    return id == IDC_ARROW || id == IDC_SIZENS || id == IDC_SIZEWE || id == IDC_SIZENESW ||
+           id == IDC_SIZENWSE;
+}
+
+// The hover window and whether it hovers only over its client area.
+HWND g_hHoverWnd = nullptr;
+BOOL g_bHoverClientOnly = FALSE;
 
 void RegisterAppStrings()
 {
@@ -72,6 +98,44 @@ void ParseDiagnosticsSwitch(CString& strCommandLine)
     g_bDiagnostics = TakeDiagnosticsSwitch(strCommandLine) ? 1 : 0;
 }
 
+HCURSOR GetZarnCursor(UINT nId)
+{
+    for (size_t i = 0; i < kCursorIds.size(); ++i)
+        if (kCursorIds[i] == nId) return g_cursors[i];
+    return nullptr;
+}
+
+BOOL SetHoverWindow(HWND hWnd, BOOL bClientOnly)
+{
+    if (hWnd == g_hHoverWnd) return FALSE;
+    const HWND hOld = g_hHoverWnd;
+    g_hHoverWnd = hWnd;
+    g_bHoverClientOnly = bClientOnly;
+    if (hOld) SendMessage(hOld, WM_HOVER_LEAVE, 0, 0);
+    if (hWnd) SendMessage(hWnd, WM_HOVER_ENTER, 0, 0);
+    return TRUE;
+}
+
+HWND GetHoverWindow()
+{
+    return g_hHoverWnd;
+}
+
+CZarnApp* ZarnApp()
+{
+    return g_pApp;
+}
+
+CZarnApp::CZarnApp(IZarnAppParts& parts, IZarnDesktop& desktop) : m_parts(parts), m_desktop(desktop)
+{
+    if (!g_pApp) g_pApp = this;
+}
+
+CZarnApp::~CZarnApp()
+{
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
 int CZarnApp::SetLaunchingMarker()
 {
     if (!m_profile.HasRegistryKey()) return 0;
@@ -88,6 +152,18 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
 {
     RegisterAppStrings();
     m_bImageLibraryStarted = ImageLibraryStartup() != FALSE;
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr) != Gdiplus::Ok)
+        m_gdiplusToken = 0;
+    BuildShadowAlphaTable();
+
+    // The rich-text engine's shared buffers: the width table is fixed, the
+    // position buffer is made with its first 256 entries now.
+    if (GetSharedPositionCapacity() < 256)
+    {
+        DiagLog("Couldn't alloc common buffer\n");
+        return FALSE;
+    }
 
     // The profile is the registry once the program's key exists; the very
     // first start reads the defaults and then writes them all.
@@ -103,6 +179,7 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     CfgLoadAll(m_profile);
     CZarnSettings& cfg = ZarnSettings();
     const BOOL bFirstRun = cfg.First != 0;
+    m_bFirstRun = bFirstRun;
     if (!bKeyExists)
     {
         m_profile.SetRegistryKey(kCompany);
@@ -115,7 +192,7 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     g_fillPresets.BuildDefaults();
     g_shadowPresets.BuildDefaults();
     SetUIModeDirect(cfg.SelectMode);
-    if (!cfg.NoSplash && bFirstRun) m_parts.ShowSplash();
+    if (!cfg.NoSplash) ShowSplash();
     InitDefaultLogFont(&ZarnDefaultLogFont());
 
     g_cfZarnDiagram = RegisterClipboardFormat("Topolux Diagram");
@@ -142,20 +219,42 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
 
     m_strCommandLine = pszCommandLine ? pszCommandLine : "";
     ParseDiagnosticsSwitch(m_strCommandLine);
-    if (m_parts.IsShiftDown()) g_bDiagnostics = 1;
+    if (m_desktop.IsKeyDown(VK_SHIFT)) g_bDiagnostics = 1;
     InitDiagnostics();
     DiagLog("INIT  Step 1: InitDiagnostics()\n");
 
     if (!m_parts.CreateDocTemplate()) return FALSE;
+
+    // The cursors of the mouse tools; the program runs with the arrow in
+    // place of one that cannot be loaded.
+    m_strMissingCursors.Empty();
+    for (size_t i = 0; i < kCursorIds.size(); ++i)
+    {
+        const UINT id = kCursorIds[i];
+        if (g_cursors[i] && !IsStandardCursorId(id)) m_desktop.DestroyCursor(g_cursors[i]);
+        g_cursors[i] = IsStandardCursorId(id) ? m_desktop.LoadStandardCursor(id)
+                                              : m_desktop.LoadResourceCursor(id);
+        if (!g_cursors[i])
+        {
+            char num[16];
+            std::snprintf(num, sizeof num, "%s%u", m_strMissingCursors.IsEmpty() ? "" : " ", id);
+            m_strMissingCursors += num;
+        }
+    }
+    if (!m_strMissingCursors.IsEmpty())
+        std::fprintf(stderr, "Program cursors missing: %s\n", (const char*)m_strMissingCursors);
+
+    GetBuiltInOutlineTable();
     DiagLog("INIT  Step 3: Alloc CMainFrame and load frame\n");
     if (!m_parts.CreateMainFrame()) return FALSE;
 
     OpenStartDocument(bFirstRun);
     if (m_bLastStartIncomplete)
     {
-        m_parts.HideSplash();
+        HideSplash();
         FormatMessageBoxId(MB_ICONINFORMATION, IDS_LAST_START_INCOMPLETE);
     }
+    if (m_pSplash) m_pSplash->MakeTopmost();
     m_parts.ShowMainWindow();
     ClearLaunchingMarker();
     return TRUE;
@@ -173,7 +272,7 @@ void CZarnApp::OpenStartDocument(BOOL bFirstRun)
     }
     if (!m_strCommandLine.IsEmpty())
     {
-        m_parts.HideSplash();
+        HideSplash();
         OpenWithFlag(m_parts, m_strCommandLine);
         return;
     }
@@ -186,13 +285,100 @@ void CZarnApp::OpenStartDocument(BOOL bFirstRun)
 
 int CZarnApp::ExitInstance()
 {
-    m_parts.HideSplash();
+    HideSplash();
     if (m_bImageLibraryStarted)
     {
         ImageLibraryShutdown();
         m_bImageLibraryStarted = false;
     }
+    if (m_gdiplusToken)
+    {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
     if (ZarnSettings().ScreenHeight != 0.0f && m_profile.HasRegistryKey()) CfgSaveAll(m_profile);
+    // The resource cursors go; the standard ones are the toolkit's.
+    for (size_t i = 0; i < kCursorIds.size(); ++i)
+    {
+        if (g_cursors[i] && !IsStandardCursorId(kCursorIds[i]))
+            m_desktop.DestroyCursor(g_cursors[i]);
+        g_cursors[i] = nullptr;
+    }
     DiagLog("STAT  ExitInstance()\n");
     return 0;
+}
+
+void CZarnApp::ShowSplash()
+{
+    if (!m_bFirstRun || m_pSplash) return;
+    m_dwSplashTick = m_desktop.GetTickCount();
+    m_pSplash = m_desktop.CreateSplash(IDB_SPLASH);
+}
+
+void CZarnApp::HideSplash()
+{
+    if (!m_pSplash) return;
+    m_pSplash.reset();
+    m_desktop.UpdateMainWindow();
+}
+
+BOOL CZarnApp::PreTranslateMessage(const CAppInput& input)
+{
+    if (m_pSplash)
+    {
+        if (m_desktop.GetTickCount() - m_dwSplashTick > 1000)
+        {
+            const bool bToSplash = input.hWnd && input.hWnd == m_pSplash->GetHandle();
+            HideSplash();
+            if (bToSplash) return TRUE;
+        }
+        else
+            m_desktop.Beep();
+    }
+    if (input.kind != CAppInput::KeyDown) return FALSE;
+    IShellWindows& windows = ShellWindows();
+    RECT rcMain;
+    const bool bMainWindow = windows.GetMainWindowRect(rcMain);
+    if (input.nVirtKey == VK_ESCAPE && bMainWindow)
+    {
+        const HWND hView = windows.GetActiveViewWindow();
+        if (hView && !m_desktop.IsFocusInWindow(hView)) CancelModeOrSelection();
+    }
+    if (input.nVirtKey == 'Z' && input.bCtrl && bMainWindow)
+    {
+        CZarnDoc* pDoc = windows.GetActiveDocument();
+        if (pDoc && !pDoc->CanUndo()) m_desktop.Beep();
+    }
+    return FALSE;
+}
+
+BOOL CZarnApp::OnIdle(BOOL bBaseResult)
+{
+    if (m_desktop.HasMouseCapture()) return FALSE;
+    if (m_pSplash) return bBaseResult;
+    const bool bCtrl = m_desktop.IsKeyDown(VK_CONTROL), bAlt = m_desktop.IsKeyDown(VK_MENU);
+    if (bCtrl != m_bCtrlSeen || bAlt != m_bAltSeen)
+    {
+        m_bCtrlSeen = bCtrl;
+        m_bAltSeen = bAlt;
+        ShellWindows().RefreshViewCursor();
+    }
+    if (g_hHoverWnd)
+    {
+        bool bInClient = false;
+        if (m_desktop.IsMouseOverWindow(g_hHoverWnd, bInClient) &&
+            (!g_bHoverClientOnly || bInClient))
+            return FALSE;
+        SetHoverWindow(nullptr, FALSE);
+    }
+    return bBaseResult;
+}
+
+void CZarnApp::OnAppAbout()
+{
+    if (g_bDiagnostics)
+        if (CZarnDoc* pDoc = ShellWindows().GetActiveDocument()) pDoc->DumpObjects();
+    if (!m_parts.RunAboutDialog())
+        std::fprintf(stderr, "The About dialog (%u) is not part of the program yet.\n",
+                     IDD_ABOUTBOX);
 }

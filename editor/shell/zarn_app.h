@@ -1,18 +1,24 @@
-// The application object's start-up and exit: the profile, the settings,
-// the Launching marker that brackets every start, the fill and shadow
-// presets, the UI mode, the default font, the clipboard formats, the
-// program bitmaps, the diagnostics switch, and then what the windows above
-// install through IZarnAppParts (the document template, the main frame, the
-// splash window, opening a document, showing the main window). Exit saves
-// the settings.
+// The application object's start-up, message filter, idle work and exit:
+// the profile, the settings, the Launching marker that brackets every
+// start, the fill and shadow presets, the UI mode, the welcome window, the
+// default font, the clipboard formats, the program bitmaps and cursors, the
+// diagnostics switch, and then what the windows above install through
+// IZarnAppParts (the document template, the main frame, opening a
+// document, showing the main window). What it asks of the desktop (keys,
+// focus, capture, the time, a beep, the welcome window) goes through
+// IZarnDesktop, which the running program fills over the toolkit and tests
+// fake. Exit saves the settings.
 #pragma once
 
 #include "editor/shell/app_profile.h"
 #include "platform/base/cstring.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/ui/cursor_handle.h"
+#include "platform/ui/window_messages.h"
 
-// What the document template, the main frame and the splash window give the
-// start-up; each FALSE or nothing until installed.
+#include <memory>
+
+// What the document template and the main frame give the start-up.
 class IZarnAppParts
 {
 public:
@@ -25,10 +31,67 @@ public:
     virtual void ShowMainWindow() = 0;
     // The first entry of the recent-file list ("" when empty).
     virtual CString GetMostRecentFile() { return CString(); }
-    virtual bool IsShiftDown() { return false; }
-    virtual void ShowSplash() {}
-    virtual void HideSplash() {}
+    // Runs the About dialog modally; FALSE when there is none to run.
+    virtual BOOL RunAboutDialog() { return FALSE; }
 };
+
+// The welcome window while it is shown.
+class ISplashWindow
+{
+public:
+    virtual ~ISplashWindow() = default;
+    virtual HWND GetHandle() const = 0;
+    // Keeps it above every other window until it goes.
+    virtual void MakeTopmost() = 0;
+};
+
+// Virtual-key codes the application object asks about.
+constexpr int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_ESCAPE = 0x1B;
+
+class IZarnDesktop
+{
+public:
+    virtual ~IZarnDesktop() = default;
+    // Milliseconds on a clock that only goes forward.
+    virtual DWORD GetTickCount() = 0;
+    virtual bool IsKeyDown(int nVirtKey) = 0;
+    // Some window has the mouse capture.
+    virtual bool HasMouseCapture() = 0;
+    // The window is the one under the mouse (false also when the position is
+    // not known); bInClient tells whether the mouse lies in its client area.
+    virtual bool IsMouseOverWindow(HWND hWnd, bool& bInClient) = 0;
+    // The keyboard focus is the window or a direct child of it.
+    virtual bool IsFocusInWindow(HWND hWnd) = 0;
+    virtual void Beep() = 0;
+    // Creates and shows the welcome window with the bitmap resource; NULL
+    // when it cannot be shown.
+    virtual std::unique_ptr<ISplashWindow> CreateSplash(UINT nBitmapId) = 0;
+    // Repaints the main window at once (after the welcome window went).
+    virtual void UpdateMainWindow() {}
+    // The shared standard cursor (IDC_ARROW, ...) and a program cursor
+    // resource (owned by the caller); NULL when there is none.
+    virtual HCURSOR LoadStandardCursor(UINT nIdc) = 0;
+    virtual HCURSOR LoadResourceCursor(UINT nId) = 0;
+    virtual void DestroyCursor(HCURSOR hCursor) = 0;
+};
+
+// One key or mouse-button press as the message filter sees it.
+struct CAppInput
+{
+    enum Kind
+    {
+        KeyDown,
+        ButtonDown,
+    } kind = KeyDown;
+    int nVirtKey = 0;
+    bool bCtrl = false;
+    HWND hWnd = nullptr; // the window it is addressed to
+};
+
+// Hover messages: the mouse entered or left a hover-aware window.
+constexpr UINT WM_HOVER_ENTER = WM_USER + 200;
+constexpr UINT WM_HOVER_LEAVE = WM_USER + 201;
+constexpr UINT IDD_ABOUTBOX = 209;
 
 // String ids of start-up.
 constexpr UINT IDS_APP_TITLE = 0xE000;
@@ -48,19 +111,40 @@ void GetAppTitle(CString& strTitle);
 // diagnostics flag by it.
 void ParseDiagnosticsSwitch(CString& strCommandLine);
 
+// Makes hWnd the hover window (NULL ends hovering): the previous one gets
+// WM_HOVER_LEAVE, the new one WM_HOVER_ENTER. FALSE when it already is.
+BOOL SetHoverWindow(HWND hWnd, BOOL bClientOnly);
+HWND GetHoverWindow();
+
 class CZarnApp
 {
 public:
-    explicit CZarnApp(IZarnAppParts& parts) : m_parts(parts) {}
+    CZarnApp(IZarnAppParts& parts, IZarnDesktop& desktop);
+    ~CZarnApp();
 
     // The start-up; FALSE when the program is to stop at once.
     BOOL InitInstance(const char* pszCommandLine);
     // Saves the settings when they were loaded and ends the image library.
     int ExitInstance();
+    // TRUE when the press is consumed.
+    BOOL PreTranslateMessage(const CAppInput& input);
+    // bBaseResult: what the toolkit's own idle work asked for. TRUE for more
+    // idle time.
+    BOOL OnIdle(BOOL bBaseResult);
+    // Command 57664 "&About...".
+    void OnAppAbout();
 
     // The "Launching" marker of section "System".
     int SetLaunchingMarker();
     BOOL ClearLaunchingMarker();
+
+    // The welcome window: shown on the first run only, until a key or mouse
+    // press more than a second after it appeared.
+    void ShowSplash();
+    void HideSplash();
+    bool IsSplashShown() const { return m_pSplash != nullptr; }
+    // When the welcome window appeared (GetTickCount).
+    DWORD m_dwSplashTick = 0;
 
     CAppProfile m_profile;
     // The previous start did not complete.
@@ -70,9 +154,25 @@ public:
     // The program bitmaps that could not be found.
     CString m_strMissingBitmaps;
 
+    // The program cursors that could not be found.
+    CString m_strMissingCursors;
+
 private:
     void OpenStartDocument(BOOL bFirstRun);
 
     IZarnAppParts& m_parts;
+    IZarnDesktop& m_desktop;
+    std::unique_ptr<ISplashWindow> m_pSplash;
     bool m_bImageLibraryStarted = false;
+    ULONG_PTR m_gdiplusToken = 0;
+    BOOL m_bFirstRun = FALSE;
+    bool m_bCtrlSeen = false, m_bAltSeen = false;
 };
+
+// The application object of the running program (NULL when none).
+CZarnApp* ZarnApp();
+
+// The program's cursors by resource id, or by IDC_ARROW and the four sizing
+// ids for the standard ones; NULL before start-up or when the cursor could
+// not be loaded.
+HCURSOR GetZarnCursor(UINT nId);

@@ -1,10 +1,13 @@
-// Start-up and exit of the application object with fake windows: the first
-// start, the next ones, the diagnostics switch and the Launching marker.
+// The application object with fake windows and a fake desktop: the first
+// start, the next ones, the diagnostics switch, the Launching marker, the
+// welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering.
 #include "editor/model/diag_log.h"
+#include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/program_folders.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +63,63 @@ public:
     }
     void ShowMainWindow() override { steps.push_back("show"); }
     CString GetMostRecentFile() override { return recent; }
-    void ShowSplash() override { ++splashes; }
 
     std::vector<std::string> steps;
     std::vector<std::string> opened;
     bool openingSeen = false;
     BOOL frameResult = TRUE;
-    int splashes = 0;
     CString recent;
+};
+
+class CFakeSplash : public ISplashWindow
+{
+public:
+    explicit CFakeSplash(int& live) : m_live(live) { ++m_live; }
+    ~CFakeSplash() override { --m_live; }
+    HWND GetHandle() const override { return reinterpret_cast<HWND>(0x5150); }
+    void MakeTopmost() override { topmost = true; }
+    bool topmost = false;
+
+private:
+    int& m_live;
+};
+
+// A desktop whose clock, keys, focus and mouse the test sets.
+class CFakeDesktop : public IZarnDesktop
+{
+public:
+    DWORD GetTickCount() override { return now; }
+    bool IsKeyDown(int nVirtKey) override
+    {
+        return (nVirtKey == VK_SHIFT && shift) || (nVirtKey == VK_CONTROL && ctrl) ||
+               (nVirtKey == VK_MENU && alt);
+    }
+    bool HasMouseCapture() override { return capture; }
+    bool IsMouseOverWindow(HWND hWnd, bool& bInClient) override
+    {
+        bInClient = mouseInClient;
+        return hWnd == underMouse;
+    }
+    bool IsFocusInWindow(HWND hWnd) override { return hWnd == focusIn; }
+    void Beep() override { ++beeps; }
+    std::unique_ptr<ISplashWindow> CreateSplash(UINT nBitmapId) override
+    {
+        splashBitmap = nBitmapId;
+        ++splashes;
+        return std::make_unique<CFakeSplash>(liveSplashes);
+    }
+    HCURSOR LoadStandardCursor(UINT nIdc) override { return reinterpret_cast<HCURSOR>(nIdc); }
+    HCURSOR LoadResourceCursor(UINT nId) override
+    {
+        return nId == 102 ? reinterpret_cast<HCURSOR>(0x102) : nullptr;
+    }
+    void DestroyCursor(HCURSOR) override { ++cursorsDestroyed; }
+
+    DWORD now = 100000;
+    bool shift = false, ctrl = false, alt = false, capture = false, mouseInClient = false;
+    HWND underMouse = nullptr, focusIn = nullptr;
+    int beeps = 0, splashes = 0, liveSplashes = 0, cursorsDestroyed = 0;
+    UINT splashBitmap = 0;
 };
 
 class ZarnAppTest : public testing::Test
@@ -91,6 +143,7 @@ protected:
     CTempRegistry reg;
     CSettingsGuard settings;
     CFakeShell shell;
+    CFakeDesktop desktop;
     CScopedZarnServices services{Services(&shell)};
     static CZarnServices Services(IZarnShell* p)
     {
@@ -111,26 +164,31 @@ TEST_F(ZarnAppTest, AFirstStartWritesTheDefaultsShowsTheSplashAndOpensTheSample)
     const auto cwd = std::filesystem::current_path();
 
     CFakeParts parts;
-    CZarnApp app(parts);
+    CZarnApp app(parts, desktop);
     ASSERT_TRUE(app.InitInstance(""));
     std::filesystem::current_path(cwd);
     if (!hadSample) std::filesystem::remove(sample);
     if (made) std::filesystem::remove(samples);
 
-    EXPECT_EQ(parts.splashes, 1);
+    EXPECT_EQ(desktop.splashes, 1);
+    EXPECT_EQ(desktop.splashBitmap, 321u);
+    EXPECT_TRUE(app.IsSplashShown());
     EXPECT_EQ(parts.opened, std::vector<std::string>{sample.string()});
     EXPECT_TRUE(parts.openingSeen);
     EXPECT_EQ(parts.steps, (std::vector<std::string>{"template", "frame", "show"}));
     EXPECT_EQ(Launching(), 0);
     EXPECT_EQ(app.ExitInstance(), 0);
 
+    EXPECT_EQ(desktop.liveSplashes, 0) << "exit hides the welcome window";
+
     reg.Reload();
     CFakeParts next;
-    CZarnApp again(next);
+    CFakeDesktop nextDesktop;
+    CZarnApp again(next, nextDesktop);
     ZarnSettings().AutoOpen = 1;
     next.recent = "/nowhere/gone.zrd";
     ASSERT_TRUE(again.InitInstance(""));
-    EXPECT_EQ(next.splashes, 0);
+    EXPECT_EQ(nextDesktop.splashes, 0);
     EXPECT_EQ(ZarnSettings().First, 0);
     EXPECT_TRUE(next.opened.empty()) << "a recent file that is gone is not opened";
     again.ExitInstance();
@@ -150,7 +208,7 @@ TEST_F(ZarnAppTest, TheCommandLineIsOnePathAfterTheDiagnosticsSwitch)
     }
     {
         CFakeParts parts;
-        CZarnApp app(parts);
+        CZarnApp app(parts, desktop);
         ASSERT_TRUE(app.InitInstance("/d /plans/my plan.zrd"));
         CString title;
         GetAppTitle(title);
@@ -171,7 +229,7 @@ TEST_F(ZarnAppTest, TheCommandLineIsOnePathAfterTheDiagnosticsSwitch)
     std::filesystem::remove_all(logDir);
 
     CFakeParts plain;
-    CZarnApp app(plain);
+    CZarnApp app(plain, desktop);
     ASSERT_TRUE(app.InitInstance("/my-diagrams/x.zrd"));
     EXPECT_EQ(g_bDiagnostics, 0);
     CString title;
@@ -186,13 +244,13 @@ TEST_F(ZarnAppTest, AStartLeftIncompleteTurnsAutoOpenOffAndSays827)
     {
         CFakeParts parts;
         parts.frameResult = FALSE;
-        CZarnApp app(parts);
+        CZarnApp app(parts, desktop);
         EXPECT_FALSE(app.InitInstance(""));
         EXPECT_EQ(Launching(), 1) << "a failed start leaves the marker";
     }
     CFakeParts parts;
     parts.recent = "/tmp";
-    CZarnApp app(parts);
+    CZarnApp app(parts, desktop);
     ASSERT_TRUE(app.InitInstance(""));
     EXPECT_TRUE(app.m_bLastStartIncomplete);
     EXPECT_EQ(ZarnSettings().AutoOpen, 0);
@@ -201,4 +259,186 @@ TEST_F(ZarnAppTest, AStartLeftIncompleteTurnsAutoOpenOffAndSays827)
     EXPECT_TRUE(parts.opened.empty());
     EXPECT_EQ(Launching(), 0);
     app.ExitInstance();
+}
+
+namespace
+{
+// Keeps the directory the test started in.
+class CCwdGuard
+{
+public:
+    ~CCwdGuard() { std::filesystem::current_path(m_cwd); }
+
+private:
+    std::filesystem::path m_cwd = std::filesystem::current_path();
+};
+
+// The active view and document as the message filter and idle pass see them.
+class CFakeWindows : public IShellWindows
+{
+public:
+    bool GetMainWindowRect(RECT& rc) override
+    {
+        rc = RECT{0, 0, 800, 600};
+        return true;
+    }
+    HWND GetActiveViewWindow() override { return view; }
+    CZarnDoc* GetActiveDocument() override { return doc; }
+    void RefreshViewCursor() override { ++cursorRefreshes; }
+
+    HWND view = nullptr;
+    CZarnDoc* doc = nullptr;
+    int cursorRefreshes = 0;
+};
+
+// Records the messages a window receives.
+class CRecordingWindow : public CMessageWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM, LPARAM) override
+    {
+        received.push_back(uMsg);
+        return 0;
+    }
+    std::vector<UINT> received;
+};
+} // namespace
+
+TEST_F(ZarnAppTest, TheWelcomeWindowBeepsAtEarlyPressesAndGoesAtLaterOnes)
+{
+    CCwdGuard cwd;
+    CFakeParts parts;
+    CZarnApp app(parts, desktop);
+    ASSERT_TRUE(app.InitInstance(""));
+    ASSERT_TRUE(app.IsSplashShown());
+    const DWORD shown = app.m_dwSplashTick;
+
+    desktop.now = shown + 500;
+    EXPECT_FALSE(app.PreTranslateMessage({CAppInput::KeyDown, 'A', false, nullptr}));
+    EXPECT_EQ(desktop.beeps, 1);
+    EXPECT_TRUE(app.IsSplashShown());
+
+    // A later press hides it; one addressed to the welcome window itself is
+    // consumed, any other goes on.
+    desktop.now = shown + 1500;
+    const HWND hSplash = reinterpret_cast<HWND>(0x5150);
+    EXPECT_TRUE(app.PreTranslateMessage({CAppInput::ButtonDown, 0, false, hSplash}));
+    EXPECT_FALSE(app.IsSplashShown());
+    EXPECT_EQ(desktop.beeps, 1);
+    EXPECT_FALSE(app.PreTranslateMessage({CAppInput::KeyDown, 'A', false, hSplash}));
+    app.ExitInstance();
+
+    reg.Reload();
+    CFakeDesktop later;
+    CZarnApp second(parts, later);
+    ASSERT_TRUE(second.InitInstance(""));
+    later.now += 1500;
+    EXPECT_FALSE(second.PreTranslateMessage({CAppInput::KeyDown, 'A', false, hSplash}));
+    EXPECT_EQ(later.splashes, 0) << "only the first run shows it";
+    second.ExitInstance();
+}
+
+TEST_F(ZarnAppTest, EscOutsideTheViewLeavesTheModeAndCtrlZWithNothingToUndoBeeps)
+{
+    CZarnDoc doc;
+    const HWND hView = reinterpret_cast<HWND>(0x7000), hBar = reinterpret_cast<HWND>(0x7100);
+    struct Case
+    {
+        const char* what;
+        CAppInput input;
+        HWND view, focus;
+        int modeAfter, beeps;
+    };
+    const Case cases[] = {
+        {"Esc in the style bar", {CAppInput::KeyDown, VK_ESCAPE, false, hBar}, hView, hBar, 0, 0},
+        {"Esc with no focus",
+         {CAppInput::KeyDown, VK_ESCAPE, false, nullptr},
+         hView,
+         nullptr,
+         0,
+         0},
+        {"Esc in the view", {CAppInput::KeyDown, VK_ESCAPE, false, hView}, hView, hView, 2, 0},
+        {"Esc without a view", {CAppInput::KeyDown, VK_ESCAPE, false, hBar}, nullptr, hBar, 2, 0},
+        {"Ctrl+Z, empty undo", {CAppInput::KeyDown, 'Z', true, hView}, hView, hView, 2, 1},
+        {"Z alone", {CAppInput::KeyDown, 'Z', false, hView}, hView, hView, 2, 0},
+    };
+    CFakeParts parts;
+    for (const Case& c : cases)
+    {
+        CFakeWindows windows;
+        windows.view = c.view;
+        windows.doc = &doc;
+        CScopedShellWindows installed(&windows);
+        CFakeDesktop desk;
+        desk.focusIn = c.focus;
+        CZarnApp app(parts, desk);
+        SetUIModeDirect(UIMODE_CREATE_FIGURE);
+        EXPECT_FALSE(app.PreTranslateMessage(c.input)) << c.what;
+        EXPECT_EQ(GetUIMode(), c.modeAfter) << c.what;
+        EXPECT_EQ(desk.beeps, c.beeps) << c.what;
+    }
+    SetUIModeDirect(UIMODE_SELECT);
+}
+
+TEST_F(ZarnAppTest, IdleRefreshesTheCursorOnKeyChangesAndEndsHoveringOffTheWindow)
+{
+    CFakeWindows windows;
+    CScopedShellWindows installed(&windows);
+    CFakeParts parts;
+    CZarnApp app(parts, desktop);
+
+    desktop.capture = true;
+    desktop.ctrl = true;
+    EXPECT_FALSE(app.OnIdle(TRUE)) << "nothing while the mouse is captured";
+    EXPECT_EQ(windows.cursorRefreshes, 0);
+    desktop.capture = false;
+    EXPECT_TRUE(app.OnIdle(TRUE));
+    EXPECT_TRUE(app.OnIdle(TRUE));
+    EXPECT_EQ(windows.cursorRefreshes, 1) << "once per change of Ctrl or Alt";
+    desktop.alt = true;
+    app.OnIdle(FALSE);
+    EXPECT_EQ(windows.cursorRefreshes, 2);
+
+    CRecordingWindow a, b;
+    a.Create();
+    b.Create();
+    EXPECT_TRUE(SetHoverWindow(a, FALSE));
+    EXPECT_FALSE(SetHoverWindow(a, FALSE)) << "already the hover window";
+    EXPECT_TRUE(SetHoverWindow(b, TRUE));
+    EXPECT_EQ(a.received, (std::vector<UINT>{WM_HOVER_ENTER, WM_HOVER_LEAVE}));
+    EXPECT_EQ(b.received, std::vector<UINT>{WM_HOVER_ENTER});
+
+    // Over the window but outside its client area ends a client-only hover.
+    desktop.underMouse = b;
+    desktop.mouseInClient = true;
+    EXPECT_FALSE(app.OnIdle(TRUE)) << "still hovering";
+    EXPECT_EQ(GetHoverWindow(), (HWND)b);
+    desktop.mouseInClient = false;
+    EXPECT_TRUE(app.OnIdle(TRUE));
+    EXPECT_EQ(GetHoverWindow(), nullptr);
+    EXPECT_EQ(b.received, (std::vector<UINT>{WM_HOVER_ENTER, WM_HOVER_LEAVE}));
+
+    // Without the client-only flag the frame of the window counts too.
+    SetHoverWindow(a, FALSE);
+    desktop.underMouse = a;
+    EXPECT_FALSE(app.OnIdle(TRUE));
+    desktop.underMouse = nullptr;
+    app.OnIdle(TRUE);
+    EXPECT_EQ(GetHoverWindow(), nullptr);
+}
+
+TEST_F(ZarnAppTest, StartUpLoadsTheCursorsNamesTheMissingOnesAndExitDestroysTheOwnedOnes)
+{
+    CCwdGuard cwd;
+    CFakeParts parts;
+    CZarnApp app(parts, desktop);
+    ASSERT_TRUE(app.InitInstance(""));
+    EXPECT_EQ(GetZarnCursor(102), reinterpret_cast<HCURSOR>(0x102));
+    EXPECT_EQ(GetZarnCursor(IDC_SIZENS), reinterpret_cast<HCURSOR>(IDC_SIZENS));
+    EXPECT_EQ(GetZarnCursor(2120), nullptr);
+    EXPECT_EQ(app.m_strMissingCursors.Left(14), CString("2120 121 107 1"));
+    EXPECT_EQ(app.m_strMissingCursors.Right(9), CString("2125 2124"));
+    app.ExitInstance();
+    EXPECT_EQ(desktop.cursorsDestroyed, 1) << "the standard cursors stay";
+    EXPECT_EQ(GetZarnCursor(102), nullptr);
 }

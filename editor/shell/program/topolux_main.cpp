@@ -1,0 +1,22 @@
+// The diagram editor program: the toolkit application around the editor's
+// application object. The factory below makes the editor's windows (the
+// document template with its frame and view, the main frame); while the
+// build has none, the program says so and ends with a failure code.
+#include "editor/shell/zarn_wx_app.h"
+
+#include <wx/init.h>
+
+namespace
+{
+std::unique_ptr<IZarnAppParts> MakeEditorWindows()
+{
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows));
+    const int code = wxEntry(argc, argv);
+    return code == 0 ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+// The running program around the application object: the desktop queries of
+// IZarnDesktop over the toolkit (keys, focus, capture, the mouse, a beep,
+// the welcome window, cursors) and the toolkit application whose start runs
+// CZarnApp::InitInstance, whose event filter is CZarnApp::PreTranslateMessage,
+// whose idle pass ends in CZarnApp::OnIdle and whose end runs ExitInstance.
+// The windows above the shell (document template, main frame) come from the
+// parts factory the program gives it.
+#pragma once
+
+#include "editor/shell/zarn_app.h"
+
+#include <functional>
+#include <memory>
+#include <wx/app.h>
+
+class CWxZarnDesktop : public IZarnDesktop
+{
+public:
+    DWORD GetTickCount() override;
+    bool IsKeyDown(int nVirtKey) override;
+    bool HasMouseCapture() override;
+    bool IsMouseOverWindow(HWND hWnd, bool& bInClient) override;
+    bool IsFocusInWindow(HWND hWnd) override;
+    void Beep() override;
+    std::unique_ptr<ISplashWindow> CreateSplash(UINT nBitmapId) override;
+    void UpdateMainWindow() override;
+    HCURSOR LoadStandardCursor(UINT nIdc) override;
+    HCURSOR LoadResourceCursor(UINT nId) override;
+    void DestroyCursor(HCURSOR hCursor) override;
+};
+
+// Makes the editor's windows; nullptr when this build has none.
+using ZarnAppPartsFactory = std::function<std::unique_ptr<IZarnAppParts>()>;
+
+// The key or button press a toolkit event is, for the message filter; false
+// for any other event.
+bool AppInputFromEvent(const wxEvent& event, CAppInput& input);
+
+// The toolkit calls the application's FilterEvent before any handler sees an
+// event: that is where the message filter runs.
+class CZarnWxApp : public wxApp
+{
+public:
+    explicit CZarnWxApp(ZarnAppPartsFactory makeParts);
+    ~CZarnWxApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    bool ProcessIdle() override;
+    int FilterEvent(wxEvent& event) override;
+
+    CZarnApp* GetZarnApp() const { return m_pApp.get(); }
+
+private:
+    ZarnAppPartsFactory m_makeParts;
+    CWxZarnDesktop m_desktop;
+    std::unique_ptr<IZarnAppParts> m_pParts;
+    std::unique_ptr<CZarnApp> m_pApp;
+};
+
+// The message the program gives when it has no windows to start.
+extern const char kNoEditorWindowsMessage[];
