@@ -263,9 +263,15 @@ int CZarnDoc::InitializeDocument()
     m_nDefConButtonHeight = 20;
     m_nDefLblButtonHeight = 32;
 
-    m_lblButtonsRestore.RemoveAll();
-    m_figButtonsRestore.RemoveAll();
-    m_conButtonsRestore.RemoveAll();
+    // Button lists not defined and menus not built: the first load or the
+    // style-list fix-up fills them from the style tables.
+    for (CStyleButtonList* list :
+         {&m_lblButtons, &m_figButtons, &m_conButtons, &m_lblButtonsRestore, &m_figButtonsRestore,
+          &m_conButtonsRestore})
+        list->Reset();
+    m_lblMenu.Clear();
+    m_figMenu.Clear();
+    m_conMenu.Clear();
     m_bMarksSet = FALSE;
 
     if (!InitUndoBuffer()) return 0;

@@ -130,6 +130,30 @@ public:
     // Reads the file in style-reference mode (only named styles change).
     BOOL LoadStyleReference(const char* pszPath);
 
+    // --- Style-bar button lists and style menus (zarn_doc_style_lists.cpp) ---
+    // A kind's button list from its table's styles with a button, with the
+    // document's columns and height of that kind.
+    void FillLabelButtons();
+    void FillFigureButtons();
+    void FillConnectorButtons();
+    // After a plain file read: stored lists resolved (missing names kept),
+    // the others built from the tables; then the styles' flags from the
+    // lists and the label menu measured.
+    void FixupStyleListsAfterLoad();
+    // The styles' HasButton and InMenu from the defined and built lists,
+    // and the document's button columns and heights from the lists.
+    void SyncStyleFlagsFromLists();
+    // Brings the six lists after the styles' flags and categories; pbChanged
+    // (may be NULL) is set when a button list gained or lost an entry.
+    void SyncStyleLists(BOOL* pbChanged);
+    // Keeps the button lists and bar width as they are before the first
+    // customisation; 1 when the backup was taken now.
+    int BackupStyleBarLayout();
+    // Puts the backed-up lists and width back; whether anything was.
+    BOOL RestoreStyleBarLayout();
+    BOOL SwapFigStyleButtons(int nStyleA, int nStyleB);
+    BOOL SwapConStyleButtons(int nStyleA, int nStyleB);
+
     // --- Undo buffer and step state (the steps themselves: undo_api.h) ---
     int InitUndoBuffer();
     void FreeUndoBuffer();
@@ -688,9 +712,9 @@ public:
     CStyleButtonList m_lblButtons;        // "LabelButtons", "SBarLblHeight", "SBarLblCols"
     CStyleButtonList m_figButtons;        // "FigureButtons", "SBarFigHeight", "SBarFigCols"
     CStyleButtonList m_conButtons;        // "ConnectorButtons", "SBarConHeight", "SBarConCols"
-    CStyleCategoryList m_lblMenu;         // "LabelMenu"
-    CStyleCategoryList m_figMenu;         // "FigureMenu"
-    CStyleCategoryList m_conMenu;         // "ConnectorMenu"
+    CLabelStyleCategoryList m_lblMenu;    // "LabelMenu"
+    CFigStyleCategoryList m_figMenu;      // "FigureMenu"
+    CConStyleCategoryList m_conMenu;      // "ConnectorMenu"
     BOOL m_bFullColorIcons = FALSE;       // "FullColorIcons"
     BOOL m_bLargeDropMenus = FALSE;       // "LargeDropMenus"
     int m_nConPointMarks = 0;             // "ConPointMarks"

@@ -78,6 +78,10 @@ public:
     // "ask again" check box (comes in with its present state). Returns the
     // button pressed (IDYES, IDNO, ...), or 0 when no dialog can be shown.
     virtual int AskQuestion(UINT /*nTextId*/, BOOL& /*bAskAgain*/) { return 0; }
+    // The "Update?" dialog with its two text lines and the buttons Yes (6),
+    // No (7), All (8) and None (2118). Returns the button pressed, or 0 when
+    // no dialog can be shown or it was closed otherwise.
+    virtual int AskOverwrite(const CString& /*strLine1*/, const CString& /*strLine2*/) { return 0; }
 };
 
 // What the file reader needs of the user interface while it loads: a warning
@@ -140,6 +144,8 @@ struct CZarnServices
     // The program's Symbols folder, ending in a separator; NULL: none, and
     // no symbol library is found.
     CString (*pfnSymbolsFolder)() = nullptr;
+    // The main window's width in pixels; NULL or 0: no main window.
+    int (*pfnMainWindowWidth)() = nullptr;
 };
 
 // The installed record.
