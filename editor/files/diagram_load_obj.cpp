@@ -265,15 +265,8 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
     if (MatchKeyword(p, "DevMode")) return OpenPrinterBlock(p, stateDevMode);
     if (MatchKeyword(p, "DevNames")) return OpenPrinterBlock(p, stateDevNames);
     if (MatchKeyword(p, "Preview")) return OpenPreviewBlock();
-    // The style menus and button bars have readers of their own; until a
-    // loader provides them their blocks are passed over without a warning.
-    static const char* const kBlockRecords[] = {
-        "LabelMenu",           "FigureMenu",           "ConnectorMenu",
-        "LabelButtons",        "FigureButtons",        "ConnectorButtons",
-        "LabelButtonsRestore", "FigureButtonsRestore", "ConnectorButtonsRestore",
-    };
-    for (const char* keyword : kBlockRecords)
-        if (MatchKeyword(p, keyword)) return resultSkipQuietly;
+    int result = OpenMenuOrButtons(p);
+    if (result >= 0) return result;
 
     m_nErrorCode = errKeyword;
     return resultReject;

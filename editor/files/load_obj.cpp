@@ -359,18 +359,3 @@ int CLoadObj::ReadFont(const char* p)
     int result = ReadTypeKeyword(p, m_lfScratch);
     return result >= 0 ? result : ReadPlainBody(p);
 }
-
-// The menu and button-bar records have readers of their own in the loaders
-// that keep them; here every body line is an unrecognized keyword.
-int CLoadObj::ReadMenuBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadSubmenuBody(const char* p)
-{
-    return ReadPlainBody(p);
-}
-int CLoadObj::ReadButtonsBody(const char* p)
-{
-    return ReadPlainBody(p);
-}

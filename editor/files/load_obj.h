@@ -10,6 +10,7 @@
 #include "editor/files/keyword_lexer.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/model/graphic_list.h"
+#include "editor/model/style_buttons.h"
 #include "editor/text/font_entry.h"
 #include "platform/base/global_memory.h"
 
@@ -211,6 +212,9 @@ protected:
     // The raw block openers of the top level: "DevMode", "DevNames", "Preview".
     int OpenPrinterBlock(const char* p, int state);
     int OpenPreviewBlock();
+    // The menu and button-bar record openers (load_menus.cpp): -1 when the
+    // line opens none of them.
+    int OpenMenuOrButtons(const char* p);
 
     // The fixed readers of the record states; each handles its own "}".
     int ReadFigSymbolBody(const char* p);
@@ -223,6 +227,8 @@ protected:
     int ReadMenuBody(const char* p);
     int ReadSubmenuBody(const char* p);
     int ReadButtonsBody(const char* p);
+    int ReadCategoryKeyword(const char* p, CStyleCategory& cat);
+    template <class Append> int ReadRowNames(const char* p, Append append);
 
     // A body line of a record or block whose own keywords are all unknown:
     // "}" ends it, anything else is an unrecognized keyword.
@@ -268,6 +274,14 @@ protected:
     int m_nPrevState = stateNone;
     // The menu state a "Submenu" block returns to.
     int m_nMenuState = stateNone;
+    // Scratch lists of the menu and button-bar records: the menu being read
+    // (one of the three kinds), the submenu being read and the button grid.
+    CLabelStyleCategoryList m_lblMenuScratch;
+    CFigStyleCategoryList m_figMenuScratch;
+    CConStyleCategoryList m_conMenuScratch;
+    CStyleCategoryList* m_pMenuScratch = nullptr;
+    CStyleCategory m_submenuScratch;
+    CStyleButtonList m_buttonsScratch;
 
     // The id or name on the opening line of the record being read.
     int m_nRecordId = 0;
