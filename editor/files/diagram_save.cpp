@@ -23,6 +23,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/symbol_code.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
 
 #include <cstring>
 #include <set>
@@ -111,15 +112,15 @@ private:
 BOOL CDiagramSaver::Save()
 {
     DiagLog("STAT  CZarnDoc::Save() enter\n");
-    if (d.m_bPreviewOnlySave)
+    if (!d.m_bPreviewOnlySave)
     {
-        // The preview block has its own writer; without it there is nothing
-        // this save could write.
-        DiagLog("ERR!  CZarnDoc::Save() preview-only save is not available\n");
-        return FALSE;
+        w.WriteHeader(kWrittenFileVersion);
+        WriteGlobals();
     }
-    w.WriteHeader(kWrittenFileVersion);
-    WriteGlobals();
+    if (ZarnSettings().PreviewSave || d.m_bPreviewOnlySave) SavePreview(d, w);
+    // A preview-only file holds nothing but the preview block.
+    if (d.m_bPreviewOnlySave) return w.HasFailed() ? FALSE : TRUE;
+    WriteStyleMenusAndButtons(w, d);
     if (!m_bAll) CollectMarkedPictures();
     if (!WriteGraphics() || !WriteFigSymbols() || !WriteEndSymbols() || !WriteFigStyles() ||
         !WriteConStyles())

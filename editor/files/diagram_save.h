@@ -26,6 +26,21 @@ BOOL SaveZarnDoc(CZarnDoc& doc, CArchive& ar, BOOL bWriteAll, BOOL bWriteAllObje
 // not have here (style import, style reference, insert).
 void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar);
 
+// The style menus and button grids with their "Restore" copies, in the
+// order of the file (save_menus.cpp).
+void WriteStyleMenusAndButtons(CDiagramWriter& w, const CZarnDoc& d);
+
+// The "Preview" block: the diagram drawn into 124 x 112 pixels of 24 bits
+// on white, compressed with method 1. Nothing is written for a diagram
+// without objects, or when the picture cannot be made or compressed (the
+// block would announce a method its data does not use).
+BOOL SavePreview(CZarnDoc& doc, CDiagramWriter& w);
+
+// Writes a file that holds only the document's preview block (written to a
+// temporary file beside it, which then replaces it, so that a failed save
+// leaves the old file as it was). FALSE when the save failed.
+BOOL SavePreviewFile(CZarnDoc& doc, const char* pszPath);
+
 // A raw block written as stored ("STAT" diagnostics lines around it):
 // nothing for no handle, a block of size 0 or one that cannot be locked.
 BOOL SvRawData(CDiagramWriter& w, const char* keyword, HGLOBAL hBlock);

@@ -1,12 +1,15 @@
 // SerializeZarnDoc: the document's archive entry. Storing writes the file
-// with the document's write-all flags; loading reads a whole diagram and
-// runs the document's fix-ups. A failed save or load throws the silent
-// CUserException: the reader has shown its warning, and a save that failed
-// must never pass as done.
+// with the document's write-all flags; loading reads with the loader the
+// serialize flags ask for (Copy Styles import, style reference, whole
+// diagram) and runs the document's fix-ups. A failed save or load throws the
+// silent CUserException: the reader has shown its warning, and a save that
+// failed must never pass as done.
 #include "editor/files/diagram_load_obj.h"
 #include "editor/files/diagram_save.h"
+#include "editor/files/loader_variants.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/zarn_doc.h"
 
 void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
@@ -18,16 +21,43 @@ void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
         return;
     }
     DiagLog("STAT  CZarnDoc::Serialize() load\n");
-    // Style import, style references and inserts have loaders of their own,
-    // which this reader does not stand in for.
-    if (doc.m_bCopyStyles || doc.m_bStyleRefLoad || doc.m_bPasting)
+    // Inserts have a loader of their own, which this reader does not stand
+    // in for.
+    if (doc.m_bPasting && !doc.m_bCopyStyles && !doc.m_bStyleRefLoad)
     {
         DiagLog("ERR!  CZarnDoc::Serialize() has no loader for this read\n");
         throw CUserException();
     }
-    CDiagramLoadObj loader(&doc);
-    loader.SetTemplateFlag(doc.m_bTemplateLoad);
-    if (!loader.Load(ar)) throw CUserException();
+    const bool import = doc.m_bCopyStyles != FALSE;
+    const bool styleRef = !import && doc.m_bStyleRefLoad;
+    if (import)
+    {
+        // The file's picture ids must not meet the ids of pictures the
+        // document read from its own file.
+        if (doc.GetGraphicList()) doc.GetGraphicList()->ClearIds();
+        CImportLoadObj loader(&doc);
+        if (!loader.Load(ar)) throw CUserException();
+    }
+    else if (styleRef)
+    {
+        CStyleRefLoadObj loader(&doc);
+        if (!loader.Load(ar)) throw CUserException();
+    }
+    else
+    {
+        CDiagramLoadObj loader(&doc);
+        loader.SetTemplateFlag(doc.m_bTemplateLoad);
+        if (!loader.Load(ar)) throw CUserException();
+    }
     doc.PostLoad();
+    if (import || styleRef)
+        doc.ApplyFigMargins(doc.m_nFigMarginLeft, doc.m_nFigMarginRight, doc.m_nFigMarginTop,
+                            doc.m_nFigMarginBottom, TRUE);
     doc.RecalcAllCons();
+    if (import)
+        doc.SyncStyleLists(nullptr);
+    else if (styleRef)
+        doc.m_lblMenu.Rebuild(doc);
+    else
+        doc.FixupStyleListsAfterLoad();
 }

@@ -5,6 +5,7 @@
 // left by a repair or a save that cannot be read back shows up here.
 #include "editor/files/diagram_save.h"
 #include "editor/files/load_warning.h"
+#include "editor/files/loader_variants.h"
 #include "editor/model/zarn_doc.h"
 
 #include <cstddef>
@@ -64,8 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string input(reinterpret_cast<const char*>(data), size);
     const char* version = size % 3 == 0 ? "4.0" : size % 3 == 1 ? "5.03" : "5.07";
-    std::unique_ptr<CZarnDoc> doc =
-        Open(std::string("ZARN Diagram File\r\nVersion ") + version + "\r\n" + input);
+    const std::string text =
+        std::string("ZARN Diagram File\r\nVersion ") + version + "\r\n" + input;
+    {
+        // The preview reader takes the same bytes without a document.
+        CMemArchive ar(text);
+        CPreviewLoadObj preview;
+        preview.Load(ar);
+    }
+    std::unique_ptr<CZarnDoc> doc = Open(text);
     if (!doc) return 0;
     const std::string first = Save(*doc);
     if (first.empty()) return 0;

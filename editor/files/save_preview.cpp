@@ -1,0 +1,77 @@
+// The preview block of a diagram file and the preview-only file.
+#include "editor/files/diagram_save.h"
+#include "editor/files/raw_codec.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/render/preview_render.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace
+{
+constexpr int kPreviewWidth = 124;
+constexpr int kPreviewHeight = 112;
+} // namespace
+
+BOOL SavePreview(CZarnDoc& doc, CDiagramWriter& w)
+{
+    CRect rc;
+    if (!GetExportBounds(doc, FALSE, rc)) return TRUE;
+    // A margin of a twentieth on each side, the vertical one in the
+    // picture's proportions.
+    const int dx = rc.Width() / 20;
+    const int dy = (rc.Height() / 20) * kPreviewHeight / kPreviewWidth;
+    rc.InflateRect(dx, dy);
+    PreviewRendering() = TRUE;
+    HGLOBAL hDib =
+        RenderToDib(doc, FALSE, rc, 24, kPreviewWidth, kPreviewHeight, RGB(255, 255, 255));
+    PreviewRendering() = FALSE;
+    if (!hDib)
+    {
+        DiagLog("ERR!  CZarnDoc::SavePreview() no picture\n");
+        return TRUE;
+    }
+    HGLOBAL hPacked = CompressBlock1(hDib);
+    GlobalFree(hDib);
+    if (!hPacked) return TRUE;
+    BOOL ok = SvRawData(w, "Preview", hPacked);
+    GlobalFree(hPacked);
+    return ok;
+}
+
+BOOL SavePreviewFile(CZarnDoc& doc, const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return FALSE;
+    doc.ResetSerializeOptions();
+    doc.m_bPreviewOnlySave = TRUE;
+    CMemArchive ar;
+    BOOL ok = TRUE;
+    try
+    {
+        SerializeZarnDoc(doc, ar);
+    }
+    catch (const CUserException&)
+    {
+        ok = FALSE;
+    }
+    doc.ResetSerializeOptions();
+    if (!ok) return FALSE;
+    const std::string temp = std::string(pszPath) + ".tmp~";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(ar.GetData().data(), (std::streamsize)ar.GetData().size());
+        out.close();
+        if (!out)
+        {
+            std::remove(temp.c_str());
+            return FALSE;
+        }
+    }
+    if (std::rename(temp.c_str(), pszPath) != 0)
+    {
+        std::remove(temp.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
