@@ -240,6 +240,10 @@ CFigure* CZarnDoc::InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL b
 
     (void)bLabel;
     int nAdded = AddFigWithNewId(pFig);
+    // The store counts the new figure's use of its picture (an equal stored
+    // picture may take the block's place).
+    if (nAdded && pFig->HasPicture())
+        RegisterGraphic(pFig->m_attribs.m_nPictureType, pFig->m_attribs.m_hPicture);
     if (nAdded && bAutoLabel && pszLabelText && *pszLabelText)
         AddAutoLabel(*this, pFig, pszLabelText);
     if (bOpened) UndoEndStep();

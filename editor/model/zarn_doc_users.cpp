@@ -1,6 +1,8 @@
 // The document's answers to the symbol and style tables: which figure
 // symbols, end symbols and styles its figures, labels and connectors use,
-// and the renumbering of those references when a table entry goes.
+// the renumbering of those references when a table entry goes, and the
+// document's calls on its graphics store and its picture figures.
+#include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/diag_log.h"
@@ -8,6 +10,9 @@
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -153,6 +158,25 @@ void CZarnDoc::OnConStyleDeleted(int index)
                           --c->m_nStyle;
                   });
     UpdateAllViews(nullptr);
+}
+
+BOOL CZarnDoc::AddGraphicFigure(int nCode, DWORD hPicture, int nType, CPoint pt, int nWidth,
+                                int nHeight)
+{
+    CFigAttribs attribs;
+    attribs.m_nPictureType = nType;
+    attribs.m_hPicture = hPicture;
+    if (nType)
+    {
+        attribs.ClearFill();
+        SetPictureFigFlags(attribs.m_dwBehavior);
+    }
+    std::unique_ptr<CFigure> pFig(new (std::nothrow) CFigure(
+        pt, nHeight, nWidth, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
+    if (!pFig) return FALSE;
+    if (!InsertNewFig(nCode, pFig.get(), FALSE, FALSE, nullptr, FALSE)) return FALSE;
+    pFig.release(); // the document owns it now
+    return TRUE;
 }
 
 void CZarnDoc::UnregisterGraphic(int type, DWORD handle)

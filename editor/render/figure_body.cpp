@@ -211,21 +211,6 @@ void DrawTexts(CDC* pDC, const CRect& rcWork, const RECT& rcGiven, const CFigDra
     pDC->RestoreDC(nSaved);
 }
 
-void DrawCrossedBox(CDC* pDC, const RECT& rc)
-{
-    CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
-    const HGDIOBJ hOldPen = pDC->SelectObject(pen.GetSafeHandle());
-    const HGDIOBJ hOldBrush = pDC->GetCurrentObject(OBJ_BRUSH);
-    pDC->SelectStockObject(HOLLOW_BRUSH);
-    pDC->Rectangle(&rc);
-    pDC->MoveTo(rc.left, rc.top);
-    pDC->LineTo(rc.right - 1, rc.bottom - 1);
-    pDC->MoveTo(rc.right - 1, rc.top);
-    pDC->LineTo(rc.left, rc.bottom - 1);
-    pDC->SelectObject(hOldPen);
-    pDC->SelectObject(hOldBrush);
-}
-
 // The picture step of both drawings: brackets in the outline modes, else
 // the picture.
 void DrawPictureStep(Gdiplus::Graphics* pGraphics, CDC* pDC, const CRect& rc,
@@ -605,20 +590,6 @@ void DrawDottedRectGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int nKind)
 {
     CGraphicsDC dc(pGraphics);
     if (dc.Get()) DrawDottedRect(dc.Get(), rc, nKind);
-}
-
-int DrawGraphic(CDC* pDC, int /*nType*/, DWORD /*hPicture*/, const RECT& rc, BOOL /*bTransparent*/,
-                COLORREF /*crTransp*/, COLORREF /*crBack*/, BYTE /*nQuality*/)
-{
-    if (pDC) DrawCrossedBox(pDC, rc);
-    return 0;
-}
-
-int DrawGraphicGdip(Gdiplus::Graphics* pGraphics, int nType, DWORD hPicture, const RECT& rc,
-                    BOOL bTransparent, COLORREF crTransp, COLORREF crBack, BYTE nQuality)
-{
-    CGraphicsDC dc(pGraphics);
-    return DrawGraphic(dc.Get(), nType, hPicture, rc, bTransparent, crTransp, crBack, nQuality);
 }
 
 CGraphicsDC::CGraphicsDC(Gdiplus::Graphics* pGraphics) : m_pGraphics(pGraphics)

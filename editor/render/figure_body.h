@@ -4,11 +4,11 @@
 // of the record), the texts in the symbol's text boxes, a picture in place
 // of the symbol and, on request, dotted frames of the text boxes.
 // DrawFigureBody paints through GDI, RenderFigureGdip through GDI+. Also the
-// corner-bracket and dotted-rectangle helpers of GDI+ and the picture
-// placeholder drawing.
+// corner-bracket and dotted-rectangle helpers of GDI+.
 #pragma once
 
 #include "editor/render/draw_context.h"
+#include "editor/render/picture_draw.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiplus.h"
 
@@ -30,13 +30,6 @@ void DrawCornerBracketsXorGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int
 // The dotted rectangle (kind 0 light grey, 1 black, 2 inverting) on the
 // graphics object's device context.
 void DrawDottedRectGdip(Gdiplus::Graphics* pGraphics, const RECT& rc, int nKind);
-
-// A picture in the rectangle. Pictures are not drawn yet: both draw the
-// crossed-box placeholder and answer 0.
-int DrawGraphic(CDC* pDC, int nType, DWORD hPicture, const RECT& rc, BOOL bTransparent,
-                COLORREF crTransp, COLORREF crBack, BYTE nQuality);
-int DrawGraphicGdip(Gdiplus::Graphics* pGraphics, int nType, DWORD hPicture, const RECT& rc,
-                    BOOL bTransparent, COLORREF crTransp, COLORREF crBack, BYTE nQuality);
 
 // The device context of a graphics object for GDI calls between GDI+ calls,
 // handed back when it goes. A context without a mapping of its own (a

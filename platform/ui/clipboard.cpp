@@ -44,6 +44,11 @@ bool ToWxFormat(UINT nFormat, wxDataFormat& out)
         out = wxDataFormat(wxDF_UNICODETEXT);
         return true;
     }
+    if (nFormat == CF_DIB || nFormat == CF_ENHMETAFILE)
+    {
+        out = wxDataFormat(nFormat == CF_DIB ? "image/bmp" : "image/emf");
+        return true;
+    }
     std::lock_guard<std::mutex> lock(g_namesLock);
     if (nFormat < kFirstRegistered || nFormat - kFirstRegistered >= g_names.size()) return false;
     out = wxDataFormat(wxString::FromUTF8(g_names[nFormat - kFirstRegistered]));
@@ -55,6 +60,51 @@ void FreeOwnedBlocks()
     for (HGLOBAL h : g_owned)
         GlobalFree(h);
     g_owned.clear();
+}
+
+DWORD ReadU32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24);
+}
+
+void WriteU32(char* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = (char)(v >> (8 * i));
+}
+
+// A packed DIB as a bitmap file: the file header in front, its bits offset
+// past the info header, the bit masks and the colour table. Empty when the
+// info header does not fit.
+std::vector<char> DibToBmpFile(const std::vector<char>& dib)
+{
+    if (dib.size() < 16 || dib.size() > 0xFFFFFFF0u) return {};
+    const DWORD headerSize = ReadU32(dib.data());
+    size_t extra = 0;
+    if (headerSize == 12)
+    {
+        const unsigned bits = (unsigned char)dib[10] | ((unsigned char)dib[11] << 8);
+        extra = bits <= 8 ? ((size_t)1 << bits) * 3 : 0;
+    }
+    else if (headerSize >= 40 && dib.size() >= 40)
+    {
+        const unsigned bits = (unsigned char)dib[14] | ((unsigned char)dib[15] << 8);
+        const DWORD compression = ReadU32(dib.data() + 16);
+        const DWORD used = ReadU32(dib.data() + 32);
+        const size_t colors = used ? used : (bits <= 8 ? ((size_t)1 << bits) : 0);
+        extra = colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+    }
+    else
+        return {};
+    if (headerSize + extra > dib.size()) return {};
+    std::vector<char> file(14 + dib.size());
+    file[0] = 'B';
+    file[1] = 'M';
+    WriteU32(file.data() + 2, (DWORD)file.size());
+    WriteU32(file.data() + 10, (DWORD)(14 + headerSize + extra));
+    std::memcpy(file.data() + 14, dib.data(), dib.size());
+    return file;
 }
 
 HGLOBAL CopyToBlock(const void* pData, size_t nSize)
@@ -117,10 +167,22 @@ BOOL CloseClipboard()
             wxDataFormat format;
             if (!ToWxFormat(nFormat, format)) continue;
             auto* pPart = new wxCustomDataObject(format);
-            pPart->SetData(bytes.size(), bytes.data());
+            if (nFormat == CF_DIB)
+            {
+                const std::vector<char> file = DibToBmpFile(bytes);
+                if (file.empty())
+                {
+                    delete pPart;
+                    bOk = FALSE;
+                    continue;
+                }
+                pPart->SetData(file.size(), file.data());
+            }
+            else
+                pPart->SetData(bytes.size(), bytes.data());
             pAll->Add(pPart);
         }
-        bOk = wxTheClipboard->SetData(pAll) ? TRUE : FALSE;
+        if (!wxTheClipboard->SetData(pAll)) bOk = FALSE;
     }
     else if (g_bEmptied)
     {
@@ -190,7 +252,16 @@ HGLOBAL GetClipboardData(UINT nFormat)
     {
         wxCustomDataObject data(format);
         if (!wxTheClipboard->IsSupported(format) || !wxTheClipboard->GetData(data)) return nullptr;
-        h = CopyToBlock(data.GetData(), data.GetSize());
+        const char* p = static_cast<const char*>(data.GetData());
+        size_t n = data.GetSize();
+        if (nFormat == CF_DIB)
+        {
+            // The bitmap file's header goes; the packed DIB stays.
+            if (n < 14 || p[0] != 'B' || p[1] != 'M') return nullptr;
+            p += 14;
+            n -= 14;
+        }
+        h = CopyToBlock(p, n);
     }
     if (h) g_owned.push_back(h);
     return h;

@@ -5,16 +5,22 @@
 // collected and handed over when it is closed, so that several formats
 // travel together. Without the window system (no GUI application running)
 // the clipboard cannot be opened and every call reports failure.
+// Pictures travel as other programs on the desktop offer them: CF_DIB (a
+// packed DIB, no file header) as "image/bmp" with the 14-byte file header in
+// front, CF_ENHMETAFILE as the bytes of an enhanced metafile under
+// "image/emf" (a block of bytes here, not a metafile handle).
 #pragma once
 
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
 
-// Text formats with their fixed numbers; registered formats start at 0xC000.
+// Standard formats with their fixed numbers; registered formats start at 0xC000.
 enum : UINT
 {
     CF_TEXT = 1,
+    CF_DIB = 8,
     CF_UNICODETEXT = 13,
+    CF_ENHMETAFILE = 14,
 };
 
 // The number of the named format, the same for the same name (names compare

@@ -3,6 +3,9 @@
 
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -91,5 +94,44 @@ TEST(GuiClipboard, OpeningTwiceFailsAndCallsNeedAnOpenClipboard)
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(OpenClipboard(nullptr));
+    EXPECT_TRUE(CloseClipboard());
+}
+
+TEST(GuiClipboard, PicturesTravelAsBitmapFilesAndMetafileBytes)
+{
+    // A 24-bit packed DIB of 2 x 1 pixels (rows padded to 8 bytes).
+    std::string dib(48, '\0');
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    for (int i = 40; i < 46; ++i)
+        dib[i] = (char)(i * 3);
+    const std::string emf = std::string("\x01\0\0\0", 4) + std::string(100, 'e');
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(CF_DIB, Block(dib)), nullptr);
+    ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, Block(emf)), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+
+    // Other programs see a bitmap file: "BM", its size, the bits at 54.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxCustomDataObject file(wxDataFormat("image/bmp"));
+    ASSERT_TRUE(wxTheClipboard->GetData(file));
+    wxTheClipboard->Close();
+    ASSERT_EQ(file.GetSize(), 14 + dib.size());
+    const auto* p = static_cast<const unsigned char*>(file.GetData());
+    EXPECT_EQ(std::string((const char*)p, 2), "BM");
+    EXPECT_EQ(p[2], 14 + dib.size());
+    EXPECT_EQ(p[10], 54);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL h = GetClipboardData(CF_DIB);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Bytes(h), dib);
+    h = GetClipboardData(CF_ENHMETAFILE);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Bytes(h), emf);
     EXPECT_TRUE(CloseClipboard());
 }

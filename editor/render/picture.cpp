@@ -1,0 +1,445 @@
+#include "editor/render/picture.h"
+
+#include "editor/render/dc_helpers.h"
+#include "editor/render/dib_helpers.h"
+#include "editor/render/image_effects.h"
+#include "editor/render/metafile_helpers.h"
+#include "platform/gdi/byte_order.h"
+#include "platform/gdi/image_file.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_records.h"
+
+#include <cstring>
+#include <vector>
+
+using gdi::I16;
+using gdi::Put16;
+using gdi::Put32;
+using gdi::U16;
+using gdi::U32;
+
+namespace
+{
+// A locked view of a block, unlocked when it goes.
+class PictureLock
+{
+public:
+    explicit PictureLock(HGLOBAL h) : m_h(h), m_p(h ? (BYTE*)GlobalLock(h) : nullptr)
+    {
+        m_n = m_p ? GlobalSize(h) : 0;
+    }
+    ~PictureLock()
+    {
+        if (m_p) GlobalUnlock(m_h);
+    }
+    PictureLock(const PictureLock&) = delete;
+    PictureLock& operator=(const PictureLock&) = delete;
+    BYTE* Data() const { return m_p; }
+    size_t Size() const { return m_n; }
+
+private:
+    HGLOBAL m_h;
+    BYTE* m_p;
+    size_t m_n = 0;
+};
+
+HGLOBAL NewBlock(const void* pData, size_t nBytes)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, nBytes ? nBytes : 1);
+    if (!h) return nullptr;
+    void* p = GlobalLock(h);
+    if (!p)
+    {
+        GlobalFree(h);
+        return nullptr;
+    }
+    if (nBytes && pData) std::memcpy(p, pData, nBytes);
+    GlobalUnlock(h);
+    return h;
+}
+
+// Width and height of an ARGB picture whose pixels fill its block; false
+// for a header that lies about them.
+bool ArgbPictureSize(const BYTE* p, size_t n, int& w, int& h)
+{
+    if (!p || n < 8) return false;
+    const DWORD dw = U32(p), dh = U32(p + 4);
+    if (dw == 0 || dh == 0 || dw > (DWORD)kMaxImageSide || dh > (DWORD)kMaxImageSide) return false;
+    if ((long long)dw * dh > kMaxImagePixels) return false;
+    if ((n - 8) / 4 < (size_t)dw * dh) return false;
+    w = (int)dw;
+    h = (int)dh;
+    return true;
+}
+
+// The screen as metafile reference device.
+bool OpenScreenDC(CDC& dc)
+{
+    return dc.CreateDC("DISPLAY") != FALSE;
+}
+
+// The DIB as a bitmap selected into a screen-compatible memory DC, then a
+// 24-bit DIB picture of it after fn ran on it.
+template <typename Fn> HGLOBAL TransformDibBitmap(HGLOBAL hDib, Fn fn)
+{
+    HBITMAP hb = DibToBitmap(hDib);
+    if (!hb) return nullptr;
+    BITMAP bm{};
+    HGLOBAL hOut = nullptr;
+    CDC dc;
+    if (GetObject(hb, sizeof(bm), &bm) && dc.CreateCompatibleDC(nullptr))
+    {
+        const HGDIOBJ hOld = dc.SelectObject(hb);
+        const bool ok = hOld && fn(&dc, (int)bm.bmWidth, (int)bm.bmHeight);
+        if (hOld) dc.SelectObject(hOld);
+        dc.DeleteDC();
+        if (ok) hOut = BitmapToDib(hb, 24, TRUE);
+    }
+    DeleteObject(hb);
+    return hOut;
+}
+} // namespace
+
+BOOL GetGraphicSize(int nType, HGLOBAL hPicture, int& nWidth, int& nHeight)
+{
+    if (nType == PICTURE_DIB) return GetDibSizeUnits(hPicture, nWidth, nHeight);
+    PictureLock block(hPicture);
+    const BYTE* p = block.Data();
+    if (!p) return FALSE;
+    switch (nType)
+    {
+    case PICTURE_WMF:
+    {
+        if (block.Size() < kPlaceableHeaderSize || U32(p) != kPlaceableKey) return FALSE;
+        const int inch = U16(p + 14);
+        if (inch == 0) return FALSE;
+        nWidth = (I16(p + 10) - I16(p + 6)) * 256 / inch;
+        nHeight = (I16(p + 12) - I16(p + 8)) * 256 / inch;
+        return TRUE;
+    }
+    case PICTURE_EMF:
+    {
+        if (block.Size() < 44 || U32(p) != 1 || U32(p + 40) != 0x464D4520) return FALSE;
+        const LONG fl = (LONG)U32(p + 24), ft = (LONG)U32(p + 28);
+        const LONG fr = (LONG)U32(p + 32), fb = (LONG)U32(p + 36);
+        nWidth = MulDiv((int)((long long)fr - fl), 256, 2540);
+        nHeight = MulDiv((int)((long long)fb - ft), 256, 2540);
+        return TRUE;
+    }
+    case PICTURE_ARGB:
+        return ArgbPictureSize(p, block.Size(), nWidth, nHeight) ? TRUE : FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+HGLOBAL PackedDibToFileDib(HGLOBAL hPacked)
+{
+    PictureLock block(hPacked);
+    DibParts parts;
+    if (!block.Data() || !CheckPackedDib(block.Data(), block.Size(), parts) || parts.bFileHeader)
+        return nullptr;
+    const size_t total = 14 + block.Size();
+    if (total > 0xFFFFFFFFu) return nullptr;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, total);
+    if (!h) return nullptr;
+    BYTE* p = (BYTE*)GlobalLock(h);
+    if (!p)
+    {
+        GlobalFree(h);
+        return nullptr;
+    }
+    p[0] = 'B';
+    p[1] = 'M';
+    Put32(p + 2, (DWORD)total);
+    Put32(p + 6, 0);
+    Put32(p + 10, (DWORD)(14 + parts.nHeaderBytes));
+    std::memcpy(p + 14, block.Data(), block.Size());
+    GlobalUnlock(h);
+    return h;
+}
+
+HGLOBAL EmfHandleToGlobal(HENHMETAFILE hEmf)
+{
+    const UINT n = hEmf ? GetEnhMetaFileBits(hEmf, 0, nullptr) : 0;
+    if (!n) return nullptr;
+    std::vector<BYTE> bytes(n);
+    if (GetEnhMetaFileBits(hEmf, n, bytes.data()) != n) return nullptr;
+    return NewBlock(bytes.data(), n);
+}
+
+HGLOBAL PlaceableWmfToEmf(HGLOBAL hWmf, BOOL bKeep)
+{
+    HENHMETAFILE hEmf = nullptr;
+    {
+        PictureLock block(hWmf);
+        const BYTE* p = block.Data();
+        if (!p || block.Size() <= kPlaceableHeaderSize || U32(p) != kPlaceableKey) return nullptr;
+        const int inch = U16(p + 14);
+        if (inch == 0) return nullptr;
+        METAFILEPICT mfp{};
+        mfp.mm = MM_ANISOTROPIC;
+        mfp.xExt = MulDiv(I16(p + 10) - I16(p + 6), 2540, inch);
+        mfp.yExt = MulDiv(I16(p + 12) - I16(p + 8), 2540, inch);
+        CDC screen;
+        if (!OpenScreenDC(screen)) return nullptr;
+        hEmf = SetWinMetaFileBits((UINT)(block.Size() - kPlaceableHeaderSize),
+                                  p + kPlaceableHeaderSize, screen.GetSafeHdc(), &mfp);
+    }
+    if (!hEmf) return nullptr;
+    HGLOBAL hOut = EmfHandleToGlobal(hEmf);
+    DeleteEnhMetaFile(hEmf);
+    if (hOut && !bKeep) GlobalFree(hWmf);
+    return hOut;
+}
+
+HGLOBAL EmfToPlaceableWmf(HGLOBAL hEmf, BOOL bKeep)
+{
+    if (!IsValidEmfBlock(hEmf)) return nullptr;
+    CDC screen;
+    if (!OpenScreenDC(screen) || screen.GetDeviceCaps(HORZSIZE) == 0 ||
+        screen.GetDeviceCaps(VERTSIZE) == 0)
+        return nullptr;
+    HENHMETAFILE hEnh = nullptr;
+    {
+        PictureLock block(hEmf);
+        if (block.Size() > 0xFFFFFFFFu) return nullptr;
+        hEnh = SetEnhMetaFileBits((UINT)block.Size(), block.Data());
+    }
+    if (!hEnh) return nullptr;
+    HGLOBAL hOut = nullptr;
+    ENHMETAHEADER head{};
+    const LONG frameWidth = GetEnhMetaFileHeader(hEnh, sizeof(head), &head)
+                                ? head.rclFrame.right - head.rclFrame.left
+                                : 0;
+    const UINT n = head.szlDevice.cx && head.szlDevice.cy && frameWidth
+                       ? GetWinMetaFileBits(hEnh, 0, nullptr, MM_ANISOTROPIC, screen.GetSafeHdc())
+                       : 0;
+    std::vector<BYTE> bits(n);
+    if (n && GetWinMetaFileBits(hEnh, n, bits.data(), MM_ANISOTROPIC, screen.GetSafeHdc()) == n)
+    {
+        HMETAFILE hMF = SetMetaFileBitsEx(n, bits.data());
+        short l = 0, t = 0, r = 0, b = 0;
+        if (hMF && GetWmfWindowRect(hMF, l, t, r, b))
+        {
+            hOut = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kPlaceableHeaderSize + n);
+            BYTE* p = hOut ? (BYTE*)GlobalLock(hOut) : nullptr;
+            if (p)
+            {
+                Put32(p, kPlaceableKey);
+                Put16(p + 6, (WORD)l);
+                Put16(p + 8, (WORD)t);
+                Put16(p + 10, (WORD)r);
+                Put16(p + 12, (WORD)b);
+                Put16(p + 14, (WORD)MulDiv(r - l, 2540, (int)frameWidth));
+                SetPlaceableChecksum(p);
+                std::memcpy(p + kPlaceableHeaderSize, bits.data(), n);
+                GlobalUnlock(hOut);
+            }
+            else if (hOut)
+            {
+                GlobalFree(hOut);
+                hOut = nullptr;
+            }
+        }
+        if (hMF) DeleteMetaFile(hMF);
+    }
+    DeleteEnhMetaFile(hEnh);
+    if (hOut && !bKeep) GlobalFree(hEmf);
+    return hOut;
+}
+
+HGLOBAL BitmapToArgbPicture(Gdiplus::Bitmap* pBitmap)
+{
+    if (!pBitmap) return nullptr;
+    const UINT w = pBitmap->GetWidth(), h = pBitmap->GetHeight();
+    if (w == 0 || h == 0) return nullptr;
+    Gdiplus::Rect rc(0, 0, (INT)w, (INT)h);
+    Gdiplus::BitmapData data{};
+    if (pBitmap->LockBits(&rc, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
+        return nullptr;
+    const size_t row = (size_t)w * 4;
+    HGLOBAL hOut = GlobalAlloc(GMEM_MOVEABLE, 8 + row * h);
+    BYTE* p = hOut ? (BYTE*)GlobalLock(hOut) : nullptr;
+    if (p)
+    {
+        Put32(p, w);
+        Put32(p + 4, h);
+        for (UINT y = 0; y < h; ++y)
+            std::memcpy(p + 8 + row * y, (const BYTE*)data.Scan0 + (ptrdiff_t)data.Stride * y, row);
+        GlobalUnlock(hOut);
+    }
+    else if (hOut)
+    {
+        GlobalFree(hOut);
+        hOut = nullptr;
+    }
+    pBitmap->UnlockBits(&data);
+    return hOut;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture)
+{
+    PictureLock block(hPicture);
+    int w = 0, h = 0;
+    if (!ArgbPictureSize(block.Data(), block.Size(), w, h)) return nullptr;
+    auto pBitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
+    if (pBitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Rect rc(0, 0, w, h);
+    Gdiplus::BitmapData data{};
+    if (pBitmap->LockBits(&rc, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
+        return nullptr;
+    const size_t row = (size_t)w * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy((BYTE*)data.Scan0 + (ptrdiff_t)data.Stride * y, block.Data() + 8 + row * y,
+                    row);
+    pBitmap->UnlockBits(&data);
+    return pBitmap;
+}
+
+HGLOBAL DibToArgbPicture(HGLOBAL hDib, BOOL bKeyTransparent, COLORREF crKey)
+{
+    HBITMAP hb = DibToBitmap(hDib);
+    if (!hb) return nullptr;
+    HGLOBAL hOut = nullptr;
+    {
+        Gdiplus::Bitmap source(hb, nullptr);
+        const UINT w = source.GetWidth(), h = source.GetHeight();
+        if (source.GetLastStatus() == Gdiplus::Ok && w && h)
+        {
+            Gdiplus::Bitmap argb((INT)w, (INT)h, Gdiplus::PixelFormat32bppARGB);
+            bool drawn = false;
+            if (argb.GetLastStatus() == Gdiplus::Ok)
+            {
+                Gdiplus::Graphics g(&argb);
+                g.SetPageUnit(Gdiplus::UnitPixel);
+                drawn = g.DrawImage(&source, 0, 0, (INT)w, (INT)h) == Gdiplus::Ok;
+            }
+            if (drawn && (!bKeyTransparent || SetAlphaOfColor(&argb, 0, crKey)))
+                hOut = BitmapToArgbPicture(&argb);
+        }
+    }
+    DeleteObject(hb);
+    return hOut;
+}
+
+void FloodBitmapBorder(CDC* pDC, int nWidth, int nHeight, COLORREF crColor, COLORREF crNew)
+{
+    if (!pDC || nWidth <= 0 || nHeight <= 0) return;
+    crColor &= 0xFFFFFF;
+    crNew &= 0xFFFFFF;
+    // Flooding with the colour itself changes nothing but would flood the
+    // whole region again from every border pixel.
+    if (crColor == crNew) return;
+    CBrush brush(crNew);
+    CBrush* pOld = pDC->SelectObject(&brush);
+    auto seed = [&](int x, int y)
+    {
+        if ((pDC->GetPixel(x, y) & 0xFFFFFF) == crColor)
+            pDC->ExtFloodFill(x, y, crColor, FLOODFILLSURFACE);
+    };
+    for (int x = 0; x < nWidth; ++x)
+        seed(x, 0);
+    for (int x = 0; x < nWidth; ++x)
+        seed(x, nHeight - 1);
+    for (int y = 1; y < nHeight - 1; ++y)
+    {
+        seed(0, y);
+        seed(nWidth - 1, y);
+    }
+    pDC->SelectObject(pOld);
+}
+
+HGLOBAL FloodDibBorder(HGLOBAL hDib, COLORREF crColor, COLORREF crNew)
+{
+    return TransformDibBitmap(hDib,
+                              [&](CDC* pDC, int w, int h)
+                              {
+                                  FloodBitmapBorder(pDC, w, h, crColor, crNew);
+                                  return true;
+                              });
+}
+
+HGLOBAL CleanDibBackground(HGLOBAL hDib, COLORREF crColor, int nTolerance)
+{
+    int w = 0, h = 0;
+    if (!GetDibPixelSize(hDib, w, h) || w <= 0 || h <= 0) return nullptr;
+    HGLOBAL hOut = TransformDibBitmap(hDib, [](CDC*, int, int) { return true; });
+    if (!hOut) return nullptr;
+    // The copy is a 24-bit DIB with file header: walk its rows in place.
+    PictureLock block(hOut);
+    DibParts parts;
+    if (!CheckPackedDib(block.Data(), block.Size(), parts) || parts.nBitCount != 24)
+    {
+        GlobalFree(hOut);
+        return nullptr;
+    }
+    const BYTE r = GetRValue(crColor), g = GetGValue(crColor), b = GetBValue(crColor);
+    const size_t stride = ((size_t)parts.nWidth * 3 + 3) & ~(size_t)3;
+    BYTE* bits = block.Data() + (parts.pBits - block.Data());
+    for (int y = 0; y < parts.nHeight; ++y)
+    {
+        BYTE* px = bits + stride * y;
+        for (int x = 0; x < parts.nWidth; ++x, px += 3)
+        {
+            const COLORREF c = RGB(px[2], px[1], px[0]);
+            if (c != (crColor & 0xFFFFFF) && ColorsClose(c, crColor, nTolerance))
+            {
+                px[0] = b;
+                px[1] = g;
+                px[2] = r;
+            }
+        }
+    }
+    return hOut;
+}
+
+HGLOBAL DibReplaceTransparentColor(HGLOBAL hDib, COLORREF crImage, COLORREF crKey)
+{
+    HBITMAP hb = DibToBitmap(hDib);
+    if (!hb) return nullptr;
+    HBITMAP hNew = ReplaceTransparentColor(hb, crImage, crKey, TRUE);
+    if (!hNew) return nullptr;
+    HGLOBAL hOut = BitmapToDib(hNew, 24, TRUE);
+    DeleteObject(hNew);
+    return hOut;
+}
+
+BOOL FloodImageBorder(Gdiplus::Bitmap*& pBitmap, COLORREF crColor, COLORREF crNew)
+{
+    if (!pBitmap) return FALSE;
+    HBITMAP hb = nullptr;
+    if (pBitmap->GetHBITMAP(
+            Gdiplus::Color(GetRValue(crColor), GetGValue(crColor), GetBValue(crColor)), &hb) !=
+            Gdiplus::Ok ||
+        !hb)
+        return FALSE;
+    BITMAP bm{};
+    CDC dc;
+    bool ok = GetObject(hb, sizeof(bm), &bm) && dc.CreateCompatibleDC(nullptr);
+    if (ok)
+    {
+        const HGDIOBJ hOld = dc.SelectObject(hb);
+        ok = hOld != nullptr;
+        if (ok)
+        {
+            FloodBitmapBorder(&dc, (int)bm.bmWidth, (int)bm.bmHeight, crColor, crNew);
+            dc.SelectObject(hOld);
+        }
+        dc.DeleteDC();
+    }
+    Gdiplus::Bitmap* pNew = ok ? new Gdiplus::Bitmap(hb, nullptr) : nullptr;
+    DeleteObject(hb);
+    if (!pNew) return FALSE;
+    if (pNew->GetLastStatus() != Gdiplus::Ok ||
+        EnsurePixelFormat(pNew, Gdiplus::PixelFormat32bppARGB) != 0)
+    {
+        delete pNew;
+        return FALSE;
+    }
+    delete pBitmap;
+    pBitmap = pNew;
+    return TRUE;
+}
