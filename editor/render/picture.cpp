@@ -9,6 +9,9 @@
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_records.h"
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -279,23 +282,46 @@ HGLOBAL BitmapToArgbPicture(Gdiplus::Bitmap* pBitmap)
     return hOut;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture)
+std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COLORREF* pKey)
 {
     PictureLock block(hPicture);
     int w = 0, h = 0;
     if (!ArgbPictureSize(block.Data(), block.Size(), w, h)) return nullptr;
-    auto pBitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
-    if (pBitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    Gdiplus::Rect rc(0, 0, w, h);
-    Gdiplus::BitmapData data{};
-    if (pBitmap->LockBits(&rc, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data) !=
-        Gdiplus::Ok)
+    // The pixels go straight into a premultiplied surface in one pass, the
+    // key colour's pixels (when one is given) made transparent on the way.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(surface);
         return nullptr;
-    const size_t row = (size_t)w * 4;
+    }
+    const DWORD key =
+        pKey ? (DWORD)GetRValue(*pKey) << 16 | (DWORD)GetGValue(*pKey) << 8 | GetBValue(*pKey)
+             : 0xFFFFFFFFu;
+    BYTE* dest = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const BYTE* src = block.Data() + 8;
     for (int y = 0; y < h; ++y)
-        std::memcpy((BYTE*)data.Scan0 + (ptrdiff_t)data.Stride * y, block.Data() + 8 + row * y,
-                    row);
-    pBitmap->UnlockBits(&data);
+    {
+        uint32_t* row = (uint32_t*)(dest + (ptrdiff_t)stride * y);
+        for (int x = 0; x < w; ++x, src += 4)
+        {
+            const DWORD c = U32(src);
+            const DWORD a = (c & 0xFFFFFF) == key ? 0 : c >> 24;
+            if (a == 255)
+                row[x] = c;
+            else
+            {
+                auto mul = [a](DWORD v) { return (v * a + 127) / 255; };
+                row[x] = a << 24 | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 |
+                         mul(c & 0xFF);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    auto pBitmap = std::make_unique<Gdiplus::Bitmap>(surface);
+    cairo_surface_destroy(surface);
+    if (pBitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     return pBitmap;
 }
 

@@ -71,10 +71,12 @@ HGLOBAL EmfToPlaceableWmf(HGLOBAL hEmf, BOOL bKeep);
 HGLOBAL PlaceableWmfToEmf(HGLOBAL hWmf, BOOL bKeep);
 
 // Conversions between DIB pictures, 32-bit ARGB bitmaps and ARGB pictures.
-// With bKeyTransparent the key colour's pixels get alpha 0.
+// With bKeyTransparent (or a key colour given) the key colour's pixels get
+// alpha 0.
 HGLOBAL DibToArgbPicture(HGLOBAL hDib, BOOL bKeyTransparent, COLORREF crKey);
 HGLOBAL BitmapToArgbPicture(Gdiplus::Bitmap* pBitmap);
-std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture);
+std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture,
+                                                     const COLORREF* pKey = nullptr);
 
 // Raster preparation of a DIB picture; each returns a new 24-bit DIB
 // picture (file header in front) or NULL and leaves its input alone.

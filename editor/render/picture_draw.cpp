@@ -176,12 +176,15 @@ BOOL DrawArgbPicture(CDC* pDC, HGLOBAL hPicture, const RECT& rc, BOOL bTranspare
                      COLORREF crTransp, COLORREF crTint, BOOL bSmooth)
 {
     if (!pDC) return FALSE;
-    std::unique_ptr<Bitmap> pBitmap = ArgbPictureToBitmap(hPicture);
+    // The key colour is made transparent while the bitmap is made: one pass
+    // over the pixels instead of a copy and another pass.
+    std::unique_ptr<Bitmap> pBitmap =
+        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr);
     if (!pBitmap) return FALSE;
     Graphics g(pDC->GetSafeHdc());
     if (g.GetLastStatus() != Ok) return FALSE;
     return DrawImageWithOptions(&g, pBitmap.get(), DeviceRect(pDC, rc), crTint != kPictureNoColor,
-                                crTint, bTransparent, crTransp, bSmooth);
+                                crTint, FALSE, 0, bSmooth);
 }
 
 BOOL PlayEmfInRect(CDC* pDC, HGLOBAL hEmf, const RECT& rc, COLORREF crTint)
@@ -336,10 +339,11 @@ BOOL DrawArgbImageGdip(Graphics* pGraphics, HGLOBAL hPicture, const RECT& rc, BO
                        COLORREF crTransp, COLORREF crBack, BOOL bSmooth)
 {
     if (!pGraphics) return FALSE;
-    std::unique_ptr<Bitmap> pBitmap = ArgbPictureToBitmap(hPicture);
+    std::unique_ptr<Bitmap> pBitmap =
+        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr);
     if (!pBitmap) return FALSE;
     return DrawImageWithOptions(pGraphics, pBitmap.get(), rc, crBack != kPictureNoColor, crBack,
-                                bTransparent, crTransp, bSmooth);
+                                FALSE, 0, bSmooth);
 }
 
 int DrawGraphicGdip(Graphics* pGraphics, int nType, DWORD hPicture, const RECT& rc,

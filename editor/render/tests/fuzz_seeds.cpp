@@ -1,9 +1,11 @@
 // Writes the starting inputs of the renderer's fuzz targets: packed DIBs of
 // every bit count made by the DIB helpers themselves, with and without the
 // file header, and the header forms they are read in (core headers, bit
-// masks). Usage: fuzz_seeds FOLDER; the files go into
-// FOLDER/editor_render_fuzz_dib_helpers.
+// masks), into FOLDER/editor_render_fuzz_dib_helpers; a bitmap file, a
+// placeable WMF, an EMF and an ARGB picture into
+// FOLDER/editor_render_fuzz_picture_load. Usage: fuzz_seeds FOLDER.
 #include "editor/render/dib_helpers.h"
+#include "picture_test_util.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,15 @@ int main(int argc, char** argv)
     ok &= Write(dir / "core_8.dib", CoreDib(7, 3));
     DeleteObject(hb);
     display.DeleteDC();
+    const fs::path pictures = fs::path(argv[1]) / "editor_render_fuzz_picture_load";
+    fs::create_directories(pictures);
+    ok &= Write(pictures / "ring.bmp",
+                MakeBmpFile(12, 9, [](int x, int y) { return x == 4 || y == 4 ? 0 : 0xFFFFFF; }));
+    ok &= Write(pictures / "line.wmf", MakeLineWmf());
+    ok &= Write(pictures / "line_art.emf", MakeLineArtEmf());
+    HGLOBAL argb = MakeArgbPicture(8, 8, [](int x, int y) { return (DWORD)(x * y) << 26; });
+    ok &= Write(pictures / "disc.argb", PictureBytesOf(argb));
+    GlobalFree(argb);
     if (!ok) std::fprintf(stderr, "fuzz_seeds: a seed could not be written\n");
     return ok ? 0 : 1;
 }

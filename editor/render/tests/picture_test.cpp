@@ -491,3 +491,31 @@ TEST_F(PictureTest, PictureFiguresShareEqualPicturesInTheStore)
     }
     EXPECT_EQ(n, 2);
 }
+
+TEST_F(PictureTest, FloodImageBorderRecoloursOnlyTheRegionsTouchingTheBorder)
+{
+    // White 10 x 10 with a black ring from 2 to 7 enclosing white.
+    auto* p = new Gdiplus::Bitmap(10, 10, Gdiplus::PixelFormat32bppRGB);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            const bool ring =
+                (x == 2 || x == 7 || y == 2 || y == 7) && x >= 2 && x <= 7 && y >= 2 && y <= 7;
+            p->SetPixel(x, y, ring ? Gdiplus::Color(0, 0, 0) : Gdiplus::Color(255, 255, 255));
+        }
+    Gdiplus::Bitmap* before = p;
+    ASSERT_TRUE(FloodImageBorder(p, kWhite, kPictureKeyColor));
+    EXPECT_NE(p, before) << "replaced";
+    EXPECT_EQ(p->GetPixelFormat(), Gdiplus::PixelFormat32bppARGB);
+    auto at = [&](int x, int y)
+    {
+        Gdiplus::Color c;
+        p->GetPixel(x, y, &c);
+        return RGB(c.GetR(), c.GetG(), c.GetB());
+    };
+    EXPECT_EQ(at(0, 0), kPictureKeyColor);
+    EXPECT_EQ(at(9, 5), kPictureKeyColor);
+    EXPECT_EQ(at(2, 4), kBlack);
+    EXPECT_EQ(at(4, 4), kWhite);
+    delete p;
+}

@@ -1,0 +1,246 @@
+// Picture throughput: 200 picture figures, half of them 1000 x 1000 ARGB
+// pictures and half EMF line art, drawn by the document draw loop as a
+// bitmap target through GDI+ into a 4000 x 3000 image; and the rebuilding
+// of the graphics store after a load over 1,000 picture figures whose
+// pictures are equal in pairs. Prints the time of each pass and the peak
+// resident memory; --png PATH keeps the picture to look at. Run by hand.
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/graphic_list.h"
+#include "editor/model/symbol_code.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/render/draw_context.h"
+#include "editor/render/draw_objects.h"
+#include "editor/render/figure_body.h"
+#include "editor/render/picture.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_dc.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 4000, kHeight = 3000;
+constexpr int kCols = 20, kRows = 10;
+// 256 document units to the inch on a 96-dpi bitmap: 8 units to 3 pixels.
+constexpr int kUnitsX = kWidth * 8 / 3 / kCols, kUnitsY = kHeight * 8 / 3 / kRows;
+constexpr int kArgbSide = 1000;
+constexpr int kDistinctArgb = 4;
+
+std::string g_pngPath;
+
+HGLOBAL BlockOf(const void* p, size_t n)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    if (!h) return nullptr;
+    std::memcpy(GlobalLock(h), p, n);
+    GlobalUnlock(h);
+    return h;
+}
+
+// A side x side ARGB picture: a disc of the colour fading out, a
+// transparent ground.
+HGLOBAL MakeArgb(int side, DWORD rgb)
+{
+    std::vector<DWORD> v(2 + (size_t)side * side);
+    v[0] = (DWORD)side;
+    v[1] = (DWORD)side;
+    const long long r2 = (long long)side * side / 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            const long long dx = x - side / 2, dy = y - side / 2, d2 = dx * dx + dy * dy;
+            const DWORD a = d2 >= r2 ? 0 : (DWORD)(255 - d2 * 255 / r2);
+            v[2 + (size_t)y * side + x] = a << 24 | rgb;
+        }
+    return BlockOf(v.data(), v.size() * 4);
+}
+
+// EMF line art of 100 x 100 pixels: a frame, a cross and a circle.
+HGLOBAL MakeEmf(int variant)
+{
+    CMetaFileDC mdc;
+    RECT frame{0, 0, MulDiv(100, 2540, 96), MulDiv(100, 2540, 96)};
+    if (!mdc.CreateEnhanced(nullptr, nullptr, &frame, nullptr)) return nullptr;
+    CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
+    CPen* old = mdc.SelectObject(&pen);
+    mdc.SelectStockObject(HOLLOW_BRUSH);
+    mdc.Rectangle(2, 2, 98, 98);
+    mdc.MoveTo(10, 10 + variant);
+    mdc.LineTo(90, 90);
+    mdc.MoveTo(90, 10);
+    mdc.LineTo(10, 90);
+    mdc.Ellipse(25, 25, 75, 75);
+    mdc.SelectObject(old);
+    HENHMETAFILE h = mdc.CloseEnhanced();
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(h, 0, nullptr));
+    GetEnhMetaFileBits(h, (UINT)bytes.size(), bytes.data());
+    DeleteEnhMetaFile(h);
+    return BlockOf(bytes.data(), bytes.size());
+}
+
+int AddBoxSymbol(CZarnDoc& doc)
+{
+    CFigureSymbol* p = doc.GetFigSymbols()->NewSymbol();
+    if (!p) return -1;
+    p->m_strName = "box";
+    CSymbolCodeWriter w(p->GetCode(), CFigureSymbol::kCodeSize);
+    w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
+    w.PutOp(SOP_ENDFILL);
+    const int nOutline = w.GetUsed();
+    w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
+    w.PutOp(SOP_ENDOUTLINE);
+    p->SetLists(0, nOutline, -1, -1, 0, w.GetUsed());
+    return doc.GetFigSymbols()->GetCount() - 1;
+}
+
+std::unique_ptr<CZarnDoc> NewDocument()
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    if (!doc || !doc->DeleteContents()) return nullptr;
+    return doc;
+}
+
+CFigure* AddPictureFig(CZarnDoc& doc, int nSymbol, const CRect& rc, int type, HGLOBAL h)
+{
+    auto* pFig = new CFigure(&doc);
+    pFig->m_rcBounds = rc;
+    pFig->m_attribs.m_nSymbol = nSymbol;
+    pFig->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+    pFig->m_attribs.m_nPictureType = type;
+    pFig->m_attribs.m_hPicture = (DWORD)(uintptr_t)h;
+    if (!doc.AppendFig(pFig)) return nullptr;
+    return pFig;
+}
+
+// 100 ARGB figures over a few shared 1000 x 1000 pictures and 100 EMF
+// figures, registered in the store as a load leaves them.
+std::unique_ptr<CZarnDoc> MakeDrawDocument()
+{
+    std::unique_ptr<CZarnDoc> doc = NewDocument();
+    if (!doc) return nullptr;
+    const int nSymbol = AddBoxSymbol(*doc);
+    const DWORD colours[kDistinctArgb] = {0xC02060, 0x2060C0, 0x20A040, 0xE0A020};
+    HGLOBAL argb[kDistinctArgb];
+    for (int i = 0; i < kDistinctArgb; ++i)
+        if (!(argb[i] = MakeArgb(kArgbSide, colours[i]))) return nullptr;
+    HGLOBAL emf = MakeEmf(0);
+    if (!emf) return nullptr;
+    for (int i = 0; i < kCols * kRows; ++i)
+    {
+        const int x = (i % kCols) * kUnitsX, y = (i / kCols) * kUnitsY;
+        const CRect rc(x + 8, y + 8, x + kUnitsX - 8, y + kUnitsY - 8);
+        const bool bArgb = i % 2 == 0;
+        if (!AddPictureFig(*doc, nSymbol, rc, bArgb ? PICTURE_ARGB : PICTURE_EMF,
+                           bArgb ? argb[(i / 2) % kDistinctArgb] : emf))
+            return nullptr;
+    }
+    doc->ReconstructGraphicsList();
+    return doc;
+}
+
+void DrawPictureFigures(benchmark::State& state)
+{
+    std::unique_ptr<CZarnDoc> doc = MakeDrawDocument();
+    if (!doc)
+    {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    CDC dc;
+    dc.AttachSurface(surface, 96);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(8, 8);
+    dc.SetViewportExt(3, 3);
+    CDrawContext ctx;
+    ctx.m_nTarget = DRAWTARGET_BITMAP;
+    ctx.m_nHandleSize = 1;
+    ctx.m_rcClip.SetRect(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
+    ctx.m_nDevWidth = kWidth;
+    ctx.m_nDevHeight = kHeight;
+    ctx.m_sizeWindowExt = CSize(8, 8);
+    ctx.m_sizeViewportExt = CSize(3, 3);
+    for (auto _ : state)
+    {
+        CRect all(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        Gdiplus::Graphics g(dc.GetSafeHdc());
+        SetGraphicsToDCMapping(&g, &dc);
+        DrawObjects(*doc, &g, nullptr, ctx);
+        g.Flush();
+    }
+    if (!g_pngPath.empty())
+    {
+        dc.Flush();
+        cairo_surface_write_to_png(surface, g_pngPath.c_str());
+    }
+    dc.DeleteDC();
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(DrawPictureFigures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000 figures, each with its own block; blocks 2k and 2k + 1 are equal.
+void RebuildStore(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<CZarnDoc> doc = NewDocument();
+        if (!doc)
+        {
+            state.SkipWithError("the document could not be made");
+            return;
+        }
+        const int nSymbol = AddBoxSymbol(*doc);
+        for (int i = 0; i < 1000; ++i)
+        {
+            HGLOBAL h = MakeArgb(32, 0x102030u + (DWORD)(i / 2));
+            AddPictureFig(*doc, nSymbol, CRect(0, 0, 100, 100), PICTURE_ARGB, h);
+        }
+        state.ResumeTiming();
+        doc->ReconstructGraphicsList();
+        state.PauseTiming();
+        if (doc->GetGraphicList()->GetCount() != 500) state.SkipWithError("not 500 records");
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RebuildStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --png PATH is ours; the rest goes to the benchmark library.
+    int n = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+            g_pngPath = argv[++i];
+        else
+            argv[n++] = argv[i];
+    }
+    argc = n;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Gdiplus::GdiplusShutdown(token);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %ld MB\n", usage.ru_maxrss / 1024);
+    return 0;
+}
