@@ -207,11 +207,6 @@ public:
     // the undo history, when it cannot be added.
     CFigure* InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL bAutoLabel,
                           const char* pszLabelText, BOOL bLabel);
-    // Inserts a figure showing the picture (type and block) at the point
-    // with the size, as InsertNewFig does in the insert mode; the store then
-    // holds the picture. FALSE when it could not be added: the caller still
-    // owns the block. The hot zone stays the figure's rectangle.
-    BOOL AddGraphicFigure(int nCode, DWORD hPicture, int nType, CPoint pt, int nWidth, int nHeight);
     CFigure* CreateJunctionFig(int x, int y, BOOL bAutoDelete);
     CConnector* CreateConnector(CFigure* pFig1, CFigure* pFig2, int nConPt1, int nConPt2,
                                 CPoint pt1, CPoint pt2, const CConAttribs& attribs, int nStyle);

@@ -8,6 +8,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/graphic_list.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/picture_figure.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 
@@ -160,8 +161,8 @@ void CZarnDoc::OnConStyleDeleted(int index)
     UpdateAllViews(nullptr);
 }
 
-BOOL CZarnDoc::AddGraphicFigure(int nCode, DWORD hPicture, int nType, CPoint pt, int nWidth,
-                                int nHeight)
+BOOL AddGraphicFigure(CZarnDoc& doc, int nCode, DWORD hPicture, int nType, CPoint pt, int nWidth,
+                      int nHeight)
 {
     CFigAttribs attribs;
     attribs.m_nPictureType = nType;
@@ -172,9 +173,9 @@ BOOL CZarnDoc::AddGraphicFigure(int nCode, DWORD hPicture, int nType, CPoint pt,
         SetPictureFigFlags(attribs.m_dwBehavior);
     }
     std::unique_ptr<CFigure> pFig(new (std::nothrow) CFigure(
-        pt, nHeight, nWidth, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
+        pt, nHeight, nWidth, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, &doc));
     if (!pFig) return FALSE;
-    if (!InsertNewFig(nCode, pFig.get(), FALSE, FALSE, nullptr, FALSE)) return FALSE;
+    if (!doc.InsertNewFig(nCode, pFig.get(), FALSE, FALSE, nullptr, FALSE)) return FALSE;
     pFig.release(); // the document owns it now
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/graphic_list.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/picture_figure.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/picture.h"
@@ -466,11 +467,11 @@ TEST_F(PictureTest, PictureFiguresShareEqualPicturesInTheStore)
 {
     auto make = [] { return MakeArgbPicture(4, 4, [](int x, int) { return 0xFF000000u | x; }); };
     HGLOBAL first = make();
-    ASSERT_TRUE(
-        doc->AddGraphicFigure(30, (DWORD)(uintptr_t)first, PICTURE_ARGB, CPoint(10, 20), 400, 300));
+    ASSERT_TRUE(AddGraphicFigure(*doc, 30, (DWORD)(uintptr_t)first, PICTURE_ARGB, CPoint(10, 20),
+                                 400, 300));
     HGLOBAL second = make();
-    ASSERT_TRUE(doc->AddGraphicFigure(7, (DWORD)(uintptr_t)second, PICTURE_ARGB, CPoint(500, 20),
-                                      400, 300));
+    ASSERT_TRUE(AddGraphicFigure(*doc, 7, (DWORD)(uintptr_t)second, PICTURE_ARGB, CPoint(500, 20),
+                                 400, 300));
     CGraphicList* store = doc->GetGraphicList();
     ASSERT_EQ(store->GetCount(), 1);
     EXPECT_EQ(store->GetAt(0)->m_hData, first);
