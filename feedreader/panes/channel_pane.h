@@ -30,6 +30,7 @@
 #include <wx/treectrl.h>
 
 class CChannelPane;
+class COpmlDocument;
 class wxMenu;
 class wxImageList;
 
@@ -180,6 +181,10 @@ public:
     void DeleteSelected(UINT nCommand = 0);
     long NewChannel(int nKind, const char* pszText);
     long NewChannelFromText(const char* pszText);
+    // Compares an online group with the service's current list: entries
+    // below it that the list no longer holds are marked unavailable, listed
+    // ones lose the mark; changed counts are recomputed.
+    void Resynchronize(long nGroupId, COpmlDocument& list);
     void ImportOpml();
     bool ExportOpml();
     // Queues a "CTD" job for the selected item; false without one.
@@ -208,6 +213,7 @@ private:
     struct SiteIconRecord;
 
     void BindTree();
+    long NewChannelResultOf(const NewChannelResult& result);
     void LoadTree();
     void RefreshItem(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);
     void RefreshChannel(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);

@@ -6,6 +6,7 @@
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/channel_pane.h"
+#include "feedreader/feeds/opml_document.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/news_database.h"
@@ -428,6 +429,13 @@ long CChannelPane::NewChannel(int nKind, const char* pszText)
     }
     NewChannelResult result = services.newChannelWizard(request);
     if (!result.bOk) return 0;
+    long answer = NewChannelResultOf(result);
+    if (nKind == 6 && result.pServiceList) Resynchronize(request.nServiceId, *result.pServiceList);
+    return answer;
+}
+
+long CChannelPane::NewChannelResultOf(const NewChannelResult& result)
+{
     switch (result.nWay)
     {
     case 1:
@@ -453,6 +461,45 @@ long CChannelPane::NewChannel(int nKind, const char* pszText)
     default:
         return 0;
     }
+}
+
+void CChannelPane::Resynchronize(long nGroupId, COpmlDocument& list)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db) return;
+    bool changed = false;
+    auto compare = [&](long id, bool listed, bool gone)
+    {
+        if (listed && !gone) return;
+        if (!db->SetChannelFlagEx(id, CNewsDataBase::FlagGone, !listed)) return;
+        db->MarkCountDirty(id);
+        changed = true;
+    };
+    CNewsDataBase::IdList groups, channels;
+    db->CollectTree(nGroupId, groups, CNewsDataBase::CollectGroups);
+    db->CollectTree(nGroupId, channels, CNewsDataBase::CollectChannels);
+    for (int32_t id : groups)
+    {
+        CChannelRecord record;
+        if (!db->LoadChannel(id, record)) continue;
+        compare(id,
+                list.Find(record.m_strTitle, COpmlDocument::FindFolders,
+                          COpmlDocument::FieldName) != nullptr,
+                record.m_bGone);
+    }
+    for (int32_t id : channels)
+    {
+        CChannelRecord record;
+        if (!db->LoadChannel(id, record)) continue;
+        CString feedId = record.m_dataInfo.Get("FeedID");
+        if (feedId.IsEmpty()) continue;
+        compare(id,
+                list.Find(feedId, COpmlDocument::FindFeeds, COpmlDocument::FieldServiceId) !=
+                    nullptr,
+                record.m_bGone);
+    }
+    if (changed)
+        if (CUpdateBot* counts = CUpdateBot::Instance()) counts->Start();
 }
 
 long CChannelPane::NewChannelFromText(const char* pszText)

@@ -9,7 +9,9 @@
 #include "platform/base/win_types.h"
 
 #include <functional>
+#include <memory>
 
+class COpmlDocument;
 class wxDialog;
 class wxWindow;
 
@@ -38,6 +40,8 @@ struct NewChannelResult
     bool bHeldFeed = false; // ways 1 and 4: the wizard held a downloaded feed
     long nNewId = 0;        // the stored channel (ways 1, 4) or the id to select (2, 5, 6)
     CString strFeedTitle;   // ways 1 and 4: the feed's title
+    // Page 6: the service's current list, loaded by the wizard's page.
+    std::shared_ptr<COpmlDocument> pServiceList;
 };
 
 struct CPaneServices

@@ -4,6 +4,7 @@
 // own modal loops, the group menu's update against a loopback server, the
 // check-box tree, and a picture of the pane to look at.
 #include "feedreader/engine/reader_link.h"
+#include "feedreader/feeds/opml_document.h"
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/panes/channel_dialogs.h"
@@ -538,6 +539,78 @@ TEST_F(ChannelPaneTest, TheGroupMenuUpdatesOnlyThatGroupsFeeds)
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"/a.xml", "/b.xml"}));
     server.Stop();
+}
+
+TEST_F(ChannelPaneTest, PurgeJobsRefreshTheCountsAndMarkingArchivedSendsOnlyTheSelection)
+{
+    long a = AddChannel(1, "A");
+    AddItem(a, "new");
+    AddItem(a, "old", false, 40);
+    AddItem(a, "kept", false, 40, true);
+    ASSERT_TRUE(m_db->RecountChannel(a));
+    MakePane();
+    Select(a);
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(a))), "A (3/3)");
+    m_parent.log.clear();
+    m_script = [](wxDialog& dlg) { Click(dlg, IDC_QUICK_PURGE); };
+    m_pane->OnCommand(32811);
+    ASSERT_TRUE(PumpUntil([&] { return !m_parent.log.empty(); }));
+    EXPECT_EQ(m_parent.log, std::vector<std::string>{"2024 0"});
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(a))), "A (2/2)");
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM tblItemsV11 WHERE Title='old'"), 0);
+
+    // Archived marks change no counts: 2024 for the item, no count job.
+    m_parent.log.clear();
+    int counts = m_plugin.counts;
+    m_pane->OnCommand(32863);
+    PumpFor(300);
+    EXPECT_EQ(m_parent.log, std::vector<std::string>{"2024 " + std::to_string(a)});
+    EXPECT_EQ(m_plugin.counts, counts);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM tblItemsV11 WHERE IsArchived=0"), 0);
+}
+
+TEST_F(ChannelPaneTest, ResynchronizeMarksWhatTheServiceNoLongerListsAndClearsWhatItLists)
+{
+    long service = m_db->AddGroup(1, "Service", CNewsDataBase::TypeService, true);
+    long listed = AddGroup(service, "Tech");
+    long dropped = AddGroup(service, "Old");
+    long feed1 = AddChannel(listed, "one"), feed2 = AddChannel(listed, "two");
+    ASSERT_TRUE(m_db->SetChannelFlagEx(listed, CNewsDataBase::FlagGone, true));
+    for (auto [id, feedId] : {std::pair<long, const char*>{feed1, "f1"}, {feed2, "f2"}})
+    {
+        CInfoMap info;
+        info.Set("FeedID", feedId);
+        SqlColumnList columns;
+        columns.AddText("DataInfo", info.ToXml());
+        ASSERT_TRUE(m_db->WriteChannelInfo(id, columns));
+    }
+    auto list = std::make_shared<COpmlDocument>();
+    COpmlEntry* tech = list->AddEntry(&list->Root(), "TECH", nullptr, nullptr, nullptr, nullptr);
+    list->AddEntry(tech, "one", "http://127.0.0.1/one", "f1", nullptr, nullptr);
+    CPaneServices services = MakeServices();
+    services.newChannelWizard = [&](const NewChannelRequest& request)
+    {
+        EXPECT_EQ(request.nPage, 6);
+        EXPECT_EQ(request.nServiceId, service);
+        NewChannelResult result;
+        result.bOk = true;
+        result.nWay = 3;
+        result.pServiceList = list;
+        return result;
+    };
+    CScopedPaneServices scoped(services);
+    MakePane();
+    Select(service);
+    m_pane->OnCommand(32889);
+    auto gone = [&](long id) {
+        return Number("SELECT FlagEx FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(id)) &
+               2;
+    };
+    EXPECT_EQ(gone(listed), 0);
+    EXPECT_EQ(gone(dropped), 2);
+    EXPECT_EQ(gone(feed1), 0);
+    EXPECT_EQ(gone(feed2), 2);
+    EXPECT_EQ(Dirty(feed2), 1);
 }
 
 TEST_F(ChannelPaneTest, AddressTextsOpenTheAddressPageAndOtherTextsTheSearch)
