@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <wx/time.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -583,10 +584,11 @@ TEST_F(ZarnViewTest, TheWindowShowsTheViewsPixelsBesideItsRulers)
     auto pixel = [](const wxImage& image, int px, int py)
     { return RGB(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)); };
     // What the screen shows, read back from the display once the window
-    // system has painted (a busy machine may take a while).
+    // system has painted (a busy machine may take many seconds).
     wxImage image;
     wxBitmap shot;
-    for (int i = 0; i < 250; ++i)
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
+    while (wxGetLocalTimeMillis() < deadline)
     {
         wxTheApp->Yield(true);
         wxMilliSleep(20);

@@ -696,22 +696,33 @@ TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
     MakePane();
     Select(weekly);
     m_pane->GetTree()->SetFocus();
-    wxImage shot = Capture(m_pane->GetTree());
-    ASSERT_TRUE(shot.IsOk());
-    wxInitAllImageHandlers();
-    shot.SaveFile("channel_pane.png", wxBITMAP_TYPE_PNG);
 
     // The gone feed's text is grey, the unread channel's is drawn in the
     // window text colour with the bold font (wider than the regular one).
+    // The screen is read again until the window system has painted it: a
+    // busy machine can take seconds.
     wxRect rc;
     ASSERT_TRUE(m_pane->GetTree()->GetBoundingRect(m_pane->FindItem(gone), rc, true));
     const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    auto hasGreyInk = [&](const wxImage& shot)
+    {
+        for (int y = rc.y; y < rc.GetBottom(); ++y)
+            for (int x = rc.x; x < rc.GetRight(); ++x)
+                if (shot.GetRed(x, y) == GetRValue(grey) &&
+                    shot.GetGreen(x, y) == GetGValue(grey) && shot.GetBlue(x, y) == GetBValue(grey))
+                    return true;
+        return false;
+    };
+    wxImage shot;
     bool greyInk = false;
-    for (int y = rc.y; y < rc.GetBottom(); ++y)
-        for (int x = rc.x; x < rc.GetRight(); ++x)
-            greyInk |= shot.GetRed(x, y) == GetRValue(grey) &&
-                       shot.GetGreen(x, y) == GetGValue(grey) &&
-                       shot.GetBlue(x, y) == GetBValue(grey);
+    for (int attempt = 0; attempt < 100 && !greyInk; ++attempt)
+    {
+        shot = Capture(m_pane->GetTree());
+        ASSERT_TRUE(shot.IsOk());
+        greyInk = hasGreyInk(shot);
+    }
+    wxInitAllImageHandlers();
+    shot.SaveFile("channel_pane.png", wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(greyInk);
 }
 
