@@ -1,7 +1,7 @@
 // The diagram editor program: the toolkit application around the editor's
 // application object. The factory below makes the editor's windows (the
-// document template with its frame and view, the main frame); while the
-// build has none, the program says so and ends with a failure code.
+// document template with its frame and view, the main frame).
+#include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
 
 #include <wx/init.h>
@@ -10,7 +10,7 @@ namespace
 {
 std::unique_ptr<IZarnAppParts> MakeEditorWindows()
 {
-    return nullptr;
+    return std::make_unique<CZarnWindowParts>();
 }
 } // namespace
 

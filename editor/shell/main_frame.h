@@ -1,0 +1,111 @@
+// The editor's main window and its document windows: CMainFrame (menu bar,
+// standard toolbar, property bar, status bar with the message, zoom, CAP,
+// NUM and SCRL panes, stored placement, dropped diagram files, the zoom and
+// ruler commands), CZarnFrm (one diagram in a CZarnView, maximized on open
+// when asked) and CZarnWindowParts, which installs both into the start-up
+// and opens diagram files through the diagram reader.
+#pragma once
+
+#include "editor/shell/zarn_app.h"
+#include "platform/base/win_types.h"
+
+#include <wx/docmdi.h>
+
+class CAppProfile;
+class CZarnDoc;
+class CZarnToolBar;
+class CZarnView;
+class wxDocManager;
+class wxDocTemplate;
+
+// Status bar panes.
+enum
+{
+    STATUS_PANE_MESSAGE = 0,
+    STATUS_PANE_ZOOM = 1,
+    STATUS_PANE_COUNT = 5,
+};
+constexpr UINT ID_INDICATOR_ZOOM = 36513;
+
+class CZarnFrm : public wxDocMDIChildFrame
+{
+public:
+    CZarnFrm(CZarnDoc* pDoc, CZarnView* pView, wxMDIParentFrame* pParent, const wxString& title);
+
+    // Set while a document opens: the new window opens maximized.
+    static bool& MaximizeOnOpen();
+
+private:
+    void OnSize(wxSizeEvent& event);
+};
+
+class CMainFrame : public wxDocMDIParentFrame
+{
+public:
+    CMainFrame(wxDocManager* pManager, CAppProfile* pProfile);
+    ~CMainFrame() override;
+
+    // Makes the bars and applies the stored placement; false when a bar
+    // could not be made.
+    bool CreateBars();
+    // Opens a diagram file in a new window; false (after telling the user
+    // why) when it cannot be read.
+    bool OpenDiagram(const char* pszPath);
+
+    CZarnToolBar* GetStdToolBar() const { return m_pStdBar; }
+    CZarnToolBar* GetPropertyBar() const { return m_pPropBar; }
+    // The document and view of the active child window, null when none.
+    CZarnDoc* GetActiveDoc() const;
+    CZarnView* GetActiveView() const;
+    // Repaints every view; shows or hides the rulers of every view.
+    void UpdateAllDocViews();
+    void ShowRulersInAllViews();
+    // Keeps the window's rectangle and maximized state in the placement
+    // record (done at closing).
+    void StorePlacement();
+    // Puts the window at the stored rectangle when one is stored.
+    void ApplyStoredPlacement();
+
+private:
+    void BuildMenuBar();
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnSizeEvent(wxSizeEvent& event);
+    void LayoutClientArea();
+
+    CAppProfile* m_pProfile;
+    CZarnToolBar* m_pStdBar = nullptr;
+    CZarnToolBar* m_pPropBar = nullptr;
+    wxString m_strZoomPane;
+};
+
+// Files dropped on the main window: diagram files (".zrd") open; others are
+// pictures, which need the picture import and are refused with a message.
+class CZarnDropTarget;
+
+// The start-up's windows: the document manager and template, the main
+// frame, opening a file.
+class CZarnWindowParts : public IZarnAppParts
+{
+public:
+    CZarnWindowParts();
+    ~CZarnWindowParts() override;
+    void SetProfile(CAppProfile* pProfile) { m_pProfile = pProfile; }
+
+    BOOL CreateDocTemplate() override;
+    BOOL CreateMainFrame() override;
+    BOOL OpenDocumentFile(const char* pszPath) override;
+    void ShowMainWindow() override;
+
+    CMainFrame* GetMainFrame() const { return m_pFrame; }
+
+private:
+    CAppProfile* m_pProfile = nullptr;
+    wxDocManager* m_pManager = nullptr;
+    CMainFrame* m_pFrame = nullptr;
+};
+
+// The main window, null before it is made.
+CMainFrame* GetMainFrame();

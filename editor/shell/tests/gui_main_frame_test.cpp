@@ -1,0 +1,167 @@
+// The main window in a real window system (run under xvfb-run): the start-up
+// parts open a diagram file into a document window with menus, both
+// toolbars and the status bar; an unreadable file is refused with a message
+// and opens nothing; the stored placement is applied on the next start; the
+// snap button shows its second image.
+#include "editor/shell/main_frame.h"
+
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/shell/settings_store.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/ui/msgbox_types.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+namespace
+{
+
+class CMessageCounter : public IZarnShell
+{
+public:
+    int EnterUIMode(int, int) override { return 0; }
+    BOOL PromptForTemplate(CString&) override { return FALSE; }
+    void HideSplash() override {}
+    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
+    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
+    void UpdatePrinter() override {}
+    HGLOBAL GetDevMode() override { return nullptr; }
+    HGLOBAL GetDevNames() override { return nullptr; }
+    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
+    int MessageBox(const char* pszText, UINT) override
+    {
+        ++m_nMessages;
+        m_strLast = pszText;
+        return IDOK;
+    }
+    int m_nMessages = 0;
+    std::string m_strLast;
+};
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_services.pShell = &m_shell;
+        m_pScoped = new CScopedZarnServices(m_services);
+        ZarnPlacement() = CZarnPlacement();
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        delete m_pScoped;
+        ZarnPlacement() = CZarnPlacement();
+    }
+    void Start()
+    {
+        m_pParts = new CZarnWindowParts;
+        ASSERT_TRUE(m_pParts->CreateDocTemplate());
+        ASSERT_TRUE(m_pParts->CreateMainFrame());
+        m_pParts->ShowMainWindow();
+        m_pFrame = m_pParts->GetMainFrame();
+    }
+    void CloseFrame()
+    {
+        if (!m_pParts) return;
+        if (m_pFrame)
+        {
+            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
+                pDoc->Modify(false);
+            m_pFrame->Close(true);
+            wxTheApp->ProcessIdle();
+            wxTheApp->ProcessIdle();
+        }
+        delete m_pParts;
+        m_pParts = nullptr;
+        m_pFrame = nullptr;
+        SetActiveZarnView(nullptr);
+    }
+
+    CSettingsGuard m_settings;
+    CMessageCounter m_shell;
+    CZarnServices m_services;
+    CScopedZarnServices* m_pScoped = nullptr;
+    CZarnWindowParts* m_pParts = nullptr;
+    CMainFrame* m_pFrame = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, TheSampleDiagramOpensInAWindowWithMenusToolbarsAndStatusBar)
+{
+    Start();
+    ASSERT_NE(m_pFrame, nullptr);
+    wxMenuBar* pMenus = m_pFrame->GetMenuBar();
+    ASSERT_NE(pMenus, nullptr);
+    for (const char* title : {"&File", "&Edit", "&View", "F&igures", "&Connectors", "&Labels"})
+        EXPECT_NE(pMenus->FindMenu(title), wxNOT_FOUND) << title;
+    EXPECT_NE(pMenus->FindItem(WxIdOfCommand(ID_ZOOM_PAGE_WIDTH)), nullptr);
+    ASSERT_NE(m_pFrame->GetStdToolBar(), nullptr);
+    ASSERT_NE(m_pFrame->GetPropertyBar(), nullptr);
+    EXPECT_EQ(m_pFrame->GetStdToolBar()->GetLayout().m_ids, DefaultStdToolbarLayout());
+    EXPECT_NE(m_pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO), nullptr);
+    ASSERT_NE(m_pFrame->GetStatusBar(), nullptr);
+    EXPECT_EQ(m_pFrame->GetStatusBar()->GetFieldsCount(), STATUS_PANE_COUNT);
+
+    EXPECT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    wxTheApp->ProcessIdle();
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(m_pFrame->GetActiveDoc(), nullptr);
+    EXPECT_GT(m_pFrame->GetActiveDoc()->GetObjCount(), 0);
+    EXPECT_EQ(GetActiveZarnView(), pView);
+    EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_ZOOM),
+              wxString::Format(" %d%%", (int)(pView->GetZoomPercent() + 0.5f)));
+
+    // Snap off shows the snap button's second image (table position 44).
+    CZarnToolBar* pStd = m_pFrame->GetStdToolBar();
+    EXPECT_EQ(pStd->GetCommandImage(ID_SNAP_TO_GRID), 43);
+    pStd->SetCommandImage(ID_SNAP_TO_GRID, 1);
+    EXPECT_EQ(pStd->GetCommandImage(ID_SNAP_TO_GRID), 44);
+}
+
+TEST_F(MainFrameTest, AnUnreadableFileIsRefusedWithAMessageAndOpensNoWindow)
+{
+    Start();
+    const std::string path = testing::TempDir() + "/garbage.zrd";
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fputs("not a diagram at all", f);
+        std::fclose(f);
+    }
+    for (const std::string& p : {path, testing::TempDir() + "/missing.zrd"})
+    {
+        const int nBefore = m_shell.m_nMessages;
+        EXPECT_FALSE(m_pParts->OpenDocumentFile(p.c_str())) << p;
+        EXPECT_EQ(m_shell.m_nMessages, nBefore + 1) << p;
+    }
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(m_pFrame->GetActiveView(), nullptr);
+    EXPECT_TRUE(m_pFrame->GetDocumentManager()->GetDocumentsVector().empty());
+    std::remove(path.c_str());
+}
+
+TEST_F(MainFrameTest, AFirstStartKeepsTheDefaultPlacementAndTheNextUsesTheStoredRectangle)
+{
+    Start();
+    EXPECT_EQ(ZarnPlacement().NormalPosition.left, ZarnPlacement().NormalPosition.right);
+    m_pFrame->SetSize(40, 30, 700, 500);
+    wxTheApp->ProcessIdle();
+    const wxRect closed = m_pFrame->GetRect();
+    CloseFrame();
+    const RECT rc = ZarnPlacement().NormalPosition;
+    EXPECT_EQ(rc.right - rc.left, closed.width);
+    EXPECT_EQ(rc.bottom - rc.top, closed.height);
+
+    Start();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(m_pFrame->GetSize(), closed.GetSize());
+}
