@@ -27,7 +27,10 @@ TEST(ToolbarLayout, TheTableGivesEachCommandItsFirstImageAndTheDefaultsUseKnownC
     EXPECT_EQ(ImageIndexOfCommand(12345), -1);
     for (const auto* def : {&DefaultStdToolbarLayout(), &DefaultPropertyBarLayout()})
         for (int id : *def)
-            if (id != 0) EXPECT_GE(ImageIndexOfCommand((UINT)id), 0) << id;
+            if (id != 0)
+            {
+                EXPECT_GE(ImageIndexOfCommand((UINT)id), 0) << id;
+            }
     EXPECT_EQ(DefaultStdToolbarLayout().size(), 32u);
     EXPECT_EQ(DefaultPropertyBarLayout().size(), 27u);
 }
