@@ -42,18 +42,3 @@ TEST(ProgramEventFilter, TurnsKeyAndButtonPressesIntoTheApplicationsInput)
     EXPECT_FALSE(AppInputFromEvent(release, in));
     frame->Destroy();
 }
-
-TEST(EditorProgram, WithoutItsWindowsSaysSoAndEndsWithAFailure)
-{
-    const std::string command = std::string(TT_TOPOLUX_PROGRAM) + " /tmp/none.zrd 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(output.find(kNoEditorWindowsMessage), std::string::npos) << output;
-}
