@@ -6,6 +6,7 @@
 // pass and the peak resident memory; --figures-only leaves the connectors out
 // (the baseline the connectors' cost is measured against); --png PATH keeps
 // the picture of the last pass to look at. Run by hand.
+#include "bench_drawing.h"
 #include "editor/model/connector.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_symbols_library.h"
@@ -111,24 +112,12 @@ void Draw(benchmark::State& state, bool bGdip)
         state.SkipWithError("the document could not be made");
         return;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    CDC dc;
-    dc.AttachSurface(surface, 96);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(8, 8);
-    dc.SetViewportExt(3, 3);
-    CDrawContext ctx;
-    ctx.m_nTarget = DRAWTARGET_BITMAP;
-    ctx.m_nHandleSize = 1;
-    ctx.m_rcClip.SetRect(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
-    ctx.m_nDevWidth = kWidth;
-    ctx.m_nDevHeight = kHeight;
-    ctx.m_sizeWindowExt = CSize(8, 8);
-    ctx.m_sizeViewportExt = CSize(3, 3);
+    CBenchBitmap bitmap(kWidth, kHeight);
+    CDC& dc = bitmap.dc;
+    CDrawContext& ctx = bitmap.ctx;
     for (auto _ : state)
     {
-        CRect all(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
-        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        bitmap.Clear();
         if (bGdip)
         {
             Gdiplus::Graphics g(dc.GetSafeHdc());
@@ -139,13 +128,7 @@ void Draw(benchmark::State& state, bool bGdip)
         else
             DrawObjects(*doc, nullptr, &dc, ctx);
     }
-    if (!g_pngPath.empty())
-    {
-        dc.Flush();
-        cairo_surface_write_to_png(surface, g_pngPath.c_str());
-    }
-    dc.DeleteDC();
-    cairo_surface_destroy(surface);
+    bitmap.SavePng(g_pngPath);
 }
 
 void DrawConnectorsGdip(benchmark::State& state)

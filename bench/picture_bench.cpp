@@ -4,6 +4,7 @@
 // of the graphics store after a load over 1,000 picture figures whose
 // pictures are equal in pairs. Prints the time of each pass and the peak
 // resident memory; --png PATH keeps the picture to look at. Run by hand.
+#include "bench_drawing.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
@@ -158,36 +159,18 @@ void DrawPictureFigures(benchmark::State& state)
         state.SkipWithError("the document could not be made");
         return;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    CDC dc;
-    dc.AttachSurface(surface, 96);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(8, 8);
-    dc.SetViewportExt(3, 3);
-    CDrawContext ctx;
-    ctx.m_nTarget = DRAWTARGET_BITMAP;
-    ctx.m_nHandleSize = 1;
-    ctx.m_rcClip.SetRect(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
-    ctx.m_nDevWidth = kWidth;
-    ctx.m_nDevHeight = kHeight;
-    ctx.m_sizeWindowExt = CSize(8, 8);
-    ctx.m_sizeViewportExt = CSize(3, 3);
+    CBenchBitmap bitmap(kWidth, kHeight);
+    CDC& dc = bitmap.dc;
+    CDrawContext& ctx = bitmap.ctx;
     for (auto _ : state)
     {
-        CRect all(0, 0, kWidth * 8 / 3, kHeight * 8 / 3);
-        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        bitmap.Clear();
         Gdiplus::Graphics g(dc.GetSafeHdc());
         SetGraphicsToDCMapping(&g, &dc);
         DrawObjects(*doc, &g, nullptr, ctx);
         g.Flush();
     }
-    if (!g_pngPath.empty())
-    {
-        dc.Flush();
-        cairo_surface_write_to_png(surface, g_pngPath.c_str());
-    }
-    dc.DeleteDC();
-    cairo_surface_destroy(surface);
+    bitmap.SavePng(g_pngPath);
 }
 BENCHMARK(DrawPictureFigures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
