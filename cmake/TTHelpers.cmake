@@ -119,12 +119,14 @@ function(tt_library name)
   endif()
 endfunction()
 
-# tt_tests(NAME [DEPS libs...] [LABELS labels...] [SOURCES files...])
+# tt_tests(NAME [SCREEN] [DEPS libs...] [LABELS labels...] [SOURCES files...])
 #   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder
 #   whose name does not start with gui_ or fuzz_. Tests run with the folder's
-#   tests/data as TT_TEST_DATA.
+#   tests/data as TT_TEST_DATA. SCREEN marks window tests that read painted
+#   pixels back from the screen: every window test shares one virtual display,
+#   so each of these runs alone, where no other test's window can cover its own.
 function(tt_tests name)
-  cmake_parse_arguments(A "" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SCREEN" "" "DEPS;LABELS;SOURCES" ${ARGN})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
@@ -201,8 +203,12 @@ function(tt_tests name)
   # gtest_discover_tests passes only the first of several labels on, so the
   # labels are set by a script CTest runs after the discovered tests' script.
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  set(properties "LABELS \"${labels}\"")
+  if(A_SCREEN)
+    string(APPEND properties " RUN_SERIAL TRUE")
+  endif()
   file(WRITE ${label_script}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
