@@ -4,6 +4,7 @@
 #include "editor/files/old_names.h"
 #include "editor/files/raw_codec.h"
 #include "editor/model/con_style.h"
+#include "editor/model/diag_log.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
@@ -13,6 +14,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
 
 #include <cstring>
 
@@ -66,6 +68,22 @@ int CStylesOnlyLoadObj::ReadHeaderLine(const char* p)
 }
 
 // ---- Copy Styles ----
+
+BOOL CopyStylesFrom(CZarnDoc& doc, const char* pszPath, BOOL* pbChanged)
+{
+    if (pbChanged) *pbChanged = FALSE;
+    if (!pszPath || !*pszPath) return FALSE;
+    const CString path = pszPath;
+    const int slash = path.ReverseFind('/');
+    if (slash >= 0) ZarnSettings().OpenDir = path.Left(slash + 1);
+    DiagLog("USER  Copy styles from %s\n", pszPath);
+    doc.m_bCopyStyles = TRUE;
+    const BOOL ok = doc.OpenWithLockMode(pszPath, FALSE);
+    doc.m_bCopyStyles = FALSE;
+    if (!ok) return FALSE;
+    doc.SyncStyleLists(pbChanged);
+    return TRUE;
+}
 
 int CImportLoadObj::ReadTopLevel(const char* p)
 {

@@ -99,6 +99,15 @@ private:
     HGLOBAL m_hPicture = nullptr;
 };
 
+// Copy Styles from the file the user chose: the chosen file's folder becomes
+// the OpenDir setting, the document reads the file with the import loader
+// (its open with lock mode 0 and the copy-styles flag set), and after a
+// successful read the style menus and button lists follow the style tables;
+// *pbChanged tells whether a button list gained or lost an entry, so that
+// the style bar is rebuilt whole. FALSE when the read failed: the document's
+// lists are then left alone.
+BOOL CopyStylesFrom(CZarnDoc& doc, const char* pszPath, BOOL* pbChanged);
+
 // The preview picture of a diagram file (a packed DIB), NULL when the file
 // has none or cannot be read; never shows a message.
 HGLOBAL ReadDiagramPreview(const char* pszPath);

@@ -8,16 +8,20 @@
 #include "editor/model/connector.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/general_utils.h"
+#include "editor/model/graphic_list.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/symbol_purge.h"
 #include "editor/model/zarn_services.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +29,41 @@
 namespace
 {
 constexpr UINT IDS_DIAGRAM_REPAIRED = 863;
+
+// Frees the pictures of store records that have no uses and that no figure
+// style and no figure shows: pictures a file held for nothing. The store is
+// rebuilt from what the styles and figures show right after, and would
+// forget such records with their pictures still allocated.
+void FreeUnheldGraphics(CZarnDoc& doc)
+{
+    CGraphicList* store = doc.GetGraphicList();
+    if (!store) return;
+    std::set<HGLOBAL> held;
+    auto hold = [&held](const CFigAttribs& a)
+    {
+        if (a.HasPicture()) held.insert(reinterpret_cast<HGLOBAL>((uintptr_t)a.m_hPicture));
+    };
+    if (CFigStylesLibrary* styles = doc.GetFigStyles())
+        for (int i = 0; i < styles->GetCount(); ++i)
+            if (const CFigStyle* pStyle = styles->GetFigStyle(i)) hold(pStyle->m_attribs);
+    if (doc.m_pObjList)
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+            if (pObj->GetKind() == OBJKIND_FIGURE) hold(static_cast<CFigure*>(pObj)->m_attribs);
+        }
+    std::set<HGLOBAL> freed;
+    for (int i = 0; i < store->GetCount(); ++i)
+    {
+        const CGraphic* pRecord = store->GetAt(i);
+        HGLOBAL h = pRecord->m_hData;
+        if (h && pRecord->m_nUseCount == 0 && !held.count(h) && freed.insert(h).second)
+        {
+            DiagLog("SMEM  Unused picture %08X of the file freed\n", (unsigned)(uintptr_t)h);
+            GlobalFree(h);
+        }
+    }
+}
 
 CFigure* AsFig(CDiagramObject* p)
 {
@@ -119,6 +158,10 @@ void CZarnDoc::PostLoad()
             auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
             if (pStaple->GetKind() == OBJKIND_STAPLE && !pStaple->IsValid()) DeleteStaple(pStaple);
         }
+    // 5. Equal pictures end up sharing one block, counted once per style
+    // and figure that shows it.
+    FreeUnheldGraphics(*this);
+    ReconstructGraphicsList();
     // 6.
     RecalcAllCons();
     // 8.

@@ -6,6 +6,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/copy_styles_command.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
@@ -63,6 +64,8 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {ID_FILE_CLOSE, "&Close"},
           {ID_FILE_SAVE, "&Save\tCtrl+S"},
           {36538, "Save A&ll"},
+          {0, nullptr},
+          {ID_COPY_STYLES, "Copy St&yles..."},
           {0, nullptr},
           {ID_APP_EXIT, "E&xit"}}},
         {"&Edit",
@@ -400,6 +403,8 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         ShowRulersInAllViews();
         if (m_pProfile) CfgSaveAll(*m_pProfile);
     }
+    else if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
+        OnCopyStyles(this, *pView->GetDocument());
     else if (IsZoomCommand(nId) && pView)
         pView->OnZoomCommand(nId);
     else
@@ -429,6 +434,9 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     }
     else if (nId == ID_ZOOM_COMBO)
         event.Enable(bView);
+    else if (nId == ID_COPY_STYLES)
+        // Reading the chosen file goes through the document's open service.
+        event.Enable(bView && GetZarnDocFiles() != nullptr);
     else if (IsZoomCommand(nId))
         event.Enable(bView);
     else

@@ -197,6 +197,93 @@ TEST(LoaderVariants, NotADiagramFailsTheImportAndTheStyleReference)
     }
 }
 
+namespace
+{
+// Reads a file into the document as the document layer's open does, with
+// the document's serialize flags, and notes the lock mode of each open and
+// whether the copy-styles flag was set for it.
+class ReadingFiles : public IZarnDocFiles
+{
+public:
+    BOOL DeleteAutoSaveTempFile(CZarnDoc&) override { return FALSE; }
+    void ReleaseLockFile(CZarnDoc&) override {}
+    BOOL OpenWithLockMode(CZarnDoc& doc, const char* pszPath, BOOL bLockMode) override
+    {
+        lockModes.push_back(bLockMode);
+        importFlags.push_back(doc.m_bCopyStyles);
+        CFileArchive ar(pszPath, CArchive::load);
+        if (!ar.IsOpen()) return FALSE;
+        try
+        {
+            SerializeZarnDoc(doc, ar);
+        }
+        catch (const CUserException&)
+        {
+            return FALSE;
+        }
+        return TRUE;
+    }
+    std::vector<BOOL> lockModes, importFlags;
+};
+
+class OpenDirKept
+{
+public:
+    ~OpenDirKept() { ZarnSettings().OpenDir = m_old; }
+
+private:
+    CString m_old = ZarnSettings().OpenDir;
+};
+} // namespace
+
+TEST(CopyStyles, TheChosenFilesStylesJoinTheDocumentItsMenusAndButtons)
+{
+    EmptiedDocLoad d;
+    ASSERT_TRUE(
+        Open(d, DiagramText("5.07", std::string(kBox) + Style("Mine", "HasButton TRUE\r\n") +
+                                        Style("Shared", "FillColor 1,1,1\r\n"))));
+    const std::string dir = testing::TempDir() + "copy_styles";
+    ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
+    const std::string path = dir + "/source.zrd";
+    {
+        std::ofstream out(path, std::ios::binary);
+        // The source names the document's symbol without defining it again.
+        out << DiagramText("5.07",
+                           Style("Theirs", "HasButton TRUE\r\nCategory \"Imported\"\r\n") +
+                               Style("Shared", "FillColor 9,9,9\r\n") +
+                               "Figure 1\r\n{\r\nStyle \"Theirs\"\r\nBounds 0,0,10,10\r\n}\r\n");
+    }
+    ReadingFiles files;
+    ScriptedDialogs dialogs;
+    dialogs.answers = {6}; // Yes: "Shared" is replaced
+    CZarnServices services = dialogs.With();
+    services.pFiles = &files;
+    CScopedZarnServices scope(services);
+    OpenDirKept openDir;
+
+    BOOL changed = TRUE;
+    ASSERT_TRUE(CopyStylesFrom(*d.doc, path.c_str(), &changed));
+    EXPECT_EQ(std::vector<BOOL>{FALSE}, files.lockModes);
+    EXPECT_EQ(std::vector<BOOL>{TRUE}, files.importFlags);
+    EXPECT_FALSE(d.doc->m_bCopyStyles);
+    EXPECT_EQ(dir + "/", ZarnSettings().OpenDir.str());
+    EXPECT_EQ(1u, dialogs.questions.size());
+    EXPECT_EQ(RGB(9, 9, 9), FillOf(*d.doc, "Shared"));
+    EXPECT_TRUE(d.doc->m_figButtons.ContainsName("Mine"));
+    EXPECT_TRUE(d.doc->m_figButtons.ContainsName("Theirs"));
+    EXPECT_TRUE(d.doc->m_figMenu.ContainsStyle("Theirs"));
+    EXPECT_GE(d.doc->m_figMenu.FindCategory("Imported"), 0);
+    EXPECT_EQ(0, d.doc->m_pObjList->GetCount());
+
+    // A file that cannot be read changes nothing and reports no change.
+    const int styles = d.doc->GetFigStyles()->GetCount();
+    EXPECT_FALSE(CopyStylesFrom(*d.doc, (dir + "/missing.zrd").c_str(), &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(d.doc->m_bCopyStyles);
+    EXPECT_EQ(styles, d.doc->GetFigStyles()->GetCount());
+    std::remove(path.c_str());
+}
+
 TEST(PreviewBlock, ASavedDiagramsPreviewReadsBackAsTheDiagramsPicture)
 {
     const std::string saved = SavedDiagram();

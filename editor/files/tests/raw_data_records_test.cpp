@@ -1,6 +1,8 @@
+#include "editor/files/diagram_save.h"
 #include "editor/files/raw_codec.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
 #include "editor/model/graphic_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_services.h"
@@ -198,4 +200,46 @@ TEST(GraphicRecords, PrinterBlocksAreKeptUnlessTemplateOrCtrlAtOpen)
         EXPECT_EQ(a.doc->m_printer.m_hDevMode, nullptr);
         EXPECT_TRUE(a.Warned("Line 6"));
     }
+}
+
+TEST(GraphicRecords, AWholeLoadSharesThePicturesShownAndFreesTheOnesNothingShows)
+{
+    const Bytes pic = Picture(100);
+    const Bytes packed = RunOnBytes(CompressBlock2, pic);
+    const Bytes unused = RunOnBytes(CompressBlock2, Picture(300));
+    const std::string figure = "\r\n{\r\nStyle \"Pic\"\r\nSymbol \"Box\"\r\nBounds 0,0,100,100\r\n";
+    // Picture 7 is named by nothing; figure 2 reads its own block equal to
+    // picture 5.
+    const std::string body =
+        "FigureSymbol \"Box\"\r\n{\r\nOutline\r\n{\r\nRect 0,0,1000,1000\r\n}\r\n}\r\n" +
+        GraphicRecord(5, "Compression 2\r\n", packed) +
+        GraphicRecord(7, "Compression 2\r\n", unused) +
+        "FigureStyle \"Pic\"\r\n{\r\nSymbol \"Box\"\r\nGraphic 5\r\n}\r\n" + "Figure 1" + figure +
+        "Graphic 5\r\n}\r\n" + "Figure 2" + figure + RawBlock("GraphicData", packed, 32, " 1") +
+        "}\r\n";
+    const size_t before = GlobalBlockCount();
+    {
+        EmptiedDocLoad a;
+        const size_t emptyDoc = GlobalBlockCount();
+        CMemArchive ar(DiagramText("5.07", body));
+        SerializeZarnDoc(*a.doc, ar);
+        EXPECT_TRUE(a.ui.calls.empty());
+        ASSERT_EQ(a.doc->m_pObjList->GetFigCount(), 2);
+        CGraphicList* store = a.doc->GetGraphicList();
+        ASSERT_EQ(store->GetCount(), 1);
+        const CGraphic* g = store->GetAt(0);
+        EXPECT_EQ(g->m_nUseCount, 3);
+        EXPECT_EQ(BytesOfBlock(g->m_hData), pic);
+        CFigStylesLibrary* t = a.doc->GetFigStyles();
+        EXPECT_EQ(t->GetFigStyle(t->FindByName("Pic"))->m_attribs.m_hPicture,
+                  (DWORD)(uintptr_t)g->m_hData);
+        for (POSITION pos = a.doc->m_pObjList->GetHeadPosition(); pos;)
+        {
+            auto* pFig = static_cast<CFigure*>(a.doc->m_pObjList->GetNextObj(pos));
+            EXPECT_EQ(pFig->m_attribs.m_hPicture, (DWORD)(uintptr_t)g->m_hData) << pFig->GetId();
+        }
+        // One picture block is left: the shared one.
+        EXPECT_EQ(GlobalBlockCount(), emptyDoc + 1);
+    }
+    EXPECT_EQ(GlobalBlockCount(), before);
 }
