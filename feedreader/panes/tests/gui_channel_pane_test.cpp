@@ -18,11 +18,10 @@
 #include "platform/ui/message_wait.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/sys_colors.h"
+#include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
-#include <gdk/gdk.h>
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -652,22 +651,7 @@ wxImage Capture(wxWindow* window)
     window->Refresh();
     window->Update();
     PumpFor(200);
-    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
-    wxSize size = window->GetSize();
-    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
-    if (!pixbuf) return wxImage();
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    wxImage image(size.x, size.y);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-        {
-            const guchar* p = data + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
+    return ReadShownPixels(window);
 }
 
 TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)

@@ -4,10 +4,10 @@
 // checked on the rows painted into a bitmap, since window tests share one
 // display; the pictures to look at are read back from the screen.
 #include "feedreader/panes/list_tree_ctrl.h"
+#include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <chrono>
-#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/dcmemory.h>
@@ -174,22 +174,7 @@ wxImage Capture(wxWindow* window)
 {
     window->Update();
     RunFor(100);
-    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
-    wxSize size = window->GetSize();
-    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
-    if (!pixbuf) return wxImage();
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    wxImage image(size.x, size.y);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-        {
-            const guchar* p = data + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
+    return ReadShownPixels(window);
 }
 
 // The rows as the list paints them, with the keyboard focus.
