@@ -28,13 +28,6 @@ constexpr UINT IDS_READONLY_SUFFIX = 878;
 // Longest path shown as a window title.
 constexpr int kMaxTitlePath = 259;
 
-// Paper size in tenths of a millimetre to document units (256 per inch),
-// rounded half up.
-int PaperToUnits(int nTenthsMm)
-{
-    return (int)std::floor(nTenthsMm * 256.0 / 254.0 + 0.5);
-}
-
 template <class T> T* NewList(int nStep)
 {
     if (CZarnDoc::s_nFailInitStep == nStep) return nullptr;
@@ -159,45 +152,6 @@ void CZarnDoc::ResetSerializeOptions()
     m_bPasteDone = FALSE;
     m_bWholeTables = TRUE;
     m_bAllObjects = TRUE;
-}
-
-void CZarnDoc::InitPageSetup()
-{
-    m_printer.Free();
-    m_nPosterRows = 1;
-    m_nPosterCols = 1;
-    m_rectWorkspace.SetRect(-16000, -16000, 16000, 16000);
-    m_dPageMarginTop = m_dPageMarginBottom = m_dPageMarginLeft = m_dPageMarginRight = 128.0;
-    m_nOrientation = 1;
-    m_paper.m_nPaperSize = 1;
-    int nWidth = 0, nLength = 0;
-    IZarnShell* pShell = GetZarnShell();
-    if (!pShell || !pShell->GetPaperSize(1, nWidth, nLength) || nWidth <= 0 || nLength <= 0)
-    {
-        nWidth = 2159;
-        nLength = 2794;
-    }
-    m_paper.m_nPaperBreadth = nWidth;
-    m_paper.m_nPaperLength = nLength;
-    RecalcPageRects();
-}
-
-void CZarnDoc::RecalcPageRects()
-{
-    int nWidth = PaperToUnits(m_paper.m_nPaperBreadth);
-    int nHeight = PaperToUnits(m_paper.m_nPaperLength);
-    if (m_nOrientation == 2) std::swap(nWidth, nHeight);
-    m_rectPage.SetRect(0, 0, nWidth, nHeight);
-    int nCols = m_nPosterCols < 1 ? 1 : m_nPosterCols;
-    int nRows = m_nPosterRows < 1 ? 1 : m_nPosterRows;
-    m_rectPoster.SetRect(0, 0, nWidth * nCols, nHeight * nRows);
-    // The margins rectangle is the poster less the page margins; margins
-    // that would turn it inside out leave the whole poster.
-    CRect rect(m_rectPoster.left + (int)std::floor(m_dPageMarginLeft + 0.5),
-               m_rectPoster.top + (int)std::floor(m_dPageMarginTop + 0.5),
-               m_rectPoster.right - (int)std::floor(m_dPageMarginRight + 0.5),
-               m_rectPoster.bottom - (int)std::floor(m_dPageMarginBottom + 0.5));
-    m_rectMargins = (rect.left < rect.right && rect.top < rect.bottom) ? rect : m_rectPoster;
 }
 
 int CZarnDoc::InitializeDocument()

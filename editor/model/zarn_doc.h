@@ -543,11 +543,29 @@ public:
     int GetPosterRows() const { return m_nPosterRows; }
     void GetPosterRect(CRect& rect) const { rect = m_rectPoster; }
     void GetMarginsRect(CRect& rect) const { rect = m_rectMargins; }
+    // --- Page set-up (zarn_doc_page.cpp) ---
     // The default page set-up: letter paper, portrait, one page, margins 128.
     void InitPageSetup();
-    // Page, poster and margins rectangles from the paper, orientation, grid
-    // and margins.
+    // Page, printable, poster and margins rectangles from the paper,
+    // orientation, grid and margins, without checking them.
     void RecalcPageRects();
+    // Checks the page set-up at its checkpoints; with bRepair each fault is
+    // mended. FALSE when anything was invalid.
+    BOOL SetPageValidate(BOOL bRepair);
+    // Validation with repair.
+    BOOL SetPageUpdate() { return SetPageValidate(TRUE); }
+    // Sets the poster grid and validates the page set-up.
+    BOOL SetPosterGrid(int nRows, int nCols);
+    // The margins rectangle from the poster and the page margins.
+    void RecalcMarginsRect();
+    // The printable rectangle of page n of the poster (across, then down).
+    CRect GetPageRect(int nPage) const;
+    // Page and printable size of the document's paper; FALSE when unknown.
+    BOOL GetPaperDimensions(int& nPageW, int& nPageH, int& nPrintW, int& nPrintH) const;
+    // The largest poster grid for the document's paper.
+    void GetMaxRowsCols(int& nRows, int& nCols) const;
+    // TRUE when there are no objects or all lie inside the margins rectangle.
+    BOOL ObjectsWithinMargins();
 
     // The figure whose reshape handle lies under pt (a square of side nSize
     // around each handle of a selected figure), walking from the front; an
@@ -694,6 +712,7 @@ public:
     int m_nPosterCols = 1;                     // "PosterCols"
     CRect m_rectWorkspace{-16000, -16000, 16000, 16000};
     CRect m_rectPage;
+    CRect m_rectPrintable; // one page's printable area, centred on the page
     CRect m_rectPoster;
     CRect m_rectMargins;
     double m_dPageMarginTop = 128.0;    // "PageMarginTop"

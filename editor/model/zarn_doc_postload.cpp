@@ -167,8 +167,10 @@ void CZarnDoc::PostLoad()
     // 8.
     PrepareSelectionMove();
     SetModifiedFlag(FALSE);
-    // 9.
+    // 9. The page set-up as read, then checked and repaired.
     RecalcPageRects();
+    SetPageUpdate();
+    RecalcMarginsRect();
     // 10.
     UpdateStaples(FALSE);
     // 11.
