@@ -3,6 +3,7 @@
 #include "editor/model/page_layout.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 
 #include <cmath>
@@ -295,6 +296,26 @@ BOOL GetPaperDimensionsFromTable(int nPaper, int nLength, int nWidth, int nOrien
     nPrintW = nPageW;
     nPrintH = nPageH;
     return TRUE;
+}
+
+BOOL GetPaperDimensions(int nPaper, int nLength, int nWidth, int nOrientation, HGLOBAL hDevMode,
+                        HGLOBAL hDevNames, int& nPageW, int& nPageH, int& nPrintW, int& nPrintH)
+{
+    const PrinterPaperFn pfn = ZarnServices().pfnPrinterPaper;
+    if (hDevMode && hDevNames && pfn)
+    {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        if (pfn(hDevMode, hDevNames, w, h, pw, ph))
+        {
+            nPageW = w;
+            nPageH = h;
+            nPrintW = pw;
+            nPrintH = ph;
+            return TRUE;
+        }
+    }
+    return GetPaperDimensionsFromTable(nPaper, nLength, nWidth, nOrientation, nPageW, nPageH,
+                                       nPrintW, nPrintH);
 }
 
 BOOL ReadDevMode(HGLOBAL hDevMode, DevModeRecord& rec)

@@ -75,6 +75,11 @@ void GetMaxPageExtent(int& nExtent, int& nExtentDisplay);
 BOOL GetPaperDimensionsFromTable(int nPaper, int nLength, int nWidth, int nOrientation, int& nPageW,
                                  int& nPageH, int& nPrintW, int& nPrintH);
 
+// Page and printable size of a paper: from the printer the stored blocks
+// name when both are given and it answers, else from the table as above.
+BOOL GetPaperDimensions(int nPaper, int nLength, int nWidth, int nOrientation, HGLOBAL hDevMode,
+                        HGLOBAL hDevNames, int& nPageW, int& nPageH, int& nPrintW, int& nPrintH);
+
 // The fields of a stored DEVMODE block the page model uses.
 struct DevModeRecord
 {

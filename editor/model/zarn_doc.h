@@ -554,6 +554,10 @@ public:
     BOOL SetPageValidate(BOOL bRepair);
     // Validation with repair.
     BOOL SetPageUpdate() { return SetPageValidate(TRUE); }
+    // Makes the stored printer settings agree with the printer (through the
+    // installed service): 0 no printer, 1 they stand, 2 the page set-up
+    // changed with them.
+    int SetPageRealizePrinter();
     // Sets the poster grid and validates the page set-up.
     BOOL SetPosterGrid(int nRows, int nCols);
     // The margins rectangle from the poster and the page margins.

@@ -4,6 +4,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/page_layout.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 
 namespace
 {
@@ -42,9 +43,16 @@ void CZarnDoc::InitPageSetup()
 
 BOOL CZarnDoc::GetPaperDimensions(int& nPageW, int& nPageH, int& nPrintW, int& nPrintH) const
 {
-    return GetPaperDimensionsFromTable(m_paper.m_nPaperSize, m_paper.m_nPaperLength,
-                                       m_paper.m_nPaperBreadth, m_nOrientation, nPageW, nPageH,
-                                       nPrintW, nPrintH);
+    return ::GetPaperDimensions(m_paper.m_nPaperSize, m_paper.m_nPaperLength,
+                                m_paper.m_nPaperBreadth, m_nOrientation, m_printer.m_hDevMode,
+                                m_printer.m_hDevNames, nPageW, nPageH, nPrintW, nPrintH);
+}
+
+int CZarnDoc::SetPageRealizePrinter()
+{
+    if (const RealizePrinterFn pfn = ZarnServices().pfnRealizePrinter) return pfn(*this);
+    DiagLog("PAGE  CZarnDoc::SetPageRealizePrinter() Entry\n");
+    return 0;
 }
 
 void CZarnDoc::GetMaxRowsCols(int& nRows, int& nCols) const

@@ -167,8 +167,10 @@ void CZarnDoc::PostLoad()
     // 8.
     PrepareSelectionMove();
     SetModifiedFlag(FALSE);
-    // 9. The page set-up as read, then checked and repaired.
+    // 9. The page set-up as read, made to agree with the printer, then
+    // checked and repaired.
     RecalcPageRects();
+    SetPageRealizePrinter();
     SetPageUpdate();
     RecalcMarginsRect();
     // 10.

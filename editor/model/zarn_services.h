@@ -113,6 +113,14 @@ using LabelSpacingFn = void (*)(CZarnDoc& doc, int nOldFigGap, int nOldConGap);
 // Called after the label placement changed a label's attributes, so that a
 // text editor open on it shows the new alignment.
 using LabelAttribsChangedFn = void (*)(CZarnDoc* pDoc, CFigure* pLabel);
+// The page and printable size (logical units) of the paper set in a stored
+// DEVMODE, as the printer its DEVNAMES names reports them; FALSE when no
+// such printer answers.
+using PrinterPaperFn = BOOL (*)(HGLOBAL hDevMode, HGLOBAL hDevNames, int& nPageW, int& nPageH,
+                                int& nPrintW, int& nPrintH);
+// Makes the document's stored printer settings agree with a printer: 0 none
+// could be had, 1 the settings stand, 2 the page set-up changed with them.
+using RealizePrinterFn = int (*)(CZarnDoc& doc);
 // Whether two stored pictures have the same content.
 using PictureEqualFn = bool (*)(int type1, DWORD handle1, int type2, DWORD handle2);
 
@@ -136,6 +144,11 @@ struct CZarnServices
     LabelSpacingFn pfnLabelSpacing = nullptr;
     // Told when the label placement changed a label's attributes; NULL: nobody.
     LabelAttribsChangedFn pfnLabelAttribsChanged = nullptr;
+    // Asks a printer for paper sizes; NULL: no printer, the paper table
+    // gives them.
+    PrinterPaperFn pfnPrinterPaper = nullptr;
+    // Realises a document's printer; NULL: no printer, answer 0.
+    RealizePrinterFn pfnRealizePrinter = nullptr;
     // NULL: two pictures are the same when their handles are or their
     // content is equal (PicturesEqual).
     PictureEqualFn pfnPictureEqual = nullptr;

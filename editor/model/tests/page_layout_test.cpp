@@ -1,5 +1,6 @@
 #include "editor/model/page_layout.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "test_objects.h"
 
@@ -131,13 +132,18 @@ TEST(PageLayoutTest, PosterJoinsPagesAtTheirPrintableAreas)
     CRect rect;
     EXPECT_FALSE(ComputeMarginsRect(page, printable, m, 2, 3, rect));
     EXPECT_EQ(rect, CRect(128, 128, 6272 - 128, 2816 + 2688 - 128));
-    // Margins that would turn the rectangle inside out leave the poster;
-    // halves of the page are the largest margins allowed.
+    // Halves of the page are the largest margins allowed: a margin past its
+    // half is pulled back first, so left and right may meet but never cross.
     m.dLeft = m.dRight = 1088.0;
     m.dTop = 1500.0;
     EXPECT_TRUE(ComputeMarginsRect(page, printable, m, 1, 1, rect));
     EXPECT_EQ(m.dTop, 1408.0);
-    EXPECT_EQ(rect, CRect(1088, 1408, 1088, 1408));
+    EXPECT_EQ(rect, CRect(1088, 1408, 1088, 2816 - 128));
+    // A poster rectangle that is not normalised is kept as it is.
+    const CRect inverted(0, 0, -10, 2816);
+    PageMargins none;
+    ComputeMarginsRect(inverted, inverted, none, 1, 1, rect);
+    EXPECT_EQ(rect, inverted);
 
     int nRows = 0, nCols = 0;
     GetMaxRowsColsFromPaper(2176, 2816, 2048, 2688, nRows, nCols);
@@ -212,7 +218,11 @@ TEST_F(PageDocTest, ValidationRepairsBadPaperOrientationGridAndMargins)
 
 TEST_F(PageDocTest, PosterGridGivesPagesAcrossThenDown)
 {
-    EXPECT_TRUE(doc->SetPosterGrid(2, 3));
+    // A new grid leaves the stored margins rectangle behind: validation
+    // reports that and stores the new one.
+    EXPECT_FALSE(doc->SetPosterGrid(2, 3));
+    EXPECT_TRUE(doc->SetPageValidate(FALSE));
+    EXPECT_EQ(doc->m_rectMargins, CRect(128, 128, 3 * 2176 - 128, 2 * 2816 - 128));
     CRect poster;
     doc->GetPosterRect(poster);
     EXPECT_EQ(poster, CRect(0, 0, 3 * 2176, 2 * 2816));
@@ -257,4 +267,32 @@ TEST_F(PageDocTest, ObjectsWithinMarginsMayTouchTheEdges)
     doc->m_dPageMarginTop = doc->m_dPageMarginLeft = 0.0;
     doc->RecalcMarginsRect();
     EXPECT_TRUE(doc->ObjectsWithinMargins());
+}
+
+TEST_F(PageDocTest, APrintersPrintableAreaIsCentredOnItsPageAndBoundsTheMargins)
+{
+    // The printer answers A4 portrait with a quarter-inch unprintable border.
+    CZarnServices services = ZarnServices();
+    services.pfnPrinterPaper = [](HGLOBAL, HGLOBAL, int& w, int& h, int& pw, int& ph) -> BOOL
+    {
+        w = 2117;
+        h = 2993;
+        pw = 2117 - 128;
+        ph = 2993 - 128;
+        return TRUE;
+    };
+    CScopedZarnServices scoped(services);
+    doc->m_printer.m_hDevMode = MakeDevMode(1, 9, 2970, 2100);
+    doc->m_printer.m_hDevNames = MakeDevNames(8, 20, 40);
+    doc->m_dPageMarginLeft = 10.0;
+    EXPECT_FALSE(doc->SetPageUpdate());
+    EXPECT_EQ(doc->m_rectPage, CRect(0, 0, 2117, 2993));
+    EXPECT_EQ(doc->m_rectPrintable, CRect(64, 64, 2117 - 64, 2993 - 64));
+    EXPECT_EQ(doc->m_dPageMarginLeft, 64.0);
+    EXPECT_TRUE(doc->SetPageValidate(FALSE));
+
+    // Without the blocks the table's A4 is the whole printable page.
+    doc->m_printer.Free();
+    EXPECT_FALSE(doc->SetPageUpdate());
+    EXPECT_EQ(doc->m_rectPrintable, doc->m_rectPage);
 }
