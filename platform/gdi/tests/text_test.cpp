@@ -212,3 +212,54 @@ TEST(Text, UnsmoothedFontsAndMonochromeTargetsDrawOnlyWholePixels)
         }
     EXPECT_GT(black, 50);
 }
+
+// Equal font requests share one realised font; a request that differs in any
+// field that changes the glyphs must get its own. Each pair draws the first
+// font, then the second, then the first again from new font objects.
+TEST(Text, FontsThatDifferInOneFieldAreNotSharedBetweenFontObjects)
+{
+    struct Case
+    {
+        const char* what;
+        LOGFONT first, second;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto change)
+    {
+        Case k{what, Face("Arial", -16), Face("Arial", -16)};
+        change(k.second);
+        cases.push_back(k);
+    };
+    add("height", [](LOGFONT& lf) { lf.lfHeight = -17; });
+    add("width", [](LOGFONT& lf) { lf.lfWidth = 12; });
+    add("weight", [](LOGFONT& lf) { lf.lfWeight = FW_BOLD; });
+    add("italic", [](LOGFONT& lf) { lf.lfItalic = 1; });
+    add("underline", [](LOGFONT& lf) { lf.lfUnderline = 1; });
+    add("strike-out", [](LOGFONT& lf) { lf.lfStrikeOut = 1; });
+    add("escapement", [](LOGFONT& lf) { lf.lfEscapement = 300; });
+    add("character set", [](LOGFONT& lf) { lf.lfCharSet = RUSSIAN_CHARSET; });
+    add("smoothing", [](LOGFONT& lf) { lf.lfQuality = NONANTIALIASED_QUALITY; });
+    add("face", [](LOGFONT& lf) { std::strcpy(lf.lfFaceName, "Courier New"); });
+    Case family{"family without a face", Face("", -16), Face("", -16)};
+    family.first.lfPitchAndFamily = FF_SWISS;
+    family.second.lfPitchAndFamily = FF_MODERN;
+    cases.push_back(family);
+
+    auto draw = [](const LOGFONT& lf)
+    {
+        Canvas c(160, 60);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        c.dc.SelectObject(&font);
+        c.dc.SetBkMode(TRANSPARENT);
+        c.dc.TextOut(10, 30, "Wig\xC0\xE6", 5);
+        c.dc.SelectStockObject(SYSTEM_FONT);
+        return c.Pixels();
+    };
+    for (const Case& k : cases)
+    {
+        std::vector<uint32_t> first = draw(k.first);
+        EXPECT_TRUE(draw(k.second) != first) << k.what;
+        EXPECT_TRUE(draw(k.first) == first) << k.what;
+    }
+}
