@@ -2,6 +2,7 @@
 // saved state, drawing and the site icons. Commands and jobs are in
 // channel_pane_commands.cpp.
 #include "feedreader/panes/channel_pane.h"
+#include "feedreader/panes/channel_drop_target.h"
 
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/plugin/plugin_globals.h"
@@ -37,17 +38,6 @@ public:
     std::unique_ptr<CChannelNode> m_node;
 };
 
-wxFont FontFromLogFont(const LOGFONT& lf, const wxFont& fallback)
-{
-    wxFont font = fallback;
-    if (lf.lfFaceName[0]) font.SetFaceName(wxString::FromUTF8(lf.lfFaceName));
-    if (lf.lfHeight != 0) font.SetPixelSize(wxSize(0, std::abs((int)lf.lfHeight)));
-    if (lf.lfWeight > 0) font.SetNumericWeight(lf.lfWeight);
-    font.SetStyle(lf.lfItalic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
-    font.SetUnderlined(lf.lfUnderline != 0);
-    font.SetStrikethrough(lf.lfStrikeOut != 0);
-    return font;
-}
 } // namespace
 
 // ---- free helpers ------------------------------------------------------------------------
@@ -171,8 +161,14 @@ CChannelPane::~CChannelPane()
         m_pTree->Unbind(wxEVT_TREE_ITEM_EXPANDED, &CChannelPane::OnExpanded, this);
         m_pTree->Unbind(wxEVT_TREE_ITEM_COLLAPSED, &CChannelPane::OnExpanded, this);
         m_pTree->Unbind(wxEVT_TREE_KEY_DOWN, &CChannelPane::OnKeyDown, this);
+        m_pTree->Unbind(wxEVT_TREE_BEGIN_DRAG, &CChannelPane::OnBeginDrag, this);
+        if (m_bDropTarget) m_pTree->SetDropTarget(nullptr);
     }
     DestroyWindow();
+    // The worker's last request fails once the window is gone.
+    m_nHoverDelay = 0;
+    m_hoverItem = nullptr;
+    if (m_expandWorker.joinable()) m_expandWorker.join();
 }
 
 bool CChannelPane::Create(wxWindow* pParent, HWND hWndNotify, wxWindowID id, const wxPoint& pos,
@@ -180,6 +176,9 @@ bool CChannelPane::Create(wxWindow* pParent, HWND hWndNotify, wxWindowID id, con
 {
     if (m_pTree || !pParent) return false;
     Attach(new CChannelTreeCtrl(pParent, id, pos, size), hWndNotify);
+    // Only the pane's own tree takes drops; picker trees of dialogs do not.
+    m_pTree->SetDropTarget(new CChannelDropTarget(this));
+    m_bDropTarget = true;
     return true;
 }
 
@@ -203,6 +202,7 @@ void CChannelPane::BindTree()
     m_pTree->Bind(wxEVT_TREE_ITEM_EXPANDED, &CChannelPane::OnExpanded, this);
     m_pTree->Bind(wxEVT_TREE_ITEM_COLLAPSED, &CChannelPane::OnExpanded, this);
     m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CChannelPane::OnKeyDown, this);
+    m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CChannelPane::OnBeginDrag, this);
 }
 
 void CChannelPane::SetPicker(bool bPicker, bool bGroupsOnly)
@@ -238,8 +238,8 @@ void CChannelPane::CreateFonts()
     {
         CCriticalObject::CGuard guard(*options);
         wxFont bold = menuFont.Bold();
-        m_normalFont = FontFromLogFont(options->m_lfChannelRead, menuFont);
-        m_unreadFont = FontFromLogFont(options->m_lfChannelUnread, bold);
+        m_normalFont = PaneFontFromLogFont(options->m_lfChannelRead, menuFont);
+        m_unreadFont = PaneFontFromLogFont(options->m_lfChannelUnread, bold);
         m_clrRead = options->m_clrChannelRead;
         m_clrUnread = options->m_clrChannelUnread;
         return;
@@ -713,6 +713,10 @@ LRESULT CChannelPane::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHANNEL_SITE_ICON:
         HandleSiteIcon(reinterpret_cast<SiteIconRecord*>(wParam));
+        return 0;
+    case WM_CHANNEL_AUTO_EXPAND:
+        if (void* hover = m_hoverItem.load(); hover && m_pTree)
+            m_pTree->Expand(wxTreeItemId(hover));
         return 0;
     default:
         return CMessageWindow::WindowProc(uMsg, wParam, lParam);

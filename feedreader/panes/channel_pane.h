@@ -21,7 +21,11 @@
 #include "platform/ui/icon_handle.h"
 #include "platform/ui/window_messages.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <thread>
+#include <wx/dnd.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,7 +46,10 @@ enum : UINT
     WM_CHANNEL_HEADLINES = 2027,
     WM_CHANNEL_TREE_LOADED = 2031,
     WM_PANE_TAB_KEY = 2037, // wParam 1
-    WM_CHANNEL_SITE_ICON = 3032
+    WM_CHANNEL_SITE_ICON = 3032,
+    WM_CHANNEL_HEADLINES_DROPPED = 3036, // wParam: target ChannelID, lParam: CXmlDataList*
+    // The auto-expand worker's request to open the hover group.
+    WM_CHANNEL_AUTO_EXPAND = 3100
 };
 
 // Images of the tree's image list; site icons follow them.
@@ -111,6 +118,7 @@ public:
     // The drop target highlight, remembered for the drawing.
     void SetItemDropHighlight(const wxTreeItemId& item, bool bHighlight = true) override;
     bool IsDropHighlighted(const wxTreeItemId& item) const { return item == m_dropHilite; }
+    const wxTreeItemId& GetDropHighlight() const { return m_dropHilite; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -201,6 +209,23 @@ public:
     bool IsGroupsOnly() const override { return m_bGroupsOnly; }
     bool IsPlainLabels() const override { return m_bPicker; }
 
+    // ---- drag and drop (channel_pane_drag.cpp) ----
+    // Starts a drag of the item's entry as a channel reference.
+    void BeginDrag(const wxTreeItemId& item);
+    // The effect of a drag over a client point: this tree's own drags move
+    // into other groups (Ctrl: copy, which merges groups); drags from
+    // elsewhere (headlines) go onto channels and folders that are not
+    // selected. Highlights a valid target and starts the auto-expand wait
+    // over a group.
+    wxDragResult DragOver(bool bCtrl, const wxPoint& ptClient, wxDragResult def);
+    void DragLeave();
+    // A drop of a reference list's text at a client point.
+    void Drop(const CString& strText, bool bCtrl, const wxPoint& ptClient);
+    const wxTreeItemId& GetDragItem() const { return m_dragItem; }
+    // Runs the drag loop; tests replace it. True when the drop reported an
+    // effect.
+    std::function<bool(const CString& strText)> m_runDrag;
+
     // A site icon from the icon cache's thread: posts it to the UI thread.
     void OnSiteIcon(const char* pszPageUrl, HICON hIcon);
 
@@ -237,8 +262,18 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnTreeDestroyed(wxWindowDestroyEvent& event);
 
+    void OnBeginDrag(wxTreeEvent& event);
+    void StartAutoExpand();
+    void AutoExpandWorker();
+
     CChannelTreeCtrl* m_pTree = nullptr;
     HWND m_hWndNotify = nullptr;
+    wxTreeItemId m_dragItem;
+    // Written by the UI thread, read by the auto-expand worker.
+    std::atomic<void*> m_hoverItem{nullptr};
+    std::atomic<int> m_nHoverDelay{0};
+    std::thread m_expandWorker;
+    bool m_bDropTarget = false;
     wxImageList* m_pImages = nullptr; // owned by the tree once given to it
     std::map<std::string, int> m_siteImages;
     bool m_bLoaded = false;

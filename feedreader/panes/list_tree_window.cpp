@@ -37,6 +37,20 @@ public:
         Refresh();
     }
 
+    void SetDecorations(const std::vector<wxBitmap>& images, int sortPosition, bool ascending)
+    {
+        for (size_t i = 0; i < m_cols.size(); ++i)
+        {
+            m_cols[i].SetBitmap(i < images.size() && images[i].IsOk() ? wxBitmapBundle(images[i])
+                                                                      : wxBitmapBundle());
+            bool sorted = (int)i == sortPosition;
+            m_cols[i].SetSortOrder(ascending);
+            if (!sorted) m_cols[i].UnsetAsSortKey();
+            UpdateColumn((unsigned)i);
+        }
+        Refresh();
+    }
+
 protected:
     const wxHeaderColumn& GetColumn(unsigned int idx) const override { return m_cols.at(idx); }
 
@@ -187,6 +201,12 @@ CListTreeWindow::~CListTreeWindow()
 void CListTreeWindow::SetHeaderColumns(const std::vector<CColumnHeader::HeaderItem>& items)
 {
     m_header->SetItems(items);
+}
+
+void CListTreeWindow::SetHeaderDecorations(const std::vector<wxBitmap>& images, int sortPosition,
+                                           bool ascending)
+{
+    m_header->SetDecorations(images, sortPosition, ascending);
 }
 
 void CListTreeWindow::PlaceHeader(int x, int width, int height)

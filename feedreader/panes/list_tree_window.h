@@ -12,6 +12,7 @@
 
 #include <string>
 #include <vector>
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -79,6 +80,10 @@ public:
     void PlaceHeader(int x, int width, int height);
     wxHeaderCtrl* GetHeader() const;
     void SetHeaderFont(const wxFont& font);
+    // Images of the header items (an invalid bitmap: none) and the sort
+    // arrow on the item at sortPosition (-1: none).
+    void SetHeaderDecorations(const std::vector<wxBitmap>& images, int sortPosition,
+                              bool ascending);
 
     // ---- Scroll bars ----
     // Shows the bar when show is set, with range 0 .. max, page and position;

@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -127,4 +128,22 @@ CString PaneText(UINT nId)
 {
     RegisterChannelPaneStrings();
     return CNewsDataBase::GetString(nId);
+}
+
+wxFont PaneFontFromLogFont(const LOGFONT& lf, const wxFont& fallback)
+{
+    wxFont font = fallback;
+    if (lf.lfFaceName[0]) font.SetFaceName(wxString::FromUTF8(lf.lfFaceName));
+    if (lf.lfHeight != 0) font.SetPixelSize(wxSize(0, std::abs((int)lf.lfHeight)));
+    if (lf.lfWeight > 0) font.SetNumericWeight(lf.lfWeight);
+    font.SetStyle(lf.lfItalic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    font.SetUnderlined(lf.lfUnderline != 0);
+    font.SetStrikethrough(lf.lfStrikeOut != 0);
+    return font;
+}
+
+wxColour PaneColour(COLORREF colour, const wxColour& fallback)
+{
+    if (colour == 0xFF000000) return fallback;
+    return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }

@@ -7,9 +7,11 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
+#include "platform/gdi/gdi_types.h"
 
 #include <functional>
 #include <memory>
+#include <wx/font.h>
 
 class COpmlDocument;
 class wxDialog;
@@ -58,6 +60,9 @@ struct CPaneServices
     std::function<NewChannelResult(const NewChannelRequest& request)> newChannelWizard;
     // Runs one of the tree's dialogs modally; empty: its own ShowModal.
     std::function<int(wxDialog& dlg)> runModal;
+    // Shows the headline list's title as the text and tip of the status
+    // bar's title pane; empty: there is no status bar.
+    std::function<void(const CString& strTitle)> statusTitle;
 };
 
 // The installed record; the default one asks through wx (message boxes,
@@ -86,3 +91,9 @@ void PaneBeep();
 void RegisterChannelPaneStrings();
 // A text of the reader by number (the language file's, else the built-in one).
 CString PaneText(UINT nId);
+
+// A stored font over a fall-back: face, pixel height, weight, italic,
+// underline and strike-out where the stored font names them.
+wxFont PaneFontFromLogFont(const LOGFONT& lf, const wxFont& fallback);
+// A stored colour; CLR_DEFAULT (0xFF000000) gives the fall-back.
+wxColour PaneColour(COLORREF colour, const wxColour& fallback);
