@@ -102,7 +102,7 @@ CChannelTreeCtrl::CChannelTreeCtrl(wxWindow* pParent, wxWindowID id, const wxPoi
                                    const wxSize& size)
     : wxTreeCtrl(pParent, id, pos, size,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
-                     wxTR_HAS_VARIABLE_ROW_HEIGHT | wxBORDER_THEME)
+                     wxTR_HAS_VARIABLE_ROW_HEIGHT | wxBORDER_THEME | wxWANTS_CHARS)
 {
     AddRoot(wxString());
     Bind(wxEVT_PAINT, &CChannelTreeCtrl::OnPaint, this);

@@ -69,10 +69,6 @@ enum : UINT
     CmdDeleteFolder = 32871
 };
 
-// Menu items of wx take ids below 0x7FFF; the tree's commands lie above, so
-// its menus carry them shifted down and the menu handler shifts them back.
-constexpr int MenuIdShift = 0x4000;
-
 void Append(wxMenu* menu, UINT nCommand, const char* pszText)
 {
     menu->Append(ChannelMenuId(nCommand), pszText);
@@ -182,13 +178,12 @@ wxMenu* TakeFirstSubMenu(wxMenu* menu)
 
 int ChannelMenuId(UINT nCommand)
 {
-    return nCommand >= 0x7FFF ? (int)nCommand - MenuIdShift : (int)nCommand;
+    return SRMLMenuItemId(nCommand);
 }
 
 UINT ChannelCommandOfMenuId(int nMenuId)
 {
-    return nMenuId >= 0x7FFF - MenuIdShift && nMenuId < 0x7FFF ? (UINT)(nMenuId + MenuIdShift)
-                                                               : (UINT)nMenuId;
+    return SRMLCommandOfMenuItem(nMenuId);
 }
 
 wxMenu* CChannelPane::BuildContextMenu() const

@@ -161,7 +161,8 @@ void CChannelPane::Drop(const CString& strText, bool bCtrl, const wxPoint& ptCli
     int flags = 0;
     wxTreeItemId item = m_pTree->HitTest(ptClient, flags);
     // The validity a drag over the point had; a drop the tree refused there
-    // changes nothing.
+    // changes nothing. Entries are only ever moved into groups, whatever a
+    // list from elsewhere holds.
     bool valid = item.IsOk() && (flags & wxTREE_HITTEST_ONITEM) &&
                  DragOver(bCtrl, ptClient, wxDragMove) != wxDragNone;
     DragLeave();
@@ -177,7 +178,7 @@ void CChannelPane::Drop(const CString& strText, bool bCtrl, const wxPoint& ptCli
         if (!target->m_bIsGroup)
             SendToParent(WM_CHANNEL_HEADLINES_DROPPED, target->m_nChannelId, (LPARAM)&list);
     }
-    else if (list.IsSource("channel"))
+    else if (list.IsSource("channel") && target->m_bIsGroup)
     {
         long targetId = target->m_nChannelId;
         bool targetIsGroup = target->m_bIsGroup;

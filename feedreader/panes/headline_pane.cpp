@@ -7,6 +7,7 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/feeds/feed_utils.h"
 #include "feedreader/panes/pane_services.h"
+#include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
@@ -862,4 +863,21 @@ void CHeadlinePaneEx::OnSetCursor(wxSetCursorEvent& event)
         event.SetCursor(wxCursor(wxCURSOR_HAND));
     else
         event.Skip();
+}
+
+// ---- the plug-in's entries ----------------------------------------------------------------------
+
+void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane)
+{
+    CTidewellParts parts = TidewellParts();
+    if (!pPane)
+    {
+        parts.showLatestNews = nullptr;
+        parts.resetHeadlineFonts = nullptr;
+        InstallTidewellParts(std::move(parts));
+        return;
+    }
+    parts.showLatestNews = [pPane](long nChannelId) { pPane->ShowLatestNews(nChannelId); };
+    parts.resetHeadlineFonts = [pPane] { pPane->ResetFonts(); };
+    InstallTidewellParts(std::move(parts));
 }

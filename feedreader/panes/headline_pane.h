@@ -252,3 +252,7 @@ private:
     ListTree::ItemPtr m_dragItem;
     CPoint m_dragStart;
 };
+
+// Fills the plug-in's headline list entries (latest news, fonts) with the
+// list; null empties them. The find dialog's entry stays empty.
+void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane);

@@ -357,7 +357,8 @@ void CSRMLDocument::BuildMenu(wxMenu* pMenu, const pugi::xml_node& element) cons
             if (label.IsEmpty())
                 pMenu->AppendSeparator();
             else
-                pMenu->Append(GetDefine(child.attribute("id").value()), wxLabel);
+                pMenu->Append(SRMLMenuItemId((UINT)GetDefine(child.attribute("id").value())),
+                              wxLabel);
         }
     }
 }
@@ -381,4 +382,20 @@ void InstallLanguageDocumentServices()
     services.m_fnGetText = [](UINT nId, CString& text)
     { return CSRMLDocument::Instance()->GetString(text, nId); };
     InstallReaderServices(std::move(services));
+}
+
+namespace
+{
+constexpr int MenuItemShift = 0x4000;
+}
+
+int SRMLMenuItemId(UINT nCommand)
+{
+    return nCommand >= 0x7FFF && nCommand <= 0xFFFF ? (int)nCommand - MenuItemShift : (int)nCommand;
+}
+
+UINT SRMLCommandOfMenuItem(int nItemId)
+{
+    return nItemId >= 0x7FFF - MenuItemShift && nItemId < 0x7FFF ? (UINT)(nItemId + MenuItemShift)
+                                                                 : (UINT)nItemId;
 }

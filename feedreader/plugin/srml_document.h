@@ -66,7 +66,8 @@ public:
     // The menu of a menu number, owned by the caller; nullptr when the file
     // has none (the plug-in has no built-in menus yet).
     wxMenu* LoadMenu(UINT nId) const;
-    // Appends the children of a menu element to a menu.
+    // Appends the children of a menu element to a menu; item numbers are
+    // SRMLMenuItemId of the commands.
     void BuildMenu(wxMenu* pMenu, const pugi::xml_node& element) const;
 
     CString GetLanguageFolder() const;
@@ -90,3 +91,9 @@ private:
 // Makes the language document the feed store's language-folder source and
 // the text source of the reader's texts (ReaderText, CNewsDataBase::GetString).
 void InstallLanguageDocumentServices();
+
+// The toolkit takes menu item numbers below 0x7FFF only: a command from
+// 0x7FFF up is numbered 0x4000 lower in a menu, and the number of a chosen
+// item is turned back into its command.
+int SRMLMenuItemId(UINT nCommand);
+UINT SRMLCommandOfMenuItem(int nItemId);

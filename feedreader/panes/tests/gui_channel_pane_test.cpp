@@ -10,7 +10,9 @@
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/channel_pane.h"
 #include "feedreader/panes/check_tree_ctrl.h"
+#include "feedreader/panes/tests/gui_pane_test_util.h"
 #include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/net/net_event.h"
@@ -25,6 +27,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -34,24 +37,6 @@
 
 namespace
 {
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-    {
-        PumpPendingMessages();
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
-void PumpFor(int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
-}
-
 std::string Utf8(const wxString& s)
 {
     return std::string(s.utf8_str().data());
@@ -62,11 +47,14 @@ std::string Utf8(const wxString& s)
 class ParentWindow : public CMessageWindow
 {
 public:
-    LRESULT WindowProc(UINT uMsg, WPARAM, LPARAM lParam) override
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         std::string line = std::to_string(uMsg);
         if (uMsg == WM_CHANNEL_SELECTED)
             line += " " + std::to_string(lParam ? ((CChannelNode*)lParam)->m_nChannelId : 0);
+        if (uMsg == WM_CHANNEL_HEADLINES_DROPPED)
+            line += " " + std::to_string(wParam) + " " +
+                    std::to_string(((CXmlDataList*)lParam)->Items.size());
         log.push_back(line);
         return 0;
     }
@@ -645,15 +633,6 @@ TEST_F(ChannelPaneTest, ThePlugInsTreeEntriesReachThePane)
     EXPECT_FALSE(TidewellParts().loadTreeOnce);
 }
 
-// The window's pixels as shown on the screen.
-wxImage Capture(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    PumpFor(200);
-    return ReadShownPixels(window);
-}
-
 TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
 {
     long news = AddGroup(1, "News");
@@ -701,13 +680,166 @@ TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
     bool greyInk = false;
     for (int attempt = 0; attempt < 100 && !greyInk; ++attempt)
     {
-        shot = Capture(m_pane->GetTree());
+        shot = CaptureWindow(m_pane->GetTree());
         ASSERT_TRUE(shot.IsOk());
         greyInk = hasGreyInk(shot);
     }
     wxInitAllImageHandlers();
     shot.SaveFile("channel_pane.png", wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(greyInk);
+}
+
+TEST_F(ChannelPaneTest, TheTabKeyReachesTheTreeAndTellsTheParent)
+{
+    MakePane();
+    m_frame->Raise();
+    m_pane->GetTree()->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_pane->GetTree(); }, 3000));
+    m_parent.log.clear();
+    // A real key press: without asking for every key the window system
+    // moves the focus on Tab and the tree never sees it.
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return std::find(m_parent.log.begin(), m_parent.log.end(), "2037") !=
+                   m_parent.log.end();
+        },
+        3000));
+}
+
+// ---- drag and drop ----------------------------------------------------------------------------
+
+class ChannelDropTest : public ChannelPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        ChannelPaneTest::SetUp();
+        m_g1 = AddGroup(1, "G1");
+        m_c1 = AddChannel(m_g1, "c1");
+        m_g2 = AddGroup(1, "G2");
+        m_g2a = AddGroup(m_g2, "G2a");
+        m_c2 = AddChannel(m_g2, "c2");
+        m_options->m_strExpandedGroups.Format("1,%ld,%ld", m_g1, m_g2);
+    }
+    wxPoint Center(long id)
+    {
+        wxRect rc;
+        EXPECT_TRUE(m_pane->GetTree()->GetBoundingRect(m_pane->FindItem(id), rc, true)) << id;
+        return wxPoint(rc.x + rc.width / 2, rc.y + rc.height / 2);
+    }
+    // Drags the entry inside the tree: script runs while the drag is on.
+    void DragFromTree(long id, const std::function<void()>& script)
+    {
+        m_pane->m_runDrag = [&](const CString& text)
+        {
+            m_dragged = text.GetString();
+            script();
+            return true;
+        };
+        m_pane->BeginDrag(m_pane->FindItem(id));
+        m_pane->m_runDrag = nullptr;
+    }
+    long m_g1 = 0, m_c1 = 0, m_g2 = 0, m_g2a = 0, m_c2 = 0;
+    std::string m_dragged;
+};
+
+TEST_F(ChannelDropTest, EntriesMoveIntoOtherGroupsAndCtrlMergesGroupsOnly)
+{
+    MakePane();
+    struct
+    {
+        long dragged;
+        long over;
+        bool ctrl;
+        wxDragResult effect;
+    } cases[] = {
+        {m_c1, m_g1, false, wxDragNone},  // the group that holds it
+        {m_c1, m_g2, false, wxDragMove},  // another group
+        {m_c1, m_g2, true, wxDragCopy},   // with Ctrl
+        {m_c1, m_c2, false, wxDragNone},  // a channel
+        {m_g2, m_g2a, false, wxDragNone}, // its own sub-group
+        {m_g2, m_g1, true, wxDragCopy},   // an unrelated group
+        {m_g2, m_g2, false, wxDragNone},  // itself
+    };
+    for (const auto& c : cases)
+        DragFromTree(c.dragged,
+                     [&]
+                     {
+                         EXPECT_EQ(m_pane->DragOver(c.ctrl, Center(c.over), wxDragMove), c.effect)
+                             << c.dragged << " over " << c.over;
+                     });
+    EXPECT_EQ(m_dragged, "<data source=\"channel\"><channel>\r\n<ChannelID>" +
+                             std::to_string(m_g2) +
+                             "</ChannelID>\r\n<IsGroup>1</IsGroup>\r\n</channel>\r\n</data>");
+    EXPECT_FALSE(m_pane->GetDragItem().IsOk());
+
+    // Refused drops change nothing.
+    DragFromTree(m_c1, [&] { m_pane->Drop(m_dragged.c_str(), false, Center(m_g1)); });
+    DragFromTree(m_g2, [&] { m_pane->Drop(m_dragged.c_str(), false, Center(m_g2a)); });
+    EXPECT_EQ(ParentOf(m_c1), m_g1);
+    EXPECT_EQ(ParentOf(m_g2), 1);
+    // A channel dropped with Ctrl moves; a group dropped with Ctrl merges.
+    DragFromTree(m_c1, [&] { m_pane->Drop(m_dragged.c_str(), true, Center(m_g2)); });
+    EXPECT_EQ(ParentOf(m_c1), m_g2);
+    long c3 = AddChannel(m_g1, "c3");
+    m_pane->Reload(m_g1);
+    DragFromTree(m_g1, [&] { m_pane->Drop(m_dragged.c_str(), true, Center(m_g2a)); });
+    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(m_g1)),
+              0);
+    EXPECT_EQ(ParentOf(c3), m_g2a);
+}
+
+TEST_F(ChannelDropTest, HeadlinesDropOnAnotherChannelOrFolderAndOtherTextIsIgnored)
+{
+    long folder = m_db->AddFolder(m_g1, "Saved");
+    MakePane();
+    Select(m_c1);
+    m_parent.log.clear();
+    struct
+    {
+        long over;
+        wxDragResult effect;
+    } cases[] = {{m_c1, wxDragNone}, {m_g1, wxDragNone}, {m_c2, wxDragMove}, {folder, wxDragMove}};
+    for (const auto& c : cases)
+        EXPECT_EQ(m_pane->DragOver(false, Center(c.over), wxDragMove), c.effect) << c.over;
+    const char* headlines = "<data source=\"HEADLINE\"><headline><ChannelID>5</ChannelID>"
+                            "<ItemID>6</ItemID></headline><headline/></data>";
+    // A channel list from elsewhere dropped on a channel moves nothing into it.
+    std::string channels = "<data source=\"channel\"><channel><ChannelID>" + std::to_string(m_c1) +
+                           "</ChannelID><IsGroup>0</IsGroup></channel></data>";
+    for (const char* text :
+         {headlines, "not xml", "<data source=\"elsewhere\"><headline/></data>", channels.c_str()})
+    {
+        m_pane->Drop(text, false, Center(m_c2));
+        m_pane->Drop(text, false, Center(m_c1));
+        m_pane->Drop(text, false, Center(m_g1));
+    }
+    EXPECT_EQ(m_parent.log, std::vector<std::string>{"3036 " + std::to_string(m_c2) + " 2"});
+    EXPECT_EQ(ParentOf(m_c1), m_g1);
+}
+
+TEST_F(ChannelDropTest, AClosedGroupOpensAfterTheHoverPauseUnlessTheDragMovesOn)
+{
+    m_options->m_bAutoExpandGroup = true;
+    m_options->m_nAutoExpandTimer = 1;
+    MakePane();
+    CChannelTreeCtrl* tree = m_pane->GetTree();
+    wxTreeItemId g2 = m_pane->FindItem(m_g2);
+    tree->Collapse(g2);
+    m_pane->DragOver(false, Center(m_g2), wxDragMove);
+    PumpFor(500);
+    EXPECT_FALSE(tree->IsExpanded(g2));
+    EXPECT_TRUE(PumpUntil([&] { return tree->IsExpanded(g2); }, 3000));
+
+    tree->Collapse(g2);
+    PumpFor(200);
+    m_pane->DragOver(false, Center(m_g2), wxDragMove);
+    PumpFor(400);
+    m_pane->DragOver(false, Center(m_c1), wxDragMove);
+    PumpFor(1500);
+    EXPECT_FALSE(tree->IsExpanded(g2));
 }
 
 TEST(ChannelItemColours, FollowTheFlagsTheSelectionAndTheFocus)

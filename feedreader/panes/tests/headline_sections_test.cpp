@@ -2,6 +2,7 @@
 // fixed time zone (weeks, months and years, across a change of daylight
 // saving time), and the sort rule.
 #include "feedreader/panes/headline_pane.h"
+#include "feedreader/panes/tests/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -13,47 +14,6 @@ using ListTree::ItemPtr;
 
 namespace
 {
-
-// Fixes the local time zone for a test and restores the one before.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
-time_t Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    struct tm tm
-    {
-    };
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return mktime(&tm);
-}
 
 std::string Stamp(long t)
 {

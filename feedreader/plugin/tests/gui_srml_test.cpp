@@ -169,6 +169,11 @@ TEST(SRMLMenu, MenusAreBuiltFromTheFileWithSeparatorsAndUndefinedCommands)
     wxMenu* sub = popup->FindItemByPosition(3)->GetSubMenu();
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->FindItemByPosition(0)->GetId(), 209);
+    // A command the toolkit cannot number is renumbered, and chosen maps back.
+    ASSERT_EQ(sub->GetMenuItemCount(), 2u);
+    EXPECT_LT(sub->FindItemByPosition(1)->GetId(), 0x7FFF);
+    EXPECT_EQ(SRMLCommandOfMenuItem(sub->FindItemByPosition(1)->GetId()), 32818u);
+    EXPECT_EQ(SRMLCommandOfMenuItem(SRMLMenuItemId(107)), 107u);
 
     std::unique_ptr<wxMenu> nested(doc.LoadMenu(5001));
     EXPECT_TRUE(nested) << "a menu table may lie anywhere in the document";

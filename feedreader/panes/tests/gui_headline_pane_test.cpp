@@ -1,0 +1,403 @@
+// The headline list on a real window system (run under xvfb-run) over a real
+// feed database in a temporary folder, with the day of the date sections
+// fixed: sections with their counts, group and search views, hidden columns
+// and sorting, the preview and mark-as-read timers, link forwarding and
+// drags, and a picture of the list to look at.
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/panes/headline_pane.h"
+#include "feedreader/panes/pane_services.h"
+#include "feedreader/panes/tests/gui_pane_test_util.h"
+#include "feedreader/panes/tests/scoped_time_zone.h"
+#include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/plugin/xml_data_list.h"
+#include "feedreader/store/news_options.h"
+#include "feedreader/store/tests/feed_db_fixture.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+
+#include <string>
+#include <vector>
+
+using ListTree::ItemPtr;
+
+namespace
+{
+
+// The home tab's side: every message with its lParam.
+class LogWindow : public CMessageWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        std::string line = std::to_string(uMsg);
+        if (uMsg == 3023 || uMsg == 3024 || uMsg == 3039)
+            line += std::string(" ") + (const char*)wParam + " " + std::to_string(lParam);
+        else if (uMsg != 3038)
+            line += " " + std::to_string(lParam);
+        log.push_back(line);
+        return 0;
+    }
+    bool Has(UINT message) const
+    {
+        for (const std::string& line : log)
+            if (line.rfind(std::to_string(message) + " ", 0) == 0) return true;
+        return false;
+    }
+    std::string Take(UINT only = 0)
+    {
+        std::string out;
+        for (const std::string& line : log)
+            if (!only || line.rfind(std::to_string(only), 0) == 0) out += line + "\n";
+        log.clear();
+        return out;
+    }
+    std::vector<std::string> log;
+};
+
+class HeadlinePaneTest : public storetest::FeedDbTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow());
+    }
+    static void TearDownTestSuite() { CThreadManagerEx::MakeInstance()->Shutdown(); }
+
+    void SetUp() override
+    {
+        FeedDbTest::SetUp();
+        ASSERT_TRUE(m_db->DeleteEntry(2, false));
+        m_options = std::make_unique<CNewsOptions>();
+        m_options->Load();
+        ASSERT_TRUE(m_parent.Create());
+        ASSERT_TRUE(m_plugin.Create());
+        SetPlugInWindow(m_plugin);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "headlines", wxDefaultPosition, wxSize(760, 460));
+        m_frame->Show();
+        CPaneServices services;
+        services.statusTitle = [this](const CString& title) { m_status = title.GetString(); };
+        m_services.emplace(services);
+
+        m_group = AddGroup(1, "G");
+        m_alpha = AddChannel(m_group, "Alpha");
+        m_beta = AddChannel(m_group, "Beta");
+        // The list is shown on Wednesday 1 April 2026 at noon.
+        m_ids["a-today-unread"] = AddAt(m_alpha, "a-today-unread", Local(2026, 4, 1, 9), false);
+        m_ids["a-today-read"] = AddAt(m_alpha, "a-today-read", Local(2026, 4, 1, 8), true);
+        m_ids["a-week"] = AddAt(m_alpha, "a-week", Local(2026, 3, 31, 10), false);
+        m_ids["a-month"] = AddAt(m_alpha, "a-month", Local(2026, 3, 15, 10), false);
+        m_ids["a-year"] = AddAt(m_alpha, "a-year", Local(2026, 2, 10, 10), true);
+        m_ids["a-old"] = AddAt(m_alpha, "a-old", Local(2025, 6, 1, 10), false);
+        m_ids["b-today"] = AddAt(m_beta, "b-today", Local(2026, 4, 1, 10), false, "");
+        m_ids["b-month"] = AddAt(m_beta, "b-month", Local(2026, 3, 20, 10), true);
+    }
+    void TearDown() override
+    {
+        PumpFor(50);
+        m_pane.reset();
+        m_frame->Destroy();
+        PumpFor(20);
+        m_services.reset();
+        SetPlugInWindow(nullptr);
+        m_options.reset();
+        FeedDbTest::TearDown();
+    }
+
+    long AddAt(long channel, const char* title, time_t received, bool read,
+               const char* link = nullptr)
+    {
+        std::string address = link ? link : std::string("http://127.0.0.1/") + title;
+        EXPECT_TRUE(m_db->ExecFormat(
+            "INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,Title,"
+            "Summary,Link,GUID,Received) VALUES (%ld,0,%d,0,0,0,%s,%s,%s,%s,%ld)",
+            channel, read ? 1 : 0, SqlQuote(title), SqlQuote("A few words of the story."),
+            SqlQuote(address.c_str()), SqlQuote(title), (long)received));
+        return m_db->LastInsertId();
+    }
+
+    void MakePane()
+    {
+        m_pane = std::make_unique<CHeadlinePaneEx>();
+        m_pane->m_now = [] { return Local(2026, 4, 1, 12); };
+        m_pane->m_isConnected = [] { return false; };
+        ASSERT_TRUE(m_pane->Create(m_frame, m_parent, wxID_ANY, wxPoint(0, 0), wxSize(760, 460)));
+        m_pane->Initialize();
+    }
+
+    // Waits for the count jobs: every section label has its counts.
+    void WaitForCounts()
+    {
+        EXPECT_TRUE(PumpUntil(
+            [this]
+            {
+                for (const ItemPtr& root : m_pane->m_roots)
+                    if (root->cells[0].text.find('(') == std::string::npos) return false;
+                return true;
+            }));
+    }
+
+    // The list as text: section labels ("+" when expanded), headlines
+    // indented with their title cell, "*" for unread ones.
+    std::string Dump() const
+    {
+        std::string out;
+        for (const ItemPtr& root : m_pane->m_roots)
+        {
+            out += root->cells[0].text + (root->expanded ? " +" : "") + "\n";
+            for (const ItemPtr& row : root->children)
+            {
+                HeadlineItemEx* item = CHeadlinePaneEx::HeadlineOf(row);
+                int column = std::max(0, m_pane->m_treeColumn);
+                out +=
+                    "  " + row->cells[column].text + (item && !item->m_bIsRead ? " *" : "") + "\n";
+            }
+        }
+        return out;
+    }
+    ItemPtr Row(const char* title) const
+    {
+        for (const ItemPtr& root : m_pane->m_roots)
+            for (const ItemPtr& row : root->children)
+                if (HeadlineItemEx* item = CHeadlinePaneEx::HeadlineOf(row);
+                    item && item->m_nItemId == m_ids.at(title))
+                    return row;
+        return nullptr;
+    }
+
+    ScopedTimeZone m_zone{"Europe/Berlin"};
+    // The home tab's site icons; it outlives the list.
+    wxImageList m_sites{16, 16, true, 1};
+    wxFrame* m_frame = nullptr;
+    LogWindow m_parent;
+    LogWindow m_plugin;
+    std::unique_ptr<CNewsOptions> m_options;
+    std::optional<CScopedPaneServices> m_services;
+    std::unique_ptr<CHeadlinePaneEx> m_pane;
+    std::string m_status;
+    long m_group = 0, m_alpha = 0, m_beta = 0;
+    std::map<std::string, long> m_ids;
+};
+
+} // namespace
+
+TEST_F(HeadlinePaneTest, AChannelAndAGroupShowTheirDateSectionsWithCounts)
+{
+    MakePane();
+    m_pane->ShowChannel(m_alpha, false, 0);
+    WaitForCounts();
+    EXPECT_EQ(Dump(), "Today (1/2) +\n"
+                      "  a-today-unread *\n"
+                      "  a-today-read\n"
+                      "This Week (1/1)\n"
+                      "Last Month (1/1)\n"
+                      "This Year (0/1)\n"
+                      "Older... (1/1)\n");
+    EXPECT_EQ(m_status, "Alpha");
+    // A channel view shows leaf icons and no site icons.
+    ItemPtr first = m_pane->m_roots[0]->children[0];
+    EXPECT_GE(m_pane->GetLeafIcon(first), 0);
+    EXPECT_FALSE(first->cells[m_pane->m_treeColumn].sharedImages);
+    // Filling the first section and making it the focus row.
+    EXPECT_EQ(m_parent.Take(2029), "2029 0\n2029 0\n");
+
+    // A group view with a site-icon list: site icons in the titles, no
+    // leaf icons; a section is filled when it is expanded.
+    m_pane->SetSiteIconList(&m_sites);
+    m_pane->ShowChannel(m_group, true, 0);
+    WaitForCounts();
+    m_pane->Expand(m_pane->m_roots[2]);
+    EXPECT_EQ(Dump(), "Today (2/3) +\n"
+                      "  b-today *\n"
+                      "  a-today-unread *\n"
+                      "  a-today-read\n"
+                      "This Week (1/1)\n"
+                      "Last Month (1/2) +\n"
+                      "  b-month\n"
+                      "  a-month *\n"
+                      "This Year (0/1)\n"
+                      "Older... (1/1)\n");
+    first = m_pane->m_roots[0]->children[0];
+    EXPECT_EQ(m_pane->GetLeafIcon(first), -1);
+    EXPECT_TRUE(first->cells[m_pane->m_treeColumn].sharedImages);
+    EXPECT_EQ(first->cells[m_pane->m_treeColumn].image, 0);
+}
+
+TEST_F(HeadlinePaneTest, SearchResultsShowOneSectionCutBeforeItsFirstParenthesis)
+{
+    MakePane();
+    struct
+    {
+        const char* text;
+        const char* dump;
+    } cases[] = {
+        {"no such words", "Find News : no such words (0/0) +\n"},
+        {"a-month", "Find News : a-month (1/1) +\n  a-month *\n"},
+        {"x (y", "Find News : x (0/0) +\n"},
+    };
+    for (const auto& c : cases)
+    {
+        m_pane->ShowFindResults(c.text, 1, 0);
+        EXPECT_EQ(Dump(), c.dump) << c.text;
+    }
+    std::string longText(600, 'w');
+    m_pane->ShowFindResults(longText.c_str(), 1, 0);
+    EXPECT_EQ(Dump(), "Find News : " + longText + " (0/0) +\n");
+    EXPECT_EQ(m_status, "====== LATEST NEWS ======");
+}
+
+TEST_F(HeadlinePaneTest, WithTheHeadlineColumnHiddenSortingByHeadlineOrDeleteKeepsTheOrder)
+{
+    CColumnHeader::ColumnDef& headline = HeadlineColumns()[3];
+    ASSERT_EQ(headline.id, 112);
+    // The table lives as long as the library: shown again whatever happens.
+    struct Restore
+    {
+        CColumnHeader::ColumnDef& row;
+        ~Restore() { row.visible = true; }
+    } restore{headline};
+    headline.visible = false;
+    MakePane();
+    EXPECT_EQ(m_pane->m_treeColumn, -1);
+    m_pane->ShowChannel(m_group, true, 0);
+    auto order = [this]
+    {
+        std::string out;
+        for (const ItemPtr& row : m_pane->m_roots[0]->children)
+            out += std::to_string(CHeadlinePaneEx::HeadlineOf(row)->m_nItemId) + " ";
+        return out;
+    };
+    std::string before = order();
+    for (int column : {112, 814})
+    {
+        m_pane->m_sortColumn = column;
+        m_pane->SortChildren();
+        EXPECT_EQ(order(), before) << column;
+    }
+    headline.visible = true;
+    m_pane->CreateColumns();
+    EXPECT_EQ(m_pane->m_treeColumn, 3);
+}
+
+TEST_F(HeadlinePaneTest, FocusPassingHeadlinesPreviewsOnlyTheLastAndMarksOnlyUnreadOnes)
+{
+    m_options->m_nAutoMarkTimer = 1;
+    MakePane();
+    m_pane->ShowChannel(m_group, true, 0);
+    m_parent.Take();
+    for (const char* title : {"b-today", "a-today-read", "a-today-unread"})
+        m_pane->SetFocusItem(Row(title), true);
+    PumpFor(600);
+    EXPECT_EQ(m_parent.Take(), "2025 " + std::to_string(m_ids["a-today-unread"]) + "\n");
+    // The unread headline is marked read after the delay.
+    EXPECT_TRUE(PumpUntil([this] { return m_plugin.Has(3035); }, 3000));
+    m_plugin.Take();
+    EXPECT_EQ(Dump(), "Today (1/3) +\n  b-today *\n  a-today-unread\n  a-today-read\n"
+                      "This Week (1/1)\nLast Month (1/2)\nThis Year (0/1)\nOlder... (1/1)\n");
+    EXPECT_EQ(Rows("SELECT IsRead FROM tblItemsV11 WHERE ItemID=" +
+                   std::to_string(m_ids["a-today-unread"])),
+              "1\n");
+
+    // A read headline starts no mark-as-read timer.
+    m_pane->SetFocusItem(Row("a-today-read"), true);
+    PumpFor(1600);
+    EXPECT_EQ(m_parent.Take(), "2025 " + std::to_string(m_ids["a-today-read"]) + "\n");
+    EXPECT_EQ(m_plugin.Take(3035), "");
+}
+
+TEST_F(HeadlinePaneTest, LinksOfTheSelectionAreForwardedAndDraggedSkippingSectionsAndEmptyLinks)
+{
+    MakePane();
+    m_pane->ShowChannel(m_group, true, 0);
+    ItemPtr today = m_pane->m_roots[0];
+    for (const ItemPtr& row : {today, Row("b-today"), Row("a-today-read")})
+        m_pane->SelectItem(row, true);
+    m_plugin.Take();
+    m_pane->SendSelectedLinks(3024);
+    EXPECT_EQ(m_plugin.Take(), "3024 http://127.0.0.1/a-today-read 0\n");
+
+    CXmlDataList list;
+    list.FromXml("<data source=\"headline\"><headline><ItemID>" +
+                 CString(std::to_string(m_ids["a-week"]).c_str()) +
+                 "</ItemID></headline><headline><ItemID>99999</ItemID></headline></data>");
+    m_pane->ForwardLinks(3039, list, 7);
+    m_pane->ForwardLinks(3023, list, 7);
+    EXPECT_EQ(m_plugin.Take(), "3039 http://127.0.0.1/a-week 7\n3023 http://127.0.0.1/a-week 0\n");
+
+    // A drag on a section does nothing; on a headline it carries every
+    // selected visible headline.
+    std::vector<std::string> drags;
+    m_pane->m_runDrag = [&](const CString& text)
+    {
+        drags.push_back(text.GetString());
+        return true;
+    };
+    EXPECT_FALSE(m_pane->DoDrag(today));
+    EXPECT_FALSE(m_pane->GetDragItem());
+    EXPECT_TRUE(drags.empty());
+    EXPECT_TRUE(m_pane->DoDrag(Row("a-today-unread")));
+    ASSERT_EQ(drags.size(), 1u);
+    CXmlDataList dragged;
+    dragged.FromXml(drags[0].c_str());
+    EXPECT_TRUE(dragged.IsSource("headline"));
+    ASSERT_EQ(dragged.Items.size(), 2u);
+    EXPECT_EQ(static_cast<CXmlHeadlineData*>(dragged.Items[0].get())->ItemID, m_ids["b-today"]);
+    EXPECT_EQ(static_cast<CXmlHeadlineData*>(dragged.Items[1].get())->ChannelID, m_alpha);
+}
+
+TEST_F(HeadlinePaneTest, ThePaneDrawsSectionsCountsAndReadAndUnreadHeadlines)
+{
+    MakePane();
+    m_pane->ShowChannel(m_group, true, 0);
+    WaitForCounts();
+    m_pane->Expand(m_pane->m_roots[2]);
+    m_pane->GetWindow()->SetFocus();
+    // The section rows are drawn in the section colour; the screen is read
+    // again until the window system has painted.
+    auto hasSectionInk = [](const wxImage& shot)
+    {
+        int count = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                if (shot.GetRed(x, y) == 123 && shot.GetGreen(x, y) == 164 &&
+                    shot.GetBlue(x, y) == 224)
+                    ++count;
+        return count > 200;
+    };
+    wxImage shot;
+    bool painted = false;
+    for (int attempt = 0; attempt < 100 && !painted; ++attempt)
+    {
+        shot = CaptureWindow(m_pane->GetWindow());
+        ASSERT_TRUE(shot.IsOk());
+        painted = hasSectionInk(shot);
+    }
+    wxInitAllImageHandlers();
+    shot.SaveFile("headline_pane.png", wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(painted);
+}
+
+TEST_F(HeadlinePaneTest, ThePlugInShowsTheLatestNewsOfAllChannelsOrOneThroughItsEntries)
+{
+    CScopedTidewellParts scoped{CTidewellParts{}};
+    MakePane();
+    InstallHeadlinePaneParts(m_pane.get());
+    ASSERT_TRUE(TidewellParts().showLatestNews);
+    // Before the first automatic update there is nothing to compare with.
+    TidewellParts().showLatestNews(0);
+    EXPECT_EQ(Dump(), "Latest News (0/0) +\n");
+    ASSERT_TRUE(
+        m_db->ExecFormat("UPDATE tblSystemV11 SET LastUpdate='%ld'", (long)Local(2026, 4, 1)));
+    TidewellParts().showLatestNews(0);
+    EXPECT_EQ(Dump(), "Latest News (2/3) +\n  b-today *\n  a-today-unread *\n  a-today-read\n");
+    TidewellParts().showLatestNews(m_beta);
+    EXPECT_EQ(Dump(), "Latest News (1/1) +\n  b-today *\n");
+    EXPECT_EQ(m_status, "====== LATEST NEWS ======");
+    TidewellParts().resetHeadlineFonts();
+    InstallHeadlinePaneParts(nullptr);
+    EXPECT_FALSE(TidewellParts().showLatestNews);
+    EXPECT_FALSE(TidewellParts().resetHeadlineFonts);
+}
