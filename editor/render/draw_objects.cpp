@@ -121,11 +121,10 @@ void DrawCropMarks(Gdiplus::Graphics* pGraphics, const CZarnDoc& doc, int nPage)
 {
     const int nCols = doc.GetPosterCols(), nRows = doc.GetPosterRows();
     if (!pGraphics || nPage < 1 || nCols < 1 || (nCols <= 1 && nRows <= 1)) return;
-    const CRect& page = doc.m_rectPage;
-    const int w = page.Width(), h = page.Height();
-    const int col = (nPage - 1) % nCols, row = (nPage - 1) / nCols;
-    const int x = page.left + col * w + 1, y = page.top + row * h + 1;
-    const int cx = w - 4, cy = h - 4;
+    // The page's tile: its printable area moved to its column and row.
+    const CRect tile = doc.GetPageRect(nPage - 1);
+    const int x = tile.left + 1, y = tile.top + 1;
+    const int cx = tile.Width() - 4, cy = tile.Height() - 4;
     constexpr int kArm = 64;
     Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), -1.0f);
     const Gdiplus::Point corners[4][3] = {

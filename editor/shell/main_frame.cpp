@@ -7,7 +7,9 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/copy_styles_command.h"
+#include "editor/shell/page_setup.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
@@ -66,6 +68,12 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {36538, "Save A&ll"},
           {0, nullptr},
           {ID_COPY_STYLES, "Copy St&yles..."},
+          {0, nullptr},
+          {ID_FILE_PAGE_SETUP, "Pa&ge Setup..."},
+          {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+          {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+          {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+          {ID_FILE_PRINT_ALL, "Print A&ll..."},
           {0, nullptr},
           {ID_APP_EXIT, "E&xit"}}},
         {"&Edit",
@@ -407,6 +415,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         OnCopyStyles(this, *pView->GetDocument());
     else if (IsZoomCommand(nId) && pView)
         pView->OnZoomCommand(nId);
+    else if (nId == ID_FILE_PAGE_SETUP)
+        CmdPageSetup(pView, this, m_pProfile);
+    else if (IsPrintCommand(nId))
+        OnPrintCommand(nId, pView, this);
     else
         event.Skip();
 }
@@ -423,7 +435,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     const bool bView = GetActiveView() != nullptr;
     // Commands this window carries out; every other command stays disabled
     // until the code that does it is present.
-    if (nId == ID_FILE_OPEN || nId == ID_APP_EXIT)
+    if (nId == ID_FILE_OPEN || nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
         event.Enable(true);
     else if (nId == ID_FILE_CLOSE)
         event.Enable(GetActiveChild() != nullptr);
@@ -439,6 +451,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(bView && GetZarnDocFiles() != nullptr);
     else if (IsZoomCommand(nId))
         event.Enable(bView);
+    else if (IsPrintCommand(nId))
+        event.Enable(IsPrintCommandEnabled(nId, GetActiveView()));
     else
         event.Enable(false);
 }

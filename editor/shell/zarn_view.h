@@ -30,6 +30,7 @@ class CBitmap;
 class wxPaintEvent;
 class wxMouseEvent;
 class wxWindowDestroyEvent;
+struct CPrintInfo;
 typedef struct _cairo_surface cairo_surface_t;
 
 // Zoom command ids.
@@ -188,6 +189,17 @@ public:
     BOOL HideConDropSpot() { return FALSE; }
     BOOL HideLabelSample() { return FALSE; }
     BOOL HideConnectorSample() { return FALSE; }
+
+    // ---- printing (zarn_print.cpp) ----
+    // The pages of the poster (1 to rows x columns); FALSE without a document.
+    BOOL OnPreparePrinting(CPrintInfo& info);
+    // The drawing context prints; the window stops redrawing and is disabled.
+    void OnBeginPrinting();
+    // Draws page info.nCurPage onto a printer DC: the page's printable-sized
+    // piece of the poster stretched onto the device's printable area.
+    void OnPrint(CDC* pDC, CPrintInfo& info);
+    // The window is enabled and redrawn again.
+    void OnEndPrinting();
 
     // ---- zoom (zarn_view_zoom.cpp) ----
     float PercentForFit(int nDevice, int nLogical) const;

@@ -293,8 +293,9 @@ void CZarnView::DrawPageBackground(CDC* pDC)
         pDC->RestoreDC(nSaved);
         CRect rcMargins;
         pDoc->GetMarginsRect(rcMargins);
+        // Pages join at their printable areas: the breaks follow them.
         DrawMarginsAndPageBreaks(pDC, cfg.PageColor, cfg.MarginsColor, nullptr, rcMargins,
-                                 pDoc->m_rectPage, pDoc->GetPosterRows(), pDoc->GetPosterCols(),
+                                 pDoc->GetPageRect(0), pDoc->GetPosterRows(), pDoc->GetPosterCols(),
                                  nullptr);
     }
 }
@@ -322,13 +323,9 @@ void CZarnView::PrepareTargetDC(CDC* pDC, int nMode)
     if (nMode == 2 && pDoc)
     {
         pDC->SetMapMode(MM_ANISOTROPIC);
-        const int c = std::max(1, pDoc->GetPosterCols());
-        const int n = std::max(1, m_ctx.m_nPage);
-        const CRect& page = pDoc->m_rectPage;
-        const CRect tile(page.left + ((n - 1) % c) * page.Width(),
-                         page.top + ((n - 1) / c) * page.Height(),
-                         page.left + ((n - 1) % c + 1) * page.Width(),
-                         page.top + ((n - 1) / c + 1) * page.Height());
+        // Page n is the printable-sized piece of the poster in column
+        // (n - 1) mod columns and row (n - 1) div columns.
+        const CRect tile = pDoc->GetPageRect(std::max(1, m_ctx.m_nPage) - 1);
         pDC->SetWindowOrg(tile.left, tile.top);
         pDC->SetWindowExt(tile.Width(), tile.Height());
         pDC->SetViewportExt(m_ctx.m_nPageWidth, m_ctx.m_nPageHeight);

@@ -1,7 +1,9 @@
 #include "editor/shell/zarn_wx_app.h"
 
+#include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
 #include "editor/resources/bitmap_resources.h"
+#include "editor/shell/printer_device.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
@@ -153,6 +155,11 @@ bool CZarnWxApp::OnInit()
         if (i > 1) commandLine += ' ';
         commandLine += argv[i].utf8_string();
     }
+    // The page model asks the printers through the printing code.
+    CZarnServices services = ZarnServices();
+    services.pfnPrinterPaper = GetPrinterPaperDimensions;
+    services.pfnRealizePrinter = RealizeDocPrinter;
+    InstallZarnServices(services);
     m_pApp = std::make_unique<CZarnApp>(*m_pParts, m_desktop);
     if (!m_pApp->InitInstance(commandLine.c_str()))
     {

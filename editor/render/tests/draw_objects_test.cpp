@@ -228,6 +228,7 @@ TEST_F(DrawObjectsTest, CropMarksStandAtTheCornersOfThePagesTile)
     doc->m_nPosterCols = 2;
     doc->m_nPosterRows = 2;
     doc->m_rectPage.SetRect(0, 0, 200, 150);
+    doc->m_rectPrintable = doc->m_rectPage;
     Canvas c(420, 320);
     {
         Gdiplus::Graphics g(c.dc.GetSafeHdc());

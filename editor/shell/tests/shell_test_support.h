@@ -1,14 +1,18 @@
 // Test support for the shell: a private registry in a temporary folder (the
-// hives are read from and written to it until the guard goes) and a guard
-// that puts the program-wide settings record back.
+// hives are read from and written to it until the guard goes), a guard
+// that puts the program-wide settings record back, and a shell that keeps
+// the messages shown.
 #pragma once
 
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/msgbox_types.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 class CTempRegistry
@@ -42,4 +46,25 @@ public:
 
 private:
     CZarnSettings m_saved;
+};
+
+// Keeps the text of every message box and answers OK.
+class CMessageShell : public IZarnShell
+{
+public:
+    int EnterUIMode(int, int) override { return 0; }
+    BOOL PromptForTemplate(CString&) override { return FALSE; }
+    void HideSplash() override {}
+    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
+    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
+    void UpdatePrinter() override {}
+    HGLOBAL GetDevMode() override { return nullptr; }
+    HGLOBAL GetDevNames() override { return nullptr; }
+    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
+    int MessageBox(const char* pszText, UINT) override
+    {
+        m_texts.push_back(pszText);
+        return IDOK;
+    }
+    std::vector<std::string> m_texts;
 };
