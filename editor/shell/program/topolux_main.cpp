@@ -4,6 +4,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
 
+#include <cstdlib>
 #include <wx/init.h>
 
 namespace
@@ -16,6 +17,10 @@ std::unique_ptr<IZarnAppParts> MakeEditorWindows()
 
 int main(int argc, char** argv)
 {
+    // The diagram view's scroll bars stay on screen beside its client area,
+    // as its scrolling arithmetic assumes; the toolkit's overlay bars would
+    // show only while the pointer is near them (unless the user chose).
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;
