@@ -753,6 +753,11 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
         cairo_translate(c.get(), -box.left, -box.top);
         SetupPen(c.get(), *st.pen, pw, std::fabs(ScaleX()), false);
+        // Without antialiasing Cairo strokes a dashed line less than two
+        // pixels wide as solid unless its joins are mitred; at that width a
+        // join's shape changes no more than its corner pixel.
+        if (pw < 2 && cairo_get_dash_count(c.get()) > 0)
+            cairo_set_line_join(c.get(), CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(c.get(), st.miterLimit);
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);

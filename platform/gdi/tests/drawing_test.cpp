@@ -194,6 +194,37 @@ TEST(Drawing, CosmeticDashRhythmIsEighteenOnSixOff)
     EXPECT_EQ(c.At(6, 20), kBlack);
 }
 
+// A geometric dashed pen dashes at every width, one unit wide too: three
+// widths drawn, one left out, whether the line is drawn directly or stroked
+// as a path.
+TEST(Drawing, GeometricDashedPensDashAtEveryWidth)
+{
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    for (int w : {1, 2, 3})
+        for (bool bPath : {false, true})
+        {
+            Canvas c;
+            CPen pen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, w, &lb);
+            c.dc.SelectObject(&pen);
+            c.dc.SetBkMode(TRANSPARENT);
+            if (bPath) c.dc.BeginPath();
+            c.dc.MoveTo(0, 20);
+            c.dc.LineTo(100, 20);
+            if (bPath)
+            {
+                c.dc.EndPath();
+                c.dc.StrokePath();
+            }
+            std::string run, want;
+            for (int x = 0; x < 8 * w; ++x)
+            {
+                run += c.At(x, 20) == kBlack ? '#' : '.';
+                want += x % (4 * w) < 3 * w ? '#' : '.';
+            }
+            EXPECT_EQ(run, want) << "width " << w << (bPath ? ", path" : "");
+        }
+}
+
 TEST(Drawing, ClipRectanglesAndPolygonRegions)
 {
     Canvas c;
