@@ -6,6 +6,7 @@
 #include "editor/geometry/polyline_set.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
+#include "editor/model/connector_jogs.h"
 #include "editor/model/connector_path.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/figure.h"
@@ -66,7 +67,7 @@ void DrawDot(Gdiplus::Graphics* pGraphics, CDC* pDC, POINT pt, const CConAttribs
 void DrawChain(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
                const CWaypointPath& path, const CConAttribs& a, CZarnDoc& doc, BOOL bSuppress1,
                BOOL bSuppress2, int nConPointMarks, int nLabelGap, BOOL bOutlineOnly1,
-               BOOL bOutlineOnly2)
+               BOOL bOutlineOnly2, const CJogCandidates* pJogs)
 {
     const int n = path.GetCount();
     auto markDrawn = [&]
@@ -172,8 +173,12 @@ void DrawChain(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
                 pts[m - 1] = Pnraw;
                 nMargin2 += nShort2;
             }
-            doc.FindConnectorJogs(pts, m, w->jogs, nJogs, w->jogSegments, kMaxJogs, (R + 1) / 3,
-                                  nMargin1, nMargin2, nJogStyle);
+            if (pJogs)
+                pJogs->FindConnectorJogs(pts, m, w->jogs, nJogs, w->jogSegments, kMaxJogs,
+                                         (R + 1) / 3, nMargin1, nMargin2, nJogStyle);
+            else
+                doc.FindConnectorJogs(pts, m, w->jogs, nJogs, w->jogSegments, kMaxJogs, (R + 1) / 3,
+                                      nMargin1, nMargin2, nJogStyle);
             pts[0] = first;
             pts[m - 1] = last;
             if (nJogs > 0 && R > 1 && R <= 128 &&
@@ -276,10 +281,10 @@ void DrawChain(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
 void DrawConnectorPath(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
                        const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,
                        BOOL bSuppress1, BOOL bSuppress2, int nConPointMarks, int nLabelGap,
-                       BOOL bOutlineOnly1, BOOL bOutlineOnly2)
+                       BOOL bOutlineOnly1, BOOL bOutlineOnly2, const CJogCandidates* pJogs)
 {
     DrawChain(pGraphics, pDC, pCtx, path, attribs, doc, bSuppress1, bSuppress2, nConPointMarks,
-              nLabelGap, bOutlineOnly1, bOutlineOnly2);
+              nLabelGap, bOutlineOnly1, bOutlineOnly2, pJogs);
 }
 
 void DrawConnectorPathGdip(Gdiplus::Graphics* pGraphics, const CDrawContext* pCtx,
@@ -288,7 +293,7 @@ void DrawConnectorPathGdip(Gdiplus::Graphics* pGraphics, const CDrawContext* pCt
                            BOOL bOutlineOnly1, BOOL bOutlineOnly2)
 {
     DrawChain(pGraphics, nullptr, pCtx, path, attribs, doc, bSuppress1, bSuppress2, nConPointMarks,
-              nLabelGap, bOutlineOnly1, bOutlineOnly2);
+              nLabelGap, bOutlineOnly1, bOutlineOnly2, nullptr);
 }
 
 int GetJunctionDotSize(const CConAttribs& attribs)

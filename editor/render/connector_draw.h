@@ -14,6 +14,7 @@ namespace Gdiplus
 class Graphics;
 }
 class CDrawContext;
+class CJogCandidates;
 class CZarnDoc;
 struct CConAttribs;
 
@@ -23,11 +24,13 @@ struct CConAttribs;
 // connector and End2 of its last. nConPointMarks 1 draws a dot where an end
 // stops on a connection point; nLabelGap is kept free in front of labels.
 // Every connector of the path is marked drawn for the pass. The path itself
-// is not changed.
+// is not changed. The draw loop hands in its pass's list of the connectors a
+// line may hop (pJogs); without one the document's objects are searched.
 void DrawConnectorPath(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
                        const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,
                        BOOL bSuppress1, BOOL bSuppress2, int nConPointMarks, int nLabelGap,
-                       BOOL bOutlineOnly1 = FALSE, BOOL bOutlineOnly2 = FALSE);
+                       BOOL bOutlineOnly1 = FALSE, BOOL bOutlineOnly2 = FALSE,
+                       const CJogCandidates* pJogs = nullptr);
 // The same steps through the graphics object only, never inverted.
 void DrawConnectorPathGdip(Gdiplus::Graphics* pGraphics, const CDrawContext* pCtx,
                            const CWaypointPath& path, const CConAttribs& attribs, CZarnDoc& doc,

@@ -5,6 +5,7 @@
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
+#include "editor/model/connector_jogs.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/zarn_doc.h"
@@ -40,7 +41,7 @@ template <class Fn> void ForEachGroup(CZarnDoc& doc, Fn fn)
 }
 
 void DrawChainOf(CZarnDoc& doc, CConnector& con, Gdiplus::Graphics* pGraphics, CDC* pDC,
-                 const CDrawContext& ctx)
+                 const CDrawContext& ctx, const CJogCandidates& jogs)
 {
     CWaypointPath path;
     BOOL bSuppress1 = FALSE, bSuppress2 = FALSE;
@@ -55,7 +56,7 @@ void DrawChainOf(CZarnDoc& doc, CConnector& con, Gdiplus::Graphics* pGraphics, C
         if (pLast && pLast->pCon) attribs.m_nEnd2 = pLast->pCon->m_attribs.m_nEnd2;
     }
     DrawConnectorPath(pGraphics, pDC, &ctx, path, attribs, doc, bSuppress1, bSuppress2,
-                      doc.m_nConPointMarks, doc.GetFigMarginLeft());
+                      doc.m_nConPointMarks, doc.GetFigMarginLeft(), FALSE, FALSE, &jogs);
 }
 } // namespace
 
@@ -70,6 +71,8 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
                       if (obj.GetKind() == OBJKIND_FIGURE) obj.m_bShadowOutlineMade = FALSE;
                   });
     if (!doc.m_pObjList) return;
+    // The connectors a line may hop, listed once for the pass.
+    const CJogCandidates jogs(doc);
     for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
@@ -90,7 +93,7 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
             CRect rc;
             con.GetDrawRect(rc, 2, ctx.m_nHandleSize);
             if ((con.m_pGroup && con.m_pGroup->IsSelected()) || Intersects(rc, ctx.m_rcClip))
-                DrawChainOf(doc, con, pGraphics, pDC, ctx);
+                DrawChainOf(doc, con, pGraphics, pDC, ctx, jogs);
         }
     }
 }

@@ -2,6 +2,7 @@
 // it, and the ordered, spaced jog list.
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
+#include "editor/model/connector_jogs.h"
 #include "editor/model/connector_path.h"
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
@@ -185,6 +186,84 @@ TEST_F(ConnectorJogsTest, MoreCrossingsThanTheListHoldsKeepTheFirstOnes)
     for (size_t i = 1; i < jogs.size(); ++i)
         EXPECT_LT(jogs[i - 1].pt.x, jogs[i].pt.x);
     EXPECT_EQ(Find(line, 0, 0, 0, 3).size(), 3u);
+}
+
+// A paint pass's list of candidates answers what the walk over the object
+// list answers: lines of several segments near and far from the crossed
+// connectors, some of those slanted, without crossovers or with arrowheads,
+// and connectors drawn only after the list was made.
+TEST_F(ConnectorJogsTest, APaintPassListFindsTheJogsTheListWalkFinds)
+{
+    unsigned seed = 7;
+    auto next = [&seed](int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (unsigned)n);
+    };
+    std::vector<CConnector*> cons;
+    for (int i = 0; i < 300; ++i)
+    {
+        const CPoint a(next(3000), next(3000));
+        CPoint b =
+            next(2) ? CPoint(a.x + next(800) - 400, a.y) : CPoint(a.x, a.y + next(800) - 400);
+        if (next(5) == 0) b = CPoint(next(3000), next(3000));
+        CConnector* p = AddDrawn(a, b, next(10) == 0 ? (DWORD)BC1_NO_CROSSOVERS : 0u);
+        if (next(4) == 0)
+            p->m_bSuppressEnd2 = FALSE, p->m_attribs.m_nEnd2 = 1, p->m_attribs.m_nEnd2Length = 30;
+        p->m_bDrawnInChain = (i % 2) == 0;
+        cons.push_back(p);
+    }
+    std::vector<std::vector<CPoint>> lines;
+    for (int i = 0; i < 80; ++i)
+    {
+        std::vector<CPoint> line = {CPoint(next(3000), next(3000))};
+        for (int k = 0; k < 3; ++k)
+        {
+            const CPoint last = line.back();
+            line.push_back(k % 2 ? CPoint(last.x, next(3000)) : CPoint(next(3000), last.y));
+        }
+        lines.push_back(line);
+    }
+    // Each line through the list walk, or through the pass's list.
+    auto findAll = [&](const CJogCandidates* pList)
+    {
+        std::vector<std::vector<Jog>> out;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (!pList)
+            {
+                out.push_back(Find(lines[i], 6, 6, (int)(i % 3) - 1));
+                continue;
+            }
+            POINT jogs[64];
+            int segs[64];
+            int n = -1;
+            pList->FindConnectorJogs(lines[i].data(), (int)lines[i].size(), jogs, n, segs, 32,
+                                     (doc->m_nConnectorJogRadius + 1) / 3, 6, 6, (int)(i % 3) - 1);
+            std::vector<Jog> found;
+            for (int k = 0; k < n; ++k)
+                found.push_back({CPoint(jogs[k]), segs[k]});
+            out.push_back(found);
+        }
+        return out;
+    };
+    auto count = [](const std::vector<std::vector<Jog>>& all)
+    {
+        size_t n = 0;
+        for (const auto& jogs : all)
+            n += jogs.size();
+        return n;
+    };
+
+    const auto walkedHalf = findAll(nullptr);
+    const CJogCandidates list(*doc);
+    EXPECT_EQ(findAll(&list), walkedHalf);
+    for (CConnector* p : cons)
+        p->m_bDrawnInChain = TRUE;
+    const auto walkedAll = findAll(nullptr);
+    EXPECT_EQ(findAll(&list), walkedAll);
+    EXPECT_GT(count(walkedHalf), 20u);
+    EXPECT_GT(count(walkedAll), count(walkedHalf));
 }
 
 TEST(InsertJogPoint, KeepsOrderRefusesRepeatsAndDropsTouchingJogs)
