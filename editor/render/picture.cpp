@@ -11,6 +11,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -282,14 +284,78 @@ HGLOBAL BitmapToArgbPicture(Gdiplus::Bitmap* pBitmap)
     return hOut;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COLORREF* pKey)
+namespace
+{
+// The premultiplied pixel of a picture pixel; the key colour's pixels (when
+// key is a colour) are transparent.
+inline uint32_t Premultiplied(DWORD c, DWORD key)
+{
+    const DWORD a = (c & 0xFFFFFF) == key ? 0 : c >> 24;
+    if (a == 255) return c;
+    auto mul = [a](DWORD v) { return (v * a + 127) / 255; };
+    return a << 24 | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 | mul(c & 0xFF);
+}
+
+// Where output pixel i of n starts in a row (or column) of w source pixels:
+// starts[i] .. starts[i + 1], n + 1 entries.
+std::vector<int> SpanStarts(int w, int n)
+{
+    std::vector<int> starts(n + 1);
+    for (int i = 0; i <= n; ++i)
+        starts[i] = (int)((long long)i * w / n);
+    return starts;
+}
+
+// The source pixels averaged into a w2 x h2 surface: each output pixel takes
+// the mean of the premultiplied pixels of its span of columns and rows.
+void ReducePixels(const BYTE* src, int w, int h, DWORD key, BYTE* dest, int stride, int w2, int h2)
+{
+    const std::vector<int> xs = SpanStarts(w, w2), ys = SpanStarts(h, h2);
+    std::vector<int> column(w); // the output column of each source column
+    for (int i = 0; i < w2; ++i)
+        for (int x = xs[i]; x < xs[i + 1]; ++x)
+            column[x] = i;
+    std::vector<uint64_t> sums((size_t)w2 * 4);
+    for (int j = 0; j < h2; ++j)
+    {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = ys[j]; y < ys[j + 1]; ++y)
+        {
+            const BYTE* row = src + (size_t)y * w * 4;
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t p = Premultiplied(U32(row + 4 * (size_t)x), key);
+                uint64_t* s = &sums[(size_t)column[x] * 4];
+                s[0] += p >> 24, s[1] += (p >> 16) & 0xFF, s[2] += (p >> 8) & 0xFF,
+                    s[3] += p & 0xFF;
+            }
+        }
+        uint32_t* out = (uint32_t*)(dest + (ptrdiff_t)stride * j);
+        const uint64_t rows = (uint64_t)(ys[j + 1] - ys[j]);
+        for (int i = 0; i < w2; ++i)
+        {
+            const uint64_t n = rows * (uint64_t)(xs[i + 1] - xs[i]);
+            const uint64_t* s = &sums[(size_t)i * 4];
+            auto mean = [n](uint64_t v) { return (uint32_t)((v + n / 2) / n); };
+            out[i] = mean(s[0]) << 24 | mean(s[1]) << 16 | mean(s[2]) << 8 | mean(s[3]);
+        }
+    }
+}
+} // namespace
+
+std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COLORREF* pKey,
+                                                     int nFitWidth, int nFitHeight)
 {
     PictureLock block(hPicture);
     int w = 0, h = 0;
     if (!ArgbPictureSize(block.Data(), block.Size(), w, h)) return nullptr;
-    // The pixels go straight into a premultiplied surface in one pass, the
-    // key colour's pixels (when one is given) made transparent on the way.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    int w2 = w, h2 = h;
+    if (nFitWidth > 0 && nFitHeight > 0)
+    {
+        if (w / nFitWidth >= 2) w2 = w / (w / nFitWidth);
+        if (h / nFitHeight >= 2) h2 = h / (h / nFitHeight);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w2, h2);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(surface);
@@ -301,21 +367,17 @@ std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COL
     BYTE* dest = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const BYTE* src = block.Data() + 8;
-    for (int y = 0; y < h; ++y)
+    if (w2 != w || h2 != h)
+        ReducePixels(src, w, h, key, dest, stride, w2, h2);
+    else
     {
-        uint32_t* row = (uint32_t*)(dest + (ptrdiff_t)stride * y);
-        for (int x = 0; x < w; ++x, src += 4)
+        // The pixels go straight into a premultiplied surface in one pass,
+        // the key colour's pixels made transparent on the way.
+        for (int y = 0; y < h; ++y)
         {
-            const DWORD c = U32(src);
-            const DWORD a = (c & 0xFFFFFF) == key ? 0 : c >> 24;
-            if (a == 255)
-                row[x] = c;
-            else
-            {
-                auto mul = [a](DWORD v) { return (v * a + 127) / 255; };
-                row[x] = a << 24 | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 |
-                         mul(c & 0xFF);
-            }
+            uint32_t* row = (uint32_t*)(dest + (ptrdiff_t)stride * y);
+            for (int x = 0; x < w; ++x, src += 4)
+                row[x] = Premultiplied(U32(src), key);
         }
     }
     cairo_surface_mark_dirty(surface);

@@ -9,8 +9,10 @@
 #include "editor/render/picture_draw.h"
 #include "picture_test_util.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -138,6 +140,94 @@ TEST(PictureDraw, ArgbPicturesKeepTheirAlphaAndTakeOnlyARealTint)
             1);
         EXPECT_NE(tinted.At(5, 10), RGB(0, 0, 255));
         EXPECT_EQ(tinted.At(35, 10), kWhite);
+    }
+    GlobalFree(pic);
+}
+
+// Reduced to a size to fit, each pixel is the mean of the premultiplied
+// pixels it covers, the key colour's ones transparent; a picture less than
+// twice the size along an axis keeps that axis.
+TEST(PictureDraw, ArgbPicturesReducedToFitAverageThePixelsTheyCover)
+{
+    // Columns in threes: opaque red, opaque white, fully transparent; the
+    // bottom two rows are opaque green (the key colour in the second case).
+    HGLOBAL pic = MakeArgbPicture(
+        6, 4,
+        [](int x, int y)
+        {
+            if (y >= 2) return 0xFF00FF00u;
+            return x % 3 == 0 ? 0xFFFF0000u : x % 3 == 1 ? 0xFFFFFFFFu : 0x00000000u;
+        });
+    const COLORREF green = RGB(0, 255, 0);
+    const struct
+    {
+        const COLORREF* pKey;
+        int nFitW, nFitH, w, h;
+        uint32_t top, bottom; // premultiplied, of the first column
+    } cases[] = {
+        {nullptr, 4, 3, 6, 4, 0xFFFF0000u, 0xFF00FF00u}, // less than twice: as it is
+        {nullptr, 2, 2, 2, 2, 0xAAAA5555u, 0xFF00FF00u}, // three columns to one
+        {&green, 2, 1, 2, 1, 0x55552B2Bu, 0x55552B2Bu},  // and four rows to one
+        {nullptr, 0, 0, 6, 4, 0xFFFF0000u, 0xFF00FF00u}, // no size: as it is
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nFitW << " x " << c.nFitH);
+        std::unique_ptr<Gdiplus::Bitmap> p = ArgbPictureToBitmap(pic, c.pKey, c.nFitW, c.nFitH);
+        ASSERT_TRUE(p);
+        EXPECT_EQ((int)p->GetWidth(), c.w);
+        EXPECT_EQ((int)p->GetHeight(), c.h);
+        cairo_surface_t* s = p->GetSurface();
+        cairo_surface_flush(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        EXPECT_EQ(*(const uint32_t*)d, c.top);
+        EXPECT_EQ(*(const uint32_t*)(d + (size_t)stride * (c.h - 1)), c.bottom);
+    }
+    GlobalFree(pic);
+}
+
+// A large picture scaled smoothly far down looks as it did drawn from every
+// one of its pixels: a soft disc of 600 x 600 onto 50 x 40, by GDI and GDI+.
+TEST(PictureDraw, ArgbPicturesScaledSmoothlyFarDownLookAsFromEveryPixel)
+{
+    constexpr int kSide = 600;
+    HGLOBAL pic = MakeArgbPicture(kSide, kSide,
+                                  [](int x, int y)
+                                  {
+                                      const long long dx = x - kSide / 2, dy = y - kSide / 2;
+                                      const long long d2 = dx * dx + dy * dy,
+                                                      r2 = kSide * kSide / 4;
+                                      const DWORD a = d2 >= r2 ? 0 : (DWORD)(255 - d2 * 255 / r2);
+                                      return a << 24 | 0x2060C0u;
+                                  });
+    const RECT rc{5, 5, 55, 45};
+    // The reference: the whole picture handed to the smooth stretch.
+    Canvas ref(60, 50);
+    {
+        std::unique_ptr<Gdiplus::Bitmap> p = ArgbPictureToBitmap(pic);
+        ASSERT_TRUE(p);
+        Gdiplus::Graphics g(ref.dc.GetSafeHdc());
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        g.DrawImage(p.get(), 5, 5, 50, 40);
+    }
+    for (const auto& way : kWays)
+    {
+        if (way.options) continue;
+        SCOPED_TRACE(way.name);
+        Canvas canvas(60, 50);
+        EXPECT_EQ(way.draw(canvas, PICTURE_ARGB, pic, rc, kPictureNoColor, PICTURE_SMOOTH), 1);
+        int nWorst = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const COLORREF a = canvas.At(x, y), b = ref.At(x, y);
+                nWorst = std::max({nWorst, std::abs((int)GetRValue(a) - (int)GetRValue(b)),
+                                   std::abs((int)GetGValue(a) - (int)GetGValue(b)),
+                                   std::abs((int)GetBValue(a) - (int)GetBValue(b))});
+            }
+        EXPECT_LE(nWorst, 12);
+        EXPECT_EQ(canvas.At(30, 25), ref.At(30, 25));
     }
     GlobalFree(pic);
 }
