@@ -341,10 +341,23 @@ void ReducePixels(const BYTE* src, int w, int h, DWORD key, BYTE* dest, int stri
         }
     }
 }
+
+// The middle source pixel of each output pixel's span of columns and rows.
+void SamplePixels(const BYTE* src, int w, int h, DWORD key, BYTE* dest, int stride, int w2, int h2)
+{
+    const std::vector<int> xs = SpanStarts(w, w2), ys = SpanStarts(h, h2);
+    for (int j = 0; j < h2; ++j)
+    {
+        const BYTE* row = src + (size_t)((ys[j] + ys[j + 1]) / 2) * w * 4;
+        uint32_t* out = (uint32_t*)(dest + (ptrdiff_t)stride * j);
+        for (int i = 0; i < w2; ++i)
+            out[i] = Premultiplied(U32(row + 4 * (size_t)((xs[i] + xs[i + 1]) / 2)), key);
+    }
+}
 } // namespace
 
 std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COLORREF* pKey,
-                                                     int nFitWidth, int nFitHeight)
+                                                     int nFitWidth, int nFitHeight, BOOL bAverage)
 {
     PictureLock block(hPicture);
     int w = 0, h = 0;
@@ -367,8 +380,10 @@ std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture, const COL
     BYTE* dest = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const BYTE* src = block.Data() + 8;
-    if (w2 != w || h2 != h)
+    if ((w2 != w || h2 != h) && bAverage)
         ReducePixels(src, w, h, key, dest, stride, w2, h2);
+    else if (w2 != w || h2 != h)
+        SamplePixels(src, w, h, key, dest, stride, w2, h2);
     else
     {
         // The pixels go straight into a premultiplied surface in one pass,

@@ -77,11 +77,13 @@ HGLOBAL DibToArgbPicture(HGLOBAL hDib, BOOL bKeyTransparent, COLORREF crKey);
 HGLOBAL BitmapToArgbPicture(Gdiplus::Bitmap* pBitmap);
 // Given a size to fit (both above 0), a picture at least twice that size
 // along an axis comes back reduced along it by the whole factor that size
-// allows, each pixel the average of the pixels it covers, so that a smooth
-// stretch onto that size reads few pixels per pixel it draws.
+// allows, so that a stretch onto that size reads few pixels per pixel it
+// draws: with bAverage each pixel is the mean of the pixels it covers (for
+// smooth scaling), else the middle one of them (as a plain stretch samples).
 std::unique_ptr<Gdiplus::Bitmap> ArgbPictureToBitmap(HGLOBAL hPicture,
                                                      const COLORREF* pKey = nullptr,
-                                                     int nFitWidth = 0, int nFitHeight = 0);
+                                                     int nFitWidth = 0, int nFitHeight = 0,
+                                                     BOOL bAverage = TRUE);
 
 // Raster preparation of a DIB picture; each returns a new 24-bit DIB
 // picture (file header in front) or NULL and leaves its input alone.

@@ -177,12 +177,11 @@ BOOL DrawArgbPicture(CDC* pDC, HGLOBAL hPicture, const RECT& rc, BOOL bTranspare
 {
     if (!pDC) return FALSE;
     // The key colour is made transparent while the bitmap is made: one pass
-    // over the pixels instead of a copy and another pass. Scaled smoothly far
-    // down, the picture is first reduced to about the device size there.
+    // over the pixels instead of a copy and another pass. Scaled far down,
+    // the picture is first reduced to about its size on the device.
     const CRect dev = DeviceRect(pDC, rc);
-    std::unique_ptr<Bitmap> pBitmap =
-        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr, bSmooth ? dev.Width() : 0,
-                            bSmooth ? dev.Height() : 0);
+    std::unique_ptr<Bitmap> pBitmap = ArgbPictureToBitmap(
+        hPicture, bTransparent ? &crTransp : nullptr, dev.Width(), dev.Height(), bSmooth);
     if (!pBitmap) return FALSE;
     Graphics g(pDC->GetSafeHdc());
     if (g.GetLastStatus() != Ok) return FALSE;
@@ -342,13 +341,13 @@ BOOL DrawArgbImageGdip(Graphics* pGraphics, HGLOBAL hPicture, const RECT& rc, BO
                        COLORREF crTransp, COLORREF crBack, BOOL bSmooth)
 {
     if (!pGraphics) return FALSE;
-    // Scaled smoothly far down, the picture is first reduced to about its
-    // size on the device: the smooth stretch then reads a few pixels for each
-    // it draws instead of every pixel of the picture.
+    // Scaled far down, the picture is first reduced to about its size on the
+    // device: the stretch then reads a few pixels for each it draws instead
+    // of every pixel of the picture, and only those are converted.
     int w = 0, h = 0;
-    if (!bSmooth || !DeviceSize(pGraphics, rc, w, h)) w = h = 0;
+    if (!DeviceSize(pGraphics, rc, w, h)) w = h = 0;
     std::unique_ptr<Bitmap> pBitmap =
-        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr, w, h);
+        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr, w, h, bSmooth);
     if (!pBitmap) return FALSE;
     return DrawImageWithOptions(pGraphics, pBitmap.get(), rc, crBack != kPictureNoColor, crBack,
                                 FALSE, 0, bSmooth);

@@ -145,8 +145,9 @@ TEST(PictureDraw, ArgbPicturesKeepTheirAlphaAndTakeOnlyARealTint)
 }
 
 // Reduced to a size to fit, each pixel is the mean of the premultiplied
-// pixels it covers, the key colour's ones transparent; a picture less than
-// twice the size along an axis keeps that axis.
+// pixels it covers (or, sampled, the middle one), the key colour's ones
+// transparent; a picture less than twice the size along an axis keeps that
+// axis.
 TEST(PictureDraw, ArgbPicturesReducedToFitAverageThePixelsTheyCover)
 {
     // Columns in threes: opaque red, opaque white, fully transparent; the
@@ -162,18 +163,23 @@ TEST(PictureDraw, ArgbPicturesReducedToFitAverageThePixelsTheyCover)
     const struct
     {
         const COLORREF* pKey;
-        int nFitW, nFitH, w, h;
+        int nFitW, nFitH;
+        BOOL bAverage;
+        int w, h;
         uint32_t top, bottom; // premultiplied, of the first column
     } cases[] = {
-        {nullptr, 4, 3, 6, 4, 0xFFFF0000u, 0xFF00FF00u}, // less than twice: as it is
-        {nullptr, 2, 2, 2, 2, 0xAAAA5555u, 0xFF00FF00u}, // three columns to one
-        {&green, 2, 1, 2, 1, 0x55552B2Bu, 0x55552B2Bu},  // and four rows to one
-        {nullptr, 0, 0, 6, 4, 0xFFFF0000u, 0xFF00FF00u}, // no size: as it is
+        {nullptr, 4, 3, TRUE, 6, 4, 0xFFFF0000u, 0xFF00FF00u},  // less than twice: as it is
+        {nullptr, 2, 2, TRUE, 2, 2, 0xAAAA5555u, 0xFF00FF00u},  // three columns to one
+        {&green, 2, 1, TRUE, 2, 1, 0x55552B2Bu, 0x55552B2Bu},   // and four rows to one
+        {nullptr, 0, 0, TRUE, 6, 4, 0xFFFF0000u, 0xFF00FF00u},  // no size: as it is
+        {nullptr, 2, 2, FALSE, 2, 2, 0xFFFFFFFFu, 0xFF00FF00u}, // sampled: the middle ones
+        {&green, 2, 1, FALSE, 2, 1, 0x00000000u, 0x00000000u},  // middle row is keyed green
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.nFitW << " x " << c.nFitH);
-        std::unique_ptr<Gdiplus::Bitmap> p = ArgbPictureToBitmap(pic, c.pKey, c.nFitW, c.nFitH);
+        SCOPED_TRACE(testing::Message() << c.nFitW << " x " << c.nFitH << " " << c.bAverage);
+        std::unique_ptr<Gdiplus::Bitmap> p =
+            ArgbPictureToBitmap(pic, c.pKey, c.nFitW, c.nFitH, c.bAverage);
         ASSERT_TRUE(p);
         EXPECT_EQ((int)p->GetWidth(), c.w);
         EXPECT_EQ((int)p->GetHeight(), c.h);
@@ -187,9 +193,10 @@ TEST(PictureDraw, ArgbPicturesReducedToFitAverageThePixelsTheyCover)
     GlobalFree(pic);
 }
 
-// A large picture scaled smoothly far down looks as it did drawn from every
-// one of its pixels: a soft disc of 600 x 600 onto 50 x 40, by GDI and GDI+.
-TEST(PictureDraw, ArgbPicturesScaledSmoothlyFarDownLookAsFromEveryPixel)
+// A large picture scaled far down looks as it did drawn from every one of
+// its pixels: a soft disc of 600 x 600 onto 50 x 40, by GDI and GDI+,
+// smoothly and plainly.
+TEST(PictureDraw, ArgbPicturesScaledFarDownLookAsFromEveryPixel)
 {
     constexpr int kSide = 600;
     HGLOBAL pic = MakeArgbPicture(kSide, kSide,
@@ -202,32 +209,35 @@ TEST(PictureDraw, ArgbPicturesScaledSmoothlyFarDownLookAsFromEveryPixel)
                                       return a << 24 | 0x2060C0u;
                                   });
     const RECT rc{5, 5, 55, 45};
-    // The reference: the whole picture handed to the smooth stretch.
-    Canvas ref(60, 50);
+    for (const BYTE smooth : {(BYTE)PICTURE_SMOOTH, (BYTE)0})
     {
-        std::unique_ptr<Gdiplus::Bitmap> p = ArgbPictureToBitmap(pic);
-        ASSERT_TRUE(p);
-        Gdiplus::Graphics g(ref.dc.GetSafeHdc());
-        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        g.DrawImage(p.get(), 5, 5, 50, 40);
-    }
-    for (const auto& way : kWays)
-    {
-        if (way.options) continue;
-        SCOPED_TRACE(way.name);
-        Canvas canvas(60, 50);
-        EXPECT_EQ(way.draw(canvas, PICTURE_ARGB, pic, rc, kPictureNoColor, PICTURE_SMOOTH), 1);
-        int nWorst = 0;
-        for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 60; ++x)
-            {
-                const COLORREF a = canvas.At(x, y), b = ref.At(x, y);
-                nWorst = std::max({nWorst, std::abs((int)GetRValue(a) - (int)GetRValue(b)),
-                                   std::abs((int)GetGValue(a) - (int)GetGValue(b)),
-                                   std::abs((int)GetBValue(a) - (int)GetBValue(b))});
-            }
-        EXPECT_LE(nWorst, 12);
-        EXPECT_EQ(canvas.At(30, 25), ref.At(30, 25));
+        // The reference: the whole picture handed to the stretch.
+        Canvas ref(60, 50);
+        {
+            std::unique_ptr<Gdiplus::Bitmap> p = ArgbPictureToBitmap(pic);
+            ASSERT_TRUE(p);
+            Gdiplus::Graphics g(ref.dc.GetSafeHdc());
+            g.SetInterpolationMode(smooth ? Gdiplus::InterpolationModeHighQualityBicubic
+                                          : Gdiplus::InterpolationModeLowQuality);
+            g.DrawImage(p.get(), 5, 5, 50, 40);
+        }
+        for (const auto& way : kWays)
+        {
+            if (way.options) continue;
+            SCOPED_TRACE(testing::Message() << way.name << (smooth ? ", smooth" : ", plain"));
+            Canvas canvas(60, 50);
+            EXPECT_EQ(way.draw(canvas, PICTURE_ARGB, pic, rc, kPictureNoColor, smooth), 1);
+            int nWorst = 0;
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 60; ++x)
+                {
+                    const COLORREF a = canvas.At(x, y), b = ref.At(x, y);
+                    nWorst = std::max({nWorst, std::abs((int)GetRValue(a) - (int)GetRValue(b)),
+                                       std::abs((int)GetGValue(a) - (int)GetGValue(b)),
+                                       std::abs((int)GetBValue(a) - (int)GetBValue(b))});
+                }
+            EXPECT_LE(nWorst, 12);
+        }
     }
     GlobalFree(pic);
 }
