@@ -4,6 +4,7 @@
 
 #include "editor/model/behavior_flags.h"
 #include "editor/model/diagram_object.h"
+#include "editor/render/image_effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,12 @@ CDrawContext::CDrawContext()
 {
     m_rcClip.SetRectEmpty();
     Reset();
+}
+
+CShadowBitmapCache* CDrawContext::GetShadowCache() const
+{
+    if (!m_pShadowCache) m_pShadowCache = std::make_shared<CShadowBitmapCache>();
+    return m_pShadowCache.get();
 }
 
 void CDrawContext::Reset()

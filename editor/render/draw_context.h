@@ -11,10 +11,13 @@
 #include "platform/base/win_types.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <memory>
+
 class CFigure;
 class CFigureSymbol;
 class CLineSpacing;
 class CDiagramObject;
+class CShadowBitmapCache;
 
 // Target kinds (CDrawContext::m_nTarget).
 enum : int
@@ -74,6 +77,13 @@ public:
     int m_nFilter;
     CFigure* m_pEditFig;
     int m_nEditSection;
+
+    // Blurred shadow bitmaps kept for the passes drawn with this context and
+    // its copies, made on first use.
+    CShadowBitmapCache* GetShadowCache() const;
+
+private:
+    mutable std::shared_ptr<CShadowBitmapCache> m_pShadowCache;
 };
 
 // The view's handle size: 36 logical units, limited to the range from 3

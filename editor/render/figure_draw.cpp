@@ -303,7 +303,8 @@ void PaintFigure(const CPaintFigureArgs& a)
             DrawRasterisedShadow(pGraphics, a, nBlur, dx, dy);
         else if (pGraphics)
         {
-            DrawShadow(pGraphics, a.pOutlineArray, nBlur, cr, nOpacity, bFast, dx, dy);
+            DrawShadow(pGraphics, a.pOutlineArray, nBlur, cr, nOpacity, bFast, dx, dy, 0, -1, FALSE,
+                       RGB(255, 255, 255), ctx.GetShadowCache());
             // The nested pass of a metafile shadow stops before the figure.
             if (a.pFig && GetDrawStopId() == a.pFig->GetId()) return;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -449,7 +450,8 @@ int DrawFastShadow(Graphics* pGraphics, const CPointArray* pOutline, COLORREF co
 
 int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius, COLORREF color,
                int nOpacity, BOOL bFast, int nOffsetX, int nOffsetY, int /*nReserved*/,
-               int /*nScaleCode*/, BOOL bComposite, COLORREF crComposite)
+               int /*nScaleCode*/, BOOL bComposite, COLORREF crComposite,
+               CShadowBitmapCache* pCache)
 {
     if (!pGraphics || !IsShadowOutline(pOutline)) return 2;
     nOpacity = ClampByte(nOpacity);
@@ -464,8 +466,6 @@ int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius
     if (w <= 0 || h <= 0) return 1;
     int t, o, blur;
     if (!GetShadowBitmapLayout(w, h, radius, t, o, blur)) return 3;
-    std::unique_ptr<Bitmap> pOwned(new (std::nothrow) Bitmap(t, o, PixelFormat32bppARGB));
-    if (!pOwned || pOwned->GetLastStatus() != Ok) return 3;
 
     std::vector<Point> pts;
     pts.reserve((size_t)pOutline->GetCount());
@@ -479,24 +479,71 @@ int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius
         for (int i = 0; i < mapped.GetCount(); ++i)
             pts.emplace_back(mapped.GetData()[i].x, mapped.GetData()[i].y);
     }
+    // Everything the bitmap is made from.
+    std::vector<int> key;
+    if (pCache)
     {
-        Graphics g(pOwned.get());
-        SolidBrush brush(Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
-        if (g.FillPolygon(&brush, pts.data(), (INT)pts.size(), FillModeWinding) != Ok) return 3;
-        g.Flush();
+        const int look[] = {t, o, blur, (int)color, nOpacity, bComposite ? (int)crComposite : -1};
+        key.assign(std::begin(look), std::end(look));
+        for (const Point& pt : pts)
+            key.push_back(pt.X), key.push_back(pt.Y);
     }
-    if (!BlurShadowAlpha(pOwned.get(), blur, nOpacity, color)) return 3;
-    Bitmap* pBitmap = pOwned.release();
-    if (bComposite) CompositeOverColor(pBitmap, crComposite);
-    pOwned.reset(pBitmap);
+    Bitmap* pShadow = pCache ? pCache->Find(key) : nullptr;
+    std::unique_ptr<Bitmap> pOwned;
+    if (!pShadow)
+    {
+        pOwned.reset(new (std::nothrow) Bitmap(t, o, PixelFormat32bppARGB));
+        if (!pOwned || pOwned->GetLastStatus() != Ok) return 3;
+        {
+            Graphics g(pOwned.get());
+            SolidBrush brush(Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
+            if (g.FillPolygon(&brush, pts.data(), (INT)pts.size(), FillModeWinding) != Ok) return 3;
+            g.Flush();
+        }
+        if (!BlurShadowAlpha(pOwned.get(), blur, nOpacity, color)) return 3;
+        Bitmap* pBitmap = pOwned.release();
+        if (bComposite) CompositeOverColor(pBitmap, crComposite);
+        pOwned.reset(pBitmap);
+        pShadow = pOwned.get();
+    }
 
     pGraphics->SetCompositingQuality(CompositingQualityHighQuality);
     pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic);
     radius = radius * 3 / 2;
-    pGraphics->DrawImage(pOwned.get(), RectF((REAL)(rcBounds.left + nOffsetX - radius),
-                                             (REAL)(rcBounds.top + nOffsetY - radius),
-                                             (REAL)(w + 2 * radius), (REAL)(h + 2 * radius)));
+    pGraphics->DrawImage(pShadow, RectF((REAL)(rcBounds.left + nOffsetX - radius),
+                                        (REAL)(rcBounds.top + nOffsetY - radius),
+                                        (REAL)(w + 2 * radius), (REAL)(h + 2 * radius)));
+    if (pCache && pOwned) pCache->Keep(std::move(key), std::move(pOwned));
     return 0;
+}
+
+Bitmap* CShadowBitmapCache::Find(const std::vector<int>& key)
+{
+    for (Entry& e : m_entries)
+        if (e.key == key)
+        {
+            e.lastUse = ++m_nClock;
+            return e.bitmap.get();
+        }
+    return nullptr;
+}
+
+void CShadowBitmapCache::Keep(std::vector<int> key, std::unique_ptr<Bitmap> bitmap)
+{
+    if (!bitmap) return;
+    const long long pixels = (long long)bitmap->GetWidth() * bitmap->GetHeight();
+    if (pixels > kMaxPixels / 4) return;
+    while (!m_entries.empty() &&
+           (m_entries.size() >= kMaxBitmaps || m_nPixels + pixels > kMaxPixels))
+    {
+        auto oldest =
+            std::min_element(m_entries.begin(), m_entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        m_nPixels -= oldest->pixels;
+        m_entries.erase(oldest);
+    }
+    m_nPixels += pixels;
+    m_entries.push_back(Entry{std::move(key), std::move(bitmap), pixels, ++m_nClock});
 }
 
 BOOL BlurShadowAlpha(Bitmap* pBitmap, int nRadius, int nOpacity, COLORREF color)

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdiplus.h"
 
 #include <memory>
+#include <vector>
 
 class CPointArray;
 
@@ -138,10 +139,43 @@ BOOL GetShadowBitmapLayout(int nWidth, int nHeight, int nBlurRadius, int& nBitma
 // nothing to draw (an empty outline, opacity 0), 2 for missing arguments or
 // an outline of 2 or fewer or more than 5000 points, 3 when the bitmap
 // cannot be made. nReserved is always 0 and nScaleCode always -1.
+// With a cache, a blurred bitmap made before for the same outline shape,
+// size and look is drawn again instead of being made anew.
+class CShadowBitmapCache;
 int DrawShadow(Gdiplus::Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius,
                COLORREF color, int nOpacity, BOOL bFast, int nOffsetX, int nOffsetY,
                int nReserved = 0, int nScaleCode = -1, BOOL bComposite = FALSE,
-               COLORREF crComposite = RGB(255, 255, 255));
+               COLORREF crComposite = RGB(255, 255, 255), CShadowBitmapCache* pCache = nullptr);
+
+// Blurred shadow bitmaps kept by everything they are made from (the outline
+// mapped into the bitmap, its size, the blur, colour, opacity and composite
+// colour), so that figures of one shape, size and shadow look share one. A
+// drawing context owns one for its passes. At most kMaxBitmaps bitmaps of
+// kMaxPixels pixels in all are kept; the least recently used go first.
+class CShadowBitmapCache
+{
+public:
+    static constexpr size_t kMaxBitmaps = 64;
+    static constexpr long long kMaxPixels = 4LL * 1024 * 1024;
+
+    // The bitmap kept for the key, or null.
+    Gdiplus::Bitmap* Find(const std::vector<int>& key);
+    // Keeps the bitmap for the key unless it is larger than a quarter of
+    // the pixels kept in all.
+    void Keep(std::vector<int> key, std::unique_ptr<Gdiplus::Bitmap> bitmap);
+
+private:
+    struct Entry
+    {
+        std::vector<int> key;
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;
+        long long pixels = 0;
+        unsigned long long lastUse = 0;
+    };
+    std::vector<Entry> m_entries;
+    long long m_nPixels = 0;
+    unsigned long long m_nClock = 0;
+};
 // The outline filled (winding) with the colour at the opacity, translated by
 // the offsets; the graphics state is kept. 0 when drawn, 1 for opacity 0,
 // 2 for missing arguments.

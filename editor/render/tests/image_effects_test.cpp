@@ -404,3 +404,66 @@ TEST(Shadows, BlurAveragesAlphaOverTheWindowAndScalesByOpacity)
     ASSERT_TRUE(BlurShadowAlpha(&full, 2, 0, RGB(0, 0, 255)));
     ExpectArgbNear(0x000000FFu, PixelOf(full, 10, 10));
 }
+
+// A shadow taken from the cache must look exactly as one made anew: the same
+// outline elsewhere reuses the bitmap, anything that changes the bitmap
+// (colour, opacity, radius, shape within the same bounds, composite colour)
+// must not.
+TEST(Shadows, ShadowsFromTheCacheMatchShadowsMadeAnew)
+{
+    struct Case
+    {
+        const char* what;
+        POINT shift;
+        int radius;
+        COLORREF color;
+        int opacity;
+        bool diamond;
+        BOOL composite;
+        COLORREF under;
+    };
+    const Case cases[] = {
+        {"the first shadow", {0, 0}, 12, RGB(0, 0, 120), 200, false, FALSE, 0},
+        {"the same outline moved", {95, 37}, 12, RGB(0, 0, 120), 200, false, FALSE, 0},
+        {"another colour", {0, 0}, 12, RGB(120, 0, 0), 200, false, FALSE, 0},
+        {"another opacity", {0, 0}, 12, RGB(0, 0, 120), 90, false, FALSE, 0},
+        {"another radius", {0, 0}, 20, RGB(0, 0, 120), 200, false, FALSE, 0},
+        {"another shape in the same bounds", {0, 0}, 12, RGB(0, 0, 120), 200, true, FALSE, 0},
+        {"over a colour", {0, 0}, 12, RGB(0, 0, 120), 200, false, TRUE, RGB(255, 255, 0)},
+        {"over another colour", {0, 0}, 12, RGB(0, 0, 120), 200, false, TRUE, RGB(0, 255, 0)},
+    };
+    auto outline = [](const Case& c, CPointArray& pts)
+    {
+        const int l = 30 + c.shift.x, t = 30 + c.shift.y, r = l + 80, b = t + 50;
+        if (!c.diamond) return RectOutline(pts, l, t, r, b);
+        const POINT p[5] = {{(l + r) / 2, t},
+                            {r, (t + b) / 2},
+                            {(l + r) / 2, b},
+                            {l, (t + b) / 2},
+                            {(l + r) / 2, t}};
+        pts.Allocate(5);
+        pts.SetPoints(p, 5);
+    };
+    CShadowBitmapCache cache;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            CPointArray pts;
+            outline(c, pts);
+            auto cached = WhiteTarget(240, 180);
+            auto fresh = WhiteTarget(240, 180);
+            {
+                Graphics g(cached.get());
+                ASSERT_EQ(0, DrawShadow(&g, &pts, c.radius, c.color, c.opacity, FALSE, 6, 4, 0, -1,
+                                        c.composite, c.under, &cache));
+                Graphics g2(fresh.get());
+                ASSERT_EQ(0, DrawShadow(&g2, &pts, c.radius, c.color, c.opacity, FALSE, 6, 4, 0, -1,
+                                        c.composite, c.under));
+            }
+            int differ = 0;
+            for (int y = 0; y < 180; ++y)
+                for (int x = 0; x < 240; ++x)
+                    differ += PixelOf(*cached, x, y) != PixelOf(*fresh, x, y);
+            EXPECT_EQ(0, differ) << c.what << ", round " << round;
+        }
+}
