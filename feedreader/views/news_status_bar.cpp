@@ -344,6 +344,11 @@ void CNewsStatusBar::SetAdvertCount(long nCount)
     SetPaneText(kPaneAdverts, text);
 }
 
+void CNewsStatusBar::SetHostText(const char* pszHost)
+{
+    SetPaneText(kPaneProgress, pszHost ? pszHost : "");
+}
+
 // ---- icons -------------------------------------------------------------------------------------
 
 void CNewsStatusBar::DestroyIcons()

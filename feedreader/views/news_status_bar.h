@@ -96,6 +96,8 @@ public:
     // 0 internet, 1 secure, 2 news, 10 none yet; other kinds are only stored.
     void SetRegion(int nKind, const char* pszText);
     void SetAdvertCount(long nCount);
+    // The host name of the page shown, in the progress pane (31827).
+    void SetHostText(const char* pszHost);
     void LoadSkinIcons();
 
     // The pane under a point of the window (the last whose rectangle holds

@@ -328,6 +328,7 @@ void CQVToolbarBase::Layout()
             else
                 width = std::max(m_nImageSize, t.x) + 2 * kPad;
             if (b.nStyle & BTNS_DROPDOWN) width += kArrowWidth;
+            if (b.nWidth > 0) width = b.nWidth;
         }
         m_rects.emplace_back(x, 0, width, height);
         x += width;
@@ -373,6 +374,22 @@ bool CQVToolbarBase::IsButtonEnabled(int nCommand) const
     for (const CToolbarButton& b : m_buttons)
         if (!b.IsSeparator() && b.nCommand == nCommand) return b.bEnabled;
     return false;
+}
+
+bool CQVToolbarBase::SetButtonWidth(int nCommand, int nWidth)
+{
+    int i = CommandToIndex(nCommand);
+    if (i < 0) return false;
+    m_buttons[(size_t)i].nWidth = nWidth;
+    Layout();
+    return true;
+}
+
+int CQVToolbarBase::CommandToIndex(int nCommand) const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (!m_buttons[i].IsSeparator() && m_buttons[i].nCommand == nCommand) return (int)i;
+    return -1;
 }
 
 void CQVToolbarBase::Press(int x, int y)

@@ -32,6 +32,7 @@ struct CToolbarButton
     int nImage = 0;
     bool bEnabled = true;
     bool bAutoSize = false;
+    int nWidth = 0;  // a width set for the button; 0: from its image and label
     CString strText; // empty: no label
     bool IsSeparator() const { return (nStyle & BTNS_SEP) != 0; }
 };
@@ -82,6 +83,10 @@ public:
     // Enables or disables the buttons of a command; false when none has it.
     bool EnableButton(int nCommand, bool bEnable);
     bool IsButtonEnabled(int nCommand) const;
+    // Gives the first button of a command a fixed width; false when none has it.
+    bool SetButtonWidth(int nCommand, int nWidth);
+    // The index of the first button of a command; -1 for none.
+    int CommandToIndex(int nCommand) const;
 
     // What a press at a point of the bar does: WM_COMMAND, or WM_NOTIFY
     // TBN_DROPDOWN on a drop-down button's arrow; nothing elsewhere.

@@ -68,7 +68,8 @@ CChildWindow::~CChildWindow()
     DestroyChild();
 }
 
-HWND CChildWindow::CreateChild(HWND hWndParent, const RECT& rc, const char* pszName)
+HWND CChildWindow::CreateChild(HWND hWndParent, const RECT& rc, const char* pszName,
+                               bool bClientEdge)
 {
     if (GetHwnd()) return GetHwnd();
     wxWindow* parent = WxWindowFromHandle(hWndParent);
@@ -80,7 +81,8 @@ HWND CChildWindow::CreateChild(HWND hWndParent, const RECT& rc, const char* pszN
         pos = wxPoint(0, 0);
         size = parent->GetClientSize();
     }
-    m_pWindow = new wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxBORDER_SUNKEN,
+    m_pWindow = new wxPanel(parent, wxID_ANY, pos, size,
+                            wxTAB_TRAVERSAL | (bClientEdge ? wxBORDER_SUNKEN : wxBORDER_NONE),
                             pszName ? pszName : "");
     m_hWndParent = hWndParent;
     HWND h = Create(pszName);

@@ -28,8 +28,10 @@ public:
     // Creates the panel inside the parent at the rectangle (parent client
     // coordinates; an empty rectangle fills the parent) and its message
     // handle. nullptr when the parent names no live window; a window that
-    // exists already keeps its handle.
-    HWND CreateChild(HWND hWndParent, const RECT& rc, const char* pszName = nullptr);
+    // exists already keeps its handle. The panel has a sunken edge unless
+    // bClientEdge is false.
+    HWND CreateChild(HWND hWndParent, const RECT& rc, const char* pszName = nullptr,
+                     bool bClientEdge = true);
     // Destroys the panel, then the message side (WM_DESTROY runs first).
     BOOL DestroyChild();
     wxWindow* GetWxWindow() const { return m_pWindow; }

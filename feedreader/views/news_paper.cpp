@@ -1,0 +1,579 @@
+#include "feedreader/views/news_paper.h"
+
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/feeds/feed_utils.h"
+#include "feedreader/plugin/host_options.h"
+#include "feedreader/views/news_status_bar.h"
+#include "feedreader/views/news_toolbar.h"
+#include "feedreader/views/reader_bars.h"
+
+#include <strings.h>
+#include <webkit2/webkit2.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/webview.h>
+
+namespace
+{
+// Reads, in a script world of its own that the page's scripts cannot reach,
+// what the feed check needs of a loaded page: the text of its body (an XML
+// document, which has none, as its markup) and its link elements.
+constexpr const char* kPageScript = R"JS((function () {
+  var d = document, body = '', links = [];
+  if (d.body) body = d.body.innerText || '';
+  else if (d.documentElement)
+    body = '<?xml version="1.0"?>' + new XMLSerializer().serializeToString(d);
+  var found = d.getElementsByTagName('link');
+  for (var i = 0; i < found.length; i++) {
+    var e = found[i];
+    links.push({rel: e.getAttribute('rel') || '', type: e.getAttribute('type') || '',
+                href: e.getAttribute('href') ? e.href : '', title: e.getAttribute('title') || ''});
+  }
+  return {body: body, links: links};
+})())JS";
+constexpr const char* kScriptWorld = "tidewell-views";
+
+bool IsFileAddress(const char* pszAddress)
+{
+    return pszAddress && strncasecmp(pszAddress, "file:", 5) == 0;
+}
+
+bool IsBlankAddress(const CString& address)
+{
+    return address.IsEmpty() || address.CompareNoCase("about:blank") == 0;
+}
+
+// A loaded page as the feed check reads it.
+class CLoadedPage final : public IFeedPage
+{
+public:
+    bool HasDocument() const override { return m_bHasDocument; }
+    CString GetBodyText() const override { return m_strBody; }
+    std::vector<CPageLink> GetLinkElements() const override { return m_links; }
+
+    bool m_bHasDocument = false;
+    CString m_strBody;
+    std::vector<CPageLink> m_links;
+};
+
+CString StringProperty(JSCValue* object, const char* name)
+{
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    CString text;
+    if (value && jsc_value_is_string(value))
+    {
+        char* s = jsc_value_to_string(value);
+        text = s;
+        g_free(s);
+    }
+    if (value) g_object_unref(value);
+    return text;
+}
+
+void ReadPage(JSCValue* result, CLoadedPage& page)
+{
+    if (!result || !jsc_value_is_object(result)) return;
+    page.m_bHasDocument = true;
+    page.m_strBody = StringProperty(result, "body");
+    JSCValue* links = jsc_value_object_get_property(result, "links");
+    if (!links) return;
+    if (jsc_value_is_array(links))
+    {
+        JSCValue* length = jsc_value_object_get_property(links, "length");
+        int n = length ? jsc_value_to_int32(length) : 0;
+        if (length) g_object_unref(length);
+        for (int i = 0; i < n; ++i)
+        {
+            JSCValue* e = jsc_value_object_get_property_at_index(links, (guint)i);
+            if (!e) continue;
+            if (jsc_value_is_object(e))
+                page.m_links.push_back({StringProperty(e, "rel"), StringProperty(e, "type"),
+                                        StringProperty(e, "href"), StringProperty(e, "title")});
+            g_object_unref(e);
+        }
+    }
+    g_object_unref(links);
+}
+} // namespace
+
+// The view's side of its browser: the wx control, the WebKit view under it
+// and the signals the view takes from WebKit itself. wx's own handlers of
+// "decide-policy" and "create" are disconnected, since the view decides
+// every navigation and new window itself.
+class CNewsPaper::CBrowserLink
+{
+public:
+    CBrowserLink(CNewsPaper* pView, wxWebView* pBrowser)
+        : m_pView(pView), m_pBrowser(pBrowser),
+          m_pWebKit(WEBKIT_WEB_VIEW(pBrowser->GetNativeBackend())), m_pCancel(g_cancellable_new())
+    {
+        // Held so that the handlers can be disconnected even after the
+        // window system has destroyed the widget.
+        g_object_ref(m_pWebKit);
+        for (const char* signal : {"decide-policy", "create"})
+            g_signal_handlers_disconnect_matched(
+                m_pWebKit, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, pBrowser);
+        g_signal_connect(m_pWebKit, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+        g_signal_connect(m_pWebKit, "create", G_CALLBACK(OnCreate), this);
+        g_signal_connect(m_pWebKit, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
+        g_signal_connect(m_pWebKit, "notify::estimated-load-progress", G_CALLBACK(OnProgress),
+                         this);
+        g_signal_connect(m_pWebKit, "notify::title", G_CALLBACK(OnTitle), this);
+        g_signal_connect(m_pWebKit, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(m_pWebKit, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    }
+    ~CBrowserLink()
+    {
+        g_cancellable_cancel(m_pCancel);
+        g_object_unref(m_pCancel);
+        g_signal_handlers_disconnect_by_data(m_pWebKit, this);
+        g_object_unref(m_pWebKit);
+    }
+
+    void Configure(bool bReadingPane)
+    {
+        WebKitSettings* settings = webkit_web_view_get_settings(m_pWebKit);
+        CString agent = GetUserAgent(webkit_settings_get_user_agent(settings));
+        if (!agent.IsEmpty()) webkit_settings_set_user_agent(settings, agent);
+        webkit_settings_set_auto_load_images(settings, TRUE);
+        webkit_settings_set_enable_media(settings, TRUE);
+        // Feed content runs none of its own script; the view's own scripts
+        // (evaluated through the browser's interface) still run.
+        webkit_settings_set_enable_javascript_markup(settings, bReadingPane ? FALSE : TRUE);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    }
+
+    wxWebView* Browser() const { return m_pBrowser; }
+    WebKitWebView* WebKit() const { return m_pWebKit; }
+
+private:
+    struct CPageRequest
+    {
+        CBrowserLink* pLink;
+        CString strAddress;
+    };
+
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data)
+    {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+        auto* self = static_cast<CBrowserLink*>(data);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* target = webkit_uri_request_get_uri(request);
+        WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+        // A file address only when the owner asked for it (or the history
+        // goes back to it): never from a page's link, form or script.
+        if (IsFileAddress(target) && kind != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
+            kind != WEBKIT_NAVIGATION_TYPE_RELOAD && self->m_pView->m_strOwnAddress != target)
+        {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        CNavigationRequest r;
+        r.strTarget = target ? target : "";
+        const char* method = webkit_uri_request_get_http_method(request);
+        r.bPost = method && strcasecmp(method, "POST") == 0;
+        r.bAltDown = (webkit_navigation_action_get_modifiers(action) & GDK_MOD1_MASK) != 0;
+        // Only a navigation that a left click caused counts as a click.
+        r.bLeftDown = webkit_navigation_action_get_mouse_button(action) == 1;
+        ENavigation what = self->m_pView->OnBeforeNavigate(r);
+        if (what == ENavigation::Proceed) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
+        // The page gets no window object back: the address opens in a tab.
+        self->m_pView->OnNewWindow(address && *address ? address : "about:blank");
+        return nullptr;
+    }
+
+    static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        const char* link = webkit_hit_test_result_context_is_link(hit)
+                               ? webkit_hit_test_result_get_link_uri(hit)
+                               : nullptr;
+        self->m_pView->OnStatusTextChange(link ? link : "");
+    }
+
+    static void OnProgress(GObject*, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        double part = webkit_web_view_get_estimated_load_progress(self->m_pWebKit);
+        self->m_pView->OnProgressChange((long)(part * 1000 + 0.5), 1000);
+    }
+
+    static void OnTitle(GObject*, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        const char* title = webkit_web_view_get_title(self->m_pWebKit);
+        self->m_pView->OnTitleChange(title ? title : "");
+    }
+
+    static void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED)
+        {
+            self->m_pView->m_bPageRead = false;
+            self->m_pView->OnNavigateComplete();
+            self->m_pView->OnCommandStateChange(2, webkit_web_view_can_go_back(web));
+            self->m_pView->OnCommandStateChange(1, webkit_web_view_can_go_forward(web));
+        }
+        else if (event == WEBKIT_LOAD_FINISHED)
+        {
+            const char* uri = webkit_web_view_get_uri(web);
+            auto* request = new CPageRequest{self, uri ? uri : ""};
+            webkit_web_view_evaluate_javascript(web, kPageScript, -1, kScriptWorld, nullptr,
+                                                self->m_pCancel, OnPageRead, request);
+        }
+    }
+
+    static void OnPageRead(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        std::unique_ptr<CPageRequest> request(static_cast<CPageRequest*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        // A cancelled read belongs to a view that is gone.
+        if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        {
+            g_error_free(error);
+            return;
+        }
+        CLoadedPage page;
+        ReadPage(value, page);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+        request->pLink->m_pView->OnDocumentComplete(request->strAddress, page);
+    }
+
+    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        if (event->type == GDK_BUTTON_PRESS && event->button == 1)
+            self->m_pView->OnLeftButtonDown();
+        // Mouse activation: the owner selects the view's tab.
+        ::SendMessage(GetParent(self->m_pView->GetHwnd()), WM_NEWS_SELECT_VIEW,
+                      (WPARAM)self->m_pView->GetHwnd(), 0);
+        return FALSE;
+    }
+
+    CNewsPaper* m_pView;
+    wxWebView* m_pBrowser;
+    WebKitWebView* m_pWebKit;
+    GCancellable* m_pCancel;
+};
+
+CNewsPaper::CNewsPaper() = default;
+
+CNewsPaper::~CNewsPaper()
+{
+    m_pLink.reset();
+    DestroyChild();
+}
+
+HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
+{
+    if (GetHwnd()) return GetHwnd();
+    HWND hWnd = CreateChild(hWndParent, rc, nullptr, bClientEdge);
+    wxWindow* panel = GetWxWindow();
+    if (!hWnd || !panel) return hWnd;
+    wxWebView* browser = wxWebView::New(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0),
+                                        panel->GetClientSize(), wxWebViewBackendWebKit);
+    if (!browser || !browser->GetNativeBackend()) return hWnd;
+    m_pLink = std::make_unique<CBrowserLink>(this, browser);
+    m_pLink->Configure(m_bReadingPaneMode);
+    panel->Bind(wxEVT_SIZE,
+                [panel, browser](wxSizeEvent& ev)
+                {
+                    browser->SetSize(panel->GetClientSize());
+                    ev.Skip();
+                });
+    return hWnd;
+}
+
+bool CNewsPaper::HasBrowser() const
+{
+    return m_pLink != nullptr;
+}
+
+wxWebView* CNewsPaper::GetBrowser() const
+{
+    return m_pLink ? m_pLink->Browser() : nullptr;
+}
+
+void CNewsPaper::Navigate(const char* pszAddress)
+{
+    if (!m_pLink || !pszAddress) return;
+    m_strOwnAddress = pszAddress;
+    webkit_web_view_load_uri(m_pLink->WebKit(), pszAddress);
+}
+
+void CNewsPaper::ShowHtml(const char* pszHtml, const char* pszBaseAddress)
+{
+    if (!m_pLink || !pszHtml) return;
+    m_strOwnAddress = pszBaseAddress ? pszBaseAddress : "";
+    webkit_web_view_load_html(m_pLink->WebKit(), pszHtml, pszBaseAddress);
+}
+
+CString CNewsPaper::GetLocationURL() const
+{
+    if (!m_pLink) return CString();
+    const char* uri = webkit_web_view_get_uri(m_pLink->WebKit());
+    return uri ? uri : "";
+}
+
+HWND CNewsPaper::PlugInWindow() const
+{
+    HWND hWnd = GetPlugInWindow();
+    return ::IsWindow(hWnd) ? hWnd : nullptr;
+}
+
+void CNewsPaper::SetActive(bool bActive)
+{
+    m_bActive = bActive;
+    if (!bActive) return;
+    // The history may have moved while the view was not shown.
+    if (m_pLink)
+    {
+        m_bCanGoBack = webkit_web_view_can_go_back(m_pLink->WebKit());
+        m_bCanGoForward = webkit_web_view_can_go_forward(m_pLink->WebKit());
+    }
+    CString address = GetLocationURL();
+    if (CNewsStatusBar* bar = ReaderStatusBar())
+    {
+        bar->SetProgress((int)m_nPageProgress, (int)m_nPageProgressMax);
+        bar->SetRegion(m_nPageState, m_nPageState == 2 ? m_discovery.m_strFeedUrl : address);
+        ReportAddress(address);
+    }
+    if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())
+    {
+        bar->EnableButton(ID_NEWS_FORWARD, m_bCanGoForward);
+        bar->EnableButton(ID_NEWS_BACK, m_bCanGoBack);
+    }
+    // A tab's page takes the keyboard; the reading pane leaves it where it is.
+    if (!m_bReadingPaneMode) FocusBrowser();
+}
+
+void CNewsPaper::ReportAddress(const CString& address)
+{
+    HWND plugin = PlugInWindow();
+    if (m_bReadingPaneMode)
+    {
+        if (plugin) ::SendMessage(plugin, WM_NEWS_ADDRESS_TEXT, 0, (LPARAM) "");
+        return;
+    }
+    if (plugin) ::SendMessage(plugin, WM_NEWS_ADDRESS_TEXT, 0, (LPARAM)address.GetString());
+    ShowHostName();
+}
+
+void CNewsPaper::ShowHostName()
+{
+    if (!m_bActive) return;
+    CString address = GetLocationURL();
+    GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
+    if (!uri) return;
+    const char* host = g_uri_get_host(uri);
+    CNewsStatusBar* bar = ReaderStatusBar();
+    if (bar && bar->IsCreated()) bar->SetHostText(host ? host : "");
+    g_uri_unref(uri);
+}
+
+void CNewsPaper::GoBack(int nCount)
+{
+    if (!m_bCanGoBack || !m_pLink || nCount < 1) return;
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(m_pLink->WebKit());
+    if (WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, -nCount))
+        webkit_web_view_go_to_back_forward_list_item(m_pLink->WebKit(), item);
+}
+
+void CNewsPaper::GoForward(int nCount)
+{
+    if (!m_bCanGoForward || !m_pLink || nCount < 1) return;
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(m_pLink->WebKit());
+    if (WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, nCount))
+        webkit_web_view_go_to_back_forward_list_item(m_pLink->WebKit(), item);
+}
+
+bool CNewsPaper::FillHistoryMenu(wxMenu* pMenu, int nCommand) const
+{
+    if (!pMenu || !m_pLink) return false;
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(m_pLink->WebKit());
+    int step = nCommand == ID_NEWS_BACK ? -1 : 1;
+    int id = 0;
+    while (WebKitBackForwardListItem* item =
+               webkit_back_forward_list_get_nth_item(list, step * (id + 1)))
+    {
+        const char* title = webkit_back_forward_list_item_get_title(item);
+        // An untitled page shows its address.
+        if (!title || !*title) title = webkit_back_forward_list_item_get_uri(item);
+        pMenu->Append(++id, wxString::FromUTF8(title ? title : ""));
+    }
+    return id > 0;
+}
+
+HWND CNewsPaper::FocusBrowser()
+{
+    wxWebView* browser = GetBrowser();
+    if (!browser) return nullptr;
+    browser->SetFocus();
+    return HandleFromWxWindow(browser);
+}
+
+bool CNewsPaper::HasFocus() const
+{
+    wxWindow* panel = WxWindowFromHandle(GetHwnd());
+    for (wxWindow* w = wxWindow::FindFocus(); w && panel; w = w->GetParent())
+        if (w == panel) return true;
+    return false;
+}
+
+void CNewsPaper::Reload(int nLevel)
+{
+    if (!m_pLink) return;
+    if (nLevel == 3)
+        webkit_web_view_reload_bypass_cache(m_pLink->WebKit());
+    else
+        webkit_web_view_reload(m_pLink->WebKit());
+}
+
+void CNewsPaper::Stop()
+{
+    if (m_pLink) webkit_web_view_stop_loading(m_pLink->WebKit());
+}
+
+bool CNewsPaper::IsBusy() const
+{
+    return m_pLink && webkit_web_view_is_loading(m_pLink->WebKit());
+}
+
+void CNewsPaper::OnProgressChange(long nProgress, long nMaximum)
+{
+    m_nProgressPercent = ProgressPercent(nProgress, nMaximum);
+    m_nPageProgress = nProgress;
+    m_nPageProgressMax = nMaximum;
+    if (!m_bActive) return;
+    if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetProgress((int)nProgress, (int)nMaximum);
+}
+
+void CNewsPaper::OnStatusTextChange(const char* pszText)
+{
+    if (!m_bActive) return;
+    if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetStatusText(pszText ? pszText : "");
+}
+
+void CNewsPaper::OnTitleChange(const char* pszTitle)
+{
+    if (!m_bActive) return;
+    if (HWND plugin = PlugInWindow())
+        ::SendMessage(plugin, WM_NEWS_TAB_TITLE, (WPARAM)(pszTitle ? pszTitle : ""),
+                      (LPARAM)GetHwnd());
+}
+
+void CNewsPaper::OnNavigateComplete()
+{
+    if (!m_bActive) return;
+    CString address = GetLocationURL();
+    if (IsBlankAddress(address)) return;
+    ReportAddress(address);
+}
+
+void CNewsPaper::OnDocumentComplete(const char* pszAddress, const IFeedPage& page)
+{
+    CString address = pszAddress ? pszAddress : "";
+    m_bPageRead = true;
+    m_discovery = CPageFeedInfo();
+    if (m_discovery.Detect(page))
+        m_nPageState = 2;
+    else
+        m_nPageState = strncasecmp(address, "https://", 8) == 0 ? 1 : 0;
+    if (!m_bActive) return;
+    if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetRegion(m_nPageState, address);
+    HWND plugin = PlugInWindow();
+    if (m_bReadingPaneMode)
+    {
+        if (plugin) ::SendMessage(plugin, WM_NEWS_ADDRESS_TEXT, 0, (LPARAM) "");
+    }
+    else
+    {
+        if (plugin) ::SendMessage(plugin, WM_NEWS_ADDRESS_TEXT, 0, (LPARAM)address.GetString());
+        ShowHostName();
+    }
+}
+
+void CNewsPaper::OnCommandStateChange(int nCommand, bool bEnabled)
+{
+    if (!m_bActive || (nCommand != 1 && nCommand != 2)) return;
+    int button = nCommand == 2 ? ID_NEWS_BACK : ID_NEWS_FORWARD;
+    // The owner's buttons and the view's own state follow the history even
+    // when the plug-in has no news tool bar.
+    if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())
+        bar->EnableButton(button, bEnabled);
+    ::SendMessage(GetParent(GetHwnd()), WM_NEWS_ENABLE_BUTTON, (WPARAM)button, bEnabled ? 1 : 0);
+    (nCommand == 2 ? m_bCanGoBack : m_bCanGoForward) = bEnabled;
+}
+
+ENavigation CNewsPaper::OnBeforeNavigate(CNavigationRequest& r)
+{
+    r.bReadingPane = m_bReadingPaneMode;
+    r.strCurrent = GetLocationURL();
+    r.bFeedLinkHandled = m_bFeedLinkHandled;
+    r.strLastFeedLink = m_strLastFeedLink;
+    r.bAlwaysNewWindow = WebFlags().bAlwaysNewWindow;
+    r.bLeftDown = r.bLeftDown && m_bLeftDown;
+    r.dSecondsSinceLeftDown =
+        m_bLeftDown
+            ? std::chrono::duration<double>(std::chrono::steady_clock::now() - m_leftDownTime)
+                  .count()
+            : -1;
+    r.bBusy = IsBusy();
+    ENavigation what = DecideNavigation(r);
+    if (what == ENavigation::OpenInNewTab)
+    {
+        // The click is used up: the page's own later navigations stay.
+        m_bLeftDown = false;
+        if (HWND plugin = PlugInWindow())
+            ::SendMessage(plugin, WM_NEWS_OPEN_NEW_TAB, (WPARAM)r.strTarget.GetString(), 0);
+    }
+    return what;
+}
+
+bool CNewsPaper::OnNewWindow(const char* pszAddress)
+{
+    HWND plugin = PlugInWindow();
+    if (m_bClosing || !plugin || !pszAddress) return false;
+    ::SendMessage(plugin, WM_NEWS_OPEN_NEW_TAB, (WPARAM)pszAddress, 0);
+    return true;
+}
+
+void CNewsPaper::OnLeftButtonDown()
+{
+    m_bLeftDown = true;
+    m_leftDownTime = std::chrono::steady_clock::now();
+}
+
+LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg)
+    {
+    case WM_DESTROY:
+        m_bLeftDown = false;
+        m_bClosing = true;
+        return 0;
+    case WM_NEWS_PAGE_UNLOADED:
+        m_bLeftDown = false;
+        return 0;
+    default:
+        return CChildWindow::WindowProc(uMsg, wParam, lParam);
+    }
+}

@@ -1,0 +1,127 @@
+// CNewsPaper: the reader's web view, a child window holding a browser
+// (wxWebView over WebKitGTK). Tab views show web pages and run their
+// scripts; the reading pane's view (reading-pane mode) shows feed content
+// (the newspaper, item pages, stored texts) with the pages' own script
+// markup switched off, so feed HTML runs no script. In both modes no file
+// page reads other files, and a file address is reached only when the
+// view's owner navigates to it, never from a link or a script of a page.
+//
+// While it is the view the user sees (SetActive), it reports to the status
+// bar (status text, progress, page region, host name), to the plug-in
+// window (title 3025, address 3038, links for new tabs 3024) and keeps Back
+// and Forward of the news tool bar in step with its history. Its owner
+// loads every page into it through Navigate or ShowHtml. The browser's
+// events reach the On... members, which tests call directly as well.
+#pragma once
+
+#include "feedreader/feeds/page_feed_info.h"
+#include "feedreader/views/navigation_rules.h"
+#include "feedreader/views/news_status_bar.h"
+#include "platform/ui/child_window.h"
+
+#include <chrono>
+#include <memory>
+
+class wxMenu;
+class wxWebView;
+
+// Messages of the views (3024, a new tab, is the status bar's too).
+constexpr UINT WM_NEWS_TAB_TITLE = 3025;       // wParam title text, lParam the view
+constexpr UINT WM_NEWS_ADDRESS_TEXT = 3038;    // lParam address text
+constexpr UINT WM_NEWS_OPEN_ACTIVE_TAB = 3039; // wParam address text, lParam 1
+constexpr UINT WM_NEWS_SELECT_VIEW = 3047;     // wParam the view
+constexpr UINT WM_NEWS_PAGE_UNLOADED = 3050;
+constexpr UINT WM_NEWS_ENABLE_BUTTON = 3051; // wParam 564 or 565, lParam 1 enabled
+// Commands of Back and Forward (tool bars, history menus).
+constexpr int ID_NEWS_BACK = 564;
+constexpr int ID_NEWS_FORWARD = 565;
+
+class CNewsPaper final : public CChildWindow
+{
+public:
+    CNewsPaper();
+    ~CNewsPaper() override;
+
+    // Makes the window inside the parent at the rectangle (parent client
+    // coordinates) with its browser; set
+    // m_bReadingPaneMode first. It shows nothing until its owner loads a
+    // page. nullptr when the parent names no window. A
+    // view whose browser cannot be made keeps an empty window.
+    HWND CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge = true);
+    bool HasBrowser() const;
+    wxWebView* GetBrowser() const;
+
+    // The owner's page loads: an address (file addresses only this way), or
+    // an HTML text shown as if it came from the base address.
+    void Navigate(const char* pszAddress);
+    void ShowHtml(const char* pszHtml, const char* pszBaseAddress);
+    CString GetLocationURL() const;
+
+    void SetActive(bool bActive);
+    // Back or forward by nCount pages when the history allows it.
+    void GoBack(int nCount);
+    void GoForward(int nCount);
+    // The pages behind (564) or ahead of (any other command) the current
+    // one, nearest first, as items 1, 2, ... of the menu; false when the
+    // menu is null, there is no browser or no such page.
+    bool FillHistoryMenu(wxMenu* pMenu, int nCommand) const;
+    // Gives the keyboard focus to the browser; the browser's handle or null.
+    HWND FocusBrowser();
+    bool HasFocus() const;
+    // Level 3 reloads without the cache; any other level reloads normally.
+    void Reload(int nLevel);
+    void Stop();
+    bool IsBusy() const;
+
+    // The browser's events.
+    void OnProgressChange(long nProgress, long nMaximum);
+    void OnStatusTextChange(const char* pszText);
+    void OnTitleChange(const char* pszTitle);
+    // The page's address is committed.
+    void OnNavigateComplete();
+    // The page finished loading; page is what it holds.
+    void OnDocumentComplete(const char* pszAddress, const IFeedPage& page);
+    // 2 back, 1 forward.
+    void OnCommandStateChange(int nCommand, bool bEnabled);
+    // What the view does with a navigation; the request's view-side fields
+    // (mode, current address, feed link, option, busy) are filled here.
+    ENavigation OnBeforeNavigate(CNavigationRequest& request);
+    // A new window of the page: the address opens in a new tab unless the
+    // view is closing. False when nothing was opened.
+    bool OnNewWindow(const char* pszAddress);
+    // A left button press in the page.
+    void OnLeftButtonDown();
+
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+    bool m_bReadingPaneMode = false;
+    bool m_bActive = false;
+    bool m_bClosing = false;
+    bool m_bCanGoBack = false;
+    bool m_bCanGoForward = false;
+    int m_nProgressPercent = -1;
+    long m_nPageProgress = 0;
+    long m_nPageProgressMax = 0;
+    // 0 ordinary page, 1 secure page, 2 page offering a feed (the status
+    // bar's region kind).
+    int m_nPageState = 0;
+    CPageFeedInfo m_discovery;
+    // The page loaded last has been read (its state is known).
+    bool m_bPageRead = false;
+    CString m_strLastFeedLink;
+    bool m_bFeedLinkHandled = false;
+    bool m_bLeftDown = false;
+    std::chrono::steady_clock::time_point m_leftDownTime;
+
+    // The address the owner asked for last: the one file address a
+    // navigation may reach.
+    CString m_strOwnAddress;
+
+private:
+    class CBrowserLink;
+    void ShowHostName();
+    void ReportAddress(const CString& address);
+    HWND PlugInWindow() const;
+
+    std::unique_ptr<CBrowserLink> m_pLink;
+};

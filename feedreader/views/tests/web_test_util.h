@@ -1,0 +1,93 @@
+// Shared helpers of the web view tests: a web server on 127.0.0.1 serving
+// fixed pages, a recorder standing in for the plug-in window, and waits for
+// a view to finish its page.
+#pragma once
+
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/views/news_paper.h"
+#include "platform/net/tests/loopback_server.h"
+#include "views_test_util.h"
+
+#include <map>
+#include <wx/webview.h>
+
+// A page server: each path answers its HTML text.
+class CPageServer
+{
+public:
+    explicit CPageServer(const std::map<std::string, std::string>& pages)
+    {
+        for (const auto& [path, body] : pages)
+            m_server.Server().Get(path, [body](const httplib::Request&, httplib::Response& res)
+                                  { res.set_content(body, "text/html; charset=utf-8"); });
+        m_server.Start();
+    }
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+
+private:
+    CLoopbackServer m_server;
+};
+
+// Stands in for the plug-in window: keeps each message with the text it
+// carries (in wParam for 3024, 3025 and 3039, in lParam for 3038).
+class CPlugInRecorder : public CRecordingWindow
+{
+public:
+    LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        CCall call{uMsg, wParam, lParam, {}, 0};
+        const char* text = uMsg == WM_NEWS_ADDRESS_TEXT ? (const char*)lParam
+                           : uMsg == WM_NEWS_OPEN_NEW_TAB || uMsg == WM_NEWS_TAB_TITLE ||
+                                   uMsg == WM_NEWS_OPEN_ACTIVE_TAB
+                               ? (const char*)wParam
+                               : nullptr;
+        if (text) call.text = text;
+        m_calls.push_back(call);
+        return 0;
+    }
+};
+
+// Registers a recorder as the plug-in window for the test's lifetime.
+class CScopedPlugInWindow
+{
+public:
+    CScopedPlugInWindow()
+    {
+        m_previous = GetPlugInWindow();
+        m_window.Create("plug-in");
+        SetPlugInWindow(m_window.GetHwnd());
+    }
+    ~CScopedPlugInWindow() { SetPlugInWindow(m_previous); }
+    // The calls of one message, in order.
+    std::vector<CRecordingWindow::CCall> Calls(UINT uMsg) const
+    {
+        std::vector<CRecordingWindow::CCall> out;
+        for (const auto& c : m_window.m_calls)
+            if (c.uMsg == uMsg) out.push_back(c);
+        return out;
+    }
+    CPlugInRecorder m_window;
+
+private:
+    HWND m_previous = nullptr;
+};
+
+// Waits until the view has loaded the address and its page has been read.
+inline bool WaitForPage(CNewsPaper& view, const std::string& address, int timeoutMs = 30000)
+{
+    return PumpUntil(
+        [&]
+        {
+            return !view.IsBusy() && std::string(view.GetLocationURL()) == address &&
+                   view.m_nPageProgress == 1000 && view.m_bPageRead;
+        },
+        timeoutMs);
+}
+
+// The result of a script run in the page (the browser's own script world).
+inline std::string RunScript(CNewsPaper& view, const char* script)
+{
+    wxString out;
+    if (!view.GetBrowser() || !view.GetBrowser()->RunScript(script, &out)) return "(failed)";
+    return out.utf8_string();
+}
