@@ -11,7 +11,11 @@
 // likewise; --call-log FILE writes every call between host and plug-in to
 // FILE; --hidden runs the same life without showing the frame and ends once
 // the plug-ins are started; --screenshot FILE shows the frame, saves a PNG
-// picture of it a moment after the plug-ins started, and ends.
+// picture of it a moment after the plug-ins started, and ends; --click NAME
+// X Y and --double-click NAME X Y (repeatable) show the frame, then move the
+// pointer to the point X, Y of the window called NAME and press the left
+// button there as a user would (once or twice), logging the window's tip
+// before and after each press, and end.
 #include "host/call_log.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
@@ -27,13 +31,25 @@
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
 #include <wx/filename.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include <gtk/gtk.h>
 
 namespace
 {
+// A press of the mouse the host makes on a window of its frame.
+struct CClickAction
+{
+    std::string strWindow;
+    int x = 0;
+    int y = 0;
+    bool bDouble = false;
+};
+
 struct CHostedPlugIn
 {
     CPlugInEntry entry;
@@ -385,6 +401,16 @@ public:
                 m_strScreenshot = next;
                 ++i;
             }
+            else if ((arg == "--click" || arg == "--double-click") && i + 3 < argc)
+            {
+                CClickAction action;
+                action.strWindow = next;
+                action.x = std::atoi(argv[i + 2].utf8_string().c_str());
+                action.y = std::atoi(argv[i + 3].utf8_string().c_str());
+                action.bDouble = arg == "--double-click";
+                m_clicks.push_back(action);
+                i += 3;
+            }
             else if (arg == "--register" || arg == "--unregister")
             {
                 m_strRegister = arg;
@@ -412,7 +438,19 @@ public:
         auto* frame = new CHostFrame(bHidden);
         if (!bHidden) frame->Show();
         frame->LoadPlugIns();
-        if (!m_strScreenshot.empty() && !bHidden)
+        if (!m_clicks.empty() && !bHidden)
+        {
+            // The bars and pages are laid out and painted first.
+            m_shotTimer.Bind(wxEVT_TIMER,
+                             [this, frame](wxTimerEvent&)
+                             {
+                                 for (const CClickAction& action : m_clicks)
+                                     if (!Click(frame, action)) m_nExitCode = 1;
+                                 frame->Close(true);
+                             });
+            m_shotTimer.StartOnce(1500);
+        }
+        else if (!m_strScreenshot.empty() && !bHidden)
         {
             // The bars and pages are laid out and painted first.
             m_shotTimer.Bind(wxEVT_TIMER,
@@ -474,6 +512,47 @@ private:
         return saved;
     }
 
+    // Lets the window system deliver what it has for a moment.
+    static void Settle(int nMs)
+    {
+        wxStopWatch watch;
+        while (watch.Time() < nMs)
+        {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+
+    static std::string Tip(wxWindow* window) { return window->GetToolTipText().utf8_string(); }
+
+    // Moves the pointer over the point of the named window, then presses
+    // there; false when the frame has no such window.
+    static bool Click(wxFrame* frame, const CClickAction& action)
+    {
+        wxWindow* window = wxWindow::FindWindowByName(action.strWindow, frame);
+        std::string where =
+            action.strWindow + " " + std::to_string(action.x) + " " + std::to_string(action.y);
+        if (!window)
+        {
+            CallLog().Write("error: no window " + action.strWindow);
+            return false;
+        }
+        wxUIActionSimulator sim;
+        wxPoint pt = window->ClientToScreen(wxPoint(action.x, action.y));
+        sim.MouseMove(pt);
+        Settle(300);
+        CallLog().Write("tip " + action.strWindow + ": " + Tip(window));
+        CallLog().Write(std::string(action.bDouble ? "double click " : "click ") + where);
+        if (action.bDouble)
+            sim.MouseDblClick();
+        else
+            sim.MouseClick();
+        Settle(500);
+        CallLog().Write("tip " + action.strWindow + ": " + Tip(window));
+        return true;
+    }
+
+    std::vector<CClickAction> m_clicks;
     wxTimer m_shotTimer;
     std::string m_strScreenshot;
     std::string m_strRegister;

@@ -191,7 +191,14 @@ public:
 
     // ISRMLLanguage, ISort, IHXSkin
     HRESULT SetLanguage(BSTR bstrLanguage, BOOL bRelabel) override;
-    HRESULT OnLanguageChanged() override { return E_NOTIMPL; }
+    // The tool bar's texts and the home tab's title (text 102) are taken
+    // again from the language document.
+    HRESULT OnLanguageChanged() override;
+    // The tool bar's Customize command: the dialog with the host's
+    // configuration manager; after OK the buttons are rebuilt and the host
+    // told (its index 15 with 1). False without a configuration manager or
+    // a dialog.
+    bool CustomizeToolBar();
     HRESULT GetSortOrder(LONG* pnOrder) override;
     HRESULT ApplySkin(const OLECHAR*, BOOL) override { return E_NOTIMPL; }
 

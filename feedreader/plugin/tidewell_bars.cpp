@@ -4,6 +4,7 @@
 // plug-in's window (tidewell_parts.h); without them the slots answer
 // E_NOTIMPL and the host places nothing.
 #include "feedreader/feeds/blocked_address_list.h"
+#include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_parts.h"
 
@@ -82,4 +83,28 @@ void CTidewell::OnBlockedWindow(const char* pszAddress)
     CBlockedAddressList& list = CBlockedAddressList::Instance();
     list.Add(pszAddress);
     if (parts.showAdvertCount) parts.showAdvertCount(list.GetCount());
+}
+
+HRESULT CTidewell::OnLanguageChanged()
+{
+    const CTidewellParts& parts = TidewellParts();
+    if (WxWindowFromHandle(m_hToolBar) && parts.rebuildToolBar)
+        parts.rebuildToolBar(m_toolbar.nLabelMode, m_toolbar.bLargeIcons);
+    if (m_window.GetHwnd() && parts.setHomeTabText)
+    {
+        CString text;
+        CSRMLDocument::Instance()->GetString(text, 102);
+        int lf = text.Find('\n');
+        parts.setHomeTabText(lf < 0 ? text : text.Left(lf));
+    }
+    return S_OK;
+}
+
+bool CTidewell::CustomizeToolBar()
+{
+    const CTidewellParts& parts = TidewellParts();
+    if (!m_pConfig || !parts.customizeToolBar) return false;
+    CComPtr<IConfigManager> config = m_pConfig;
+    if (parts.customizeToolBar(config)) config->OnToolbarCustomized(1);
+    return true;
 }

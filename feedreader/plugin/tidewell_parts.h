@@ -41,6 +41,7 @@ struct CTidewellParts
     std::function<void()> buildTabImages;
     std::function<void()> installUIHandler;
     std::function<void()> addHomeTab;
+    std::function<void(const char* pszText)> setHomeTabText;
     std::function<void()> refreshView;
     std::function<long()> shownChannel;
     std::function<void(const char* pszText)> showReadingHeader;
@@ -58,6 +59,9 @@ struct CTidewellParts
     // The web page tabs' messages (3024, 3025, 3039, 3047) and every message
     // the plug-in window itself does not take; the answer is the message's.
     std::function<LRESULT(UINT uMsg, WPARAM wParam, LPARAM lParam)> tabMessage;
+    // The tool bar's Customize dialog, modal; true when it ended with OK
+    // (the layout and the host's two tool bar options were written).
+    std::function<bool(IConfigManager* pConfig)> customizeToolBar;
     // The tool bar's drop-down arrows (the button's command id).
     std::function<void(int nButton)> toolbarDropDown;
     // Whether a tab shows the address (compared ignoring case).

@@ -4,6 +4,7 @@
 #include "feedreader/views/news_toolbar.h"
 
 #include <memory>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace
@@ -93,4 +94,15 @@ void InstallBarParts(CTidewellParts& parts)
         if (CNewsToolBar* bar = ReaderToolBar(); bar && nButton == 105) bar->ShowUpdateMenu();
     };
     parts.destroyBars = DestroyBars;
+    parts.customizeToolBar = [](IConfigManager* pConfig)
+    {
+        CNewsToolBar* bar = ReaderToolBar();
+        if (!bar) return false;
+        CCustomizeInfo info;
+        bar->GetCustomizeInfo(info);
+        CCustomizeDlg dialog(info, pConfig);
+        if (dialog.DoModal(wxGetActiveWindow()) != 1) return false;
+        bar->SetDefaultButtons();
+        return true;
+    };
 }

@@ -15,6 +15,7 @@
 
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/views/bar_images.h"
+#include "feedreader/views/customize_dialog.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/child_window.h"
 
@@ -151,6 +152,18 @@ public:
             strip = LoadBarStrip(m_bLargeIcons ? nLargeBitmap : nSmallBitmap);
         std::vector<wxBitmap> images = CutStrip(strip, size);
         SetButtons(images, images, rows, size, m_nLabelMode);
+    }
+    // What the Customize dialog needs of the bar: bitmap 147, the small
+    // strip file, the layout (which the dialog replaces on OK), the table
+    // and magenta as the transparent colour.
+    void GetCustomizeInfo(CCustomizeInfo& info)
+    {
+        info.nBitmap = 147;
+        info.strSmallStripFile = m_strSmallStripFile;
+        info.pOrder = &m_order;
+        info.pButtons = m_pButtons;
+        info.nButtonCount = m_nButtonCount;
+        info.crMask = 0xFF00FF;
     }
     // The news tool bar's builder: resources 133 (24 pixels) and 147 (16).
     void LoadNewsButtonImages() { LoadButtonImages(133, 147); }

@@ -230,6 +230,41 @@ TEST_F(HostTest, TheReaderShowsItsToolBarAndStatusBarInTheHost)
     EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
+// A user's presses on the status bar's toggles inside the host: the
+// content filter's press writes the five web options as VT_INT in their
+// order, then closes the change, and its tip turns; a press in the gap
+// between two toggles writes nothing; a double press flips once.
+TEST_F(HostTest, ATogglePressInTheHostWritesTheFiveWebOptionsThenClosesTheChange)
+{
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    // Toggle i owns the cell from x 23 i to 23 i + 19; the content filter is
+    // the third, the new-window toggle the fourth.
+    ASSERT_EQ(RunHost({"--click", "statectrl", "56", "9", "--click", "statectrl", "21", "9",
+                       "--double-click", "statectrl", "79", "9", "--call-log",
+                       (m_dir / "run.log").string()}),
+              0);
+    std::vector<std::string> log = ReadLog("run.log");
+    std::string all;
+    for (const std::string& l : log)
+        all += l + "\n";
+    EXPECT_TRUE(InOrder(
+        log, {"status bar placed", "tip statectrl: Content Filter Disabled", "click statectrl 56 9",
+              "SetValue Web UseContentFilter 1 VT_INT", "SetValue Web AlwaysNewWindow 0 VT_INT",
+              "SetValue Web EnablePopupKiller 1 VT_INT", "SetValue Web ActiveNewWindow 1 VT_INT",
+              "SetValue Web EnableFloatingKiller 0 VT_INT", "OnToolbarCustomized 1",
+              "tip statectrl: Content Filter Enabled", "click statectrl 21 9",
+              "double click statectrl 79 9", "SetValue Web UseContentFilter 1 VT_INT",
+              "SetValue Web AlwaysNewWindow 1 VT_INT", "OnToolbarCustomized 1",
+              "ShutdownPlugIn done 0x00000000"}))
+        << all;
+    // Two presses write: the gap's none, the double press's once.
+    size_t closes = 0;
+    for (const std::string& l : log)
+        closes += l == "OnToolbarCustomized 1";
+    EXPECT_EQ(closes, 2u) << all;
+    EXPECT_EQ(all.find("error:"), std::string::npos) << all;
+}
+
 TEST_F(HostTest, RegisteringALibraryThatIsNotThereFailsWithAMessage)
 {
     EXPECT_EQ(RunHost({"--register", (m_dir / "none.so").string()}), 1);

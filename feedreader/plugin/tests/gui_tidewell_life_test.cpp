@@ -13,6 +13,7 @@
 #include "feedreader/feeds/blocked_address_list.h"
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/plugin_icons.h"
+#include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -593,6 +594,22 @@ TEST_F(TidewellLifeTest, TheBarsAreMadeThroughThePartsAndRestyledWhenTheHostsOpt
                                                      "showWebFlag 317 1", "showWebFlag 320 1",
                                                      "showWebFlag 319 0", "showWebFlag 318 1"}));
     EXPECT_TRUE(Contains(HostSince(hostMark), "RecalcBarLayout"));
+
+    // A new language relabels the tool bar's buttons and the home tab.
+    std::string homeText;
+    parts.setHomeTabText = [&homeText](const char* pszText) { homeText = pszText; };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    CComPtr<ISRMLLanguage> language;
+    ASSERT_EQ(language.QueryFrom(m_plugin, IID_ISRMLLanguage), S_OK);
+    mark = Mark();
+    EXPECT_EQ(language->OnLanguageChanged(), S_OK);
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"rebuildToolBar 2 1"}));
+    CString home;
+    CSRMLDocument::Instance()->GetString(home, 102);
+    EXPECT_FALSE(homeText.empty());
+    EXPECT_EQ(homeText,
+              std::string(home.Left(home.Find('\n') < 0 ? home.GetLength() : home.Find('\n'))));
 
     // A bar whose window went is no longer answered.
     toolWindow->Destroy();

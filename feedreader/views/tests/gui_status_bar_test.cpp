@@ -232,54 +232,6 @@ TEST_F(StatusBarTest, ASkinStripNeedsTwelveImagesElseEveryIconComesFromTheResour
     EXPECT_EQ(StatusIcon(), m_bar->Icon(CNewsStatusBar::IdleIcon));
 }
 
-// A configuration manager that logs what the toggles write.
-class CLoggingConfig final : public IConfigManager
-{
-public:
-    HRESULT QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        *p = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved11() override { return E_NOTIMPL; }
-    HRESULT Reserved12() override { return E_NOTIMPL; }
-    HRESULT GetValue(BSTR, VARIANT*, LONG* pbFound) override
-    {
-        *pbFound = 0;
-        return S_OK;
-    }
-    HRESULT SetValue(BSTR name, VARIANT value) override
-    {
-        m_log.push_back(std::string(Utf8FromBstr(name).GetString()) +
-                        (value.vt == VT_INT ? " VT_INT " : " other ") +
-                        std::to_string(value.intVal));
-        return S_OK;
-    }
-    HRESULT OnToolbarCustomized(LONG what) override
-    {
-        m_log.push_back("close " + std::to_string(what));
-        return S_OK;
-    }
-    std::vector<std::string> m_log;
-};
-
 TEST_F(StatusBarTest, AToggleClickFlipsItsOptionWritesAllFiveThenClosesAndChangesTheTip)
 {
     WebFlags() = CWebFlags{};
