@@ -15,10 +15,30 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace
 {
+// Room for the most points an outline may have, left unfilled: only the
+// points an outline has are written and then read, and filling the whole
+// room on every call cost far more than the outline itself (connector ends
+// are clipped to outlines thousands of times when a diagram is loaded).
+template <class T> class OutlineRoom
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    explicit OutlineRoom(size_t n) : m_p(static_cast<T*>(std::malloc(n * sizeof(T)))) {}
+    ~OutlineRoom() { std::free(m_p); }
+    OutlineRoom(const OutlineRoom&) = delete;
+    OutlineRoom& operator=(const OutlineRoom&) = delete;
+    T* data() const { return m_p; }
+
+private:
+    T* m_p;
+};
+
 // Text format alignment bits.
 constexpr WORD kAlignRight = 0x01, kAlignLeft = 0x04, kAlignBottom = 0x10, kAlignTop = 0x40;
 
@@ -517,9 +537,10 @@ BOOL CFigure::GetOutlinePoints(int& n, CFloatPoint* pts) const
 
 BOOL CFigure::GetOutlinePolygon(int& n, POINT* pts, const RECT* pRect) const
 {
-    std::vector<CFloatPoint> outline(kMaxOutlinePoints);
+    OutlineRoom<CFloatPoint> room(kMaxOutlinePoints);
+    CFloatPoint* outline = room.data();
     int nOutline = 0;
-    if (!GetOutlinePoints(nOutline, outline.data()))
+    if (!outline || !GetOutlinePoints(nOutline, outline))
     {
         n = 0;
         return FALSE;
@@ -594,10 +615,10 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
     // end lies behind the figure, and the stored end point, which is the
     // anchor, would move there for good.
     int n = 0;
-    std::vector<POINT> outline(kMaxOutlinePoints + 1);
-    POINT* pts = outline.data();
+    OutlineRoom<POINT> room(kMaxOutlinePoints + 1);
+    POINT* pts = room.data();
     POINT hit;
-    if (GetOutlinePolygon(n, pts, &rc) && n >= 2)
+    if (pts && GetOutlinePolygon(n, pts, &rc) && n >= 2)
     {
         pts[n] = pts[0];
         if (pAnchor && IsPointNearPolyline(pts, n + 1, ref.x, ref.y, 1, nullptr)) return ref;
