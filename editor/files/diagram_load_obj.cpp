@@ -2,8 +2,8 @@
 
 #include "editor/files/file_strings.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 CDiagramLoadObj::CDiagramLoadObj(CZarnDoc* pDoc) : CLoadObj(pDoc) {}
 
@@ -70,35 +70,80 @@ int CDiagramLoadObj::ReadTopLevel(const char* p)
 
 namespace
 {
-bool IsKeywordChar(char c)
+// Which bytes keyword names are made of: letters, digits and '_'.
+struct KeywordChars
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+    bool is[256] = {};
+    constexpr KeywordChars()
+    {
+        for (int c = 0; c < 256; ++c)
+            is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_';
+    }
+};
+constexpr KeywordChars kKeywordChars;
 
 // The global keywords by name, the table's first entry for each. The
 // keywords are made of letters, digits and '_', none of which ends a keyword,
 // so the only entry that can match a line is the one named by the run of such
-// characters the line begins with.
-struct GlobalIndex
+// characters the line begins with. The run is hashed while it is scanned and
+// looked up in an open-addressed table of its own.
+class GlobalIndex
 {
-    std::unordered_map<std::string_view, const GlobalKeyword*> byName;
+public:
+    static uint32_t Step(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
+    static constexpr uint32_t kStart = 2166136261u;
+
     GlobalIndex()
     {
         for (const GlobalKeyword& g : GetGlobalKeywords())
-            byName.emplace(g.pszKeyword, &g);
+        {
+            const size_t len = std::strlen(g.pszKeyword);
+            uint32_t h = kStart;
+            for (size_t i = 0; i < len; ++i)
+                h = Step(h, (unsigned char)g.pszKeyword[i]);
+            if (Find(g.pszKeyword, len, h)) continue;
+            for (size_t i = h & kMask;; i = (i + 1) & kMask)
+                if (!m_slots[i].g)
+                {
+                    m_slots[i] = {&g, h, len};
+                    break;
+                }
+        }
     }
+    const GlobalKeyword* Find(const char* name, size_t len, uint32_t h) const
+    {
+        for (size_t i = h & kMask; m_slots[i].g; i = (i + 1) & kMask)
+        {
+            const Slot& s = m_slots[i];
+            if (s.hash == h && s.len == len && std::memcmp(s.g->pszKeyword, name, len) == 0)
+                return s.g;
+        }
+        return nullptr;
+    }
+
+private:
+    // Well above the number of keywords, so that probes stay short.
+    static constexpr size_t kSlots = 1024, kMask = kSlots - 1;
+    struct Slot
+    {
+        const GlobalKeyword* g = nullptr;
+        uint32_t hash = 0;
+        size_t len = 0;
+    };
+    Slot m_slots[kSlots] = {};
 };
 } // namespace
 
 int CDiagramLoadObj::ReadGlobal(const char* p)
 {
-    static const GlobalIndex index;
     const char* end = p;
-    while (IsKeywordChar(*end))
-        ++end;
-    const GlobalKeyword* g = nullptr;
-    auto it = index.byName.find(std::string_view(p, (size_t)(end - p)));
-    if (it != index.byName.end() && MatchKeyword(p, it->second->pszKeyword)) g = it->second;
+    uint32_t h = GlobalIndex::kStart;
+    for (; kKeywordChars.is[(unsigned char)*end]; ++end)
+        h = GlobalIndex::Step(h, (unsigned char)*end);
+    static const GlobalIndex index;
+    const GlobalKeyword* g = index.Find(p, (size_t)(end - p), h);
+    if (g && !MatchKeyword(p, g->pszKeyword)) g = nullptr;
     if (!g)
     {
         LOGFONT* target = GetGlobalFont();

@@ -54,30 +54,41 @@ void CKeywordLexer::BuildCharClasses()
     m_bCharClassesBuilt = true;
 }
 
-// Fills the read block up to kReadBlockSize unconsumed bytes unless the input
-// is exhausted (the reads are the same whether or not bytes were moved).
+// Makes sure the read block holds kReadBlockSize unconsumed bytes unless the
+// input is exhausted. Topping the block up after every line would call the
+// archive once a line; instead the archive is read in pieces that end on
+// multiples of kReadPieceSize in the input, and only while the block holds
+// less than kReadBlockSize: a read that fails is one that the line-by-line
+// top-up would have run into at the same line (files are read below us in
+// pieces of that size), and a short read marks the end at the same place.
 // FALSE when the archive fails.
 BOOL CKeywordLexer::Refill(CArchive& ar)
 {
-    const int avail = m_nBlockUsed - m_nBlockPos;
-    if (m_bInputExhausted || avail >= kReadBlockSize) return TRUE;
-    const UINT want = (UINT)(kReadBlockSize - avail);
-    if (m_nBlockUsed + (int)want > kBlockBufferSize)
+    while (!m_bInputExhausted && m_nBlockUsed < m_nBlockPos + kReadBlockSize)
     {
-        std::memmove(m_pBlock.get(), m_pBlock.get() + m_nBlockPos, (size_t)avail);
-        m_nBlockUsed = avail;
-        m_nBlockPos = 0;
-    }
-    try
-    {
-        UINT got = ar.Read(m_pBlock.get() + m_nBlockUsed, want);
-        if (got > want) got = want;
-        m_nBlockUsed += (int)got;
-        if (got < want) m_bInputExhausted = TRUE;
-    }
-    catch (...)
-    {
-        return FALSE;
+        // The first read takes a whole block, as reading line by line does.
+        const UINT want = m_llInputRead == 0
+                              ? (UINT)kReadBlockSize
+                              : (UINT)(kReadPieceSize - (int)(m_llInputRead % kReadPieceSize));
+        if (m_nBlockUsed + (int)want > kBlockBufferSize)
+        {
+            const int avail = m_nBlockUsed - m_nBlockPos;
+            std::memmove(m_pBlock.get(), m_pBlock.get() + m_nBlockPos, (size_t)avail);
+            m_nBlockUsed = avail;
+            m_nBlockPos = 0;
+        }
+        try
+        {
+            UINT got = ar.Read(m_pBlock.get() + m_nBlockUsed, want);
+            if (got > want) got = want;
+            m_nBlockUsed += (int)got;
+            m_llInputRead += got;
+            if (got < want) m_bInputExhausted = TRUE;
+        }
+        catch (...)
+        {
+            return FALSE;
+        }
     }
     return TRUE;
 }
@@ -89,6 +100,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
     if (!m_bCharClassesBuilt) BuildCharClasses();
     m_nBlockUsed = 0;
     m_nBlockPos = 0;
+    m_llInputRead = 0;
     m_bInputExhausted = FALSE;
     if (!Refill(ar))
     {

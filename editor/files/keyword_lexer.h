@@ -189,10 +189,12 @@ protected:
     BOOL m_bWarningsSuppressed = FALSE;
 
 private:
-    // The read block is a window of at most kReadBlockSize unconsumed bytes
-    // that moves forward through a buffer four times as large; its bytes go
-    // back to the front only when the window reaches the buffer's end.
+    // The read block is a window of the unconsumed bytes (kReadBlockSize and
+    // at most one read piece more) that moves forward through a buffer four
+    // times as large; its bytes go back to the front only when the window
+    // reaches the buffer's end.
     static constexpr int kBlockBufferSize = 4 * kReadBlockSize;
+    static constexpr int kReadPieceSize = 4096;
 
     void BuildCharClasses();
     BOOL Refill(CArchive& ar);
@@ -207,6 +209,7 @@ private:
     std::unique_ptr<char[]> m_pScratch;
     int m_nBlockUsed = 0;
     int m_nBlockPos = 0;
+    ULONGLONG m_llInputRead = 0; // bytes read from the archive
     BOOL m_bInputExhausted = FALSE;
     bool m_bCharClassesBuilt = false;
     unsigned char m_charClass[256] = {};

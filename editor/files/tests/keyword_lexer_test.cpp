@@ -249,6 +249,38 @@ TEST(KeywordLexerResults, AnArchiveThatFailsAbortsWithMinus10)
     EXPECT_TRUE(second.reports.empty());
 }
 
+TEST(KeywordLexerResults, AFailingArchiveStopsTheReadAtTheLineThatFirstNeedsItsBadBytes)
+{
+    // Lines of ten bytes from an archive that fails for any byte from
+    // failAt on. The block is topped up to 16384 bytes ahead of each line
+    // before the line is handled, so line k, the first with
+    // 10 k + 16384 > failAt, is read but never handled.
+    struct FailingAt : CArchive
+    {
+        explicit FailingAt(UINT at) : CArchive(load), failAt(at) {}
+        UINT Read(void* buf, UINT n) override
+        {
+            if (pos + n > failAt) throw CArchiveException(CArchiveException::readError);
+            char* out = static_cast<char*>(buf);
+            for (UINT i = 0; i < n; ++i, ++pos)
+                out[i] = pos % 10 == 9 ? '\n' : (char)('0' + pos % 10);
+            return n;
+        }
+        void Write(const void*, UINT) override {}
+        UINT failAt, pos = 0;
+    };
+    for (UINT failAt : {16384u, 20480u, 65536u, 1048576u})
+    {
+        FailingAt ar(failAt);
+        LineCollector lexer;
+        EXPECT_EQ(lexer.ReadLines(ar), CKeywordLexer::resultAbort) << failAt;
+        EXPECT_EQ(lexer.GetErrorCode(), CKeywordLexer::errArchive) << failAt;
+        EXPECT_EQ(lexer.lines.size(), (failAt - 16384) / 10) << failAt;
+        for (const std::string& line : lexer.lines)
+            ASSERT_EQ(line, "012345678") << failAt;
+    }
+}
+
 TEST(KeywordLexerPrimitives, BooleansReadTheirFirstCharacterOnly)
 {
     struct Case
