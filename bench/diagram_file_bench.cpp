@@ -1,7 +1,8 @@
 // Times the diagram file on a large document: 10,000 figures with text and
 // 10,000 connectors between them are saved, the saved text is opened into a
 // new document (reader and PostLoad), and that document is saved again.
-// Prints each time and the peak memory of the process.
+// Prints each time (and the processor time, which a busy machine disturbs
+// less) and the peak memory of the process.
 #include "editor/files/diagram_save.h"
 #include "editor/model/zarn_doc.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -59,11 +61,18 @@ std::string Save(CZarnDoc& doc)
     return ar.GetData();
 }
 
-template <class F> double Seconds(F&& f)
+struct Times
 {
-    auto t0 = std::chrono::steady_clock::now();
+    double wall, cpu;
+};
+
+template <class F> Times Seconds(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+            (double)(std::clock() - c0) / CLOCKS_PER_SEC};
 }
 } // namespace
 
@@ -75,15 +84,17 @@ int main()
         std::string saved;
         std::unique_ptr<CZarnDoc> loaded;
         std::string again;
-        const double save1 = Seconds([&] { saved = Save(*source); });
-        const double load = Seconds([&] { loaded = Open(saved); });
-        const double save2 = Seconds([&] { again = Save(*loaded); });
+        const Times save1 = Seconds([&] { saved = Save(*source); });
+        const Times load = Seconds([&] { loaded = Open(saved); });
+        const Times save2 = Seconds([&] { again = Save(*loaded); });
         rusage usage = {};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("objects: %d figures, %d connectors; file %zu bytes\n",
                     loaded->m_pObjList->GetFigCount(), loaded->m_pObjList->GetConCount(),
                     saved.size());
-        std::printf("save: %.3f s\nload: %.3f s\nsave again: %.3f s\n", save1, load, save2);
+        std::printf("save: %.3f s (%.3f s processor)\nload: %.3f s (%.3f s processor)\n"
+                    "save again: %.3f s (%.3f s processor)\n",
+                    save1.wall, save1.cpu, load.wall, load.cpu, save2.wall, save2.cpu);
         std::printf("peak memory: %ld KiB\n", usage.ru_maxrss);
         std::printf("saves identical: %s\n", saved == again ? "yes" : "no");
         return saved == again ? 0 : 1;

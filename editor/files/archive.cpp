@@ -22,6 +22,9 @@ void CMemArchive::Write(const void* buf, UINT n)
 CFileArchive::CFileArchive(const char* path, Mode mode) : CArchive(mode)
 {
     if (path && *path) m_pFile = std::fopen(path, mode == load ? "rb" : "wb");
+    // Reads go to the disk in pieces of kReadBufferSize bytes at multiples
+    // of that size in the file.
+    if (m_pFile && mode == load) std::setvbuf(m_pFile, nullptr, _IOFBF, kReadBufferSize);
 }
 
 CFileArchive::~CFileArchive()

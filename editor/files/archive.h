@@ -81,6 +81,8 @@ private:
 class CFileArchive : public CArchive
 {
 public:
+    static constexpr size_t kReadBufferSize = 65536;
+
     CFileArchive(const char* path, Mode mode);
     ~CFileArchive() override;
 

@@ -86,63 +86,63 @@ constexpr KeywordChars kKeywordChars;
 // The global keywords by name, the table's first entry for each. The
 // keywords are made of letters, digits and '_', none of which ends a keyword,
 // so the only entry that can match a line is the one named by the run of such
-// characters the line begins with. The run is hashed while it is scanned and
-// looked up in an open-addressed table of its own.
+// characters the line begins with. The run is looked up in an open-addressed
+// table by a hash of its length and three of its characters.
 class GlobalIndex
 {
 public:
-    static uint32_t Step(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
-    static constexpr uint32_t kStart = 2166136261u;
+    static uint32_t Hash(const char* name, size_t len)
+    {
+        const auto at = [name](size_t i) { return (uint32_t)(unsigned char)name[i]; };
+        const uint32_t h = (((uint32_t)len * 131 + at(0)) * 131 + at(len / 2)) * 131 + at(len - 1);
+        return (h * 2654435761u) >> (32 - kBits);
+    }
 
     GlobalIndex()
     {
         for (const GlobalKeyword& g : GetGlobalKeywords())
         {
             const size_t len = std::strlen(g.pszKeyword);
-            uint32_t h = kStart;
-            for (size_t i = 0; i < len; ++i)
-                h = Step(h, (unsigned char)g.pszKeyword[i]);
-            if (Find(g.pszKeyword, len, h)) continue;
-            for (size_t i = h & kMask;; i = (i + 1) & kMask)
+            if (len == 0 || Find(g.pszKeyword, len)) continue;
+            for (size_t i = Hash(g.pszKeyword, len);; i = (i + 1) & kMask)
                 if (!m_slots[i].g)
                 {
-                    m_slots[i] = {&g, h, len};
+                    m_slots[i] = {&g, len};
                     break;
                 }
         }
     }
-    const GlobalKeyword* Find(const char* name, size_t len, uint32_t h) const
+    const GlobalKeyword* Find(const char* name, size_t len) const
     {
-        for (size_t i = h & kMask; m_slots[i].g; i = (i + 1) & kMask)
+        if (len == 0) return nullptr;
+        for (size_t i = Hash(name, len); m_slots[i].g; i = (i + 1) & kMask)
         {
             const Slot& s = m_slots[i];
-            if (s.hash == h && s.len == len && std::memcmp(s.g->pszKeyword, name, len) == 0)
-                return s.g;
+            if (s.len == len && std::memcmp(s.g->pszKeyword, name, len) == 0) return s.g;
         }
         return nullptr;
     }
 
 private:
     // Well above the number of keywords, so that probes stay short.
-    static constexpr size_t kSlots = 1024, kMask = kSlots - 1;
+    static constexpr int kBits = 10;
+    static constexpr size_t kMask = ((size_t)1 << kBits) - 1;
     struct Slot
     {
         const GlobalKeyword* g = nullptr;
-        uint32_t hash = 0;
         size_t len = 0;
     };
-    Slot m_slots[kSlots] = {};
+    Slot m_slots[kMask + 1] = {};
 };
 } // namespace
 
 int CDiagramLoadObj::ReadGlobal(const char* p)
 {
     const char* end = p;
-    uint32_t h = GlobalIndex::kStart;
-    for (; kKeywordChars.is[(unsigned char)*end]; ++end)
-        h = GlobalIndex::Step(h, (unsigned char)*end);
+    while (kKeywordChars.is[(unsigned char)*end])
+        ++end;
     static const GlobalIndex index;
-    const GlobalKeyword* g = index.Find(p, (size_t)(end - p), h);
+    const GlobalKeyword* g = index.Find(p, (size_t)(end - p));
     if (g && !MatchKeyword(p, g->pszKeyword)) g = nullptr;
     if (!g)
     {

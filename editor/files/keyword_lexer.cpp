@@ -59,11 +59,13 @@ void CKeywordLexer::BuildCharClasses()
 // archive once a line; instead the archive is read in pieces that end on
 // multiples of kReadPieceSize in the input, and only while the block holds
 // less than kReadBlockSize: a read that fails is one that the line-by-line
-// top-up would have run into at the same line (files are read below us in
-// pieces of that size), and a short read marks the end at the same place.
+// top-up would have run into at the same line (the file archive reads the
+// disk in pieces of a multiple of that size), and a short read marks the end
+// at the same place.
 // FALSE when the archive fails.
 BOOL CKeywordLexer::Refill(CArchive& ar)
 {
+    static_assert(CFileArchive::kReadBufferSize % kReadPieceSize == 0);
     while (!m_bInputExhausted && m_nBlockUsed < m_nBlockPos + kReadBlockSize)
     {
         // The first read takes a whole block, as reading line by line does.
