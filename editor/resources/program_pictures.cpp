@@ -714,6 +714,20 @@ std::vector<BYTE> SplashPicture()
     const char* words = "DIAGRAM EDITOR";
     c.Text((400 - CPictureCanvas::TextWidth(words, 2)) / 2, 214, words, RGB(30, 60, 130), 2);
     c.FrameRect(0, 0, 400, 240, RGB(30, 60, 130));
+    // Rounded corners: what lies outside them is the transparent colour
+    // 192,192,192, where the window shows the button face.
+    const COLORREF clear = RGB(192, 192, 192);
+    for (int i = 0; i < 6; ++i)
+    {
+        const int n = 6 - i * i / 6 - (i > 0 ? 1 : 0);
+        for (int x = 0; x < n; ++x)
+        {
+            c.Set(x, i, clear);
+            c.Set(399 - x, i, clear);
+            c.Set(x, 239 - i, clear);
+            c.Set(399 - x, 239 - i, clear);
+        }
+    }
     return c.ToDib24();
 }
 

@@ -6,12 +6,17 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/model/general_utils.h"
 #include "editor/shell/copy_styles_command.h"
+#include "editor/shell/format_commands.h"
 #include "editor/shell/page_setup.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "platform/ui/cursor_handle.h"
 #include "platform/ui/msgbox_types.h"
 
 #include <wx/combobox.h>
@@ -41,13 +46,16 @@ enum : UINT
     ID_EDIT_UNDO = 57643,
     ID_RULERS = 33083,
     ID_MARGINS = 33085,
+    ID_SHOW_PROPERTY_BAR = 33087,
+    ID_AUTO_LABEL = 33124,
     ID_WINDOW_NEW = 57648,
 };
 
 struct MenuItem
 {
-    UINT nId; // 0: separator; 1: the Zoom submenu
+    UINT nId; // 0: separator; 1: the Zoom submenu; 2: the submenu below
     const char* pszText;
+    std::vector<MenuItem> sub;
 };
 
 struct MenuDef
@@ -88,10 +96,19 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {33029, "&Select All\tCtrl+A"},
           {33034, "&Deselect All"},
           {0, nullptr},
-          {33027, "&Front"},
-          {33028, "&Back"},
-          {32818, "&Group\tCtrl+G"},
-          {32819, "&Ungroup\tCtrl+U"},
+          {2,
+           "&Order",
+           {{33027, "&Front"},
+            {33028, "&Back"},
+            {32780, "Fr&ont One\tCtrl+Plus"},
+            {32778, "Back O&ne\tCtrl+Minus"}}},
+          {2,
+           "&Grouping",
+           {{32818, "&Group\tCtrl+G"},
+            {32819, "&Ungroup\tCtrl+U"},
+            {32820, "Ungroup &All"},
+            {32821, "&Regroup\tCtrl+R"}}},
+          {0, nullptr},
           {33035, "F&ind...\tCtrl+F"},
           {33036, "Rep&lace...\tCtrl+H"}}},
         {"&View",
@@ -102,14 +119,62 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {ID_RULERS, "Rulers On/Off"},
           {ID_MARGINS, "Margins On/Off"},
           {33087, "Show/Hide Property Bar"}}},
+        {"&Mode",
+         {{36500, "Select Mode (F3)"},
+          {36503, "Seltext Mode"},
+          {36501, "Text Mode"},
+          {36502, "Zoom Mode"},
+          {36504, "Connection Point Tool"}}},
         {"F&igures",
-         {{33054, "&Properties..."}, {36555, "&Drop Shadow"}, {40009, "Size to Te&xt"}}},
+         {{33054, "&Properties..."},
+          {2,
+           "Border &Width",
+           {{36550, "&None"},
+            {36551, "&Fine\t1/2 pt"},
+            {36552, "&Medium\t3/4 pt"},
+            {36553, "&Heavy\t1.5 pt"},
+            {36554, "&Very Heavy\t3 pt"}}},
+          {36555, "&Drop Shadow"},
+          {2,
+           "&Align",
+           {{33190, "Align &Left"},
+            {33191, "Align &Center"},
+            {33192, "Align &Right"},
+            {33193, "Align &Top"},
+            {33194, "Align &Middle"},
+            {33195, "Align &Bottom"}}},
+          {2,
+           "&Make Same Size",
+           {{40004, "Same &Width"}, {40005, "Same &Height"}, {40006, "&Both"}}},
+          {40009, "Size to Te&xt"}}},
         {"&Connectors",
          {{33063, "&Properties..."},
-          {33030, "&Straight"},
-          {33031, "&Curved"},
-          {33032, "S&moothed"},
-          {33033, "&Rounded"},
+          {2,
+           "Line &Width",
+           {{36540, "&Fine\t1/2 pt"},
+            {36541, "&Medium\t3/4 pt"},
+            {36542, "&Heavy\t1.5 pt"},
+            {36543, "&Very Heavy\t3 pt"}}},
+          {2,
+           "&Line Pattern",
+           {{36544, "&Solid"},
+            {36545, "&Dotted"},
+            {36546, "D&ashed"},
+            {36547, "Dash-D&ot-Dash"},
+            {36548, "Das&h-Dot-Dot-Dash"},
+            {36549, "&No Line"}}},
+          {2,
+           "&Curvature",
+           {{33030, "&Straight"}, {33031, "&Curved"}, {33032, "S&moothed"}, {33033, "&Rounded"}}},
+          {2,
+           "A&rrows",
+           {{33056, "&No Arrows"},
+            {33057, "Arrow at &End"},
+            {33058, "Arrows at &Both Ends"},
+            {0, nullptr},
+            {33059, "&Small Arrows"},
+            {33060, "&Medium Arrows"},
+            {33061, "&Large Arrows"}}},
           {33064, "&Flip"}}},
         {"&Labels", {{33120, "&Properties..."}, {33124, "&Auto-label"}}},
         {"&Window", {{ID_WINDOW_NEW, "&New Window"}}},
@@ -143,6 +208,12 @@ bool IsZoomCommand(UINT nId)
            nId != 36519 && nId != ID_ZOOM_SET_INTERVALS;
 }
 
+bool IsFormatCommand(UINT nId)
+{
+    return nId == ID_FORMAT_BOLD || nId == ID_FORMAT_ITALIC || nId == ID_FORMAT_UNDERLINE ||
+           nId == ID_FONT_NAME_COMBO || nId == ID_FONT_SIZE_COMBO;
+}
+
 void ShowError(const wxString& text)
 {
     if (IZarnShell* pShell = GetZarnShell())
@@ -156,6 +227,27 @@ void ShowError(const wxString& text)
 CMainFrame* GetMainFrame()
 {
     return g_pMainFrame;
+}
+
+wxWindow* FindToolbarControl(UINT nCommand)
+{
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame) return nullptr;
+    const CZarnSettings& cfg = ZarnSettings();
+    if (cfg.ShowStdToolBar && pFrame->GetStdToolBar())
+        if (wxWindow* p = pFrame->GetStdToolBar()->GetControl(nCommand)) return p;
+    if (cfg.ShowPropertyBar && pFrame->GetPropertyBar())
+        return pFrame->GetPropertyBar()->GetControl(nCommand);
+    return nullptr;
+}
+
+CZarnToolBar* FindToolbarWithCommand(UINT nCommand)
+{
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame) return nullptr;
+    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+        if (pBar && pBar->GetLayout().Find(nCommand) >= 0) return pBar;
+    return nullptr;
 }
 
 // ---- the document window ----
@@ -224,6 +316,37 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeEvent, this);
+    Bind(wxEVT_MOTION, &CMainFrame::OnMouseMove, this);
+    Bind(wxEVT_COMBOBOX, &CMainFrame::OnComboCommand, this);
+    Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnComboCommand, this);
+}
+
+UINT CursorIdOfMode(int nMode)
+{
+    switch (nMode)
+    {
+    case UIMODE_SELECT:
+    case UIMODE_SELTEXT:
+        return IDC_ARROW;
+    case UIMODE_CREATE_FIGURE:
+        return 104;
+    case UIMODE_CREATE_CONNECTOR:
+        return 103;
+    case UIMODE_ZOOM:
+        return 130;
+    default:
+        return 0;
+    }
+}
+
+void CMainFrame::OnMouseMove(wxMouseEvent& event)
+{
+    event.Skip();
+    SetFocus();
+    // The frame's own area shows the cursor of the UI mode; other modes
+    // leave the cursor as it is.
+    if (const UINT nId = CursorIdOfMode(GetUIMode()))
+        if (const wxCursor* pCursor = WxCursorFromHandle(GetZarnCursor(nId))) SetCursor(*pCursor);
 }
 
 void CMainFrame::OnSizeEvent(wxSizeEvent&)
@@ -251,21 +374,34 @@ CMainFrame::~CMainFrame()
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+// Appends the items to the menu; tick items where the command has a tick.
+static void AppendMenuItems(wxMenu* pMenu, const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items)
+    {
+        if (item.nId == 0)
+            pMenu->AppendSeparator();
+        else if (item.nId == 1)
+            pMenu->AppendSubMenu(MakeZoomMenu(), item.pszText);
+        else if (item.nId == 2)
+        {
+            auto* pSub = new wxMenu;
+            AppendMenuItems(pSub, item.sub);
+            pMenu->AppendSubMenu(pSub, item.pszText);
+        }
+        else
+            pMenu->Append(WxIdOfCommand(item.nId), item.pszText, wxEmptyString,
+                          IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+}
+
 void CMainFrame::BuildMenuBar()
 {
     auto* pBar = new wxMenuBar;
     for (const MenuDef& def : MenuBarDefinition())
     {
         auto* pMenu = new wxMenu;
-        for (const MenuItem& item : def.items)
-        {
-            if (item.nId == 0)
-                pMenu->AppendSeparator();
-            else if (item.nId == 1)
-                pMenu->AppendSubMenu(MakeZoomMenu(), item.pszText);
-            else
-                pMenu->Append(WxIdOfCommand(item.nId), item.pszText);
-        }
+        AppendMenuItems(pMenu, def.items);
         pBar->Append(pMenu, def.pszTitle);
     }
     SetMenuBar(pBar);
@@ -371,9 +507,13 @@ bool CMainFrame::OpenDiagram(const char* pszPath)
     pDoc->SetPathName(pszPath, FALSE);
     pDoc->SetModifiedFlag(FALSE);
 
+    return OpenViewOfDocument(pDoc, wxFileName(wxString::FromUTF8(pszPath)).GetFullName());
+}
+
+bool CMainFrame::OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title)
+{
     auto* pView = new CZarnView;
-    auto* pFrame =
-        new CZarnFrm(pDoc, pView, this, wxFileName(wxString::FromUTF8(pszPath)).GetFullName());
+    auto* pFrame = new CZarnFrm(pDoc, pView, this, title);
     pView->SetDocument(pDoc);
     if (!pView->Create(pFrame, pDoc, wxPoint(0, 0), pFrame->GetClientSize()))
     {
@@ -388,30 +528,128 @@ bool CMainFrame::OpenDiagram(const char* pszPath)
     return true;
 }
 
+CUpdateSnapshot CMainFrame::TakeSnapshot() const
+{
+    CUpdateSnapshot snap;
+    CZarnView* pView = GetActiveView();
+    snap.pDoc = GetActiveDoc();
+    snap.bActiveChild = GetActiveChild() != nullptr;
+    snap.bActiveView = pView != nullptr;
+    snap.nMode = GetUIMode();
+    snap.nDefaultSelectMode = GetDefaultSelectMode();
+    snap.bEditingText = IsActiveViewEditingText() != FALSE;
+    snap.bEditorHasSelection = snap.bEditingText && CanCopyEditorText();
+    if (pView) snap.fZoom = pView->GetZoomPercent();
+    return snap;
+}
+
+bool CMainFrame::CarriesOut(UINT nId)
+{
+    switch (nId)
+    {
+    case ID_FILE_OPEN:
+    case ID_FILE_CLOSE:
+    case ID_APP_EXIT:
+    case ID_RULERS:
+    case ID_MARGINS:
+    case ID_SHOW_PROPERTY_BAR:
+    case ID_AUTO_LABEL:
+    case ID_WINDOW_NEW:
+    case ID_SELECT_MODE:
+    case ID_SELTEXT_MODE:
+    case ID_TEXT_MODE:
+    case ID_ZOOM_MODE:
+    case ID_CONPT_TOOL:
+    case ID_DEFAULT_SELECT_MODE:
+    case ID_OBJ_GROUP:
+    case ID_OBJ_UNGROUP:
+    case ID_OBJ_UNGROUP_ALL:
+    case ID_OBJ_REGROUP:
+    case 33027: // Front, Back, Front One, Back One
+    case 33028:
+    case 32780:
+    case 32778:
+    case 33029: // Select All, Deselect All
+    case 33034:
+    case ID_EDIT_UNDO:
+        return true;
+    default:
+        return IsZoomCommand(nId) || IsFormatCommand(nId);
+    }
+}
+
+void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
+{
+    DiagLog(pszLog);
+    nSetting = !nSetting;
+    if (m_pProfile) CfgSaveAll(*m_pProfile);
+}
+
 void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 {
     const UINT nId = CommandOfWxId(event.GetId());
     CZarnView* pView = GetActiveView();
-    if (nId == ID_FILE_OPEN)
+    CZarnDoc* pDoc = GetActiveDoc();
+    CZarnSettings& cfg = ZarnSettings();
+    // Style commands pick the style to create with.
+    if (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST)
+    {
+        EnterUIMode(UIMODE_CREATE_FIGURE, nId);
+        return;
+    }
+    switch (nId)
+    {
+    case ID_FILE_OPEN:
     {
         wxFileDialog dlg(this, "Open", "", "", "Diagrams (*.zrd)|*.zrd|All files (*.*)|*",
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() == wxID_OK) OpenDiagram(dlg.GetPath().utf8_str());
+        return;
     }
-    else if (nId == ID_FILE_CLOSE)
-    {
+    case ID_FILE_CLOSE:
         if (wxMDIChildFrame* pChild = GetActiveChild()) pChild->Close();
-    }
-    else if (nId == ID_APP_EXIT)
+        return;
+    case ID_APP_EXIT:
         Close();
-    else if (nId == ID_RULERS)
-    {
-        DiagLog("USER  Toggle show rulers\n");
-        ZarnSettings().ShowRulers = !ZarnSettings().ShowRulers;
+        return;
+    case ID_RULERS:
+        ToggleSetting(cfg.ShowRulers, "USER  Toggle show rulers\n");
         ShowRulersInAllViews();
-        if (m_pProfile) CfgSaveAll(*m_pProfile);
+        return;
+    case ID_MARGINS:
+        ToggleSetting(cfg.ShowPage, "USER  Toggle show page\n");
+        UpdateAllDocViews();
+        return;
+    case ID_SHOW_PROPERTY_BAR:
+        ToggleSetting(cfg.ShowPropertyBar, "USER  Toggle show format bar\n");
+        if (m_pPropBar) m_pPropBar->Show(cfg.ShowPropertyBar != 0);
+        LayoutClientArea();
+        return;
+    case ID_AUTO_LABEL:
+        ToggleSetting(cfg.AutoLabelOnCreate, "USER  Toggle AutoLabel\n");
+        return;
+    case ID_WINDOW_NEW:
+        if (pDoc) OpenViewOfDocument(pDoc, GetActiveChild() ? GetActiveChild()->GetTitle() : "");
+        return;
+    case ID_SELECT_MODE:
+    case ID_SELTEXT_MODE:
+    case ID_TEXT_MODE:
+    case ID_ZOOM_MODE:
+    case ID_CONPT_TOOL:
+    case ID_DEFAULT_SELECT_MODE:
+        if (!pDoc) return;
+        EnterUIMode(nId == ID_SELECT_MODE    ? UIMODE_SELECT
+                    : nId == ID_SELTEXT_MODE ? UIMODE_SELTEXT
+                    : nId == ID_TEXT_MODE    ? UIMODE_TEXT
+                    : nId == ID_ZOOM_MODE    ? UIMODE_ZOOM
+                    : nId == ID_CONPT_TOOL   ? UIMODE_CONPT_TOOL
+                                             : UIMODE_DEFAULT_SELECT,
+                    0);
+        return;
+    default:
+        break;
     }
-    else if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
+    if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
         OnCopyStyles(this, *pView->GetDocument());
     else if (IsZoomCommand(nId) && pView)
         pView->OnZoomCommand(nId);
@@ -419,6 +657,51 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         CmdPageSetup(pView, this, m_pProfile);
     else if (IsPrintCommand(nId))
         OnPrintCommand(nId, pView, this);
+    else if (IsFormatCommand(nId))
+        OnFormatCommand(nId);
+    else if (pDoc && CarriesOut(nId))
+    {
+        // The document's own commands.
+        switch (nId)
+        {
+        case ID_OBJ_GROUP:
+            pDoc->OnGroup();
+            break;
+        case ID_OBJ_UNGROUP:
+            pDoc->OnUngroup();
+            break;
+        case ID_OBJ_UNGROUP_ALL:
+            pDoc->OnUngroupAll();
+            break;
+        case ID_OBJ_REGROUP:
+            pDoc->OnRegroup();
+            break;
+        case 33027:
+            pDoc->OnFront();
+            break;
+        case 33028:
+            pDoc->OnBack();
+            break;
+        case 32780:
+            pDoc->OnFrontOne();
+            break;
+        case 32778:
+            pDoc->OnBackOne();
+            break;
+        case 33029:
+            pDoc->SelectAll();
+            break;
+        case 33034:
+            pDoc->DeselectAll();
+            break;
+        case ID_EDIT_UNDO:
+            Undo(pDoc);
+            break;
+        default:
+            break;
+        }
+        pDoc->UpdateAllViews(nullptr);
+    }
     else
         event.Skip();
 }
@@ -432,29 +715,159 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         return;
     }
     const UINT nId = CommandOfWxId(event.GetId());
-    const bool bView = GetActiveView() != nullptr;
+    const CUpdateSnapshot snap = TakeSnapshot();
+    CCommandState st;
     // Commands this window carries out; every other command stays disabled
     // until the code that does it is present.
     if (nId == ID_FILE_OPEN || nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
         event.Enable(true);
     else if (nId == ID_FILE_CLOSE)
-        event.Enable(GetActiveChild() != nullptr);
-    else if (nId == ID_RULERS)
-    {
-        event.Enable(GetActiveDoc() != nullptr);
-        event.Check(ZarnSettings().ShowRulers != 0);
-    }
+        event.Enable(snap.bActiveChild);
     else if (nId == ID_ZOOM_COMBO)
-        event.Enable(bView);
+        event.Enable(snap.bActiveView);
     else if (nId == ID_COPY_STYLES)
         // Reading the chosen file goes through the document's open service.
-        event.Enable(bView && GetZarnDocFiles() != nullptr);
-    else if (IsZoomCommand(nId))
-        event.Enable(bView);
+        event.Enable(snap.bActiveView && GetZarnDocFiles() != nullptr);
     else if (IsPrintCommand(nId))
         event.Enable(IsPrintCommandEnabled(nId, GetActiveView()));
+    else if (IsFormatCommand(nId))
+        UpdateFormatCommand(nId, snap, event);
+    else if (GetCommandState(nId, snap, st))
+    {
+        // A command without code behind it stays disabled, whatever its rule.
+        event.Enable(st.bEnable && CarriesOut(nId) && (!IsZoomCommand(nId) || snap.bActiveView));
+        if (st.nCheck >= 0) event.Check(st.nCheck != 0);
+        if (st.bSetText) event.SetText(wxString::FromUTF8(st.strText.GetString()));
+    }
+    else if (IsZoomCommand(nId))
+        event.Enable(snap.bActiveView);
     else
         event.Enable(false);
+}
+
+void CMainFrame::OnFormatCommand(UINT nId)
+{
+    if (!GetActiveChild()) return;
+    const CUpdateSnapshot snap = TakeSnapshot();
+    LOGFONT lf{};
+    const bool bSource = GetFormatSourceFont(snap.pDoc, snap.nMode, snap.bEditingText, lf);
+    CFontChange change;
+    // Each button sets the opposite of what the bar shows.
+    switch (nId)
+    {
+    case ID_FORMAT_BOLD:
+        DiagLog("USER  Bold\n");
+        change.kind = CFontChange::Weight;
+        change.nValue = bSource && lf.lfWeight > 400 ? 0 : 700;
+        break;
+    case ID_FORMAT_ITALIC:
+        DiagLog("USER  Italic\n");
+        change.kind = CFontChange::Italic;
+        change.nValue = bSource && lf.lfItalic ? 0 : 1;
+        break;
+    case ID_FORMAT_UNDERLINE:
+        DiagLog("USER  Underline\n");
+        change.kind = CFontChange::Underline;
+        change.nValue = bSource && lf.lfUnderline ? 0 : 1;
+        break;
+    default:
+        return;
+    }
+    ApplyFormatChange(change);
+}
+
+void CMainFrame::ApplyFormatChange(const CFontChange& change)
+{
+    const CUpdateSnapshot snap = TakeSnapshot();
+    if (ApplyFontChange(snap.pDoc, snap.nMode, snap.bEditingText, change) != FORMAT_TARGET_NONE &&
+        snap.pDoc)
+        snap.pDoc->UpdateAllViews(nullptr);
+}
+
+bool CMainFrame::ApplyTypedFontSize(const char* pszText)
+{
+    DiagLog("USER  Font size change (enter)\n");
+    if (!GetActiveChild()) return false;
+    const int nSize = ParseTypedFontSize(pszText);
+    if (nSize == 0)
+    {
+        RegisterFormatStrings();
+        FormatMessageBoxId(MB_ICONWARNING, IDS_FONT_SIZE_RANGE);
+        return false;
+    }
+    CFontChange change;
+    change.kind = CFontChange::Size;
+    change.nValue = nSize;
+    ApplyFormatChange(change);
+    return true;
+}
+
+void CMainFrame::OnComboCommand(wxCommandEvent& event)
+{
+    const UINT nId = CommandOfWxId(event.GetId());
+    if (nId != ID_FONT_NAME_COMBO && nId != ID_FONT_SIZE_COMBO)
+    {
+        event.Skip();
+        return;
+    }
+    if (!GetActiveChild() || !FindToolbarControl(nId)) return;
+    if (event.GetEventType() == wxEVT_TEXT_ENTER)
+    {
+        if (nId == ID_FONT_SIZE_COMBO) ApplyTypedFontSize(event.GetString().utf8_str());
+        return;
+    }
+    CFontChange change;
+    const wxScopedCharBuffer face = event.GetString().utf8_str();
+    if (nId == ID_FONT_NAME_COMBO)
+    {
+        DiagLog("USER  Font name change\n");
+        change.kind = CFontChange::Face;
+        change.pszFace = face.data();
+    }
+    else
+    {
+        DiagLog("USER  Font size change\n");
+        change.kind = CFontChange::Size;
+        change.nValue = std::atoi(face.data());
+        if (change.nValue == 0) return;
+    }
+    ApplyFormatChange(change);
+}
+
+void CMainFrame::UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUpdateUIEvent& event)
+{
+    LOGFONT lf{};
+    const bool bSource = GetFormatSourceFont(snap.pDoc, snap.nMode, snap.bEditingText, lf);
+    // With the editor open its format is the source; otherwise a source
+    // needs an active document window.
+    const bool bEnable = snap.bEditingText || (bSource && snap.bActiveChild && snap.pDoc);
+    event.Enable(bEnable);
+    switch (nId)
+    {
+    case ID_FORMAT_BOLD:
+        event.Check(bSource && lf.lfWeight > 400);
+        break;
+    case ID_FORMAT_ITALIC:
+        event.Check(bSource && lf.lfItalic);
+        break;
+    case ID_FORMAT_UNDERLINE:
+        event.Check(bSource && lf.lfUnderline);
+        break;
+    case ID_FONT_NAME_COMBO:
+    case ID_FONT_SIZE_COMBO:
+    {
+        // The box shows the source's value unless the user is busy with it.
+        auto* pBox = wxDynamicCast(FindToolbarControl(nId), wxComboBox);
+        if (!pBox || !bSource || wxWindow::FindFocus() == pBox) break;
+        const wxString value = nId == ID_FONT_NAME_COMBO
+                                   ? wxString::FromUTF8(lf.lfFaceName)
+                                   : wxString::Format("%d", FontPointSize(lf));
+        if (pBox->GetValue() != value) pBox->SetValue(value);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event)

@@ -1,11 +1,14 @@
 // The editor's main window and its document windows: CMainFrame (menu bar,
 // standard toolbar, property bar, status bar with the message, zoom, CAP,
-// NUM and SCRL panes, stored placement, dropped diagram files, the zoom and
-// ruler commands), CZarnFrm (one diagram in a CZarnView, maximized on open
+// NUM and SCRL panes, stored placement, dropped diagram files, the cursor
+// of the UI mode, the zoom, toggle, mode, style, group, stacking and New
+// Window commands, the character format commands and boxes, and every
+// command's state by the update rules), CZarnFrm (one diagram in a CZarnView, maximized on open
 // when asked) and CZarnWindowParts, which installs both into the start-up
 // and opens diagram files through the diagram reader.
 #pragma once
 
+#include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_app.h"
 #include "platform/base/win_types.h"
 
@@ -15,6 +18,7 @@ class CAppProfile;
 class CZarnDoc;
 class CZarnToolBar;
 class CZarnView;
+struct CFontChange;
 class wxDocManager;
 class wxDocTemplate;
 
@@ -51,6 +55,8 @@ public:
     // Opens a diagram file in a new window; false (after telling the user
     // why) when it cannot be read.
     bool OpenDiagram(const char* pszPath);
+    // Opens one more window on the document (New Window).
+    bool OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title);
 
     CZarnToolBar* GetStdToolBar() const { return m_pStdBar; }
     CZarnToolBar* GetPropertyBar() const { return m_pPropBar; }
@@ -66,13 +72,27 @@ public:
     // Puts the window at the stored rectangle when one is stored.
     void ApplyStoredPlacement();
 
+    // A size typed into the font-size box (Enter): applied when it lies in
+    // 4..128, else message 600 and nothing changes. Whether it was applied.
+    bool ApplyTypedFontSize(const char* pszText);
+    // The state the update rules read, taken now.
+    CUpdateSnapshot TakeSnapshot() const;
+    // The frame has code for the command.
+    static bool CarriesOut(UINT nId);
+
 private:
     void BuildMenuBar();
+    void OnFormatCommand(UINT nId);
+    void ApplyFormatChange(const CFontChange& change);
+    void OnComboCommand(wxCommandEvent& event);
+    void UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUpdateUIEvent& event);
+    void ToggleSetting(int& nSetting, const char* pszLog);
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
     void LayoutClientArea();
 
     CAppProfile* m_pProfile;
@@ -92,7 +112,7 @@ class CZarnWindowParts : public IZarnAppParts
 public:
     CZarnWindowParts();
     ~CZarnWindowParts() override;
-    void SetProfile(CAppProfile* pProfile) { m_pProfile = pProfile; }
+    void SetProfile(CAppProfile* pProfile) override { m_pProfile = pProfile; }
 
     BOOL CreateDocTemplate() override;
     BOOL CreateMainFrame() override;
@@ -107,5 +127,15 @@ private:
     CMainFrame* m_pFrame = nullptr;
 };
 
+// The cursor the main window shows in a UI mode: the arrow (IDC_ARROW) in
+// the select modes, the program cursors 104, 103 and 130 for creating
+// figures and connectors and for zooming; 0 for the modes that leave it.
+UINT CursorIdOfMode(int nMode);
+
 // The main window, null before it is made.
 CMainFrame* GetMainFrame();
+// The embedded control of the command on the shown toolbars: the standard
+// toolbar's first, then the property bar's; null when neither has it.
+wxWindow* FindToolbarControl(UINT nCommand);
+// The toolbar that holds the command (standard toolbar first), null when none.
+CZarnToolBar* FindToolbarWithCommand(UINT nCommand);

@@ -10,6 +10,26 @@
 #include "platform/ui/window_messages.h"
 
 class CZarnDoc;
+struct LOGFONT;
+
+// One change of the character format that a format command makes: the
+// weight (700 bold, 0 normal), italic, underline, subscript or superscript
+// on or off, a face name or a size in points.
+struct CFontChange
+{
+    enum Kind
+    {
+        Weight,
+        Italic,
+        Underline,
+        Subscript,
+        Superscript,
+        Face,
+        Size,
+    } kind = Weight;
+    int nValue = 0;
+    const char* pszFace = nullptr;
+};
 
 class IShellWindows
 {
@@ -32,6 +52,11 @@ public:
     virtual void CloseViewText() {}
     virtual bool IsViewEditingText() { return false; }
     virtual bool ViewTextHasSelection() { return false; }
+    // The text editor changes the format of its selection; false when no
+    // editor did it.
+    virtual bool ApplyViewTextFont(const CFontChange& /*change*/) { return false; }
+    // The character format at the editor's selection; false without one.
+    virtual bool GetViewTextFont(LOGFONT& /*lf*/) { return false; }
     // The main window's rectangle on the screen; false when there is none.
     virtual bool GetMainWindowRect(RECT& /*rc*/) { return false; }
     // Puts a text into the main window's status bar.

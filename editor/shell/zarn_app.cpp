@@ -223,6 +223,7 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     InitDiagnostics();
     DiagLog("INIT  Step 1: InitDiagnostics()\n");
 
+    m_parts.SetProfile(&m_profile);
     if (!m_parts.CreateDocTemplate()) return FALSE;
 
     // The cursors of the mouse tools; the program runs with the arrow in

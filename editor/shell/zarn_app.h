@@ -23,6 +23,10 @@ class IZarnAppParts
 {
 public:
     virtual ~IZarnAppParts() = default;
+    // The profile the settings were loaded from, given before the document
+    // template is made: the windows read and store their own settings
+    // (placement, toolbar layouts, toggles) through it.
+    virtual void SetProfile(CAppProfile* /*pProfile*/) {}
     virtual BOOL CreateDocTemplate() = 0;
     virtual BOOL CreateMainFrame() = 0;
     // Opens a diagram file in a new window; FALSE when it failed (the

@@ -3,12 +3,14 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <wx/combobox.h>
+#include <wx/fontenum.h>
 
 const UINT g_toolbarCommandTable[kToolbarTableSize] = {
     57600, 57601, 57603, 57635, 57634, 57637, 57607, 57666, 36500, 36503, 36501, 36502, 36517,
@@ -257,6 +259,9 @@ wxImage* StripFromDib(const BYTE* pDib, size_t nBytes)
     return pImg;
 }
 
+// Room for an editable box's drop-down button and the padding around its text.
+constexpr int kComboButtonRoom = 56;
+
 bool IsComboCommand(UINT nCommand)
 {
     return nCommand == ID_FONT_NAME_COMBO || nCommand == ID_FONT_SIZE_COMBO ||
@@ -327,9 +332,28 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
             if (nCommand == ID_ZOOM_COMBO)
                 for (int z : ZarnSettings().Zoom)
                     pCombo->Append(wxString::Format("%d%%", z));
+            else if (nCommand == ID_FONT_NAME_COMBO)
+            {
+                // The font families, and one empty item for a mixed selection.
+                wxArrayString faces = wxFontEnumerator::GetFacenames();
+                faces.Sort();
+                pCombo->Append(wxString());
+                pCombo->Append(faces);
+            }
             else if (nCommand == ID_FONT_SIZE_COMBO)
                 for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
                     pCombo->Append(wxString::Format("%d", s));
+            // The editable boxes are at least wide enough for their widest
+            // text beside the toolkit's drop-down button.
+            if (nCommand != ID_FONT_NAME_COMBO)
+            {
+                const int nText =
+                    pCombo->GetTextExtent(nCommand == ID_ZOOM_COMBO ? " 1000%" : "128").x;
+                const int nWidth =
+                    std::max(ToolbarControlWidth(nCommand), nText + kComboButtonRoom);
+                pCombo->SetMinSize(wxSize(nWidth, -1));
+                pCombo->SetSize(wxSize(nWidth, -1));
+            }
             pCombo->Disable();
             AddControl(pCombo);
             continue;
@@ -338,7 +362,8 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
         int nImage = ImageIndexOfCommand(nCommand, m_pTable, m_nTableSize);
         if (nImage < 0) nImage = 0;
         m_images[(size_t)i] = nImage;
-        AddTool(WxIdOfCommand(nCommand), wxEmptyString, CellImage(nImage));
+        AddTool(WxIdOfCommand(nCommand), wxEmptyString, CellImage(nImage), wxNullBitmap,
+                IsTickCommand(nCommand) ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     Bind(wxEVT_TEXT_ENTER, &CZarnToolBar::OnComboEnter, this);
     Bind(wxEVT_COMBOBOX, &CZarnToolBar::OnComboSelect, this);
@@ -371,6 +396,12 @@ int CZarnToolBar::GetCommandImage(UINT nCommand) const
 {
     const int nPos = m_layout.Find(nCommand);
     return nPos < 0 || (size_t)nPos >= m_images.size() ? -1 : m_images[(size_t)nPos];
+}
+
+wxWindow* CZarnToolBar::GetControl(UINT nCommand) const
+{
+    if (ToolbarControlWidth(nCommand) <= 0 || m_layout.Find(nCommand) < 0) return nullptr;
+    return FindWindow((long)WxIdOfCommand(nCommand));
 }
 
 wxComboBox* CZarnToolBar::GetComboBox(UINT nCommand) const

@@ -113,6 +113,8 @@ public:
     // the variant (0 or 1) and the check style.
     void SetCommandImage(UINT nCommand, int nVariant);
     int GetCommandImage(UINT nCommand) const;
+    // The embedded control of the command, null when the layout has none.
+    wxWindow* GetControl(UINT nCommand) const;
     // The embedded box of the command, null when the layout has none.
     wxComboBox* GetComboBox(UINT nCommand) const;
 

@@ -1,9 +1,11 @@
 #include "editor/shell/zarn_wx_app.h"
 
+#include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/printer_device.h"
+#include "editor/shell/splash_wnd.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
@@ -66,9 +68,18 @@ void CWxZarnDesktop::Beep()
 
 std::unique_ptr<ISplashWindow> CWxZarnDesktop::CreateSplash(UINT nBitmapId)
 {
-    std::fprintf(stderr, "This build has no welcome window (bitmap %u); start-up goes on.\n",
-                 nBitmapId);
-    return nullptr;
+    auto* pWnd = new CSplashWnd(nBitmapId);
+    if (!pWnd->Create())
+    {
+        delete pWnd;
+        std::fprintf(stderr,
+                     "The welcome window (bitmap %u) could not be made; start-up goes on.\n",
+                     nBitmapId);
+        return nullptr;
+    }
+    pWnd->Show();
+    pWnd->Update();
+    return std::make_unique<CSplashWindowHolder>(pWnd);
 }
 
 void CWxZarnDesktop::UpdateMainWindow()
@@ -155,16 +166,22 @@ bool CZarnWxApp::OnInit()
         if (i > 1) commandLine += ' ';
         commandLine += argv[i].utf8_string();
     }
-    // The page model asks the printers through the printing code.
+    // The editing layer's undo engine records every change of a document.
+    InstallStandardUndoEngine();
+    // The page model asks the printers through the printing code; the
+    // document reaches the shell through its link.
     CZarnServices services = ZarnServices();
     services.pfnPrinterPaper = GetPrinterPaperDimensions;
     services.pfnRealizePrinter = RealizeDocPrinter;
+    services.pShell = &m_shell;
     InstallZarnServices(services);
     m_pApp = std::make_unique<CZarnApp>(*m_pParts, m_desktop);
     if (!m_pApp->InitInstance(commandLine.c_str()))
     {
         m_pApp->ExitInstance();
         m_pApp.reset();
+        services.pShell = nullptr;
+        InstallZarnServices(services);
         return false;
     }
     return true;
@@ -176,6 +193,12 @@ int CZarnWxApp::OnExit()
     if (m_pApp) code = m_pApp->ExitInstance();
     m_pApp.reset();
     m_pParts.reset();
+    if (ZarnServices().pShell == &m_shell)
+    {
+        CZarnServices services = ZarnServices();
+        services.pShell = nullptr;
+        InstallZarnServices(services);
+    }
     wxApp::OnExit();
     return code;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_shell.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ public:
 private:
     ZarnAppPartsFactory m_makeParts;
     CWxZarnDesktop m_desktop;
+    // What the document asks of the shell, installed while the program runs.
+    CZarnShellLink m_shell;
     std::unique_ptr<IZarnAppParts> m_pParts;
     std::unique_ptr<CZarnApp> m_pApp;
 };

@@ -5,18 +5,22 @@
 // snap button shows its second image.
 #include "editor/shell/main_frame.h"
 
+#include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_wx_app.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -53,12 +57,14 @@ protected:
         m_services.pShell = &m_shell;
         m_pScoped = new CScopedZarnServices(m_services);
         ZarnPlacement() = CZarnPlacement();
+        InstallStandardUndoEngine();
     }
     void TearDown() override
     {
         CloseFrame();
         delete m_pScoped;
         ZarnPlacement() = CZarnPlacement();
+        SetUndoEngine(nullptr);
     }
     void Start()
     {
@@ -164,4 +170,83 @@ TEST_F(MainFrameTest, AFirstStartKeepsTheDefaultPlacementAndTheNextUsesTheStored
     Start();
     wxTheApp->ProcessIdle();
     EXPECT_EQ(m_pFrame->GetSize(), closed.GetSize());
+}
+
+TEST_F(MainFrameTest, ASecondStartRestoresThePlacementTheStoredToolbarLayoutAndTheRulersSetting)
+{
+    CTempRegistry reg;
+    const auto cwd = std::filesystem::current_path();
+    CWxZarnDesktop desktop;
+    const int nRulers = ZarnSettings().ShowRulers;
+    // The layout a customised property bar would have stored.
+    const std::vector<int> stored = {32775, 0, 32776, 0, 36531, 36532};
+    wxRect closed;
+    {
+        CZarnWindowParts parts;
+        CZarnApp app(parts, desktop);
+        ASSERT_TRUE(app.InitInstance(""));
+        std::filesystem::current_path(cwd);
+        CMainFrame* pFrame = parts.GetMainFrame();
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_EQ(pFrame->GetPropertyBar()->GetLayout().m_ids, DefaultPropertyBarLayout());
+        pFrame->SetSize(60, 50, 640, 480);
+        wxTheApp->ProcessIdle();
+        closed = pFrame->GetRect();
+        wxCommandEvent toggle(wxEVT_MENU, WxIdOfCommand(33083));
+        pFrame->ProcessWindowEvent(toggle);
+        CToolbarLayout layout;
+        layout.Assign(stored.data(), (int)stored.size());
+        ASSERT_TRUE(SaveToolbarLayout(app.m_profile, ID_PROPERTY_BAR, layout));
+        pFrame->Close(true);
+        wxTheApp->ProcessIdle();
+        app.ExitInstance();
+    }
+    // A new process: what is in memory is forgotten and read again.
+    reg.Reload();
+    ZarnSettings() = CZarnSettings();
+    ZarnPlacement() = CZarnPlacement();
+    CZarnWindowParts parts;
+    CZarnApp app(parts, desktop);
+    ASSERT_TRUE(app.InitInstance(""));
+    std::filesystem::current_path(cwd);
+    CMainFrame* pFrame = parts.GetMainFrame();
+    ASSERT_NE(pFrame, nullptr);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(pFrame->GetSize(), closed.GetSize());
+    EXPECT_EQ(ZarnSettings().ShowRulers, nRulers ? 0 : 1);
+    EXPECT_EQ(pFrame->GetPropertyBar()->GetLayout().m_ids, stored);
+    EXPECT_EQ(pFrame->GetStdToolBar()->GetLayout().m_ids, DefaultStdToolbarLayout());
+    pFrame->Close(true);
+    wxTheApp->ProcessIdle();
+    app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, TwoHundredTypedIntoTheFontSizeBoxGivesTheRangeMessageAndChangesNothing)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SelectAll();
+    auto* pBox = wxDynamicCast(FindToolbarControl(ID_FONT_SIZE_COMBO), wxComboBox);
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->GetParent(), m_pFrame->GetPropertyBar());
+    auto enter = [&](const char* text)
+    {
+        pBox->SetValue(text);
+        wxCommandEvent event(wxEVT_TEXT_ENTER, pBox->GetId());
+        event.SetEventObject(pBox);
+        event.SetString(text);
+        pBox->ProcessWindowEvent(event);
+    };
+    const int nBefore = m_shell.m_nMessages;
+    enter("200");
+    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
+    EXPECT_EQ(m_shell.m_strLast, "Enter a font size between 4 and 128");
+    EXPECT_FALSE(pDoc->CanUndo()) << "nothing changed";
+
+    enter("20");
+    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
+    EXPECT_TRUE(pDoc->CanUndo()) << "the selected figures took the size";
 }

@@ -10,6 +10,7 @@
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_shell.h"
 #include "editor/shell/units.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/display.h"
@@ -103,6 +104,19 @@ TEST_F(UIModeTest, AStyleCommandPicksTheStyleAndItsMode)
     EXPECT_EQ(doc->GetCurConStyle(), 2);
     EXPECT_EQ(EnterUIMode(UIMODE_CREATE_CONNECTOR, 36601), UIMODE_SELECT)
         << "a figure style in connector mode returns to select";
+}
+
+TEST_F(UIModeTest, TheDocumentsShellLinkSwitchesTheProgramsUIMode)
+{
+    // What the document and the editing layer ask of the shell reaches the
+    // same mode switch.
+    CZarnShellLink link;
+    SelectedFigure();
+    EXPECT_EQ(link.EnterUIMode(UIMODE_CREATE_FIGURE, 37650), UIMODE_TEXT);
+    EXPECT_EQ(link.GetUIMode(), UIMODE_TEXT);
+    EXPECT_EQ(doc->GetCurLabelStyle(), 50);
+    EXPECT_EQ(link.EnterUIMode(UIMODE_DEFAULT_SELECT, 0), GetDefaultSelectMode());
+    link.HideSplash(); // no application object: nothing to hide
 }
 
 TEST_F(UIModeTest, EscLeavesTheModeThenDeselectsThenDoesNothing)

@@ -1,0 +1,157 @@
+#include "editor/shell/format_commands.h"
+
+#include "editor/model/diagram_object.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/prop_masks.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/text/rich_text.h"
+#include "platform/base/string_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// The working style a format command changes in the mode, null when none.
+CFigStyle* WorkingStyle(CZarnDoc* pDoc, int nMode)
+{
+    if (!pDoc) return nullptr;
+    if (nMode == UIMODE_TEXT) return pDoc->m_pCurLblStyle.get();
+    if (nMode == UIMODE_CREATE_FIGURE) return pDoc->m_pCurFigStyle.get();
+    return nullptr;
+}
+} // namespace
+
+void RegisterFormatStrings()
+{
+    static std::once_flag once;
+    std::call_once(
+        once,
+        [] {
+            RegisterStrings({{IDS_FONT_SIZE_RANGE, "Enter a font size between 4 and 128"}});
+        });
+}
+
+FormatTarget ChooseFormatTarget(bool bEditorOpen, int nMode)
+{
+    if (bEditorOpen) return FORMAT_TARGET_EDITOR;
+    if (nMode == UIMODE_TEXT) return FORMAT_TARGET_LABEL_STYLE;
+    if (nMode == UIMODE_CREATE_FIGURE) return FORMAT_TARGET_FIGURE_STYLE;
+    return FORMAT_TARGET_SELECTION;
+}
+
+bool GetFormatSourceFont(CZarnDoc* pDoc, int nMode, bool bEditorOpen, LOGFONT& lf)
+{
+    if (bEditorOpen) return ShellWindows().GetViewTextFont(lf);
+    if (!pDoc) return false;
+    if (CFigStyle* pStyle = WorkingStyle(pDoc, nMode))
+    {
+        lf = pStyle->m_attribs.m_font.m_lf;
+        return true;
+    }
+    if (nMode == UIMODE_TEXT || nMode == UIMODE_CREATE_FIGURE) return false;
+    CFigure* pFig = pDoc->GetSelectedFig(5, 2);
+    if (!pFig) return false;
+    lf = pFig->m_attribs.m_font.m_lf;
+    return true;
+}
+
+void ApplyFontChangeTo(LOGFONT& lf, const CFontChange& change)
+{
+    switch (change.kind)
+    {
+    case CFontChange::Weight:
+        lf.lfWeight = change.nValue;
+        break;
+    case CFontChange::Italic:
+        lf.lfItalic = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Underline:
+        lf.lfUnderline = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Face:
+        if (change.pszFace)
+        {
+            std::strncpy(lf.lfFaceName, change.pszFace, LF_FACESIZE - 1);
+            lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        }
+        break;
+    case CFontChange::Size:
+        lf.lfHeight = -PointSizeToUnits(change.nValue);
+        break;
+    case CFontChange::Subscript:
+    case CFontChange::Superscript:
+        // Only the text editor keeps these, per character.
+        break;
+    }
+}
+
+FormatTarget ApplyFontChange(CZarnDoc* pDoc, int nMode, bool bEditorOpen, const CFontChange& change)
+{
+    const FormatTarget target = ChooseFormatTarget(bEditorOpen, nMode);
+    if (target == FORMAT_TARGET_EDITOR)
+        return ShellWindows().ApplyViewTextFont(change) ? target : FORMAT_TARGET_NONE;
+    if (!pDoc || change.kind == CFontChange::Subscript || change.kind == CFontChange::Superscript)
+        return FORMAT_TARGET_NONE;
+    if (CFigStyle* pStyle = WorkingStyle(pDoc, nMode))
+    {
+        ApplyFontChangeTo(pStyle->m_attribs.m_font.m_lf, change);
+        // The style bar's sample of the style is drawn again.
+        (nMode == UIMODE_TEXT ? pDoc->m_lblStyleStamp : pDoc->m_figStyleStamp).Renew();
+        return target;
+    }
+    if (target != FORMAT_TARGET_SELECTION) return FORMAT_TARGET_NONE;
+
+    // Each selected figure with text keeps its own font and changes only the
+    // one attribute, all in one undo step.
+    std::vector<CFigure*> figs;
+    for (POSITION pos = pDoc->m_pSelList ? pDoc->m_pSelList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = pDoc->m_pSelList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            auto* pFig = static_cast<CFigure*>(pObj);
+            if (!pFig->IsJunction() && pFig->HasTextBoxes()) figs.push_back(pFig);
+        }
+    if (figs.empty()) return FORMAT_TARGET_NONE;
+    int nGroups = 0;
+    pDoc->AskApplyToGroups(nGroups);
+    CFigPropMask mask;
+    mask.m_bFont = TRUE;
+    UndoBeginStep(pDoc, UDMAC_FIGPROPS);
+    int nApplied = 0;
+    for (CFigure* pFig : figs)
+    {
+        CFigAttribs attribs = pFig->m_attribs;
+        ApplyFontChangeTo(attribs.m_font.m_lf, change);
+        nApplied += pDoc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr,
+                                        mask, FALSE, nGroups ? 1 : 0);
+    }
+    pDoc->UndoEndStep();
+    return nApplied ? target : FORMAT_TARGET_NONE;
+}
+
+int FontPointSize(const LOGFONT& lf)
+{
+    const long h = lf.lfHeight < 0 ? -(long)lf.lfHeight : (long)lf.lfHeight;
+    return (int)((h * 72 + 128) / 256);
+}
+
+int ParseTypedFontSize(const char* pszText)
+{
+    if (!pszText) return 0;
+    while (*pszText == ' ')
+        ++pszText;
+    char* pEnd = nullptr;
+    const long n = std::strtol(pszText, &pEnd, 10);
+    if (pEnd == pszText) return 0;
+    while (*pEnd == ' ')
+        ++pEnd;
+    if (*pEnd) return 0;
+    return n >= kMinTypedFontSize && n <= kMaxTypedFontSize ? (int)n : 0;
+}

@@ -1,0 +1,82 @@
+#include "editor/shell/splash_wnd.h"
+
+#include "editor/render/dib_helpers.h"
+#include "editor/resources/bitmap_resources.h"
+#include "platform/ui/child_window.h"
+#include "platform/ui/sys_colors.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+
+bool LoadResourceImage(UINT nBitmapId, wxImage& image)
+{
+    const BYTE* pDib = nullptr;
+    size_t nBytes = 0;
+    DibParts parts;
+    if (!FindBitmapResource(nBitmapId, &pDib, &nBytes) || !CheckPackedDib(pDib, nBytes, parts) ||
+        (parts.nBitCount != 24 && parts.nBitCount != 32))
+        return false;
+    const int w = parts.nWidth, h = parts.nHeight, nPixel = parts.nBitCount / 8;
+    const size_t nStride = ((size_t)w * (size_t)nPixel + 3) & ~(size_t)3;
+    if (nStride * (size_t)h > parts.nBitsBytes) return false;
+    image.Create(w, h, false);
+    for (int y = 0; y < h; ++y)
+    {
+        const BYTE* row = parts.pBits + nStride * (size_t)(parts.bTopDown ? y : h - 1 - y);
+        for (int x = 0; x < w; ++x)
+        {
+            const BYTE* p = row + (size_t)x * (size_t)nPixel;
+            image.SetRGB(x, y, p[2], p[1], p[0]);
+        }
+    }
+    return true;
+}
+
+CSplashWnd::CSplashWnd(UINT nBitmapId) : m_nBitmapId(nBitmapId) {}
+
+CSplashWnd::~CSplashWnd() = default;
+
+bool CSplashWnd::Create()
+{
+    wxImage image;
+    if (!LoadResourceImage(m_nBitmapId, image)) return false;
+    m_size = image.GetSize();
+    m_bitmap = wxBitmap(image);
+    m_bitmap.SetMask(new wxMask(m_bitmap, wxColour(192, 192, 192)));
+    // A pop-up window has no frame and no task-bar entry, and the window
+    // manager places it where asked, above the other windows.
+    if (!wxPopupWindow::Create(nullptr, wxBORDER_NONE)) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    SetSize(screen.x + (screen.width - m_size.x) / 2, screen.y + (screen.height - m_size.y) / 2,
+            m_size.x, m_size.y);
+    Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
+    return true;
+}
+
+void CSplashWnd::OnPaint(wxPaintEvent&)
+{
+    // Drawn off screen first: the button face, then the bitmap with its
+    // transparent colour left out; then copied to the window at once.
+    wxBufferedPaintDC dc(this);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    dc.SetBackground(wxBrush(wxColour(GetRValue(face), GetGValue(face), GetBValue(face))));
+    dc.Clear();
+    dc.DrawBitmap(m_bitmap, 0, 0, true);
+}
+
+CSplashWindowHolder::~CSplashWindowHolder()
+{
+    if (m_pWnd) m_pWnd->Destroy();
+}
+
+HWND CSplashWindowHolder::GetHandle() const
+{
+    return HandleFromWxWindow(m_pWnd);
+}
+
+void CSplashWindowHolder::MakeTopmost()
+{
+    if (m_pWnd) m_pWnd->Raise();
+}

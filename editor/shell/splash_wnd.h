@@ -1,0 +1,48 @@
+// The welcome window of the first run: a borderless window that stays above
+// the others, exactly the size of its bitmap and centred on the screen. It
+// paints the bitmap over the button face, with the bitmap's 192,192,192
+// areas transparent so that the face shows through them.
+#pragma once
+
+#include "editor/shell/zarn_app.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/popupwin.h>
+
+class CSplashWnd : public wxPopupWindow
+{
+public:
+    explicit CSplashWnd(UINT nBitmapId);
+    ~CSplashWnd() override;
+
+    // Loads the bitmap and makes the window at the screen's centre with its
+    // size; false when the bitmap cannot be loaded.
+    bool Create();
+    const wxSize& GetBitmapSize() const { return m_size; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    UINT m_nBitmapId;
+    wxBitmap m_bitmap;
+    wxSize m_size;
+};
+
+// The picture of a bitmap resource as an image; false when the resource is
+// missing or not a 24- or 32-bit picture.
+bool LoadResourceImage(UINT nBitmapId, wxImage& image);
+
+// The welcome window as the application object holds it.
+class CSplashWindowHolder : public ISplashWindow
+{
+public:
+    explicit CSplashWindowHolder(CSplashWnd* pWnd) : m_pWnd(pWnd) {}
+    ~CSplashWindowHolder() override;
+    HWND GetHandle() const override;
+    void MakeTopmost() override;
+    CSplashWnd* GetWindow() const { return m_pWnd; }
+
+private:
+    CSplashWnd* m_pWnd;
+};

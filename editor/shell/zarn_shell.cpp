@@ -1,0 +1,117 @@
+#include "editor/shell/zarn_shell.h"
+
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_app.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+long WxMessageStyleOfType(UINT nType)
+{
+    long style = 0;
+    switch (nType & 0xF)
+    {
+    case MB_OKCANCEL:
+        style = wxOK | wxCANCEL;
+        break;
+    case MB_YESNOCANCEL:
+        style = wxYES_NO | wxCANCEL;
+        break;
+    case MB_YESNO:
+        style = wxYES_NO;
+        break;
+    default:
+        style = wxOK;
+        break;
+    }
+    switch (nType & 0xF0)
+    {
+    case MB_ICONERROR:
+        style |= wxICON_ERROR;
+        break;
+    case MB_ICONQUESTION:
+        style |= wxICON_QUESTION;
+        break;
+    case MB_ICONWARNING:
+        style |= wxICON_WARNING;
+        break;
+    case MB_ICONINFORMATION:
+        style |= wxICON_INFORMATION;
+        break;
+    default:
+        break;
+    }
+    if (nType & MB_DEFBUTTON2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+    return style;
+}
+
+int CZarnShellLink::EnterUIMode(int nMode, int nCommand)
+{
+    return ::EnterUIMode(nMode, (UINT)nCommand);
+}
+
+int CZarnShellLink::GetUIMode() const
+{
+    return ::GetUIMode();
+}
+
+BOOL CZarnShellLink::PromptForTemplate(CString&)
+{
+    return FALSE;
+}
+
+void CZarnShellLink::HideSplash()
+{
+    if (CZarnApp* pApp = ZarnApp()) pApp->HideSplash();
+}
+
+int CZarnShellLink::MessageBox(const char* pszText, UINT nType)
+{
+    CString title;
+    GetAppTitle(title);
+    wxWindow* pParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dlg(pParent, wxString::FromUTF8(pszText ? pszText : ""),
+                        wxString::FromUTF8(title.GetString()), WxMessageStyleOfType(nType));
+    switch (dlg.ShowModal())
+    {
+    case wxID_YES:
+        return IDYES;
+    case wxID_NO:
+        return IDNO;
+    case wxID_CANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+CDocItem* CZarnShellLink::CreateServerItem(CZarnDoc*)
+{
+    return nullptr;
+}
+
+void CZarnShellLink::SetStylePickerDocument(UINT, CZarnDoc*) {}
+
+void CZarnShellLink::UpdatePrinter() {}
+
+HGLOBAL CZarnShellLink::GetDevMode()
+{
+    return nullptr;
+}
+
+HGLOBAL CZarnShellLink::GetDevNames()
+{
+    return nullptr;
+}
+
+BOOL CZarnShellLink::GetPaperSize(int, int&, int&)
+{
+    return FALSE;
+}
+
+void CZarnShellLink::MessageBeep(UINT)
+{
+    wxBell();
+}
