@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/toplevel.h>
 
 bool LoadResourceImage(UINT nBitmapId, wxImage& image)
 {
@@ -35,7 +36,36 @@ bool LoadResourceImage(UINT nBitmapId, wxImage& image)
 
 CSplashWnd::CSplashWnd(UINT nBitmapId) : m_nBitmapId(nBitmapId) {}
 
-CSplashWnd::~CSplashWnd() = default;
+CSplashWnd::~CSplashWnd()
+{
+    m_raiseTimer.Stop();
+}
+
+void CSplashWnd::KeepOnTop()
+{
+    Raise();
+    // Nothing keeps a pop-up above windows mapped after it, so it looks
+    // for them now and then while it is shown.
+    if (!m_raiseTimer.IsRunning())
+    {
+        m_raiseTimer.SetOwner(this);
+        Bind(wxEVT_TIMER, &CSplashWnd::OnRaiseTimer, this);
+        m_raiseTimer.Start(250);
+    }
+}
+
+void CSplashWnd::OnRaiseTimer(wxTimerEvent&)
+{
+    // Raising a pop-up does not bring it above a window mapped after it;
+    // showing it again does. That is done whenever another window came up.
+    int nShown = 0;
+    for (wxWindow* pWindow : wxTopLevelWindows)
+        if (pWindow->IsShown()) ++nShown;
+    if (!IsShown() || nShown == m_nOthersShown) return;
+    m_nOthersShown = nShown;
+    Hide();
+    Show();
+}
 
 bool CSplashWnd::Create()
 {
@@ -68,7 +98,9 @@ void CSplashWnd::OnPaint(wxPaintEvent&)
 
 CSplashWindowHolder::~CSplashWindowHolder()
 {
-    if (m_pWnd) m_pWnd->Destroy();
+    if (!m_pWnd) return;
+    m_pWnd->Hide();
+    m_pWnd->Destroy();
 }
 
 HWND CSplashWindowHolder::GetHandle() const
@@ -78,5 +110,5 @@ HWND CSplashWindowHolder::GetHandle() const
 
 void CSplashWindowHolder::MakeTopmost()
 {
-    if (m_pWnd) m_pWnd->Raise();
+    if (m_pWnd) m_pWnd->KeepOnTop();
 }

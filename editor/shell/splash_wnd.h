@@ -9,6 +9,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/popupwin.h>
+#include <wx/timer.h>
 
 class CSplashWnd : public wxPopupWindow
 {
@@ -20,13 +21,20 @@ public:
     // size; false when the bitmap cannot be loaded.
     bool Create();
     const wxSize& GetBitmapSize() const { return m_size; }
+    // Keeps the window above the others (windows shown later included)
+    // until it goes.
+    void KeepOnTop();
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnRaiseTimer(wxTimerEvent& event);
 
     UINT m_nBitmapId;
     wxBitmap m_bitmap;
     wxSize m_size;
+    wxTimer m_raiseTimer;
+    // The top-level windows shown when it last came to the top.
+    int m_nOthersShown = 0;
 };
 
 // The picture of a bitmap resource as an image; false when the resource is

@@ -2,7 +2,10 @@
 // parts open a diagram file into a document window with menus, both
 // toolbars and the status bar; an unreadable file is refused with a message
 // and opens nothing; the stored placement is applied on the next start; the
-// snap button shows its second image.
+// snap button shows its second image; a second start of the application
+// restores the placement, a stored toolbar layout and the rulers setting
+// through the profile; a font size out of range typed into the box is
+// refused with its message.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
