@@ -7,10 +7,14 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/model/general_utils.h"
+#include "editor/model/picture_figure.h"
+#include "editor/model/undo_api.h"
+#include "editor/render/picture.h"
 #include "editor/shell/copy_styles_command.h"
 #include "editor/shell/format_commands.h"
 #include "editor/shell/page_setup.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/splash_wnd.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_print.h"
@@ -18,6 +22,7 @@
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/cursor_handle.h"
 #include "platform/ui/msgbox_types.h"
+#include "platform/base/string_table.h"
 
 #include <wx/combobox.h>
 #include <wx/dnd.h>
@@ -29,6 +34,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 namespace
@@ -53,6 +59,10 @@ enum : UINT
 
 struct MenuItem
 {
+    MenuItem(UINT id, const char* text, std::vector<MenuItem> items = {})
+        : nId(id), pszText(text), sub(std::move(items))
+    {
+    }
     UINT nId; // 0: separator; 1: the Zoom submenu; 2: the submenu below
     const char* pszText;
     std::vector<MenuItem> sub;
@@ -138,6 +148,11 @@ const std::vector<MenuDef>& MenuBarDefinition()
             {33194, "Align &Middle"},
             {33195, "Align &Bottom"}}},
           {2,
+           "&Center on Page",
+           {{40010, "Center on Page &Across"},
+            {40011, "Center on Page &Down"},
+            {40012, "Center on Page &Both"}}},
+          {2,
            "&Make Same Size",
            {{40004, "Same &Width"}, {40005, "Same &Height"}, {40006, "&Both"}}},
           {40009, "Size to Te&xt"}}},
@@ -176,6 +191,49 @@ const std::vector<MenuDef>& MenuBarDefinition()
     return menus;
 }
 
+// The caption of zoom item i (0..5) from its Zoom setting.
+wxString ZoomItemLabel(int i)
+{
+    return wxString::Format("&%d %d%%", i + 1, ZarnSettings().Zoom[i]);
+}
+
+// The program picture an item shows: the Align items 300..305 and the
+// Center on Page items 316..318; 0 for none.
+UINT PictureOfMenuItem(UINT nId)
+{
+    if (nId >= 33190 && nId <= 33195) return 300 + (nId - 33190);
+    if (nId >= 40010 && nId <= 40012) return 316 + (nId - 40010);
+    return 0;
+}
+
+// The submenus that are enabled while one of their commands is.
+struct SubmenuRow
+{
+    const char* pszMenu;
+    const char* pszSubmenu;
+    std::vector<UINT> commands;
+};
+
+const std::vector<SubmenuRow>& SubmenuRows()
+{
+    static const std::vector<SubmenuRow> rows = {
+        {"F&igures", "Space &Evenly", {40013}},
+        {"F&igures", "&Align", {33190}},
+        {"F&igures", "&Center on Page", {40012}},
+        {"&Edit", "Paste &As", {57637}},
+        {"F&igures", "&Make Same Size", {40006}},
+        {"F&igures", "Border &Width", {36551}},
+        {"&Labels", "&Rotate", {36534}},
+        {"&Connectors", "Line &Width", {36540}},
+        {"&Connectors", "&Line Pattern", {36544}},
+        {"&Connectors", "&Curvature", {33030}},
+        {"&Connectors", "A&rrows", {33059}},
+        {"&Edit", "&Order", {33027}},
+        {"&Edit", "&Grouping", {32818, 32819, 32820, 32821}},
+    };
+    return rows;
+}
+
 wxMenu* MakeZoomMenu()
 {
     auto* pMenu = new wxMenu;
@@ -188,8 +246,7 @@ wxMenu* MakeZoomMenu()
     pMenu->Append(WxIdOfCommand(ID_ZOOM_SELECTED), "Selected &Objects");
     pMenu->AppendSeparator();
     for (int i = 0; i < 6; ++i)
-        pMenu->Append(WxIdOfCommand(ID_ZOOM_PRESET1 + i),
-                      wxString::Format("&%d %d%%", i + 1, ZarnSettings().Zoom[i]));
+        pMenu->Append(WxIdOfCommand(ID_ZOOM_PRESET1 + i), ZoomItemLabel(i));
     pMenu->AppendSeparator();
     pMenu->Append(WxIdOfCommand(ID_PREVIOUS_PAGE), "Pre&vious Page\tPgUp");
     pMenu->Append(WxIdOfCommand(ID_NEXT_PAGE), "Ne&xt Page\tPgDn");
@@ -200,6 +257,31 @@ bool IsZoomCommand(UINT nId)
 {
     return (nId >= ID_ZOOM_IN && nId <= ID_ZOOM_PRESET6) && nId != 36513 && nId != 36516 &&
            nId != 36519 && nId != ID_ZOOM_SET_INTERVALS;
+}
+
+enum : UINT
+{
+    IDS_BAD_METAFILE = 534,
+    IDS_UNKNOWN_PICTURE_FILE = 618,
+};
+// How far from the view's top left corner a dropped picture goes (a
+// quarter inch).
+constexpr int kDroppedPictureInset = 64;
+
+void RegisterFrameStrings()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       RegisterStrings(
+                           {{IDS_BAD_METAFILE,
+                             "Error loading metafile.  Make sure the file exists and that it is a "
+                             "valid enhanced metafile or placeable Windows-standard metafile."},
+                            {IDS_UNKNOWN_PICTURE_FILE,
+                             "Unable to open the file or to recognize it as a supported graphics "
+                             "format."}});
+                   });
 }
 
 bool IsFormatCommand(UINT nId)
@@ -275,16 +357,7 @@ public:
     explicit CZarnDropTarget(CMainFrame* pFrame) : m_pFrame(pFrame) {}
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
     {
-        if (!files.IsEmpty()) m_pFrame->Raise();
-        for (const wxString& name : files)
-        {
-            if (name.length() > 512) continue;
-            if (wxFileName(name).GetExt().Lower() == "zrd")
-                m_pFrame->OpenDiagram(name.utf8_str());
-            else
-                ShowError("Unable to open the file or to recognize it as a supported graphics "
-                          "format.");
-        }
+        m_pFrame->DropFiles(files);
         return true;
     }
 
@@ -311,6 +384,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeEvent, this);
     Bind(wxEVT_MOTION, &CMainFrame::OnMouseMove, this);
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_COMBOBOX, &CMainFrame::OnComboCommand, this);
     Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnComboCommand, this);
 }
@@ -341,6 +415,47 @@ void CMainFrame::OnMouseMove(wxMouseEvent& event)
     // leave the cursor as it is.
     if (const UINT nId = CursorIdOfMode(GetUIMode()))
         if (const wxCursor* pCursor = WxCursorFromHandle(GetZarnCursor(nId))) SetCursor(*pCursor);
+}
+
+bool CMainFrame::IsCommandEnabled(UINT nId, const CUpdateSnapshot& snap) const
+{
+    CCommandState st;
+    return GetCommandState(nId, snap, st) && st.bEnable && CarriesOut(nId);
+}
+
+void CMainFrame::EnableSubmenus()
+{
+    wxMenuBar* pBar = GetMenuBar();
+    if (!pBar) return;
+    const CUpdateSnapshot snap = TakeSnapshot();
+    for (const SubmenuRow& row : SubmenuRows())
+        for (size_t i = 0; i < pBar->GetMenuCount(); ++i)
+        {
+            if (pBar->GetMenuLabel(i) != row.pszMenu) continue;
+            for (wxMenuItem* pItem : pBar->GetMenu(i)->GetMenuItems())
+                if (pItem->IsSubMenu() && pItem->GetItemLabel() == row.pszSubmenu)
+                {
+                    bool bEnable = false;
+                    for (UINT nId : row.commands)
+                        bEnable = bEnable || IsCommandEnabled(nId, snap);
+                    pItem->Enable(bEnable);
+                }
+        }
+}
+
+void CMainFrame::OnMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    if (IsIconized()) return;
+    // The tools drop their feedback before a menu covers the view.
+    if (GetUIMode() != GetDefaultSelectMode() && GetActiveView())
+        ShellWindows().ClearViewToolFeedback();
+    if (wxMenuBar* pBar = GetMenuBar())
+        for (int i = 0; i < 6; ++i)
+            if (wxMenuItem* pItem = pBar->FindItem(WxIdOfCommand(ID_ZOOM_PRESET1 + i)))
+                if (pItem->GetItemLabel() != ZoomItemLabel(i))
+                    pItem->SetItemLabel(ZoomItemLabel(i));
+    EnableSubmenus();
 }
 
 void CMainFrame::OnSizeEvent(wxSizeEvent&)
@@ -384,8 +499,18 @@ static void AppendMenuItems(wxMenu* pMenu, const std::vector<MenuItem>& items)
             pMenu->AppendSubMenu(pSub, item.pszText);
         }
         else
-            pMenu->Append(WxIdOfCommand(item.nId), item.pszText, wxEmptyString,
-                          IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
+        {
+            auto* pItem =
+                new wxMenuItem(pMenu, WxIdOfCommand(item.nId), item.pszText, wxEmptyString,
+                               IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
+            // The toolkit takes an item's picture only before the item is in
+            // its menu, so the pictures come with the items.
+            wxImage picture;
+            if (const UINT nPicture = PictureOfMenuItem(item.nId);
+                nPicture && LoadResourceImage(nPicture, picture))
+                pItem->SetBitmap(wxBitmap(picture));
+            pMenu->Append(pItem);
+        }
     }
 }
 
@@ -522,6 +647,61 @@ bool CMainFrame::OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title)
     return true;
 }
 
+void CMainFrame::DropFiles(const wxArrayString& files)
+{
+    RegisterFrameStrings();
+    if (!files.IsEmpty()) Raise();
+    for (const wxString& name : files)
+    {
+        if (name.length() > 512) continue;
+        const wxScopedCharBuffer path = name.utf8_str();
+        if (wxFileName(name).GetExt().Lower() == "zrd")
+        {
+            g_bOpening = 1;
+            OpenDiagram(path.data());
+            g_bOpening = 0;
+        }
+        else if (CZarnDoc* pDoc = GetActiveDoc())
+            InsertPictureFile(*pDoc, path.data());
+    }
+    // Document windows are tabs here: there is nothing to cascade. A
+    // document shown as it was stored untouched is fitted to the page width.
+    CZarnView* pView = GetActiveView();
+    CZarnDoc* pDoc = GetActiveDoc();
+    if (pView && pDoc && pDoc->m_fViewZoom == 100.0f && pDoc->m_ptViewOrigin == CPoint(0, 0))
+        pView->OnZoomCommand(ID_ZOOM_PAGE_WIDTH);
+}
+
+bool CMainFrame::InsertPictureFile(CZarnDoc& doc, const char* pszPath)
+{
+    const CZarnSettings& cfg = ZarnSettings();
+    int nType = 0, nWidth = 100, nHeight = 100;
+    HGLOBAL hPicture =
+        LoadGraphicFromFile(pszPath, nType, nWidth, nHeight, RGB(255, 255, 255),
+                            cfg.ImportCleanBackground, cfg.ImportTranspEdges, nullptr);
+    if (!hPicture)
+    {
+        // A metafile that does not check out has a message of its own.
+        FormatMessageBoxId(MB_ICONWARNING, nType == PICTURE_WMF || nType == PICTURE_EMF
+                                               ? IDS_BAD_METAFILE
+                                               : IDS_UNKNOWN_PICTURE_FILE);
+        return false;
+    }
+    // The picture goes near the top left of what the view shows.
+    CPoint pt(0, 0);
+    if (CZarnView* pView = GetActiveView(); pView && pView->GetDocument() == &doc)
+        pt = pView->GetVisibleRect().TopLeft() + CPoint(kDroppedPictureInset, kDroppedPictureInset);
+    if (!AddGraphicFigure(doc, UDMAC_IMPORT, (DWORD)(uintptr_t)hPicture, nType, pt, nWidth,
+                          nHeight))
+    {
+        GlobalFree(hPicture);
+        FormatMessageBoxId(MB_ICONWARNING, IDS_UNKNOWN_PICTURE_FILE);
+        return false;
+    }
+    doc.UpdateAllViews(nullptr);
+    return true;
+}
+
 CUpdateSnapshot CMainFrame::TakeSnapshot() const
 {
     CUpdateSnapshot snap;
@@ -609,10 +789,12 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     case ID_RULERS:
         ToggleSetting(cfg.ShowRulers, "USER  Toggle show rulers\n");
         ShowRulersInAllViews();
+        EnableSubmenus();
         return;
     case ID_MARGINS:
         ToggleSetting(cfg.ShowPage, "USER  Toggle show page\n");
         UpdateAllDocViews();
+        EnableSubmenus();
         return;
     case ID_SHOW_PROPERTY_BAR:
         ToggleSetting(cfg.ShowPropertyBar, "USER  Toggle show format bar\n");
@@ -621,6 +803,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         return;
     case ID_AUTO_LABEL:
         ToggleSetting(cfg.AutoLabelOnCreate, "USER  Toggle AutoLabel\n");
+        EnableSubmenus();
         return;
     case ID_WINDOW_NEW:
         if (pDoc) OpenViewOfDocument(pDoc, GetActiveChild() ? GetActiveChild()->GetTitle() : "");

@@ -55,6 +55,12 @@ public:
     // Opens a diagram file in a new window; false (after telling the user
     // why) when it cannot be read.
     bool OpenDiagram(const char* pszPath);
+    // Files dropped on the window: diagram files open, any other file is
+    // put into the active document as a picture.
+    void DropFiles(const wxArrayString& files);
+    // A picture file into the document as a picture figure; false (after
+    // the message) when it cannot be read or added.
+    bool InsertPictureFile(CZarnDoc& doc, const char* pszPath);
     // Opens one more window on the document (New Window).
     bool OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title);
 
@@ -79,6 +85,11 @@ public:
     CUpdateSnapshot TakeSnapshot() const;
     // The frame has code for the command.
     static bool CarriesOut(UINT nId);
+    // The command is enabled now (its rule, and code behind it).
+    bool IsCommandEnabled(UINT nId, const CUpdateSnapshot& snap) const;
+    // Each submenu with commands (Align, Line Width, Grouping, ...) is
+    // enabled while one of its commands is.
+    void EnableSubmenus();
 
 private:
     void BuildMenuBar();
@@ -93,6 +104,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void OnMouseMove(wxMouseEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
     void LayoutClientArea();
 
     CAppProfile* m_pProfile;
@@ -101,8 +113,7 @@ private:
     wxString m_strZoomPane;
 };
 
-// Files dropped on the main window: diagram files (".zrd") open; others are
-// pictures, which need the picture import and are refused with a message.
+// Files dropped on the main window go to CMainFrame::DropFiles.
 class CZarnDropTarget;
 
 // The start-up's windows: the document manager and template, the main

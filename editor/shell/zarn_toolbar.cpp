@@ -5,6 +5,9 @@
 #include "editor/shell/settings_store.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/ui/sys_colors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -438,6 +441,28 @@ void CZarnToolBar::OnComboSelect(wxCommandEvent& event)
         ZoomComboSelChange(event.GetString().utf8_str());
     else
         event.Skip();
+}
+
+void DrawInsertCaret(CDC& dc, const RECT& rcCaret)
+{
+    // Every pixel is drawn once, so a second drawing takes the caret away
+    // again: the bar's two columns between the strokes, then the strokes.
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+    CPen* pOldPen = dc.SelectObject(&pen);
+    const int nOldRop = dc.SetROP2(R2_XORPEN);
+    const int l = rcCaret.left, t = rcCaret.top, b = rcCaret.bottom;
+    for (int x = l; x < l + 2; ++x)
+    {
+        dc.MoveTo(x, t + 1);
+        dc.LineTo(x, b - 1);
+    }
+    for (int y : {t, b - 1})
+    {
+        dc.MoveTo(l - 3, y);
+        dc.LineTo(l + 2 + 3, y);
+    }
+    dc.SetROP2(nOldRop);
+    dc.SelectObject(pOldPen);
 }
 
 CZarnToolBar* CreateZarnToolBar(wxWindow* pFrame, UINT nId, const CAppProfile* pProfile)

@@ -7,6 +7,7 @@
 // embedded boxes.
 #pragma once
 
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include <wx/toolbar.h>
 
 class CAppProfile;
+class CDC;
 class wxComboBox;
 
 // Toolbar window ids.
@@ -143,3 +145,10 @@ private:
 // stored layout or the default one, with the style pickers when the style
 // bar is collapsed and AutoStyleButtons is on; null when it fails.
 CZarnToolBar* CreateZarnToolBar(wxWindow* pFrame, UINT nId, const CAppProfile* pProfile);
+
+// The insertion caret of a toolbar drag: the outline of a bar two pixels
+// wide from the rectangle's top to its bottom (at its left edge), with a
+// stroke at the top and at the bottom reaching three pixels beyond the bar
+// on each side, drawn with a one-pixel XOR pen in the button-face colour
+// (dark on the button face); drawing it again erases it.
+void DrawInsertCaret(CDC& dc, const RECT& rcCaret);

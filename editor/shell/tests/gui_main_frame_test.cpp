@@ -25,6 +25,7 @@
 #include <string>
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 namespace
@@ -252,4 +253,78 @@ TEST_F(MainFrameTest, TwoHundredTypedIntoTheFontSizeBoxGivesTheRangeMessageAndCh
     enter("20");
     EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
     EXPECT_TRUE(pDoc->CanUndo()) << "the selected figures took the size";
+}
+
+TEST_F(MainFrameTest, ASubmenuIsGreyedUnlessOneOfItsCommandsIsEnabled)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    auto submenu = [&](const char* menu, const char* label) -> wxMenuItem*
+    {
+        wxMenuBar* pBar = m_pFrame->GetMenuBar();
+        for (size_t i = 0; i < pBar->GetMenuCount(); ++i)
+            if (pBar->GetMenuLabel(i) == menu)
+                for (wxMenuItem* pItem : pBar->GetMenu(i)->GetMenuItems())
+                    if (pItem->IsSubMenu() && pItem->GetItemLabel() == label) return pItem;
+        return nullptr;
+    };
+    wxMenuItem* pGrouping = submenu("&Edit", "&Grouping");
+    wxMenuItem* pCenter = submenu("F&igures", "&Center on Page");
+    ASSERT_NE(pGrouping, nullptr);
+    ASSERT_NE(pCenter, nullptr);
+
+    pDoc->ClearSelection(FALSE);
+    m_pFrame->EnableSubmenus();
+    EXPECT_FALSE(pGrouping->IsEnabled());
+
+    pDoc->SelectAll();
+    ASSERT_TRUE(pDoc->CanGroupSelection());
+    m_pFrame->EnableSubmenus();
+    EXPECT_TRUE(pGrouping->IsEnabled());
+    // Center on Page follows command 40012, which has no code here yet.
+    EXPECT_EQ(pCenter->IsEnabled(), m_pFrame->IsCommandEnabled(40012, m_pFrame->TakeSnapshot()));
+
+    // Opening a menu labels the zoom items from their settings again.
+    ZarnSettings().Zoom[0] = 150;
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, m_pFrame->GetMenuBar()->GetMenu(0));
+    m_pFrame->ProcessWindowEvent(open);
+    wxMenuItem* pZoom = m_pFrame->GetMenuBar()->FindItem(WxIdOfCommand(ID_ZOOM_PRESET1));
+    ASSERT_NE(pZoom, nullptr);
+    EXPECT_EQ(pZoom->GetItemLabel(), "&1 150%");
+}
+
+TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFilesGiveMessage618)
+{
+    Start();
+    wxArrayString diagram;
+    diagram.Add(TT_EDITOR_SAMPLE);
+    m_pFrame->DropFiles(diagram);
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    const int nObjects = pDoc->GetObjCount();
+
+    std::string picture = TT_EDITOR_SAMPLE;
+    picture.replace(picture.rfind("Samples/"), std::string::npos, "Clipart/Star.bmp");
+    const std::string other = testing::TempDir() + "/notes.txt";
+    if (FILE* f = std::fopen(other.c_str(), "wb"))
+    {
+        std::fputs("plain words", f);
+        std::fclose(f);
+    }
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(other.c_str()));
+    files.Add(wxString::FromUTF8(picture.c_str()));
+    const int nBefore = m_shell.m_nMessages;
+    m_pFrame->DropFiles(files);
+    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
+    EXPECT_EQ(m_shell.m_strLast,
+              "Unable to open the file or to recognize it as a supported graphics format.");
+    EXPECT_EQ(pDoc->GetObjCount(), nObjects + 1)
+        << "the picture after the refused file still goes in";
+    EXPECT_TRUE(pDoc->CanUndo());
+    std::remove(other.c_str());
 }

@@ -3,6 +3,9 @@
 // collapse button and taken away again.
 #include "editor/shell/zarn_toolbar.h"
 
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/ui/sys_colors.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -108,4 +111,22 @@ TEST(ToolbarLayout, StylePickersGoBesideTheCollapseButtonAndComeAwayAgain)
     EXPECT_EQ(last.m_ids, (std::vector<int>{57600, 0, 36561, 0, 36567, 0, 36565, 0, 36566}));
     EXPECT_TRUE(last.RemoveStylePickers());
     EXPECT_EQ(last.m_ids, (std::vector<int>{57600, 0, 36561}));
+}
+
+TEST(ToolbarCaret, IsDarkOnTheButtonFaceAndGoesWhenDrawnAgain)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Canvas c(40, 40, face);
+    const std::vector<uint32_t> before = c.Pixels();
+    const RECT caret = {10, 5, 12, 30};
+    DrawInsertCaret(c.dc, caret);
+    // The bar's two columns, the strokes three pixels beyond them, nothing
+    // further out.
+    for (const POINT pt :
+         {POINT{10, 15}, POINT{11, 15}, POINT{7, 5}, POINT{14, 5}, POINT{7, 29}, POINT{14, 29}})
+        EXPECT_EQ(c.At(pt.x, pt.y), RGB(0, 0, 0)) << pt.x << "," << pt.y;
+    for (const POINT pt : {POINT{6, 5}, POINT{15, 5}, POINT{12, 15}, POINT{9, 15}, POINT{10, 30}})
+        EXPECT_EQ(c.At(pt.x, pt.y), face) << pt.x << "," << pt.y;
+    DrawInsertCaret(c.dc, caret);
+    EXPECT_EQ(c.Pixels(), before);
 }
