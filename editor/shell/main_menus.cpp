@@ -1,0 +1,256 @@
+#include "editor/shell/main_menus.h"
+
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/copy_styles_command.h"
+#include "editor/shell/splash_wnd.h"
+#include "editor/shell/update_rules.h"
+#include "editor/shell/zarn_print.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+
+#include <wx/menu.h>
+
+namespace
+{
+
+struct MenuItem
+{
+    MenuItem(UINT id, const char* text, std::vector<MenuItem> items = {})
+        : nId(id), pszText(text), sub(std::move(items))
+    {
+    }
+    UINT nId; // 0: separator; 1: the Zoom submenu; 2: the submenu below
+    const char* pszText;
+    std::vector<MenuItem> sub;
+};
+
+struct MenuDef
+{
+    const char* pszTitle;
+    std::vector<MenuItem> items;
+};
+
+// The menu bar, by the ids and captions of the commands.
+const std::vector<MenuDef>& MenuBarDefinition()
+{
+    static const std::vector<MenuDef> menus = {
+        {"&File",
+         {{ID_FILE_NEW, "&New\tCtrl+N"},
+          {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+          {ID_FILE_CLOSE, "&Close"},
+          {ID_FILE_SAVE, "&Save\tCtrl+S"},
+          {36538, "Save A&ll"},
+          {0, nullptr},
+          {ID_COPY_STYLES, "Copy St&yles..."},
+          {0, nullptr},
+          {ID_FILE_PAGE_SETUP, "Pa&ge Setup..."},
+          {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+          {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+          {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+          {ID_FILE_PRINT_ALL, "Print A&ll..."},
+          {0, nullptr},
+          {ID_APP_EXIT, "E&xit"}}},
+        {"&Edit",
+         {{ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+          {0, nullptr},
+          {57635, "Cu&t\tCtrl+X"},
+          {57634, "&Copy\tCtrl+C"},
+          {57637, "&Paste\tCtrl+V"},
+          {57632, "Delete\tDel"},
+          {32768, "Duplicate\tCtrl+D"},
+          {0, nullptr},
+          {33029, "&Select All\tCtrl+A"},
+          {33034, "&Deselect All"},
+          {0, nullptr},
+          {2,
+           "&Order",
+           {{33027, "&Front"},
+            {33028, "&Back"},
+            {32780, "Fr&ont One\tCtrl+Plus"},
+            {32778, "Back O&ne\tCtrl+Minus"}}},
+          {2,
+           "&Grouping",
+           {{32818, "&Group\tCtrl+G"},
+            {32819, "&Ungroup\tCtrl+U"},
+            {32820, "Ungroup &All"},
+            {32821, "&Regroup\tCtrl+R"}}},
+          {0, nullptr},
+          {33035, "F&ind...\tCtrl+F"},
+          {33036, "Rep&lace...\tCtrl+H"}}},
+        {"&View",
+         {{1, "&Zoom"},
+          {0, nullptr},
+          {33072, "Visible Grid On/Off"},
+          {33073, "Snap to Grid On/Off"},
+          {ID_RULERS, "Rulers On/Off"},
+          {ID_MARGINS, "Margins On/Off"},
+          {33087, "Show/Hide Property Bar"}}},
+        {"F&igures",
+         {{33054, "&Properties..."},
+          {2,
+           "Border &Width",
+           {{36550, "&None"},
+            {36551, "&Fine\t1/2 pt"},
+            {36552, "&Medium\t3/4 pt"},
+            {36553, "&Heavy\t1.5 pt"},
+            {36554, "&Very Heavy\t3 pt"}}},
+          {36555, "&Drop Shadow"},
+          {2,
+           "&Align",
+           {{33190, "Align &Left"},
+            {33191, "Align &Center"},
+            {33192, "Align &Right"},
+            {33193, "Align &Top"},
+            {33194, "Align &Middle"},
+            {33195, "Align &Bottom"}}},
+          {2,
+           "&Center on Page",
+           {{40010, "Center on Page &Across"},
+            {40011, "Center on Page &Down"},
+            {40012, "Center on Page &Both"}}},
+          {2,
+           "&Make Same Size",
+           {{40004, "Same &Width"}, {40005, "Same &Height"}, {40006, "&Both"}}},
+          {40009, "Size to Te&xt"}}},
+        {"&Connectors",
+         {{33063, "&Properties..."},
+          {2,
+           "Line &Width",
+           {{36540, "&Fine\t1/2 pt"},
+            {36541, "&Medium\t3/4 pt"},
+            {36542, "&Heavy\t1.5 pt"},
+            {36543, "&Very Heavy\t3 pt"}}},
+          {2,
+           "&Line Pattern",
+           {{36544, "&Solid"},
+            {36545, "&Dotted"},
+            {36546, "D&ashed"},
+            {36547, "Dash-D&ot-Dash"},
+            {36548, "Das&h-Dot-Dot-Dash"},
+            {36549, "&No Line"}}},
+          {2,
+           "&Curvature",
+           {{33030, "&Straight"}, {33031, "&Curved"}, {33032, "S&moothed"}, {33033, "&Rounded"}}},
+          {2,
+           "A&rrows",
+           {{33056, "&No Arrows"},
+            {33057, "Arrow at &End"},
+            {33058, "Arrows at &Both Ends"},
+            {0, nullptr},
+            {33059, "&Small Arrows"},
+            {33060, "&Medium Arrows"},
+            {33061, "&Large Arrows"}}},
+          {33064, "&Flip"}}},
+        {"&Labels", {{33120, "&Properties..."}, {33124, "&Auto-label"}}},
+        {"&Window", {{ID_WINDOW_NEW, "&New Window"}}},
+    };
+    return menus;
+}
+
+} // namespace
+
+wxString ZoomItemLabel(int i)
+{
+    return wxString::Format("&%d %d%%", i + 1, ZarnSettings().Zoom[i]);
+}
+
+namespace
+{
+
+// The program picture an item shows: the Align items 300..305 and the
+// Center on Page items 316..318; 0 for none.
+UINT PictureOfMenuItem(UINT nId)
+{
+    if (nId >= 33190 && nId <= 33195) return 300 + (nId - 33190);
+    if (nId >= 40010 && nId <= 40012) return 316 + (nId - 40010);
+    return 0;
+}
+
+} // namespace
+
+const std::vector<SubmenuRow>& SubmenuRows()
+{
+    static const std::vector<SubmenuRow> rows = {
+        {"F&igures", "Space &Evenly", {40013}},
+        {"F&igures", "&Align", {33190}},
+        {"F&igures", "&Center on Page", {40012}},
+        {"&Edit", "Paste &As", {57637}},
+        {"F&igures", "&Make Same Size", {40006}},
+        {"F&igures", "Border &Width", {36551}},
+        {"&Labels", "&Rotate", {36534}},
+        {"&Connectors", "Line &Width", {36540}},
+        {"&Connectors", "&Line Pattern", {36544}},
+        {"&Connectors", "&Curvature", {33030}},
+        {"&Connectors", "A&rrows", {33059}},
+        {"&Edit", "&Order", {33027}},
+        {"&Edit", "&Grouping", {32818, 32819, 32820, 32821}},
+    };
+    return rows;
+}
+
+namespace
+{
+
+wxMenu* MakeZoomMenu()
+{
+    auto* pMenu = new wxMenu;
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_IN), "Zoom &In");
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_OUT), "Zoom &Out");
+    pMenu->AppendSeparator();
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_PAGE_WIDTH), "&Page Width");
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_WHOLE_PAGE), "&Whole Page");
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_ALL_OBJECTS), "&All Objects");
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_SELECTED), "Selected &Objects");
+    pMenu->AppendSeparator();
+    for (int i = 0; i < 6; ++i)
+        pMenu->Append(WxIdOfCommand(ID_ZOOM_PRESET1 + i), ZoomItemLabel(i));
+    pMenu->AppendSeparator();
+    pMenu->Append(WxIdOfCommand(ID_PREVIOUS_PAGE), "Pre&vious Page\tPgUp");
+    pMenu->Append(WxIdOfCommand(ID_NEXT_PAGE), "Ne&xt Page\tPgDn");
+    return pMenu;
+}
+
+// Appends the items to the menu; tick items where the command has a tick.
+void AppendMenuItems(wxMenu* pMenu, const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items)
+    {
+        if (item.nId == 0)
+            pMenu->AppendSeparator();
+        else if (item.nId == 1)
+            pMenu->AppendSubMenu(MakeZoomMenu(), item.pszText);
+        else if (item.nId == 2)
+        {
+            auto* pSub = new wxMenu;
+            AppendMenuItems(pSub, item.sub);
+            pMenu->AppendSubMenu(pSub, item.pszText);
+        }
+        else
+        {
+            auto* pItem =
+                new wxMenuItem(pMenu, WxIdOfCommand(item.nId), item.pszText, wxEmptyString,
+                               IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
+            // The toolkit takes an item's picture only before the item is in
+            // its menu, so the pictures come with the items.
+            wxImage picture;
+            if (const UINT nPicture = PictureOfMenuItem(item.nId);
+                nPicture && LoadResourceImage(nPicture, picture))
+                pItem->SetBitmap(wxBitmap(picture));
+            pMenu->Append(pItem);
+        }
+    }
+}
+
+} // namespace
+
+wxMenuBar* BuildZarnMenuBar()
+{
+    auto* pBar = new wxMenuBar;
+    for (const MenuDef& def : MenuBarDefinition())
+    {
+        auto* pMenu = new wxMenu;
+        AppendMenuItems(pMenu, def.items);
+        pBar->Append(pMenu, def.pszTitle);
+    }
+    return pBar;
+}
