@@ -1,4 +1,5 @@
 #include "editor/files/loader_variants.h"
+#include "editor/files/locked_file.h"
 
 #include "editor/files/file_strings.h"
 #include "editor/files/old_names.h"
@@ -458,6 +459,9 @@ int CPreviewLoadObj::EndPreview()
 
 HGLOBAL ReadDiagramPreview(const char* pszPath)
 {
+    // Diagrams, their backups and template variants carry a preview.
+    const CString ext = UpperExtension(pszPath);
+    if (ext != "ZRD" && ext != "BAK" && ext != "ZRV") return nullptr;
     CFileArchive ar(pszPath, CArchive::load);
     if (!ar.IsOpen()) return nullptr;
     CPreviewLoadObj loader;

@@ -16,6 +16,19 @@ constexpr int kPreviewHeight = 112;
 
 BOOL SavePreview(CZarnDoc& doc, CDiagramWriter& w)
 {
+    // A kept picture (Save Template keeping the old file's preview) is
+    // written once instead of a new one.
+    if (doc.m_hKeptPreview)
+    {
+        HGLOBAL hKept = doc.m_hKeptPreview;
+        doc.m_hKeptPreview = nullptr;
+        HGLOBAL hPacked = CompressBlock1(hKept);
+        GlobalFree(hKept);
+        if (!hPacked) return TRUE;
+        BOOL ok = SvRawData(w, "Preview", hPacked);
+        GlobalFree(hPacked);
+        return ok;
+    }
     CRect rc;
     if (!GetExportBounds(doc, FALSE, rc)) return TRUE;
     // A margin of a twentieth on each side, the vertical one in the

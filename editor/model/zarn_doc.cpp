@@ -96,6 +96,11 @@ CZarnDoc* CZarnDoc::CreateObject()
 CZarnDoc::~CZarnDoc()
 {
     if (ZarnSettings().AutoSave) DeleteAutoSaveTempFile();
+    // The kept file belongs to the file layer, which closes it.
+    if (m_pLockedFile)
+        if (IZarnDocFiles* pFiles = GetZarnDocFiles()) pFiles->ReleaseLockFile(*this);
+    GlobalFree(m_hKeptPreview);
+    m_hKeptPreview = nullptr;
     delete m_pSelList;
     m_pSelList = nullptr;
     DeleteOwnedLists();
@@ -424,6 +429,9 @@ void CZarnDoc::SetPathName(const char* pszPath, BOOL bAddToMRU)
         const char* pszSuffix = LoadStringText(IDS_READONLY_SUFFIX);
         SetTitle(m_strPathName + (pszSuffix ? pszSuffix : " (read-only)"));
     }
+    // The windows' captions show the new name.
+    for (wxView* pView : GetViewsVector())
+        pView->OnChangeFilename();
 }
 
 // --- Adding objects ---
@@ -642,6 +650,46 @@ void CZarnDoc::ReleaseLockFile()
 {
     if (!m_bFileLockMode) return;
     if (IZarnDocFiles* pFiles = GetZarnDocFiles()) pFiles->ReleaseLockFile(*this);
+}
+
+bool CZarnDoc::OnOpenDocument(const wxString& path)
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    if (!pFiles || !pFiles->OnOpenDocument(*this, path.utf8_str())) return false;
+    SetDocumentSaved(true);
+    return true;
+}
+
+bool CZarnDoc::OnSaveDocument(const wxString& path)
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    if (!pFiles || !pFiles->OnSaveDocument(*this, path.utf8_str())) return false;
+    SetDocumentSaved(true);
+    return true;
+}
+
+bool CZarnDoc::OnCloseDocument()
+{
+    DiagLog("STAT  CZarnDoc::OnCloseDocument()\n");
+    if (m_bFileLockMode) ReleaseLockFile();
+    return CDocBase::OnCloseDocument();
+}
+
+bool CZarnDoc::Save()
+{
+    return DoFileSave() != FALSE;
+}
+
+bool CZarnDoc::SaveAs()
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    return pFiles && pFiles->DoSave(*this, nullptr, TRUE);
+}
+
+BOOL CZarnDoc::DoFileSave()
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    return pFiles ? pFiles->DoFileSave(*this) : FALSE;
 }
 
 BOOL CZarnDoc::OpenWithLockMode(const char* pszPath, BOOL bLockMode)

@@ -104,6 +104,17 @@ public:
     bool IsModified() const override { return m_bModified != 0; }
     void SetModifiedFlag(BOOL bModified = TRUE) override;
 
+    // Opening, saving and closing the document's file, carried out by the
+    // file layer (nothing is read or written without one installed).
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool OnCloseDocument() override;
+    // Save: the document's own file, or Save As when it has none or its
+    // file can only be read. SaveAs asks for a name first.
+    bool Save() override;
+    bool SaveAs() override;
+    BOOL DoFileSave();
+
     // --- Loading and renumbering (zarn_doc_postload.cpp) ---
     // A finished "Figure" or "Connector" record of the file reader joins the
     // object list as a copy (the figure's picture goes with it, counted in
@@ -678,11 +689,16 @@ public:
     BOOL m_bHtmlOpen = FALSE;    // opened only to be exported as HTML
     BOOL m_bNewDocument = FALSE; // set by OnNewDocument, cleared by the first view
     BOOL m_bFileLockMode = TRUE; // the file stays open while the document is
+    // The file kept open in file-lock mode (owned by the file layer), and
+    // whether it could only be opened for reading.
     CFile* m_pLockedFile = nullptr;
     BOOL m_bReadOnly = FALSE;
     std::unique_ptr<CShadowEffect> m_pShadow; // "ShadowEffectType", "ShadowColor", ...
     CPrinterDevice m_printer;                 // "DevMode", "DevNames"
     HGLOBAL m_hPreview = nullptr;
+    // A preview picture (packed DIB) the next save writes instead of drawing
+    // one; the writer frees it.
+    HGLOBAL m_hKeptPreview = nullptr;
     CSerialStamp m_figStyleStamp; // change stamps of the figure, label and
     CSerialStamp m_lblStyleStamp; // connector styles; controls compare their
     CSerialStamp m_conStyleStamp; // copy to know when to rebuild
@@ -706,6 +722,8 @@ public:
     BOOL m_bSnapConPtsCentersEdges = TRUE; // "SnapConPtsCentersEdges"
     BOOL m_bEnableConPts = TRUE;           // "EnableConPts"
     int m_nFigLblPrimarySector = 0;        // "FigLblPrimarySector"
+    // The autosave has copied the file to its ".TMP" twin since the last
+    // save by the user.
     BOOL m_bAutoSaveState = FALSE;
     CLineSpacing m_lineSpacing; // "LineSpacingMode", "LineSpacingValue"
     CString m_strPendingMessage;

@@ -66,6 +66,21 @@ public:
     // Reads a diagram file into the document with the file-lock mode set to
     // bLockMode for this read; TRUE when it was read.
     virtual BOOL OpenWithLockMode(CZarnDoc& doc, const char* pszPath, BOOL bLockMode) = 0;
+    // Reads the file into the document in the mode its serialize flags
+    // ask for; FALSE (the user told why) when it was not read.
+    virtual BOOL OnOpenDocument(CZarnDoc& /*doc*/, const char* /*pszPath*/) { return FALSE; }
+    // Writes the document to the path; FALSE (the user told why) when the
+    // file was not written.
+    virtual BOOL OnSaveDocument(CZarnDoc& /*doc*/, const char* /*pszPath*/) { return FALSE; }
+    // Saves to the document's own file, or asks for a name when it has none
+    // or its file can only be read; FALSE when nothing was saved.
+    virtual BOOL DoFileSave(CZarnDoc& /*doc*/) { return FALSE; }
+    // Saves to the path (NULL or empty: asks for one) and, when bReplace,
+    // makes it the document's path; FALSE when nothing was saved.
+    virtual BOOL DoSave(CZarnDoc& /*doc*/, const char* /*pszPath*/, BOOL /*bReplace*/)
+    {
+        return FALSE;
+    }
 };
 
 class IZarnDialogs

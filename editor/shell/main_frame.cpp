@@ -10,6 +10,7 @@
 #include "editor/model/picture_figure.h"
 #include "editor/model/undo_api.h"
 #include "editor/render/picture.h"
+#include "editor/shell/doc_window_hooks.h"
 #include "editor/shell/copy_styles_command.h"
 #include "editor/shell/format_commands.h"
 #include "editor/shell/main_menus.h"
@@ -18,6 +19,7 @@
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_print.h"
+#include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/cursor_handle.h"
@@ -32,6 +34,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <mutex>
@@ -275,6 +278,12 @@ CMainFrame::~CMainFrame()
 void CMainFrame::BuildMenuBar()
 {
     SetMenuBar(BuildZarnMenuBar());
+    // The recent files follow the File menu's commands.
+    if (wxDocManager* pManager = GetDocumentManager())
+    {
+        pManager->FileHistoryUseMenu(GetMenuBar()->GetMenu(0));
+        pManager->FileHistoryAddFilesToMenu();
+    }
 }
 
 bool CMainFrame::CreateBars()
@@ -355,30 +364,17 @@ void CMainFrame::ShowRulersInAllViews()
 
 bool CMainFrame::OpenDiagram(const char* pszPath)
 {
-    CZarnDoc* pDoc = CZarnDoc::CreateObject();
-    pDoc->DeleteContents();
-    try
-    {
-        CFileArchive ar(pszPath, CArchive::load);
-        SerializeZarnDoc(*pDoc, ar);
-    }
-    catch (...)
-    {
-        delete pDoc;
-        ShowError(
-            wxString::Format("The diagram \"%s\" could not be read.", wxString::FromUTF8(pszPath)));
-        return false;
-    }
-    wxDocManager* pManager = GetDocumentManager();
-    if (!pManager->GetTemplatesVector().empty())
-        pDoc->SetDocumentTemplate(pManager->GetTemplatesVector()[0]);
-    pManager->AddDocument(pDoc);
-    pDoc->SetFilename(wxString::FromUTF8(pszPath), false);
-    pDoc->SetPathName(pszPath, FALSE);
-    pDoc->SetModifiedFlag(FALSE);
-
-    return OpenViewOfDocument(pDoc, wxFileName(wxString::FromUTF8(pszPath)).GetFullName());
+    // The document manager reads the file (telling the user when it
+    // cannot) and then asks for the window (MakeDocumentWindow).
+    auto* pManager = dynamic_cast<CZarnDocManager*>(GetDocumentManager());
+    return pManager && pManager->OpenDocumentFile(pszPath);
 }
+
+bool CMainFrame::MakeDocumentWindow(CZarnDoc* pDoc)
+{
+    return OpenViewOfDocument(pDoc, pDoc->GetUserReadableName());
+}
+
 
 bool CMainFrame::OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title)
 {
@@ -524,13 +520,6 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     }
     switch (nId)
     {
-    case ID_FILE_OPEN:
-    {
-        wxFileDialog dlg(this, "Open", "", "", "Diagrams (*.zrd)|*.zrd|All files (*.*)|*",
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dlg.ShowModal() == wxID_OK) OpenDiagram(dlg.GetPath().utf8_str());
-        return;
-    }
     case ID_FILE_CLOSE:
         if (wxMDIChildFrame* pChild = GetActiveChild()) pChild->Close();
         return;
@@ -647,7 +636,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     CCommandState st;
     // Commands this window carries out; every other command stays disabled
     // until the code that does it is present.
-    if (nId == ID_FILE_OPEN || nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
+    if (nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
         event.Enable(true);
     else if (nId == ID_FILE_CLOSE)
         event.Enable(snap.bActiveChild);
@@ -833,7 +822,8 @@ CZarnWindowParts::~CZarnWindowParts()
 
 BOOL CZarnWindowParts::CreateDocTemplate()
 {
-    m_pManager = new wxDocManager;
+    m_pManager =
+        new CZarnDocManager(MakeDocWindowHooks(), ZarnApp() ? &ZarnApp()->m_profile : nullptr);
     new wxDocTemplate(m_pManager, "Topolux Diagram", "*.zrd", "", "zrd", "CZarnDoc", "CZarnView",
                       CLASSINFO(CZarnDoc), CLASSINFO(CZarnView));
     return TRUE;
@@ -855,6 +845,12 @@ BOOL CZarnWindowParts::CreateMainFrame()
 BOOL CZarnWindowParts::OpenDocumentFile(const char* pszPath)
 {
     return m_pFrame && pszPath && *pszPath && m_pFrame->OpenDiagram(pszPath) ? TRUE : FALSE;
+}
+
+CString CZarnWindowParts::GetMostRecentFile()
+{
+    auto* pManager = dynamic_cast<CZarnDocManager*>(m_pManager);
+    return pManager ? pManager->GetMostRecentFile() : CString();
 }
 
 void CZarnWindowParts::ShowMainWindow()

@@ -63,6 +63,9 @@ public:
     bool InsertPictureFile(CZarnDoc& doc, const char* pszPath);
     // Opens one more window on the document (New Window).
     bool OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title);
+    // Makes and shows the window of a document the document manager has
+    // read or made; false (after telling the user) when it cannot be made.
+    bool MakeDocumentWindow(CZarnDoc* pDoc);
 
     CZarnToolBar* GetStdToolBar() const { return m_pStdBar; }
     CZarnToolBar* GetPropertyBar() const { return m_pPropBar; }
@@ -129,6 +132,7 @@ public:
     BOOL CreateMainFrame() override;
     BOOL OpenDocumentFile(const char* pszPath) override;
     void ShowMainWindow() override;
+    CString GetMostRecentFile() override;
 
     CMainFrame* GetMainFrame() const { return m_pFrame; }
 

@@ -4,6 +4,7 @@
 #include "editor/shell/copy_styles_command.h"
 #include "editor/shell/splash_wnd.h"
 #include "editor/shell/update_rules.h"
+#include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
@@ -39,7 +40,11 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {ID_FILE_OPEN, "&Open...\tCtrl+O"},
           {ID_FILE_CLOSE, "&Close"},
           {ID_FILE_SAVE, "&Save\tCtrl+S"},
-          {36538, "Save A&ll"},
+          {ID_FILE_SAVE_AS, "Save &As..."},
+          {ID_FILE_SAVE_ALL, "Save A&ll"},
+          {ID_FILE_SAVE_TEMPLATE, "Save Te&mplate..."},
+          {ID_FILE_SAVE_PREVIEW_ONLY, "Save Preview Only..."},
+          {ID_FILE_REVERT, "Rever&t"},
           {0, nullptr},
           {ID_COPY_STYLES, "Copy St&yles..."},
           {0, nullptr},
@@ -143,6 +148,11 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {33064, "&Flip"}}},
         {"&Labels", {{33120, "&Properties..."}, {33124, "&Auto-label"}}},
         {"&Window", {{ID_WINDOW_NEW, "&New Window"}}},
+        {"&Help",
+         {{ID_HELP_CONTENTS, "&Contents"},
+          {ID_HELP_FAQ, "&Frequently Asked Questions"},
+          {ID_HELP_NEW_FEATURES, "&New Features"},
+          {ID_HELP_UML_GUIDE, "&UML Diagramming Guide"}}},
     };
     return menus;
 }

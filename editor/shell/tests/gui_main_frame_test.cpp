@@ -5,14 +5,17 @@
 // snap button shows its second image; a second start of the application
 // restores the placement, a stored toolbar layout and the rulers setting
 // through the profile; a font size out of range typed into the box is
-// refused with its message.
+// refused with its message; the File menu's Open and Save As go through
+// the document manager and write a file that reads back the same.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
+#include "editor/files/locked_file.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_wx_app.h"
@@ -327,4 +330,52 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
         << "the picture after the refused file still goes in";
     EXPECT_TRUE(pDoc->CanUndo());
     std::remove(other.c_str());
+}
+
+TEST_F(MainFrameTest, TheFileMenuSavesTheSampleAsANewFileThatReopensToTheSameBytes)
+{
+    Start();
+    auto* pManager = dynamic_cast<CZarnDocManager*>(m_pFrame->GetDocumentManager());
+    ASSERT_NE(pManager, nullptr);
+    const std::string first = testing::TempDir() + "/saved_first.zrd";
+    const std::string second = testing::TempDir() + "/saved_second.zrd";
+    std::string chosen = TT_EDITOR_SAMPLE;
+    pManager->Hooks().runFileDialog = [&](const CFileDialogRequest&, CFileDialogResult& result)
+    {
+        result.paths = {chosen.c_str()};
+        return true;
+    };
+    const auto command = [&](UINT nId)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nId));
+        m_pFrame->ProcessWindowEvent(event);
+        wxTheApp->ProcessIdle();
+    };
+    // The commands reach the document manager through the frame's menu.
+    command(ID_FILE_OPEN);
+    ASSERT_NE(m_pFrame->GetActiveDoc(), nullptr);
+    chosen = first;
+    command(ID_FILE_SAVE_AS);
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_STREQ(pDoc->GetPathName(), first.c_str());
+    EXPECT_EQ(m_pFrame->GetActiveChild()->GetTitle(), "saved_first.zrd");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(first.c_str(), bytes));
+    EXPECT_EQ(pManager->GetMostRecentFile().str(), first);
+
+    m_pFrame->GetDocumentManager()->CloseDocuments();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(m_pFrame->GetDocumentManager()->GetDocumentsVector().empty());
+    chosen = first;
+    command(ID_FILE_OPEN);
+    ASSERT_NE(m_pFrame->GetActiveDoc(), nullptr);
+    chosen = second;
+    command(ID_FILE_SAVE_AS);
+    std::string again;
+    ASSERT_TRUE(ReadWholeFile(second.c_str(), again));
+    EXPECT_EQ(again, bytes);
+    EXPECT_EQ(m_shell.m_nMessages, 0);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
 }

@@ -1,0 +1,526 @@
+#include "editor/files/document_files.h"
+#include "editor/files/loader_variants.h"
+#include "editor/files/locked_file.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "platform/ui/msgbox_types.h"
+
+#include "recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string ReadFile(const std::string& path)
+{
+    std::string data;
+    if (!ReadWholeFile(path.c_str(), data)) return "<unreadable>";
+    return data;
+}
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// The windows' side of the file code, recording what it was asked.
+struct FakeFilesUI : IDocFilesUI
+{
+    int MessageBox(const char* pszText, UINT nType) override
+    {
+        messages.emplace_back(pszText);
+        return (nType & MB_YESNO) ? answer : IDOK;
+    }
+    BOOL PromptSaveAs(CZarnDoc&, CString& strPath) override
+    {
+        ++saveAsPrompts;
+        if (saveAsPath.empty()) return FALSE;
+        strPath = saveAsPath.c_str();
+        return TRUE;
+    }
+    CZarnDoc* FindOpenDocument(const char* pszPath) override
+    {
+        for (CZarnDoc* p : open)
+            if (p->GetPathName() == pszPath) return p;
+        return nullptr;
+    }
+    void CloseDocument(CZarnDoc& doc) override
+    {
+        closed.push_back(&doc);
+        doc.OnCloseDocument();
+    }
+    bool Said(const std::string& part) const
+    {
+        for (const std::string& m : messages)
+            if (m.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> messages;
+    int answer = IDYES;
+    int saveAsPrompts = 0;
+    std::string saveAsPath;
+    std::vector<CZarnDoc*> open;
+    std::vector<CZarnDoc*> closed;
+};
+
+// A temporary folder, the file services installed over a fake user
+// interface, and the program settings put back afterwards.
+class DocumentFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = ZarnSettings();
+        ZarnSettings().AutoSave = 0;
+        ZarnSettings().AutoBackup = 0;
+        dir = fs::temp_directory_path() /
+              ("docfiles_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        ZarnSettings() = m_saved;
+        fs::remove_all(dir);
+    }
+
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    std::unique_ptr<CZarnDoc> NewDoc()
+    {
+        return std::unique_ptr<CZarnDoc>(CZarnDoc::CreateObject());
+    }
+    // A document opened from the file through the file services.
+    std::unique_ptr<CZarnDoc> OpenDoc(const std::string& path)
+    {
+        auto doc = NewDoc();
+        if (!doc || !files.OnOpenDocument(*doc, path.c_str())) return nullptr;
+        return doc;
+    }
+    // A copy of the program's sample diagram in the folder.
+    std::string CopySample(const char* name = "sample.zrd")
+    {
+        const std::string path = Path(name);
+        WriteFile(path, ReadFile(TT_EDITOR_SAMPLE));
+        return path;
+    }
+    // Files in the folder other than the named ones.
+    std::vector<std::string> OtherFiles(std::initializer_list<const char*> names) const
+    {
+        std::vector<std::string> others;
+        for (const auto& e : fs::directory_iterator(dir))
+        {
+            const std::string n = e.path().filename().string();
+            if (std::find_if(names.begin(), names.end(), [&](const char* s) { return n == s; }) ==
+                names.end())
+                others.push_back(n);
+        }
+        return others;
+    }
+
+    fs::path dir;
+    FakeFilesUI ui;
+    RecordingUI loadUi;
+    CDocFiles files{ui};
+    CScopedZarnServices services{[this]
+                                 {
+                                     CZarnServices s;
+                                     s.pFiles = &files;
+                                     s.pLoadWarnings = &loadUi;
+                                     return s;
+                                 }()};
+
+private:
+    CZarnSettings m_saved;
+};
+
+TEST_F(DocumentFiles, TheSampleOpensSavesAsAndReopensToTheSameDiagram)
+{
+    auto doc = OpenDoc(CopySample());
+    ASSERT_TRUE(doc);
+    EXPECT_STREQ(doc->GetPathName(), Path("sample.zrd").c_str());
+    EXPECT_FALSE(doc->m_bReadOnly);
+    EXPECT_FALSE(doc->IsModified());
+
+    const std::string copy = Path("copy.zrd");
+    ASSERT_TRUE(files.DoSave(*doc, copy.c_str(), TRUE));
+    EXPECT_STREQ(doc->GetPathName(), copy.c_str());
+    const std::string saved = ReadFile(copy);
+    EXPECT_EQ(saved.rfind("ZARN Diagram File\r\nVersion 5.07\r\n", 0), 0u);
+
+    auto again = OpenDoc(copy);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetObjCount(), doc->GetObjCount());
+    // A diagram read back and saved again gives the same bytes.
+    const std::string copy2 = Path("copy2.zrd");
+    ASSERT_TRUE(files.DoSave(*again, copy2.c_str(), TRUE));
+    EXPECT_EQ(ReadFile(copy2), saved);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(OtherFiles({"sample.zrd", "copy.zrd", "copy2.zrd"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, ADamagedFileGivesAClearErrorAndStaysAsItWas)
+{
+    const std::string path = Path("damaged.zrd");
+    const std::string text = "ZARN Diagram File\r\nVersion 5.07\r\n\r\nFigure\r\n{\r\n  Garbage";
+    WriteFile(path, text);
+    EXPECT_FALSE(OpenDoc(path));
+    EXPECT_TRUE(ui.Said("damaged.zrd"));
+    EXPECT_EQ(ReadFile(path), text);
+    // Nothing stays locked: the file opens for writing at once.
+    BOOL ro = TRUE, inUse = TRUE;
+    std::unique_ptr<CFile> f(CFile::Open(path.c_str(), TRUE, ro, inUse));
+    EXPECT_TRUE(f && !ro);
+
+    ui.messages.clear();
+    EXPECT_FALSE(OpenDoc(Path("missing.zrd")));
+    EXPECT_TRUE(ui.Said("Unknown error opening file"));
+}
+
+TEST_F(DocumentFiles, ReadOnlyFilesAndFoldersThatCannotBeWrittenGetTheReadOnlyMessage)
+{
+    const std::string path = CopySample();
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    const std::string before = ReadFile(path);
+
+    // A target in a folder that does not exist.
+    const std::string nowhere = Path("no_such_folder/x.zrd");
+    EXPECT_FALSE(doc->OnSaveDocument(nowhere));
+    EXPECT_TRUE(ui.Said("is read-only, possibly locked"));
+
+    // A target nobody may write.
+    const std::string ro = Path("ro.zrd");
+    WriteFile(ro, "old");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read);
+    ui.messages.clear();
+    EXPECT_FALSE(doc->OnSaveDocument(ro));
+    EXPECT_TRUE(ui.Said("ro.zrd' is read-only"));
+    EXPECT_EQ(ReadFile(ro), "old");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(OtherFiles({"sample.zrd", "ro.zrd"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, AFailedWriteLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
+{
+    const std::string path = CopySample();
+    const std::string before = ReadFile(path);
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The file system refuses anything past 1000 bytes.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        auto doc = OpenDoc(path);
+        if (!doc) _exit(2);
+        doc->SetModifiedFlag(TRUE);
+        const bool saved = files.DoFileSave(*doc);
+        _exit(saved ? 3 : (ui.Said("could not be saved") ? 0 : 4));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(OtherFiles({"sample.zrd"}), std::vector<std::string>{});
+}
+
+// A document much larger than the sample: its figures copied many times.
+std::unique_ptr<CZarnDoc> MakeLargeDocument(const std::string& sample, CDocFiles& files)
+{
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    if (!doc || !files.OpenWithLockMode(*doc, sample.c_str(), FALSE)) return nullptr;
+    std::vector<CFigure*> figures;
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        if (auto* fig = dynamic_cast<CFigure*>(doc->m_pObjList->GetNext(pos)))
+            figures.push_back(fig);
+    if (figures.empty()) return nullptr;
+    for (int i = 0; i < 400; ++i)
+        for (CFigure* fig : figures)
+            doc->AddLoadedFigure(*fig);
+    doc->SetPathName("", FALSE);
+    return doc;
+}
+
+TEST_F(DocumentFiles, KilledSavesLeaveTheOldOrTheNewFileAndWholeBackups)
+{
+    ZarnSettings().AutoBackup = 1;
+    const std::string sample = CopySample();
+    auto doc = MakeLargeDocument(sample, files);
+    ASSERT_TRUE(doc);
+    doc->m_bFileLockMode = FALSE;
+    // The two states the child saves in turn, and their bytes.
+    const std::string target = Path("big.zrd");
+    std::string states[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        doc->m_fViewZoom = i ? 150.0f : 100.0f;
+        ASSERT_TRUE(files.OnSaveDocument(*doc, target.c_str()));
+        states[i] = ReadFile(target);
+    }
+    ASSERT_NE(states[0], states[1]);
+    ASSERT_GT(states[0].size(), 200000u);
+    doc->m_fViewZoom = 100.0f;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(files.OnSaveDocument(*doc, target.c_str()));
+    const int saveMs = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    ASSERT_EQ(ReadFile(target), states[0]);
+    const std::string backup = Path("big.BAK");
+
+    // Kills land anywhere in the first few saves of each child.
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> wait(0, 3 * saveMs + 5);
+    for (int round = 0; round < 25; ++round)
+    {
+        fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            // The child keeps the target open and locked as an editing
+            // program does.
+            doc->m_bFileLockMode = TRUE;
+            for (int i = 0;; ++i)
+            {
+                doc->m_fViewZoom = (i % 2) ? 100.0f : 150.0f;
+                files.OnSaveDocument(*doc, target.c_str());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = ReadFile(target);
+        ASSERT_TRUE(now == states[0] || now == states[1]) << "round " << round;
+        if (IsRegularFile(backup.c_str()))
+        {
+            const std::string bak = ReadFile(backup);
+            ASSERT_TRUE(bak == states[0] || bak == states[1]) << "round " << round;
+        }
+        auto reopened = OpenDoc(target);
+        ASSERT_TRUE(reopened) << "round " << round;
+        reopened.reset();
+    }
+}
+
+TEST_F(DocumentFiles, AutosaveKeepsTheLastUserSaveAsTmpUntilTheNextUserSaveMakesItTheBackup)
+{
+    ZarnSettings().AutoSave = 1;
+    ZarnSettings().AutoBackup = 1;
+    const std::string path = CopySample();
+    const std::string tmp = Path("sample.TMP"), bak = Path("sample.BAK");
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    const std::string userSaved = ReadFile(path);
+
+    doc->m_fViewZoom = 150.0f;
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(files.AutoSave(*doc));
+    EXPECT_EQ(ReadFile(tmp), userSaved);
+    const std::string autosaved = ReadFile(path);
+    EXPECT_NE(autosaved, userSaved);
+    EXPECT_FALSE(doc->IsModified());
+
+    doc->m_fViewZoom = 200.0f;
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(files.AutoSave(*doc));
+    EXPECT_EQ(ReadFile(tmp), userSaved);
+
+    doc->m_fViewZoom = 250.0f;
+    doc->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(files.DoFileSave(*doc));
+    EXPECT_EQ(ReadFile(bak), userSaved);
+    EXPECT_FALSE(IsRegularFile(tmp.c_str()));
+    EXPECT_EQ(OtherFiles({"sample.zrd", "sample.BAK"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, WithoutAutoBackupNeitherTmpNorBackupIsMade)
+{
+    ZarnSettings().AutoSave = 1;
+    const std::string path = CopySample();
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(files.AutoSave(*doc));
+    doc->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(files.DoFileSave(*doc));
+    EXPECT_EQ(OtherFiles({"sample.zrd"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, BackupsAreMadeOnlyOfExistingDiagramFiles)
+{
+    ZarnSettings().AutoBackup = 1;
+    const std::string path = CopySample();
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    // The first save of a new file: nothing to back up.
+    ASSERT_TRUE(files.DoSave(*doc, Path("new.zrd").c_str(), TRUE));
+    EXPECT_FALSE(IsRegularFile(Path("new.BAK").c_str()));
+    // A backup opened as a document makes no backup of itself.
+    WriteFile(Path("old.BAK"), ReadFile(path));
+    auto backupDoc = OpenDoc(Path("old.BAK"));
+    ASSERT_TRUE(backupDoc);
+    ASSERT_TRUE(files.DoFileSave(*backupDoc));
+    EXPECT_EQ(OtherFiles({"sample.zrd", "new.zrd", "old.BAK"}), std::vector<std::string>{});
+    // A second save of a diagram backs up what the first one wrote.
+    const std::string first = ReadFile(Path("new.zrd"));
+    doc->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(files.DoFileSave(*doc));
+    EXPECT_EQ(ReadFile(Path("new.BAK")), first);
+}
+
+TEST_F(DocumentFiles, UntitledUnmodifiedAndReadOnlyDiagramsAreNeverAutosaved)
+{
+    ZarnSettings().AutoSave = 1;
+    ZarnSettings().AutoBackup = 1;
+    auto untitled = NewDoc();
+    untitled->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(files.AutoSave(*untitled));
+
+    auto unmodified = OpenDoc(CopySample());
+    ASSERT_TRUE(unmodified);
+    EXPECT_FALSE(files.AutoSave(*unmodified));
+
+    const std::string ro = CopySample("ro.zrd");
+    const std::string before = ReadFile(ro);
+    fs::permissions(ro, fs::perms::owner_read);
+    auto readOnly = OpenDoc(ro);
+    ASSERT_TRUE(readOnly);
+    EXPECT_TRUE(readOnly->m_bReadOnly);
+    readOnly->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(files.AutoSave(*readOnly));
+    EXPECT_EQ(ReadFile(ro), before);
+    EXPECT_EQ(OtherFiles({"sample.zrd", "ro.zrd"}), std::vector<std::string>{});
+    EXPECT_EQ(ui.saveAsPrompts, 0);
+}
+
+TEST_F(DocumentFiles, AFileOpenInAnotherProcessOpensReadOnlyAndIsNeverWritten)
+{
+    const std::string path = CopySample();
+    auto holder = OpenDoc(path);
+    ASSERT_TRUE(holder);
+    const std::string before = ReadFile(path);
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        holder.release(); // the parent's document; its lock is the parent's
+        auto doc = OpenDoc(path);
+        int code = 0;
+        if (!doc || !doc->m_bReadOnly || !ui.Said("is use by another user")) code |= 1;
+        if (doc)
+        {
+            // Save asks for a new name (none given: nothing saved).
+            doc->SetModifiedFlag(TRUE);
+            if (files.DoFileSave(*doc) || ui.saveAsPrompts != 1) code |= 2;
+            // Saving onto the file is refused.
+            if (files.OnSaveDocument(*doc, path.c_str()) || !ui.Said("is read-only, possibly"))
+                code |= 4;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), before);
+    // Once closed, the file is free for the next.
+    holder->OnCloseDocument();
+    BOOL ro = TRUE, inUse = TRUE;
+    std::unique_ptr<CFile> f(CFile::Open(path.c_str(), FALSE, ro, inUse));
+    EXPECT_TRUE(f && !ro && !inUse);
+}
+
+TEST_F(DocumentFiles, SavingOverAnotherOpenModifiedDiagramAsksFirst)
+{
+    const std::string a = CopySample("a.zrd"), b = CopySample("b.zrd");
+    auto docA = OpenDoc(a);
+    auto docB = OpenDoc(b);
+    ASSERT_TRUE(docA && docB);
+    ui.open = {docA.get(), docB.get()};
+    docA->m_fViewZoom = 175.0f;
+    docB->SetModifiedFlag(TRUE);
+    const std::string before = ReadFile(b);
+
+    ui.answer = IDNO;
+    EXPECT_FALSE(files.DoSave(*docA, b.c_str(), TRUE));
+    EXPECT_TRUE(ui.Said("b.zrd' is open in another window"));
+    EXPECT_TRUE(ui.closed.empty());
+    EXPECT_EQ(ReadFile(b), before);
+
+    ui.answer = IDYES;
+    ui.messages.clear();
+    EXPECT_TRUE(files.DoSave(*docA, b.c_str(), TRUE));
+    EXPECT_EQ(ui.closed, std::vector<CZarnDoc*>{docB.get()});
+    EXPECT_STREQ(docA->GetPathName(), b.c_str());
+    EXPECT_NE(ReadFile(b), before);
+}
+
+TEST(DocumentFileNames, TheExportNameFollowsTheFileType)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        const char* expected;
+    } cases[] = {
+        {"x.png", 4, "x.JPG"},     {"x", 4, "x.JPG"},         {"x.jpg", 4, "x.jpg"}, {"", 4, ""},
+        {"d.v/x", 5, "d.v/x.PNG"}, {"x.a.bmp", 1, "x.a.WMF"}, {"x.png", 9, "x.EMF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(ExportNameForType(c.name, c.type), c.expected) << c.name << " " << c.type;
+}
+
+TEST(DocumentFileNames, DerivedNamesReplaceOnlyTheFileNamesExtension)
+{
+    EXPECT_STREQ(ReplaceExtension("/a.b/net.zrd", "BAK"), "/a.b/net.BAK");
+    EXPECT_STREQ(ReplaceExtension("/a.b/net", "TMP"), "/a.b/net.TMP");
+    EXPECT_STREQ(UpperExtension("/a.b/net.Zrd"), "ZRD");
+    EXPECT_STREQ(UpperExtension("/a.b/net"), "");
+}
+
+TEST_F(DocumentFiles, OnlyDiagramsBackupsAndVariantsGiveAPreview)
+{
+    // A diagram saved by the program carries its preview.
+    auto doc = OpenDoc(CopySample());
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(files.DoSave(*doc, Path("s.zrd").c_str(), TRUE));
+    const std::string data = ReadFile(Path("s.zrd"));
+    for (const char* name : {"s.BAK", "s.ZRV", "s.PRV", "s.txt"})
+        WriteFile(Path(name), data);
+    for (const char* name : {"s.zrd", "s.BAK", "s.ZRV"})
+    {
+        HGLOBAL h = ReadDiagramPreview(Path(name).c_str());
+        EXPECT_NE(h, nullptr) << name;
+        GlobalFree(h);
+    }
+    for (const char* name : {"s.PRV", "s.txt", "missing.zrd"})
+        EXPECT_EQ(ReadDiagramPreview(Path(name).c_str()), nullptr) << name;
+}
+
+} // namespace

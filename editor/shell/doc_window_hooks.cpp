@@ -1,0 +1,73 @@
+#include "editor/shell/doc_window_hooks.h"
+
+#include "editor/files/locked_file.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/shell/file_dialogs.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+CDocWindowHooks MakeDocWindowHooks()
+{
+    CDocWindowHooks hooks;
+    hooks.runFileDialog = [](const CFileDialogRequest& req, CFileDialogResult& result)
+    { return RunFileDialog(GetMainFrame(), req, result); };
+    hooks.messageBox = [](const char* pszText, UINT nType) -> int
+    {
+        if (IZarnShell* pShell = GetZarnShell()) return pShell->MessageBox(pszText, nType);
+        long style = wxOK;
+        if ((nType & 0xF) == MB_YESNO) style = wxYES_NO;
+        if ((nType & 0xF) == MB_YESNOCANCEL) style = wxYES_NO | wxCANCEL;
+        if ((nType & 0xF) == MB_OKCANCEL) style = wxOK | wxCANCEL;
+        style |= (nType & 0xF0) == MB_ICONQUESTION ? wxICON_QUESTION : wxICON_WARNING;
+        switch (wxMessageBox(wxString::FromUTF8(pszText), "Topolux", style, GetMainFrame()))
+        {
+        case wxYES:
+            return IDYES;
+        case wxNO:
+            return IDNO;
+        case wxCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
+    };
+    hooks.makeWindow = [](CZarnDoc& doc)
+    { return GetMainFrame() && GetMainFrame()->MakeDocumentWindow(&doc); };
+    hooks.activeDoc = []() { return GetMainFrame() ? GetMainFrame()->GetActiveDoc() : nullptr; };
+    hooks.activeChildMaximized = []()
+    {
+        wxMDIChildFrame* pChild = GetMainFrame() ? GetMainFrame()->GetActiveChild() : nullptr;
+        return pChild && pChild->IsMaximized();
+    };
+    hooks.sendFrameCommand = [](UINT nCommand)
+    {
+        if (!GetMainFrame()) return;
+        if (nCommand == ID_WINDOW_CASCADE)
+            GetMainFrame()->Cascade();
+        else if (CZarnView* pView = GetMainFrame()->GetActiveView())
+            pView->OnZoomCommand(nCommand);
+    };
+    hooks.activeViewZoom = [](float& fZoom, CPoint& ptOrigin)
+    {
+        CZarnDoc* pDoc = GetMainFrame() ? GetMainFrame()->GetActiveDoc() : nullptr;
+        CZarnView* pView = GetMainFrame() ? GetMainFrame()->GetActiveView() : nullptr;
+        if (!pDoc || !pView) return false;
+        fZoom = pView->GetZoomPercent();
+        ptOrigin = pDoc->m_ptViewOrigin;
+        return true;
+    };
+    hooks.showHelp = [](const char* pszFile, DWORD dwTopic)
+    {
+        if (!IsRegularFile(pszFile)) return false;
+        wxString url = "file://" + wxString::FromUTF8(pszFile);
+        if (dwTopic) url += wxString::Format("#%lu", (unsigned long)dwTopic);
+        return wxLaunchDefaultBrowser(url);
+    };
+    return hooks;
+}
+

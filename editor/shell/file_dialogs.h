@@ -1,0 +1,68 @@
+// The program's file choosers over the toolkit's file dialog: CFileDialogEx
+// (caption, the blank-chosen flag of the template chooser's "None (start
+// blank)" button), CPreviewFileDialog with a preview pane beside the file
+// list that shows the picture stored in the selected diagram or backup,
+// CDiagramFileDialog and COptionsFileDialog (with the wizard box of the
+// template chooser), and CExportFileDialog, whose file name takes the
+// extension of the chosen file type. The toolkit places its dialogs itself.
+#pragma once
+
+#include "editor/shell/zarn_doc_manager.h"
+#include "platform/base/cstring.h"
+#include "platform/base/global_memory.h"
+
+#include <wx/bitmap.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+
+class wxWindow;
+
+// A file-dialog filter in the system's form ("Name|*.ext|...||") in the
+// toolkit's form ("*.*" matches every name).
+wxString ToolkitFilter(const char* pszFilter);
+// A packed DIB of 24 or 32 bits as an image; an invalid image for anything else.
+wxImage ImageFromPackedDib(HGLOBAL hDib);
+
+class CFileDialogEx : public wxFileDialog
+{
+public:
+    CFileDialogEx(wxWindow* pParent, const CFileDialogRequest& req);
+    // Runs the dialog; true for OK. The result holds the chosen paths and
+    // the options' last state.
+    bool Run(CFileDialogResult& result);
+
+    bool m_bBlankChosen = false;
+
+protected:
+    const CFileDialogRequest& m_req;
+};
+
+// Shows the preview of diagrams and backups beside the file list.
+class CPreviewFileDialog : public CFileDialogEx
+{
+public:
+    CPreviewFileDialog(wxWindow* pParent, const CFileDialogRequest& req);
+};
+
+using CDiagramFileDialog = CPreviewFileDialog;
+using COptionsFileDialog = CPreviewFileDialog;
+
+// The picture the preview pane shows for a path: the diagram's preview for
+// ".zrd" and ".bak" files, NULL otherwise (the caller frees it).
+HGLOBAL LoadDialogPreview(const char* pszPath);
+
+// The graphic export's save dialog: the typed name follows the file type.
+class CExportFileDialog : public CFileDialogEx
+{
+public:
+    CExportFileDialog(wxWindow* pParent, const CFileDialogRequest& req);
+    // Called when the selected type may have changed: puts the type's
+    // extension on the typed name.
+    void OnTypeChange(int nFilterIndex);
+
+private:
+    int m_nLastFilter = -1;
+};
+
+// Runs the dialog the request asks for (the program's file-dialog hook).
+bool RunFileDialog(wxWindow* pParent, const CFileDialogRequest& req, CFileDialogResult& result);
