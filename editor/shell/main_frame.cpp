@@ -1,7 +1,5 @@
 #include "editor/shell/main_frame.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
