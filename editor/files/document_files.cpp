@@ -199,6 +199,8 @@ BOOL CDocFiles::OnOpenDocument(CZarnDoc& doc, const char* pszPath)
         return FALSE;
     }
 
+    // A template read makes a new diagram, which keeps no path.
+    const bool bTemplateRead = doc.m_bTemplateLoad != FALSE;
     doc.DeleteContents();
     doc.SetModifiedFlag(TRUE);
     CMemArchive ar(std::move(data));
@@ -212,8 +214,7 @@ BOOL CDocFiles::OnOpenDocument(CZarnDoc& doc, const char* pszPath)
         m_ui.MessageBox(FormatFileString(IDS_FAILED_TO_OPEN_DOC, pszPath), MB_ICONWARNING);
         return FALSE;
     }
-    // Only a whole diagram becomes the document's file.
-    if (!doc.m_bTemplateLoad)
+    if (!bTemplateRead)
     {
         doc.SetPathName(pszPath, FALSE);
         doc.m_bAutoSaveState = FALSE;
