@@ -364,7 +364,7 @@ BOOL CDocFiles::DoAutoBackup(CZarnDoc& doc, const char* pszPath)
     const CString strBackup = ReplaceExtension(pszPath, "BAK");
     const CString strTwin = ReplaceExtension(pszPath, "TMP");
     if (ZarnSettings().AutoSave && doc.m_bAutoSaveState && IsRegularFile(strTwin) &&
-        MoveFileReplacing(strTwin, strBackup))
+        MoveFileDurably(strTwin, strBackup))
     {
         DiagLog("STAT  BACKUP - Autobackup, renamed %s to %s\n", strTwin.GetString(),
                 strBackup.GetString());
@@ -372,7 +372,7 @@ BOOL CDocFiles::DoAutoBackup(CZarnDoc& doc, const char* pszPath)
         return TRUE;
     }
     DiagLog("STAT  BACKUP - Autobackup, copied %s to %s\n", pszPath, strBackup.GetString());
-    return CopyFileReplacing(pszPath, strBackup);
+    return CopyFileDurably(pszPath, strBackup);
 }
 
 BOOL CDocFiles::AutoSave(CZarnDoc& doc)
@@ -386,7 +386,7 @@ BOOL CDocFiles::AutoSave(CZarnDoc& doc)
     if (!doc.m_bAutoSaveState && ZarnSettings().AutoBackup)
     {
         const CString strTwin = ReplaceExtension(strPath, "TMP");
-        if (CopyFileReplacing(strPath, strTwin))
+        if (CopyFileDurably(strPath, strTwin))
         {
             doc.m_bAutoSaveState = TRUE;
             DiagLog("STAT  BACKUP - Autosave, copied %s to %s\n", strPath.GetString(),

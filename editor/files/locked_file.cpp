@@ -264,7 +264,7 @@ BOOL ReadWholeFile(const char* pszPath, std::string& data)
     return ok ? TRUE : FALSE;
 }
 
-BOOL CopyFileReplacing(const char* pszFrom, const char* pszTo)
+BOOL CopyFileDurably(const char* pszFrom, const char* pszTo)
 {
     std::string data;
     struct stat st;
@@ -272,7 +272,7 @@ BOOL CopyFileReplacing(const char* pszFrom, const char* pszTo)
     return WriteFileReplacing(pszTo, data, st.st_mode & 07777);
 }
 
-BOOL MoveFileReplacing(const char* pszFrom, const char* pszTo)
+BOOL MoveFileDurably(const char* pszFrom, const char* pszTo)
 {
     if (rename(pszFrom, pszTo) != 0) return FALSE;
     SyncFolder(FolderOf(pszTo));

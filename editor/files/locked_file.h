@@ -67,6 +67,6 @@ BOOL WriteFileReplacing(const char* pszPath, const std::string& data, int nModeI
 BOOL ReadWholeFile(const char* pszPath, std::string& data);
 // Copies a file over another (written as above, with the source's
 // permissions for a new target).
-BOOL CopyFileReplacing(const char* pszFrom, const char* pszTo);
+BOOL CopyFileDurably(const char* pszFrom, const char* pszTo);
 // Renames a file over another in one step.
-BOOL MoveFileReplacing(const char* pszFrom, const char* pszTo);
+BOOL MoveFileDurably(const char* pszFrom, const char* pszTo);

@@ -364,6 +364,8 @@ TEST_F(MainFrameTest, TheFileMenuSavesTheSampleAsANewFileThatReopensToTheSameByt
     ASSERT_TRUE(ReadWholeFile(first.c_str(), bytes));
     EXPECT_EQ(pManager->GetMostRecentFile().str(), first);
 
+    for (wxDocument* pOpen : m_pFrame->GetDocumentManager()->GetDocumentsVector())
+        pOpen->Modify(false);
     m_pFrame->GetDocumentManager()->CloseDocuments();
     wxTheApp->ProcessIdle();
     EXPECT_TRUE(m_pFrame->GetDocumentManager()->GetDocumentsVector().empty());
