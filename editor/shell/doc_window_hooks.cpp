@@ -70,4 +70,3 @@ CDocWindowHooks MakeDocWindowHooks()
     };
     return hooks;
 }
-

@@ -373,7 +373,6 @@ bool CMainFrame::MakeDocumentWindow(CZarnDoc* pDoc)
     return OpenViewOfDocument(pDoc, pDoc->GetUserReadableName());
 }
 
-
 bool CMainFrame::OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title)
 {
     auto* pView = new CZarnView;

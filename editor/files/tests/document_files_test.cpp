@@ -167,21 +167,26 @@ TEST_F(DocumentFiles, TheSampleOpensSavesAsAndReopensToTheSameDiagram)
     const std::string saved = ReadFile(copy);
     EXPECT_EQ(saved.rfind("ZARN Diagram File\r\nVersion 5.07\r\n", 0), 0u);
 
+    // The saved document keeps its new file locked until it closes.
+    const int objects = doc->GetObjCount();
+    doc.reset();
     auto again = OpenDoc(copy);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->GetObjCount(), doc->GetObjCount());
+    EXPECT_FALSE(again->m_bReadOnly);
+    EXPECT_EQ(again->GetObjCount(), objects);
     // A diagram read back and saved again gives the same bytes.
     const std::string copy2 = Path("copy2.zrd");
     ASSERT_TRUE(files.DoSave(*again, copy2.c_str(), TRUE));
     EXPECT_EQ(ReadFile(copy2), saved);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
     EXPECT_EQ(OtherFiles({"sample.zrd", "copy.zrd", "copy2.zrd"}), std::vector<std::string>{});
 }
 
 TEST_F(DocumentFiles, ADamagedFileGivesAClearErrorAndStaysAsItWas)
 {
     const std::string path = Path("damaged.zrd");
-    const std::string text = "ZARN Diagram File\r\nVersion 5.07\r\n\r\nFigure\r\n{\r\n  Garbage";
+    // The header holds, then the version line is torn.
+    const std::string text = "ZARN Diagram File\r\nVer\x01\xfe\r\nFigure 1\r\n{\r\n";
     WriteFile(path, text);
     EXPECT_FALSE(OpenDoc(path));
     EXPECT_TRUE(ui.Said("damaged.zrd"));
@@ -276,13 +281,13 @@ TEST_F(DocumentFiles, KilledSavesLeaveTheOldOrTheNewFileAndWholeBackups)
     std::string states[2];
     for (int i = 0; i < 2; ++i)
     {
-        doc->m_fViewZoom = i ? 150.0f : 100.0f;
+        doc->m_nSnapX = i ? 48 : 32;
         ASSERT_TRUE(files.OnSaveDocument(*doc, target.c_str()));
         states[i] = ReadFile(target);
     }
-    ASSERT_NE(states[0], states[1]);
+    ASSERT_TRUE(states[0] != states[1]);
     ASSERT_GT(states[0].size(), 200000u);
-    doc->m_fViewZoom = 100.0f;
+    doc->m_nSnapX = 32;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(files.OnSaveDocument(*doc, target.c_str()));
     const int saveMs = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -306,7 +311,7 @@ TEST_F(DocumentFiles, KilledSavesLeaveTheOldOrTheNewFileAndWholeBackups)
             doc->m_bFileLockMode = TRUE;
             for (int i = 0;; ++i)
             {
-                doc->m_fViewZoom = (i % 2) ? 100.0f : 150.0f;
+                doc->m_nSnapX = (i % 2) ? 32 : 48;
                 files.OnSaveDocument(*doc, target.c_str());
             }
         }

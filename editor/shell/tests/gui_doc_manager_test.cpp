@@ -4,6 +4,7 @@
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "platform/ui/msgbox_types.h"
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
 
@@ -177,14 +178,15 @@ TEST_F(DocManager, TheTemplateChooserMakesNothingWhenCancelledAndABlankDiagramOn
     EXPECT_TRUE(windows[0]->GetPathName().IsEmpty());
     EXPECT_TRUE(NewDocTemplatePath().IsEmpty());
 
-    // A chosen template fills the new diagram and is remembered by name.
+    // A chosen template gives the new diagram its settings and styles (a
+    // template read stops at the first figure) and is remembered by name.
     blank = false;
     dialogOk = true;
     ZarnSettings().UseWizard = 0;
     chosen = {Sample("tpl.zrd").c_str()};
     manager->OnFileNew();
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_GT(windows[1]->GetObjCount(), 0);
+    EXPECT_EQ(windows[1]->GetObjCount(), 0);
     EXPECT_STREQ(windows[1]->m_strTemplate, "tpl.zrd");
     EXPECT_TRUE(windows[1]->GetPathName().IsEmpty());
 }
