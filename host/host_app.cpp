@@ -15,8 +15,13 @@
 // X Y and --double-click NAME X Y (repeatable) show the frame, then move the
 // pointer to the point X, Y of the window called NAME and press the left
 // button there as a user would (once or twice), logging the window's tip
-// before and after each press, and end.
+// before and after each press, and end; --script FILE takes the steps of
+// the file on the first plug-in once the plug-ins' start-up messages are
+// handled (host_script.h), then ends; --no-notifications makes a host whose
+// site does not answer the notification interface; --no-activate starts
+// the plug-ins without activating one.
 #include "host/call_log.h"
+#include "host/host_script.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
@@ -81,9 +86,9 @@ void FillPage(wxWindow* page)
 class CHostFrame : public wxFrame
 {
 public:
-    explicit CHostFrame(bool bHidden)
+    CHostFrame(bool bHidden, bool bNotifications)
         : wxFrame(nullptr, wxID_ANY, "Halvore Vorazavu", wxDefaultPosition, wxSize(1000, 700)),
-          m_bHidden(bHidden)
+          m_bHidden(bHidden), m_bNotifications(bNotifications)
     {
         m_pBarRow = new wxPanel(this, wxID_ANY);
         m_pBarRow->SetSizer(new wxBoxSizer(wxHORIZONTAL));
@@ -122,7 +127,17 @@ public:
         if (entries.empty()) CallLog().Write("no plug-ins");
         for (const CPlugInEntry& entry : entries)
             StartPlugIn(entry);
-        if (!m_plugins.empty()) Activate(m_pNotebook->GetSelection());
+        if (!m_plugins.empty() && m_bActivate) Activate(m_pNotebook->GetSelection());
+    }
+
+    // Without it the plug-ins start inactive (--no-activate), and only a
+    // script step or a change of page activates one.
+    void SetActivateAtStart(bool bActivate) { m_bActivate = bActivate; }
+
+    // The first plug-in's object; null when none started.
+    IUnknown* FirstPlugIn() const
+    {
+        return m_plugins.empty() ? nullptr : m_plugins.front()->library.Object();
     }
 
 private:
@@ -138,6 +153,7 @@ private:
             if (i != wxNOT_FOUND) m_pNotebook->SetSelection(i);
         };
         ui.layOutBars = [this] { LayOutBars(); };
+        ui.bNotifications = m_bNotifications;
         return ui;
     }
 
@@ -350,8 +366,10 @@ private:
             if (SUCCEEDED(plugin.QueryFrom(object, IID_IPlugInObject)))
             {
                 CallLog().Write("ShutdownPlugIn");
+                wxStopWatch watch;
                 HRESULT hr = plugin->ShutdownPlugIn();
-                CallLog().Write("ShutdownPlugIn done " + Hex(hr));
+                CallLog().Write("ShutdownPlugIn done " + Hex(hr) + " in " +
+                                std::to_string(watch.Time()) + " ms");
             }
             plugin.Release();
             DropBars(*p);
@@ -373,6 +391,8 @@ private:
     }
 
     bool m_bHidden;
+    bool m_bNotifications;
+    bool m_bActivate = true;
     wxPanel* m_pBarRow = nullptr;
     wxNotebook* m_pNotebook = nullptr;
     std::vector<std::unique_ptr<CHostedPlugIn>> m_plugins;
@@ -384,6 +404,8 @@ public:
     bool OnInit() override
     {
         bool bHidden = false;
+        bool bNotifications = true;
+        bool bActivate = true;
         for (int i = 1; i < argc; ++i)
         {
             std::string arg = argv[i].utf8_string();
@@ -396,6 +418,15 @@ public:
             }
             else if (arg == "--hidden")
                 bHidden = true;
+            else if (arg == "--no-notifications")
+                bNotifications = false;
+            else if (arg == "--no-activate")
+                bActivate = false;
+            else if (arg == "--script" && !next.empty())
+            {
+                m_strScript = next;
+                ++i;
+            }
             else if (arg == "--screenshot" && !next.empty())
             {
                 m_strScreenshot = next;
@@ -435,10 +466,32 @@ public:
             return true;
         }
 
-        auto* frame = new CHostFrame(bHidden);
+        auto* frame = new CHostFrame(bHidden, bNotifications);
         if (!bHidden) frame->Show();
+        frame->SetActivateAtStart(bActivate);
         frame->LoadPlugIns();
-        if (!m_clicks.empty() && !bHidden)
+        if (!m_strScript.empty())
+        {
+            // The plug-ins' own start-up messages are handled first.
+            CallAfter(
+                [this, frame]
+                {
+                    frame->CallAfter(
+                        [this, frame]
+                        {
+                            std::string error;
+                            if (frame->FirstPlugIn() &&
+                                !RunHostScript(m_strScript, frame->FirstPlugIn(), &error))
+                            {
+                                CallLog().Write("error: " + error);
+                                std::fprintf(stderr, "%s\n", error.c_str());
+                                m_nExitCode = 1;
+                            }
+                            frame->Close(true);
+                        });
+                });
+        }
+        else if (!m_clicks.empty() && !bHidden)
         {
             // The bars and pages are laid out and painted first.
             m_shotTimer.Bind(wxEVT_TIMER,
@@ -555,6 +608,7 @@ private:
     std::vector<CClickAction> m_clicks;
     wxTimer m_shotTimer;
     std::string m_strScreenshot;
+    std::string m_strScript;
     std::string m_strRegister;
     std::string m_strLibrary;
     int m_nExitCode = 0;

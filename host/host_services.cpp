@@ -149,7 +149,7 @@ public:
             p = static_cast<IConnectionPointContainer*>(this);
         else if (riid == IID_IPlugInFrame)
             p = static_cast<IPlugInFrame*>(this);
-        else if (riid == IID_IHostNotification)
+        else if (riid == IID_IHostNotification && m_ui.bNotifications)
             p = static_cast<IHostNotification*>(this);
         else if (riid == IID_IMenuState)
             p = static_cast<IMenuState*>(this);
@@ -229,8 +229,9 @@ public:
         CallLog().Write("UnregisterStatus " + std::to_string(cookie));
         return S_OK;
     }
-    HRESULT SetStatusText(BSTR text, LONG) override
+    HRESULT SetStatusText(BSTR text, LONG pane) override
     {
+        CallLog().Write("SetStatusText '" + Text(text) + "' " + std::to_string(pane));
         if (m_ui.showStatus) m_ui.showStatus(Text(text));
         return S_OK;
     }
@@ -304,20 +305,22 @@ public:
     }
 
     // Notifications: shown in the status bar.
-    HRESULT Blink(IDispatch*, LONG, LONG) override
+    HRESULT Blink(IDispatch*, LONG nPeriod, LONG nLength) override
     {
-        CallLog().Write("Blink");
+        CallLog().Write("Blink " + std::to_string(nPeriod) + " " + std::to_string(nLength));
         return S_OK;
     }
-    HRESULT BlinkWithText(IDispatch*, LONG, LONG, BSTR text) override
+    HRESULT BlinkWithText(IDispatch*, LONG nPeriod, LONG nLength, BSTR text) override
     {
-        CallLog().Write("BlinkWithText");
+        CallLog().Write("BlinkWithText " + std::to_string(nPeriod) + " " + std::to_string(nLength) +
+                        " '" + Text(text) + "'");
         if (m_ui.showStatus) m_ui.showStatus(Text(text));
         return S_OK;
     }
-    HRESULT ShowNotice(IDispatch*, BSTR title, BSTR text, BSTR count, LONG) override
+    HRESULT ShowNotice(IDispatch*, BSTR title, BSTR text, BSTR count, LONG nShowMs) override
     {
-        CallLog().Write("ShowNotice");
+        CallLog().Write("ShowNotice " + Text(title) + " '" + Text(text) + "' '" + Text(count) +
+                        "' " + std::to_string(nShowMs));
         if (m_ui.showStatus)
             m_ui.showStatus(Text(title) + ": " + Text(text) + " (" + Text(count) + ")");
         return S_OK;

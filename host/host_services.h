@@ -18,6 +18,9 @@ struct CHostUi
     std::function<void(const std::string&)> navigate;
     std::function<void()> bringPlugInForward;
     std::function<void()> layOutBars;
+    // Whether the site answers the notification interface (--no-notifications
+    // makes a host without it).
+    bool bNotifications = true;
 };
 
 // The configuration manager's store: 32-bit values by name in the host's

@@ -217,7 +217,10 @@ HRESULT CTidewell::CreateEmbeddedWindow(HWND hWndParent, RECT* pRect)
 HRESULT CTidewell::GetEmbeddedWindow(HWND* phWnd)
 {
     if (!phWnd) return E_POINTER;
-    *phWnd = m_window.GetHwnd();
+    // The panel's handle, which the host's module understands too; its
+    // messages reach the plug-in window through SendChildMessage.
+    wxWindow* panel = m_window.GetWxWindow();
+    *phWnd = panel ? HandleFromWxWindow(panel) : nullptr;
     return S_OK;
 }
 

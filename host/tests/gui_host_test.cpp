@@ -1,85 +1,9 @@
-#include "platform/registry/registry.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
+#include "host_run.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-// Runs the host with its registry and home in a folder of the test's own.
-class HostTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tt-host-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        fs::create_directories(m_dir / "registry");
-        fs::create_directories(m_dir / "home");
-        setenv("TT_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
-        setenv("HOME", (m_dir / "home").c_str(), 1);
-        ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
-    }
-    void TearDown() override
-    {
-        RegUnloadAll(nullptr);
-        fs::remove_all(m_dir);
-    }
-
-    // Runs the host (no shell) and answers its exit status.
-    int RunHost(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), TT_HOST_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, TT_HOST_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    std::vector<std::string> ReadLog(const std::string& name)
-    {
-        std::ifstream in(m_dir / name);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    fs::path m_dir;
-};
-
-// True when the lines appear in the log in this order (others may come between).
-::testing::AssertionResult InOrder(const std::vector<std::string>& log,
-                                   const std::vector<std::string>& prefixes)
-{
-    size_t at = 0;
-    for (const std::string& want : prefixes)
-    {
-        while (at < log.size() && log[at].rfind(want, 0) != 0)
-            ++at;
-        if (at == log.size()) return ::testing::AssertionFailure() << "missing in order: " << want;
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 TEST_F(HostTest, TheHostLoadsTheRegisteredPlugInAndDrivesItsLifeInOrder)
 {

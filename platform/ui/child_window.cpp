@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <wx/event.h>
 #include <wx/panel.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -19,6 +20,23 @@ bool IsLiveUnder(wxWindow* root, wxWindow* target)
         if (IsLiveUnder(child, target)) return true;
     return false;
 }
+
+// A message for a child window's panel travels as a thread event, whose
+// type the shared toolkit library defines once for every module, with this
+// id and the address of the message record; the panel's handler answers in
+// the record.
+constexpr int kChildMessageId = 0x7454;
+constexpr uint32_t kChildMessageMark = 0x54774D73;
+
+struct ChildMessage
+{
+    uint32_t mark;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+    bool handled;
+};
 
 struct ChildTable
 {
@@ -57,6 +75,18 @@ wxWindow* WxWindowFromHandle(HWND hWnd)
     return nullptr;
 }
 
+LRESULT SendChildMessage(HWND hWndPanel, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsUIThread()) return 0;
+    wxWindow* panel = WxWindowFromHandle(hWndPanel);
+    if (!panel) return 0;
+    ChildMessage message{kChildMessageMark, uMsg, wParam, lParam, 0, false};
+    wxThreadEvent ev(wxEVT_THREAD, kChildMessageId);
+    ev.SetExtraLong((long)(uintptr_t)&message);
+    panel->GetEventHandler()->ProcessEvent(ev);
+    return message.handled ? message.result : 0;
+}
+
 HWND GetParent(HWND hWnd)
 {
     CChildWindow* child = FindChild(hWnd);
@@ -86,6 +116,16 @@ HWND CChildWindow::CreateChild(HWND hWndParent, const RECT& rc, const char* pszN
                             pszName ? pszName : "");
     m_hWndParent = hWndParent;
     HWND h = Create(pszName);
+    m_pWindow->Bind(
+        wxEVT_THREAD,
+        [h](wxThreadEvent& ev)
+        {
+            auto* message = (ChildMessage*)(uintptr_t)ev.GetExtraLong();
+            if (!message || message->mark != kChildMessageMark) return;
+            message->result = ::SendMessage(h, message->msg, message->wParam, message->lParam);
+            message->handled = true;
+        },
+        kChildMessageId);
     ChildTable& t = Children();
     std::lock_guard<std::mutex> lock(t.mutex);
     t.children[h] = this;

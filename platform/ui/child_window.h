@@ -18,6 +18,12 @@ HWND HandleFromWxWindow(wxWindow* pWindow);
 wxWindow* WxWindowFromHandle(HWND hWnd);
 // The parent handle a child window was created with; nullptr for any other.
 HWND GetParent(HWND hWnd);
+// Sends a message to a child window named by its panel's handle
+// (HandleFromWxWindow of GetWxWindow()), whichever module of the process made
+// it: message handles belong to their module, while a panel's handle is
+// understood everywhere, so this is how a host reaches a plug-in's window.
+// UI thread only; 0 when the handle names no child window's panel.
+LRESULT SendChildMessage(HWND hWndPanel, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 class CChildWindow : public CMessageWindow
 {

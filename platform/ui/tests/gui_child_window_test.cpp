@@ -39,11 +39,16 @@ TEST(ChildWindowTest, AChildIsMadeInsideAParentNamedByItsHandleAndAnswersMessage
     EXPECT_EQ(GetParent(h), hPage);
     EXPECT_EQ(WxWindowFromHandle(h), child.GetWxWindow());
     EXPECT_EQ(SendMessage(h, WM_USER, 41, 0), 42);
+    // The panel's handle, which other modules understand, reaches the same
+    // window; the page's own handle names no child window.
+    EXPECT_EQ(SendChildMessage(HandleFromWxWindow(child.GetWxWindow()), WM_USER, 6, 0), 7);
+    EXPECT_EQ(SendChildMessage(hPage, WM_USER, 6, 0), 0);
 
     EXPECT_TRUE(child.DestroyChild());
     EXPECT_EQ(child.m_nDestroyed, 1);
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(GetParent(h), nullptr);
+    EXPECT_EQ(SendChildMessage(h, WM_USER, 6, 0), 0);
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

@@ -1,0 +1,230 @@
+#include "host/host_script.h"
+
+#include "feedreader/plugin/tidewell_interfaces.h"
+#include "host/call_log.h"
+#include "platform/ui/child_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
+#include <wx/app.h>
+
+namespace
+{
+std::string Hex(HRESULT hr)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", (unsigned)hr);
+    return buf;
+}
+
+// Splits a step into words; a word in double quotes may hold spaces and may
+// be empty, and keeps a leading '"' so that texts and numbers can be told
+// apart.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        if (line[i] == ' ' || line[i] == '\t')
+        {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"')
+        {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) end = line.size();
+            words.push_back(line.substr(i, end - i));
+            i = end + 1;
+            continue;
+        }
+        size_t end = line.find_first_of(" \t", i);
+        if (end == std::string::npos) end = line.size();
+        words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+bool IsText(const std::string& word)
+{
+    return !word.empty() && word[0] == '"';
+}
+
+bool Number(const std::string& word, unsigned long long* pValue)
+{
+    if (word.empty() || IsText(word)) return false;
+    char* end = nullptr;
+    *pValue = std::strtoull(word.c_str(), &end, 0);
+    return end && *end == '\0';
+}
+
+// Lets the host's events run until done answers true or ms have passed.
+bool RunEventsUntil(const std::function<bool()>& done, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class CScriptRunner
+{
+public:
+    explicit CScriptRunner(IUnknown* pPlugIn) : m_pPlugIn(pPlugIn) {}
+
+    // Takes one step; false when it is not understood.
+    bool Step(const std::vector<std::string>& w)
+    {
+        const std::string& verb = w[0];
+        if ((verb == "activate" || verb == "deactivate") && w.size() == 1)
+        {
+            CComPtr<IEmbeddedWindow> embedded;
+            if (FAILED(embedded.QueryFrom(m_pPlugIn, IID_IEmbeddedWindow))) return Missing();
+            HRESULT hr = verb == "activate" ? embedded->OnEmbeddedActivate()
+                                            : embedded->OnEmbeddedDeactivate();
+            CallLog().Write(
+                std::string(verb == "activate" ? "OnEmbeddedActivate " : "OnEmbeddedDeactivate ") +
+                Hex(hr));
+            return true;
+        }
+        if (verb == "initialize" && w.size() == 1)
+        {
+            CComPtr<IPlugInObject> plugin;
+            if (FAILED(plugin.QueryFrom(m_pPlugIn, IID_IPlugInObject))) return Missing();
+            CallLog().Write("InitializePlugIn");
+            CallLog().Write("InitializePlugIn done " + Hex(plugin->InitializePlugIn()));
+            return true;
+        }
+        if (verb == "send" && (w.size() == 3 || w.size() == 4)) return Send(w);
+        if (verb == "notify-icon" || verb == "notify-click" || verb == "notify-link")
+            return Notify(w);
+        unsigned long long ms = 0;
+        if (verb == "pause" && w.size() == 2 && Number(w[1], &ms))
+        {
+            RunEventsUntil([] { return false; }, (int)ms);
+            return true;
+        }
+        if (verb == "wait" && w.size() == 3 && Number(w[2], &ms))
+        {
+            std::string prefix = IsText(w[1]) ? w[1].substr(1) : w[1];
+            if (!RunEventsUntil([&] { return CallLog().HasSince(m_nMark, prefix); }, (int)ms))
+                CallLog().Write("error: no line \"" + prefix + "\" within " + std::to_string(ms) +
+                                " ms");
+            return true;
+        }
+        return false;
+    }
+
+    // Called before each step: a wait looks at the lines written since the
+    // step before it began.
+    void Mark()
+    {
+        m_nMark = m_nStepStart;
+        m_nStepStart = CallLog().Count();
+    }
+
+private:
+    bool Missing()
+    {
+        CallLog().Write("error: the plug-in lacks the interface of the step");
+        return true;
+    }
+
+    bool Send(const std::vector<std::string>& w)
+    {
+        unsigned long long msg = 0, wParam = 0, lParam = 0;
+        std::string text;
+        if (!Number(w[1], &msg) || !Number(w[2], &wParam)) return false;
+        if (w.size() == 4)
+        {
+            if (IsText(w[3]))
+                text = w[3].substr(1);
+            else if (!Number(w[3], &lParam))
+                return false;
+        }
+        CComPtr<IEmbeddedWindow> embedded;
+        HWND hWnd = nullptr;
+        if (FAILED(embedded.QueryFrom(m_pPlugIn, IID_IEmbeddedWindow)) ||
+            FAILED(embedded->GetEmbeddedWindow(&hWnd)) || !hWnd)
+        {
+            CallLog().Write("error: the plug-in has no window");
+            return true;
+        }
+        LPARAM l = w.size() == 4 && IsText(w[3]) ? (LPARAM)text.c_str() : (LPARAM)lParam;
+        LRESULT result = SendChildMessage(hWnd, (UINT)msg, (WPARAM)wParam, l);
+        CallLog().Write("sent " + std::to_string(msg) + " answered " + std::to_string(result));
+        return true;
+    }
+
+    bool Notify(const std::vector<std::string>& w)
+    {
+        CComPtr<IHalvoreNotificationCallBack> callback;
+        if (FAILED(callback.QueryFrom(m_pPlugIn, IID_IHalvoreNotificationCallBack)))
+            return Missing();
+        if (w[0] == "notify-icon" && w.size() == 1)
+        {
+            HICON icon = nullptr;
+            HRESULT hr = callback->GetNotifyIcon(&icon);
+            auto it = m_icons.find(icon);
+            if (it == m_icons.end()) it = m_icons.emplace(icon, (int)m_icons.size() + 1).first;
+            CallLog().Write("GetNotifyIcon " + Hex(hr) + " icon " +
+                            (icon ? std::to_string(it->second) : std::string("none")));
+            return true;
+        }
+        if (w[0] == "notify-click" && w.size() == 1)
+        {
+            CallLog().Write("OnNotifyClicked " + Hex(callback->OnNotifyClicked()));
+            return true;
+        }
+        if (w[0] == "notify-link" && w.size() == 2 && IsText(w[1]))
+        {
+            CComBSTR count(w[1].substr(1).c_str());
+            CallLog().Write("OnNotifyLinkClicked " + Hex(callback->OnNotifyLinkClicked(count)));
+            return true;
+        }
+        return false;
+    }
+
+    IUnknown* m_pPlugIn;
+    size_t m_nMark = 0;
+    size_t m_nStepStart = 0;
+    std::map<HICON, int> m_icons;
+};
+} // namespace
+
+bool RunHostScript(const std::string& path, IUnknown* pPlugIn, std::string* pError)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        *pError = "The script \"" + path + "\" cannot be read.";
+        return false;
+    }
+    CScriptRunner runner(pPlugIn);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        runner.Mark();
+        CallLog().Write("script: " + line);
+        if (!runner.Step(words))
+        {
+            *pError = "The script step \"" + line + "\" is not understood.";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+// A script of steps the host takes on a plug-in once it has started (the
+// --script option): host calls, messages sent to the plug-in's window and
+// waits, each step written to the call log before it is taken. One step a
+// line; blank lines and lines starting with '#' are skipped:
+//   activate | deactivate          OnEmbeddedActivate / OnEmbeddedDeactivate
+//   initialize                     InitializePlugIn again
+//   send MSG WPARAM [LPARAM]       SendChildMessage to the plug-in's window;
+//                                  a number (decimal or 0x hex) or a "text",
+//                                  whose address is passed
+//   notify-icon                    GetNotifyIcon, logged as the ordinal of
+//                                  the distinct icons seen so far (1, 2, ...)
+//   notify-click                   OnNotifyClicked
+//   notify-link "TEXT"             OnNotifyLinkClicked
+//   wait PREFIX MS                 lets the events run until a call-log line
+//                                  written since the previous step starts
+//                                  with PREFIX, at most MS milliseconds
+//   pause MS                       lets the events run for MS milliseconds
+#pragma once
+
+#include "platform/com/com.h"
+
+#include <string>
+
+// Runs the script's steps on the plug-in object; false with a message when
+// the file cannot be read or a step is not understood (the steps before it
+// were taken). A wait that runs out is logged as an error and the script
+// goes on.
+bool RunHostScript(const std::string& path, IUnknown* pPlugIn, std::string* pError);
