@@ -392,16 +392,18 @@ TEST_F(HostLifeTest, ASecondStartUpLeavesTheNewObjectsRegistered)
 }
 
 // Shutdown while an update hangs on a server that accepts and never
-// answers: "stopdownload" is set before "shutdown", the network handles
-// close before the jobs are let go, and the whole shutdown ends long before
-// the server would let go.
-TEST_F(HostLifeTest, ShutdownStopsAHangingUpdateInOrder)
+// answers, and a job hears nothing at all: "stopdownload" is set before
+// "shutdown", the network handles close before the jobs are let go, and the
+// deaf job's worker is waited for 10 s, no longer, while the server would
+// keep the update for 30 s.
+TEST_F(HostLifeTest, ShutdownStopsAHangingUpdateInOrderAndWaitsTenSecondsForAWorker)
 {
     CRawLoopbackServer silent("", {{"", 30000}}, false);
     PrepareDatabase(true, false, 1, silent.Url());
-    std::vector<std::string> log = RunScript({Send(0x8003, 0), "wait \"probe running\" 5000",
-                                              Send(kTimerMessage, 3), "pause 500", kLogTimers},
-                                             {"--no-activate"});
+    std::vector<std::string> log = RunScript(
+        {Send(0x8003, 0), Send(0x8006, 0), "wait \"probe running\" 5000",
+         "wait \"deaf job running\" 5000", Send(kTimerMessage, 3), "pause 500", kLogTimers},
+        {"--no-activate"});
     // The update started (its timer stopped) and was still running.
     EXPECT_EQ(TimersAtProbe(log), "timers 0 60000") << Text(log);
     EXPECT_TRUE(InOrder(log, {"ShutdownPlugIn", "probe heard shutdown, stopdownload set",
@@ -412,8 +414,8 @@ TEST_F(HostLifeTest, ShutdownStopsAHangingUpdateInOrder)
     for (const std::string& l : log)
         if (l.rfind("ShutdownPlugIn done", 0) == 0)
             ms = std::atol(l.substr(l.find(" in ") + 4).c_str());
-    EXPECT_GE(ms, 0) << Text(log);
-    EXPECT_LT(ms, 12000) << Text(log);
+    EXPECT_GE(ms, 9500) << Text(log);
+    EXPECT_LT(ms, 15000) << Text(log);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 //   0x8004  makes tab wParam the tab strip's context tab
 //   0x8005  logs which of the database, the filter manager and the count
 //           job are registered for the process
+//   0x8006  queues a job that hears neither event and sleeps for 25 s; it
+//           keeps the library loaded, since it outlives the window's end
 // With TT_LIFE_OFFLINE set the network counts as unreachable.
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/reader_link.h"
@@ -42,6 +44,7 @@ constexpr UINT kKeepNotification = 0x8002;
 constexpr UINT kQueueProbe = 0x8003;
 constexpr UINT kSetContextTab = 0x8004;
 constexpr UINT kLogRegistered = 0x8005;
+constexpr UINT kQueueDeafJob = 0x8006;
 
 // The object the host made last (the host makes one).
 CTidewell* g_pObject = nullptr;
@@ -88,6 +91,21 @@ public:
 
 CShutdownProbe g_probe;
 
+// The job of message 0x8006.
+class CDeafJob : public CThreadObject
+{
+public:
+    void Run(CThreadObjectData* pData) override
+    {
+        TidewellModule().Lock();
+        Log("deaf job running");
+        std::this_thread::sleep_for(std::chrono::seconds(25));
+        NotifyDone(pData);
+    }
+};
+
+CDeafJob g_deaf;
+
 // Three tabs, the home tab first.
 std::vector<std::string> g_tabs{"home", "page1", "page2"};
 int g_nCurrent = 0;
@@ -105,6 +123,9 @@ LRESULT TabMessage(UINT uMsg, WPARAM wParam, LPARAM)
         return 0;
     case kQueueProbe:
         CThreadManagerEx::MakeInstance()->AddTask("Probe", &g_probe, new CThreadObjectData);
+        return 0;
+    case kQueueDeafJob:
+        CThreadManagerEx::MakeInstance()->AddTask("Deaf", &g_deaf, new CThreadObjectData);
         return 0;
     case kSetContextTab:
         if (g_pObject) g_pObject->SetContextTab((int)wParam);
