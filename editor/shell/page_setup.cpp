@@ -7,8 +7,10 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/dc_helpers.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/printer_device.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/shell_helpers.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_view_paint.h"
 #include "platform/base/string_table.h"
@@ -24,6 +26,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/docview.h>
 #include <wx/graphics.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -164,6 +167,31 @@ void CPagePreviewButton::SetHandleColor(COLORREF cr)
     Refresh(false);
 }
 
+void CPagePreviewButton::SetGridStyle(BOOL bDots)
+{
+    if ((bDots != 0) == (m_bGridDots != 0)) return;
+    m_bGridDots = bDots;
+    Refresh(false);
+}
+
+void CPagePreviewButton::SetLayoutOf(CZarnDoc* pDoc)
+{
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (pDoc)
+    {
+        pDoc->GetPaperDimensions(w, h, pw, ph);
+        SetGrid(pDoc->GetPosterRows(), pDoc->GetPosterCols());
+        SetPage(w, h, pw, ph, pDoc->m_dPageMarginTop, pDoc->m_dPageMarginBottom,
+                pDoc->m_dPageMarginLeft, pDoc->m_dPageMarginRight);
+        return;
+    }
+    const CPrinterSelection& app = AppPrinter();
+    if (!GetPaperDimensions(1, 0, 0, 1, app.hDevMode, app.hDevNames, w, h, pw, ph))
+        w = h = pw = ph = 0;
+    SetGrid(1, 1);
+    SetPage(w, h, pw, ph, 128.0, 128.0, 128.0, 128.0);
+}
+
 void CPagePreviewButton::SetPage(int nPageW, int nPageH, int nPrintW, int nPrintH, double dTop,
                                  double dBottom, double dLeft, double dRight)
 {
@@ -203,6 +231,26 @@ void CPagePreviewButton::Draw(CDC* pDC, int cx, int cy) const
     const CRect target((cx - tw) / 2, (cy - th) / 2, (cx - tw) / 2 + tw, (cy - th) / 2 + th);
     DrawPageImage(pDC, m_crPage, RGB(0, 0, 0), m_crMargins, 2, poster, margins, printable, m_nRows,
                   m_nCols, &target);
+    // The drawing grid inside the frame: a quarter inch, doubled until its
+    // lines lie 8 pixels apart as in the view; the margins and page breaks
+    // stay on top of it.
+    int nStep = 64;
+    while (nStep * s < 8 && nStep < poster.Width() + poster.Height())
+        nStep *= 2;
+    {
+        const int nSaved = pDC->SaveDC();
+        pDC->IntersectClipRect(target.left + 1, target.top + 1, target.right - 1,
+                               target.bottom - 1);
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowOrg(poster.left, poster.top);
+        pDC->SetWindowExt(poster.Width(), poster.Height());
+        pDC->SetViewportOrg(target.left, target.top);
+        pDC->SetViewportExt(target.Width(), target.Height());
+        DrawGridLines(pDC, poster, m_crGrid, m_bGridDots, nStep, nStep);
+        pDC->RestoreDC(nSaved);
+    }
+    DrawMarginsAndPageBreaks(pDC, m_crPage, m_crMargins, &poster, margins, printable, m_nRows,
+                             m_nCols, &target);
     if (m_bSampleHandle)
     {
         CRect rc(margins);
@@ -341,6 +389,17 @@ CPageDlg::CPageDlg(wxWindow* pParent, CPageSetupValues& values)
     m_pColsSpin->Bind(wxEVT_SPIN,
                       [this](wxSpinEvent& e) { m_v.nCols = e.GetPosition(), ShowValues(); });
     Bind(wxEVT_BUTTON, &CPageDlg::OnOk, this, wxID_OK);
+    // F1 (and a help request from the window system) opens the help topic.
+    Bind(wxEVT_CHAR_HOOK, &CPageDlg::OnCharHook, this);
+    Bind(wxEVT_HELP, [](wxHelpEvent&) { ShowAppHelp(kPageSetupHelpTopic); });
+}
+
+void CPageDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers())
+        ShowAppHelp(kPageSetupHelpTopic);
+    else
+        event.Skip();
 }
 
 void CPageDlg::FillPaperCombo()
@@ -558,6 +617,14 @@ void ApplyPageSetupValues(CZarnDoc& doc, CPageSetupValues& v)
     TruncationWarningFlag() = 1;
     doc.SetPageUpdate();
     TruncationWarningFlag() = 0;
+}
+
+void UpdateAllPageSetups()
+{
+    wxDocManager* pManager = wxDocManager::GetDocumentManager();
+    if (!pManager) return;
+    for (wxDocument* p : pManager->GetDocumentsVector())
+        if (auto* pDoc = wxDynamicCast(p, CZarnDoc)) pDoc->SetPageUpdate();
 }
 
 void CmdPageSetup(CZarnView* pView, wxWindow* pParent, CAppProfile* pProfile)

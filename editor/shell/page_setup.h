@@ -65,8 +65,9 @@ double MarginStep();
 // False when a size is 0 (printing is then disabled).
 bool RecalcPageSetup(CPageSetupValues& v, PageMarginRanges& ranges);
 
-// The picture of the poster: pages, printable areas, margins and page grid
-// fitted into the control less 16 pixels a side.
+// The picture of the poster: pages, printable areas, margins, page breaks
+// and the drawing grid fitted into the control less 16 pixels a side. The
+// colour options show their colours in it too.
 class CPagePreviewButton : public wxWindow
 {
 public:
@@ -75,8 +76,14 @@ public:
     void SetColors(COLORREF crPage, COLORREF crOffPage, COLORREF crMargins, COLORREF crGrid);
     void SetGrid(int nRows, int nCols);
     void SetHandleColor(COLORREF cr);
+    // The drawing grid as dots (black, as the view draws them) or as lines
+    // of the grid colour.
+    void SetGridStyle(BOOL bDots);
     void SetPage(int nPageW, int nPageH, int nPrintW, int nPrintH, double dTop, double dBottom,
                  double dLeft, double dRight);
+    // The page layout of a document: its poster, paper and margins; without
+    // one a single page of the program's paper with margins of 128 units.
+    void SetLayoutOf(CZarnDoc* pDoc);
     // Draws the picture into a CDC of the given size (pixels).
     void Draw(CDC* pDC, int cx, int cy) const;
 
@@ -88,6 +95,7 @@ private:
     double m_dTop = 0, m_dBottom = 0, m_dLeft = 0, m_dRight = 0;
     COLORREF m_crPage = 0xFFFFFF, m_crOffPage = 0xFCFCCC, m_crMargins = 0x808080,
              m_crGrid = 0xC0C0C0;
+    BOOL m_bGridDots = TRUE;
     bool m_bSampleHandle;
     COLORREF m_crHandle = 0;
     int m_nHandleSize = 12;
@@ -117,6 +125,7 @@ private:
     void OnMarginText(wxCommandEvent& event);
     void OnMarginKillFocus(wxFocusEvent& event);
     void OnOk(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     CPageSetupValues& m_v;
     PageMarginRanges m_ranges{};
@@ -144,3 +153,8 @@ void CmdPageSetup(CZarnView* pView, wxWindow* pParent, CAppProfile* pProfile);
 // their return into it.
 void GetPageSetupValues(CZarnDoc* pDoc, CPageSetupValues& v);
 void ApplyPageSetupValues(CZarnDoc& doc, CPageSetupValues& v);
+// Validates and repairs the page set-up of every open document (after the
+// program-wide units changed).
+void UpdateAllPageSetups();
+// The Page Setup dialog's help topic.
+constexpr DWORD kPageSetupHelpTopic = 319;

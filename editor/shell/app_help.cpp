@@ -1,0 +1,40 @@
+#include "editor/shell/app_help.h"
+
+#include "editor/model/general_utils.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <mutex>
+#include <utility>
+
+namespace
+{
+// "Help cannot be displayed."
+constexpr UINT kHelpNotShown = 829;
+
+AppHelpHandler& Handler()
+{
+    static AppHelpHandler handler;
+    return handler;
+}
+} // namespace
+
+AppHelpHandler SetAppHelpHandler(AppHelpHandler handler)
+{
+    return std::exchange(Handler(), std::move(handler));
+}
+
+bool ShowAppHelp(DWORD dwTopic)
+{
+    if (Handler() && Handler()(dwTopic)) return true;
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       RegisterStrings(
+                           {{kHelpNotShown, "Help cannot be displayed. A web browser is needed to "
+                                            "show the help pages."}});
+                   });
+    FormatMessageBoxId(MB_ICONWARNING, kHelpNotShown);
+    return false;
+}

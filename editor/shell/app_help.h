@@ -1,0 +1,18 @@
+// The application's help: shows a help topic by its number. The part of the
+// program that knows where help pages live installs the handler; without
+// one, or when it cannot show the topic, message 829 says that help cannot
+// be displayed (the program ships no help pages of its own).
+#pragma once
+
+#include "platform/base/win_types.h"
+
+#include <functional>
+
+// Shows topic dwTopic (0: the contents); true when it was shown.
+using AppHelpHandler = std::function<bool(DWORD dwTopic)>;
+
+// Installs the handler (empty: none); returns the previous one.
+AppHelpHandler SetAppHelpHandler(AppHelpHandler handler);
+// The application's help with a topic; message 829 with a warning icon when
+// the topic could not be shown. Returns whether it was shown.
+bool ShowAppHelp(DWORD dwTopic);
