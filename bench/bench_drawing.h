@@ -27,6 +27,10 @@ public:
         ctx.m_nDevHeight = nHeight;
         ctx.m_sizeWindowExt = CSize(8, 8);
         ctx.m_sizeViewportExt = CSize(3, 3);
+        // A new image's memory is touched for the first time here, in the
+        // setup: that first touch costs the system far more than a pass of
+        // drawing into memory already in use.
+        Clear();
     }
     ~CBenchBitmap()
     {

@@ -22,7 +22,7 @@ std::shared_ptr<RealFont> CDC::Impl::CurrentFont() const
     int w = f.lf.lfWidth ? std::max(1, LengthToDevice(f.lf.lfWidth)) : 0;
     // Monochrome targets and fonts that ask for it get unsmoothed glyphs.
     bool aliased = mono || f.lf.lfQuality == NONANTIALIASED_QUALITY;
-    int key = (h * 4096 + w) * 2 + (aliased ? 1 : 0);
+    const auto key = std::make_tuple(h, w, aliased);
     auto it = f.realized.find(key);
     if (it != f.realized.end()) return it->second;
     auto rf = RealizeFont(f.lf, h, w, aliased);
@@ -191,17 +191,34 @@ BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
     Impl& d = *m_impl;
     auto rf = d.CurrentFont();
     const auto& table = CodePageTable(rf->charSet);
-    for (UINT c = first; c <= last; ++c)
+    auto widths = [&](UINT c)
     {
         const GlyphInfo& g = Glyph(*rf, c < 256 ? table[c] : c);
         // Scale each part and give the rounding to B so the sum stays the advance.
         int adv = d.LengthToLogicalX(g.advance);
         int a = g.a < 0 ? -d.LengthToLogicalX(-g.a) : d.LengthToLogicalX(g.a);
         int cc = g.c < 0 ? -d.LengthToLogicalX(-g.c) : d.LengthToLogicalX(g.c);
-        abc[c - first] = {a, (UINT)std::max(0, adv - a - cc), cc};
-        if ((int)abc[c - first].abcB != adv - a - cc)
-            abc[c - first].abcC = adv - a - (int)abc[c - first].abcB;
+        ABC r{a, (UINT)std::max(0, adv - a - cc), cc};
+        if ((int)r.abcB != adv - a - cc) r.abcC = adv - a - (int)r.abcB;
+        return r;
+    };
+    if (last < 256)
+    {
+        // The logical widths depend only on the font and the x scale.
+        const int windowX = std::abs(d.st.winExt.cx), viewportX = std::abs(d.st.vpExt.cx);
+        if (rf->abc256.empty() || rf->abcWindowX != windowX || rf->abcViewportX != viewportX)
+        {
+            rf->abc256.resize(256);
+            for (UINT c = 0; c < 256; ++c)
+                rf->abc256[c] = widths(c);
+            rf->abcWindowX = windowX;
+            rf->abcViewportX = viewportX;
+        }
+        std::copy(rf->abc256.begin() + first, rf->abc256.begin() + last + 1, abc);
+        return TRUE;
     }
+    for (UINT c = first; c <= last; ++c)
+        abc[c - first] = widths(c);
     return TRUE;
 }
 

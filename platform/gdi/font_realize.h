@@ -50,6 +50,11 @@ struct RealFont
     bool underline = false, strike = false;
     bool aliased = false; // drawn without smoothing
     std::unordered_map<uint32_t, GlyphInfo> glyphs;
+    // The logical ABC widths of the code page's 256 characters at the x
+    // window and viewport extents they were last asked at (text layout asks
+    // for all 256 each time it selects a font).
+    std::vector<ABC> abc256;
+    int abcWindowX = 0, abcViewportX = 0;
 };
 
 // Guards fonts, glyphs and the Pango contexts: Pango is not thread-safe.

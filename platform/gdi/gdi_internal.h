@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace gdi
@@ -55,8 +56,8 @@ struct FontData : ObjData
 {
     FontData() : ObjData(OBJ_FONT) {}
     LOGFONT lf{};
-    // Realised fonts by device pixel height.
-    std::map<int, std::shared_ptr<RealFont>> realized;
+    // Realised fonts by device pixel height, device width and smoothing.
+    std::map<std::tuple<int, int, bool>, std::shared_ptr<RealFont>> realized;
 };
 
 struct BitmapData : ObjData

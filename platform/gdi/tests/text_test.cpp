@@ -263,3 +263,90 @@ TEST(Text, FontsThatDifferInOneFieldAreNotSharedBetweenFontObjects)
         EXPECT_TRUE(draw(k.first) == first) << k.what;
     }
 }
+
+// Character widths are kept with the realised font for the scale they were
+// asked at. The font is realised by its device height, so a change of the x
+// scale alone keeps the font; asked again, in the same or another device
+// context, the widths must be those of the new x scale: the advance of each
+// character matches the extent of that character alone.
+TEST(Text, CharacterWidthsFollowEveryChangeOfTheXScale)
+{
+    Canvas a(100, 100), b(100, 100);
+    LOGFONT lf = Face("Arial", -16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    a.dc.SelectObject(&font);
+    b.dc.SelectObject(&font);
+    a.dc.SetMapMode(MM_ANISOTROPIC);
+    b.dc.SetMapMode(MM_ANISOTROPIC);
+    b.dc.SetWindowExt(8, 1);
+    b.dc.SetViewportExt(3, 1);
+    struct Step
+    {
+        CDC* dc;
+        int window, viewport; // x extents; 0 leaves the mapping as it is
+    };
+    const Step steps[] = {{&a.dc, 1, 1}, {&b.dc, 0, 0}, {&a.dc, 8, 3},
+                          {&b.dc, 0, 0}, {&a.dc, 3, 8}, {&a.dc, 1, 1}};
+    for (const Step& s : steps)
+    {
+        if (s.window)
+        {
+            s.dc->SetWindowExt(s.window, 1);
+            s.dc->SetViewportExt(s.viewport, 1);
+        }
+        ABC abc[256];
+        ASSERT_TRUE(s.dc->GetCharABCWidths(0, 255, abc));
+        ABC one;
+        ASSERT_TRUE(s.dc->GetCharABCWidths('W', 'W', &one));
+        EXPECT_EQ(one.abcA + (int)one.abcB + one.abcC,
+                  abc['W'].abcA + (int)abc['W'].abcB + abc['W'].abcC);
+        for (int ch : {(int)'W', (int)'i', (int)'m', (int)'1', (int)' ', 0xC0, 0xE6})
+        {
+            const char text[1] = {(char)ch};
+            EXPECT_EQ(abc[ch].abcA + (int)abc[ch].abcB + abc[ch].abcC,
+                      s.dc->GetTextExtent(text, 1).cx)
+                << "character " << ch << " at " << s.window << ":" << s.viewport;
+        }
+    }
+}
+
+// One font object selected where it maps to different device sizes keeps a
+// realised font for each size: a very wide font at one height must not be
+// taken for a narrow one a pixel shorter.
+TEST(Text, AFontObjectAtTwoDeviceSizesRealisesEachOnItsOwn)
+{
+    LOGFONT lf = Face("Arial", -40);
+    lf.lfWidth = 8192;
+    CFont shared;
+    shared.CreateFontIndirect(&lf);
+    TEXTMETRIC tm;
+    {
+        Canvas full(50, 50); // 40 pixels high, 8192 wide
+        full.dc.SelectObject(&shared);
+        ASSERT_TRUE(full.dc.GetTextMetrics(&tm));
+        full.dc.SelectStockObject(SYSTEM_FONT);
+    }
+    // 39 pixels high, 4096 wide.
+    auto smaller = [](Canvas& c)
+    {
+        c.dc.SetMapMode(MM_ANISOTROPIC);
+        c.dc.SetWindowExt(2, 40);
+        c.dc.SetViewportExt(1, 39);
+    };
+    Canvas second(50, 50), fresh(50, 50);
+    smaller(second);
+    smaller(fresh);
+    second.dc.SelectObject(&shared);
+    CFont own;
+    own.CreateFontIndirect(&lf);
+    fresh.dc.SelectObject(&own);
+    TEXTMETRIC got, want;
+    ASSERT_TRUE(second.dc.GetTextMetrics(&got));
+    ASSERT_TRUE(fresh.dc.GetTextMetrics(&want));
+    EXPECT_EQ(got.tmAveCharWidth, want.tmAveCharWidth);
+    EXPECT_EQ(got.tmHeight, want.tmHeight);
+    EXPECT_EQ(second.dc.GetTextExtent("Wide", 4).cx, fresh.dc.GetTextExtent("Wide", 4).cx);
+    second.dc.SelectStockObject(SYSTEM_FONT);
+    fresh.dc.SelectStockObject(SYSTEM_FONT);
+}
