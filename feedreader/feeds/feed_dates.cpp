@@ -97,8 +97,11 @@ bool ReadNumericZone(const char* s, int& seconds)
 
 bool LookUpZone(const char* pszZone, int& seconds)
 {
+    // A first letter that differs rules a name out without the full
+    // comparison.
+    const int first = tolower((unsigned char)*pszZone);
     for (const Zone& z : kZones)
-        if (strcasecmp(pszZone, z.name) == 0)
+        if (tolower((unsigned char)z.name[0]) == first && strcasecmp(pszZone, z.name) == 0)
         {
             seconds = z.sign * (z.hours * 60 + z.minutes) * 60;
             return true;
@@ -194,6 +197,7 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
 {
     if (!pszText) return false;
     std::vector<CString> pieces;
+    pieces.reserve(10);
     SplitTokens(WorkingCopy(pszText), " \t,:", pieces);
     size_t i = 0;
     // The weekday is optional and plays no part in the result.

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -16,7 +17,11 @@ namespace
 {
 bool NameIs(const pugi::xml_node& node, const char* name)
 {
-    return strcasecmp(node.name(), name) == 0;
+    // Names whose first letters differ are told apart without the full
+    // comparison; every name asked for starts with an ASCII letter.
+    const char* own = node.name();
+    return (tolower((unsigned char)*own) == tolower((unsigned char)*name)) &&
+           strcasecmp(own, name) == 0;
 }
 
 bool NameIsAny(const pugi::xml_node& node, std::initializer_list<const char*> names)

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -273,8 +274,9 @@ void CSqliteStatement::SetText(int index, const CString& value)
 
 void CSqliteStatement::SetNumber(int index, long value)
 {
+    // The decimal text of the number, as printf's "%ld" writes it.
     char text[32];
-    snprintf(text, sizeof text, "%ld", value);
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
     SetText(index, text);
 }
 

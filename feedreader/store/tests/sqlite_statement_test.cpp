@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 namespace
 {
 class SqliteStatementTest : public storetest::TempFolderTest
@@ -49,6 +52,23 @@ TEST_F(SqliteStatementTest, ValuesAreBoundNeverPastedAndForgottenAfterEachRun)
     ASSERT_TRUE(st.Execute());
     EXPECT_EQ(Rows(), "it's'); DROP TABLE t; --|-42|integer\n|~|null\n~|7|integer\n");
     EXPECT_EQ(m_db->LastInsertId(), 3);
+}
+
+// A number goes in as the whole of its decimal text, the longest ones too:
+// a text column keeps that text, an integer column the number.
+TEST_F(SqliteStatementTest, NumbersGoInAsTheirWholeDecimalText)
+{
+    CSqliteStatement st;
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (a, n) VALUES (?, ?)"));
+    std::string expected;
+    for (long value : {LONG_MIN, LONG_MAX, 0L, -1L, 1000000L})
+    {
+        st.SetNumber(1, value);
+        st.SetNumber(2, value);
+        ASSERT_TRUE(st.Execute()) << value;
+        expected += std::to_string(value) + "|" + std::to_string(value) + "|integer\n";
+    }
+    EXPECT_EQ(Rows(), expected);
 }
 
 TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
