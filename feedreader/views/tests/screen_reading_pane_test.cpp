@@ -74,23 +74,14 @@ TEST_F(ReadingPaneScreenTest, TheReadingPaneShowsTheNewspaperBelowItsHeader)
     pane.GetView()->SetActive(true);
     pane.GetView()->Navigate(address.c_str());
     ASSERT_TRUE(WaitForPage(*pane.GetView(), address));
-    // The page is painted a moment after it is loaded.
-    PumpUntil([] { return false; }, 1500);
-
     wxWindow* panel = WxWindowFromHandle(pane.GetHwnd());
     GdkWindow* gdk = gtk_widget_get_window(m_frame->GetHandle());
     ASSERT_NE(gdk, nullptr);
     wxPoint origin = panel->GetScreenPosition() - m_frame->GetScreenPosition();
     wxSize size = panel->GetSize();
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(gdk, 0, 0, m_frame->GetSize().x, m_frame->GetSize().y);
-    ASSERT_NE(shot, nullptr);
-    std::string png = (m_dir / "reading_pane.png").string();
-    if (const char* keep = getenv("TT_READING_PANE_PNG")) png = keep;
-    EXPECT_TRUE(gdk_pixbuf_save(shot, png.c_str(), "png", nullptr, nullptr));
 
-    // Colours found in a band of the picture.
-    auto colours = [&](int x0, int y0, int x1, int y1)
+    // Colours found in a band of a picture.
+    auto colours = [](GdkPixbuf* shot, int x0, int y0, int x1, int y1)
     {
         std::set<uint32_t> seen;
         int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
@@ -103,18 +94,37 @@ TEST_F(ReadingPaneScreenTest, TheReadingPaneShowsTheNewspaperBelowItsHeader)
             }
         return seen.size();
     };
+    auto pageColours = [&](GdkPixbuf* shot)
+    {
+        return colours(shot, origin.x + 10, origin.y + 40, origin.x + size.x - 10,
+                       origin.y + size.y - 10);
+    };
+    // The page is painted a while after it is loaded, later when the machine is
+    // busy: the window is read back until the page shows or the wait runs out.
+    GdkPixbuf* shot = nullptr;
+    for (int waited = 0; waited <= 20000; waited += 250)
+    {
+        PumpUntil([] { return false; }, 250);
+        if (shot) g_object_unref(shot);
+        shot = gdk_pixbuf_get_from_window(gdk, 0, 0, m_frame->GetSize().x, m_frame->GetSize().y);
+        ASSERT_NE(shot, nullptr);
+        if (pageColours(shot) > 8u) break;
+    }
+    std::string png = (m_dir / "reading_pane.png").string();
+    if (const char* keep = getenv("TT_READING_PANE_PNG")) png = keep;
+    EXPECT_TRUE(gdk_pixbuf_save(shot, png.c_str(), "png", nullptr, nullptr));
+
     wxRect bar = pane.m_header.m_toolbar.GetWindow()->GetScreenRect();
     wxRect link = pane.m_header.m_pTitleLink->GetScreenRect();
     wxPoint frame = m_frame->GetScreenPosition();
     // The tool bar's pictures, the title's letters and the page's text are drawn.
-    EXPECT_GT(colours(bar.x - frame.x, bar.y - frame.y, bar.GetRight() - frame.x,
+    EXPECT_GT(colours(shot, bar.x - frame.x, bar.y - frame.y, bar.GetRight() - frame.x,
                       bar.GetBottom() - frame.y),
               4u);
-    EXPECT_GT(colours(link.x - frame.x, link.y - frame.y, link.GetRight() - frame.x,
+    EXPECT_GT(colours(shot, link.x - frame.x, link.y - frame.y, link.GetRight() - frame.x,
                       link.GetBottom() - frame.y),
               2u);
-    EXPECT_GT(colours(origin.x + 10, origin.y + 40, origin.x + size.x - 10, origin.y + size.y - 10),
-              8u);
+    EXPECT_GT(pageColours(shot), 8u);
     g_object_unref(shot);
     SetStoreDataFolder("");
 }
