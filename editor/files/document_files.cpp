@@ -275,6 +275,8 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
         DiagLog("STAT  OnSaveDocument - renumbering IDs\n");
         doc.RenumberIDs(0);
         DiagLog("STAT  OnSaveDocument - renumbering IDs done\n");
+        doc.NormalizeConPtIds();
+        DiagLog("STAT  OnSaveDocument - normalizing of conpt ids done\n");
         doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr);
     }
 

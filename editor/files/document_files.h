@@ -79,7 +79,7 @@ public:
     // FALSE when none was made.
     BOOL DoAutoBackup(CZarnDoc& doc, const char* pszPath);
     // One autosave of the document; FALSE when it was not due.
-    BOOL AutoSave(CZarnDoc& doc);
+    BOOL AutoSave(CZarnDoc& doc) override;
     // Clears the undo buffer, drops unused symbols and updates the items.
     void AfterSave(CZarnDoc& doc);
     // Saves the document as a template at the path (keeping its own path);

@@ -646,6 +646,12 @@ BOOL CZarnDoc::DeleteAutoSaveTempFile()
     return pFiles ? pFiles->DeleteAutoSaveTempFile(*this) : 0;
 }
 
+BOOL CZarnDoc::AutoSave()
+{
+    IZarnDocFiles* pFiles = GetZarnDocFiles();
+    return pFiles ? pFiles->AutoSave(*this) : FALSE;
+}
+
 void CZarnDoc::ReleaseLockFile()
 {
     if (!m_bFileLockMode) return;

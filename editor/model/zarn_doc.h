@@ -132,6 +132,10 @@ public:
     // (after a paste): only the entries added since keep no old place; unused
     // connector-made connection points go. Returns the check's result.
     int RenumberIDs(int nMode);
+    // Before a save: the connection points of every figure style and figure
+    // with a list of its own are numbered from 1 in list order, and each
+    // connector end keeps the point it had under its new number.
+    void NormalizeConPtIds();
     // Every list stores the ids of what its entries point to.
     void StoreAllIds();
     // Checks that ids, pointers, counts and counters agree; 1 when all do.
@@ -612,6 +616,8 @@ public:
 
     // Autosave copy and locked file, carried out by the file layer.
     BOOL DeleteAutoSaveTempFile();
+    // One autosave (the main window's autosave timer); FALSE when none was due.
+    BOOL AutoSave();
     void ReleaseLockFile();
     BOOL OpenWithLockMode(const char* pszPath, BOOL bLockMode);
 

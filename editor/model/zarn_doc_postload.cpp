@@ -20,6 +20,7 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <map>
 #include <new>
 #include <set>
 #include <unordered_map>
@@ -500,4 +501,46 @@ BOOL CZarnDoc::LoadStyleReference(const char* pszPath)
     BOOL bResult = OpenWithLockMode(pszPath, FALSE);
     m_bStyleRefLoad = FALSE;
     return bResult ? TRUE : FALSE;
+}
+
+void CZarnDoc::NormalizeConPtIds()
+{
+    // Each list's new number for each old one: a connector end goes by the
+    // list its figure shows, its own or its style's.
+    std::map<const CConPtList*, std::map<int, int>> numbers;
+    auto renumber = [&numbers](CConPtList* pList)
+    {
+        if (!pList || numbers.count(pList)) return;
+        std::map<int, int>& map = numbers[pList];
+        for (int i = 0; i < pList->GetCount(); ++i)
+            map.emplace(pList->GetIdAt(i), i + 1);
+        pList->RenumberIds();
+    };
+    if (CFigStylesLibrary* pStyles = GetFigStyles())
+        for (int i = 0; i < pStyles->GetCount(); ++i)
+            if (CFigStyle* pStyle = pStyles->GetFigStyle(i))
+                renumber(pStyle->m_conPts.GetList(TRUE));
+    if (!m_pObjList) return;
+    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            renumber(static_cast<CFigure*>(pObj)->m_conPts.GetList(TRUE));
+    }
+    auto follow = [&numbers](CFigure* pFig, int& nConPt)
+    {
+        if (!pFig || nConPt <= 0) return;
+        const auto list = numbers.find(pFig->m_conPts.GetList(FALSE));
+        if (list == numbers.end()) return;
+        const auto found = list->second.find(nConPt);
+        if (found != list->second.end()) nConPt = found->second;
+    };
+    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
+        auto* pCon = static_cast<CConnector*>(pObj);
+        follow(pCon->m_pFig1, pCon->m_nConPtId1);
+        follow(pCon->m_pFig2, pCon->m_nConPtId2);
+    }
 }

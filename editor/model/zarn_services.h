@@ -63,6 +63,8 @@ public:
     virtual BOOL DeleteAutoSaveTempFile(CZarnDoc& doc) = 0;
     // Closes the file a document keeps open in file-lock mode.
     virtual void ReleaseLockFile(CZarnDoc& doc) = 0;
+    // One autosave of the document; FALSE when none was due.
+    virtual BOOL AutoSave(CZarnDoc& /*doc*/) { return FALSE; }
     // Reads a diagram file into the document with the file-lock mode set to
     // bLockMode for this read; TRUE when it was read.
     virtual BOOL OpenWithLockMode(CZarnDoc& doc, const char* pszPath, BOOL bLockMode) = 0;

@@ -68,5 +68,9 @@ CDocWindowHooks MakeDocWindowHooks()
         if (dwTopic) url += wxString::Format("#%lu", (unsigned long)dwTopic);
         return wxLaunchDefaultBrowser(url);
     };
+    hooks.restartAutoSaveTimer = []()
+    {
+        if (CMainFrame* pFrame = GetMainFrame()) pFrame->RestartAutoSaveTimer();
+    };
     return hooks;
 }

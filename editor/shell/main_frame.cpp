@@ -43,6 +43,9 @@ namespace
 
 CMainFrame* g_pMainFrame = nullptr;
 
+// The main window's autosave timer.
+constexpr int kAutoSaveTimerId = 5;
+
 bool IsZoomCommand(UINT nId)
 {
     return (nId >= ID_ZOOM_IN && nId <= ID_ZOOM_PRESET6) && nId != 36513 && nId != 36516 &&
@@ -159,7 +162,7 @@ private:
 
 CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     : wxDocMDIParentFrame(pManager, nullptr, wxID_ANY, "", wxDefaultPosition, wxSize(1000, 720)),
-      m_pProfile(pProfile)
+      m_pProfile(pProfile), m_autoSaveTimer(this, kAutoSaveTimerId)
 {
     DiagLog("INIT  Step 4: CMainFrame::OnCreate()\n");
     CString title;
@@ -172,6 +175,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnAutoSaveTimer, this, kAutoSaveTimerId);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeEvent, this);
     Bind(wxEVT_MOTION, &CMainFrame::OnMouseMove, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
@@ -304,7 +308,30 @@ bool CMainFrame::CreateBars()
     GetStatusBar()->Show(ZarnSettings().ShowStatusBar != 0);
     m_pPropBar->Show(ZarnSettings().ShowPropertyBar != 0);
     LayoutClientArea();
+    RestartAutoSaveTimer();
     return true;
+}
+
+void CMainFrame::RestartAutoSaveTimer()
+{
+    m_autoSaveTimer.Stop();
+    const CZarnSettings& cfg = ZarnSettings();
+    if (cfg.AutoSave && cfg.AutoSaveMinutes > 0) m_autoSaveTimer.Start(cfg.AutoSaveMinutes * 60000);
+}
+
+void CMainFrame::AutoSaveAllDocuments()
+{
+    wxDocManager* pManager = GetDocumentManager();
+    if (!pManager) return;
+    // A copy: the list is the manager's.
+    const wxDocVector docs = pManager->GetDocumentsVector();
+    for (wxDocument* pDoc : docs)
+        if (auto* pZarn = wxDynamicCast(pDoc, CZarnDoc)) pZarn->AutoSave();
+}
+
+void CMainFrame::OnAutoSaveTimer(wxTimerEvent&)
+{
+    AutoSaveAllDocuments();
 }
 
 void CMainFrame::ApplyStoredPlacement()
@@ -804,6 +831,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 {
     DiagLog("STAT  CMainFrame::OnClose()\n");
+    m_autoSaveTimer.Stop();
     StorePlacement();
     event.Skip();
 }

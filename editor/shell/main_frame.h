@@ -13,6 +13,7 @@
 #include "platform/base/win_types.h"
 
 #include <wx/docmdi.h>
+#include <wx/timer.h>
 
 class CAppProfile;
 class CZarnDoc;
@@ -63,6 +64,12 @@ public:
     bool InsertPictureFile(CZarnDoc& doc, const char* pszPath);
     // Opens one more window on the document (New Window).
     bool OpenViewOfDocument(CZarnDoc* pDoc, const wxString& title);
+    // The autosave timer (id 5): stopped, then started at AutoSaveMinutes
+    // minutes while AutoSave is on and AutoSaveMinutes is not 0. When it
+    // fires every open diagram is autosaved (CZarnDoc::AutoSave).
+    void RestartAutoSaveTimer();
+    void AutoSaveAllDocuments();
+    const wxTimer& GetAutoSaveTimer() const { return m_autoSaveTimer; }
     // Makes and shows the window of a document the document manager has
     // read or made; false (after telling the user) when it cannot be made.
     bool MakeDocumentWindow(CZarnDoc* pDoc);
@@ -105,6 +112,7 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    void OnAutoSaveTimer(wxTimerEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
@@ -114,6 +122,7 @@ private:
     CZarnToolBar* m_pStdBar = nullptr;
     CZarnToolBar* m_pPropBar = nullptr;
     wxString m_strZoomPane;
+    wxTimer m_autoSaveTimer;
 };
 
 // Files dropped on the main window go to CMainFrame::DropFiles.

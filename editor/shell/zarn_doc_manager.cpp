@@ -111,12 +111,10 @@ CZarnDocManager::CZarnDocManager(CDocWindowHooks hooks, CAppProfile* pProfile)
     // The recent-file list is made by the base's Initialize.
     Initialize();
     LoadRecentFiles();
-    RestartAutoSaveTimer();
 }
 
 CZarnDocManager::~CZarnDocManager()
 {
-    m_pAutoSaveTimer.reset();
     // Documents that never got a window go here; the base closes the rest
     // with their windows.
     for (CZarnDoc* pDoc : Documents())
@@ -566,22 +564,7 @@ void CZarnDocManager::SaveRecentFiles()
 
 void CZarnDocManager::RestartAutoSaveTimer()
 {
-    if (m_pAutoSaveTimer) m_pAutoSaveTimer->Stop();
-    const CZarnSettings& settings = ZarnSettings();
-    // Timers need the running program's event loop.
-    if (!settings.AutoSave || settings.AutoSaveMinutes == 0 || !wxTheApp) return;
-    if (!m_pAutoSaveTimer)
-    {
-        m_pAutoSaveTimer = std::make_unique<wxTimer>();
-        m_pAutoSaveTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AutoSaveAllDocuments(); });
-    }
-    m_pAutoSaveTimer->Start(settings.AutoSaveMinutes * 60000);
-}
-
-void CZarnDocManager::AutoSaveAllDocuments()
-{
-    for (CZarnDoc* pDoc : Documents())
-        m_files.AutoSave(*pDoc);
+    if (m_hooks.restartAutoSaveTimer) m_hooks.restartAutoSaveTimer();
 }
 
 // ---- command routing ----

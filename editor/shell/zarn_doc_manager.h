@@ -1,13 +1,11 @@
 // The editor's document manager: File New with the template chooser, File
 // Open with several files at once, the Save As prompt, Save, Save All, Save
 // Template, Save Preview Only, Revert, the recent-file list of four diagram
-// files, the search for an open document, the autosave timer and the help
-// commands. It handles these commands before the main frame does (the frame
-// hands every command to its document manager first) and installs the file
-// services of editor/files for the documents. What it needs of the windows
-// (the file dialogs, message boxes, making a document's window, the active
-// child, the browser) comes through CDocWindowHooks, which the program fills
-// and tests fake.
+// files, the search for an open document and the help commands. It handles these commands before
+// the main frame does (the frame hands every command to its document manager first) and installs
+// the file services of editor/files for the documents. What it needs of the windows (the file
+// dialogs, message boxes, making a document's window, the active child, the browser, the autosave
+// timer) comes through CDocWindowHooks, which the program fills and tests fake.
 #pragma once
 
 #include "editor/files/document_files.h"
@@ -18,7 +16,6 @@
 #include "platform/base/win_types.h"
 
 #include <wx/docview.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -98,6 +95,8 @@ struct CDocWindowHooks
     // Shows a help file (with its topic, 0 for the default one); false
     // when it cannot be shown.
     std::function<bool(const char* pszFile, DWORD dwTopic)> showHelp;
+    // Restarts the main window's autosave timer (after a user save).
+    std::function<void()> restartAutoSaveTimer;
 };
 
 // While set, the recent-file list takes nothing (internal saves and reopens).
@@ -149,12 +148,8 @@ public:
     // The open document whose path is exactly the path; NULL when none.
     CZarnDoc* FindOpenDocument(const char* pszPath);
 
+    // Asks the main window to restart its autosave timer.
     void RestartAutoSaveTimer() override;
-    void AutoSaveAllDocuments();
-    bool IsAutoSaveTimerRunning() const
-    {
-        return m_pAutoSaveTimer && m_pAutoSaveTimer->IsRunning();
-    }
 
     // Whether the command is one the manager carries out, and whether it is
     // enabled now.
@@ -186,5 +181,4 @@ private:
     CDocFiles m_files{*this};
     std::unique_ptr<CScopedZarnServices> m_pServices;
     // The autosave timer (timer 5 of the system), made when first started.
-    std::unique_ptr<wxTimer> m_pAutoSaveTimer;
 };

@@ -1,6 +1,9 @@
 #include "editor/files/document_files.h"
 #include "editor/files/loader_variants.h"
 #include "editor/files/locked_file.h"
+#include "editor/model/connector.h"
+#include "editor/model/conpt_holder.h"
+#include "editor/model/conpt_list.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
@@ -180,6 +183,50 @@ TEST_F(DocumentFiles, TheSampleOpensSavesAsAndReopensToTheSameDiagram)
     EXPECT_EQ(ReadFile(copy2), saved);
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
     EXPECT_EQ(OtherFiles({"sample.zrd", "copy.zrd", "copy2.zrd"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, ASaveNumbersConnectionPointsFromOneAndConnectorEndsKeepTheirPoints)
+{
+    auto doc = OpenDoc(CopySample());
+    ASSERT_TRUE(doc);
+    // A connector between two figures: the first gets points of its own
+    // with gaps in their numbers, the second shows its style's list, which
+    // gets a point numbered far above the others.
+    CConnector* pCon = nullptr;
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos && !pCon;)
+    {
+        CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+        auto* pC = pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+        if (pC && pC->m_pFig1 && pC->m_pFig2 && !pC->m_pFig2->m_conPts.HasOwnList() &&
+            pC->m_pFig2->m_conPts.GetParent())
+            pCon = pC;
+    }
+    ASSERT_NE(pCon, nullptr);
+    CFigure* pOwn = pCon->m_pFig1;
+    ASSERT_EQ(pOwn->m_conPts.AddConPt(CFloatPoint(0, 1024), "left", 0, 7), 7);
+    ASSERT_EQ(pOwn->m_conPts.AddConPt(CFloatPoint(2048, 1024), "right", 0, 12), 12);
+    pCon->m_nConPtId1 = 12;
+    auto* pStyleHolder = static_cast<CConPtHolder*>(pCon->m_pFig2->m_conPts.GetParent());
+    ASSERT_EQ(pStyleHolder->AddConPt(CFloatPoint(1024, 0), "high", 0, 3), 3);
+    ASSERT_EQ(pStyleHolder->AddConPt(CFloatPoint(1024, 2048), "low", 0, 40), 40);
+    CConPtList* pStyleList = pCon->m_pFig2->m_conPts.GetList(FALSE);
+    ASSERT_EQ(pStyleList, pStyleHolder->GetList(TRUE));
+    pCon->m_nConPtId2 = 40;
+    const CPoint ptOwn = pOwn->GetConPtPos(12);
+    const CPoint ptStyle = pCon->m_pFig2->GetConPtPos(40);
+
+    ASSERT_TRUE(files.OnSaveDocument(*doc, Path("points.zrd").c_str()));
+    CConPtList* pList = pOwn->m_conPts.GetList(TRUE);
+    ASSERT_EQ(pList->GetCount(), 2);
+    EXPECT_EQ(pList->GetIdAt(0), 1);
+    EXPECT_EQ(pList->GetIdAt(1), 2);
+    EXPECT_EQ(pCon->m_nConPtId1, 2);
+    EXPECT_EQ(pOwn->GetConPtPos(2), ptOwn);
+    for (int i = 0; i < pStyleList->GetCount(); ++i)
+        EXPECT_EQ(pStyleList->GetIdAt(i), i + 1);
+    EXPECT_EQ(pCon->m_nConPtId2, pStyleList->GetCount());
+    EXPECT_EQ(pCon->m_pFig2->GetConPtPos(pCon->m_nConPtId2), ptStyle);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(DocumentFiles, ADamagedFileGivesAClearErrorAndStaysAsItWas)

@@ -381,3 +381,50 @@ TEST_F(MainFrameTest, TheFileMenuSavesTheSampleAsANewFileThatReopensToTheSameByt
     std::remove(first.c_str());
     std::remove(second.c_str());
 }
+
+TEST_F(MainFrameTest, TheAutosaveTimerFollowsTheSettingsAndSavesTheModifiedDiagrams)
+{
+    ZarnSettings().AutoSave = 1;
+    ZarnSettings().AutoBackup = 0;
+    ZarnSettings().AutoSaveMinutes = 3;
+    Start();
+    const wxTimer& timer = m_pFrame->GetAutoSaveTimer();
+    EXPECT_EQ(timer.GetId(), 5);
+    EXPECT_TRUE(timer.IsRunning());
+    EXPECT_EQ(timer.GetInterval(), 180000);
+
+    std::string sample;
+    ASSERT_TRUE(ReadWholeFile(TT_EDITOR_SAMPLE, sample));
+    const std::string path = testing::TempDir() + "/autosaved.zrd";
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(sample.data(), 1, sample.size(), f);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(path.c_str()));
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->m_nSnapX = 48;
+    pDoc->SetModifiedFlag(TRUE);
+    m_pFrame->AutoSaveAllDocuments();
+    EXPECT_FALSE(pDoc->IsModified());
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), saved));
+    EXPECT_NE(saved.find("\r\nSnapX 48\r\n"), std::string::npos);
+
+    // AutoSave off stops the timer; a user save with it on starts it again.
+    ZarnSettings().AutoSave = 0;
+    m_pFrame->RestartAutoSaveTimer();
+    EXPECT_FALSE(timer.IsRunning());
+    ZarnSettings().AutoSave = 1;
+    ZarnSettings().AutoSaveMinutes = 1;
+    pDoc->SetModifiedFlag(TRUE);
+    wxCommandEvent save(wxEVT_MENU, WxIdOfCommand(ID_FILE_SAVE));
+    m_pFrame->ProcessWindowEvent(save);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(timer.IsRunning());
+    EXPECT_EQ(timer.GetInterval(), 60000);
+    EXPECT_EQ(m_shell.m_nMessages, 0);
+    pDoc->Modify(false);
+    std::remove(path.c_str());
+}
