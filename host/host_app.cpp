@@ -15,7 +15,9 @@
 // X Y and --double-click NAME X Y (repeatable) show the frame, then move the
 // pointer to the point X, Y of the window called NAME and press the left
 // button there as a user would (once or twice), logging the window's tip
-// before and after each press, and end; --script FILE takes the steps of
+// before and after each press, then write the screenshot when one is asked
+// for, and end; --page-text (with clicks) logs the text of every web page
+// the frame shows after the last press; --script FILE takes the steps of
 // the file on the first plug-in once the plug-ins' start-up messages are
 // handled (host_script.h), then ends; --no-notifications makes a host whose
 // site does not answer the notification interface; --no-activate starts
@@ -43,6 +45,7 @@
 #include <wx/webview.h>
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 namespace
 {
@@ -416,6 +419,8 @@ public:
                     std::fprintf(stderr, "The call log \"%s\" cannot be written.\n", next.c_str());
                 ++i;
             }
+            else if (arg == "--page-text")
+                m_bPageText = true;
             else if (arg == "--hidden")
                 bHidden = true;
             else if (arg == "--no-notifications")
@@ -499,6 +504,10 @@ public:
                              {
                                  for (const CClickAction& action : m_clicks)
                                      if (!Click(frame, action)) m_nExitCode = 1;
+                                 if (m_bPageText) LogPageTexts(frame);
+                                 if (!m_strScreenshot.empty() &&
+                                     !SaveScreenshot(frame, m_strScreenshot))
+                                     m_nExitCode = 1;
                                  frame->Close(true);
                              });
             m_shotTimer.StartOnce(1500);
@@ -605,7 +614,85 @@ private:
         return true;
     }
 
+    // The text of each web page under the window, once its pages have
+    // loaded (up to five seconds).
+    static void LogPageTexts(wxWindow* root)
+    {
+        std::vector<wxWebView*> views;
+        CollectWebViews(root, views);
+        wxStopWatch watch;
+        auto loading = [&views]
+        {
+            for (wxWebView* view : views)
+                if (view->IsBusy()) return true;
+            return false;
+        };
+        while (loading() && watch.Time() < 5000)
+            Settle(50);
+        Settle(300);
+        for (wxWebView* view : views)
+        {
+            std::string text = PageText(view);
+            for (char& c : text)
+                if (c == '\n' || c == '\r') c = ' ';
+            CallLog().Write("page " + view->GetCurrentURL().utf8_string() + ": " + text);
+        }
+    }
+    // The page's text, read by a script in a world of the host's own (the
+    // page's own script settings and policies do not apply there).
+    static std::string PageText(wxWebView* view)
+    {
+        // Owned by the script's answer when the host stops waiting first.
+        struct CPending
+        {
+            bool bDone = false;
+            bool bAbandoned = false;
+            std::string text;
+        };
+        auto* web = WEBKIT_WEB_VIEW(view->GetNativeBackend());
+        if (!web) return std::string();
+        auto* pending = new CPending;
+        webkit_web_view_evaluate_javascript(
+            web, "document.body ? document.body.innerText : ''", -1, "host", nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data)
+            {
+                auto* p = static_cast<CPending*>(data);
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr);
+                if (value && jsc_value_is_string(value))
+                {
+                    char* text = jsc_value_to_string(value);
+                    p->text = text ? text : "";
+                    g_free(text);
+                }
+                if (value) g_object_unref(value);
+                if (p->bAbandoned)
+                    delete p;
+                else
+                    p->bDone = true;
+            },
+            pending);
+        wxStopWatch watch;
+        while (!pending->bDone && watch.Time() < 5000)
+            Settle(20);
+        if (!pending->bDone)
+        {
+            pending->bAbandoned = true;
+            return "(no answer)";
+        }
+        std::string text = pending->text;
+        delete pending;
+        return text;
+    }
+    static void CollectWebViews(wxWindow* window, std::vector<wxWebView*>& views)
+    {
+        if (auto* view = wxDynamicCast(window, wxWebView)) views.push_back(view);
+        for (wxWindow* child : window->GetChildren())
+            CollectWebViews(child, views);
+    }
+
     std::vector<CClickAction> m_clicks;
+    bool m_bPageText = false;
     wxTimer m_shotTimer;
     std::string m_strScreenshot;
     std::string m_strScript;

@@ -110,7 +110,9 @@ HRESULT CTidewell::InitializePlugIn()
             else
                 rc.top += kTabStripTop;
         }
-        parts.createHomeTab(m_window.GetHwnd(), rc);
+        // A copy runs: the new tab fills the record's entries.
+        auto createHomeTab = parts.createHomeTab;
+        createHomeTab(m_window.GetHwnd(), rc);
     }
     if (parts.installUIHandler) parts.installUIHandler();
     if (parts.addHomeTab) parts.addHomeTab();
@@ -226,6 +228,8 @@ void CTidewell::OnDestroy()
         CThreadManagerEx::MakeInstance()->Shutdown();
     }
     if (parts.stopSiteIcons) parts.stopSiteIcons();
+    // A copy runs: the home tab's entries change while it goes.
+    if (auto destroyHomeTab = parts.destroyHomeTab) destroyHomeTab();
     if (parts.destroyBars) parts.destroyBars();
     CSearchEngineList::Instance().Save();
     if (GetPlugInWindow() == m_window.GetHwnd()) SetPlugInWindow(nullptr);

@@ -45,6 +45,9 @@ struct CTidewellParts
     std::function<void()> refreshView;
     std::function<long()> shownChannel;
     std::function<void(const char* pszText)> showReadingHeader;
+    // The home tab goes (saving its layout) when the plug-in window ends,
+    // after the jobs have stopped.
+    std::function<void()> destroyHomeTab;
 
     // The tab strip: its pages by index (the home tab is one of them).
     std::function<int()> tabCount;

@@ -122,6 +122,10 @@ public:
         g_signal_connect(m_pWebKit, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(m_pWebKit, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_pWebKit, "button-press-event", G_CALLBACK(OnButtonPress), this);
+        // Drops on a page are not the page's: the browser takes none itself
+        // (a dropped file or address would otherwise be loaded), so a drop
+        // of foreign data is refused.
+        gtk_drag_dest_unset(GTK_WIDGET(m_pWebKit));
     }
     ~CBrowserLink()
     {
@@ -143,6 +147,8 @@ public:
         webkit_settings_set_enable_javascript_markup(settings, bReadingPane ? FALSE : TRUE);
         webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
         webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+        // Every new window a page asks for reaches the view, which decides.
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     }
 
     wxWebView* Browser() const { return m_pBrowser; }
@@ -191,7 +197,11 @@ private:
         auto* self = static_cast<CBrowserLink*>(data);
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
-        // The page gets no window object back: the address opens in a tab.
+        // The page gets no window object back: the address opens in a tab,
+        // unless the popup blocker refuses a window the page opened on its
+        // own; a refused window is never made and loads nothing.
+        if (self->m_pView->BlocksPopup(webkit_navigation_action_is_user_gesture(action)))
+            return nullptr;
         self->m_pView->OnNewWindow(address && *address ? address : "about:blank");
         return nullptr;
     }
@@ -315,8 +325,11 @@ wxWebView* CNewsPaper::GetBrowser() const
 void CNewsPaper::Navigate(const char* pszAddress)
 {
     if (!m_pLink || !pszAddress) return;
-    m_strOwnAddress = pszAddress;
-    webkit_web_view_load_uri(m_pLink->WebKit(), pszAddress);
+    // Blanks around an address (as pasted or stored) are not part of it.
+    CString address(pszAddress);
+    address.Trim();
+    m_strOwnAddress = address;
+    webkit_web_view_load_uri(m_pLink->WebKit(), address);
 }
 
 void CNewsPaper::ShowHtml(const char* pszHtml, const char* pszBaseAddress)
@@ -546,6 +559,11 @@ ENavigation CNewsPaper::OnBeforeNavigate(CNavigationRequest& r)
             ::SendMessage(plugin, WM_NEWS_OPEN_NEW_TAB, (WPARAM)r.strTarget.GetString(), 0);
     }
     return what;
+}
+
+bool CNewsPaper::BlocksPopup(bool bUserGesture) const
+{
+    return WebFlags().bEnablePopupKiller && !bUserGesture;
 }
 
 bool CNewsPaper::OnNewWindow(const char* pszAddress)

@@ -89,6 +89,9 @@ public:
     // A new window of the page: the address opens in a new tab unless the
     // view is closing. False when nothing was opened.
     bool OnNewWindow(const char* pszAddress);
+    // Whether the popup blocker refuses a new window: with the blocker on,
+    // one the page opens without a click or key of the user.
+    bool BlocksPopup(bool bUserGesture) const;
     // A left button press in the page.
     void OnLeftButtonDown();
 

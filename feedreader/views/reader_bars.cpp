@@ -3,6 +3,7 @@
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
 
+#include <atomic>
 #include <memory>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -20,6 +21,10 @@ std::unique_ptr<CNewsStatusBar>& StatusBar()
     static std::unique_ptr<CNewsStatusBar> bar;
     return bar;
 }
+
+// The status bar as other threads may read it: set once it is made, cleared
+// before it goes.
+std::atomic<CNewsStatusBar*> g_pSharedStatusBar{nullptr};
 
 HWND CreateToolBar(HWND hWndPlugIn, LONG nLabelMode, bool bLargeIcons)
 {
@@ -39,6 +44,7 @@ HWND CreateStatusBar(HWND hWndParent, IConfigManager* pConfig)
     if (!bar) bar = std::make_unique<CNewsStatusBar>();
     bar->ToggleBar().SetConfigManager(pConfig);
     if (!bar->IsWindow() && !bar->Create(hWndParent)) return nullptr;
+    g_pSharedStatusBar = bar.get();
     return bar->GetHandle();
 }
 
@@ -49,6 +55,7 @@ void DestroyBars()
         bar->SaveLayout();
         bar.reset();
     }
+    g_pSharedStatusBar = nullptr;
     StatusBar().reset();
 }
 } // namespace
@@ -61,6 +68,11 @@ CNewsToolBar* ReaderToolBar()
 CNewsStatusBar* ReaderStatusBar()
 {
     return StatusBar().get();
+}
+
+CNewsStatusBar* SharedStatusBar()
+{
+    return g_pSharedStatusBar.load();
 }
 
 void InstallBarParts(CTidewellParts& parts)

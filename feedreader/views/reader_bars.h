@@ -15,3 +15,5 @@ void InstallBarParts(CTidewellParts& parts);
 // The bars while they exist (user-interface thread); nullptr otherwise.
 CNewsToolBar* ReaderToolBar();
 CNewsStatusBar* ReaderStatusBar();
+// The status bar for any thread: null before it is made and once it goes.
+CNewsStatusBar* SharedStatusBar();

@@ -1,6 +1,7 @@
 // The plug-in library's entry points: what happens when the library is
 // loaded, and the four functions it exports (the only names it exports; see
 // tidewell.map).
+#include "feedreader/panes/home_tab.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -22,6 +23,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     CTidewellParts parts = TidewellParts();
     InstallBarParts(parts);
     InstallTidewellParts(std::move(parts));
+    InstallHomeTabMaker();
 }
 
 // The full path of this library, for "%MODULE%".

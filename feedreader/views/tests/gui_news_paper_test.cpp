@@ -7,6 +7,7 @@
 #include "web_test_util.h"
 
 #include <fstream>
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 
 namespace
@@ -48,6 +49,16 @@ protected:
                                          "type=\"application/rss+xml\" href=\"/rss.xml\">"
                                          "</head><body>news</body></html>"}}};
 };
+
+TEST_F(NewsPaperTest, PagesTakeNoDropsOfTheirOwn)
+{
+    for (bool bReadingPane : {true, false})
+    {
+        auto view = MakeView(bReadingPane);
+        GtkWidget* web = GTK_WIDGET(view->GetBrowser()->GetNativeBackend());
+        EXPECT_EQ(gtk_drag_dest_get_target_list(web), nullptr);
+    }
+}
 
 TEST_F(NewsPaperTest, TheReadingPaneRunsNoPageScriptAndATabViewDoes)
 {
@@ -181,6 +192,49 @@ TEST_F(NewsPaperTest, AQuickClickOnALinkAsksThePlugInForANewTab)
     EXPECT_EQ(tabs[0].text, m_server.Url("/b.html"));
     // The click is used up: the page's next navigation stays.
     EXPECT_EQ(tab->OnBeforeNavigate(click), ENavigation::Proceed);
+    WebFlags() = saved;
+}
+TEST_F(NewsPaperTest, APopupThePageOpensByItselfIsBlockedWithoutWindowOrRequest)
+{
+    CWebFlags saved = WebFlags();
+    CLoopbackServer server;
+    server.Server().Get("/popup.html", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content("<html><body>popup</body></html>", "text/html"); });
+    server.Server().Get("/opener.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><body>opener<script>window.open('/popup.html', "
+                                            "'_blank');</script></body></html>",
+                                            "text/html");
+                        });
+    server.Start();
+    const std::string opener = server.Url("/opener.html");
+    const std::string popup = server.Url("/popup.html");
+    auto requestsOf = [&](const std::string& path)
+    {
+        int n = 0;
+        for (const httplib::Request& r : server.Requests())
+            if (r.path == path) ++n;
+        return n;
+    };
+    const size_t windowsBefore = wxTopLevelWindows.size();
+    // Blocked: no window, no tab, nothing fetched.
+    WebFlags().bEnablePopupKiller = true;
+    auto tab = MakeView(false);
+    tab->Navigate(opener.c_str());
+    ASSERT_TRUE(WaitForPage(*tab, opener));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(m_plugin.Calls(WM_NEWS_OPEN_NEW_TAB).empty());
+    EXPECT_EQ(requestsOf("/popup.html"), 0);
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
+    // With the blocker off the same page asks for a tab (the page does try).
+    WebFlags().bEnablePopupKiller = false;
+    auto second = MakeView(false);
+    second->Navigate(opener.c_str());
+    ASSERT_TRUE(WaitForPage(*second, opener));
+    ASSERT_TRUE(PumpUntil([&] { return !m_plugin.Calls(WM_NEWS_OPEN_NEW_TAB).empty(); }, 5000));
+    EXPECT_EQ(m_plugin.Calls(WM_NEWS_OPEN_NEW_TAB)[0].text, popup);
+    EXPECT_EQ(requestsOf("/popup.html"), 0);
     WebFlags() = saved;
 }
 } // namespace

@@ -1,0 +1,222 @@
+// The home tab on a real window system (run under xvfb-run) over a real
+// feed database in a temporary folder: the splitters' grips and the saved
+// positions, the full reading pane, and quick channel switches in the
+// newspaper layout with slowed page jobs.
+#include "feedreader/engine/reader_link.h"
+#include "feedreader/engine/thread_manager.h"
+#include "feedreader/panes/home_tab.h"
+#include "feedreader/panes/hot_splitter.h"
+#include "feedreader/panes/tests/gui_pane_test_util.h"
+#include "feedreader/store/news_options.h"
+#include "feedreader/store/tests/feed_db_fixture.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <webkit2/webkit2.h>
+#include <wx/webview.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+class HomeTabTest : public storetest::FeedDbTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(CThreadManagerEx::MakeInstance()->CreateHiddenWindow());
+    }
+    static void TearDownTestSuite() { CThreadManagerEx::MakeInstance()->Shutdown(); }
+
+    void SetUp() override
+    {
+        FeedDbTest::SetUp();
+        m_options = std::make_unique<CNewsOptions>();
+        m_options->Load();
+        ASSERT_TRUE(m_plugin.Create());
+        SetPlugInWindow(m_plugin);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "home", wxDefaultPosition, wxSize(900, 600));
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        PumpFor(50);
+        CThreadManagerEx::MakeInstance()->RemoveTasks("HTTD");
+        m_tab.reset();
+        m_frame->Destroy();
+        PumpFor(20);
+        SetPlugInWindow(nullptr);
+        m_options.reset();
+        FeedDbTest::TearDown();
+    }
+
+    void MakeTab()
+    {
+        m_tab = std::make_unique<CHomeTab>();
+        ASSERT_NE(m_tab->CreateTab(HandleFromWxWindow(m_frame), RECT{}), nullptr);
+        m_tab->GetChannelPane().LoadOnce();
+        PumpFor(100);
+    }
+
+    // The reading pane's text, read by a script in a world of the test's
+    // own (the page's script settings and policy do not apply there).
+    std::string PageText()
+    {
+        CNewsPaper* view = m_tab->GetReadingPane().GetView();
+        if (!view || !view->GetBrowser()) return std::string();
+        struct CPending
+        {
+            bool bDone = false;
+            bool bAbandoned = false;
+            std::string text;
+        };
+        auto* pending = new CPending;
+        webkit_web_view_evaluate_javascript(
+            WEBKIT_WEB_VIEW(view->GetBrowser()->GetNativeBackend()),
+            "document.body ? document.body.innerText : ''", -1, "test", nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data)
+            {
+                auto* p = static_cast<CPending*>(data);
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr);
+                if (value && jsc_value_is_string(value))
+                {
+                    char* text = jsc_value_to_string(value);
+                    p->text = text ? text : "";
+                    g_free(text);
+                }
+                if (value) g_object_unref(value);
+                if (p->bAbandoned)
+                    delete p;
+                else
+                    p->bDone = true;
+            },
+            pending);
+        if (!PumpUntil([pending] { return pending->bDone; }, 5000))
+        {
+            pending->bAbandoned = true;
+            return std::string();
+        }
+        std::string text = pending->text;
+        delete pending;
+        return text;
+    }
+
+    std::unique_ptr<CNewsOptions> m_options;
+    CMessageWindow m_plugin;
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<CHomeTab> m_tab;
+};
+
+TEST_F(HomeTabTest, AGripCollapsesItsPaneOnceAndThePositionBeforeTheCollapseIsSaved)
+{
+    MakeTab();
+    CHotSplitter* outer = m_tab->GetOuterSplitter();
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->GetSplitterPos(), 150);
+    // The grips sit on the bar, grip 1 above the middle.
+    wxRect grip1 = outer->GetGripRect(1);
+    ASSERT_FALSE(grip1.IsEmpty());
+    EXPECT_EQ(outer->GripAt(wxPoint(outer->GetBarRect().x + 2, grip1.y + 2)), 1);
+    EXPECT_EQ(outer->GripAt(wxPoint(outer->GetBarRect().x + 2, outer->GetGripRect(2).y + 2)), 2);
+    EXPECT_EQ(outer->GripAt(wxPoint(outer->GetBarRect().x + 2, 2)), 0);
+
+    outer->OnGripClick(1);
+    EXPECT_EQ(outer->GetSplitterPos(), 0);
+    EXPECT_FALSE(m_tab->GetChannelPane().GetTree()->IsShown());
+    outer->OnGripClick(1); // the same grip again does nothing
+    EXPECT_EQ(outer->GetSplitterPos(), 0);
+    EXPECT_EQ(outer->GetCollapse(), 1);
+    outer->OnGripClick(2); // the other grip restores
+    EXPECT_EQ(outer->GetSplitterPos(), 150);
+    EXPECT_EQ(outer->GetCollapse(), 0);
+    EXPECT_TRUE(m_tab->GetChannelPane().GetTree()->IsShown());
+
+    // The second pane collapses to the far end; saving keeps 150, not the end.
+    outer->OnGripClick(2);
+    EXPECT_EQ(outer->GetSplitterPos(), outer->Extent() - CHotSplitter::kBarWidth);
+    m_tab->SaveLayout();
+    EXPECT_EQ(m_options->m_nVertPos, 150);
+    outer->OnGripClick(1);
+    EXPECT_EQ(outer->GetSplitterPos(), 150);
+
+    // A larger window keeps the tree at its width in pixels.
+    m_frame->SetSize(1100, 700);
+    PumpFor(100);
+    EXPECT_EQ(outer->GetSplitterPos(), 150);
+}
+
+TEST_F(HomeTabTest, FullReadingPaneTwiceCollapsesTreeAndListThenRestoresBoth)
+{
+    MakeTab();
+    CHotSplitter* outer = m_tab->GetOuterSplitter();
+    CHotSplitter* inner = m_tab->GetInnerSplitter();
+    ASSERT_NE(inner, nullptr);
+    const int innerPos = inner->GetSplitterPos();
+    ASSERT_GT(innerPos, 0);
+    ::SendMessage(m_tab->GetHwnd(), WM_HOME_FULL_READING_PANE, 0, 0);
+    EXPECT_EQ(outer->GetSplitterPos(), 0);
+    EXPECT_EQ(inner->GetSplitterPos(), 0);
+    EXPECT_TRUE(m_tab->GetReadingPane().GetWxWindow()->IsShown());
+    ::SendMessage(m_tab->GetHwnd(), WM_HOME_FULL_READING_PANE, 0, 0);
+    EXPECT_EQ(outer->GetSplitterPos(), 150);
+    EXPECT_EQ(inner->GetSplitterPos(), innerPos);
+    // Saved after a collapse: the positions from before it.
+    ::SendMessage(m_tab->GetHwnd(), WM_HOME_FULL_READING_PANE, 0, 0);
+    m_tab->SaveLayout();
+    EXPECT_EQ(m_options->m_nVertPos, 150);
+    EXPECT_EQ(m_options->m_nHoriPos, innerPos);
+}
+
+TEST_F(HomeTabTest, QuickChannelSwitchesEndWithTheLastChannelsNewspaper)
+{
+    // A style sheet that shows the items' texts.
+    const std::string style = m_folder + "/plain.xsl";
+    std::ofstream(style) << "<xsl:stylesheet version=\"1.0\" "
+                            "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                            "<xsl:template match=\"/\"><html><body><xsl:value-of select=\".\"/>"
+                            "</body></html></xsl:template></xsl:stylesheet>";
+    m_options->m_strNewsPaperStyle = style.c_str();
+    m_options->m_nLayout = 1;
+    std::vector<long> channels;
+    for (int i = 0; i < 10; ++i)
+    {
+        std::string name = "ch" + std::to_string(i);
+        long id = AddChannel(1, name.c_str());
+        AddItem(id, (name + "-news").c_str());
+        channels.push_back(id);
+    }
+    MakeTab();
+    ASSERT_TRUE(m_tab->IsNewspaper());
+    EXPECT_EQ(m_tab->GetReadingPane().GetWxWindow()->GetParent(), m_tab->GetOuterSplitter());
+    // Earlier jobs take longer: the first ends a second after the last.
+    std::atomic<int> started{0};
+    m_tab->m_beforeCompose = [&started](int)
+    {
+        int k = started++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 * (10 - std::min(k, 9))));
+    };
+    CChannelTreeCtrl* tree = m_tab->GetChannelPane().GetTree();
+    for (long id : channels)
+    {
+        wxTreeItemId item = m_tab->GetChannelPane().FindItem(id);
+        ASSERT_TRUE(item.IsOk());
+        tree->SelectItem(item);
+        PumpFor(60);
+    }
+    EXPECT_EQ(m_tab->GetChannelPane().GetSelectedId(), channels.back());
+    ASSERT_TRUE(PumpUntil([&] { return PageText().find("ch9-news") != std::string::npos; }))
+        << PageText() << " at " << m_tab->GetReadingPane().GetView()->GetLocationURL().GetString();
+    // Every slower, older job has ended by now; the page stays the last one.
+    PumpUntil([&] { return started.load() >= 10; }, 3000);
+    PumpFor(1800);
+    std::string text = PageText();
+    EXPECT_NE(text.find("ch9-news"), std::string::npos) << text;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(text.find("ch" + std::to_string(i) + "-news"), std::string::npos) << text;
+}
+} // namespace
