@@ -18,6 +18,10 @@
 
 namespace
 {
+// Set by the junction, picture and connector-label presets: the figure's
+// text alignment is fixed and the alignment buttons leave it alone.
+constexpr DWORD kFixedAlignBehavior = 0x100000;
+
 // The working style a format command changes in the mode, null when none.
 CFigStyle* WorkingStyle(CZarnDoc* pDoc, int nMode)
 {
@@ -154,4 +158,43 @@ int ParseTypedFontSize(const char* pszText)
         ++pEnd;
     if (*pEnd) return 0;
     return n >= kMinTypedFontSize && n <= kMaxTypedFontSize ? (int)n : 0;
+}
+
+WORD AlignBitOfCommand(UINT nCommand)
+{
+    static const WORD bits[] = {0x04, 0x02, 0x01, 0x40, 0x20, 0x10};
+    return nCommand >= 36505 && nCommand <= 36510 ? bits[nCommand - 36505] : 0;
+}
+
+bool GetFormatSourceAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD& wAlign)
+{
+    if (bEditorOpen) return ShellWindows().GetViewTextAlign(wAlign);
+    if (!pDoc) return false;
+    if (CFigStyle* pStyle = WorkingStyle(pDoc, nMode))
+    {
+        wAlign = pStyle->m_attribs.m_wTextFormat;
+        return true;
+    }
+    if (nMode == UIMODE_TEXT || nMode == UIMODE_CREATE_FIGURE) return false;
+    CFigure* pFig = pDoc->GetSelectedFig(5, 2);
+    if (!pFig || (pFig->m_attribs.m_dwBehavior[0] & kFixedAlignBehavior)) return false;
+    wAlign = pFig->m_attribs.m_wTextFormat;
+    return true;
+}
+
+FormatTarget ApplyTextAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD wAlign)
+{
+    const FormatTarget target = ChooseFormatTarget(bEditorOpen, nMode);
+    if (target == FORMAT_TARGET_EDITOR)
+        return ShellWindows().ApplyViewTextAlign(wAlign) ? target : FORMAT_TARGET_NONE;
+    if (!pDoc || !wAlign) return FORMAT_TARGET_NONE;
+    if (CFigStyle* pStyle = WorkingStyle(pDoc, nMode))
+    {
+        pStyle->m_attribs.SetTextAlign(wAlign, nMode == UIMODE_TEXT);
+        (nMode == UIMODE_TEXT ? pDoc->m_lblStyleStamp : pDoc->m_figStyleStamp).Renew();
+        return target;
+    }
+    if (target != FORMAT_TARGET_SELECTION || !pDoc->GetSelectedFig(5, 2)) return FORMAT_TARGET_NONE;
+    pDoc->SetSelTextFormat(wAlign);
+    return target;
 }

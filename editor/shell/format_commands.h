@@ -41,6 +41,20 @@ void ApplyFontChangeTo(LOGFONT& lf, const CFontChange& change);
 FormatTarget ApplyFontChange(CZarnDoc* pDoc, int nMode, bool bEditorOpen,
                              const CFontChange& change);
 
+// The alignment bit each alignment button sets: left 4, center 2, right 1,
+// top 0x40, middle 0x20, bottom 0x10 (36505..36510); 0 for other commands.
+WORD AlignBitOfCommand(UINT nCommand);
+
+// The text alignment bits the bar shows, from the same source as the font;
+// false when there is none, or when the source is a selected figure whose
+// preset fixes its alignment (Behavior bit 0x100000).
+bool GetFormatSourceAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD& wAlign);
+
+// Sets one alignment bit on the target the mode decides: the editor's
+// paragraphs, the working label or figure style, else the selected figures
+// in one undo step. The target that took it.
+FormatTarget ApplyTextAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD wAlign);
+
 // A font's size in whole points (its height is in logical units).
 int FontPointSize(const LOGFONT& lf);
 

@@ -80,7 +80,7 @@ void RegisterFrameStrings()
 bool IsFormatCommand(UINT nId)
 {
     return nId == ID_FORMAT_BOLD || nId == ID_FORMAT_ITALIC || nId == ID_FORMAT_UNDERLINE ||
-           nId == ID_FONT_NAME_COMBO || nId == ID_FONT_SIZE_COMBO;
+           nId == ID_FONT_NAME_COMBO || nId == ID_FONT_SIZE_COMBO || AlignBitOfCommand(nId) != 0;
 }
 
 void ShowError(const wxString& text)
@@ -117,6 +117,25 @@ CZarnToolBar* FindToolbarWithCommand(UINT nCommand)
     for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
         if (pBar && pBar->GetLayout().Find(nCommand) >= 0) return pBar;
     return nullptr;
+}
+
+CZarnToolBar* ToolbarAt(CPoint ptScreen)
+{
+    CMainFrame* pFrame = g_pMainFrame;
+    if (!pFrame) return nullptr;
+    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+        if (pBar && pBar->IsShownOnScreen() &&
+            pBar->GetScreenRect().Contains(wxPoint(ptScreen.x, ptScreen.y)))
+            return pBar;
+    return nullptr;
+}
+
+CZarnToolBar* ToolbarGapAt(CPoint ptScreen, int& nGap)
+{
+    nGap = -1;
+    CZarnToolBar* pBar = ToolbarAt(ptScreen);
+    if (pBar) nGap = pBar->NearestGap(ptScreen.x);
+    return pBar;
 }
 
 // ---- the document window ----
@@ -181,6 +200,24 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_COMBOBOX, &CMainFrame::OnComboCommand, this);
     Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnComboCommand, this);
+    Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive()) return;
+    // A window of this program (a dialog) may be the one activated: the
+    // program is left only when none of its windows is active once the
+    // switch is over. Then the text editor closes.
+    CallAfter(
+        []
+        {
+            for (wxWindow* pWnd : wxTopLevelWindows)
+                if (auto* pTop = wxDynamicCast(pWnd, wxTopLevelWindow); pTop && pTop->IsActive())
+                    return;
+            CloseActiveViewText();
+        });
 }
 
 UINT CursorIdOfMode(int nMode)
@@ -517,6 +554,10 @@ bool CMainFrame::CarriesOut(UINT nId)
     case 33029: // Select All, Deselect All
     case 33034:
     case ID_EDIT_UNDO:
+    case ID_DETACH_FROM_FLOW:
+    case ID_TEXT_UNROTATE:
+    case ID_TEXT_ROTATE_UP:
+    case ID_TEXT_ROTATE_DOWN:
         return true;
     default:
         return IsZoomCommand(nId) || IsFormatCommand(nId);
@@ -638,6 +679,14 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         case ID_EDIT_UNDO:
             Undo(pDoc);
             break;
+        case ID_DETACH_FROM_FLOW:
+            pDoc->DetachFromFlow();
+            break;
+        case ID_TEXT_UNROTATE:
+        case ID_TEXT_ROTATE_UP:
+        case ID_TEXT_ROTATE_DOWN:
+            pDoc->SetSelTextRotation(TextRotationOfCommand(nId));
+            break;
         default:
             break;
         }
@@ -658,6 +707,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     const UINT nId = CommandOfWxId(event.GetId());
     const CUpdateSnapshot snap = TakeSnapshot();
     CCommandState st;
+    // The snap button shows its second image while snapping is off.
+    if (nId == ID_SNAP_TO_GRID)
+        if (CZarnToolBar* pBar = FindToolbarWithCommand(nId))
+            pBar->SetCommandImage(nId, snap.pDoc && !snap.pDoc->m_bAlignToGrid ? 1 : 0);
     // Commands this window carries out; every other command stays disabled
     // until the code that does it is present.
     if (nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
@@ -690,6 +743,14 @@ void CMainFrame::OnFormatCommand(UINT nId)
 {
     if (!GetActiveChild()) return;
     const CUpdateSnapshot snap = TakeSnapshot();
+    if (const WORD wAlign = AlignBitOfCommand(nId))
+    {
+        if (ApplyTextAlign(snap.pDoc, snap.nMode, snap.bEditingText, wAlign) !=
+                FORMAT_TARGET_NONE &&
+            snap.pDoc)
+            snap.pDoc->UpdateAllViews(nullptr);
+        return;
+    }
     LOGFONT lf{};
     const bool bSource = GetFormatSourceFont(snap.pDoc, snap.nMode, snap.bEditingText, lf);
     CFontChange change;
@@ -777,6 +838,14 @@ void CMainFrame::OnComboCommand(wxCommandEvent& event)
 
 void CMainFrame::UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUpdateUIEvent& event)
 {
+    if (const WORD wBit = AlignBitOfCommand(nId))
+    {
+        WORD wAlign = 0;
+        const bool bSource = GetFormatSourceAlign(snap.pDoc, snap.nMode, snap.bEditingText, wAlign);
+        event.Enable(bSource && (snap.bEditingText || (snap.bActiveChild && snap.pDoc)));
+        event.Check(bSource && (wAlign & wBit) != 0);
+        return;
+    }
     LOGFONT lf{};
     const bool bSource = GetFormatSourceFont(snap.pDoc, snap.nMode, snap.bEditingText, lf);
     // With the editor open its format is the source; otherwise a source

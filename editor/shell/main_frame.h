@@ -10,6 +10,7 @@
 
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_app.h"
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 #include <wx/docmdi.h>
@@ -116,6 +117,8 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    // Leaving the program closes the active view's text editor.
+    void OnActivate(wxActivateEvent& event);
     void LayoutClientArea();
 
     CAppProfile* m_pProfile;
@@ -163,3 +166,9 @@ CMainFrame* GetMainFrame();
 wxWindow* FindToolbarControl(UINT nCommand);
 // The toolbar that holds the command (standard toolbar first), null when none.
 CZarnToolBar* FindToolbarWithCommand(UINT nCommand);
+// The shown toolbar whose window holds the screen point (the standard
+// toolbar first), null when none.
+CZarnToolBar* ToolbarAt(CPoint ptScreen);
+// That toolbar and the position of its gap nearest to the point (-1 when
+// there is no toolbar or its layout cannot be read).
+CZarnToolBar* ToolbarGapAt(CPoint ptScreen, int& nGap);

@@ -57,6 +57,11 @@ public:
     virtual bool ApplyViewTextFont(const CFontChange& /*change*/) { return false; }
     // The character format at the editor's selection; false without one.
     virtual bool GetViewTextFont(LOGFONT& /*lf*/) { return false; }
+    // The editor sets one alignment bit on the paragraphs of its selection;
+    // false when no editor did it.
+    virtual bool ApplyViewTextAlign(WORD /*wAlign*/) { return false; }
+    // The alignment bits of the paragraph at the editor's selection.
+    virtual bool GetViewTextAlign(WORD& /*wAlign*/) { return false; }
     // The main window's rectangle on the screen; false when there is none.
     virtual bool GetMainWindowRect(RECT& /*rc*/) { return false; }
     // Puts a text into the main window's status bar.

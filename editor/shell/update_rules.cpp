@@ -307,6 +307,19 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
         Set(st, true, pDoc && pDoc->m_nAttachMode == nMode ? 1 : 0);
         return true;
     }
+    case ID_DETACH_FROM_FLOW:
+        Set(st, pDoc && pDoc->CanDetachFromFlow());
+        return true;
+    case ID_TEXT_UNROTATE: // text rotation items: ticked by the rotation they set
+    case ID_TEXT_ROTATE_UP:
+    case ID_TEXT_ROTATE_DOWN:
+    {
+        const bool bSelectMode = s.nMode == UIMODE_SELECT || s.nMode == UIMODE_SELTEXT;
+        CFigure* pFig = pDoc && bSelectMode ? pDoc->GetSelectedFig(6, 2) : nullptr;
+        Set(st, cfg.ShowPropertyBar && pFig,
+            pFig && pFig->m_nTextRotate == TextRotationOfCommand(nCommand) ? 1 : 0);
+        return true;
+    }
     case 32814: // Use Connection Points
         Set(st, true, pDoc && pDoc->m_bEnableConPts ? 1 : 0);
         return true;
@@ -344,11 +357,17 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     }
 }
 
+int TextRotationOfCommand(UINT nCommand)
+{
+    return nCommand == ID_TEXT_ROTATE_UP ? 900 : nCommand == ID_TEXT_ROTATE_DOWN ? 2700 : 0;
+}
+
 bool IsTickCommand(UINT nCommand)
 {
-    // The character format buttons are ticked by the frame's own handlers.
+    // The character format and alignment buttons are ticked by the frame's
+    // own handlers.
     if ((nCommand >= ID_FORMAT_BOLD && nCommand <= ID_FORMAT_UNDERLINE) || nCommand == 36556 ||
-        nCommand == 36557)
+        nCommand == 36557 || (nCommand >= 36505 && nCommand <= 36510))
         return true;
     CCommandState st;
     return GetCommandState(nCommand, CUpdateSnapshot(), st) && st.nCheck >= 0;

@@ -65,4 +65,12 @@ enum : UINT
     ID_FORMAT_BOLD = 36531,
     ID_FORMAT_ITALIC = 36532,
     ID_FORMAT_UNDERLINE = 36533,
+    ID_TEXT_UNROTATE = 36534,
+    ID_TEXT_ROTATE_UP = 36535,
+    ID_TEXT_ROTATE_DOWN = 36536,
+    ID_DETACH_FROM_FLOW = 32815,
 };
+
+// The text rotation (tenths of a degree) Unrotate, Bottom-to-top and
+// Top-to-bottom set: 0, 900, 2700.
+int TextRotationOfCommand(UINT nCommand);

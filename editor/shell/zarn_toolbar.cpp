@@ -8,9 +8,11 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/sys_colors.h"
+#include "platform/ui/toolbar_items.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
@@ -317,12 +319,14 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
 
     ClearTools();
     m_images.assign((size_t)m_layout.Count(), -1);
+    m_toolEntries.clear();
     for (int i = 0; i < m_layout.Count(); ++i)
     {
         const UINT nCommand = (UINT)m_layout.m_ids[(size_t)i];
         if (nCommand == 0)
         {
             AddSeparator();
+            m_toolEntries.push_back(i);
             continue;
         }
         if (IsComboCommand(nCommand))
@@ -359,6 +363,7 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
             }
             pCombo->Disable();
             AddControl(pCombo);
+            m_toolEntries.push_back(i);
             continue;
         }
         if (ToolbarControlWidth(nCommand) > 0) continue; // picker slots stay empty for now
@@ -367,6 +372,7 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
         m_images[(size_t)i] = nImage;
         AddTool(WxIdOfCommand(nCommand), wxEmptyString, CellImage(nImage), wxNullBitmap,
                 IsTickCommand(nCommand) ? wxITEM_CHECK : wxITEM_NORMAL);
+        m_toolEntries.push_back(i);
     }
     Bind(wxEVT_TEXT_ENTER, &CZarnToolBar::OnComboEnter, this);
     Bind(wxEVT_COMBOBOX, &CZarnToolBar::OnComboSelect, this);
@@ -425,6 +431,71 @@ bool CZarnToolBar::RemoveStylePickers(bool bRebuild)
     const bool bChanged = m_layout.RemoveStylePickers();
     if (bChanged && bRebuild) Rebuild();
     return bChanged;
+}
+
+bool CZarnToolBar::GetEntryRects(std::vector<RECT>& rects) const
+{
+    rects.assign((size_t)m_layout.Count(), RECT{0, 0, 0, 0});
+    std::vector<RECT> items;
+    if (!GetToolbarItemRects(const_cast<CZarnToolBar&>(*this), items) ||
+        items.size() != m_toolEntries.size())
+        return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (m_toolEntries[i] >= 0 && m_toolEntries[i] < m_layout.Count())
+            rects[(size_t)m_toolEntries[i]] = items[i];
+    return true;
+}
+
+CRect CZarnToolBar::CommandRect(UINT nCommand) const
+{
+    std::vector<RECT> rects;
+    const int nPos = nCommand ? m_layout.Find(nCommand) : -1;
+    if (nPos < 0 || !GetEntryRects(rects)) return CRect(0, 0, 0, 0);
+    return CRect(rects[(size_t)nPos]);
+}
+
+UINT CZarnToolBar::CommandAt(CPoint ptScreen) const
+{
+    std::vector<RECT> rects;
+    if (!GetEntryRects(rects)) return 0;
+    const wxPoint pt = ScreenToClient(wxPoint(ptScreen.x, ptScreen.y));
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (CRect(rects[i]).PtInRect(CPoint(pt.x, pt.y))) return (UINT)m_layout.m_ids[i];
+    return 0;
+}
+
+int CZarnToolBar::GapX(int nPos) const
+{
+    const int nCount = m_layout.Count();
+    if (nPos < 0 || nPos > nCount) return -1;
+    if (nCount == 0) return 0;
+    std::vector<RECT> rects;
+    if (!GetEntryRects(rects)) return -1;
+    // An entry the toolkit does not show (an empty slot, one in the overflow
+    // menu) has its gap where the shown entries before it end.
+    int x = 0;
+    for (int i = 0; i < nPos; ++i)
+        if (!CRect(rects[(size_t)i]).IsRectEmpty()) x = rects[(size_t)i].right;
+    if (nPos < nCount && !CRect(rects[(size_t)nPos]).IsRectEmpty()) x = rects[(size_t)nPos].left;
+    return x;
+}
+
+int CZarnToolBar::NearestGap(int xScreen) const
+{
+    const int x = ScreenToClient(wxPoint(xScreen, 0)).x;
+    int nBest = -1, nBestDistance = 0;
+    for (int nPos = 0; nPos <= m_layout.Count(); ++nPos)
+    {
+        const int xGap = GapX(nPos);
+        if (xGap < 0) return -1;
+        const int nDistance = std::abs(xGap - x);
+        if (nBest < 0 || nDistance < nBestDistance)
+        {
+            nBest = nPos;
+            nBestDistance = nDistance;
+        }
+    }
+    return nBest;
 }
 
 void CZarnToolBar::OnComboEnter(wxCommandEvent& event)

@@ -123,10 +123,26 @@ public:
     bool AddStylePickers(bool bRebuild);
     bool RemoveStylePickers(bool bRebuild);
 
+    // Hit tests for dragging commands onto the bar (rectangles as the
+    // toolkit lays the items out; nothing while the bar is not shown):
+    // the rectangle of the command's item in client coordinates (empty when
+    // it has none); the command under a screen point, 0 for a separator or
+    // nothing; the client x of the gap before the entry at nPos (the right
+    // edge of the last entry for nPos = count, 0 for an empty bar, -1
+    // outside 0..count or while the bar is not laid out); the position of
+    // the gap nearest to a screen x (ties: the lower one; -1 when unknown).
+    CRect CommandRect(UINT nCommand) const;
+    UINT CommandAt(CPoint ptScreen) const;
+    int GapX(int nPos) const;
+    int NearestGap(int xScreen) const;
+
     CToolbarLayout& GetLayout() { return m_layout; }
     const CToolbarLayout& GetLayout() const { return m_layout; }
 
 private:
+    // The rectangle of each layout entry, empty for one without an item;
+    // false when the toolkit's layout cannot be read.
+    bool GetEntryRects(std::vector<RECT>& rects) const;
     void OnComboEnter(wxCommandEvent& event);
     void OnComboSelect(wxCommandEvent& event);
     wxBitmap CellImage(int nIndex) const;
@@ -139,6 +155,8 @@ private:
     wxSize m_sizeImage;
     wxImage* m_pStrip = nullptr;
     std::vector<int> m_images;
+    // The layout position of each tool added, in the order added.
+    std::vector<int> m_toolEntries;
 };
 
 // Makes the standard toolbar or the property bar in the frame from the

@@ -6,14 +6,19 @@
 // restores the placement, a stored toolbar layout and the rulers setting
 // through the profile; a font size out of range typed into the box is
 // refused with its message; the File menu's Open and Save As go through
-// the document manager and write a file that reads back the same.
+// the document manager and write a file that reads back the same; the
+// alignment buttons align the selected figures and show it; leaving the
+// program closes the text editor; the toolbar hit tests find buttons and
+// gaps where the toolkit put them.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
 #include "editor/files/locked_file.h"
+#include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -22,14 +27,16 @@
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/combobox.h>
 #include <wx/menu.h>
-#include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toplevel.h>
+#include <utility>
 
 namespace
 {
@@ -136,9 +143,35 @@ TEST_F(MainFrameTest, TheSampleDiagramOpensInAWindowWithMenusToolbarsAndStatusBa
 
     // Snap off shows the snap button's second image (table position 44).
     CZarnToolBar* pStd = m_pFrame->GetStdToolBar();
+    auto updateSnap = [&]
+    {
+        wxUpdateUIEvent event(WxIdOfCommand(ID_SNAP_TO_GRID));
+        m_pFrame->ProcessWindowEvent(event);
+    };
+    m_pFrame->GetActiveDoc()->m_bAlignToGrid = TRUE;
+    updateSnap();
     EXPECT_EQ(pStd->GetCommandImage(ID_SNAP_TO_GRID), 43);
-    pStd->SetCommandImage(ID_SNAP_TO_GRID, 1);
+    m_pFrame->GetActiveDoc()->m_bAlignToGrid = FALSE;
+    updateSnap();
     EXPECT_EQ(pStd->GetCommandImage(ID_SNAP_TO_GRID), 44);
+    m_pFrame->GetActiveDoc()->m_bAlignToGrid = TRUE;
+    updateSnap();
+    EXPECT_EQ(pStd->GetCommandImage(ID_SNAP_TO_GRID), 43);
+}
+
+TEST_F(MainFrameTest, WithTheStyleBarCollapsedThePropertyBarStartsWithTheStylePickers)
+{
+    ZarnSettings().CollapsedStyleBar = 1;
+    ZarnSettings().AutoStyleButtons = 1;
+    Start();
+    ASSERT_NE(m_pFrame, nullptr);
+    const std::vector<int>& ids = m_pFrame->GetPropertyBar()->GetLayout().m_ids;
+    ASSERT_GE(ids.size(), 9u);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 9),
+              (std::vector<int>{36561, 0, 36567, 0, 36565, 0, 36566, 0, 32775}));
+    // Expanding takes them away again.
+    EXPECT_TRUE(m_pFrame->GetPropertyBar()->RemoveStylePickers(true));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 3), (std::vector<int>{36561, 0, 32775}));
 }
 
 TEST_F(MainFrameTest, AnUnreadableFileIsRefusedWithAMessageAndOpensNoWindow)
@@ -427,4 +460,135 @@ TEST_F(MainFrameTest, TheAutosaveTimerFollowsTheSettingsAndSavesTheModifiedDiagr
     EXPECT_EQ(m_shell.m_nMessages, 0);
     pDoc->Modify(false);
     std::remove(path.c_str());
+}
+
+TEST_F(MainFrameTest, TheRightAlignButtonAlignsTheSelectedFiguresAndIsTickedAfterwards)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CFigure* pFig = pDoc->GetSelectedFig(5, 2);
+    if (!pFig)
+    {
+        pDoc->SelectAll();
+        pFig = pDoc->GetSelectedFig(5, 2);
+    }
+    ASSERT_NE(pFig, nullptr);
+    pDoc->ClearSelection(FALSE);
+    pDoc->AddObjToSel(pFig, 2, FALSE);
+    auto press = [&](UINT nCommand)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nCommand));
+        m_pFrame->ProcessWindowEvent(event);
+    };
+    // What a button (or a menu item) of the command shows.
+    auto shown = [&](UINT nCommand)
+    {
+        wxUpdateUIEvent event(WxIdOfCommand(nCommand));
+        m_pFrame->ProcessWindowEvent(event);
+        EXPECT_TRUE(event.GetSetChecked()) << nCommand;
+        return std::make_pair(event.GetEnabled(), event.GetChecked());
+    };
+    press(36505);
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat & 0x07, 0x04);
+    EXPECT_EQ(shown(36507), std::make_pair(true, false));
+    press(36507);
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat & 0x07, 0x01);
+    EXPECT_EQ(shown(36507), std::make_pair(true, true));
+    EXPECT_EQ(shown(36505), std::make_pair(true, false));
+    EXPECT_TRUE(pDoc->CanUndo());
+}
+
+namespace
+{
+// The open text editor of the active view: counts its closings.
+class CClosingEditor : public IShellWindows
+{
+public:
+    bool IsViewEditingText() override { return true; }
+    void CloseViewText() override { ++m_nClosed; }
+    int m_nClosed = 0;
+};
+} // namespace
+
+TEST_F(MainFrameTest, LeavingTheProgramClosesTheTextEditor)
+{
+    Start();
+    CClosingEditor editor;
+    CScopedShellWindows installed(&editor);
+    wxActivateEvent leave(wxEVT_ACTIVATE, false, m_pFrame->GetId());
+    m_pFrame->ProcessWindowEvent(leave);
+    wxTheApp->ProcessPendingEvents();
+    // Another window of the program still active keeps the editor open.
+    bool bProgramActive = false;
+    for (wxWindow* pWnd : wxTopLevelWindows)
+        if (auto* pTop = wxDynamicCast(pWnd, wxTopLevelWindow); pTop && pTop->IsActive())
+            bProgramActive = true;
+    EXPECT_EQ(editor.m_nClosed, bProgramActive ? 0 : 1);
+
+    // Activation closes nothing.
+    wxActivateEvent come(wxEVT_ACTIVATE, true, m_pFrame->GetId());
+    m_pFrame->ProcessWindowEvent(come);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(editor.m_nClosed, bProgramActive ? 0 : 1);
+}
+
+TEST_F(MainFrameTest, TheToolbarHitTestsFindTheButtonsAndTheGapsBetweenThem)
+{
+    Start();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    CZarnToolBar* pBar = m_pFrame->GetStdToolBar();
+    ASSERT_NE(pBar, nullptr);
+    const std::vector<int>& ids = pBar->GetLayout().m_ids;
+    const int nCount = (int)ids.size();
+    ASSERT_GT(nCount, 3);
+    auto toScreen = [&](int x, int y)
+    {
+        const wxPoint pt = pBar->ClientToScreen(wxPoint(x, y));
+        return CPoint(pt.x, pt.y);
+    };
+
+    const CRect rcFirst = pBar->CommandRect((UINT)ids[0]);
+    ASSERT_FALSE(rcFirst.IsRectEmpty()) << "the toolkit's rectangles are read";
+    int xLast = -1;
+    for (int i = 0; i < nCount; ++i)
+    {
+        const int xGap = pBar->GapX(i);
+        EXPECT_GE(xGap, xLast) << "gaps run left to right, at " << i;
+        xLast = xGap;
+        if (ids[(size_t)i] == 0) continue;
+        const CRect rc = pBar->CommandRect((UINT)ids[(size_t)i]);
+        ASSERT_FALSE(rc.IsRectEmpty()) << ids[(size_t)i];
+        EXPECT_EQ(xGap, rc.left) << ids[(size_t)i];
+        EXPECT_EQ(pBar->CommandAt(toScreen(rc.CenterPoint().x, rc.CenterPoint().y)),
+                  (UINT)ids[(size_t)i]);
+    }
+    EXPECT_EQ(pBar->GapX(nCount), pBar->CommandRect((UINT)ids.back()).right);
+    EXPECT_EQ(pBar->GapX(-1), -1);
+    EXPECT_EQ(pBar->GapX(nCount + 1), -1);
+
+    // A separator is no command; the nearest gap, the lower one on a tie.
+    const int nSep = (int)(std::find(ids.begin(), ids.end(), 0) - ids.begin());
+    ASSERT_LT(nSep, nCount);
+    const int xSepMid = (pBar->GapX(nSep) + pBar->GapX(nSep + 1)) / 2;
+    EXPECT_EQ(pBar->CommandAt(toScreen(xSepMid, rcFirst.CenterPoint().y)), 0u);
+    EXPECT_EQ(pBar->NearestGap(toScreen(pBar->GapX(2) + 1, 0).x), 2);
+    const int x1 = pBar->GapX(1), x2 = pBar->GapX(2);
+    if ((x2 - x1) % 2 == 0) EXPECT_EQ(pBar->NearestGap(toScreen((x1 + x2) / 2, 0).x), 1);
+    EXPECT_EQ(pBar->NearestGap(toScreen(-500, 0).x), 0);
+    EXPECT_EQ(pBar->NearestGap(toScreen(10000, 0).x), nCount);
+
+    // The frame finds the toolbar under a point and its gap.
+    const CPoint ptFirst = toScreen(rcFirst.left + 1, rcFirst.CenterPoint().y);
+    EXPECT_EQ(ToolbarAt(ptFirst), pBar);
+    int nGap = -1;
+    EXPECT_EQ(ToolbarGapAt(ptFirst, nGap), pBar);
+    EXPECT_EQ(nGap, 0);
+    const wxRect rcFrame = m_pFrame->GetScreenRect();
+    EXPECT_EQ(ToolbarGapAt(CPoint(rcFrame.GetRight() + 50, rcFrame.GetBottom() + 50), nGap),
+              nullptr);
+    EXPECT_EQ(nGap, -1);
 }

@@ -203,7 +203,13 @@ public:
         changes.push_back(change.kind);
         return true;
     }
+    bool ApplyViewTextAlign(WORD wAlign) override
+    {
+        aligns.push_back(wAlign);
+        return true;
+    }
     std::vector<CFontChange::Kind> changes;
+    std::vector<WORD> aligns;
 };
 } // namespace
 
@@ -255,4 +261,92 @@ TEST(FontSizeBox, OnlySizesFrom4To128AreTaken)
     };
     for (const auto& [text, size] : cases)
         EXPECT_EQ(ParseTypedFontSize(text), size) << text;
+}
+
+TEST_F(UpdateRulesTest, AnAlignmentButtonGoesToTheEditorElseTheWorkingStyleElseTheSelectedFigures)
+{
+    EXPECT_EQ(AlignBitOfCommand(36505), 0x04);
+    EXPECT_EQ(AlignBitOfCommand(36510), 0x10);
+    EXPECT_EQ(AlignBitOfCommand(36511), 0);
+    CFigure* pA = Fig(2);
+    CFigure* pB = Fig(3);
+    ASSERT_TRUE(pA->HasTextBoxes() && pB->HasTextBoxes());
+    pA->m_attribs.m_wTextFormat = pB->m_attribs.m_wTextFormat = 0x02 | 0x20;
+    doc->AddFigToSel(pA, 1, FALSE);
+    doc->AddFigToSel(pB, 2, FALSE);
+
+    {
+        CEditorWindows editor;
+        CScopedShellWindows installed(&editor);
+        EXPECT_EQ(ApplyTextAlign(doc.get(), UIMODE_SELECT, true, 0x01), FORMAT_TARGET_EDITOR);
+        EXPECT_EQ(editor.aligns, std::vector<WORD>{0x01});
+    }
+    EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x22) << "the editor's change only";
+
+    doc->SetCurLblStyle(0);
+    ASSERT_NE(doc->m_pCurLblStyle, nullptr);
+    EXPECT_EQ(ApplyTextAlign(doc.get(), UIMODE_TEXT, false, 0x04), FORMAT_TARGET_LABEL_STYLE);
+    EXPECT_EQ(doc->m_pCurLblStyle->m_attribs.m_wTextFormat & 0x07, 0x04);
+    EXPECT_FALSE(doc->CanUndo());
+
+    // The selected figures: the bar ticks what the first one shows.
+    WORD wAlign = 0;
+    EXPECT_EQ(ApplyTextAlign(doc.get(), UIMODE_SELECT, false, 0x01), FORMAT_TARGET_SELECTION);
+    EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x21);
+    EXPECT_EQ(pB->m_attribs.m_wTextFormat & 0x77, 0x21);
+    ASSERT_TRUE(GetFormatSourceAlign(doc.get(), UIMODE_SELECT, false, wAlign));
+    EXPECT_EQ(wAlign & 0x77, 0x21);
+    Undo(doc.get());
+    EXPECT_EQ(pB->m_attribs.m_wTextFormat & 0x77, 0x22);
+    EXPECT_FALSE(doc->CanUndo()) << "both figures changed in one step";
+
+    // A preset that fixes the alignment leaves the buttons without a source.
+    pA->m_attribs.m_dwBehavior[0] |= 0x100000;
+    EXPECT_FALSE(GetFormatSourceAlign(doc.get(), UIMODE_SELECT, false, wAlign));
+}
+
+TEST_F(UpdateRulesTest, TheRotationItemsNeedARotatableTextTickItsRotationAndTurnIt)
+{
+    snap.nMode = UIMODE_SELECT;
+    ZarnSettings().ShowPropertyBar = 1;
+    doc->AddFigToSel(Fig(2), 1, FALSE);
+    EXPECT_FALSE(State(ID_TEXT_UNROTATE).bEnable) << "a class with connectors";
+    // A free label with one text box can turn its text.
+    auto* pA = new CFigure(doc.get());
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* p = doc->m_pObjList->GetNextObj(pos);
+            p->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(p)->GetTextBoxCount() == 1)
+        {
+            pA->m_attribs = static_cast<CFigure*>(p)->m_attribs;
+            break;
+        }
+    pA->m_rcBounds.SetRect(0, 0, 400, 100);
+    pA->SetTexts("label", "");
+    pA->m_bLabel = TRUE;
+    ASSERT_EQ(doc->AddFigWithNewId(pA), 1);
+    ASSERT_TRUE(pA->CanRotateText());
+    doc->ClearSelection(FALSE);
+    doc->AddFigToSel(pA, 1, FALSE);
+    pA->m_nTextRotate = 900;
+    const UINT items[] = {ID_TEXT_UNROTATE, ID_TEXT_ROTATE_UP, ID_TEXT_ROTATE_DOWN};
+    for (UINT nCommand : items)
+    {
+        EXPECT_TRUE(State(nCommand).bEnable) << nCommand;
+        EXPECT_EQ(State(nCommand).nCheck, nCommand == ID_TEXT_ROTATE_UP ? 1 : 0) << nCommand;
+    }
+    // The items turn the text of the selected figures that can turn it.
+    doc->AddFigToSel(Fig(2), 2, FALSE);
+    const int nRotation = Fig(2)->m_nTextRotate;
+    doc->SetSelTextRotation(TextRotationOfCommand(ID_TEXT_ROTATE_DOWN));
+    EXPECT_EQ(pA->m_nTextRotate, 2700);
+    EXPECT_EQ(Fig(2)->m_nTextRotate, nRotation);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_TXTROTATE);
+    EXPECT_EQ(pA->m_nTextRotate, 900);
+
+    // Not while creating, nor with the property bar hidden.
+    snap.nMode = UIMODE_CREATE_FIGURE;
+    EXPECT_FALSE(State(ID_TEXT_UNROTATE).bEnable);
+    snap.nMode = UIMODE_SELTEXT;
+    ZarnSettings().ShowPropertyBar = 0;
+    EXPECT_FALSE(State(ID_TEXT_UNROTATE).bEnable);
 }

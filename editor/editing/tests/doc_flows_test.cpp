@@ -1,0 +1,168 @@
+// Taking a figure out of the flow that runs through it, and the text
+// alignment of the selection, with the real undo engine.
+#include "editor/editing/tests/undo_test_fixture.h"
+#include "editor/model/obj_list.h"
+
+#include <vector>
+
+namespace
+{
+class DocFlowsTest : public CUndoDocFixture<>
+{
+protected:
+    CFigure* NewFig(int l, int t, int r, int b)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_rcBounds.SetRect(l, t, r, b);
+        // A figure without text and symbol would count as a junction.
+        pFig->SetTexts("text", "");
+        EXPECT_EQ(doc->AddFigWithNewId(pFig), 1);
+        return pFig;
+    }
+    CConnector* NewCon(CFigure* pA, CFigure* pB, int nPenStyle = 0)
+    {
+        CConAttribs attribs;
+        attribs.m_nEnd1 = attribs.m_nEnd2 = 0;
+        attribs.m_nPenStyle = nPenStyle;
+        return doc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), attribs, -1);
+    }
+    std::vector<CConnector*> Connectors() const
+    {
+        std::vector<CConnector*> out;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_CONNECTOR)
+                out.push_back(static_cast<CConnector*>(pObj));
+        return out;
+    }
+    int JunctionCount() const
+    {
+        int n = 0;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsJunction())
+                ++n;
+        return n;
+    }
+    void SelectOnly(CDiagramObject* pObj)
+    {
+        doc->ClearSelection(FALSE);
+        doc->AddObjToSel(pObj, 2, FALSE);
+    }
+};
+
+TEST_F(DocFlowsTest, DetachingJoinsTheFarEndsOrLeavesAJunctionWhereTheFlowBends)
+{
+    struct Case
+    {
+        const char* name;
+        // The centres of the flow's first and last figures; the middle
+        // one's is (500, 50).
+        CPoint ptA, ptB;
+        bool bJunctionStays;
+    };
+    const Case cases[] = {
+        {"straight horizontal flow", CPoint(50, 50), CPoint(1000, 50), false},
+        {"L-shaped flow", CPoint(50, 50), CPoint(500, 550), true},
+        {"diagonal flow in line through the figure", CPoint(50, -400), CPoint(950, 500), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doc->DeleteContents();
+        CFigure* pA = NewFig(c.ptA.x - 50, c.ptA.y - 50, c.ptA.x + 50, c.ptA.y + 50);
+        CFigure* pF = NewFig(450, 0, 550, 100);
+        CFigure* pB = NewFig(c.ptB.x - 50, c.ptB.y - 50, c.ptB.x + 50, c.ptB.y + 50);
+        CConnector* pAF = NewCon(pA, pF);
+        CConnector* pFB = NewCon(pF, pB);
+        ASSERT_TRUE(pAF && pFB);
+        SelectOnly(pF);
+        EXPECT_TRUE(doc->CanDetachFromFlow());
+
+        EXPECT_EQ(doc->DetachFromFlow(), 1);
+        EXPECT_EQ(pF->GetConnectedCount(), 0);
+        EXPECT_EQ(doc->m_pObjList->GetTailObj(), pF) << "the detached figure comes to the front";
+        EXPECT_EQ(doc->m_pObjList->Contains(pAF) && doc->m_pObjList->Contains(pFB),
+                  c.bJunctionStays)
+            << "the connectors go to the junction, or one new connector replaces them";
+        EXPECT_EQ(JunctionCount(), c.bJunctionStays ? 1 : 0);
+        const std::vector<CConnector*> cons = Connectors();
+        if (c.bJunctionStays)
+        {
+            ASSERT_EQ(cons.size(), 2u);
+            for (CConnector* pCon : cons)
+            {
+                EXPECT_TRUE(pCon->m_pFig1->IsJunction() || pCon->m_pFig2->IsJunction());
+                EXPECT_TRUE(pCon->m_pFig2->IsJunction() ? pCon->m_bSuppressEnd2
+                                                        : pCon->m_bSuppressEnd1)
+                    << "no end symbol at the junction";
+            }
+        }
+        else
+        {
+            ASSERT_EQ(cons.size(), 1u);
+            EXPECT_EQ(cons[0]->m_pFig1, pA);
+            EXPECT_EQ(cons[0]->m_pFig2, pB);
+        }
+
+        // One step brings the flow back through the figure.
+        EXPECT_EQ(Undo(doc.get()), UDMAC_DETACHFROMFLOW);
+        EXPECT_EQ(pF->GetConnectedCount(), 2);
+        EXPECT_EQ(Connectors().size(), 2u);
+        EXPECT_EQ(JunctionCount(), 0);
+    }
+}
+
+TEST_F(DocFlowsTest, NoFlowRunsThroughTheFigureWhenItsConnectorsDifferOrUseAPoint)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pF = NewFig(450, 0, 550, 100);
+    CFigure* pB = NewFig(950, 0, 1050, 100);
+    CConnector* pAF = NewCon(pA, pF);
+    CConnector* pFB = NewCon(pF, pB, 2);
+    SelectOnly(pF);
+    EXPECT_FALSE(doc->CanDetachFromFlow()) << "different attributes and no shared style";
+    pAF->m_nStyle = pFB->m_nStyle = 3;
+    EXPECT_TRUE(doc->CanDetachFromFlow()) << "the same style";
+
+    pFB->m_nConPtId1 = 0;
+    EXPECT_FALSE(doc->CanDetachFromFlow()) << "meets the figure at a connection point";
+    pFB->m_nConPtId1 = -1;
+
+    // A selected connector is no part of a flow; neither is an unselected figure.
+    doc->AddObjToSel(pAF, 2, FALSE);
+    EXPECT_FALSE(doc->CanDetachFromFlow());
+    SelectOnly(pA);
+    EXPECT_FALSE(doc->CanDetachFromFlow());
+    EXPECT_EQ(doc->DetachFromFlow(), 0);
+    EXPECT_EQ(pF->GetConnectedCount(), 2);
+
+    // A third connector at the figure: no flow.
+    SelectOnly(pF);
+    NewCon(pF, NewFig(450, 500, 550, 600));
+    EXPECT_FALSE(doc->CanDetachFromFlow());
+}
+
+TEST_F(DocFlowsTest, AnAlignmentChangesTheSelectedFiguresInOneStep)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(200, 0, 300, 100);
+    CFigure* pOther = NewFig(400, 0, 500, 100);
+    pA->m_attribs.m_wTextFormat = pB->m_attribs.m_wTextFormat = pOther->m_attribs.m_wTextFormat =
+        0x04 | 0x40; // left, top
+    doc->ClearSelection(FALSE);
+    doc->AddObjToSel(pA, 2, FALSE);
+    doc->AddObjToSel(pB, 2, FALSE);
+
+    doc->SetSelTextFormat(0x01); // right
+    EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x40);
+    EXPECT_EQ(pB->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x40);
+    EXPECT_EQ(pOther->m_attribs.m_wTextFormat & 0x77, 0x04 | 0x40);
+    doc->SetSelTextFormat(0x10); // bottom
+    EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x10);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_TEXTFMT);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_TEXTFMT);
+    EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x04 | 0x40);
+    EXPECT_EQ(pB->m_attribs.m_wTextFormat & 0x77, 0x04 | 0x40);
+}
+} // namespace

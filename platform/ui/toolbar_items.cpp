@@ -1,0 +1,33 @@
+#include "platform/ui/toolbar_items.h"
+
+#include "platform/base/geometry.h"
+
+#include <gtk/gtk.h>
+#include <wx/toolbar.h>
+
+bool GetToolbarItemRects(wxToolBar& bar, std::vector<RECT>& rects)
+{
+    rects.clear();
+    GtkWidget* pWidget = bar.GetHandle();
+    if (!pWidget || !GTK_IS_TOOLBAR(pWidget) || !gtk_widget_get_realized(pWidget)) return false;
+    GtkToolbar* pToolbar = GTK_TOOLBAR(pWidget);
+    const int nItems = gtk_toolbar_get_n_items(pToolbar);
+    if (nItems != (int)bar.GetToolsCount()) return false;
+    rects.reserve((size_t)nItems);
+    for (int i = 0; i < nItems; ++i)
+    {
+        GtkWidget* pItem = GTK_WIDGET(gtk_toolbar_get_nth_item(pToolbar, i));
+        RECT rc{0, 0, 0, 0};
+        int x = 0, y = 0;
+        if (pItem && gtk_widget_get_mapped(pItem) && gtk_widget_get_child_visible(pItem) &&
+            gtk_widget_translate_coordinates(pItem, pWidget, 0, 0, &x, &y))
+        {
+            rc.left = x;
+            rc.top = y;
+            rc.right = x + gtk_widget_get_allocated_width(pItem);
+            rc.bottom = y + gtk_widget_get_allocated_height(pItem);
+        }
+        rects.push_back(rc);
+    }
+    return true;
+}
