@@ -784,6 +784,9 @@ CConnector* CZarnDoc::JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLa
             CutObj(pLeftFig, -1);
         }
     }
+    // The flow labels at the far figures go with the line to the new connector.
+    if (pFigA) RewireFlowLabelCon(pFigA, pCon1, pNew);
+    if (pFigB) RewireFlowLabelCon(pFigB, pCon2, pNew);
     CutCon(pCon1, TRUE, TRUE, -1);
     CutCon(pCon2, TRUE, TRUE, -1);
     CutFig(pJunction, -1);

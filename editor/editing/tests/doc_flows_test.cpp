@@ -113,6 +113,43 @@ TEST_F(DocFlowsTest, DetachingJoinsTheFarEndsOrLeavesAJunctionWhereTheFlowBends)
     }
 }
 
+TEST_F(DocFlowsTest, TheFlowLabelsAtTheFarFiguresFollowTheLineThatReplacesTheFlow)
+{
+    // Diagonal and in line: the junction left in the figure's place is
+    // joined away at once, and so is a straight flow replaced.
+    for (const CPoint ptA : {CPoint(50, -400), CPoint(50, 50)})
+    {
+        SCOPED_TRACE(ptA.y);
+        doc->DeleteContents();
+        CFigure* pA = NewFig(ptA.x - 50, ptA.y - 50, ptA.x + 50, ptA.y + 50);
+        CFigure* pF = NewFig(450, 0, 550, 100);
+        const CPoint ptB = ptA.y < 0 ? CPoint(950, 500) : CPoint(1000, 50);
+        CFigure* pB = NewFig(ptB.x - 50, ptB.y - 50, ptB.x + 50, ptB.y + 50);
+        CConnector* pAF = NewCon(pA, pF);
+        CConnector* pFB = NewCon(pF, pB);
+        CStaple* labels[2] = {};
+        CConnector* cons[2] = {pAF, pFB};
+        CFigure* owners[2] = {pA, pB};
+        for (int i = 0; i < 2; ++i)
+        {
+            CFigure* pLabel = NewFig(0, 200, 40, 220);
+            pLabel->m_bLabel = TRUE;
+            labels[i] = new CStaple(doc.get());
+            labels[i]->SetFlowLabel(owners[i], pLabel, cons[i], 1);
+            ASSERT_EQ(doc->AddStapleWithNewId(labels[i]), 1);
+        }
+        SelectOnly(pF);
+        ASSERT_EQ(doc->DetachFromFlow(), 1);
+        ASSERT_EQ(Connectors().size(), 1u);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE(doc->m_pStapleList->Contains(labels[i])) << i;
+            EXPECT_EQ(labels[i]->m_pCon, Connectors()[0]) << i;
+            EXPECT_EQ(labels[i]->m_pFig1, owners[i]) << i;
+        }
+    }
+}
+
 TEST_F(DocFlowsTest, NoFlowRunsThroughTheFigureWhenItsConnectorsDifferOrUseAPoint)
 {
     CFigure* pA = NewFig(0, 0, 100, 100);
