@@ -8,9 +8,14 @@
 bool GetToolbarItemRects(wxToolBar& bar, std::vector<RECT>& rects)
 {
     rects.clear();
+    // The window's widget is a box holding the toolkit's toolbar; the
+    // window's client coordinates are those of the box.
     GtkWidget* pWidget = bar.GetHandle();
-    if (!pWidget || !GTK_IS_TOOLBAR(pWidget) || !gtk_widget_get_realized(pWidget)) return false;
-    GtkToolbar* pToolbar = GTK_TOOLBAR(pWidget);
+    GtkWidget* pInner =
+        pWidget && GTK_IS_BIN(pWidget) ? gtk_bin_get_child(GTK_BIN(pWidget)) : pWidget;
+    if (!pWidget || !pInner || !GTK_IS_TOOLBAR(pInner) || !gtk_widget_get_realized(pInner))
+        return false;
+    GtkToolbar* pToolbar = GTK_TOOLBAR(pInner);
     const int nItems = gtk_toolbar_get_n_items(pToolbar);
     if (nItems != (int)bar.GetToolsCount()) return false;
     rects.reserve((size_t)nItems);
