@@ -15,6 +15,7 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/files/locked_file.h"
 #include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
@@ -469,12 +470,17 @@ TEST_F(MainFrameTest, TheRightAlignButtonAlignsTheSelectedFiguresAndIsTickedAfte
     wxTheApp->ProcessIdle();
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
     ASSERT_NE(pDoc, nullptr);
-    CFigure* pFig = pDoc->GetSelectedFig(5, 2);
-    if (!pFig)
-    {
-        pDoc->SelectAll();
-        pFig = pDoc->GetSelectedFig(5, 2);
-    }
+    // An ungrouped figure with text whose alignment no preset fixes.
+    CFigure* pFig = nullptr;
+    for (POSITION pos = pDoc->m_pObjList->GetHeadPosition(); pos && !pFig;)
+        if (CDiagramObject* pObj = pDoc->m_pObjList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            auto* pCandidate = static_cast<CFigure*>(pObj);
+            if (pCandidate->HasTextBoxes() && !pCandidate->IsGrouped() &&
+                !pCandidate->IsJunction() && !(pCandidate->m_attribs.m_dwBehavior[0] & 0x100000))
+                pFig = pCandidate;
+        }
     ASSERT_NE(pFig, nullptr);
     pDoc->ClearSelection(FALSE);
     pDoc->AddObjToSel(pFig, 2, FALSE);
@@ -553,20 +559,23 @@ TEST_F(MainFrameTest, TheToolbarHitTestsFindTheButtonsAndTheGapsBetweenThem)
 
     const CRect rcFirst = pBar->CommandRect((UINT)ids[0]);
     ASSERT_FALSE(rcFirst.IsRectEmpty()) << "the toolkit's rectangles are read";
-    int xLast = -1;
+    // Entries that do not fit go to the toolkit's overflow menu and have no
+    // rectangle; their gaps stay where the shown ones end.
+    int xLast = -1, xShownEnd = 0;
     for (int i = 0; i < nCount; ++i)
     {
         const int xGap = pBar->GapX(i);
         EXPECT_GE(xGap, xLast) << "gaps run left to right, at " << i;
         xLast = xGap;
-        if (ids[(size_t)i] == 0) continue;
-        const CRect rc = pBar->CommandRect((UINT)ids[(size_t)i]);
-        ASSERT_FALSE(rc.IsRectEmpty()) << ids[(size_t)i];
+        const CRect rc =
+            ids[(size_t)i] ? pBar->CommandRect((UINT)ids[(size_t)i]) : CRect(0, 0, 0, 0);
+        if (rc.IsRectEmpty()) continue;
+        xShownEnd = rc.right;
         EXPECT_EQ(xGap, rc.left) << ids[(size_t)i];
         EXPECT_EQ(pBar->CommandAt(toScreen(rc.CenterPoint().x, rc.CenterPoint().y)),
                   (UINT)ids[(size_t)i]);
     }
-    EXPECT_EQ(pBar->GapX(nCount), pBar->CommandRect((UINT)ids.back()).right);
+    EXPECT_EQ(pBar->GapX(nCount), xShownEnd);
     EXPECT_EQ(pBar->GapX(-1), -1);
     EXPECT_EQ(pBar->GapX(nCount + 1), -1);
 
@@ -577,9 +586,12 @@ TEST_F(MainFrameTest, TheToolbarHitTestsFindTheButtonsAndTheGapsBetweenThem)
     EXPECT_EQ(pBar->CommandAt(toScreen(xSepMid, rcFirst.CenterPoint().y)), 0u);
     EXPECT_EQ(pBar->NearestGap(toScreen(pBar->GapX(2) + 1, 0).x), 2);
     const int x1 = pBar->GapX(1), x2 = pBar->GapX(2);
-    if ((x2 - x1) % 2 == 0) EXPECT_EQ(pBar->NearestGap(toScreen((x1 + x2) / 2, 0).x), 1);
+    if ((x2 - x1) % 2 == 0)
+    {
+        EXPECT_EQ(pBar->NearestGap(toScreen((x1 + x2) / 2, 0).x), 1);
+    }
     EXPECT_EQ(pBar->NearestGap(toScreen(-500, 0).x), 0);
-    EXPECT_EQ(pBar->NearestGap(toScreen(10000, 0).x), nCount);
+    EXPECT_EQ(pBar->GapX(pBar->NearestGap(toScreen(10000, 0).x)), xShownEnd);
 
     // The frame finds the toolbar under a point and its gap.
     const CPoint ptFirst = toScreen(rcFirst.left + 1, rcFirst.CenterPoint().y);
