@@ -278,33 +278,6 @@ public:
     CConnector* JoinCons(CConnector* pCon1, CConnector* pCon2, BOOL bFixLabelPos);
     int JoinConsAtJunction(CFigure* pJunction);
     int MoveStapleTo(CStaple* pStaple, CDiagramObject* pObj, int nOption);
-
-    // --- Flows through figures, text format of the selection
-    // (zarn_doc_flows.cpp) ---
-    // Exactly two unselected connectors meeting the figure at its centre
-    // that do not loop back to it; 0 when a third is found or one meets it
-    // at a connection point.
-    int FindFlowConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2);
-    // The two connectors of the flow running through a selected ordinary
-    // figure, when they share a style or equal attributes.
-    BOOL GetFlowConsOfFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2);
-    // Exactly one selected ordinary figure has a flow running through it.
-    bool CanDetachFromFlow();
-    // With undo: one end goes to another figure (or none); the flow labels
-    // at the old figure follow it or are cut. 0 when the record is refused.
-    int ReattachConEnd(CConnector* pCon, int nEnd, CFigure* pFig, int nConPt, CPoint pt);
-    // Takes the figure out of the flow of the two connectors: one connector
-    // between the far ends for a straight flow, else a junction in its place.
-    int DetachFigFromFlow(CFigure* pFig, CConnector* pConR, CConnector* pConS);
-    // The number of selected figures taken out of their flows (in one undo
-    // step for DetachFromFlow).
-    int DetachSelFromFlow();
-    int DetachFromFlow();
-    // One alignment bit (4, 2, 1 horizontal; 0x40, 0x20, 0x10 vertical) or
-    // one text rotation (tenths of a degree) for the selected figures, as
-    // one undo step; the step's result.
-    int SetSelTextFormat(WORD wAlign);
-    int SetSelTextRotation(int nRotation);
     // 0 when the size record cannot be written.
     int SetFigBounds(CFigure* pFig, const RECT& rect, BOOL bKeepSnapshots = FALSE);
     int ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, int y, int nWidth,

@@ -1,6 +1,5 @@
-// Taking figures out of the flows that run through them, re-attaching one
-// connector end, and the text alignment and rotation of the selected
-// figures: document operations the main window's commands call.
+#include "editor/model/doc_flows.h"
+
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
@@ -49,15 +48,15 @@ CConEnd EndOf(CConnector* pCon, int nEnd)
 }
 } // namespace
 
-int CZarnDoc::FindFlowConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2)
+int FindFlowConsAtFig(CZarnDoc& doc, CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2)
 {
     pCon1 = pCon2 = nullptr;
-    if (!pFig || !m_pObjList) return 0;
+    if (!pFig || !doc.m_pObjList) return 0;
     int nFound = 0;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
     {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (!pCon || pCon->IsSelected() || !NearEnd(pCon, pFig) || IsConLoopToFig(pFig, pCon))
+        CConnector* pCon = AsCon(doc.m_pObjList->GetNextObj(pos));
+        if (!pCon || pCon->IsSelected() || !NearEnd(pCon, pFig) || doc.IsConLoopToFig(pFig, pCon))
             continue;
         // A flow passes through the figure's centre, not a connection point.
         const int nNearPt = NearEnd(pCon, pFig) == 1 ? pCon->m_nConPtId1 : pCon->m_nConPtId2;
@@ -72,35 +71,35 @@ int CZarnDoc::FindFlowConsAtFig(CFigure* pFig, CConnector*& pCon1, CConnector*& 
     return nFound == 2 ? 1 : 0;
 }
 
-BOOL CZarnDoc::GetFlowConsOfFig(CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2)
+BOOL GetFlowConsOfFig(CZarnDoc& doc, CFigure* pFig, CConnector*& pCon1, CConnector*& pCon2)
 {
     pCon1 = pCon2 = nullptr;
     if (!pFig || !pFig->IsSelected() || pFig->IsJunction() || pFig->IsLabel()) return FALSE;
-    if (!FindFlowConsAtFig(pFig, pCon1, pCon2)) return FALSE;
+    if (!FindFlowConsAtFig(doc, pFig, pCon1, pCon2)) return FALSE;
     if (pCon1->m_nStyle != -1 && pCon1->m_nStyle == pCon2->m_nStyle) return TRUE;
     return pCon1->m_attribs.IsEqual(pCon2->m_attribs) ? TRUE : FALSE;
 }
 
-int CZarnDoc::ReattachConEnd(CConnector* pCon, int nEnd, CFigure* pFig, int nConPt, CPoint pt)
+int ReattachConEnd(CZarnDoc& doc, CConnector* pCon, int nEnd, CFigure* pFig, int nConPt, CPoint pt)
 {
-    if (!pCon || (nEnd != 1 && nEnd != 2) || !UndoLog<UDOC_CONROTATE>(this, pCon)) return 0;
+    if (!pCon || (nEnd != 1 && nEnd != 2) || !UndoLog<UDOC_CONROTATE>(&doc, pCon)) return 0;
     CFigure* pOldFig = nEnd == 1 ? pCon->m_pFig1 : pCon->m_pFig2;
-    InvalidateObj(pCon);
+    doc.InvalidateObj(pCon);
     pCon->AttachEnd(nEnd, pFig, nConPt, pt);
     if (pOldFig)
     {
         if (pFig)
-            RewireFlowLabelFig(pOldFig, pCon, pFig);
+            doc.RewireFlowLabelFig(pOldFig, pCon, pFig);
         else
-            RemoveFlowLabels(pOldFig, pCon, FALSE);
+            doc.RemoveFlowLabels(pOldFig, pCon, FALSE);
     }
-    InvalidateObj(pCon);
-    UpdateStaples(FALSE);
-    SetModifiedFlag(TRUE);
+    doc.InvalidateObj(pCon);
+    doc.UpdateStaples(FALSE);
+    doc.SetModifiedFlag(TRUE);
     return 1;
 }
 
-int CZarnDoc::DetachFigFromFlow(CFigure* pFig, CConnector* pConR, CConnector* pConS)
+int DetachFigFromFlow(CZarnDoc& doc, CFigure* pFig, CConnector* pConR, CConnector* pConS)
 {
     if (!pFig || !pConR || !pConS) return 0;
     int nNearR = NearEnd(pConR, pFig), nNearS = NearEnd(pConS, pFig);
@@ -113,38 +112,38 @@ int CZarnDoc::DetachFigFromFlow(CFigure* pFig, CConnector* pConR, CConnector* pC
     }
     const CConEnd farA = EndOf(pConR, 3 - nNearR);
     const CConEnd farB = EndOf(pConS, 3 - nNearS);
-    if (!UndoLog<UDOC_CONPROPS>(this, pConR) || !UndoLog<UDOC_CONPROPS>(this, pConS)) return 0;
+    if (!UndoLog<UDOC_CONPROPS>(&doc, pConR) || !UndoLog<UDOC_CONPROPS>(&doc, pConS)) return 0;
 
     const bool bInLine = (pConR->IsVertical() && pConS->IsVertical()) ||
                          (pConR->IsHorizontal() && pConS->IsHorizontal());
-    if (HasConBetween(farA.pFig, farA.nConPt, farB.pFig, farB.nConPt, FALSE) || !bInLine)
+    if (doc.HasConBetween(farA.pFig, farA.nConPt, farB.pFig, farB.nConPt, FALSE) || !bInLine)
     {
         // The flow keeps its bend: a junction takes the figure's place.
-        InvalidateObj(pFig);
-        InvalidateObj(pConR);
-        InvalidateObj(pConS);
+        doc.InvalidateObj(pFig);
+        doc.InvalidateObj(pConR);
+        doc.InvalidateObj(pConS);
         const CPoint ptCenter = pFig->GetCenter();
-        CFigure* pJunction = CreateJunctionFig(ptCenter.x, ptCenter.y, FALSE);
+        CFigure* pJunction = doc.CreateJunctionFig(ptCenter.x, ptCenter.y, FALSE);
         if (!pJunction) return 0;
-        RemoveFlowLabels(pFig, pConR, TRUE);
-        RemoveFlowLabels(pFig, pConS, TRUE);
-        ReattachConEnd(pConR, nNearR, pJunction, -1, ptCenter);
+        doc.RemoveFlowLabels(pFig, pConR, TRUE);
+        doc.RemoveFlowLabels(pFig, pConS, TRUE);
+        ReattachConEnd(doc, pConR, nNearR, pJunction, -1, ptCenter);
         SuppressFlag(pConR, nNearR) = TRUE;
-        ReattachConEnd(pConS, nNearS, pJunction, -1, ptCenter);
+        ReattachConEnd(doc, pConS, nNearS, pJunction, -1, ptCenter);
         SuppressFlag(pConS, nNearS) = TRUE;
         pConR->Recalc();
         pConS->Recalc();
         // A junction the line passes straight through goes at once.
         pJunction->m_bAutoDelJct = TRUE;
-        if (IsRemovableJunction(pJunction, FALSE, FALSE))
-            JoinConsAtJunction(pJunction);
+        if (doc.IsRemovableJunction(pJunction, FALSE, FALSE))
+            doc.JoinConsAtJunction(pJunction);
         else
             pJunction->m_bAutoDelJct = FALSE;
         return 1;
     }
 
     // A straight flow: one connector from the two far ends.
-    CConnector* pNew = DuplicateCon(pConR);
+    CConnector* pNew = doc.DuplicateCon(pConR);
     if (!pNew) return 0;
     pNew->AttachEnd(1, farA.pFig, farA.nConPt, farA.pt);
     pNew->AttachEnd(2, farB.pFig, farB.nConPt, farB.pt);
@@ -152,31 +151,31 @@ int CZarnDoc::DetachFigFromFlow(CFigure* pFig, CConnector* pConR, CConnector* pC
     pNew->m_bSuppressEnd2 = farB.bSuppress;
     CStaple* pLabel = nullptr;
     if (!pConR->GetConLabel(&pLabel)) pConS->GetConLabel(&pLabel);
-    if (pLabel && !MoveStapleTo(pLabel, pNew, 1)) CutStaple(pLabel, -1);
+    if (pLabel && !doc.MoveStapleTo(pLabel, pNew, 1)) doc.CutStaple(pLabel, -1);
     CStaple* pLeft = nullptr;
     if (CFigure* pLeftFig = pConS->GetConLabel(&pLeft))
     {
-        CutStaple(pLeft, -1);
-        CutObj(pLeftFig, -1);
+        doc.CutStaple(pLeft, -1);
+        doc.CutObj(pLeftFig, -1);
     }
-    RemoveFlowLabels(pFig, pConR, TRUE);
-    RemoveFlowLabels(pFig, pConS, TRUE);
-    if (farA.pFig) RewireFlowLabelCon(farA.pFig, pConR, pNew);
-    if (farB.pFig) RewireFlowLabelCon(farB.pFig, pConS, pNew);
-    CutCon(pConR, TRUE, TRUE, -1);
-    CutCon(pConS, TRUE, TRUE, -1);
-    InvalidateObj(pNew);
+    doc.RemoveFlowLabels(pFig, pConR, TRUE);
+    doc.RemoveFlowLabels(pFig, pConS, TRUE);
+    if (farA.pFig) doc.RewireFlowLabelCon(farA.pFig, pConR, pNew);
+    if (farB.pFig) doc.RewireFlowLabelCon(farB.pFig, pConS, pNew);
+    doc.CutCon(pConR, TRUE, TRUE, -1);
+    doc.CutCon(pConS, TRUE, TRUE, -1);
+    doc.InvalidateObj(pNew);
     return 1;
 }
 
-int CZarnDoc::DetachSelFromFlow()
+int DetachSelFromFlow(CZarnDoc& doc)
 {
-    if (!m_pObjList || !m_pSelList) return 0;
+    if (!doc.m_pObjList || !doc.m_pSelList) return 0;
     // The selected figures from the front; detaching reorders the list.
     std::vector<CFigure*> figs;
-    for (POSITION pos = m_pObjList->GetTailPosition(); pos;)
+    for (POSITION pos = doc.m_pObjList->GetTailPosition(); pos;)
     {
-        CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
+        CDiagramObject* pObj = doc.m_pObjList->GetPrevObj(pos);
         if (pObj->GetKind() == OBJKIND_FIGURE && pObj->IsSelected())
             figs.push_back(static_cast<CFigure*>(pObj));
     }
@@ -184,48 +183,49 @@ int CZarnDoc::DetachSelFromFlow()
     for (CFigure* pFig : figs)
     {
         CConnector *pCon1 = nullptr, *pCon2 = nullptr;
-        if (!m_pObjList->Contains(pFig) || !GetFlowConsOfFig(pFig, pCon1, pCon2)) continue;
-        InvalidateObj(pFig);
-        InvalidateObj(pCon1);
-        InvalidateObj(pCon2);
-        if (!DetachFigFromFlow(pFig, pCon1, pCon2)) continue;
-        BringObjToFront(pFig, TRUE);
+        if (!doc.m_pObjList->Contains(pFig) || !GetFlowConsOfFig(doc, pFig, pCon1, pCon2)) continue;
+        doc.InvalidateObj(pFig);
+        doc.InvalidateObj(pCon1);
+        doc.InvalidateObj(pCon2);
+        if (!DetachFigFromFlow(doc, pFig, pCon1, pCon2)) continue;
+        doc.BringObjToFront(pFig, TRUE);
         ++nDetached;
     }
-    BuildMoveSet(m_pSelList, m_pObjList, FALSE, TRUE);
-    UpdateStaples(FALSE);
+    doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+    doc.UpdateStaples(FALSE);
     return nDetached;
 }
 
-int CZarnDoc::DetachFromFlow()
+int DetachFromFlow(CZarnDoc& doc)
 {
     DiagLog("CZarnDoc::DetachFromFlow()\n");
-    UndoBeginStep(this, UDMAC_DETACHFROMFLOW);
-    const int nDetached = DetachSelFromFlow();
-    UndoEndStep();
+    UndoBeginStep(&doc, UDMAC_DETACHFROMFLOW);
+    const int nDetached = DetachSelFromFlow(doc);
+    doc.UndoEndStep();
     return nDetached;
 }
 
-bool CZarnDoc::CanDetachFromFlow()
+bool CanDetachFromFlow(CZarnDoc& doc)
 {
     int nCount = 0;
-    CFigure* pFig = GetSelectedFig(1, 0, &nCount);
+    CFigure* pFig = doc.GetSelectedFig(1, 0, &nCount);
     CConnector *pCon1 = nullptr, *pCon2 = nullptr;
-    return pFig && nCount == 1 && GetFlowConsOfFig(pFig, pCon1, pCon2);
+    return pFig && nCount == 1 && GetFlowConsOfFig(doc, pFig, pCon1, pCon2);
 }
 
-int CZarnDoc::SetSelTextFormat(WORD wAlign)
+int SetSelTextFormat(CZarnDoc& doc, WORD wAlign)
 {
     int nGroups = 0;
-    AskApplyToGroups(nGroups);
+    doc.AskApplyToGroups(nGroups);
     CFigPropMask mask;
     mask.SetAll(FALSE);
     mask.m_bTextFormat = TRUE;
-    UndoBeginStep(this, UDMAC_TEXTFMT);
+    UndoBeginStep(&doc, UDMAC_TEXTFMT);
     CFigAttribs attribs;
-    for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
+    attribs.Clear();
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
     {
-        CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
+        CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
         if (pObj->GetKind() != OBJKIND_FIGURE) continue;
         auto* pFig = static_cast<CFigure*>(pObj);
         if (pFig->IsJunction()) continue;
@@ -235,24 +235,24 @@ int CZarnDoc::SetSelTextFormat(WORD wAlign)
         attribs.SetTextAlign(wAlign, pFig->IsLabel() != FALSE);
         // Only the alignment is applied; the growth bits stay as they are.
         mask.m_dwBehaviorMask[0] = mask.m_dwBehaviorMask[1] = 0;
-        ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE,
-                      nGroups ? 1 : 0);
+        doc.ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr, mask, FALSE,
+                          nGroups ? 1 : 0);
     }
-    return UndoEndStep();
+    return doc.UndoEndStep();
 }
 
-int CZarnDoc::SetSelTextRotation(int nRotation)
+int SetSelTextRotation(CZarnDoc& doc, int nRotation)
 {
     int nGroups = 0;
-    AskApplyToGroups(nGroups);
-    UndoBeginStep(this, UDMAC_TXTROTATE);
-    for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
+    doc.AskApplyToGroups(nGroups);
+    UndoBeginStep(&doc, UDMAC_TXTROTATE);
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
     {
-        CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
+        CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
         if (pObj->GetKind() != OBJKIND_FIGURE) continue;
         auto* pFig = static_cast<CFigure*>(pObj);
         if (pFig->CanRotateText() && pFig->m_nTextRotate != nRotation)
-            SetFigTextRotation(pFig, nRotation, nGroups ? 1 : 0);
+            doc.SetFigTextRotation(pFig, nRotation, nGroups ? 1 : 0);
     }
-    return UndoEndStep();
+    return doc.UndoEndStep();
 }

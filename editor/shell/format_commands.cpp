@@ -1,6 +1,7 @@
 #include "editor/shell/format_commands.h"
 
 #include "editor/model/diagram_object.h"
+#include "editor/model/doc_flows.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -195,6 +196,6 @@ FormatTarget ApplyTextAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD wA
         return target;
     }
     if (target != FORMAT_TARGET_SELECTION || !pDoc->GetSelectedFig(5, 2)) return FORMAT_TARGET_NONE;
-    pDoc->SetSelTextFormat(wAlign);
+    SetSelTextFormat(*pDoc, wAlign);
     return target;
 }

@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_flows.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -680,12 +681,12 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
             Undo(pDoc);
             break;
         case ID_DETACH_FROM_FLOW:
-            pDoc->DetachFromFlow();
+            DetachFromFlow(*pDoc);
             break;
         case ID_TEXT_UNROTATE:
         case ID_TEXT_ROTATE_UP:
         case ID_TEXT_ROTATE_DOWN:
-            pDoc->SetSelTextRotation(TextRotationOfCommand(nId));
+            SetSelTextRotation(*pDoc, TextRotationOfCommand(nId));
             break;
         default:
             break;

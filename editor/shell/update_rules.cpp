@@ -4,6 +4,7 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_flows.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/undo_api.h"
@@ -308,7 +309,7 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
         return true;
     }
     case ID_DETACH_FROM_FLOW:
-        Set(st, pDoc && pDoc->CanDetachFromFlow());
+        Set(st, pDoc && CanDetachFromFlow(*pDoc));
         return true;
     case ID_TEXT_UNROTATE: // text rotation items: ticked by the rotation they set
     case ID_TEXT_ROTATE_UP:

@@ -1,6 +1,7 @@
 // Taking a figure out of the flow that runs through it, and the text
 // alignment of the selection, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
+#include "editor/model/doc_flows.h"
 #include "editor/model/obj_list.h"
 
 #include <vector>
@@ -77,9 +78,9 @@ TEST_F(DocFlowsTest, DetachingJoinsTheFarEndsOrLeavesAJunctionWhereTheFlowBends)
         CConnector* pFB = NewCon(pF, pB);
         ASSERT_TRUE(pAF && pFB);
         SelectOnly(pF);
-        EXPECT_TRUE(doc->CanDetachFromFlow());
+        EXPECT_TRUE(CanDetachFromFlow(*doc));
 
-        EXPECT_EQ(doc->DetachFromFlow(), 1);
+        EXPECT_EQ(DetachFromFlow(*doc), 1);
         EXPECT_EQ(pF->GetConnectedCount(), 0);
         EXPECT_EQ(doc->m_pObjList->GetTailObj(), pF) << "the detached figure comes to the front";
         EXPECT_EQ(doc->m_pObjList->Contains(pAF) && doc->m_pObjList->Contains(pFB),
@@ -139,7 +140,7 @@ TEST_F(DocFlowsTest, TheFlowLabelsAtTheFarFiguresFollowTheLineThatReplacesTheFlo
             ASSERT_EQ(doc->AddStapleWithNewId(labels[i]), 1);
         }
         SelectOnly(pF);
-        ASSERT_EQ(doc->DetachFromFlow(), 1);
+        ASSERT_EQ(DetachFromFlow(*doc), 1);
         ASSERT_EQ(Connectors().size(), 1u);
         for (int i = 0; i < 2; ++i)
         {
@@ -158,26 +159,26 @@ TEST_F(DocFlowsTest, NoFlowRunsThroughTheFigureWhenItsConnectorsDifferOrUseAPoin
     CConnector* pAF = NewCon(pA, pF);
     CConnector* pFB = NewCon(pF, pB, 2);
     SelectOnly(pF);
-    EXPECT_FALSE(doc->CanDetachFromFlow()) << "different attributes and no shared style";
+    EXPECT_FALSE(CanDetachFromFlow(*doc)) << "different attributes and no shared style";
     pAF->m_nStyle = pFB->m_nStyle = 3;
-    EXPECT_TRUE(doc->CanDetachFromFlow()) << "the same style";
+    EXPECT_TRUE(CanDetachFromFlow(*doc)) << "the same style";
 
     pFB->m_nConPtId1 = 0;
-    EXPECT_FALSE(doc->CanDetachFromFlow()) << "meets the figure at a connection point";
+    EXPECT_FALSE(CanDetachFromFlow(*doc)) << "meets the figure at a connection point";
     pFB->m_nConPtId1 = -1;
 
     // A selected connector is no part of a flow; neither is an unselected figure.
     doc->AddObjToSel(pAF, 2, FALSE);
-    EXPECT_FALSE(doc->CanDetachFromFlow());
+    EXPECT_FALSE(CanDetachFromFlow(*doc));
     SelectOnly(pA);
-    EXPECT_FALSE(doc->CanDetachFromFlow());
-    EXPECT_EQ(doc->DetachFromFlow(), 0);
+    EXPECT_FALSE(CanDetachFromFlow(*doc));
+    EXPECT_EQ(DetachFromFlow(*doc), 0);
     EXPECT_EQ(pF->GetConnectedCount(), 2);
 
     // A third connector at the figure: no flow.
     SelectOnly(pF);
     NewCon(pF, NewFig(450, 500, 550, 600));
-    EXPECT_FALSE(doc->CanDetachFromFlow());
+    EXPECT_FALSE(CanDetachFromFlow(*doc));
 }
 
 TEST_F(DocFlowsTest, AnAlignmentChangesTheSelectedFiguresInOneStep)
@@ -191,11 +192,11 @@ TEST_F(DocFlowsTest, AnAlignmentChangesTheSelectedFiguresInOneStep)
     doc->AddObjToSel(pA, 2, FALSE);
     doc->AddObjToSel(pB, 2, FALSE);
 
-    doc->SetSelTextFormat(0x01); // right
+    SetSelTextFormat(*doc, 0x01); // right
     EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x40);
     EXPECT_EQ(pB->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x40);
     EXPECT_EQ(pOther->m_attribs.m_wTextFormat & 0x77, 0x04 | 0x40);
-    doc->SetSelTextFormat(0x10); // bottom
+    SetSelTextFormat(*doc, 0x10); // bottom
     EXPECT_EQ(pA->m_attribs.m_wTextFormat & 0x77, 0x01 | 0x10);
     EXPECT_EQ(Undo(doc.get()), UDMAC_TEXTFMT);
     EXPECT_EQ(Undo(doc.get()), UDMAC_TEXTFMT);

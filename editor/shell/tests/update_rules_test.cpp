@@ -10,6 +10,7 @@
 #include "editor/files/diagram_save.h"
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_flows.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/tests/fake_services.h"
@@ -337,7 +338,7 @@ TEST_F(UpdateRulesTest, TheRotationItemsNeedARotatableTextTickItsRotationAndTurn
     // The items turn the text of the selected figures that can turn it.
     doc->AddFigToSel(Fig(2), 2, FALSE);
     const int nRotation = Fig(2)->m_nTextRotate;
-    doc->SetSelTextRotation(TextRotationOfCommand(ID_TEXT_ROTATE_DOWN));
+    SetSelTextRotation(*doc, TextRotationOfCommand(ID_TEXT_ROTATE_DOWN));
     EXPECT_EQ(pA->m_nTextRotate, 2700);
     EXPECT_EQ(Fig(2)->m_nTextRotate, nRotation);
     EXPECT_EQ(Undo(doc.get()), UDMAC_TXTROTATE);
