@@ -303,6 +303,7 @@ TEST_F(UpdateRulesTest, AnAlignmentButtonGoesToTheEditorElseTheWorkingStyleElseT
 
     // A preset that fixes the alignment leaves the buttons without a source.
     pA->m_attribs.m_dwBehavior[0] |= 0x100000;
+    pB->m_attribs.m_dwBehavior[0] |= 0x100000;
     EXPECT_FALSE(GetFormatSourceAlign(doc.get(), UIMODE_SELECT, false, wAlign));
 }
 
