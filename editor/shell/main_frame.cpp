@@ -699,8 +699,11 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    // Windows without a command id (the document windows, the views) pass.
-    if (event.GetId() < 2000)
+    // Windows without a command id (the document windows, the views) pass,
+    // and so do the bars themselves: a bar asks with its own window id, and
+    // disabling the bar would make every button and box on it dead.
+    const auto* pBar = wxDynamicCast(event.GetEventObject(), wxToolBar);
+    if (event.GetId() < 2000 || (pBar && pBar->GetId() == event.GetId()))
     {
         event.Skip();
         return;

@@ -142,8 +142,21 @@ TEST_F(MainFrameTest, TheSampleDiagramOpensInAWindowWithMenusToolbarsAndStatusBa
     EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_ZOOM),
               wxString::Format(" %d%%", (int)(pView->GetZoomPercent() + 0.5f)));
 
-    // Snap off shows the snap button's second image (table position 44).
+    // The update pass leaves both bars working and enables the zoom button
+    // and box for the open view; a press on the button zooms the view.
     CZarnToolBar* pStd = m_pFrame->GetStdToolBar();
+    m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(pStd->IsEnabled());
+    EXPECT_TRUE(m_pFrame->GetPropertyBar()->IsEnabled());
+    EXPECT_TRUE(pStd->GetToolEnabled(WxIdOfCommand(ID_ZOOM_IN_BUTTON)));
+    EXPECT_TRUE(pStd->GetComboBox(ID_ZOOM_COMBO)->IsEnabled());
+    const float fZoom = pView->GetZoomPercent();
+    wxCommandEvent press(wxEVT_TOOL, WxIdOfCommand(ID_ZOOM_IN_BUTTON));
+    press.SetEventObject(pStd);
+    pStd->HandleWindowEvent(press);
+    EXPECT_GT(pView->GetZoomPercent(), fZoom);
+
+    // Snap off shows the snap button's second image (table position 44).
     auto updateSnap = [&]
     {
         wxUpdateUIEvent event(WxIdOfCommand(ID_SNAP_TO_GRID));
