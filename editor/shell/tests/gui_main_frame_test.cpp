@@ -132,7 +132,7 @@ TEST_F(MainFrameTest, TheSampleDiagramOpensInAWindowWithMenusToolbarsAndStatusBa
     ASSERT_NE(m_pFrame->GetStatusBar(), nullptr);
     EXPECT_EQ(m_pFrame->GetStatusBar()->GetFieldsCount(), STATUS_PANE_COUNT);
 
-    EXPECT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    EXPECT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
     wxTheApp->ProcessIdle();
     CZarnView* pView = m_pFrame->GetActiveView();
     ASSERT_NE(pView, nullptr);
@@ -278,7 +278,7 @@ TEST_F(MainFrameTest, ASecondStartRestoresThePlacementTheStoredToolbarLayoutAndT
 TEST_F(MainFrameTest, TwoHundredTypedIntoTheFontSizeBoxGivesTheRangeMessageAndChangesNothing)
 {
     Start();
-    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
     wxTheApp->ProcessIdle();
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
     ASSERT_NE(pDoc, nullptr);
@@ -308,7 +308,7 @@ TEST_F(MainFrameTest, TwoHundredTypedIntoTheFontSizeBoxGivesTheRangeMessageAndCh
 TEST_F(MainFrameTest, ASubmenuIsGreyedUnlessOneOfItsCommandsIsEnabled)
 {
     Start();
-    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
     wxTheApp->ProcessIdle();
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
     ASSERT_NE(pDoc, nullptr);
@@ -350,7 +350,7 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
 {
     Start();
     wxArrayString diagram;
-    diagram.Add(TT_EDITOR_SAMPLE);
+    diagram.Add(PrivateSample());
     m_pFrame->DropFiles(diagram);
     wxTheApp->ProcessIdle();
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
@@ -386,7 +386,7 @@ TEST_F(MainFrameTest, TheFileMenuSavesTheSampleAsANewFileThatReopensToTheSameByt
     ASSERT_NE(pManager, nullptr);
     const std::string first = testing::TempDir() + "/saved_first.zrd";
     const std::string second = testing::TempDir() + "/saved_second.zrd";
-    std::string chosen = TT_EDITOR_SAMPLE;
+    std::string chosen = PrivateSample();
     pManager->Hooks().runFileDialog = [&](const CFileDialogRequest&, CFileDialogResult& result)
     {
         result.paths = {chosen.c_str()};
@@ -479,7 +479,7 @@ TEST_F(MainFrameTest, TheAutosaveTimerFollowsTheSettingsAndSavesTheModifiedDiagr
 TEST_F(MainFrameTest, TheRightAlignButtonAlignsTheSelectedFiguresAndIsTickedAfterwards)
 {
     Start();
-    ASSERT_TRUE(m_pParts->OpenDocumentFile(TT_EDITOR_SAMPLE));
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
     wxTheApp->ProcessIdle();
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
     ASSERT_NE(pDoc, nullptr);

@@ -183,7 +183,7 @@ TEST_F(PrintTest, APosterOfTwoByThreePrintsSixPagesAcrossThenDownWithCropMarks)
 
 TEST_F(PrintTest, TheSamplePrintsAtThePagesScale)
 {
-    Open(TT_EDITOR_SAMPLE);
+    Open(PrivateSample());
     CZarnDoc* pDoc = m_pView->GetDocument();
     ASSERT_EQ(pDoc->GetPosterCols() * pDoc->GetPosterRows(), 1);
     ASSERT_EQ(PrintAndRead("sample"), 1);
@@ -289,7 +289,7 @@ TEST_F(PrintTest, EachTargetModeMapsTheDrawingItsOwnWay)
 
 TEST_F(PrintTest, AnAreaRenderedToABitmapMatchesTheViewsOwnPixels)
 {
-    Open(TT_EDITOR_SAMPLE);
+    Open(PrivateSample());
     m_pView->InvalidateAll();
     m_pView->RenderPendingArea();
     cairo_surface_t* view = m_pView->GetSurface();

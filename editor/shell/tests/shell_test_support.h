@@ -38,6 +38,34 @@ private:
     std::string m_path;
 };
 
+#ifdef TT_EDITOR_SAMPLE
+// A copy of the sample diagram that only this test program opens: an open
+// diagram holds a write lock on its file, so test programs running side by
+// side that opened the shared sample itself would find it in use (message
+// 876, read-only). The copy is made once and removed when the program ends.
+inline const char* PrivateSample()
+{
+    struct CCopy
+    {
+        std::string dir, path;
+        CCopy()
+        {
+            char tmpl[] = "/tmp/shell_sample_XXXXXX";
+            dir = mkdtemp(tmpl);
+            path = dir + "/InitialSample.zrd";
+            std::filesystem::copy_file(TT_EDITOR_SAMPLE, path);
+        }
+        ~CCopy()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const CCopy copy;
+    return copy.path.c_str();
+}
+#endif
+
 class CSettingsGuard
 {
 public:

@@ -571,6 +571,10 @@ TEST_F(ChannelPaneTest, ResynchronizeMarksWhatTheServiceNoLongerListsAndClearsWh
         columns.AddText("DataInfo", info.ToXml());
         ASSERT_TRUE(m_db->WriteChannelInfo(id, columns));
     }
+    // A wrong stored count shows the recount: the counter counts again only
+    // the channels marked dirty.
+    ASSERT_TRUE(m_db->ExecFormat(
+        "UPDATE tblChannelsV11 SET TotalCount=99,IsCountDirty=0 WHERE ChannelID=%ld", feed2));
     auto list = std::make_shared<COpmlDocument>();
     COpmlEntry* tech = list->AddEntry(&list->Root(), "TECH", nullptr, nullptr, nullptr, nullptr);
     list->AddEntry(tech, "one", "http://127.0.0.1/one", "f1", nullptr, nullptr);
@@ -597,7 +601,15 @@ TEST_F(ChannelPaneTest, ResynchronizeMarksWhatTheServiceNoLongerListsAndClearsWh
     EXPECT_EQ(gone(dropped), 2);
     EXPECT_EQ(gone(feed1), 0);
     EXPECT_EQ(gone(feed2), 2);
-    EXPECT_EQ(Dirty(feed2), 1);
+    // The counter runs on its own thread and clears the mark once it has
+    // counted, so the mark is seen through the count it brought.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            return Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=" +
+                          std::to_string(feed2)) == 0 &&
+                   Dirty(feed2) == 0;
+        }));
 }
 
 TEST_F(ChannelPaneTest, AddressTextsOpenTheAddressPageAndOtherTextsTheSearch)
