@@ -28,6 +28,7 @@
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/child_window.h"
+#include "platform/ui/web_page_text.h"
 
 #include <memory>
 #include <wx/app.h>
@@ -45,7 +46,6 @@
 #include <wx/webview.h>
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 namespace
 {
@@ -642,47 +642,11 @@ private:
     // page's own script settings and policies do not apply there).
     static std::string PageText(wxWebView* view)
     {
-        // Owned by the script's answer when the host stops waiting first.
-        struct CPending
-        {
-            bool bDone = false;
-            bool bAbandoned = false;
-            std::string text;
-        };
-        auto* web = WEBKIT_WEB_VIEW(view->GetNativeBackend());
-        if (!web) return std::string();
-        auto* pending = new CPending;
-        webkit_web_view_evaluate_javascript(
-            web, "document.body ? document.body.innerText : ''", -1, "host", nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data)
-            {
-                auto* p = static_cast<CPending*>(data);
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(
-                    WEBKIT_WEB_VIEW(source), result, nullptr);
-                if (value && jsc_value_is_string(value))
-                {
-                    char* text = jsc_value_to_string(value);
-                    p->text = text ? text : "";
-                    g_free(text);
-                }
-                if (value) g_object_unref(value);
-                if (p->bAbandoned)
-                    delete p;
-                else
-                    p->bDone = true;
-            },
-            pending);
+        CPageTextRequest request(*view, "host");
         wxStopWatch watch;
-        while (!pending->bDone && watch.Time() < 5000)
+        while (!request.IsDone() && watch.Time() < 5000)
             Settle(20);
-        if (!pending->bDone)
-        {
-            pending->bAbandoned = true;
-            return "(no answer)";
-        }
-        std::string text = pending->text;
-        delete pending;
-        return text;
+        return request.IsDone() ? request.GetText() : "(no answer)";
     }
     static void CollectWebViews(wxWindow* window, std::vector<wxWebView*>& views)
     {

@@ -10,10 +10,10 @@
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/ui/tests/wx_gui_app.h"
+#include "platform/ui/web_page_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
 #include <atomic>
@@ -68,42 +68,9 @@ protected:
     {
         CNewsPaper* view = m_tab->GetReadingPane().GetView();
         if (!view || !view->GetBrowser()) return std::string();
-        struct CPending
-        {
-            bool bDone = false;
-            bool bAbandoned = false;
-            std::string text;
-        };
-        auto* pending = new CPending;
-        webkit_web_view_evaluate_javascript(
-            WEBKIT_WEB_VIEW(view->GetBrowser()->GetNativeBackend()),
-            "document.body ? document.body.innerText : ''", -1, "test", nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data)
-            {
-                auto* p = static_cast<CPending*>(data);
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(
-                    WEBKIT_WEB_VIEW(source), result, nullptr);
-                if (value && jsc_value_is_string(value))
-                {
-                    char* text = jsc_value_to_string(value);
-                    p->text = text ? text : "";
-                    g_free(text);
-                }
-                if (value) g_object_unref(value);
-                if (p->bAbandoned)
-                    delete p;
-                else
-                    p->bDone = true;
-            },
-            pending);
-        if (!PumpUntil([pending] { return pending->bDone; }, 5000))
-        {
-            pending->bAbandoned = true;
-            return std::string();
-        }
-        std::string text = pending->text;
-        delete pending;
-        return text;
+        CPageTextRequest request(*view->GetBrowser(), "test");
+        if (!PumpUntil([&request] { return request.IsDone(); }, 5000)) return std::string();
+        return request.GetText();
     }
 
     std::unique_ptr<CNewsOptions> m_options;
