@@ -1,14 +1,15 @@
 // Taking figures out of the flows that run through them, re-attaching one
-// connector end, and the text alignment and rotation of the selected
-// figures: document operations the main window's commands call. They work
-// through the document's public operations and take it as their first
-// argument.
+// connector end, the text alignment and rotation of the selected figures
+// and the colour of the selected connectors: document operations the main window's commands call.
+// They work through the document's public operations and take it as their first argument.
 #pragma once
 
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 class CConnector;
+class CEndSymbolsLibrary;
+struct CConAttribs;
 class CFigure;
 class CZarnDoc;
 
@@ -36,3 +37,9 @@ int DetachFromFlow(CZarnDoc& doc);
 // step; the step's result.
 int SetSelTextFormat(CZarnDoc& doc, WORD wAlign);
 int SetSelTextRotation(CZarnDoc& doc, int nRotation);
+// A connector colour: the line takes it, and so does the fill of each end
+// whose symbol is drawn as a silhouette (other ends keep their fill).
+void SetConAttribsColor(CConAttribs& attribs, COLORREF cr, const CEndSymbolsLibrary* pEnds);
+// The same for the selected connectors, as one undo step; the number
+// changed.
+int SetSelConColor(CZarnDoc& doc, COLORREF cr);

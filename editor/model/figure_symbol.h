@@ -67,6 +67,13 @@ public:
     int GetTextBoxOffset() const { return m_nTextBoxes; }
     const BYTE* GetOutline() const { return m_nOutline >= 0 ? m_code + m_nOutline : nullptr; }
     bool HasFill() const { return m_nFill >= 0; }
+    // The shape can be filled: it has a Fill list and is not one of the
+    // stick-figure icons (shape kinds 170 and 172 to 174). Only such a
+    // figure can be opaque and cast a shadow.
+    bool IsFillable() const
+    {
+        return HasFill() && m_nShapeKind != 170 && (m_nShapeKind < 172 || m_nShapeKind > 174);
+    }
     bool HasOutline() const { return m_nOutline >= 0; }
     bool HasMiniOutline() const { return m_nMiniOutline >= 0; }
     int GetTextBoxCount() const { return m_nTextBoxCount; }

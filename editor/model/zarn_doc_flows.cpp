@@ -2,6 +2,8 @@
 
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/prop_masks.h"
@@ -255,4 +257,38 @@ int SetSelTextRotation(CZarnDoc& doc, int nRotation)
             doc.SetFigTextRotation(pFig, nRotation, nGroups ? 1 : 0);
     }
     return doc.UndoEndStep();
+}
+
+void SetConAttribsColor(CConAttribs& attribs, COLORREF cr, const CEndSymbolsLibrary* pEnds)
+{
+    attribs.m_crColor = cr;
+    auto silhouette = [pEnds](int nSymbol)
+    {
+        const CEndSymbol* pSymbol = pEnds && nSymbol > 0 ? pEnds->GetSymbol(nSymbol) : nullptr;
+        return pSymbol && pSymbol->m_bSilhouette;
+    };
+    if (silhouette(attribs.m_nEnd1)) attribs.m_crEnd1FillColor = cr;
+    if (silhouette(attribs.m_nEnd2)) attribs.m_crEnd2FillColor = cr;
+}
+
+int SetSelConColor(CZarnDoc& doc, COLORREF cr)
+{
+    int nGroups = 0;
+    doc.AskApplyToGroups(nGroups);
+    std::vector<CConnector*> cons;
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
+        if (CConnector* pCon = AsCon(doc.m_pSelList->GetNextObj(pos)))
+            if (!pCon->IsGrouped() || nGroups) cons.push_back(pCon);
+    UndoBeginStep(&doc, UDMAC_CONPROPS);
+    int nChanged = 0;
+    for (CConnector* pCon : cons)
+    {
+        if (!UndoLog<UDOC_CONPROPS>(&doc, pCon)) break;
+        SetConAttribsColor(pCon->m_attribs, cr, doc.GetEndSymbols());
+        doc.InvalidateObj(pCon);
+        ++nChanged;
+    }
+    if (nChanged) doc.SetModifiedFlag(TRUE);
+    doc.UndoEndStep();
+    return nChanged;
 }

@@ -94,6 +94,9 @@ void ApplyFontChangeTo(LOGFONT& lf, const CFontChange& change)
     case CFontChange::Superscript:
         // Only the text editor keeps these, per character.
         break;
+    case CFontChange::Color:
+        // A font record has no colour: the text colour commands set it.
+        break;
     }
 }
 
@@ -102,7 +105,8 @@ FormatTarget ApplyFontChange(CZarnDoc* pDoc, int nMode, bool bEditorOpen, const 
     const FormatTarget target = ChooseFormatTarget(bEditorOpen, nMode);
     if (target == FORMAT_TARGET_EDITOR)
         return ShellWindows().ApplyViewTextFont(change) ? target : FORMAT_TARGET_NONE;
-    if (!pDoc || change.kind == CFontChange::Subscript || change.kind == CFontChange::Superscript)
+    if (!pDoc || change.kind == CFontChange::Subscript || change.kind == CFontChange::Superscript ||
+        change.kind == CFontChange::Color)
         return FORMAT_TARGET_NONE;
     if (CFigStyle* pStyle = WorkingStyle(pDoc, nMode))
     {

@@ -14,6 +14,7 @@
 #include "editor/shell/format_commands.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/page_setup.h"
+#include "editor/shell/picker_commands.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
@@ -640,6 +641,8 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         CmdPageSetup(pView, this, m_pProfile);
     else if (IsPrintCommand(nId))
         OnPrintCommand(nId, pView, this);
+    else if (IsPickerFrameCommand(nId))
+        OnPickerFrameCommand(*this, nId);
     else if (IsFormatCommand(nId))
         OnFormatCommand(nId);
     else if (pDoc && CarriesOut(nId))
@@ -728,6 +731,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(snap.bActiveView && GetZarnDocFiles() != nullptr);
     else if (IsPrintCommand(nId))
         event.Enable(IsPrintCommandEnabled(nId, GetActiveView()));
+    else if (IsPickerFrameCommand(nId))
+        UpdatePickerFrameCommand(nId, snap, event);
     else if (IsFormatCommand(nId))
         UpdateFormatCommand(nId, snap, event);
     else if (GetCommandState(nId, snap, st))

@@ -14,7 +14,7 @@ struct LOGFONT;
 
 // One change of the character format that a format command makes: the
 // weight (700 bold, 0 normal), italic, underline, subscript or superscript
-// on or off, a face name or a size in points.
+// on or off, a face name, a size in points or a text colour (a COLORREF).
 struct CFontChange
 {
     enum Kind
@@ -26,6 +26,7 @@ struct CFontChange
         Superscript,
         Face,
         Size,
+        Color,
     } kind = Weight;
     int nValue = 0;
     const char* pszFace = nullptr;
@@ -57,6 +58,9 @@ public:
     virtual bool ApplyViewTextFont(const CFontChange& /*change*/) { return false; }
     // The character format at the editor's selection; false without one.
     virtual bool GetViewTextFont(LOGFONT& /*lf*/) { return false; }
+    // The text colour at the editor's selection (where it is mixed, the
+    // colour of the figure being edited); false without an editor.
+    virtual bool GetViewTextColor(COLORREF& /*cr*/) { return false; }
     // The editor sets one alignment bit on the paragraphs of its selection;
     // false when no editor did it.
     virtual bool ApplyViewTextAlign(WORD /*wAlign*/) { return false; }

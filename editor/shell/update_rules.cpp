@@ -10,6 +10,7 @@
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
 #include "platform/base/string_table.h"
 
@@ -368,7 +369,7 @@ bool IsTickCommand(UINT nCommand)
     // The character format and alignment buttons are ticked by the frame's
     // own handlers.
     if ((nCommand >= ID_FORMAT_BOLD && nCommand <= ID_FORMAT_UNDERLINE) || nCommand == 36556 ||
-        nCommand == 36557 || (nCommand >= 36505 && nCommand <= 36510))
+        nCommand == 36557 || (nCommand >= 36505 && nCommand <= 36510) || nCommand == ID_DROP_SHADOW)
         return true;
     CCommandState st;
     return GetCommandState(nCommand, CUpdateSnapshot(), st) && st.nCheck >= 0;

@@ -22,6 +22,9 @@ struct CUpdateSnapshot
     bool bEditingText = false;  // the active view's text editor is open
     bool bEditorHasSelection = false;
     float fZoom = 100.0f; // the active view's zoom
+    // The active view's connector tool is ready to draw (its first click
+    // made); the curvature picker is then left alone.
+    bool bConnectorToolReady = false;
 };
 
 struct CCommandState
@@ -36,6 +39,22 @@ struct CCommandState
 
 // The command's state by its rule; false when no rule here covers it.
 bool GetCommandState(UINT nCommand, const CUpdateSnapshot& snap, CCommandState& state);
+
+// What the rule of a property-bar picker (or of the drop-shadow button)
+// gives: whether it is enabled, the value the picker shows (when
+// bHasValue; a colour, width code, pattern, curve flags, alignment bits or
+// text direction) and, for the button, its tick.
+struct CPickerState
+{
+    bool bEnable = false;
+    bool bHasValue = false;
+    int nValue = 0;
+    int nCheck = -1;
+};
+
+// The state of a picker command (36491..36499 but 36495, 36562..36567);
+// false for any other command.
+bool GetPickerState(UINT nCommand, const CUpdateSnapshot& snap, CPickerState& state);
 
 // The command's rule ticks it (menu items and buttons are made tickable).
 bool IsTickCommand(UINT nCommand);

@@ -1,7 +1,10 @@
 #include "editor/shell/zarn_shell.h"
 
+#include "editor/shell/main_frame.h"
+#include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_toolbar.h"
 #include "platform/ui/msgbox_types.h"
 
 #include <wx/app.h>
@@ -92,7 +95,14 @@ CDocItem* CZarnShellLink::CreateServerItem(CZarnDoc*)
     return nullptr;
 }
 
-void CZarnShellLink::SetStylePickerDocument(UINT, CZarnDoc*) {}
+void CZarnShellLink::SetStylePickerDocument(UINT nControlId, CZarnDoc* pDoc)
+{
+    // The style pickers on either toolbar, shown or not.
+    if (CMainFrame* pFrame = GetMainFrame())
+        for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+            if (IToolbarPicker* pPicker = pBar ? pBar->GetPicker(nControlId) : nullptr)
+                pPicker->SetDocument(pDoc);
+}
 
 void CZarnShellLink::UpdatePrinter() {}
 

@@ -3,6 +3,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/gdi/dc.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
+#include <wx/stattext.h>
 
 const UINT g_toolbarCommandTable[kToolbarTableSize] = {
     57600, 57601, 57603, 57635, 57634, 57637, 57607, 57666, 36500, 36503, 36501, 36502, 36517,
@@ -317,6 +319,7 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
     m_sizeImage = sizeImage;
     SetToolBitmapSize(sizeImage);
 
+    m_pickers.clear();
     ClearTools();
     m_images.assign((size_t)m_layout.Count(), -1);
     m_toolEntries.clear();
@@ -366,7 +369,30 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
             m_toolEntries.push_back(i);
             continue;
         }
-        if (ToolbarControlWidth(nCommand) > 0) continue; // picker slots stay empty for now
+        if (ToolbarControlWidth(nCommand) > 0)
+        {
+            // The installed factory's picker, else an empty gap of the slot's
+            // width that has no command id.
+            const wxSize size(ToolbarControlWidth(nCommand), m_sizeButton.y);
+            IToolbarPicker* pPicker = nullptr;
+            if (const ToolbarPickerFactory& make = GetToolbarPickerFactory();
+                make && !make(this, nCommand, size, pPicker))
+            {
+                Realize();
+                return false;
+            }
+            wxControl* pWnd = pPicker ? pPicker->GetWindow() : nullptr;
+            if (pWnd)
+                m_pickers.emplace_back(nCommand, pPicker);
+            else
+                pWnd = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, size,
+                                        wxST_NO_AUTORESIZE);
+            pWnd->SetMinSize(size);
+            pWnd->SetSize(size);
+            AddControl(pWnd);
+            m_toolEntries.push_back(i);
+            continue;
+        }
         int nImage = ImageIndexOfCommand(nCommand, m_pTable, m_nTableSize);
         if (nImage < 0) nImage = 0;
         m_images[(size_t)i] = nImage;
@@ -417,6 +443,13 @@ wxComboBox* CZarnToolBar::GetComboBox(UINT nCommand) const
 {
     if (!IsComboCommand(nCommand)) return nullptr;
     return wxDynamicCast(FindWindow((long)WxIdOfCommand(nCommand)), wxComboBox);
+}
+
+IToolbarPicker* CZarnToolBar::GetPicker(UINT nCommand) const
+{
+    for (const auto& [nId, pPicker] : m_pickers)
+        if (nId == nCommand) return pPicker;
+    return nullptr;
 }
 
 bool CZarnToolBar::AddStylePickers(bool bRebuild)

@@ -10,12 +10,14 @@
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
+#include <utility>
 #include <vector>
 #include <wx/image.h>
 #include <wx/toolbar.h>
 
 class CAppProfile;
 class CDC;
+class IToolbarPicker;
 class wxComboBox;
 
 // Toolbar window ids.
@@ -119,6 +121,9 @@ public:
     wxWindow* GetControl(UINT nCommand) const;
     // The embedded box of the command, null when the layout has none.
     wxComboBox* GetComboBox(UINT nCommand) const;
+    // The picker the factory made for the command, null when the layout has
+    // none or its slot is empty.
+    IToolbarPicker* GetPicker(UINT nCommand) const;
 
     bool AddStylePickers(bool bRebuild);
     bool RemoveStylePickers(bool bRebuild);
@@ -157,6 +162,8 @@ private:
     std::vector<int> m_images;
     // The layout position of each tool added, in the order added.
     std::vector<int> m_toolEntries;
+    // The pickers of the current setup and their commands.
+    std::vector<std::pair<UINT, IToolbarPicker*>> m_pickers;
 };
 
 // Makes the standard toolbar or the property bar in the frame from the

@@ -9,7 +9,9 @@
 // the document manager and write a file that reads back the same; the
 // alignment buttons align the selected figures and show it; leaving the
 // program closes the text editor; the toolbar hit tests find buttons and
-// gaps where the toolkit put them.
+// gaps where the toolkit put them; the picker slots stay empty gaps of
+// their width until a factory makes pickers, whose commands then change
+// the selection and which the update pass fills.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -20,6 +22,8 @@
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/shell_windows.h"
+#include "editor/shell/toolbar_pickers.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -34,7 +38,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/combobox.h>
+#include <map>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
 #include <utility>
@@ -616,4 +622,172 @@ TEST_F(MainFrameTest, TheToolbarHitTestsFindTheButtonsAndTheGapsBetweenThem)
     EXPECT_EQ(ToolbarGapAt(CPoint(rcFrame.GetRight() + 50, rcFrame.GetBottom() + 50), nGap),
               nullptr);
     EXPECT_EQ(nGap, -1);
+}
+
+namespace
+{
+// A picker as the code that provides them makes one: a control on the
+// toolbar with the command's id, holding a value.
+class CFakePicker : public wxStaticText, public IToolbarPicker
+{
+public:
+    CFakePicker(wxWindow* pParent, UINT nCommand, const wxSize& size)
+        : wxStaticText(pParent, WxIdOfCommand(nCommand), wxString(), wxDefaultPosition, size,
+                       wxST_NO_AUTORESIZE)
+    {
+    }
+    wxControl* GetWindow() override { return this; }
+    int GetValue() const override { return m_nValue; }
+    void SetValue(int nValue) override { m_nValue = nValue; }
+    void SetDocument(CZarnDoc* pDoc) override { m_pDoc = pDoc; }
+    // The user picks a value: the picker tells the window above it.
+    void Choose(int nValue)
+    {
+        m_nValue = nValue;
+        wxCommandEvent event(wxEVT_MENU, GetId());
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+    }
+    int m_nValue = -1;
+    CZarnDoc* m_pDoc = nullptr;
+};
+
+std::vector<UINT> PickersOf(const CZarnToolBar& bar)
+{
+    std::vector<UINT> pickers;
+    for (int nId : bar.GetLayout().m_ids)
+        if (IsPickerCommand((UINT)nId)) pickers.push_back((UINT)nId);
+    return pickers;
+}
+
+CFigure* FigureWithId(CZarnDoc& doc, int nId)
+{
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* p = doc.m_pObjList->GetNextObj(pos);
+            p->GetId() == nId && p->GetKind() == OBJKIND_FIGURE)
+            return static_cast<CFigure*>(p);
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MainFrameTest, WithoutAPickerFactoryEachPickerSlotIsAnEmptyGapOfItsWidth)
+{
+    Start();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    CZarnToolBar* pBar = m_pFrame->GetPropertyBar();
+    const std::vector<UINT> pickers = PickersOf(*pBar);
+    ASSERT_EQ(pickers.size(), 10u) << "the default property bar's pickers";
+    int nShown = 0;
+    for (UINT nCommand : pickers)
+    {
+        EXPECT_EQ(pBar->GetPicker(nCommand), nullptr) << nCommand;
+        EXPECT_EQ(FindToolbarControl(nCommand), nullptr) << nCommand;
+        // Slots past the bar's end go to the toolkit's overflow menu.
+        const CRect rc = pBar->CommandRect(nCommand);
+        if (rc.IsRectEmpty()) continue;
+        ++nShown;
+        EXPECT_EQ(rc.Width(), ToolbarControlWidth(nCommand)) << nCommand;
+    }
+    EXPECT_GT(nShown, 0);
+}
+
+TEST_F(MainFrameTest, ThePickersAFactoryMakesTakeTheirSlotsShowTheSelectionAndChangeIt)
+{
+    // The style pickers stand on the property bar too.
+    ZarnSettings().CollapsedStyleBar = 1;
+    ZarnSettings().AutoStyleButtons = 1;
+    ZarnSettings().ShowPropertyBar = 1;
+    std::map<UINT, CFakePicker*> made;
+    CScopedPickerFactory factory(
+        [&](wxWindow* pToolbar, UINT nCommand, const wxSize& size, IToolbarPicker*& pPicker)
+        {
+            auto* pFake = new CFakePicker(pToolbar, nCommand, size);
+            made[nCommand] = pFake;
+            pPicker = pFake;
+            return true;
+        });
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    CZarnToolBar* pBar = m_pFrame->GetPropertyBar();
+    const std::vector<UINT> pickers = PickersOf(*pBar);
+    ASSERT_EQ(pickers.size(), 13u);
+    for (UINT nCommand : pickers)
+    {
+        ASSERT_EQ(made.count(nCommand), 1u) << nCommand;
+        EXPECT_EQ(pBar->GetPicker(nCommand), made[nCommand]) << nCommand;
+        EXPECT_EQ(FindToolbarPicker(nCommand), made[nCommand]) << nCommand;
+        EXPECT_EQ(FindToolbarControl(nCommand), made[nCommand]) << nCommand;
+        const CRect rc = pBar->CommandRect(nCommand);
+        if (!rc.IsRectEmpty())
+        {
+            EXPECT_EQ(rc.Width(), ToolbarControlWidth(nCommand)) << nCommand;
+        }
+    }
+
+    // The update pass shows the selected figure's values and binds the
+    // style pickers to the document.
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CFigure* pFig = FigureWithId(*pDoc, 2);
+    ASSERT_NE(pFig, nullptr);
+    pDoc->ClearSelection(FALSE);
+    pDoc->AddObjToSel(pFig, 1, FALSE);
+    m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    CFakePicker* pFill = made[ID_FILL_COLOR_PICKER];
+    EXPECT_EQ(pFill->GetValue(), (int)pFig->m_attribs.m_fill.GetSolidColor());
+    EXPECT_TRUE(pFill->IsEnabled());
+    EXPECT_EQ(made[ID_BORDER_COLOR_PICKER]->GetValue(), (int)pFig->m_attribs.m_crBorderColor);
+    EXPECT_FALSE(made[ID_CON_COLOR_PICKER]->IsEnabled()) << "no connector selected";
+    EXPECT_EQ(made[ID_FIG_STYLE_PICKER]->m_pDoc, pDoc);
+
+    // A choice in the picker changes the figure, in one undo step.
+    pFill->Choose((int)RGB(200, 0, 0));
+    EXPECT_EQ(pFig->m_attribs.m_fill.GetSolidColor(), RGB(200, 0, 0));
+    EXPECT_TRUE(pDoc->CanUndo());
+    made[ID_HALIGN_PICKER]->Choose(0x01);
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat & 0x07, 0x01);
+
+    // The drop-shadow button flips the shadow it shows.
+    auto shadowShown = [&]
+    {
+        wxUpdateUIEvent event(WxIdOfCommand(ID_DROP_SHADOW));
+        m_pFrame->ProcessWindowEvent(event);
+        return event.GetChecked();
+    };
+    const bool bShadow = pFig->m_attribs.m_bShadow != 0;
+    EXPECT_EQ(shadowShown(), bShadow);
+    wxCommandEvent press(wxEVT_MENU, WxIdOfCommand(ID_DROP_SHADOW));
+    m_pFrame->ProcessWindowEvent(press);
+    EXPECT_EQ(pFig->m_attribs.m_bShadow != 0, !bShadow);
+    EXPECT_EQ(shadowShown(), !bShadow);
+
+    // With the property bar hidden its pickers do nothing.
+    ZarnSettings().ShowPropertyBar = 0;
+    EXPECT_EQ(FindToolbarPicker(ID_FILL_COLOR_PICKER), nullptr);
+    pFill->Choose((int)RGB(0, 0, 200));
+    EXPECT_EQ(pFig->m_attribs.m_fill.GetSolidColor(), RGB(200, 0, 0));
+    ZarnSettings().ShowPropertyBar = 1;
+
+    // A style picked in the figure style picker creates figures of it, and
+    // the fill picker then shows the working style's fill.
+    made[ID_FIG_STYLE_PICKER]->Choose(0);
+    EXPECT_EQ(GetUIMode(), UIMODE_CREATE_FIGURE);
+    ASSERT_NE(pDoc->m_pCurFigStyle, nullptr);
+    m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(pFill->GetValue(), (int)pDoc->m_pCurFigStyle->m_attribs.m_fill.GetSolidColor());
+    EnterUIMode(UIMODE_DEFAULT_SELECT, 0);
+}
+
+TEST_F(MainFrameTest, APickerTheFactoryCannotMakeFailsTheMainWindow)
+{
+    CScopedPickerFactory factory([](wxWindow*, UINT nCommand, const wxSize&, IToolbarPicker*&)
+                                 { return nCommand != ID_TEXT_COLOR_PICKER; });
+    m_pParts = new CZarnWindowParts;
+    ASSERT_TRUE(m_pParts->CreateDocTemplate());
+    EXPECT_FALSE(m_pParts->CreateMainFrame());
+    EXPECT_EQ(m_pParts->GetMainFrame(), nullptr);
+    wxTheApp->ProcessIdle();
 }

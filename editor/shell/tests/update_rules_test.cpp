@@ -2,7 +2,8 @@
 // (the starter sample): the Undo item's text, Copy, Cut and Duplicate with
 // one junction, the line-width items by UI mode, the mode buttons, and where
 // Bold goes (the text editor, the working style, the selected figures in
-// one undo step); the font size typed into the box.
+// one undo step); the font size typed into the box; what each property-bar
+// picker shows and what its command changes; the drop-shadow button.
 #include "editor/shell/update_rules.h"
 
 #include "editor/editing/undo_engine.h"
@@ -11,12 +12,17 @@
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
 #include "editor/model/doc_flows.h"
+#include "editor/model/end_symbol.h"
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/behavior_flags.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/shell/format_commands.h"
+#include "editor/shell/picker_commands.h"
 #include "editor/shell/shell_windows.h"
+#include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/ui_mode.h"
 
@@ -351,4 +357,355 @@ TEST_F(UpdateRulesTest, TheRotationItemsNeedARotatableTextTickItsRotationAndTurn
     snap.nMode = UIMODE_SELTEXT;
     ZarnSettings().ShowPropertyBar = 0;
     EXPECT_FALSE(State(ID_TEXT_UNROTATE).bEnable);
+}
+
+namespace
+{
+// The open text editor: its selection's text colour, and the changes it is
+// given.
+class CColorEditor : public IShellWindows
+{
+public:
+    bool IsViewEditingText() override { return true; }
+    bool GetViewTextColor(COLORREF& cr) override
+    {
+        cr = RGB(1, 2, 3);
+        return true;
+    }
+    bool ApplyViewTextFont(const CFontChange& change) override
+    {
+        changes.emplace_back(change.kind, change.nValue);
+        return true;
+    }
+    std::vector<std::pair<CFontChange::Kind, int>> changes;
+};
+
+// Answers the question about groups and counts how often it was asked.
+class CGroupQuestion : public CFakeDialogs
+{
+public:
+    int AskQuestion(UINT nTextId, BOOL& bAskAgain) override
+    {
+        asked.push_back(nTextId);
+        bAskAgain = TRUE;
+        return IDYES;
+    }
+    std::vector<UINT> asked;
+};
+} // namespace
+
+TEST_F(UpdateRulesTest, EachPickerShowsWhatItsCommandWouldChangeAndIsEnabledOnlyWithIt)
+{
+    doc->SetCurFigStyle(0);
+    doc->SetCurConStyle(0);
+    doc->SetCurLblStyle(0);
+    ASSERT_TRUE(doc->m_pCurFigStyle && doc->m_pCurConStyle && doc->m_pCurLblStyle);
+    CFigAttribs& style = doc->m_pCurFigStyle->m_attribs;
+    style.m_fill.m_nFillType = FILL_FLAT;
+    style.m_fill.m_crFillColorSolid = RGB(10, 0, 0);
+    style.m_crBorderColor = RGB(11, 0, 0);
+    style.m_crTextColor = RGB(12, 0, 0);
+    style.m_nPenStyle = 2;
+    CConAttribs& conStyle = doc->m_pCurConStyle->m_attribs;
+    conStyle.m_crColor = RGB(13, 0, 0);
+    conStyle.m_nLineWidth = 5;
+    conStyle.m_dwBehavior[0] = (conStyle.m_dwBehavior[0] & ~BC1_CURVE_GROUP) | BC1_SMOOTHED;
+    doc->m_pCurLblStyle->m_attribs.m_crTextColor = RGB(14, 0, 0);
+    CFigAttribs& fig = Fig(2)->m_attribs;
+    fig.m_crTextColor = RGB(20, 0, 0);
+    fig.m_crBorderColor = RGB(21, 0, 0);
+    fig.m_fill.m_crFillColorSolid = RGB(22, 0, 0);
+    fig.m_nBorderWidth = 5;
+    fig.m_nPenStyle = 1;
+    Fig(3)->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+    Fig(12)->m_attribs.m_fill.m_nFillType = FILL_FLAT;
+    Fig(12)->m_attribs.m_fill.m_crFillColorSolid = RGB(23, 0, 0);
+    ASSERT_TRUE(Fig(12)->IsLabel());
+    CConAttribs& con = Con(9)->m_attribs;
+    con.m_crColor = RGB(30, 0, 0);
+    con.m_nLineWidth = 11;
+    con.m_dwBehavior[0] = (con.m_dwBehavior[0] & ~BC1_CURVE_GROUP) | BC1_CURVED;
+
+    constexpr int kNone = -1; // the picker is given no value
+    struct Case
+    {
+        const char* what;
+        int nMode;
+        std::vector<CDiagramObject*> sel;
+        UINT nCommand;
+        bool bEnable;
+        int nValue;
+    };
+    const int nNoFill = (int)kNoFillColor;
+    const std::vector<Case> cases = {
+        {"fill of the selected figure", 0, {Fig(2)}, 36497, true, RGB(22, 0, 0)},
+        {"a transparent fill shows no colour", 0, {Fig(3)}, 36497, true, nNoFill},
+        {"labels alone show the first label's fill", 1, {Fig(12)}, 36497, true, RGB(23, 0, 0)},
+        {"no fill without a selection", 0, {}, 36497, false, nNoFill},
+        {"fill of the working figure style", 2, {}, 36497, true, RGB(10, 0, 0)},
+        {"no fill while drawing connectors", 4, {Fig(2)}, 36497, false, nNoFill},
+        {"border of the selected figure", 0, {Fig(2)}, 36498, true, RGB(21, 0, 0)},
+        {"border of the working figure style", 2, {}, 36498, true, RGB(11, 0, 0)},
+        {"no border colour for a connector", 0, {Con(9)}, 36498, false, kNone},
+        {"colour of the selected connector", 1, {Con(9)}, 36496, true, RGB(30, 0, 0)},
+        {"colour of the working connector style", 4, {}, 36496, true, RGB(13, 0, 0)},
+        {"no connector colour while drawing figures", 2, {Con(9)}, 36496, false, kNone},
+        {"text colour of the selected figure", 0, {Fig(2)}, 36499, true, RGB(20, 0, 0)},
+        {"text colour of the working label style", 3, {}, 36499, true, RGB(14, 0, 0)},
+        {"text colour of the working figure style", 2, {}, 36499, true, RGB(12, 0, 0)},
+        {"no text colour while zooming", 5, {Fig(2)}, 36499, false, kNone},
+        {"the selected connector's width first", 0, {Fig(2), Con(9)}, 36492, true, 11},
+        {"else the figure's border width", 0, {Fig(2)}, 36492, true, 5},
+        {"the figure's border pattern", 0, {Fig(2)}, 36491, true, 1},
+        {"width of the working connector style", 4, {}, 36492, true, 5},
+        {"pattern of the working figure style", 2, {}, 36491, true, 2},
+        {"no line without a selection", 0, {}, 36492, false, kNone},
+        {"curvature of the selected connector", 0, {Con(9)}, 36493, true, BC1_CURVED},
+        {"curvature of the working connector style", 4, {}, 36493, true, BC1_SMOOTHED},
+        {"no curvature without a connector", 0, {Fig(2)}, 36493, false, kNone},
+        {"horizontal alignment of the figure", 0, {Fig(2)}, 36562, true, 0x02},
+        {"vertical alignment of the figure", 0, {Fig(2)}, 36563, true, 0x20},
+        {"no alignment source: left", 0, {}, 36562, false, 0x04},
+        {"no alignment source: top", 0, {}, 36563, false, 0x40},
+    };
+    for (const Case& c : cases)
+    {
+        snap.nMode = c.nMode;
+        doc->ClearSelection(FALSE);
+        for (CDiagramObject* pObj : c.sel)
+            doc->AddObjToSel(pObj, 2, FALSE);
+        CPickerState st;
+        ASSERT_TRUE(GetPickerState(c.nCommand, snap, st)) << c.what;
+        EXPECT_EQ(st.bEnable, c.bEnable) << c.what;
+        EXPECT_EQ(st.bHasValue, c.nValue != kNone) << c.what;
+        if (st.bHasValue && c.nValue != kNone)
+        {
+            EXPECT_EQ(st.nValue, c.nValue) << c.what;
+        }
+    }
+
+    // The open editor's colour; without an active view figure creation
+    // leaves the text colour alone; a connector tool that is drawing leaves
+    // the curvature alone; no document window, no line pickers.
+    CPickerState st;
+    {
+        CColorEditor editor;
+        CScopedShellWindows installed(&editor);
+        snap.bEditingText = true;
+        snap.nMode = UIMODE_ZOOM;
+        GetPickerState(36499, snap, st);
+        EXPECT_TRUE(st.bEnable && st.bHasValue && st.nValue == (int)RGB(1, 2, 3));
+        snap.bEditingText = false;
+    }
+    snap.nMode = UIMODE_CREATE_FIGURE;
+    snap.bActiveView = false;
+    GetPickerState(36499, snap, st);
+    EXPECT_FALSE(st.bEnable);
+    snap.nMode = UIMODE_CREATE_CONNECTOR;
+    snap.bConnectorToolReady = true;
+    GetPickerState(36493, snap, st);
+    EXPECT_FALSE(st.bEnable);
+    snap.bActiveChild = false;
+    GetPickerState(36492, snap, st);
+    EXPECT_FALSE(st.bEnable);
+    EXPECT_FALSE(GetPickerState(36495, snap, st)) << "Auto Orthogonal has no rule";
+}
+
+TEST_F(UpdateRulesTest, TheDropShadowButtonFlipsWhatItShowsOnTheFiguresOrTheWorkingStyle)
+{
+    ZarnSettings().ShowPropertyBar = 1;
+    CFigure* pFig = Fig(2);
+    ASSERT_TRUE(pFig->IsOpaque());
+    pFig->m_attribs.m_bShadow = FALSE;
+    doc->AddObjToSel(pFig, 1, FALSE);
+    doc->AddObjToSel(Fig(12), 2, FALSE);
+    const BOOL bLabelShadow = Fig(12)->m_attribs.m_bShadow;
+    auto shown = [&]
+    {
+        CPickerState st;
+        EXPECT_TRUE(GetPickerState(ID_DROP_SHADOW, snap, st));
+        return std::make_pair(st.bEnable, st.nCheck);
+    };
+    EXPECT_EQ(shown(), std::make_pair(true, 0));
+    EXPECT_TRUE(ToggleDropShadow(snap));
+    EXPECT_TRUE(pFig->m_attribs.m_bShadow);
+    EXPECT_EQ(Fig(12)->m_attribs.m_bShadow, bLabelShadow) << "labels keep theirs";
+    EXPECT_EQ(shown(), std::make_pair(true, 1));
+    EXPECT_TRUE(ToggleDropShadow(snap));
+    EXPECT_FALSE(pFig->m_attribs.m_bShadow);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FIGPROPS);
+    EXPECT_TRUE(pFig->m_attribs.m_bShadow);
+
+    // A transparent figure casts none; nor does anything without the bar.
+    pFig->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+    EXPECT_EQ(shown(), std::make_pair(false, 1));
+    pFig->m_attribs.m_fill.m_nFillType = FILL_FLAT;
+    ZarnSettings().ShowPropertyBar = 0;
+    EXPECT_FALSE(shown().first);
+    ZarnSettings().ShowPropertyBar = 1;
+
+    // While creating figures: the working style, when its figures can cast
+    // a shadow; no undo step.
+    snap.nMode = UIMODE_CREATE_FIGURE;
+    doc->SetCurFigStyle(0);
+    ASSERT_NE(doc->m_pCurFigStyle, nullptr);
+    CFigAttribs& style = doc->m_pCurFigStyle->m_attribs;
+    style.m_bShadow = FALSE;
+    style.m_fill.m_nFillType = FILL_TRANSPARENT;
+    EXPECT_FALSE(shown().first);
+    style.m_fill.m_nFillType = FILL_FLAT;
+    EXPECT_EQ(shown(), std::make_pair(true, 0));
+    const int nUndo = doc->CanUndo() ? doc->GetLastUndoStep(nullptr) : -1;
+    EXPECT_TRUE(ToggleDropShadow(snap));
+    EXPECT_TRUE(style.m_bShadow);
+    EXPECT_EQ(doc->CanUndo() ? doc->GetLastUndoStep(nullptr) : -1, nUndo);
+}
+
+TEST_F(UpdateRulesTest, TheColourPickersChangeTheSelectionInOneStepOrTheWorkingStyle)
+{
+    const int red = (int)RGB(200, 0, 0);
+    CFigure* pA = Fig(2);
+    CFigure* pB = Fig(3);
+    pB->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+    const COLORREF crA = pA->m_attribs.m_fill.m_crFillColorSolid;
+    auto select = [&](std::vector<CDiagramObject*> objs)
+    {
+        doc->ClearSelection(FALSE);
+        for (CDiagramObject* p : objs)
+            doc->AddObjToSel(p, 2, FALSE);
+    };
+
+    // Fill: with two figures only the colour changes, the transparent one
+    // stays transparent; both go back in one step.
+    select({pA, pB});
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, red, snap));
+    EXPECT_EQ(pA->m_attribs.m_fill.GetSolidColor(), (COLORREF)red);
+    EXPECT_TRUE(pB->IsFillTransparent());
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FIGPROPS);
+    EXPECT_EQ(pA->m_attribs.m_fill.GetSolidColor(), crA);
+    EXPECT_FALSE(doc->CanUndo());
+    // One transparent figure alone becomes a solid fill of the colour; no
+    // colour makes every selected figure transparent.
+    select({pB});
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, red, snap));
+    EXPECT_EQ(pB->m_attribs.m_fill.m_nFillType, FILL_FLAT);
+    EXPECT_EQ(pB->m_attribs.m_fill.GetSolidColor(), (COLORREF)red);
+    select({pA, pB});
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, (int)kNoFillColor, snap));
+    EXPECT_TRUE(pA->IsFillTransparent() && pB->IsFillTransparent());
+    // Labels take it only when nothing else is selected.
+    CFigure* pLabel = Fig(12);
+    const CFillEffect labelFill = pLabel->m_attribs.m_fill;
+    select({pLabel, Fig(4)});
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, red, snap));
+    EXPECT_TRUE(pLabel->m_attribs.m_fill.IsIdentical(labelFill));
+    EXPECT_EQ(Fig(4)->m_attribs.m_fill.GetSolidColor(), (COLORREF)red);
+    select({pLabel});
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, (int)RGB(0, 0, 200), snap));
+    EXPECT_EQ(pLabel->m_attribs.m_fill.m_crFillColorSolid, RGB(0, 0, 200));
+
+    // Border and text colour of the selected figures.
+    select({pA, pLabel});
+    const COLORREF crLabelBorder = pLabel->m_attribs.m_crBorderColor;
+    EXPECT_TRUE(ApplyPickerValue(ID_BORDER_COLOR_PICKER, red, snap));
+    EXPECT_EQ(pA->m_attribs.m_crBorderColor, (COLORREF)red);
+    EXPECT_EQ(pLabel->m_attribs.m_crBorderColor, crLabelBorder) << "not labels";
+    EXPECT_TRUE(ApplyPickerValue(ID_TEXT_COLOR_PICKER, red, snap));
+    EXPECT_EQ(pA->m_attribs.m_crTextColor, (COLORREF)red);
+    EXPECT_EQ(pLabel->m_attribs.m_crTextColor, (COLORREF)red) << "labels too";
+
+    // The open editor takes the text colour instead.
+    {
+        CColorEditor editor;
+        CScopedShellWindows installed(&editor);
+        snap.bEditingText = true;
+        EXPECT_TRUE(ApplyPickerValue(ID_TEXT_COLOR_PICKER, (int)RGB(0, 9, 0), snap));
+        ASSERT_EQ(editor.changes.size(), 1u);
+        EXPECT_EQ(editor.changes[0], std::make_pair(CFontChange::Color, (int)RGB(0, 9, 0)));
+        snap.bEditingText = false;
+    }
+    EXPECT_EQ(pA->m_attribs.m_crTextColor, (COLORREF)red);
+
+    // The connector colour: the line, and the fill of an end drawn as a
+    // silhouette; another end keeps its fill.
+    CConnector* pCon = Con(9);
+    const CEndSymbolsLibrary* pEnds = doc->GetEndSymbols();
+    auto silhouette = [&](int n)
+    {
+        const CEndSymbol* p = n > 0 ? pEnds->GetSymbol(n) : nullptr;
+        return p && p->m_bSilhouette;
+    };
+    ASSERT_TRUE(silhouette(pCon->m_attribs.m_nEnd1));
+    ASSERT_FALSE(silhouette(pCon->m_attribs.m_nEnd2));
+    pCon->m_attribs.m_crEnd2FillColor = RGB(255, 255, 255);
+    select({pCon});
+    EXPECT_TRUE(ApplyPickerValue(ID_CON_COLOR_PICKER, red, snap));
+    EXPECT_EQ(pCon->m_attribs.m_crColor, (COLORREF)red);
+    EXPECT_EQ(pCon->m_attribs.m_crEnd1FillColor, (COLORREF)red);
+    EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor, RGB(255, 255, 255));
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CONPROPS);
+    EXPECT_NE(pCon->m_attribs.m_crColor, (COLORREF)red);
+
+    // While creating: the working styles, without undo.
+    doc->ClearUndo();
+    doc->SetCurFigStyle(0);
+    doc->SetCurConStyle(0);
+    snap.nMode = UIMODE_CREATE_FIGURE;
+    EXPECT_TRUE(ApplyPickerValue(ID_FILL_COLOR_PICKER, red, snap));
+    EXPECT_TRUE(ApplyPickerValue(ID_BORDER_COLOR_PICKER, red, snap));
+    EXPECT_EQ(doc->m_pCurFigStyle->m_attribs.m_fill.GetSolidColor(), (COLORREF)red);
+    EXPECT_EQ(doc->m_pCurFigStyle->m_attribs.m_crBorderColor, (COLORREF)red);
+    snap.nMode = UIMODE_CREATE_CONNECTOR;
+    EXPECT_TRUE(ApplyPickerValue(ID_CON_COLOR_PICKER, red, snap));
+    EXPECT_EQ(doc->m_pCurConStyle->m_attribs.m_crColor, (COLORREF)red);
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(UpdateRulesTest, TheLineCurvatureAlignmentAndDirectionPickersChangeTheSelection)
+{
+    // Width on a grouped figure and a connector: the question about groups
+    // is asked once for both property commands, and the setting stays.
+    CGroupQuestion question;
+    CScopedZarnServices withQuestion(ServicesWith(&shell, nullptr, &question));
+    ZarnSettings().PromptForApplyToGroups = 1;
+    CFigure* pGrouped = Fig(5);
+    CConnector* pCon = Con(9);
+    ASSERT_TRUE(pGrouped->IsGrouped());
+    doc->AddObjToSel(pGrouped, 1, FALSE);
+    doc->AddObjToSel(pCon, 2, FALSE);
+    EXPECT_TRUE(ApplyPickerValue(ID_LINE_WIDTH_PICKER, 11, snap));
+    EXPECT_EQ(question.asked.size(), 1u);
+    EXPECT_EQ(pGrouped->m_attribs.m_nBorderWidth, 11);
+    EXPECT_EQ(pCon->m_attribs.m_nLineWidth, 11);
+    EXPECT_EQ(ZarnSettings().PromptForApplyToGroups, 1);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CONPROPS);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_FIGPROPS);
+    EXPECT_NE(pGrouped->m_attribs.m_nBorderWidth, 11);
+    EXPECT_TRUE(ApplyPickerValue(ID_LINE_PATTERN_PICKER, 3, snap));
+    EXPECT_EQ(pCon->m_attribs.m_nPenStyle, 3);
+    EXPECT_EQ(pGrouped->m_attribs.m_nPenStyle, 3);
+
+    // Curvature: only the curve bits of the selected connectors.
+    const DWORD dwOther = pCon->m_attribs.m_dwBehavior[0] & ~BC1_CURVE_GROUP;
+    EXPECT_TRUE(ApplyPickerValue(ID_CURVATURE_PICKER, BC1_ROUNDED, snap));
+    EXPECT_EQ(pCon->m_attribs.m_dwBehavior[0], dwOther | BC1_ROUNDED);
+
+    // Alignment: only the picker's own bits; text direction: 0, 900, 2700.
+    CFigure* pFig = Fig(2);
+    doc->ClearSelection(FALSE);
+    doc->AddObjToSel(pFig, 1, FALSE);
+    const WORD wBefore = pFig->m_attribs.m_wTextFormat;
+    for (const auto& [nCommand, nValue] :
+         std::vector<std::pair<UINT, int>>{{ID_HALIGN_PICKER, 3},
+                                           {ID_HALIGN_PICKER, 0x10},
+                                           {ID_HALIGN_PICKER, 0},
+                                           {ID_VALIGN_PICKER, 0x04},
+                                           {ID_VALIGN_PICKER, 0x30},
+                                           {ID_TEXT_DIR_PICKER, 450}})
+        EXPECT_FALSE(ApplyPickerValue(nCommand, nValue, snap)) << nCommand << " " << nValue;
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat, wBefore);
+    EXPECT_TRUE(ApplyPickerValue(ID_VALIGN_PICKER, 0x10, snap));
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat & 0x70, 0x10);
+    EXPECT_TRUE(ApplyPickerValue(ID_HALIGN_PICKER, 0x01, snap));
+    EXPECT_EQ(pFig->m_attribs.m_wTextFormat & 0x07, 0x01);
 }
