@@ -10,18 +10,18 @@
 
 namespace
 {
-// The item columns the store writes, in order, each handed to f as a number
-// or as the item's text (kept whole, embedded NULs included).
+// The item columns every new item starts with at 0, written into the
+// statement itself rather than bound for each item.
+const char* const kItemZeroColumns = "IsNew,IsRead,IsArchived,Importance,Flag";
+const char* const kItemZeroValues = "0,0,0,0,0";
+
+// The other item columns the store writes, in order, each handed to f as a
+// number or as the item's text (kept whole, embedded NULs included).
 template <class F>
 void ForEachItemColumn(const CItemRecord& item, long channelId, long received, F&& f)
 {
     static const CString kNoTitle = "(no title)";
     f("ChannelID", channelId, nullptr);
-    f("IsNew", 0, nullptr);
-    f("IsRead", 0, nullptr);
-    f("IsArchived", 0, nullptr);
-    f("Importance", 0, nullptr);
-    f("Flag", 0, nullptr);
     f("Link", 0, &item.m_strLink);
     f("Title", 0, item.m_strTitle.IsEmpty() ? &kNoTitle : &item.m_strTitle);
     f("Subject", 0, &item.m_strSubject);
@@ -104,15 +104,16 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     columns.AddText("GUID", ch.m_strGUID, true);
     columns.AddNumber("LastUpdate", now);
 
-    // One compiled INSERT for every item, its values bound with their lengths.
-    CString insertSql = "INSERT INTO tblItemsV11 (";
-    CString placeholders;
+    // One compiled INSERT for every item, its values bound with their lengths
+    // (numbers as numbers: every number column has INTEGER or NUMERIC type).
+    CString insertSql = CString("INSERT INTO tblItemsV11 (") + kItemZeroColumns;
+    CString placeholders = kItemZeroValues;
     ForEachItemColumn(CItemRecord(), 0, 0,
                       [&](const char* name, long, const CString*)
                       {
-                          insertSql += placeholders.IsEmpty() ? "" : ",";
+                          insertSql += ",";
                           insertSql += name;
-                          placeholders += placeholders.IsEmpty() ? "?" : ",?";
+                          placeholders += ",?";
                       });
     insertSql += ") VALUES (" + placeholders + ")";
 
@@ -229,7 +230,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
                                   if (text)
                                       insert.SetText(index++, *text);
                                   else
-                                      insert.SetNumber(index++, number);
+                                      insert.SetInteger(index++, number);
                               });
             if (!insert.Execute()) return fail();
             if (bIntoNew)

@@ -78,7 +78,10 @@ sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
         return nullptr;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Every call on a connection is made under its owner's lock (CSqliteDB),
+    // so SQLite's own lock around each call (two per bound value) is left out.
+    int rc = sqlite3_open_v2(
+        filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         SetMessage(errmsg, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -287,6 +290,12 @@ int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length, int cop
     if (!value) return sqlite3_bind_null(vm->stmt.get(), index);
     return sqlite3_bind_text(vm->stmt.get(), index, value, length,
                              copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+}
+
+int sqlite_bind_integer(sqlite_vm* vm, int index, long long value)
+{
+    if (!vm) return SQLITE_MISUSE;
+    return sqlite3_bind_int64(vm->stmt.get(), index, value);
 }
 
 int sqlite_run(sqlite_vm* vm, char** errmsg)

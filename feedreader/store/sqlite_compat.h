@@ -21,7 +21,8 @@ typedef int (*sqlite_callback)(void* arg, int columns, char** values, char** nam
 typedef void (*sqlite_function)(sqlite_func* context, int argc, const char** argv);
 
 // Opens (creating when missing) the database file; null with *errmsg set on failure.
-// mode is kept for the call's shape and not used.
+// mode is kept for the call's shape and not used. The connection takes no
+// lock of its own: its caller makes sure that one thread at a time uses it.
 sqlite* sqlite_open(const char* filename, int mode, char** errmsg);
 void sqlite_close(sqlite* db);
 
@@ -64,6 +65,10 @@ int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg);
 // negative length takes the text up to its terminator. With copy the text is
 // copied; without, it must stay unchanged until the next sqlite_run ends.
 int sqlite_bind(sqlite_vm* vm, int index, const char* value, int length, int copy = 1);
+// Sets parameter index (from 1) to a whole number. An INTEGER or NUMERIC
+// column stores it as it would store its decimal text; a TEXT column would
+// store the number, not the text.
+int sqlite_bind_integer(sqlite_vm* vm, int index, long long value);
 // Runs the statement to its end (rows are not read), then makes it ready
 // for the next run with every parameter back to NULL.
 int sqlite_run(sqlite_vm* vm, char** errmsg);

@@ -245,30 +245,33 @@ void CSqliteStatement::Release()
     m_pVm = nullptr;
     m_pDb = nullptr;
     m_values.clear();
-    m_isSet.clear();
+    m_numbers.clear();
+    m_kinds.clear();
+}
+
+bool CSqliteStatement::Reserve(int index)
+{
+    if (index < 1) return false;
+    if (m_kinds.size() < (size_t)index)
+    {
+        m_values.resize(index);
+        m_numbers.resize(index);
+        m_kinds.resize(index, Unset);
+    }
+    return true;
 }
 
 void CSqliteStatement::SetText(int index, const char* value)
 {
-    if (index < 1) return;
-    if ((int)m_values.size() < index)
-    {
-        m_values.resize(index);
-        m_isSet.resize(index, false);
-    }
-    m_isSet[index - 1] = value != nullptr;
+    if (!Reserve(index)) return;
+    m_kinds[index - 1] = value ? Text : Unset;
     m_values[index - 1].assign(value ? value : "");
 }
 
 void CSqliteStatement::SetText(int index, const CString& value)
 {
-    if (index < 1) return;
-    if ((int)m_values.size() < index)
-    {
-        m_values.resize(index);
-        m_isSet.resize(index, false);
-    }
-    m_isSet[index - 1] = true;
+    if (!Reserve(index)) return;
+    m_kinds[index - 1] = Text;
     m_values[index - 1] = value.str();
 }
 
@@ -280,6 +283,13 @@ void CSqliteStatement::SetNumber(int index, long value)
     SetText(index, text);
 }
 
+void CSqliteStatement::SetInteger(int index, long value)
+{
+    if (!Reserve(index)) return;
+    m_kinds[index - 1] = Integer;
+    m_numbers[index - 1] = value;
+}
+
 bool CSqliteStatement::Execute()
 {
     if (!m_pVm) return false;
@@ -287,14 +297,19 @@ bool CSqliteStatement::Execute()
     int rc = SQLITE_OK;
     // The values stay untouched until the run below has ended, so SQLite
     // reads them where they are.
-    for (size_t i = 0; i < m_values.size() && rc == SQLITE_OK; i++)
-        rc = sqlite_bind(m_pVm, (int)i + 1, m_isSet[i] ? m_values[i].c_str() : nullptr,
-                         (int)m_values[i].size(), 0);
+    for (size_t i = 0; i < m_kinds.size() && rc == SQLITE_OK; i++)
+    {
+        if (m_kinds[i] == Integer)
+            rc = sqlite_bind_integer(m_pVm, (int)i + 1, m_numbers[i]);
+        else
+            rc = sqlite_bind(m_pVm, (int)i + 1, m_kinds[i] == Text ? m_values[i].c_str() : nullptr,
+                             (int)m_values[i].size(), 0);
+    }
     char* errmsg = nullptr;
     if (rc == SQLITE_OK) // a statement with a value missing is not run
         rc = sqlite_run(m_pVm, &errmsg);
     m_pDb->KeepResult(rc, errmsg);
-    std::fill(m_isSet.begin(), m_isSet.end(), false);
+    std::fill(m_kinds.begin(), m_kinds.end(), Unset);
     return rc == SQLITE_OK;
 }
 

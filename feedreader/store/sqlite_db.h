@@ -83,16 +83,28 @@ public:
     // A text of its own length, embedded NULs included.
     void SetText(int index, const CString& value);
     void SetNumber(int index, long value);
+    // A whole number bound as a number: for INTEGER and NUMERIC columns the
+    // same stored value as SetNumber, without the round trip through text.
+    void SetInteger(int index, long value);
     // Runs the statement with the values set, then forgets them.
     bool Execute();
     void Release();
 
 private:
     friend class CSqliteDB;
+    enum Kind : char
+    {
+        Unset,
+        Text,
+        Integer
+    };
+    // Makes room for parameter index (from 1); false for an index below 1.
+    bool Reserve(int index);
     CSqliteDB* m_pDb = nullptr;
     sqlite_vm* m_pVm = nullptr;
     std::vector<std::string> m_values;
-    std::vector<bool> m_isSet;
+    std::vector<long> m_numbers;
+    std::vector<Kind> m_kinds;
 };
 
 class CSqliteDB : public CCriticalObject
