@@ -117,6 +117,13 @@ if [ -x "$bench/feed_ingest_bench" ]; then
   "$bench/feed_ingest_bench" write "$feed" 10000
   run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed" \
     "$bench/xml_load $feed"
+  # Its parts against the same plain parse: what is left without the store,
+  # without HTTP as well, and the start of the process alone.
+  run_pair "  fetch and parse, no store / load" "$bench/feed_ingest_bench fetch $feed" \
+    "$bench/xml_load $feed"
+  run_pair "  parse from memory alone / load" "$bench/feed_ingest_bench parse $feed" \
+    "$bench/xml_load $feed"
+  run_pair "  process start alone / load" "$bench/feed_ingest_bench start" "$bench/xml_load $feed"
   if command -v xmllint >/dev/null; then
     run_pair "feed ingest, 10,000 items / xmllint" "$bench/feed_ingest_bench ingest $feed" \
       "xmllint --noout $feed"

@@ -6,8 +6,12 @@
 //                                        FEEDS feeds of ITEMS items stored through
 //                                        the update job, then the round where every
 //                                        answer is 304; prints that round's seconds
+// The parts of ingest on their own, to tell where its time goes:
+//   feed_ingest_bench fetch FILE         as ingest, without the store
+//   feed_ingest_bench parse FILE         parses FILE from memory: no HTTP, no store
+//   feed_ingest_bench start              nothing: the start of the process alone
 // Each phase's own time goes to standard error; the exit status is 0 only
-// when everything was stored as expected.
+// when everything was stored (fetched, parsed) as expected.
 #include "bench_feeds.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -98,6 +103,19 @@ private:
     std::thread m_thread;
 };
 
+// Parses the file from memory as a downloaded document is parsed.
+int Parse(const char* path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text(in ? (size_t)in.tellg() : 0, '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), (std::streamsize)text.size())) return 1;
+    CNewsFeed news;
+    return news.Parse(text.data(), text.size(), "http://127.0.0.1/feed") && !news.m_items.empty()
+               ? 0
+               : 1;
+}
+
 int Write(const char* path, int items)
 {
     std::ofstream out(path, std::ios::binary);
@@ -105,7 +123,7 @@ int Write(const char* path, int items)
     return out.good() ? 0 : 1;
 }
 
-int Ingest(const char* path)
+int Ingest(const char* path, bool store)
 {
     auto t0 = Clock::now();
     // The server hands out the file from the system's file cache, as a
@@ -144,10 +162,15 @@ int Ingest(const char* path)
                   });
         });
     auto tServer = Clock::now();
-    TempStore store;
-    if (!store.IsReady()) return 1;
-    CNewsDataBase db;
-    if (!db.Open() || !db.Upgrade()) return 1;
+    std::optional<TempStore> folder;
+    std::optional<CNewsDataBase> db;
+    if (store)
+    {
+        folder.emplace();
+        if (!folder->IsReady()) return 1;
+        db.emplace();
+        if (!db->Open() || !db->Upgrade()) return 1;
+    }
     auto t1 = Clock::now();
     std::fprintf(stderr, "read %.3f s, server %.3f s, new store %.3f s\n",
                  std::chrono::duration<double>(tRead - t0).count(),
@@ -158,6 +181,12 @@ int Ingest(const char* path)
     bool fetched =
         news.Fetch((server.Base() + "/feed").c_str(), nullptr, nullptr, nullptr, 0, &status);
     auto t2 = Clock::now();
+    if (!store)
+    {
+        std::fprintf(stderr, "fetch and parse %.3f s: %zu items\n",
+                     std::chrono::duration<double>(t2 - t1).count(), news.m_items.size());
+        return fetched && !news.m_items.empty() ? 0 : 1;
+    }
     long count = 0;
     long id =
         fetched ? StoreNewsFeed(news, 1, &count, false, false, CNewsDataBase::TypeChannel) : 0;
@@ -249,10 +278,15 @@ int main(int argc, char** argv)
     setenv("no_proxy", "*", 1);
     const char* mode = argc > 1 ? argv[1] : "";
     if (strcmp(mode, "write") == 0 && argc == 4) return Write(argv[2], atoi(argv[3]));
-    if (strcmp(mode, "ingest") == 0 && argc == 3) return Ingest(argv[2]);
+    if (strcmp(mode, "ingest") == 0 && argc == 3) return Ingest(argv[2], true);
+    if (strcmp(mode, "fetch") == 0 && argc == 3) return Ingest(argv[2], false);
+    if (strcmp(mode, "parse") == 0 && argc == 3) return Parse(argv[2]);
+    if (strcmp(mode, "start") == 0) return 0;
     if (strcmp(mode, "round304") == 0)
         return Round304(argc > 2 ? atoi(argv[2]) : 100, argc > 3 ? atoi(argv[3]) : 100);
-    std::fprintf(stderr, "usage: %s write FILE ITEMS | ingest FILE | round304 [FEEDS] [ITEMS]\n",
+    std::fprintf(stderr,
+                 "usage: %s write FILE ITEMS | ingest FILE | fetch FILE | parse FILE | start | "
+                 "round304 [FEEDS] [ITEMS]\n",
                  argv[0]);
     return 2;
 }

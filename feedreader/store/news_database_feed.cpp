@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace
@@ -199,9 +200,13 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     const long received = CNewsDataBase::Now();
     CNewsDataBase::IdList touched;
     if (!Prepare(insert, insertSql)) return fail();
-    // Column and value pairs of the items this document has put into a new
-    // channel: it held nothing before, so only the document can repeat one.
-    std::unordered_set<std::string> keys;
+    // The GUIDs, links and titles of the items this document has put into a
+    // new channel: it held nothing before, so only the document can repeat
+    // one. They point into the items, which stay unchanged once stored.
+    std::unordered_set<std::string_view> guids, links, titles;
+    auto keysOf = [&](const CItemRecord& item, const CString* value) {
+        return value == &item.m_strGUID ? &guids : value == &item.m_strLink ? &links : &titles;
+    };
     try
     {
         for (CItemRecord& item : items)
@@ -213,8 +218,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             if (bIntoNew)
             {
                 const CString* value = nullptr;
-                if (const char* column = ItemKey(item, value))
-                    if (keys.count(std::string(column) + '\n' + value->str())) continue;
+                if (ItemKey(item, value) && keysOf(item, value)->count(value->str())) continue;
             }
             else
             {
@@ -237,9 +241,9 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             {
                 // As the duplicate test would find it in the table: by any
                 // of the three columns.
-                if (!item.m_strGUID.IsEmpty()) keys.insert("GUID\n" + item.m_strGUID.str());
-                if (!item.m_strLink.IsEmpty()) keys.insert("link\n" + item.m_strLink.str());
-                if (!item.m_strTitle.IsEmpty()) keys.insert("title\n" + item.m_strTitle.str());
+                if (!item.m_strGUID.IsEmpty()) guids.insert(item.m_strGUID.str());
+                if (!item.m_strLink.IsEmpty()) links.insert(item.m_strLink.str());
+                if (!item.m_strTitle.IsEmpty()) titles.insert(item.m_strTitle.str());
             }
             ++newCount;
             if (!ContainsId(touched, (int32_t)target)) touched.push_back((int32_t)target);
