@@ -159,6 +159,60 @@ TEST_F(StoreFeedTest, ANewChannelStoresAnItemOnceWhenItsDocumentRepeatsIt)
               "g0\ng1\ng2\n");
 }
 
+// A new channel tests the document's repeats without asking the table; the
+// outcome is the one the table would give: the key is the first of GUID,
+// link and title that is set, compared byte for byte in its own column only.
+// The stored values are the same too, numbers as numbers.
+TEST_F(StoreFeedTest, ANewChannelFindsRepeatsAsAnExistingChannelDoes)
+{
+    struct Case
+    {
+        const char *guid, *link, *title;
+        long issued;
+    };
+    const Case cases[] = {
+        {"k", "l", "t", 1700000000},
+        {"", "k", "t1", -5}, // a link equal to a GUID: new
+        {"", "", "l", 0},    // a title equal to a link: new
+        {"", "l", "t3", 0},  // the link of the first again: repeat
+        {"", "", "t1", 0},   // the title of the second again: repeat
+        {"K", "", "", 0},    // another case: new
+        {"k", "x", "y", 0},  // the first GUID again: repeat
+        {"", "", "", 0},     // no key: always new
+        {"", "", "", 1},     // the same once more
+    };
+    std::vector<CItemRecord> items;
+    for (const Case& c : cases)
+    {
+        items.emplace_back();
+        items.back().m_strGUID = c.guid;
+        items.back().m_strLink = c.link;
+        items.back().m_strTitle = c.title;
+        items.back().m_tIssued = c.issued;
+    }
+    const long existing =
+        m_db->AddChannel(1, "b", "http://127.0.0.1/b", CNewsDataBase::TypeChannel, false, true);
+    ASSERT_GT(existing, 0);
+    long newCount = 0, existingCount = 0;
+    const long created = Store(Channel("http://127.0.0.1/a"), items, &newCount);
+    ASSERT_EQ(Store(Channel("http://127.0.0.1/b"), items, &existingCount), existing);
+    auto rows = [&](long id)
+    {
+        return Rows("SELECT GUID,Link,IsNew,IsRead,IsArchived,Importance,Flag,typeof(Flag),"
+                    "Issued,typeof(Issued) FROM tblItemsV11 WHERE ChannelID=" +
+                    std::to_string(id) + " ORDER BY ItemID");
+    };
+    EXPECT_EQ(newCount, 6);
+    EXPECT_EQ(rows(created), "k|l|0|0|0|0|0|integer|1700000000|integer\n"
+                             "|k|0|0|0|0|0|integer|-5|integer\n"
+                             "||0|0|0|0|0|integer|0|integer\n"
+                             "K||0|0|0|0|0|integer|0|integer\n"
+                             "||0|0|0|0|0|integer|0|integer\n"
+                             "||0|0|0|0|0|integer|1|integer\n");
+    EXPECT_EQ(existingCount, newCount);
+    EXPECT_EQ(rows(existing), rows(created));
+}
+
 TEST_F(StoreFeedTest, ANewChannelNeverTakesOverAnOrphanInfoRowOfItsId)
 {
     // Older versions left info rows of deleted channels; the next id waits on one.

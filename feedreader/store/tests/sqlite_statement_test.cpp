@@ -71,6 +71,31 @@ TEST_F(SqliteStatementTest, NumbersGoInAsTheirWholeDecimalText)
     EXPECT_EQ(Rows(), expected);
 }
 
+// A number bound as a number is stored in an integer column as its text
+// would be; text and number values of one statement mix and are forgotten
+// after each run.
+TEST_F(SqliteStatementTest, IntegersGoInAsTheNumbersTheirTextWouldGive)
+{
+    CSqliteStatement st;
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (a, n) VALUES (?, ?)"));
+    std::string expected;
+    for (long value : {LONG_MIN, LONG_MAX, 0L, -1L, 1000000L})
+    {
+        st.SetText(1, "i");
+        st.SetInteger(2, value);
+        ASSERT_TRUE(st.Execute()) << value;
+        st.SetText(1, "n");
+        st.SetNumber(2, value);
+        ASSERT_TRUE(st.Execute()) << value;
+        for (const char* a : {"i", "n"})
+            expected += std::string(a) + "|" + std::to_string(value) + "|integer\n";
+    }
+    st.SetInteger(1, 5);
+    ASSERT_TRUE(st.Execute());
+    expected += "5|~|null\n";
+    EXPECT_EQ(Rows(), expected);
+}
+
 TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
 {
     CSqliteStatement st;
