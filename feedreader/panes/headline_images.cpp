@@ -2,42 +2,15 @@
 // icons, the cell states (important, enclosure, read and unread, flag,
 // archived, delete) and the two leaf icons. Unused places stay empty.
 #include "feedreader/panes/headline_pane.h"
+#include "feedreader/panes/pane_icons.h"
 
-#include <wx/graphics.h>
 #include <wx/imaglist.h>
 
 #include <functional>
 #include <map>
-#include <memory>
 
 namespace
 {
-constexpr int Size = 16;
-
-wxBitmap Draw(const std::function<void(wxGraphicsContext&)>& paint)
-{
-    wxImage image(Size, Size);
-    image.InitAlpha();
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-            image.SetAlpha(x, y, 0);
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-    if (gc && paint)
-    {
-        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-        paint(*gc);
-        gc.reset(); // writes the drawing back into the image
-    }
-    return wxBitmap(image);
-}
-
-void Fill(wxGraphicsContext& gc, wxGraphicsPath& path, const wxColour& fill, const wxColour& line)
-{
-    gc.SetBrush(gc.CreateBrush(wxBrush(fill)));
-    gc.SetPen(line.IsOk() ? gc.CreatePen(wxGraphicsPenInfo(line, 1.0)) : wxGraphicsPen());
-    gc.DrawPath(path);
-}
-
 void Arrow(wxGraphicsContext& gc, bool down)
 {
     wxGraphicsPath p = gc.CreatePath();
@@ -46,7 +19,7 @@ void Arrow(wxGraphicsContext& gc, bool down)
     p.AddLineToPoint(12, top);
     p.AddLineToPoint(8, tip);
     p.CloseSubpath();
-    Fill(gc, p, wxColour(90, 90, 90), wxNullColour);
+    FillIconPath(gc, p, wxColour(90, 90, 90), wxNullColour);
 }
 
 void Exclamation(wxGraphicsContext& gc, const wxColour& colour)
@@ -76,7 +49,7 @@ void Envelope(wxGraphicsContext& gc, bool open, const wxColour& body, const wxCo
 {
     wxGraphicsPath p = gc.CreatePath();
     p.AddRectangle(2.5, 5.5, 11, 8);
-    Fill(gc, p, body, line);
+    FillIconPath(gc, p, body, line);
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(line, 1.0)));
     wxGraphicsPath flap = gc.CreatePath();
     if (open)
@@ -102,7 +75,7 @@ void Flag(wxGraphicsContext& gc, const wxColour& fill, const wxColour& line)
     p.AddLineToPoint(13, 5);
     p.AddLineToPoint(4.5, 8.5);
     p.CloseSubpath();
-    Fill(gc, p, fill, line);
+    FillIconPath(gc, p, fill, line);
 }
 
 void Box(wxGraphicsContext& gc, bool filled)
@@ -110,10 +83,10 @@ void Box(wxGraphicsContext& gc, bool filled)
     const wxColour line = filled ? wxColour(120, 80, 30) : wxColour(165, 165, 165);
     wxGraphicsPath p = gc.CreatePath();
     p.AddRectangle(2.5, 6.5, 11, 7);
-    Fill(gc, p, filled ? wxColour(215, 170, 100) : wxColour(250, 250, 250), line);
+    FillIconPath(gc, p, filled ? wxColour(215, 170, 100) : wxColour(250, 250, 250), line);
     wxGraphicsPath lid = gc.CreatePath();
     lid.AddRectangle(1.5, 3.5, 13, 3);
-    Fill(gc, lid, filled ? wxColour(190, 140, 70) : wxColour(235, 235, 235), line);
+    FillIconPath(gc, lid, filled ? wxColour(190, 140, 70) : wxColour(235, 235, 235), line);
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(line, 1.0)));
     gc.StrokeLine(6, 9, 10, 9);
 }
@@ -135,7 +108,7 @@ void Page(wxGraphicsContext& gc, const wxColour& fold)
     p.AddLineToPoint(12.5, 14.5);
     p.AddLineToPoint(3.5, 14.5);
     p.CloseSubpath();
-    Fill(gc, p, *wxWHITE, wxColour(120, 120, 130));
+    FillIconPath(gc, p, *wxWHITE, wxColour(120, 120, 130));
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(fold, 1.0)));
     for (double y : {5.5, 8.0, 10.5, 13.0})
         gc.StrokeLine(5, y, 11, y);
@@ -168,11 +141,11 @@ wxImageList* CreateHeadlineImages()
         {HeadlineLeafEven, [&](wxGraphicsContext& gc) { Page(gc, wxColour(120, 160, 225)); }},
         {HeadlineDelete, [](wxGraphicsContext& gc) { Cross(gc); }},
     };
-    auto* images = new wxImageList(Size, Size, true, HeadlineImageCount);
+    auto* images = new wxImageList(PaneIconSize, PaneIconSize, true, HeadlineImageCount);
     for (int i = 0; i < HeadlineImageCount; ++i)
     {
         auto it = paint.find(i);
-        images->Add(Draw(it == paint.end() ? nullptr : it->second));
+        images->Add(DrawPaneIcon(it == paint.end() ? nullptr : it->second));
     }
     return images;
 }

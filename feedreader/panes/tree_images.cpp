@@ -3,43 +3,15 @@
 // the deleted news bin; and the check boxes.
 #include "feedreader/panes/channel_pane.h"
 #include "feedreader/panes/check_tree_ctrl.h"
+#include "feedreader/panes/pane_icons.h"
 
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
 #include <wx/imaglist.h>
 
 #include <functional>
-#include <memory>
 
 namespace
 {
-constexpr int Size = 16;
-
-wxBitmap Draw(const std::function<void(wxGraphicsContext&)>& paint)
-{
-    wxImage image(Size, Size);
-    image.InitAlpha();
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-            image.SetAlpha(x, y, 0);
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-    if (gc)
-    {
-        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-        paint(*gc);
-        gc.reset(); // writes the drawing back into the image
-    }
-    return wxBitmap(image);
-}
-
-void FillPath(wxGraphicsContext& gc, wxGraphicsPath& path, const wxColour& fill,
-              const wxColour& line)
-{
-    gc.SetBrush(gc.CreateBrush(wxBrush(fill)));
-    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(line, 1.0)));
-    gc.DrawPath(path);
-}
-
 // A folder; open ones show the front flap tilted.
 void Folder(wxGraphicsContext& gc, bool open, const wxColour& body, const wxColour& front)
 {
@@ -52,7 +24,7 @@ void Folder(wxGraphicsContext& gc, bool open, const wxColour& body, const wxColo
     back.AddLineToPoint(14.5, 13.5);
     back.AddLineToPoint(1.5, 13.5);
     back.CloseSubpath();
-    FillPath(gc, back, body, line);
+    FillIconPath(gc, back, body, line);
     wxGraphicsPath flap = gc.CreatePath();
     if (open)
     {
@@ -69,7 +41,7 @@ void Folder(wxGraphicsContext& gc, bool open, const wxColour& body, const wxColo
         flap.AddLineToPoint(1.5, 13.5);
     }
     flap.CloseSubpath();
-    FillPath(gc, flap, front, line);
+    FillIconPath(gc, flap, front, line);
 }
 
 // The feed sign: a dot and two arcs on an orange tile.
@@ -77,7 +49,7 @@ void Feed(wxGraphicsContext& gc, double x, double y, double s)
 {
     wxGraphicsPath tile = gc.CreatePath();
     tile.AddRoundedRectangle(x, y, s, s, s / 5);
-    FillPath(gc, tile, wxColour(240, 130, 30), wxColour(190, 90, 10));
+    FillIconPath(gc, tile, wxColour(240, 130, 30), wxColour(190, 90, 10));
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(*wxWHITE, s / 8)));
     gc.SetBrush(*wxTRANSPARENT_BRUSH);
     for (double r : {s * 0.42, s * 0.7})
@@ -100,7 +72,7 @@ void Bin(wxGraphicsContext& gc)
     body.AddLineToPoint(11.5, 14.5);
     body.AddLineToPoint(4.5, 14.5);
     body.CloseSubpath();
-    FillPath(gc, body, wxColour(200, 205, 215), line);
+    FillIconPath(gc, body, wxColour(200, 205, 215), line);
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(line, 1.0)));
     gc.StrokeLine(2, 3.5, 14, 3.5);
     gc.StrokeLine(6.5, 1.5, 9.5, 1.5);
@@ -112,7 +84,7 @@ void CheckBox(wxGraphicsContext& gc, bool checked)
 {
     wxGraphicsPath box = gc.CreatePath();
     box.AddRectangle(2.5, 2.5, 11, 11);
-    FillPath(gc, box, *wxWHITE, wxColour(90, 90, 90));
+    FillIconPath(gc, box, *wxWHITE, wxColour(90, 90, 90));
     if (!checked) return;
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(20, 20, 20), 2.0)));
     wxGraphicsPath tick = gc.CreatePath();
@@ -125,29 +97,30 @@ void CheckBox(wxGraphicsContext& gc, bool checked)
 
 wxImageList* CreateChannelTreeImages()
 {
-    auto* images = new wxImageList(Size, Size, true, ChannelTreeImageCount);
+    auto* images = new wxImageList(PaneIconSize, PaneIconSize, true, ChannelTreeImageCount);
     const wxColour yellow(250, 215, 110), paleYellow(255, 232, 150);
     const wxColour blue(140, 180, 235), paleBlue(175, 205, 245);
-    images->Add(Draw([](wxGraphicsContext& gc) { Feed(gc, 2, 2, 12); }));
-    images->Add(Draw([&](wxGraphicsContext& gc) { Folder(gc, false, yellow, paleYellow); }));
-    images->Add(Draw([&](wxGraphicsContext& gc) { Folder(gc, true, yellow, paleYellow); }));
-    images->Add(Draw(
+    images->Add(DrawPaneIcon([](wxGraphicsContext& gc) { Feed(gc, 2, 2, 12); }));
+    images->Add(
+        DrawPaneIcon([&](wxGraphicsContext& gc) { Folder(gc, false, yellow, paleYellow); }));
+    images->Add(DrawPaneIcon([&](wxGraphicsContext& gc) { Folder(gc, true, yellow, paleYellow); }));
+    images->Add(DrawPaneIcon(
         [&](wxGraphicsContext& gc)
         {
             Folder(gc, false, wxColour(235, 200, 120), wxColour(245, 220, 160));
             Feed(gc, 7, 8, 7);
         }));
-    images->Add(Draw([&](wxGraphicsContext& gc) { Folder(gc, false, blue, paleBlue); }));
-    images->Add(Draw([&](wxGraphicsContext& gc) { Folder(gc, true, blue, paleBlue); }));
-    images->Add(Draw([](wxGraphicsContext& gc) { Bin(gc); }));
+    images->Add(DrawPaneIcon([&](wxGraphicsContext& gc) { Folder(gc, false, blue, paleBlue); }));
+    images->Add(DrawPaneIcon([&](wxGraphicsContext& gc) { Folder(gc, true, blue, paleBlue); }));
+    images->Add(DrawPaneIcon([](wxGraphicsContext& gc) { Bin(gc); }));
     return images;
 }
 
 wxImageList* CreateCheckStateImages()
 {
-    auto* images = new wxImageList(Size, Size, true, 3);
-    images->Add(Draw([](wxGraphicsContext&) {}));
-    images->Add(Draw([](wxGraphicsContext& gc) { CheckBox(gc, false); }));
-    images->Add(Draw([](wxGraphicsContext& gc) { CheckBox(gc, true); }));
+    auto* images = new wxImageList(PaneIconSize, PaneIconSize, true, 3);
+    images->Add(DrawPaneIcon([](wxGraphicsContext&) {}));
+    images->Add(DrawPaneIcon([](wxGraphicsContext& gc) { CheckBox(gc, false); }));
+    images->Add(DrawPaneIcon([](wxGraphicsContext& gc) { CheckBox(gc, true); }));
     return images;
 }
