@@ -23,6 +23,7 @@
 // site does not answer the notification interface; --no-activate starts
 // the plug-ins without activating one.
 #include "host/call_log.h"
+#include "host/host_favorites.h"
 #include "host/host_script.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
@@ -156,6 +157,8 @@ private:
             if (i != wxNOT_FOUND) m_pNotebook->SetSelection(i);
         };
         ui.layOutBars = [this] { LayOutBars(); };
+        ui.addFavorite = [this](const std::string& url, const std::string& title)
+        { return ::AddFavorite(this, url, title); };
         ui.bNotifications = m_bNotifications;
         return ui;
     }

@@ -120,6 +120,53 @@ private:
     const CHostUi& m_ui;
 };
 
+// The shell UI object: AddFavorite with the address and a title.
+class CShellUIHelperService final : public IShellUIHelper
+{
+public:
+    CShellUIHelperService(IUnknown* owner, const CHostUi& ui) : m_owner(owner), m_ui(ui) {}
+    virtual ~CShellUIHelperService() = default;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == SID_ShellUIHelper)
+        {
+            *ppv = static_cast<IShellUIHelper*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+    HRESULT GetTypeInfoCount(UINT* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT AddFavorite(BSTR url, VARIANT* pTitle) override
+    {
+        if (!url) return E_INVALIDARG;
+        // A title of any other kind is no title.
+        std::string title = pTitle && pTitle->vt == VT_BSTR ? Text(pTitle->bstrVal) : "";
+        CallLog().Write("AddFavorite " + Text(url));
+        int result = m_ui.addFavorite ? m_ui.addFavorite(Text(url), title) : -1;
+        return result > 0 ? S_OK : result == 0 ? S_FALSE : E_FAIL;
+    }
+
+private:
+    IUnknown* m_owner;
+    const CHostUi& m_ui;
+};
+
 class CHostSite final : public IHalvoreHost,
                         public IDispatchRegistration,
                         public IStatusText,
@@ -155,6 +202,8 @@ public:
             p = static_cast<IMenuState*>(this);
         else if (riid == SID_Navigation)
             return m_navigation.QueryInterface(riid, ppv);
+        else if (riid == SID_ShellUIHelper)
+            return m_shell.QueryInterface(riid, ppv);
         *ppv = p;
         if (!p) return E_NOINTERFACE;
         AddRef();
@@ -198,7 +247,8 @@ public:
     {
         if (!pp) return E_POINTER;
         *pp = nullptr;
-        if (guid != SID_DispatchRegistration && guid != SID_StatusText && guid != SID_Navigation)
+        if (guid != SID_DispatchRegistration && guid != SID_StatusText && guid != SID_Navigation &&
+            guid != SID_ShellUIHelper)
             return E_NOINTERFACE;
         return QueryInterface(guid, (void**)pp);
     }
@@ -352,6 +402,7 @@ private:
     DWORD m_nNextStatusCookie = 1;
     CConnectionPoint m_point{this, DIID_IConfigManagerEvents};
     CNavigationService m_navigation{static_cast<IHalvoreHost*>(this), m_ui};
+    CShellUIHelperService m_shell{static_cast<IHalvoreHost*>(this), m_ui};
 };
 
 CHostSite* CreateHostSite(const CHostUi& ui)

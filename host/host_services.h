@@ -1,6 +1,7 @@
 // The host's side of the plug-in interfaces: one site object per plug-in
 // that answers the host interface, the host's services (dispatch
-// registration, status text, navigation), the configuration manager with
+// registration, status text, navigation, the shell UI object with its
+// favourites), the configuration manager with
 // its change events, the plug-in frame, notifications and menu states. The
 // frame supplies what the services show through CHostUi. Every call a
 // plug-in makes is written to the call log.
@@ -18,6 +19,8 @@ struct CHostUi
     std::function<void(const std::string&)> navigate;
     std::function<void()> bringPlugInForward;
     std::function<void()> layOutBars;
+    // The shell UI object's AddFavorite: 1 stored, 0 cancelled, -1 failed.
+    std::function<int(const std::string& url, const std::string& title)> addFavorite;
     // Whether the site answers the notification interface (--no-notifications
     // makes a host without it).
     bool bNotifications = true;

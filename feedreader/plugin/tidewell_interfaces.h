@@ -36,6 +36,8 @@ constexpr IID IID_IHalvoreHost = GuidLiteral("{CF7A8872-D2F5-4697-A42C-D8C00DD62
 constexpr GUID SID_DispatchRegistration = GuidLiteral("{435A9219-F77B-4F2F-8AD5-CD0CD8FB05A2}");
 constexpr GUID SID_StatusText = GuidLiteral("{037B76F2-C263-4D43-AD21-E829126F4E49}");
 constexpr GUID SID_Navigation = GuidLiteral("{4BA8B6D4-FD90-43A4-9EA4-B8BA52365C61}");
+// The host's shell UI object: its favourites.
+constexpr GUID SID_ShellUIHelper = GuidLiteral("{561B70E2-1B3F-4DC8-97DA-BFDBDE9C2729}");
 constexpr IID IID_IConfigManager = GuidLiteral("{0B568540-D202-43B8-978B-7620C0A21B6A}");
 constexpr IID DIID_IConfigManagerEvents = GuidLiteral("{3C359702-0894-46EE-90F2-7D43055F3EBA}");
 constexpr IID IID_IHostNotification = GuidLiteral("{F5E74665-ACAC-4A62-BE02-3D3AF38380E5}");
@@ -242,6 +244,17 @@ public:
     virtual HRESULT ActivatePlugIn(IDispatch* pPlugIn) = 0;
     virtual HRESULT RecalcBarLayout() = 0;
     TT_INTERFACE_END(IPlugInFrame)
+};
+
+// The host's shell UI object, answered as a service (SID_ShellUIHelper).
+class IShellUIHelper : public IDispatch
+{
+public:
+    // Asks the user to confirm the favourite's name (the title, a VT_BSTR,
+    // to start with) and stores a favourite of the address. S_OK when one
+    // was stored, S_FALSE when the user cancelled, an error otherwise.
+    virtual HRESULT AddFavorite(BSTR bstrUrl, VARIANT* pvarTitle) = 0;
+    TT_INTERFACE_END(IShellUIHelper)
 };
 
 class IMenuState : public IUnknown

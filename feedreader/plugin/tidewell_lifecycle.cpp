@@ -8,6 +8,7 @@
 #include "feedreader/feeds/oem_opml_import.h"
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/plugin_icons.h"
+#include "feedreader/plugin/shell_helper.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_module.h"
@@ -55,6 +56,11 @@ void CopyStyleFilesToTemp()
 void CTidewell::OnCreate()
 {
     SetPlugInWindow(m_window.GetHwnd());
+    // The host's favourites, for the web views and the page actions.
+    CComPtr<IShellUIHelper> helper;
+    if (CComPtr<IUnknown> unk = GetHostService(SID_ShellUIHelper))
+        helper.QueryFrom(unk, SID_ShellUIHelper);
+    SetShellUIHelper(helper);
     // Accelerator table 303: Ctrl+N gives command 103 (translated by the
     // message filter while the accelerators are loaded).
     m_bAccelerators = true;
@@ -232,7 +238,11 @@ void CTidewell::OnDestroy()
     if (auto destroyHomeTab = parts.destroyHomeTab) destroyHomeTab();
     if (parts.destroyBars) parts.destroyBars();
     CSearchEngineList::Instance().Save();
-    if (GetPlugInWindow() == m_window.GetHwnd()) SetPlugInWindow(nullptr);
+    if (GetPlugInWindow() == m_window.GetHwnd())
+    {
+        SetPlugInWindow(nullptr);
+        SetShellUIHelper(nullptr);
+    }
 }
 
 // ---- the object's end --------------------------------------------------------------------------

@@ -3,10 +3,14 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/feed_utils.h"
 #include "feedreader/plugin/host_options.h"
+#include "feedreader/plugin/tidewell.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/reader_bars.h"
+#include "feedreader/views/shell_services.h"
+#include "feedreader/views/view_strings.h"
 
+#include <cstring>
 #include <strings.h>
 #include <webkit2/webkit2.h>
 #include <wx/menu.h>
@@ -32,6 +36,27 @@ constexpr const char* kPageScript = R"JS((function () {
   return {body: body, links: links};
 })())JS";
 constexpr const char* kScriptWorld = "tidewell-views";
+
+// The page's external object: window.external.AddFavorite(url, title) hands
+// both, as texts, to the view's message handler; nothing comes back.
+constexpr const char* kExternalHandler = "tidewellExternal";
+constexpr const char* kExternalScript = R"JS((function () {
+  var h = window.webkit && window.webkit.messageHandlers &&
+          window.webkit.messageHandlers.tidewellExternal;
+  if (!h) return;
+  var external = {
+    AddFavorite: function (url, title) {
+      try {
+        h.postMessage([String(url), title === undefined || title === null ? '' : String(title)]);
+      } catch (e) {}
+    }
+  };
+  try {
+    Object.defineProperty(window, 'external', {value: external, configurable: true});
+  } catch (e) {}
+})())JS";
+// Longer texts from a page are not taken.
+constexpr size_t kMaxExternalText = 8192;
 
 bool IsFileAddress(const char* pszAddress)
 {
@@ -122,10 +147,26 @@ public:
         g_signal_connect(m_pWebKit, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(m_pWebKit, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_pWebKit, "button-press-event", G_CALLBACK(OnButtonPress), this);
+        g_signal_connect(m_pWebKit, "motion-notify-event", G_CALLBACK(OnMotion), this);
+        g_signal_connect(m_pWebKit, "button-release-event", G_CALLBACK(OnButtonRelease), this);
         // Drops on a page are not the page's: the browser takes none itself
         // (a dropped file or address would otherwise be loaded), so a drop
         // of foreign data is refused.
         gtk_drag_dest_unset(GTK_WIDGET(m_pWebKit));
+        // The page's external object.
+        WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_pWebKit);
+        if (content &&
+            webkit_user_content_manager_register_script_message_handler(content, kExternalHandler))
+        {
+            m_pContent = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
+            g_signal_connect(content, "script-message-received::tidewellExternal",
+                             G_CALLBACK(OnExternalMessage), this);
+            WebKitUserScript* script = webkit_user_script_new(
+                kExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(content, script);
+            webkit_user_script_unref(script);
+        }
     }
     ~CBrowserLink()
     {
@@ -133,6 +174,14 @@ public:
         g_object_unref(m_pCancel);
         g_signal_handlers_disconnect_by_data(m_pWebKit, this);
         g_object_unref(m_pWebKit);
+        if (m_pHeldPress) gdk_event_free(m_pHeldPress);
+        if (m_pContent)
+        {
+            g_signal_handlers_disconnect_by_data(m_pContent, this);
+            webkit_user_content_manager_unregister_script_message_handler(m_pContent,
+                                                                          kExternalHandler);
+            g_object_unref(m_pContent);
+        }
     }
 
     void Configure(bool bReadingPane)
@@ -270,11 +319,74 @@ private:
     static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
     {
         auto* self = static_cast<CBrowserLink*>(data);
+        // The press handed on after a right click that drew no gesture.
+        if (self->m_bReplaying) return FALSE;
         if (event->type == GDK_BUTTON_PRESS && event->button == 1)
             self->m_pView->OnLeftButtonDown();
         // Mouse activation: the owner selects the view's tab.
         ::SendMessage(GetParent(self->m_pView->GetHwnd()), WM_NEWS_SELECT_VIEW,
                       (WPARAM)self->m_pView->GetHwnd(), 0);
+        if (event->button != 3) return FALSE;
+        // The page shows its context menu on a right press, and the menu
+        // would take the pointer: the press is held back until the release
+        // shows whether the drag was a gesture. Further presses of the held
+        // button (a double click) are the gesture's too.
+        if (event->type == GDK_BUTTON_PRESS && !self->m_pHeldPress)
+        {
+            self->m_pHeldPress = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+            self->m_pView->OnRightButtonDown((int)event->x, (int)event->y);
+        }
+        return self->m_pHeldPress ? TRUE : FALSE;
+    }
+
+    static void OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        JSCValue* args = webkit_javascript_result_get_js_value(result);
+        if (!args || !jsc_value_is_array(args)) return;
+        JSCValue* url = jsc_value_object_get_property_at_index(args, 0);
+        JSCValue* title = jsc_value_object_get_property_at_index(args, 1);
+        if (url && title && jsc_value_is_string(url) && jsc_value_is_string(title))
+        {
+            char* u = jsc_value_to_string(url);
+            char* t = jsc_value_to_string(title);
+            self->m_pView->OnExternalAddFavorite(u, t);
+            g_free(u);
+            g_free(t);
+        }
+        if (url) g_object_unref(url);
+        if (title) g_object_unref(title);
+    }
+
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        // Only a drag with the right button alone draws.
+        const guint buttons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+        if (self->m_pHeldPress && (event->state & buttons) == GDK_BUTTON3_MASK)
+            self->m_pView->OnRightDrag((int)event->x, (int)event->y);
+        // The page still sees the pointer move.
+        return FALSE;
+    }
+
+    static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        if (self->m_bReplaying || event->button != 3 || !self->m_pHeldPress) return FALSE;
+        GdkEvent* press = self->m_pHeldPress;
+        self->m_pHeldPress = nullptr;
+        if (self->m_pView->OnRightButtonUp())
+        {
+            gdk_event_free(press);
+            return TRUE;
+        }
+        // No gesture: the page gets its press now and then this release, so
+        // it shows its context menu as after a plain right click.
+        self->m_bReplaying = true;
+        gtk_widget_event(widget, press);
+        self->m_bReplaying = false;
+        gdk_event_free(press);
         return FALSE;
     }
 
@@ -282,6 +394,10 @@ private:
     wxWebView* m_pBrowser;
     WebKitWebView* m_pWebKit;
     GCancellable* m_pCancel;
+    // The right press held back while a gesture may be drawn.
+    GdkEvent* m_pHeldPress = nullptr;
+    bool m_bReplaying = false;
+    WebKitUserContentManager* m_pContent = nullptr;
 };
 
 CNewsPaper::CNewsPaper() = default;
@@ -580,12 +696,97 @@ void CNewsPaper::OnLeftButtonDown()
     m_leftDownTime = std::chrono::steady_clock::now();
 }
 
+void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
+{
+    // The host asks the user in a modal dialog, during which the page may
+    // call again: one request at a time, the others are dropped.
+    static bool s_bAsking = false;
+    if (s_bAsking || !pszUrl || !*pszUrl || strlen(pszUrl) > kMaxExternalText || !pszTitle ||
+        strlen(pszTitle) > kMaxExternalText)
+        return;
+    s_bAsking = true;
+    AddToFavorites(pszUrl, pszTitle);
+    s_bAsking = false;
+}
+
+void CNewsPaper::OnRightButtonDown(int x, int y)
+{
+    m_bLeftDown = false;
+    m_bRightDown = true;
+    m_gesture.Begin(x, y);
+}
+
+void CNewsPaper::OnRightDrag(int x, int y)
+{
+    if (!m_bRightDown) return;
+    m_gesture.AddPoint(x, y);
+    ShowGestureHint();
+}
+
+bool CNewsPaper::OnRightButtonUp()
+{
+    if (!m_bRightDown) return false;
+    m_bRightDown = false;
+    return ExecuteGesture();
+}
+
+void CNewsPaper::ShowGestureHint()
+{
+    CNewsStatusBar* bar = ReaderStatusBar();
+    if (!bar) return;
+    static const struct
+    {
+        const char* letters;
+        UINT nText;
+    } hints[] = {{"DR", 586},  {"L", 587},  {"R", 588}, {"DU", 589},
+                 {"RLR", 590}, {"UL", 591}, {"UR", 592}};
+    CString letters = m_gesture.GetGesture(false);
+    for (const auto& hint : hints)
+        if (letters == hint.letters)
+        {
+            bar->SetStatusText(ViewText(hint.nText));
+            return;
+        }
+    // The text is the language file's: its "%s" is replaced, never used as a format.
+    CString text = ViewText(593);
+    text.Replace("%s", letters);
+    bar->SetStatusText(text);
+}
+
+bool CNewsPaper::ExecuteGesture()
+{
+    if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetStatusText("");
+    CString letters = m_gesture.GetGesture(true);
+    HWND view = GetHwnd();
+    if (letters == "DR")
+        ::PostMessage(GetParent(view), WM_NEWS_CLOSE_CURRENT_TAB, 0, (LPARAM)view);
+    else if (letters == "L")
+        GoBack(1);
+    else if (letters == "R")
+        GoForward(1);
+    else if (letters == "DU")
+        Reload(3);
+    else if (letters == "RLR" || letters == "UL" || letters == "UR")
+    {
+        HWND plugin = PlugInWindow();
+        if (!plugin) return true;
+        if (letters == "RLR")
+            ::PostMessage(plugin, WM_NEWS_CLOSE_ALL_TABS, (WPARAM)view, 0);
+        else
+            ::PostMessage(plugin, letters == "UL" ? WM_NEWS_PREVIOUS_TAB : WM_NEWS_NEXT_TAB, 0, 0);
+    }
+    else
+        return false;
+    return true;
+}
+
 LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg)
     {
     case WM_DESTROY:
         m_bLeftDown = false;
+        m_bRightDown = false;
         m_bClosing = true;
         return 0;
     case WM_NEWS_PAGE_UNLOADED:

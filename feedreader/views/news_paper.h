@@ -17,6 +17,7 @@
 #include "feedreader/feeds/page_feed_info.h"
 #include "feedreader/views/navigation_rules.h"
 #include "feedreader/views/news_status_bar.h"
+#include "feedreader/views/web_view_helpers.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
@@ -94,6 +95,22 @@ public:
     bool BlocksPopup(bool bUserGesture) const;
     // A left button press in the page.
     void OnLeftButtonDown();
+    // The page's window.external.AddFavorite(url, title): the host is asked
+    // to add the page to its favourites; every failure is ignored.
+    void OnExternalAddFavorite(const char* pszUrl, const char* pszTitle);
+    // Mouse gestures: the right button went down in the page at (x, y) (view
+    // coordinates), the pointer moved while it is held, and it went up. The
+    // release answers whether the letters drawn ran a gesture's command;
+    // otherwise the page gets its button press and release after all.
+    void OnRightButtonDown(int x, int y);
+    void OnRightDrag(int x, int y);
+    bool OnRightButtonUp();
+    // The gesture drawn so far in the status bar.
+    void ShowGestureHint();
+    // Runs the command of the letters drawn ("DR" closes the tab, "L" back,
+    // "R" forward, "DU" reloads, "RLR" closes the other tabs, "UL" and "UR"
+    // the previous and next tab); false for letters that name none.
+    bool ExecuteGesture();
 
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
@@ -115,6 +132,9 @@ public:
     bool m_bFeedLinkHandled = false;
     bool m_bLeftDown = false;
     std::chrono::steady_clock::time_point m_leftDownTime;
+    // The right button is held for a gesture.
+    bool m_bRightDown = false;
+    CMouseGesture m_gesture;
 
     // The address the owner asked for last: the one file address a
     // navigation may reach.

@@ -1,4 +1,5 @@
-// Small shell services of the reader's windows: turning a page title into a
+// Small shell services of the reader's windows: adding a page to the host's
+// favourites, turning a page title into a
 // file name, reading a text value of the shell's folder key or of the host's
 // option key, finding a child window by its class, repainting a window tree,
 // and a heap byte buffer. Every routine fails quietly: a false result or an
@@ -11,6 +12,11 @@
 #include <memory>
 
 class wxWindow;
+
+// Asks the host to add the page to its favourites (the host confirms the
+// name with the user and stores it). True when a favourite was stored; every
+// failure is quiet, and callers may ignore the answer.
+bool AddToFavorites(const char* pszUrl, const char* pszTitle);
 
 // Each of " : / * ? | < > \ and . becomes "-", in place.
 void SanitizeFileName(char* pszText);

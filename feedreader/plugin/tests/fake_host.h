@@ -67,7 +67,8 @@ class CFakeHost final : public IHalvoreHost,
                         public IDispatchRegistration,
                         public IStatusText,
                         public IHostNotification,
-                        public IPlugInFrame
+                        public IPlugInFrame,
+                        public IShellUIHelper
 {
 public:
     CFakeHost() : m_config(this) {}
@@ -93,6 +94,8 @@ public:
             p = static_cast<IDispatchRegistration*>(this);
         else if (riid == SID_StatusText && m_bServices)
             p = static_cast<IStatusText*>(this);
+        else if (riid == SID_ShellUIHelper && m_bServices)
+            p = static_cast<IShellUIHelper*>(this);
         else if (riid == IID_IHostNotification && m_bNotifications)
             p = static_cast<IHostNotification*>(this);
         else if (riid == IID_IPlugInFrame && m_bNotifications)
@@ -123,6 +126,16 @@ public:
         *pp = nullptr;
         if (!m_bServices) return E_NOINTERFACE;
         return QueryInterface(guid, (void**)pp);
+    }
+
+    // IShellUIHelper
+    HRESULT AddFavorite(BSTR url, VARIANT* pTitle) override
+    {
+        m_log.push_back("AddFavorite " + std::string(Utf8FromBstr(url).GetString()) + " " +
+                        (pTitle && pTitle->vt == VT_BSTR
+                             ? std::string(Utf8FromBstr(pTitle->bstrVal).GetString())
+                             : std::string("(no title)")));
+        return S_OK;
     }
 
     // IDispatchRegistration

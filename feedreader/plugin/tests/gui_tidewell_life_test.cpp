@@ -13,6 +13,7 @@
 #include "feedreader/feeds/blocked_address_list.h"
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/plugin_icons.h"
+#include "feedreader/plugin/shell_helper.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_module.h"
@@ -489,6 +490,27 @@ TEST_F(TidewellLifeTest, ASecondStartUpLeavesTheNewDatabaseRegistered)
     EXPECT_NE(CNewsDataBase::Instance(), nullptr);
     EXPECT_NE(CUpdateBot::Instance(), nullptr);
     EXPECT_NE(CFilterManager::Instance(), nullptr);
+}
+
+TEST_F(TidewellLifeTest, TheHostsShellObjectServesTheViewsWhileThePlugInWindowExists)
+{
+    PrepareDatabase(false, false);
+    Start();
+    {
+        CComPtr<IShellUIHelper> shell = GetShellUIHelper();
+        ASSERT_TRUE(shell);
+        CComBSTR url("http://example.com/");
+        VARIANT title;
+        title.vt = VT_BSTR;
+        title.bstrVal = SysAllocStringUtf8("Example");
+        size_t mark = m_host.m_log.size();
+        EXPECT_EQ(shell->AddFavorite(url, &title), S_OK);
+        VariantClear(&title);
+        EXPECT_EQ(std::vector<std::string>(m_host.m_log.begin() + mark, m_host.m_log.end()),
+                  std::vector<std::string>{"AddFavorite http://example.com/ Example"});
+    }
+    Stop();
+    EXPECT_FALSE(GetShellUIHelper());
 }
 
 TEST_F(TidewellLifeTest, ShutdownStopsAHangingUpdateAndWaitsForItsWorker)
