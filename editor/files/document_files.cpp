@@ -159,6 +159,12 @@ BOOL CDocFiles::ReadStylesOnly(CZarnDoc& doc, const char* pszPath)
         }
     }
     doc.SetModifiedFlag(FALSE);
+    // Imported styles show on the objects that use them.
+    if (doc.m_bCopyStyles)
+    {
+        doc.ReapplyFigStyles();
+        doc.ReapplyConStyles();
+    }
     doc.RecalcAllCons();
     doc.SetModifiedFlag(TRUE);
     if (doc.m_bCopyStyles) doc.UpdateAllViews(nullptr);
@@ -220,6 +226,8 @@ BOOL CDocFiles::OnOpenDocument(CZarnDoc& doc, const char* pszPath)
         doc.m_bAutoSaveState = FALSE;
     }
     doc.SetModifiedFlag(FALSE);
+    // Objects put into the opened diagram start at the visible centre.
+    ResetInsertCascade();
     return TRUE;
 }
 
@@ -277,6 +285,7 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
         DiagLog("STAT  OnSaveDocument - renumbering IDs done\n");
         doc.NormalizeConPtIds();
         DiagLog("STAT  OnSaveDocument - normalizing of conpt ids done\n");
+        doc.RewriteFigureTexts();
         doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr);
     }
 

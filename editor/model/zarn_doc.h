@@ -144,6 +144,20 @@ public:
     int ValidateConsistency(int* pCode, int* pV1, int* pV2, int* pV3);
     // Reads the file in style-reference mode (only named styles change).
     BOOL LoadStyleReference(const char* pszPath);
+    // Before a save: equal entries of each figure text's colour and font
+    // tables become one and the words follow; other texts stay as they are.
+    void RewriteFigureTexts();
+    // After a Copy Styles import: every figure and connector bound to its
+    // style takes the style's present look again.
+    void ReapplyFigStyles();
+    void ReapplyConStyles();
+
+    // --- Insert cascade (insert_cascade.cpp) ---
+    // Objects put in without a mouse position go to the centre of what the
+    // active view shows and, one after the other, step diagonally on from it.
+    // The next point handed out is pt.
+    void StartInsertCascade(CPoint pt);
+    void GetNextInsertPoint(CPoint& pt);
 
     // --- Style-bar button lists and style menus (zarn_doc_style_lists.cpp) ---
     // A kind's button list from its table's styles with a button, with the
@@ -854,3 +868,18 @@ private:
     // Marks saved by each level of nested marking passes (SaveMarks).
     std::vector<std::vector<CDiagramItem*>> m_markStack;
 };
+
+// The program's one insert cascade (shared by all documents): the points
+// handed out since it (re)started, the offset from the visible centre, and
+// the offset the last paste moved its objects by.
+struct CInsertCascade
+{
+    int nCount = 0;
+    CSize offset{0, 0};
+    CSize pasteOffset{0, 0};
+};
+CInsertCascade& InsertCascade();
+// The next object goes to the visible centre again.
+void ResetInsertCascade();
+// No paste has moved objects since the cascade (re)started.
+BOOL IsInsertCascadeAtStart();

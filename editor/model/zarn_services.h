@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
 #include "platform/ui/msgbox_types.h"
@@ -176,6 +177,9 @@ struct CZarnServices
     CString (*pfnSymbolsFolder)() = nullptr;
     // The main window's width in pixels; NULL or 0: no main window.
     int (*pfnMainWindowWidth)() = nullptr;
+    // The part of the diagram the active view shows, in document units;
+    // NULL or FALSE: no view is active.
+    BOOL (*pfnActiveViewArea)(CRect& rc) = nullptr;
 };
 
 // The installed record.

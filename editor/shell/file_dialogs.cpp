@@ -4,6 +4,10 @@
 #include "editor/files/loader_variants.h"
 #include "editor/files/locked_file.h"
 #include "editor/model/dib_header.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/picture.h"
+#include "editor/render/picture_draw.h"
+#include "platform/gdi/dc.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/gdi_types.h"
 
@@ -12,9 +16,14 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cairo.h>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -23,63 +32,229 @@ namespace
 constexpr int kPreviewWidth = 124;
 constexpr int kPreviewHeight = 112;
 
-// The dialog being shown (one modal dialog at a time, on the UI thread):
-// the toolkit makes the extra control through a plain function.
+// The dialog being made or shown (one modal dialog at a time, on the UI
+// thread): the toolkit makes the extra control through a plain function.
 CFileDialogEx* g_pShown = nullptr;
 
-// The pane beside the file list: the preview picture, and for the template
-// chooser the blank button and the wizard box. It follows the selection
-// through the update events the dialog sends it.
-class CPreviewPane : public wxPanel
+enum : int
+{
+    IDC_BLANK = 2118,
+    IDC_USE_WIZARD = 2714,
+    IDC_PATH_RELATIVE = 2674,
+    IDC_PATH_ABSOLUTE = 2677,
+    IDC_PATH_GROUP = 2678,
+    IDC_TRANSP_EDGES = 2759,
+    IDC_CLEAN_BACKGROUND = 2760,
+    IDC_FITTED_BOUNDS = 2761,
+};
+
+// A picture block drawn into the sample area, in its own proportion,
+// centred on white; an invalid image when it cannot be drawn.
+wxImage RenderPictureImage(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
+{
+    wxImage image;
+    if (nWidth <= 0 || nHeight <= 0) return image;
+    CRect rc(0, 0, kPreviewWidth, kPreviewHeight);
+    if ((long long)nWidth * kPreviewHeight > (long long)nHeight * kPreviewWidth)
+    {
+        const int h = std::max(1, MulDiv(kPreviewWidth, nHeight, nWidth));
+        rc.SetRect(0, (kPreviewHeight - h) / 2, kPreviewWidth, (kPreviewHeight - h) / 2 + h);
+    }
+    else
+    {
+        const int w = std::max(1, MulDiv(kPreviewHeight, nWidth, nHeight));
+        rc.SetRect((kPreviewWidth - w) / 2, 0, (kPreviewWidth - w) / 2 + w, kPreviewHeight);
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPreviewWidth, kPreviewHeight);
+    bool bDrawn = false;
+    {
+        CDC dc;
+        if (dc.AttachSurface(surface))
+        {
+            dc.FillSolidRect(CRect(0, 0, kPreviewWidth, kPreviewHeight), RGB(255, 255, 255));
+            bDrawn = DrawGraphic(&dc, nType, (DWORD)(uintptr_t)hPicture, rc, FALSE, 0,
+                                 kPictureNoColor, 0) != 0;
+            dc.Flush();
+        }
+    }
+    cairo_surface_flush(surface);
+    if (bDrawn)
+    {
+        image.Create(kPreviewWidth, kPreviewHeight);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < kPreviewHeight; ++y)
+        {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
+            for (int x = 0; x < kPreviewWidth; ++x)
+                image.SetRGB(x, y, (row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+// The pane beside the file list: the preview picture and the option
+// controls of the dialog's template (the template chooser's blank button
+// and wizard box, the file link's path choice, the picture import's
+// options). It follows the selection through the update events the dialog
+// sends it. Every click on an option reads the fields and shows them again,
+// so that what the caller reads afterwards is the last state shown.
+class CDialogPane : public wxPanel
 {
 public:
-    CPreviewPane(wxWindow* pParent, CFileDialogEx* pDialog, UINT nTemplate, bool bUseWizard)
-        : wxPanel(pParent), m_pDialog(pDialog)
+    CDialogPane(wxWindow* pParent, CFileDialogEx* pDialog, const CFileDialogRequest& req)
+        : wxPanel(pParent), m_pDialog(pDialog), m_nTemplate(req.nTemplate),
+          m_bUseWizard(req.bUseWizard), m_bRelative(req.bRelativePath)
     {
         auto* pSizer = new wxBoxSizer(wxHORIZONTAL);
         m_pPicture = new wxPanel(this, wxID_ANY, wxDefaultPosition,
                                  wxSize(kPreviewWidth + 4, kPreviewHeight + 4), wxBORDER_SUNKEN);
-        m_pPicture->Bind(wxEVT_PAINT, &CPreviewPane::OnPaintPicture, this);
+        m_pPicture->Bind(wxEVT_PAINT, &CDialogPane::OnPaintPicture, this);
         pSizer->Add(m_pPicture, 0, wxALL, 4);
-        if (nTemplate == 229)
+        auto* pColumn = new wxBoxSizer(wxVERTICAL);
+        if (m_nTemplate == 229)
         {
-            auto* pColumn = new wxBoxSizer(wxVERTICAL);
-            auto* pBlank = new wxButton(this, 2118, "Non&e (start blank)");
+            auto* pBlank = new wxButton(this, IDC_BLANK, "Non&e (start blank)");
             pBlank->Bind(wxEVT_BUTTON,
                          [this](wxCommandEvent&)
                          {
                              m_pDialog->m_bBlankChosen = true;
                              m_pDialog->EndModal(wxID_CANCEL);
                          });
-            m_pWizard = new wxCheckBox(this, 2714,
+            m_pWizard = new wxCheckBox(this, IDC_USE_WIZARD,
                                        "Use &wizard to set initial sizes, fonts, and attributes");
-            m_pWizard->SetValue(bUseWizard);
             pColumn->Add(pBlank, 0, wxBOTTOM, 6);
             pColumn->Add(m_pWizard);
-            pSizer->Add(pColumn, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
         }
+        else if (m_nTemplate == 230)
+        {
+            auto* pGroup = new wxStaticBoxSizer(wxVERTICAL, this, "File path");
+            pGroup->GetStaticBox()->SetId(IDC_PATH_GROUP);
+            m_pRelative = new wxRadioButton(pGroup->GetStaticBox(), IDC_PATH_RELATIVE, "&Relative",
+                                            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+            m_pAbsolute = new wxRadioButton(pGroup->GetStaticBox(), IDC_PATH_ABSOLUTE, "&Absolute");
+            pGroup->Add(m_pRelative, 0, wxALL, 2);
+            pGroup->Add(m_pAbsolute, 0, wxALL, 2);
+            pColumn->Add(pGroup);
+        }
+        else if (m_nTemplate == 231)
+        {
+            m_pFitted = new wxCheckBox(this, IDC_FITTED_BOUNDS, "Fitted Bounds");
+            m_pTranspEdges = new wxCheckBox(this, IDC_TRANSP_EDGES, "Transparent Edges");
+            m_pCleanBackground = new wxCheckBox(this, IDC_CLEAN_BACKGROUND, "Clean Background");
+            for (wxCheckBox* pBox : {m_pFitted, m_pTranspEdges, m_pCleanBackground})
+                pColumn->Add(pBox, 0, wxBOTTOM, 4);
+        }
+        pSizer->Add(pColumn, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
         SetSizerAndFit(pSizer);
-        Bind(wxEVT_UPDATE_UI, &CPreviewPane::OnUpdate, this);
+        ShowFields();
+        Bind(wxEVT_CHECKBOX, &CDialogPane::OnOptionClicked, this);
+        Bind(wxEVT_RADIOBUTTON, &CDialogPane::OnOptionClicked, this);
+        Bind(wxEVT_UPDATE_UI, &CDialogPane::OnUpdate, this);
     }
 
-    bool UseWizard() const { return !m_pWizard || m_pWizard->GetValue(); }
+    bool UseWizard() const { return m_bUseWizard; }
+    bool RelativePath() const { return m_bRelative; }
+
+    // A new selection: the fields are read, the previous picture goes, the
+    // selection's picture is loaded and the fields are shown again.
+    void FollowSelection(const wxString& path)
+    {
+        ReadFields();
+        m_strShown = path;
+        m_bitmap = wxBitmap();
+        m_bOwnTransparency = FALSE;
+        const wxImage image = m_nTemplate == 231 ? LoadPicture(path) : LoadDiagramPreview(path);
+        if (image.IsOk()) m_bitmap = wxBitmap(image);
+        m_pPicture->Refresh();
+        ShowFields();
+    }
+    wxImage GetPreview() const { return m_bitmap.IsOk() ? m_bitmap.ConvertToImage() : wxImage(); }
 
 private:
+    // The fields into the options: the picture import's boxes write the
+    // program settings themselves.
+    void ReadFields()
+    {
+        if (m_pWizard) m_bUseWizard = m_pWizard->GetValue();
+        if (m_pRelative) m_bRelative = m_pRelative->GetValue();
+        if (m_pFitted)
+        {
+            CZarnSettings& cfg = ZarnSettings();
+            cfg.NonRectBounds = m_pFitted->GetValue() ? 1 : 0;
+            cfg.ImportTranspEdges = m_pTranspEdges->GetValue() ? 1 : 0;
+            cfg.ImportCleanBackground = m_pCleanBackground->GetValue() ? 1 : 0;
+        }
+    }
+    // The options into the fields. A picture with a transparency of its own
+    // takes neither edge nor background cleaning: those boxes show
+    // unchecked and cannot be changed.
+    void ShowFields()
+    {
+        if (m_pWizard) m_pWizard->SetValue(m_bUseWizard);
+        if (m_pRelative)
+        {
+            m_pRelative->SetValue(m_bRelative);
+            m_pAbsolute->SetValue(!m_bRelative);
+        }
+        if (m_pFitted)
+        {
+            const CZarnSettings& cfg = ZarnSettings();
+            m_pFitted->SetValue(cfg.NonRectBounds != 0);
+            m_pTranspEdges->SetValue(!m_bOwnTransparency && cfg.ImportTranspEdges != 0);
+            m_pCleanBackground->SetValue(!m_bOwnTransparency && cfg.ImportCleanBackground != 0);
+            m_pTranspEdges->Enable(!m_bOwnTransparency);
+            m_pCleanBackground->Enable(!m_bOwnTransparency);
+        }
+    }
+
+    void OnOptionClicked(wxCommandEvent& event)
+    {
+        event.Skip();
+        ReadFields();
+        ShowFields();
+        // The picture's preview follows the import options.
+        if (m_nTemplate == 231) FollowSelection(m_strShown);
+    }
+
     void OnUpdate(wxUpdateUIEvent& event)
     {
         event.Skip();
         const wxString path = m_pDialog->GetCurrentlySelectedFilename();
-        if (path == m_strShown) return;
-        m_strShown = path;
-        // A new selection frees the previous picture.
-        m_bitmap = wxBitmap();
+        if (path != m_strShown) FollowSelection(path);
+    }
+
+    static wxImage LoadDiagramPreview(const wxString& path)
+    {
+        wxImage image;
         if (HGLOBAL hDib = LoadDialogPreview(path.utf8_str()))
         {
-            const wxImage image = ImageFromPackedDib(hDib);
-            if (image.IsOk()) m_bitmap = wxBitmap(image);
+            image = ImageFromPackedDib(hDib);
             GlobalFree(hDib);
         }
-        m_pPicture->Refresh();
+        return image;
+    }
+    // The picture file read with the present import options, as the import
+    // will read it.
+    wxImage LoadPicture(const wxString& path)
+    {
+        if (path.empty()) return wxImage();
+        const CZarnSettings& cfg = ZarnSettings();
+        int nType = 0, nWidth = 100, nHeight = 100;
+        wxBusyCursor wait;
+        HGLOBAL hPicture = LoadGraphicFromFile(path.utf8_str(), nType, nWidth, nHeight,
+                                               RGB(255, 255, 255), cfg.ImportCleanBackground,
+                                               cfg.ImportTranspEdges, &m_bOwnTransparency);
+        if (!hPicture)
+        {
+            m_bOwnTransparency = FALSE;
+            return wxImage();
+        }
+        const wxImage image = RenderPictureImage(nType, hPicture, nWidth, nHeight);
+        GlobalFree(hPicture);
+        return image;
     }
 
     void OnPaintPicture(wxPaintEvent&)
@@ -91,23 +266,24 @@ private:
     }
 
     CFileDialogEx* m_pDialog;
+    UINT m_nTemplate;
+    bool m_bUseWizard;
+    bool m_bRelative;
+    BOOL m_bOwnTransparency = FALSE;
     wxPanel* m_pPicture = nullptr;
     wxCheckBox* m_pWizard = nullptr;
+    wxRadioButton* m_pRelative = nullptr;
+    wxRadioButton* m_pAbsolute = nullptr;
+    wxCheckBox* m_pFitted = nullptr;
+    wxCheckBox* m_pTranspEdges = nullptr;
+    wxCheckBox* m_pCleanBackground = nullptr;
     wxString m_strShown;
     wxBitmap m_bitmap;
 };
 
-wxWindow* CreatePreviewPane(wxWindow* pParent)
+wxWindow* CreateDialogPane(wxWindow* pParent)
 {
-    return g_pShown ? new CPreviewPane(pParent, g_pShown, 0, true) : nullptr;
-}
-
-UINT g_nTemplate = 0;
-bool g_bUseWizard = true;
-
-wxWindow* CreateOptionsPane(wxWindow* pParent)
-{
-    return g_pShown ? new CPreviewPane(pParent, g_pShown, g_nTemplate, g_bUseWizard) : nullptr;
+    return g_pShown ? new CDialogPane(pParent, g_pShown, g_pShown->GetRequest()) : nullptr;
 }
 
 // The export dialog's pane: nothing to see, it only follows the type list.
@@ -194,19 +370,41 @@ CFileDialogEx::CFileDialogEx(wxWindow* pParent, const CFileDialogRequest& req)
                    wxString::FromUTF8(req.strInitialDir.GetString()),
                    wxString::FromUTF8(PathFileName(req.strInitialName).GetString()),
                    ToolkitFilter(req.strFilter), StyleOf(req)),
-      m_req(req)
+      m_req(req), m_pOuter(g_pShown)
 {
+    g_pShown = this;
+    if (req.nFilterIndex > 0 && !req.strFilter.IsEmpty()) SetFilterIndex(req.nFilterIndex);
+}
+
+CFileDialogEx::~CFileDialogEx()
+{
+    if (g_pShown == this) g_pShown = m_pOuter;
+}
+
+void CFileDialogEx::ReadOptions(CFileDialogResult& result) const
+{
+    result.bBlankChosen = m_bBlankChosen;
+    // Without a filter the toolkit has no type list to ask.
+    if (!m_req.strFilter.IsEmpty()) result.nFilterIndex = GetFilterIndex();
+    if (auto* pPane = dynamic_cast<CDialogPane*>(GetExtraControl()))
+    {
+        result.bUseWizard = pPane->UseWizard();
+        result.bRelativePath = pPane->RelativePath();
+    }
+}
+
+wxImage CFileDialogEx::FollowSelection(const wxString& path)
+{
+    auto* pPane = dynamic_cast<CDialogPane*>(GetExtraControl());
+    if (!pPane) return wxImage();
+    pPane->FollowSelection(path);
+    return pPane->GetPreview();
 }
 
 bool CFileDialogEx::Run(CFileDialogResult& result)
 {
-    CFileDialogEx* pOld = g_pShown;
-    g_pShown = this;
     const int nAnswer = ShowModal();
-    g_pShown = pOld;
-    result.bBlankChosen = m_bBlankChosen;
-    if (auto* pPane = dynamic_cast<CPreviewPane*>(GetExtraControl()))
-        result.bUseWizard = pPane->UseWizard();
+    ReadOptions(result);
     result.paths.clear();
     if (nAnswer != wxID_OK) return false;
     result.bCtrlHeld = wxGetKeyState(WXK_CONTROL);
@@ -233,9 +431,12 @@ bool CFileDialogEx::Run(CFileDialogResult& result)
 CPreviewFileDialog::CPreviewFileDialog(wxWindow* pParent, const CFileDialogRequest& req)
     : CFileDialogEx(pParent, req)
 {
-    g_nTemplate = req.nTemplate;
-    g_bUseWizard = req.bUseWizard;
-    SetExtraControlCreator(req.nTemplate == 229 ? &CreateOptionsPane : &CreatePreviewPane);
+    SetExtraControlCreator(&CreateDialogPane);
+}
+
+CGraphicFileDialog::CGraphicFileDialog(wxWindow* pParent, const CFileDialogRequest& req)
+    : CPreviewFileDialog(pParent, req)
+{
 }
 
 CExportFileDialog::CExportFileDialog(wxWindow* pParent, const CFileDialogRequest& req)
@@ -255,6 +456,11 @@ void CExportFileDialog::OnTypeChange(int nFilterIndex)
 
 bool RunFileDialog(wxWindow* pParent, const CFileDialogRequest& req, CFileDialogResult& result)
 {
+    if (req.nTemplate == 231)
+    {
+        CGraphicFileDialog dlg(pParent, req);
+        return dlg.Run(result);
+    }
     CPreviewFileDialog dlg(pParent, req);
     return dlg.Run(result);
 }

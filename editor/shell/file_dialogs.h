@@ -3,8 +3,10 @@
 // blank)" button), CPreviewFileDialog with a preview pane beside the file
 // list that shows the picture stored in the selected diagram or backup,
 // CDiagramFileDialog and COptionsFileDialog (with the wizard box of the
-// template chooser), and CExportFileDialog, whose file name takes the
-// extension of the chosen file type. The toolkit places its dialogs itself.
+// template chooser or the path choice of a file link), CGraphicFileDialog
+// for picture files with the import options, and CExportFileDialog, whose
+// file name takes the extension of the chosen file type. The toolkit places
+// its dialogs itself.
 #pragma once
 
 #include "editor/shell/zarn_doc_manager.h"
@@ -27,17 +29,30 @@ class CFileDialogEx : public wxFileDialog
 {
 public:
     CFileDialogEx(wxWindow* pParent, const CFileDialogRequest& req);
+    ~CFileDialogEx() override;
     // Runs the dialog; true for OK. The result holds the chosen paths and
     // the options' last state.
     bool Run(CFileDialogResult& result);
+    // The options' last state (blank chosen, wizard, path choice, file type).
+    void ReadOptions(CFileDialogResult& result) const;
+    // What a new selection of the path in the list does to the pane beside
+    // it; the preview the pane then shows (an invalid image for none).
+    wxImage FollowSelection(const wxString& path);
+    const CFileDialogRequest& GetRequest() const { return m_req; }
 
     bool m_bBlankChosen = false;
 
 protected:
     const CFileDialogRequest& m_req;
+
+private:
+    CFileDialogEx* m_pOuter;
 };
 
-// Shows the preview of diagrams and backups beside the file list.
+// Shows the preview of the selected file beside the file list, with the
+// option controls of the request's template: the template chooser's blank
+// button and wizard box (229), the file link's relative or absolute path
+// (230). Diagrams and backups show their stored picture.
 class CPreviewFileDialog : public CFileDialogEx
 {
 public:
@@ -46,6 +61,17 @@ public:
 
 using CDiagramFileDialog = CPreviewFileDialog;
 using COptionsFileDialog = CPreviewFileDialog;
+
+// The picture import's open dialog (template 231): the selected picture
+// file as the import options would read it, and the boxes "Fitted Bounds",
+// "Transparent Edges" and "Clean Background", which write the program's
+// NonRectBounds, ImportTranspEdges and ImportCleanBackground settings. A
+// picture with a transparency of its own turns the last two off.
+class CGraphicFileDialog : public CPreviewFileDialog
+{
+public:
+    CGraphicFileDialog(wxWindow* pParent, const CFileDialogRequest& req);
+};
 
 // The picture the preview pane shows for a path: the diagram's preview for
 // ".zrd" and ".bak" files, NULL otherwise (the caller frees it).

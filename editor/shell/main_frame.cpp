@@ -59,9 +59,6 @@ enum : UINT
     IDS_BAD_METAFILE = 534,
     IDS_UNKNOWN_PICTURE_FILE = 618,
 };
-// How far from the view's top left corner a dropped picture goes (a
-// quarter inch).
-constexpr int kDroppedPictureInset = 64;
 
 void RegisterFrameStrings()
 {
@@ -497,10 +494,10 @@ bool CMainFrame::InsertPictureFile(CZarnDoc& doc, const char* pszPath)
                                                : IDS_UNKNOWN_PICTURE_FILE);
         return false;
     }
-    // The picture goes near the top left of what the view shows.
-    CPoint pt(0, 0);
-    if (CZarnView* pView = GetActiveView(); pView && pView->GetDocument() == &doc)
-        pt = pView->GetVisibleRect().TopLeft() + CPoint(kDroppedPictureInset, kDroppedPictureInset);
+    // The picture goes to the document's next insert place: pictures
+    // dropped together step across what the view shows.
+    CPoint pt;
+    doc.GetNextInsertPoint(pt);
     if (!AddGraphicFigure(doc, UDMAC_IMPORT, (DWORD)(uintptr_t)hPicture, nType, pt, nWidth,
                           nHeight))
     {

@@ -12,6 +12,7 @@
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -105,6 +106,8 @@ CZarnDocManager::CZarnDocManager(CDocWindowHooks hooks, CAppProfile* pProfile)
     RegisterManagerStrings();
     CZarnServices services = ZarnServices();
     services.pFiles = &m_files;
+    // New objects of the managed documents go where the active view looks.
+    services.pfnActiveViewArea = GetActiveViewArea;
     m_pServices = std::make_unique<CScopedZarnServices>(services);
     Bind(wxEVT_MENU, &CZarnDocManager::OnMenu, this);
     Bind(wxEVT_UPDATE_UI, &CZarnDocManager::OnUpdateMenu, this);

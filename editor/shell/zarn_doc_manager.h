@@ -64,9 +64,13 @@ struct CFileDialogRequest
     bool bMustExist = false;
     bool bOverwritePrompt = false;
     // The child template: 229 template chooser (blank button, wizard box),
-    // 232 open with preview, 233 save with preview.
+    // 230 file link (relative or absolute path), 231 picture import (the
+    // picture's preview and its import options), 232 open with preview,
+    // 233 save with preview.
     UINT nTemplate = 232;
-    bool bUseWizard = true; // the wizard box's state when it is shown
+    bool bUseWizard = true;    // the wizard box's state when it is shown
+    bool bRelativePath = true; // the path choice's state when it is shown
+    int nFilterIndex = 0;      // the file type selected at the start
 };
 
 struct CFileDialogResult
@@ -74,6 +78,8 @@ struct CFileDialogResult
     std::vector<CString> paths; // full paths in the dialog's order
     bool bBlankChosen = false;  // "None (start blank)" ended the dialog
     bool bUseWizard = true;
+    bool bRelativePath = true;
+    int nFilterIndex = 0;   // the file type selected at the end
     bool bCtrlHeld = false; // Ctrl was down when the dialog was confirmed
 };
 

@@ -160,6 +160,14 @@ void SetActiveZarnView(CZarnView* pView)
     s_pActiveView = pView;
 }
 
+BOOL GetActiveViewArea(CRect& rc)
+{
+    CZarnView* pView = GetActiveZarnView();
+    if (!pView || !pView->GetDocument()) return FALSE;
+    pView->GetLogicalClientRect(rc);
+    return TRUE;
+}
+
 CZarnView::CZarnView()
 {
     RegisterViewStrings();
@@ -581,8 +589,9 @@ void CZarnView::LogPanStep()
 
 void CZarnView::OnBeforeScroll()
 {
-    // The document's insert cascade starts again at the new visible centre
-    // once the document keeps one.
+    // The next object put in without a mouse position goes to the centre of
+    // what the view shows after the scroll or zoom.
+    ResetInsertCascade();
 }
 
 void CZarnView::OnHScroll(int nCode, int nPos)

@@ -292,6 +292,9 @@ CZarnView* GetActiveZarnView();
 // Makes the view the active one (null: none); the main frame's activation
 // and tests call it.
 void SetActiveZarnView(CZarnView* pView);
+// The part of the diagram the active view shows, in document units; FALSE
+// without an active view. The document's insert cascade asks it.
+BOOL GetActiveViewArea(CRect& rc);
 
 // Set when a view opened a document at zoom 100 and origin (0, 0): its first
 // activation zooms it to the page width.

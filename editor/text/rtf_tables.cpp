@@ -435,21 +435,40 @@ int PruneFontTable(CString& text, int maxLength, int keepFirst)
     return PruneTable(text, keepFirst, true);
 }
 
+namespace
+{
+// A rewritten table can come out a little longer than a damaged one was; a
+// step that would take the text past the maximum is undone. The step's
+// result, or 0 when it was undone.
+template <typename Step> int KeepWithinLength(CString& text, int maxLength, Step&& step)
+{
+    const CString before = text;
+    const int result = step();
+    if (maxLength > 0 && text.GetLength() > maxLength && text.GetLength() > before.GetLength())
+    {
+        text = before;
+        return 0;
+    }
+    return result;
+}
+} // namespace
+
+int MergeDuplicateTableEntries(CString& text, int maxLength)
+{
+    const int colors =
+        KeepWithinLength(text, maxLength, [&] { return MergeDuplicateEntries(text, false); });
+    const int fonts =
+        KeepWithinLength(text, maxLength, [&] { return MergeDuplicateEntries(text, true); });
+    return colors || fonts ? 1 : 0;
+}
+
 void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength, int keepStartWords)
 {
-    // A rewritten table can come out a little longer than a damaged one
-    // was; a step that would take the text past the maximum is undone.
-    auto bounded = [&](auto&& step)
-    {
-        const CString before = text;
-        step();
-        if (maxLength > 0 && text.GetLength() > maxLength && text.GetLength() > before.GetLength())
-            text = before;
-    };
-    bounded([&] { PruneColorTable(text, maxLength, keepStartWords ? 0 : 1); });
-    bounded([&] { PruneFontTable(text, maxLength, keepStartWords ? 0 : 1); });
-    bounded([&] { MergeDuplicateEntries(text, false); });
-    bounded([&] { MergeDuplicateEntries(text, true); });
+    KeepWithinLength(text, maxLength,
+                     [&] { return PruneColorTable(text, maxLength, keepStartWords ? 0 : 1); });
+    KeepWithinLength(text, maxLength,
+                     [&] { return PruneFontTable(text, maxLength, keepStartWords ? 0 : 1); });
+    MergeDuplicateTableEntries(text, maxLength);
     CollapseWordRuns(text, base);
     RemoveRedundantWords(text, base, keepStartWords);
 }

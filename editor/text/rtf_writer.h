@@ -47,6 +47,11 @@ int FindOrAddRtfFont(CString& text, const char* face, const char* defaultFace);
 // Drop entries no body word uses and renumber the words; 1 when any went.
 int PruneColorTable(CString& text, int maxLength, int keepFirst);
 int PruneFontTable(CString& text, int maxLength, int keepFirst);
+// Equal entries of the colour table, then of the font table (faces compared
+// exactly), become the first of them; the words that used a later one are
+// renumbered. Nothing changes without duplicates, nor where the rewrite
+// would pass the maximum length. 1 when anything was merged.
+int MergeDuplicateTableEntries(CString& text, int maxLength);
 // Prunes and merges the tables, collapses runs of words and removes words
 // that change nothing.
 void NormalizeTextTables(CString& text, const CTextFormat* base, int maxLength, int keepStartWords);

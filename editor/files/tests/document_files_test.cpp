@@ -6,14 +6,17 @@
 #include "editor/model/conpt_list.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/text/rich_text.h"
 #include "platform/ui/msgbox_types.h"
 
 #include "recording_ui.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -226,6 +229,160 @@ TEST_F(DocumentFiles, ASaveNumbersConnectionPointsFromOneAndConnectorEndsKeepThe
         EXPECT_EQ(pStyleList->GetIdAt(i), i + 1);
     EXPECT_EQ(pCon->m_nConPtId2, pStyleList->GetCount());
     EXPECT_EQ(pCon->m_pFig2->GetConPtPos(pCon->m_nConPtId2), ptStyle);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+namespace
+{
+// The colour and face of every character of a figure text.
+std::vector<std::pair<COLORREF, std::string>> LookOf(const char* text)
+{
+    CTextFormat base;
+    base.SetFields(0, 0, 0, 0, 0, RGB(0, 0, 0), 10, "Arial", 0x22);
+    std::vector<std::pair<COLORREF, std::string>> look;
+    for (int pos = 0; pos < CountTextChars(text); ++pos)
+    {
+        CRtfState state;
+        GetFormatAtCharPos(text, pos, &base, &state, 0);
+        look.emplace_back(state.m_crColorPrev, state.m_szFacePrev);
+    }
+    return look;
+}
+
+std::vector<CFigure*> Figures(CZarnDoc& doc)
+{
+    std::vector<CFigure*> figs;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_FIGURE)
+            figs.push_back(static_cast<CFigure*>(pObj));
+    return figs;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(DocumentFiles, ASavedTextKeepsOneOfEachRepeatedColourAndFaceAndItsLook)
+{
+    auto doc = OpenDoc(CopySample());
+    ASSERT_TRUE(doc);
+    std::vector<CFigure*> figs = Figures(*doc);
+    auto withText =
+        std::find_if(figs.begin(), figs.end(),
+                     [](CFigure* f) { return f->HasText() && f->GetTextBoxCount() == 1; });
+    ASSERT_NE(withText, figs.end());
+    const size_t changed = withText - figs.begin();
+    std::vector<CString> texts;
+    for (CFigure* pFig : figs)
+        texts.push_back(pFig->m_strText);
+    const char* kRepeated = "{\\fonttbl {\\f0 Zzface;}{\\f1 Courier New;}{\\f2 Zzface;}}"
+                            "{\\colortbl \\red0\\green0\\blue0;\\red200\\green0\\blue0;"
+                            "\\red200\\green0\\blue0;}"
+                            "a\\f1\\cf1 b\\f2\\cf2 c\\f0\\cf0 d";
+    figs[changed]->SetTexts(kRepeated, "");
+
+    const std::string path = Path("tables.zrd");
+    ASSERT_TRUE(files.OnSaveDocument(*doc, path.c_str()));
+    // The other texts are saved as they were.
+    for (size_t i = 0; i < figs.size(); ++i)
+    {
+        if (i == changed) continue;
+        EXPECT_STREQ(figs[i]->m_strText, texts[i]) << "figure " << i;
+    }
+
+    const std::string savedText = figs[changed]->m_strText.GetString();
+    EXPECT_EQ(Occurrences(savedText, "\\red200\\green0\\blue0;"), 1u) << savedText;
+    EXPECT_EQ(Occurrences(savedText, "Zzface;"), 1u) << savedText;
+
+    doc.reset();
+    auto again = OpenDoc(path);
+    ASSERT_TRUE(again);
+    std::vector<CFigure*> read = Figures(*again);
+    ASSERT_EQ(read.size(), figs.size());
+    const std::string readText = read[changed]->m_strText.GetString();
+    EXPECT_EQ(Occurrences(readText, "\\red200\\green0\\blue0;"), 1u) << readText;
+    EXPECT_EQ(Occurrences(readText, "Zzface;"), 1u) << readText;
+    EXPECT_EQ(LookOf(readText.c_str()), LookOf(kRepeated));
+    EXPECT_EQ(LookOf(kRepeated)[1].first, RGB(200, 0, 0));
+    EXPECT_EQ(LookOf(kRepeated)[2].second, "Zzface");
+}
+
+TEST_F(DocumentFiles, TextsWithoutRepeatedEntriesSaveUnchanged)
+{
+    for (const std::string& source :
+         {std::string(TT_EDITOR_SAMPLE), std::string(TT_TEST_DATA "/objects_507.zrd"),
+          std::string(TT_TEST_DATA "/version_504.zrd"),
+          std::string(TT_TEST_DATA "/version_40.zrd")})
+    {
+        const std::string path = Path("golden.zrd");
+        WriteFile(path, ReadFile(source));
+        auto doc = OpenDoc(path);
+        ASSERT_TRUE(doc) << source;
+        std::vector<CString> texts;
+        for (CFigure* pFig : Figures(*doc))
+            texts.push_back(pFig->m_strText);
+        ASSERT_TRUE(files.OnSaveDocument(*doc, Path("resaved.zrd").c_str())) << source;
+        std::vector<CString> after;
+        for (CFigure* pFig : Figures(*doc))
+            after.push_back(pFig->m_strText);
+        EXPECT_EQ(after, texts) << source;
+    }
+}
+
+namespace
+{
+// The "Update?" dialog answered with All.
+struct ReplaceAll : IZarnDialogs
+{
+    BOOL RunNewDiagramWizard(CZarnDoc&) override { return FALSE; }
+    int AskOverwrite(const CString&, const CString&) override { return 8; }
+};
+} // namespace
+
+TEST_F(DocumentFiles, AnImportedStyleShowsOnTheObjectsBoundToIt)
+{
+    const std::string path = Path("objects.zrd");
+    WriteFile(path, ReadFile(TT_TEST_DATA "/objects_507.zrd"));
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    const int nProcess = doc->GetFigStyles()->FindByName("Process");
+    std::vector<CFigure*> figs = Figures(*doc);
+    std::erase_if(figs, [&](CFigure* f) { return f->m_nStyle != nProcess; });
+    ASSERT_EQ(figs.size(), 2u);
+    ASSERT_TRUE(figs[0]->m_attribs.m_bBindToStyle);
+    // The second figure has let go of its style and keeps its own look.
+    figs[1]->m_attribs.m_bBindToStyle = FALSE;
+    const COLORREF kOwnFill = figs[1]->m_attribs.m_fill.GetSolidColor();
+    CConnector* pFlow = nullptr;
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos && !pFlow;)
+        if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_CONNECTOR && static_cast<CConnector*>(pObj)->m_nStyle >= 0)
+            pFlow = static_cast<CConnector*>(pObj);
+    ASSERT_NE(pFlow, nullptr);
+
+    const std::string source = Path("styles.zrd");
+    WriteFile(source, "ZARN Diagram File\r\nVersion 5.07\r\n"
+                      "FigureStyle \"Process\"\r\n{\r\n  FillColor 9,90,200\r\n  Symbol \"Box\"\r\n"
+                      "  Height 512\r\n  Width 1024\r\n}\r\n"
+                      "ConnectorStyle \"Flow\"\r\n{\r\n  End1 \"null\"\r\n  End2 \"block\"\r\n"
+                      "  LineWidth 5\r\n  Color 0,128,0\r\n}\r\n");
+    ReplaceAll dialogs;
+    CZarnServices withDialogs = ZarnServices();
+    withDialogs.pDialogs = &dialogs;
+    CScopedZarnServices scope(withDialogs);
+    ASSERT_TRUE(CopyStylesFrom(*doc, source.c_str(), nullptr));
+
+    EXPECT_EQ(figs[0]->m_attribs.m_fill.GetSolidColor(), RGB(9, 90, 200));
+    EXPECT_EQ(figs[1]->m_attribs.m_fill.GetSolidColor(), kOwnFill);
+    EXPECT_EQ(pFlow->m_attribs.m_crColor, RGB(0, 128, 0));
+    EXPECT_EQ(pFlow->m_attribs.m_nLineWidth, 5);
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <wx/checkbox.h>
 #include <wx/filehistory.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/imagpng.h>
 
 namespace fs = std::filesystem;
@@ -282,6 +286,149 @@ TEST(ChosenPaths, SplitStopsAtTheFirstEmptyField)
     EXPECT_EQ(SplitChosenPaths("a;b;;c").size(), 2u);
     EXPECT_EQ(SplitChosenPaths("").size(), 0u);
     EXPECT_EQ(JoinChosenPaths(SplitChosenPaths("/x/a;/y/b")).str(), "/x/a;/y/b");
+}
+
+// The dialogs with their pane made as the toolkit makes it when the dialog
+// is shown.
+template <typename Dialog> class CPaneMade : public Dialog
+{
+public:
+    CPaneMade(const CFileDialogRequest& req) : Dialog(nullptr, req) { this->CreateExtraControl(); }
+    template <typename Control> Control* Find(int nId)
+    {
+        wxWindow* pPane = this->GetExtraControl();
+        return pPane ? dynamic_cast<Control*>(pPane->FindWindow(nId)) : nullptr;
+    }
+    // A click on a box or button as the user makes it.
+    template <typename Control> void Click(int nId, wxEventType type)
+    {
+        Control* pControl = Find<Control>(nId);
+        ASSERT_NE(pControl, nullptr) << nId;
+        pControl->SetValue(type == wxEVT_RADIOBUTTON ? true : !pControl->GetValue());
+        wxCommandEvent event(type, nId);
+        event.SetEventObject(pControl);
+        event.SetInt(pControl->GetValue());
+        pControl->ProcessWindowEvent(event);
+    }
+};
+
+TEST(OptionsFileDialog, TheWizardBoxAndThePathChoiceShowTheRequestAndGiveBackTheClick)
+{
+    struct Case
+    {
+        UINT nTemplate;
+        bool bStart;
+        int nShown;   // the control showing the start value ticked
+        int nClicked; // the control the user clicks
+        wxEventType type;
+    };
+    const Case cases[] = {
+        {229, true, 2714, 2714, wxEVT_CHECKBOX},     // wizard box cleared
+        {229, false, 0, 2714, wxEVT_CHECKBOX},       // wizard box ticked
+        {230, true, 2674, 2677, wxEVT_RADIOBUTTON},  // relative, then absolute
+        {230, false, 2677, 2674, wxEVT_RADIOBUTTON}, // absolute, then relative
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nTemplate << " " << c.bStart);
+        CFileDialogRequest req;
+        req.nTemplate = c.nTemplate;
+        req.bUseWizard = req.bRelativePath = c.bStart;
+        CPaneMade<COptionsFileDialog> dlg(req);
+        CFileDialogResult result;
+        dlg.ReadOptions(result);
+        EXPECT_EQ(c.nTemplate == 229 ? result.bUseWizard : result.bRelativePath, c.bStart);
+        if (c.nTemplate == 230)
+        {
+            auto* pGroup = dlg.Find<wxStaticBox>(2678);
+            ASSERT_NE(pGroup, nullptr);
+            EXPECT_EQ(pGroup->GetLabel(), "File path");
+            EXPECT_TRUE(dlg.Find<wxRadioButton>(c.nShown)->GetValue());
+            EXPECT_EQ(dlg.Find<wxRadioButton>(2674)->GetLabel(), "&Relative");
+            EXPECT_EQ(dlg.Find<wxRadioButton>(2677)->GetLabel(), "&Absolute");
+            dlg.template Click<wxRadioButton>(c.nClicked, c.type);
+            EXPECT_FALSE(dlg.Find<wxRadioButton>(c.nShown)->GetValue());
+        }
+        else
+        {
+            EXPECT_EQ(dlg.Find<wxCheckBox>(2714)->GetValue(), c.bStart);
+            EXPECT_EQ(dlg.Find<wxRadioButton>(2674), nullptr);
+            dlg.template Click<wxCheckBox>(c.nClicked, c.type);
+        }
+        dlg.ReadOptions(result);
+        EXPECT_EQ(c.nTemplate == 229 ? result.bUseWizard : result.bRelativePath, !c.bStart);
+    }
+}
+
+TEST(GraphicFileDialog, TheImportBoxesWriteTheSettingsAndAPictureWithItsOwnTransparencyTurnsTwoOff)
+{
+    CSettingsGuard settings;
+    CZarnSettings& cfg = ZarnSettings();
+    cfg.NonRectBounds = 1;
+    cfg.ImportTranspEdges = 1;
+    cfg.ImportCleanBackground = 0;
+    CFileDialogRequest req;
+    req.nTemplate = 231;
+    CPaneMade<CGraphicFileDialog> dlg(req);
+    auto* pFitted = dlg.Find<wxCheckBox>(2761);
+    auto* pEdges = dlg.Find<wxCheckBox>(2759);
+    auto* pClean = dlg.Find<wxCheckBox>(2760);
+    ASSERT_TRUE(pFitted && pEdges && pClean);
+    EXPECT_EQ(pFitted->GetLabel(), "Fitted Bounds");
+    EXPECT_EQ(pEdges->GetLabel(), "Transparent Edges");
+    EXPECT_EQ(pClean->GetLabel(), "Clean Background");
+    EXPECT_TRUE(pFitted->GetValue());
+    EXPECT_TRUE(pEdges->GetValue());
+    EXPECT_FALSE(pClean->GetValue());
+
+    // A click writes the setting.
+    dlg.Click<wxCheckBox>(2760, wxEVT_CHECKBOX);
+    EXPECT_EQ(cfg.ImportCleanBackground, 1);
+    dlg.Click<wxCheckBox>(2761, wxEVT_CHECKBOX);
+    EXPECT_EQ(cfg.NonRectBounds, 0);
+
+    // An ordinary picture: its preview, the boxes as they were.
+    std::string star = TT_EDITOR_SAMPLE;
+    star.replace(star.rfind("Samples/"), std::string::npos, "Clipart/Star.bmp");
+    const wxImage preview = dlg.FollowSelection(wxString::FromUTF8(star.c_str()));
+    ASSERT_TRUE(preview.IsOk());
+    int coloured = 0;
+    for (int y = 0; y < preview.GetHeight(); ++y)
+        for (int x = 0; x < preview.GetWidth(); ++x)
+            coloured +=
+                preview.GetRed(x, y) + preview.GetGreen(x, y) + preview.GetBlue(x, y) < 3 * 250;
+    EXPECT_GT(coloured, 100);
+    if (const char* out = std::getenv("TT_PREVIEW_PNG"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        preview.SaveFile(wxString(out) + ".star.png", wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_TRUE(pEdges->IsEnabled());
+    EXPECT_TRUE(pClean->GetValue());
+
+    // A GIF with a transparent colour of its own: both cleaning boxes show
+    // unchecked and cannot be changed; the next read stores them so.
+    const std::string gif = testing::TempDir() + "/own_transparency.gif";
+    {
+        static const unsigned char kGif[] = {
+            'G', 'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0, 0,    0, 0,
+            0,   0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0,    0,    0,    0, 0x2C, 0, 0,
+            0,   0,    1,    0,    1,    0,    0,    0x02, 0x02, 0x44, 0x01, 0, 0x3B};
+        std::ofstream(gif, std::ios::binary)
+            .write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+    }
+    EXPECT_TRUE(dlg.FollowSelection(wxString::FromUTF8(gif.c_str())).IsOk());
+    EXPECT_FALSE(pEdges->IsEnabled());
+    EXPECT_FALSE(pClean->IsEnabled());
+    EXPECT_FALSE(pEdges->GetValue());
+    EXPECT_FALSE(pClean->GetValue());
+    dlg.Click<wxCheckBox>(2761, wxEVT_CHECKBOX);
+    EXPECT_EQ(cfg.NonRectBounds, 1);
+    EXPECT_EQ(cfg.ImportTranspEdges, 0);
+    EXPECT_EQ(cfg.ImportCleanBackground, 0);
+    // A file that is no picture leaves the pane empty.
+    EXPECT_FALSE(dlg.FollowSelection(wxString::FromUTF8(TT_EDITOR_SAMPLE)).IsOk());
+    std::remove(gif.c_str());
 }
 
 } // namespace

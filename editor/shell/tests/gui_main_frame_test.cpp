@@ -382,6 +382,15 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
     EXPECT_EQ(pDoc->GetObjCount(), nObjects + 1)
         << "the picture after the refused file still goes in";
     EXPECT_TRUE(pDoc->CanUndo());
+    // It went to the centre of what the view shows (the open started the
+    // insert places afresh); a grid may pull it by up to one grid step.
+    CRect rcVisible;
+    ASSERT_TRUE(GetActiveViewArea(rcVisible));
+    const CPoint centre = rcVisible.CenterPoint();
+    const int tolerance = pDoc->m_bAlignToGrid ? std::max(pDoc->m_nSnapX, pDoc->m_nSnapY) : 1;
+    const auto* pPicture = static_cast<const CFigure*>(pDoc->m_pObjList->GetTailObj());
+    EXPECT_NEAR(pPicture->GetBounds().left, centre.x, tolerance);
+    EXPECT_NEAR(pPicture->GetBounds().top, centre.y, tolerance);
     std::remove(other.c_str());
 }
 

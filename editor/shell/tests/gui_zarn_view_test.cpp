@@ -7,6 +7,7 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/files/archive.h"
 #include "editor/files/diagram_save.h"
+#include "editor/geometry/float_geometry.h"
 #include "editor/model/diagram_object.h"
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
@@ -610,3 +611,42 @@ TEST_F(ZarnViewTest, TheWindowShowsTheViewsPixelsBesideItsRulers)
 }
 
 } // namespace
+
+TEST_F(ZarnViewTest, AfterAZoomOrAScrollTheNextInsertPlaceIsTheNewVisibleCentre)
+{
+    CZarnServices services = ZarnServices();
+    services.pfnActiveViewArea = GetActiveViewArea;
+    CScopedZarnServices scoped(services);
+    CZarnDoc* pDoc = LoadDoc(TT_TEST_DATA "/poster_at_150.zrd");
+    pDoc->m_bAlignToGrid = FALSE;
+    Show(pDoc);
+    m_pView->OnActivateView(true, m_pView, nullptr);
+    auto centre = [&]
+    {
+        CRect rc;
+        m_pView->GetLogicalClientRect(rc);
+        POINT pt;
+        GetRectCenter(rc, pt);
+        return CPoint(pt.x, pt.y);
+    };
+    const std::function<void()> moves[] = {
+        [&] { m_pView->OnZoomCommand(ID_ZOOM_IN); },
+        [&] { m_pView->OnZoomCommand(ID_ZOOM_PAGE_WIDTH); },
+        [&] { m_pView->OnVScroll(ZSB_PAGEDOWN, 0); },
+        [&] { m_pView->OnVScroll(ZSB_LINEUP, 0); },
+    };
+    for (size_t i = 0; i < std::size(moves); ++i)
+    {
+        // Without a move the places go on stepping.
+        CPoint pt, ptNext;
+        pDoc->GetNextInsertPoint(pt);
+        pDoc->GetNextInsertPoint(ptNext);
+        EXPECT_EQ(ptNext, pt + CSize(16, 16)) << "move " << i;
+        const CPoint old = centre();
+        moves[i]();
+        ASSERT_NE(centre(), old) << "move " << i;
+        pDoc->GetNextInsertPoint(pt);
+        EXPECT_EQ(pt, centre()) << "move " << i;
+    }
+    ResetInsertCascade();
+}

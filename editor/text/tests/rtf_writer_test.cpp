@@ -279,6 +279,29 @@ TEST(RtfNormalize, EqualColoursMergeAndWordRunsCollapse)
     EXPECT_EQ(std::string(damaged).find("fonttbl"), std::string::npos);
 }
 
+TEST(RtfNormalize, MergingDuplicatesTouchesOnlyRepeatedEntriesAndTheWordsUsingThem)
+{
+    // A repeated red and a repeated face become the first of each; the
+    // unused face stays, moved up, and the word runs stay as they are.
+    CString t("{\\fonttbl {\\f0 Arial;}{\\f1 Courier New;}{\\f2 Arial;}{\\f3 Unused;}}"
+              "{\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+              "\\red255\\green0\\blue0;}"
+              "a\\f2\\cf2 b\\f3 \\f0 c\\cf1 d");
+    EXPECT_EQ(MergeDuplicateTableEntries(t, 4095), 1);
+    EXPECT_STREQ(t, "{\\fonttbl {\\f0 Arial;}{\\f1 Courier New;}{\\f2 Unused;}}"
+                    "{\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+                    "a\\f0\\cf1 b\\f2 \\f0 c\\cf1 d");
+
+    // Without repeats nothing changes, unused entries and runs included.
+    const char* kPlain = "{\\colortbl \\red0\\green0\\blue0;\\red9\\green9\\blue9;}\\b1\\b0 x";
+    CString plain(kPlain);
+    EXPECT_EQ(MergeDuplicateTableEntries(plain, 4095), 0);
+    EXPECT_STREQ(plain, kPlain);
+    CString none("no tables\\b1 x");
+    EXPECT_EQ(MergeDuplicateTableEntries(none, 4095), 0);
+    EXPECT_STREQ(none, "no tables\\b1 x");
+}
+
 TEST(RtfConvert, PlainTextAndBack)
 {
     CString t("a\\b{c}\r\nd\te");
