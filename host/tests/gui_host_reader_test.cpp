@@ -8,20 +8,11 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
+#include "host_run.h"
 #include "platform/net/tests/loopback_server.h"
-#include "platform/registry/registry.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
+#include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -40,47 +31,24 @@ const char* kFeed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
                     "light; their crews are expected before morning.</description></item>"
                     "</channel></rss>";
 
-class HostReaderTest : public ::testing::Test
+// The host's test fixture with a data folder of the user's own, where the
+// plug-in keeps its store.
+class HostReaderTest : public HostTest
 {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tt-host-reader-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        fs::create_directories(m_dir / "registry");
+        HostTest::SetUp();
         fs::create_directories(m_dir / "home" / ".local" / "share");
-        setenv("TT_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
-        setenv("HOME", (m_dir / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "home" / ".local" / "share").c_str(), 1);
-        ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
         SetStoreDataFolder("");
     }
-    void TearDown() override
-    {
-        RegUnloadAll(nullptr);
-        fs::remove_all(m_dir);
-    }
-    int RunHost(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), TT_HOST_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, TT_HOST_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string ReadLog(const std::string& name)
+    // The whole log, for the failure messages.
+    std::string LogText(const std::string& name)
     {
         std::ifstream in(m_dir / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path m_dir;
 };
 
 TEST_F(HostReaderTest, TheHomeTabShowsTheUpdatedChannelsFirstHeadlineInTheReadingPane)
@@ -114,8 +82,8 @@ TEST_F(HostReaderTest, TheHomeTabShowsTheUpdatedChannelsFirstHeadlineInTheReadin
                        "--click", "Channel", "90", "45", "--click", "Headline", "200", "47",
                        "--page-text", "--screenshot", shot.string()}),
               0)
-        << ReadLog("run.log");
-    std::string log = ReadLog("run.log");
+        << LogText("run.log");
+    std::string log = LogText("run.log");
     EXPECT_NE(log.find("The lamps along the quay were lit at dusk."), std::string::npos) << log;
     EXPECT_EQ(log.find("error:"), std::string::npos) << log;
 
