@@ -5,6 +5,7 @@
 // drives it with a script of host calls and window messages.
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/system_settings.h"
+#include "feedreader/store/tests/schedule_settings.h"
 #include "host_run.h"
 #include "platform/net/tests/loopback_server.h"
 
@@ -64,14 +65,7 @@ protected:
         ASSERT_TRUE(db.Upgrade());
         ASSERT_TRUE(db.ExecFormat("UPDATE tblChannelsV11 SET Url='%s',LastUpdate=0",
                                   strChannelUrl.c_str()));
-        CSystemSettings settings;
-        settings.LoadFrom(db);
-        settings.m_nUpdateMins = bUpdate ? 60 : 0;
-        settings.m_bUpdateEnabled = bUpdate;
-        settings.m_nPurgeDays = bPurge ? 30 : 0;
-        settings.m_bPurgeEnabled = bPurge;
-        settings.m_nNotifyMode = nNotifyMode;
-        ASSERT_TRUE(settings.SaveTo(db));
+        ASSERT_TRUE(SaveScheduleSettings(db, bUpdate, bPurge, nNotifyMode));
     }
 
     // Runs the host hidden with the script's steps and answers its log.

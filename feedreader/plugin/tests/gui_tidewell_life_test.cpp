@@ -22,6 +22,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/search_engine_list.h"
 #include "feedreader/store/system_settings.h"
+#include "feedreader/store/tests/schedule_settings.h"
 #include "platform/net/internet_handle_list.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
@@ -211,14 +212,7 @@ protected:
         ASSERT_TRUE(db.Upgrade());
         // No channel reaches the outside world.
         ASSERT_TRUE(db.ExecFormat("UPDATE tblChannelsV11 SET Url='http://127.0.0.1:9/feed'"));
-        CSystemSettings settings;
-        settings.LoadFrom(db);
-        settings.m_nUpdateMins = bUpdate ? 60 : 0;
-        settings.m_bUpdateEnabled = bUpdate;
-        settings.m_nPurgeDays = bPurge ? 30 : 0;
-        settings.m_bPurgeEnabled = bPurge;
-        settings.m_nNotifyMode = nNotifyMode;
-        ASSERT_TRUE(settings.SaveTo(db));
+        ASSERT_TRUE(SaveScheduleSettings(db, bUpdate, bPurge, nNotifyMode));
     }
     // Changes the settings row of the running plug-in's database.
     void SetSettings(const std::function<void(CSystemSettings&)>& change)
