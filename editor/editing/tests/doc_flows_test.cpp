@@ -2,7 +2,6 @@
 // alignment of the selection, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/model/doc_flows.h"
-#include "editor/model/obj_list.h"
 
 #include <vector>
 
@@ -11,30 +10,12 @@ namespace
 class DocFlowsTest : public CUndoDocFixture<>
 {
 protected:
-    CFigure* NewFig(int l, int t, int r, int b)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        // A figure without text and symbol would count as a junction.
-        pFig->SetTexts("text", "");
-        EXPECT_EQ(doc->AddFigWithNewId(pFig), 1);
-        return pFig;
-    }
     CConnector* NewCon(CFigure* pA, CFigure* pB, int nPenStyle = 0)
     {
         CConAttribs attribs;
         attribs.m_nEnd1 = attribs.m_nEnd2 = 0;
         attribs.m_nPenStyle = nPenStyle;
         return doc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), attribs, -1);
-    }
-    std::vector<CConnector*> Connectors() const
-    {
-        std::vector<CConnector*> out;
-        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
-            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
-                pObj->GetKind() == OBJKIND_CONNECTOR)
-                out.push_back(static_cast<CConnector*>(pObj));
-        return out;
     }
     int JunctionCount() const
     {

@@ -50,30 +50,12 @@ public:
 class DocObjectsTest : public CUndoDocFixture<>
 {
 protected:
-    CFigure* NewFig(int l, int t, int r, int b)
-    {
-        auto* pFig = new CFigure(doc.get());
-        pFig->m_rcBounds.SetRect(l, t, r, b);
-        // A figure without text and symbol would count as a junction.
-        pFig->SetTexts("text", "");
-        EXPECT_EQ(doc->AddFigWithNewId(pFig), 1);
-        return pFig;
-    }
     CConnector* NewCon(CFigure* pA, CFigure* pB, DWORD w1 = 0)
     {
         CConAttribs attribs;
         attribs.m_dwBehavior[0] = w1;
         attribs.m_nEnd1 = attribs.m_nEnd2 = 0;
         return doc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), attribs, -1);
-    }
-    std::vector<CConnector*> Connectors() const
-    {
-        std::vector<CConnector*> out;
-        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
-            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
-                pObj->GetKind() == OBJKIND_CONNECTOR)
-                out.push_back(static_cast<CConnector*>(pObj));
-        return out;
     }
 };
 } // namespace

@@ -1,12 +1,14 @@
 // What the undo tests of this folder share: the standard undo engine and a
 // fake shell installed for each test and the settings put back after it; a
 // real document; small builders that append figures, connectors and staples
-// with the next identifier, without recording undo.
+// with the next identifier, without recording undo, and one that adds a
+// figure through the document.
 #pragma once
 
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // The engine, the shell and the settings; documents are the test's own.
 template <class Shell = CFakeShell> class CUndoEngineFixture : public testing::Test
@@ -71,6 +74,26 @@ protected:
         pCon->AttachEnd(1, pA, -1, ptEnd1);
         pCon->AttachEnd(2, pB, -1, ptEnd2);
         return pCon;
+    }
+    // A figure with a text, added through the document (so it is
+    // recorded); without text and symbol it would count as a junction.
+    CFigure* NewFig(int l, int t, int r, int b)
+    {
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_rcBounds.SetRect(l, t, r, b);
+        pFig->SetTexts("text", "");
+        EXPECT_EQ(doc->AddFigWithNewId(pFig), 1);
+        return pFig;
+    }
+    // The document's connectors in the order of its object list.
+    std::vector<CConnector*> Connectors() const
+    {
+        std::vector<CConnector*> out;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_CONNECTOR)
+                out.push_back(static_cast<CConnector*>(pObj));
+        return out;
     }
     CStaple* AddStaple()
     {
