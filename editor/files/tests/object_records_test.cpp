@@ -8,6 +8,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
+#include "editor/model/tests/fake_services.h"
 #include "editor/model/undo_api.h"
 
 #include <gtest/gtest.h>
@@ -60,31 +61,10 @@ CStaple* StapleAt(CZarnDoc& doc, int index)
     return pos ? static_cast<CStaple*>(doc.m_pStapleList->GetObjAt(pos)) : nullptr;
 }
 
-// A shell that keeps the messages the document shows.
-class MessageShell : public IZarnShell
-{
-public:
-    int EnterUIMode(int, int) override { return 1; }
-    BOOL PromptForTemplate(CString&) override { return FALSE; }
-    void HideSplash() override {}
-    int MessageBox(const char* text, UINT) override
-    {
-        messages.push_back(text);
-        return IDOK;
-    }
-    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
-    void UpdatePrinter() override {}
-    HGLOBAL GetDevMode() override { return nullptr; }
-    HGLOBAL GetDevNames() override { return nullptr; }
-    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
-    std::vector<std::string> messages;
-};
-
 // Diagnostics mode for a test, with the shell that shows the repair message.
 struct DiagnosticsOn
 {
-    MessageShell shell;
+    CFakeShell shell;
     int saved = g_bDiagnostics;
     CZarnServices services = [this]
     {
@@ -172,7 +152,7 @@ TEST(ObjectRecords, AConnectorNamingAMissingFigureIsRepairedAndReportedInDiagnos
     }
 
     // Without diagnostics the repair is silent.
-    MessageShell shell;
+    CFakeShell shell;
     CZarnServices s = ZarnServices();
     s.pShell = &shell;
     CScopedZarnServices scoped(s);

@@ -40,18 +40,10 @@
 namespace
 {
 
-class CBeepCounter : public IZarnShell
+// Keeps the last message box's text and counts the beeps.
+class CBeepCounter : public CMessageShell
 {
 public:
-    int EnterUIMode(int, int) override { return 0; }
-    BOOL PromptForTemplate(CString&) override { return FALSE; }
-    void HideSplash() override {}
-    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
-    void UpdatePrinter() override {}
-    HGLOBAL GetDevMode() override { return nullptr; }
-    HGLOBAL GetDevNames() override { return nullptr; }
-    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
     int MessageBox(const char* pszText, UINT) override
     {
         m_strLastMessage = pszText;

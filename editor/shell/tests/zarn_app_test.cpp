@@ -2,6 +2,7 @@
 // start, the next ones, the diagnostics switch, the Launching marker, the
 // welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering.
 #include "editor/model/diag_log.h"
+#include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/program_folders.h"
@@ -20,28 +21,6 @@
 
 namespace
 {
-// Keeps the message boxes; everything else does nothing.
-class CFakeShell : public IZarnShell
-{
-public:
-    int EnterUIMode(int, int) override { return 0; }
-    BOOL PromptForTemplate(CString&) override { return FALSE; }
-    void HideSplash() override {}
-    int MessageBox(const char* pszText, UINT) override
-    {
-        messages.push_back(pszText);
-        return IDOK;
-    }
-    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
-    void UpdatePrinter() override {}
-    HGLOBAL GetDevMode() override { return nullptr; }
-    HGLOBAL GetDevNames() override { return nullptr; }
-    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
-
-    std::vector<std::string> messages;
-};
-
 class CFakeParts : public IZarnAppParts
 {
 public:
