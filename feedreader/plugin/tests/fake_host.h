@@ -4,6 +4,7 @@
 // events. Every call is written to a log, in order.
 #pragma once
 
+#include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/com/server.h"
 
@@ -11,37 +12,15 @@
 #include <string>
 #include <vector>
 
-template <class I> class CFakeDispatchBase : public I
-{
-public:
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        *p = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-};
-
 class CFakeHost;
 
-class CFakeConfig final : public CFakeDispatchBase<IConfigManager>, public IConnectionPointContainer
+class CFakeConfig final : public CFakeConfigBase, public IConnectionPointContainer
 {
 public:
     explicit CFakeConfig(CFakeHost* host) : m_host(host) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved11() override { return E_NOTIMPL; }
-    HRESULT Reserved12() override { return E_NOTIMPL; }
     HRESULT GetValue(BSTR name, VARIANT* pValue, LONG* pbFound) override;
     HRESULT SetValue(BSTR, VARIANT) override { return E_NOTIMPL; }
     HRESULT OnToolbarCustomized(LONG) override { return E_NOTIMPL; }

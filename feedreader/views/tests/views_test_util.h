@@ -3,6 +3,7 @@
 // and pumping the user-interface thread until something holds.
 #pragma once
 
+#include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_wait.h"
@@ -87,7 +88,7 @@ protected:
 };
 
 // A configuration manager that logs what the bars write; it holds no value.
-class CLoggingConfig final : public IConfigManager
+class CLoggingConfig final : public CFakeConfigBase
 {
 public:
     HRESULT QueryInterface(REFIID, void** ppv) override
@@ -97,23 +98,6 @@ public:
     }
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        *p = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved11() override { return E_NOTIMPL; }
-    HRESULT Reserved12() override { return E_NOTIMPL; }
     HRESULT GetValue(BSTR, VARIANT*, LONG* pbFound) override
     {
         *pbFound = 0;
