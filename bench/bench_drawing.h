@@ -1,11 +1,17 @@
 // A drawing benchmark's target: a white RGB bitmap of a given size in
 // device pixels, drawn at 3 device pixels per 8 logical units through a
-// bitmap-target drawing context, as the editor's export does.
+// bitmap-target drawing context, as the editor's export does; and the timed
+// passes that draw a document onto it.
 #pragma once
 
+#include "editor/model/zarn_doc.h"
 #include "editor/render/draw_context.h"
+#include "editor/render/draw_objects.h"
+#include "editor/render/figure_body.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdiplus.h"
 
+#include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <string>
 
@@ -42,6 +48,22 @@ public:
 
     // Paints the whole bitmap white before a pass.
     void Clear() { dc.FillSolidRect(&m_all, RGB(255, 255, 255)); }
+    // One pass: the bitmap painted white, then the document's objects drawn
+    // through GDI+ graphics on the bitmap (bGdip) or straight onto its
+    // device context.
+    void DrawPass(CZarnDoc& doc, bool bGdip)
+    {
+        Clear();
+        if (bGdip)
+        {
+            Gdiplus::Graphics g(dc.GetSafeHdc());
+            SetGraphicsToDCMapping(&g, &dc);
+            DrawObjects(doc, &g, nullptr, ctx);
+            g.Flush();
+        }
+        else
+            DrawObjects(doc, nullptr, &dc, ctx);
+    }
     // Writes the picture to a PNG file when a path is given.
     void SavePng(const std::string& path)
     {
@@ -57,3 +79,20 @@ private:
     cairo_surface_t* m_surface;
     CRect m_all;
 };
+
+// Times drawing the document onto a bitmap of the size, a pass an iteration,
+// and writes the last picture to the PNG file when a path is given. A
+// document that could not be made fails the benchmark.
+inline void RunDrawPasses(benchmark::State& state, CZarnDoc* pDoc, int nWidth, int nHeight,
+                          bool bGdip, const std::string& pngPath)
+{
+    if (!pDoc)
+    {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    CBenchBitmap bitmap(nWidth, nHeight);
+    for (auto _ : state)
+        bitmap.DrawPass(*pDoc, bGdip);
+    bitmap.SavePng(pngPath);
+}

@@ -107,28 +107,7 @@ std::unique_ptr<CZarnDoc> MakeDocument()
 void Draw(benchmark::State& state, bool bGdip)
 {
     std::unique_ptr<CZarnDoc> doc = MakeDocument();
-    if (!doc)
-    {
-        state.SkipWithError("the document could not be made");
-        return;
-    }
-    CBenchBitmap bitmap(kWidth, kHeight);
-    CDC& dc = bitmap.dc;
-    CDrawContext& ctx = bitmap.ctx;
-    for (auto _ : state)
-    {
-        bitmap.Clear();
-        if (bGdip)
-        {
-            Gdiplus::Graphics g(dc.GetSafeHdc());
-            SetGraphicsToDCMapping(&g, &dc);
-            DrawObjects(*doc, &g, nullptr, ctx);
-            g.Flush();
-        }
-        else
-            DrawObjects(*doc, nullptr, &dc, ctx);
-    }
-    bitmap.SavePng(g_pngPath);
+    RunDrawPasses(state, doc.get(), kWidth, kHeight, bGdip, g_pngPath);
 }
 
 void DrawConnectorsGdip(benchmark::State& state)

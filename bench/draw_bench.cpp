@@ -111,23 +111,7 @@ std::unique_ptr<CZarnDoc> MakeDocument()
 void DrawDocument(benchmark::State& state)
 {
     std::unique_ptr<CZarnDoc> doc = MakeDocument();
-    if (!doc)
-    {
-        state.SkipWithError("the document could not be made");
-        return;
-    }
-    CBenchBitmap bitmap(kWidth, kHeight);
-    CDC& dc = bitmap.dc;
-    CDrawContext& ctx = bitmap.ctx;
-    for (auto _ : state)
-    {
-        bitmap.Clear();
-        Gdiplus::Graphics g(dc.GetSafeHdc());
-        SetGraphicsToDCMapping(&g, &dc);
-        DrawObjects(*doc, &g, nullptr, ctx);
-        g.Flush();
-    }
-    bitmap.SavePng(g_pngPath);
+    RunDrawPasses(state, doc.get(), kWidth, kHeight, true, g_pngPath);
 }
 BENCHMARK(DrawDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
