@@ -8,6 +8,7 @@
 // and opens diagram files through the diagram reader.
 #pragma once
 
+#include "editor/shell/frame_windows.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_app.h"
 #include "platform/base/geometry.h"
@@ -126,6 +127,8 @@ private:
     CZarnToolBar* m_pPropBar = nullptr;
     wxString m_strZoomPane;
     wxTimer m_autoSaveTimer;
+    // What the program-wide helpers reach of this window.
+    CFrameShellWindows m_windows{*this};
 };
 
 // Files dropped on the main window go to CMainFrame::DropFiles.

@@ -11,16 +11,20 @@
 // program closes the text editor; the toolbar hit tests find buttons and
 // gaps where the toolkit put them; the picker slots stay empty gaps of
 // their width until a factory makes pickers, whose commands then change
-// the selection and which the update pass fills.
+// the selection and which the update pass fills; the program-wide helpers
+// reach the status bar, the window and the active document through the
+// main window.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
 #include "editor/files/locked_file.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/shell_helpers.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
@@ -799,4 +803,33 @@ TEST_F(MainFrameTest, APickerTheFactoryCannotMakeFailsTheMainWindow)
     EXPECT_FALSE(m_pParts->CreateMainFrame());
     EXPECT_EQ(m_pParts->GetMainFrame(), nullptr);
     wxTheApp->ProcessIdle();
+}
+
+TEST_F(MainFrameTest, TheProgramWideHelpersReachTheStatusBarTheWindowAndTheActiveDocument)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    IShellWindows& windows = ShellWindows();
+    EXPECT_EQ(windows.GetActiveDocument(), pDoc);
+    EXPECT_TRUE(windows.HasActiveView());
+    RECT rc{};
+    ASSERT_TRUE(windows.GetMainWindowRect(rc));
+    const wxRect r = m_pFrame->GetScreenRect();
+    EXPECT_EQ(CRect(rc), CRect(r.x, r.y, r.x + r.width, r.y + r.height));
+    // A style named in the status bar, as the style pickers and the style
+    // bar do.
+    CFigStyle* pStyle = pDoc->GetFigStyles()->GetFigStyle(0);
+    ASSERT_NE(pStyle, nullptr);
+    ShowFigStyleInStatusBar(pStyle);
+    EXPECT_TRUE(m_pFrame->GetStatusBar()
+                    ->GetStatusText(STATUS_PANE_MESSAGE)
+                    .StartsWith(wxString::FromUTF8(pStyle->m_strName.GetString())));
+
+    // Gone with the window.
+    CloseFrame();
+    EXPECT_EQ(ShellWindows().GetActiveDocument(), nullptr);
+    EXPECT_FALSE(ShellWindows().GetMainWindowRect(rc));
 }
