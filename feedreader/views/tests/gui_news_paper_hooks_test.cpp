@@ -3,6 +3,7 @@
 // page's window.external.AddFavorite reaching the host's shell UI object.
 #include "feedreader/plugin/shell_helper.h"
 #include "feedreader/plugin/tidewell.h"
+#include "feedreader/views/reader_bars.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
@@ -221,6 +222,41 @@ TEST_F(NewsPaperHooksTest, TheLeftGestureGoesBackInTheActiveView)
     ASSERT_TRUE(view->m_bCanGoBack);
     RightDrag(Widget(*view), {{300, 100}, {250, 100}});
     EXPECT_TRUE(WaitForPage(*view, a));
+}
+
+TEST_F(NewsPaperHooksTest, TheStatusBarShowsTheGestureWhileItIsDrawnAndNothingAfter)
+{
+    CTidewellParts parts;
+    InstallBarParts(parts);
+    ASSERT_NE(parts.createStatusBar(HandleFromWxWindow(m_frame), nullptr), nullptr);
+    CNewsStatusBar* bar = ReaderStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto status = [bar] { return std::string(bar->FindPane(kPaneStatus)->strText); };
+    auto view = MakeView();
+    std::string url = m_server.Url("/buttons.html");
+    view->Navigate(url.c_str());
+    ASSERT_TRUE(WaitForPage(*view, url));
+    const struct
+    {
+        std::vector<std::pair<int, int>> points;
+        const char* hint;
+    } cases[] = {
+        {{{100, 100}, {100, 130}, {130, 130}}, "Gesture [DR] -> Close Window"},
+        {{{100, 100}, {130, 100}}, "Gesture [R] -> Go forward"},
+        {{{200, 200}, {170, 200}, {200, 201}, {170, 202}}, "Gesture [LRL] -> Unknown"},
+    };
+    GtkWidget* web = Widget(*view);
+    for (const auto& c : cases)
+    {
+        Send(web, GDK_BUTTON_PRESS, c.points.front().first, c.points.front().second, 3, 0);
+        for (const auto& [x, y] : c.points)
+            Send(web, GDK_MOTION_NOTIFY, x, y, 0, GDK_BUTTON3_MASK);
+        EXPECT_EQ(status(), c.hint);
+        Send(web, GDK_BUTTON_RELEASE, c.points.back().first, c.points.back().second, 3,
+             GDK_BUTTON3_MASK);
+        EXPECT_EQ(status(), "");
+    }
+    parts.destroyBars();
 }
 
 // Stands in for the host's shell UI object: keeps what it was asked.
