@@ -486,6 +486,30 @@ TEST_F(TidewellLifeTest, ASecondStartUpLeavesTheNewDatabaseRegistered)
     EXPECT_NE(CFilterManager::Instance(), nullptr);
 }
 
+TEST_F(TidewellLifeTest, GestureMessagesCloseTabsOnlyWhileThePageIsActiveAndNeverTheHomeTab)
+{
+    PrepareDatabase(false, false);
+    Start();
+    m_tabs = {"home", "a", "b", "c"};
+    m_nCurrent = 2;
+    // The page is not active: the close gestures do nothing.
+    SendMessage(m_hWnd, WM_NEWS_CLOSE_CURRENT_TAB, 0, 0);
+    SendMessage(m_hWnd, WM_NEWS_CLOSE_ALL_TABS, 0, 0);
+    EXPECT_EQ(m_tabs, (std::vector<std::string>{"home", "a", "b", "c"}));
+
+    Activate();
+    SendMessage(m_hWnd, WM_NEWS_CLOSE_CURRENT_TAB, 0, 0);
+    EXPECT_EQ(m_tabs, (std::vector<std::string>{"home", "a", "c"}));
+    m_nCurrent = 0;
+    SendMessage(m_hWnd, WM_NEWS_CLOSE_CURRENT_TAB, 0, 0);
+    EXPECT_EQ(m_tabs, (std::vector<std::string>{"home", "a", "c"}));
+    m_nCurrent = 2;
+    size_t mark = Mark();
+    SendMessage(m_hWnd, WM_NEWS_CLOSE_ALL_TABS, 0, 0);
+    EXPECT_EQ(m_tabs, std::vector<std::string>{"home"});
+    EXPECT_EQ(Since(mark), (std::vector<std::string>{"removeTab a", "removeTab c", "selectTab 0"}));
+}
+
 TEST_F(TidewellLifeTest, TheHostsShellObjectServesTheViewsWhileThePlugInWindowExists)
 {
     PrepareDatabase(false, false);
