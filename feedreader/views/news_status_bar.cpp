@@ -524,16 +524,15 @@ void CNewsStatusBar::ShowStopMenu()
     wxMenu* menu = nullptr;
     if (loaded && loaded->GetMenuItemCount() > 0)
         menu = loaded->FindItemByPosition(0)->GetSubMenu();
-    if (menu)
-    {
-        if (TrackMenu(*menu) == (int)kStopUpdateCommand) GetStopDownloadEvent().Set();
-        return;
-    }
-    // The toolkit takes item numbers below 0x7FFF only: the built-in item
-    // is number 1 in the menu and stands for the command.
+    // Items are numbered as the language document numbers them.
     wxMenu own;
-    own.Append(1, wxString::FromUTF8(ViewText(kStopUpdateCommand)));
-    if (TrackMenu(own) == 1) GetStopDownloadEvent().Set();
+    if (!menu)
+    {
+        own.Append(SRMLMenuItemId(kStopUpdateCommand),
+                   wxString::FromUTF8(ViewText(kStopUpdateCommand)));
+        menu = &own;
+    }
+    if (SRMLCommandOfMenuItem(TrackMenu(*menu)) == kStopUpdateCommand) GetStopDownloadEvent().Set();
 }
 
 void CNewsStatusBar::ShowAdvertMenu()

@@ -41,21 +41,16 @@ bool CNewsToolBar::ShowUpdateMenu()
         int chosen = window->GetPopupMenuSelectionFromUser(menu, below);
         return chosen == wxID_NONE ? 0 : chosen;
     };
-    int command = 0;
-    std::unique_ptr<wxMenu> loaded(CSRMLDocument::Instance()->LoadMenu(182));
-    if (loaded && loaded->GetMenuItemCount() > 0)
-        command = track(*loaded);
-    else
+    // Menu 182 of the language document; the built-in one when the document
+    // has none. Items are numbered as the language document numbers them.
+    std::unique_ptr<wxMenu> menu(CSRMLDocument::Instance()->LoadMenu(182));
+    if (!menu || menu->GetMenuItemCount() == 0)
     {
-        // The toolkit takes item numbers below 0x7FFF only: the built-in
-        // items are numbered 1 and 2 and stand for their commands.
-        const UINT commands[] = {32817, 32818};
-        wxMenu own;
-        for (int i = 0; i < 2; ++i)
-            own.Append(i + 1, wxString::FromUTF8(ViewText(commands[i]).GetString()));
-        int chosen = track(own);
-        if (chosen >= 1 && chosen <= 2) command = (int)commands[chosen - 1];
+        menu = std::make_unique<wxMenu>();
+        for (UINT update : {32817u, 32818u})
+            menu->Append(SRMLMenuItemId(update), wxString::FromUTF8(ViewText(update).GetString()));
     }
+    const UINT command = SRMLCommandOfMenuItem(track(*menu));
     if (command > 0) ::SendMessage(m_hWndNotify, WM_COMMAND, (WPARAM)(command & 0xFFFF), 0);
     return true;
 }

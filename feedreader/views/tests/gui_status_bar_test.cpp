@@ -144,8 +144,17 @@ TEST_F(StatusBarTest, TheStopMenuIsOfferedOnlyWhileBusyAndSetsTheStopEvent)
     ASSERT_EQ(m_menus.size(), 1u);
     EXPECT_EQ(m_menus[0], (std::vector<std::string>{"Stop Update"}));
     EXPECT_FALSE(GetStopDownloadEvent().IsSet());
-    m_nChoice = 1;
+    m_nChoice = SRMLMenuItemId(kStopUpdateCommand);
     m_bar->OnLButtonDown(In(0));
+    EXPECT_TRUE(GetStopDownloadEvent().IsSet());
+
+    // The language document's stop menu, its first submenu.
+    GetStopDownloadEvent().Reset();
+    CScopedBarMenus restore;
+    ASSERT_TRUE(LoadBarMenus(m_dir));
+    m_bar->OnLButtonDown(In(0));
+    ASSERT_EQ(m_menus.size(), 3u);
+    EXPECT_EQ(m_menus[2], (std::vector<std::string>{"Stop now"}));
     EXPECT_TRUE(GetStopDownloadEvent().IsSet());
 }
 

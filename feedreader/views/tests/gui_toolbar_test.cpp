@@ -200,7 +200,7 @@ TEST_F(ToolbarTest, UpdatesArrowOffersBothUpdatesAndSendsTheChosenCommand)
         for (wxMenuItem* item : menu.GetMenuItems())
             labels.push_back(item->GetItemLabelText().utf8_string());
         at = pt;
-        return 2;
+        return menu.FindItemByPosition(1)->GetId();
     };
     EXPECT_TRUE(m_bar.ShowUpdateMenu());
     EXPECT_EQ(labels, (std::vector<std::string>{"Update Selected", "Update All"}));
@@ -213,5 +213,25 @@ TEST_F(ToolbarTest, UpdatesArrowOffersBothUpdatesAndSendsTheChosenCommand)
     m_bar.m_order = {1, 2};
     m_bar.SetDefaultButtons();
     EXPECT_FALSE(m_bar.ShowUpdateMenu());
+}
+
+TEST_F(ToolbarTest, TheLanguageDocumentsUpdateMenuSendsTheCommandOfTheChosenItem)
+{
+    CScopedBarMenus restore;
+    ASSERT_TRUE(LoadBarMenus(m_dir));
+    MakeBar(1);
+    m_bar.SetDefaultButtons();
+    std::vector<std::string> labels;
+    m_bar.m_fnTrackMenu = [&](wxWindow*, wxMenu& menu, const wxPoint&)
+    {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->GetItemLabelText().utf8_string());
+        return menu.FindItemByPosition(1)->GetId();
+    };
+    EXPECT_TRUE(m_bar.ShowUpdateMenu());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Selected ones", "All of them"}));
+    ASSERT_EQ(m_notify.m_calls.size(), 1u);
+    EXPECT_EQ(m_notify.m_calls[0].uMsg, WM_COMMAND);
+    EXPECT_EQ(m_notify.m_calls[0].wParam, 32818u);
 }
 } // namespace

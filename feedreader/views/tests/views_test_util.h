@@ -3,6 +3,7 @@
 // and pumping the user-interface thread until something holds.
 #pragma once
 
+#include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/registry/registry.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -59,6 +61,39 @@ public:
     std::vector<CCall> m_calls;
     bool m_bTextInW = false;
     bool m_bTextInL = false;
+};
+
+// Makes a language document with the bars' menus the reader's own: the
+// update menu (182) with both updates and the stop menu (316) whose first
+// submenu holds Stop Update. CScopedBarMenus puts the empty document back.
+inline bool LoadBarMenus(const std::filesystem::path& dir)
+{
+    const std::filesystem::path path = dir / "menus.srml";
+    std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<srml>
+  <define>
+    <item id="ID_UPDATE_SELECTED" value="32817"/>
+    <item id="ID_UPDATE_ALL" value="32818"/>
+    <item id="ID_STOP_UPDATE" value="32882"/>
+    <item id="IDM_UPDATE" value="182"/>
+    <item id="IDM_STOP" value="316"/>
+  </define>
+  <menu id="IDM_UPDATE">
+    <item id="ID_UPDATE_SELECTED" label="Selected ones"/>
+    <item id="ID_UPDATE_ALL" label="All of them"/>
+  </menu>
+  <menu id="IDM_STOP">
+    <menu label="Update">
+      <item id="ID_STOP_UPDATE" label="Stop now"/>
+    </menu>
+  </menu>
+</srml>
+)";
+    return CSRMLDocument::Instance()->LoadFile(path.c_str());
+}
+struct CScopedBarMenus
+{
+    ~CScopedBarMenus() { CSRMLDocument::Instance()->InitParser(); }
 };
 
 // A registry and a frame of the test's own.
