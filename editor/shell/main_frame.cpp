@@ -638,6 +638,9 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         CmdPageSetup(pView, this, m_pProfile);
     else if (IsPrintCommand(nId))
         OnPrintCommand(nId, pView, this);
+    else if (IsPickerFrameCommand(nId) && event.GetInt() == STYLE_PICKER_HOVER &&
+             IsStylePicker(nId))
+        OnStylePickerHover(*this, nId);
     else if (IsPickerFrameCommand(nId))
         OnPickerFrameCommand(*this, nId);
     else if (IsFormatCommand(nId))

@@ -11,6 +11,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/format_commands.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/shell_helpers.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
@@ -189,13 +190,13 @@ bool ApplyCurvature(CZarnDoc& doc, int nFlags)
     return doc.ApplyConnectorProps(attribs, -1, mask) > 0;
 }
 
+} // namespace
+
 bool IsStylePicker(UINT nCommand)
 {
     return nCommand == ID_FIG_STYLE_PICKER || nCommand == ID_CON_STYLE_PICKER ||
            nCommand == ID_LABEL_STYLE_PICKER;
 }
-
-} // namespace
 
 bool ApplyPickerValue(UINT nCommand, int nValue, const CUpdateSnapshot& snap)
 {
@@ -284,6 +285,26 @@ void OnPickerFrameCommand(CMainFrame& frame, UINT nCommand)
         bChanged = ApplyPickerValue(nCommand, nValue, snap);
     }
     if (bChanged && snap.pDoc) snap.pDoc->UpdateAllViews(nullptr);
+}
+
+void OnStylePickerHover(CMainFrame& frame, UINT nCommand)
+{
+    IToolbarPicker* pPicker = FindToolbarPicker(nCommand);
+    if (!pPicker || !IsStylePicker(nCommand)) return;
+    const int nStyle = pPicker->GetValue();
+    const CZarnDoc* pDoc = frame.GetActiveDoc();
+    if (pDoc && nCommand == ID_CON_STYLE_PICKER && pDoc->GetConStyles())
+    {
+        if (const CConStyle* pStyle = pDoc->GetConStyles()->GetConStyle(nStyle))
+            return ShowConStyleInStatusBar(pStyle);
+    }
+    else if (pDoc && nCommand != ID_CON_STYLE_PICKER && pDoc->GetFigStyles())
+    {
+        // Label styles are figure styles too.
+        if (const CFigStyle* pStyle = pDoc->GetFigStyles()->GetFigStyle(nStyle))
+            return ShowFigStyleInStatusBar(pStyle);
+    }
+    ShellWindows().SetStatusBarText("");
 }
 
 void UpdatePickerFrameCommand(UINT nCommand, const CUpdateSnapshot& snap, wxUpdateUIEvent& event)

@@ -26,7 +26,15 @@ bool ToggleDropShadow(const CUpdateSnapshot& snap);
 // active document window or when its picker is on no shown toolbar; a
 // style picked in a style picker enters figure creation with that style.
 bool IsPickerFrameCommand(UINT nCommand);
+// The figure, label and connector style pickers.
+bool IsStylePicker(UINT nCommand);
 void OnPickerFrameCommand(CMainFrame& frame, UINT nCommand);
+// A style picker's drop-down moved its highlight (the picker's command
+// event carries STYLE_PICKER_HOVER): the highlighted style of the active
+// document, the picker's value, is shown in the status bar's message pane,
+// which is emptied when no style is highlighted.
+constexpr int STYLE_PICKER_HOVER = 2;
+void OnStylePickerHover(CMainFrame& frame, UINT nCommand);
 // Enables the command and its picker by the rule and shows the value in
 // the picker (the drop-shadow button is ticked).
 void UpdatePickerFrameCommand(UINT nCommand, const CUpdateSnapshot& snap, wxUpdateUIEvent& event);

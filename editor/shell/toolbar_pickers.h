@@ -38,6 +38,9 @@ public:
     // The picker's control: a child of the toolbar whose window id is the
     // command's (WxIdOfCommand). When the user chooses a value it sends a
     // wxEVT_MENU command event with that id, which reaches the main window.
+    // A style picker also sends one with the event's int set to 2 while its
+    // drop-down is open and the highlighted item changes; its value is then
+    // the highlighted style (-1 for none).
     virtual wxControl* GetWindow() = 0;
     // The current value: a colour (0x030201 for no colour), a line width
     // code, a line pattern number, curve flags (0, 2, 8, 16), an alignment

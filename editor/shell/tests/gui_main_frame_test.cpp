@@ -26,6 +26,7 @@
 #include "editor/shell/settings_store.h"
 #include "editor/shell/shell_helpers.h"
 #include "editor/shell/shell_windows.h"
+#include "editor/shell/picker_commands.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/tests/shell_test_support.h"
@@ -661,6 +662,16 @@ public:
         event.SetEventObject(this);
         ProcessWindowEvent(event);
     }
+    // The highlight of a style picker's open drop-down moves (-1: off the
+    // items).
+    void Hover(int nValue)
+    {
+        m_nValue = nValue;
+        wxCommandEvent event(wxEVT_MENU, GetId());
+        event.SetInt(STYLE_PICKER_HOVER);
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+    }
     int m_nValue = -1;
     CZarnDoc* m_pDoc = nullptr;
 };
@@ -792,6 +803,23 @@ TEST_F(MainFrameTest, ThePickersAFactoryMakesTakeTheirSlotsShowTheSelectionAndCh
     m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_EQ(pFill->GetValue(), (int)pDoc->m_pCurFigStyle->m_attribs.m_fill.GetSolidColor());
     EnterUIMode(UIMODE_DEFAULT_SELECT, 0);
+
+    // Moving the highlight of an open style list names the highlighted
+    // style in the status bar and picks nothing; off the items the message
+    // pane is emptied.
+    auto message = [&] { return m_pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_MESSAGE); };
+    auto named = [&](const CStyle* pStyle)
+    { return message().StartsWith(wxString::FromUTF8(pStyle->m_strName.GetString())); };
+    ASSERT_GT(pDoc->GetConStyles()->GetCount(), 0);
+    ASSERT_GT(pDoc->GetFigStyles()->GetCount(), 1);
+    const int nMode = GetUIMode();
+    made[ID_CON_STYLE_PICKER]->Hover(0);
+    EXPECT_TRUE(named(pDoc->GetConStyles()->GetConStyle(0))) << message();
+    made[ID_LABEL_STYLE_PICKER]->Hover(1);
+    EXPECT_TRUE(named(pDoc->GetFigStyles()->GetFigStyle(1))) << message();
+    made[ID_FIG_STYLE_PICKER]->Hover(-1);
+    EXPECT_TRUE(message().empty()) << message();
+    EXPECT_EQ(GetUIMode(), nMode);
 }
 
 TEST_F(MainFrameTest, APickerTheFactoryCannotMakeFailsTheMainWindow)
