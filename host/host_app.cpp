@@ -383,7 +383,9 @@ private:
             if (SUCCEEDED(withSite.QueryFrom(object, IID_IObjectWithSite)))
                 withSite->SetSite(nullptr);
             withSite.Release();
-            p->library.Unload();
+            // A page read the plug-in started may still be on its way back
+            // into the library's code: let it arrive before unloading.
+            p->library.Unload([] { wxTheApp->Yield(true); });
             SiteUnknown(p->site)->Release();
             p->site = nullptr;
         }

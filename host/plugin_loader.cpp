@@ -3,7 +3,9 @@
 #include "host/call_log.h"
 #include "platform/registry/registry.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <dlfcn.h>
 
 namespace
@@ -117,7 +119,7 @@ bool CLoadedPlugIn::Load(const CPlugInEntry& entry, std::string* pError)
     return true;
 }
 
-bool CLoadedPlugIn::Unload()
+bool CLoadedPlugIn::Unload(const std::function<void()>& pumpEvents)
 {
     if (m_pObject)
     {
@@ -126,6 +128,16 @@ bool CLoadedPlugIn::Unload()
         m_pObject = nullptr;
     }
     if (!m_handle) return false;
+    if (pumpEvents)
+    {
+        using namespace std::chrono;
+        const auto giveUp = steady_clock::now() + seconds(5);
+        while (m_pfnCanUnloadNow() != S_OK && steady_clock::now() < giveUp)
+        {
+            pumpEvents();
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+    }
     if (m_pfnCanUnloadNow() != S_OK)
     {
         CallLog().Write("DllCanUnloadNow S_FALSE");

@@ -7,6 +7,7 @@
 
 #include "platform/com/com.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ public:
     IUnknown* Object() const { return m_pObject; }
     // Releases the object, then unloads the library when it answers
     // DllCanUnloadNow with S_OK (a library that holds locks stays loaded).
-    // True when the library was unloaded.
-    bool Unload();
+    // While it answers S_FALSE, pumpEvents (when given) runs the program's
+    // pending events, so that replies the library still waits for reach
+    // its code, for at most five seconds. True when the library was
+    // unloaded.
+    bool Unload(const std::function<void()>& pumpEvents = {});
 
 private:
     void* m_handle = nullptr;

@@ -4,6 +4,7 @@
 #include "feedreader/feeds/feed_utils.h"
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/plugin/tidewell.h"
+#include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/reader_bars.h"
@@ -291,7 +292,11 @@ private:
         else if (event == WEBKIT_LOAD_FINISHED)
         {
             const char* uri = webkit_web_view_get_uri(web);
+            // The reply comes back through this library's code even when the
+            // view is gone (as a cancelled read), so the library stays
+            // loaded until it has come.
             auto* request = new CPageRequest{self, uri ? uri : ""};
+            TidewellModule().Lock();
             webkit_web_view_evaluate_javascript(web, kPageScript, -1, kScriptWorld, nullptr,
                                                 self->m_pCancel, OnPageRead, request);
         }
@@ -300,6 +305,7 @@ private:
     static void OnPageRead(GObject* source, GAsyncResult* result, gpointer data)
     {
         std::unique_ptr<CPageRequest> request(static_cast<CPageRequest*>(data));
+        TidewellModule().Unlock();
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
