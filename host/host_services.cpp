@@ -64,19 +64,21 @@ bool WriteHostOptionValue(const std::string& name, LONG value)
     return key.SetDWORDValue(name.c_str(), (DWORD)value) == ERROR_SUCCESS;
 }
 
-// "Navigate" by name: the address and a flag.
-class CNavigationService final : public IDispatch
+// What the host's services share: each is a part of the site that answers
+// its own service id, counts its references on the site and gives no type
+// information.
+template <class I> class CSiteServiceBase : public I
 {
 public:
-    CNavigationService(IUnknown* owner, const CHostUi& ui) : m_owner(owner), m_ui(ui) {}
-    virtual ~CNavigationService() = default;
+    CSiteServiceBase(IUnknown* owner, const GUID& sid) : m_owner(owner), m_sid(sid) {}
+    virtual ~CSiteServiceBase() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == SID_Navigation)
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == m_sid)
         {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
+            *ppv = static_cast<I*>(this);
+            this->AddRef();
             return S_OK;
         }
         *ppv = nullptr;
@@ -91,6 +93,20 @@ public:
         return S_OK;
     }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+
+private:
+    IUnknown* m_owner;
+    const GUID m_sid;
+};
+
+// "Navigate" by name: the address and a flag.
+class CNavigationService final : public CSiteServiceBase<IDispatch>
+{
+public:
+    CNavigationService(IUnknown* owner, const CHostUi& ui)
+        : CSiteServiceBase(owner, SID_Navigation), m_ui(ui)
+    {
+    }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT c, LCID, DISPID* ids) override
     {
         if (!names || !ids) return E_POINTER;
@@ -116,37 +132,17 @@ public:
     }
 
 private:
-    IUnknown* m_owner;
     const CHostUi& m_ui;
 };
 
 // The shell UI object: AddFavorite with the address and a title.
-class CShellUIHelperService final : public IShellUIHelper
+class CShellUIHelperService final : public CSiteServiceBase<IShellUIHelper>
 {
 public:
-    CShellUIHelperService(IUnknown* owner, const CHostUi& ui) : m_owner(owner), m_ui(ui) {}
-    virtual ~CShellUIHelperService() = default;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    CShellUIHelperService(IUnknown* owner, const CHostUi& ui)
+        : CSiteServiceBase(owner, SID_ShellUIHelper), m_ui(ui)
     {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == SID_ShellUIHelper)
-        {
-            *ppv = static_cast<IShellUIHelper*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return m_owner->AddRef(); }
-    ULONG Release() override { return m_owner->Release(); }
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        if (!p) return E_POINTER;
-        *p = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
     {
@@ -163,7 +159,6 @@ public:
     }
 
 private:
-    IUnknown* m_owner;
     const CHostUi& m_ui;
 };
 

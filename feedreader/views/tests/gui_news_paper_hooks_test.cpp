@@ -2,6 +2,7 @@
 // gestures drawn with pointer events sent to the browser widget, and the
 // page's window.external.AddFavorite reaching the host's shell UI object.
 #include "feedreader/plugin/shell_helper.h"
+#include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/views/reader_bars.h"
 #include "platform/ui/child_window.h"
@@ -260,7 +261,7 @@ TEST_F(NewsPaperHooksTest, TheStatusBarShowsTheGestureWhileItIsDrawnAndNothingAf
 }
 
 // Stands in for the host's shell UI object: keeps what it was asked.
-class CRecordingShell final : public IShellUIHelper
+class CRecordingShell final : public CFakeDispatchBase<IShellUIHelper>
 {
 public:
     HRESULT QueryInterface(REFIID, void** ppv) override
@@ -270,17 +271,6 @@ public:
     }
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        *p = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT AddFavorite(BSTR url, VARIANT* pTitle) override
     {
         m_calls.push_back(std::string(Utf8FromBstr(url).GetString()) + " | " +
