@@ -23,8 +23,11 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/symbol_code.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -158,6 +161,14 @@ void CDiagramSaver::WriteGlobals()
     w.WriteSection(IDS_SECTION_GLOBALS);
     w.Emit("\r\n");
     CFigStylesLibrary* figStyles = d.GetFigStyles();
+    POINT ptView{0, 0};
+    float fViewZoom = 100.0f;
+    const auto pfnViewPlace = ZarnServices().pfnActiveViewPlace;
+    if (!pfnViewPlace || !pfnViewPlace(d, ptView, fViewZoom) || !std::isfinite(fViewZoom))
+    {
+        ptView = POINT{0, 0};
+        fViewZoom = 100.0f;
+    }
     auto namesFigStyle = [figStyles](const char* name)
     { return figStyles && figStyles->FindByName(name) >= 0 ? TRUE : FALSE; };
     for (const GlobalKeyword& g : GetGlobalKeywords())
@@ -165,16 +176,18 @@ void CDiagramSaver::WriteGlobals()
         // The default text font stands before its colour.
         if (g.id == gidTextColor && d.m_pCurLblStyle)
             WriteFontKeys(d.m_pCurLblStyle->m_attribs.m_font.m_lf);
-        // Without a view whose position differs from its defaults the
-        // diagram is stored at the origin at 100 percent.
+        // The place the active view shows of the diagram; without one away
+        // from its default place the diagram is stored at the origin at 100
+        // percent. The values are kept within the range the reader takes.
         if (g.id == gidViewX || g.id == gidViewY)
         {
-            w.WriteInt(g.pszKeyword, 0);
+            const double v = g.id == gidViewX ? ptView.x : ptView.y;
+            w.WriteInt(g.pszKeyword, (int)std::clamp(v, g.lo, g.hi));
             continue;
         }
         if (g.id == gidZoom)
         {
-            w.WriteReal(g.pszKeyword, 100);
+            w.WriteReal(g.pszKeyword, std::clamp((double)fViewZoom, g.lo, g.hi));
             continue;
         }
         if (!IsGlobalWritten(g, d, namesFigStyle)) continue;

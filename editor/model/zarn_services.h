@@ -180,6 +180,12 @@ struct CZarnServices
     // The part of the diagram the active view shows, in document units;
     // NULL or FALSE: no view is active.
     BOOL (*pfnActiveViewArea)(CRect& rc) = nullptr;
+    // The place the active diagram view shows of the document, for its
+    // file: the view's anchor point and zoom percent. FALSE when no view of
+    // that document is active or the view is at its default place (the
+    // origin at page width). NULL: no view, the file keeps the origin at
+    // 100 percent.
+    BOOL (*pfnActiveViewPlace)(const CZarnDoc& doc, POINT& ptAnchor, float& fZoom) = nullptr;
 };
 
 // The installed record.

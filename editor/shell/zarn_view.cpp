@@ -150,6 +150,15 @@ bool DocHasPageRect(const CZarnDoc& doc)
     return doc.m_rectPage.Width() > 0 && doc.m_rectPage.Height() > 0;
 }
 
+BOOL GetActiveViewPlace(const CZarnDoc& doc, POINT& ptAnchor, float& fZoom)
+{
+    CZarnView* pView = GetActiveZarnView();
+    if (!pView || pView->GetDocument() != &doc || pView->IsPageWidthView()) return FALSE;
+    ptAnchor = pView->GetAnchorPoint(ZANCHOR_STORED);
+    fZoom = pView->GetZoomPercent();
+    return TRUE;
+}
+
 CZarnView* GetActiveZarnView()
 {
     return s_pActiveView;

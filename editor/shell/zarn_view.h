@@ -305,6 +305,11 @@ BOOL& PageWidthPending();
 float GetDocViewZoom(const CZarnDoc& doc);
 CPoint GetDocViewOrigin(const CZarnDoc& doc);
 bool DocHasPageRect(const CZarnDoc& doc);
+// The place the active view shows of the document, for its file: the
+// anchor point in the view's anchor mode and the zoom percent. FALSE when
+// the active view is not one of the document's or is at its default place
+// (the origin at page width).
+BOOL GetActiveViewPlace(const CZarnDoc& doc, POINT& ptAnchor, float& fZoom);
 
 // The zoom box of the standard toolbar, for the active view: a chosen list
 // item zooms to its leading number (clamped); a typed entry must be a number

@@ -6,6 +6,7 @@
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/printer_device.h"
 #include "editor/shell/splash_wnd.h"
+#include "editor/shell/zarn_view.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
@@ -174,6 +175,8 @@ bool CZarnWxApp::OnInit()
     services.pfnPrinterPaper = GetPrinterPaperDimensions;
     services.pfnRealizePrinter = RealizeDocPrinter;
     services.pShell = &m_shell;
+    // A saved diagram keeps the place its active view shows.
+    services.pfnActiveViewPlace = GetActiveViewPlace;
     InstallZarnServices(services);
     m_pApp = std::make_unique<CZarnApp>(*m_pParts, m_desktop);
     if (!m_pApp->InitInstance(commandLine.c_str()))

@@ -3,7 +3,7 @@
 // whole. After a deliberate change the dumps are written again by running
 // this test with TT_REGENERATE_GOLDEN=1 in the environment. Every golden
 // diagram also goes through load, save, load, save: both saves must be the
-// same bytes.
+// same bytes. A save keeps the place the active view shows of the diagram.
 #include "doc_load.h"
 
 #include "editor/files/diagram_save.h"
@@ -16,6 +16,7 @@
 #include "editor/model/figure_symbol.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
+#include "editor/model/zarn_services.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,21 @@ std::string Save(CZarnDoc& doc)
     SerializeZarnDoc(doc, ar);
     return ar.GetData();
 }
+
+// The place a fake active view shows (none while bShown is false).
+struct CViewPlace
+{
+    bool bShown;
+    POINT pt;
+    float fZoom;
+} g_viewPlace;
+BOOL FakeViewPlace(const CZarnDoc&, POINT& pt, float& fZoom)
+{
+    if (!g_viewPlace.bShown) return FALSE;
+    pt = g_viewPlace.pt;
+    fZoom = g_viewPlace.fZoom;
+    return TRUE;
+}
 } // namespace
 
 TEST(DiagramGolden, EachDiagramLoadsIntoItsDump)
@@ -180,5 +196,36 @@ TEST(DiagramGolden, LoadSaveLoadSaveGivesTheSameBytes)
         EXPECT_EQ(second.doc->m_pStapleList->GetCount(), first.doc->m_pStapleList->GetCount())
             << name;
         EXPECT_EQ(Dump(*second.doc), Dump(*first.doc)) << name;
+    }
+}
+
+TEST(DiagramGolden, ASaveKeepsThePlaceTheActiveViewShowsWithinTheRangeTheReaderTakes)
+{
+    struct Case
+    {
+        bool bView;
+        CViewPlace place;
+        POINT ptRead;
+        float fZoomRead;
+    } cases[] = {
+        {false, {true, {128, -64}, 150.0f}, {0, 0}, 100.0f},    // no view service
+        {true, {false, {128, -64}, 150.0f}, {0, 0}, 100.0f},    // view at its default place
+        {true, {true, {128, -64}, 150.0f}, {128, -64}, 150.0f}, // view scrolled and zoomed
+        {true, {true, {40000, -40000}, 2000.0f}, {16000, -16000}, 1000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CZarnServices services = ZarnServices();
+        services.pfnActiveViewPlace = c.bView ? FakeViewPlace : nullptr;
+        CScopedZarnServices scoped(services);
+        g_viewPlace = c.place;
+        EmptiedDocLoad first;
+        ASSERT_TRUE(Open(first, ReadFile(TT_TEST_DATA "/objects_507.zrd")));
+        const std::string saved = Save(*first.doc);
+        EmptiedDocLoad second;
+        ASSERT_TRUE(Open(second, saved));
+        EXPECT_TRUE(second.ui.calls.empty()) << second.ui.calls[0].text;
+        EXPECT_EQ(second.doc->m_ptViewOrigin, CPoint(c.ptRead)) << c.place.pt.x;
+        EXPECT_EQ(second.doc->m_fViewZoom, c.fZoomRead) << c.place.fZoom;
     }
 }

@@ -4,12 +4,14 @@
 // menu and tool bar; the view scrolls by its scroll bar. After each step
 // what the screen shows is read back and compared with a fresh drawing of
 // the view's area and of its ruler, the zoom box and zoom pane are read, and
-// the view is seen to stop painting once the change is shown. The main
+// the view is seen to stop painting once the change is shown; saved, the
+// diagram reopens at the zoom and place it was left at. The main
 // window's screenshots are written as PNG files when TT_RENDER_PNG_DIR names
 // a folder.
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/main_menus.h"
 #include "editor/shell/ruler_bar.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -133,26 +135,28 @@ protected:
     {
         wxWindow* pClient = m_pView->GetViewWindow();
         wxWindow* pOuter = m_pView->GetFrameWindow();
-        const wxPoint origin = m_pFrame->GetScreenPosition();
-        CShot shot;
-        shot.view =
-            wxRect(pClient->ClientToScreen(wxPoint(0, 0)) - origin, pClient->GetClientSize());
-        shot.ruler = wxRect(pOuter->ClientToScreen(wxPoint(kRulerStrip, 0)) - origin,
-                            wxSize(pOuter->GetClientSize().x - kRulerStrip, kRulerStrip));
         wxComboBox* pBox = m_pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO);
-        shot.zoomBox = wxRect(pBox->GetScreenPosition() - origin, pBox->GetSize());
-
-        CBitmap expected;
-        EXPECT_TRUE(
-            m_pView->RenderAreaToBitmap(CRect(0, 0, shot.view.width, shot.view.height), expected));
-        cairo_surface_t* pExpected = GetBitmapSurface((HBITMAP)expected.GetSafeHandle());
+        CShot shot;
         int nView = -1, nRuler = -1;
         const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
         while ((nView != 0 || nRuler != 0) && wxGetLocalTimeMillis() < deadline)
         {
             wxTheApp->Yield(true);
             wxMilliSleep(20);
+            // Where the parts are now (a new window may still be laid out).
+            const wxPoint origin = m_pFrame->GetScreenPosition();
+            shot.view =
+                wxRect(pClient->ClientToScreen(wxPoint(0, 0)) - origin, pClient->GetClientSize());
+            shot.ruler = wxRect(pOuter->ClientToScreen(wxPoint(kRulerStrip, 0)) - origin,
+                                wxSize(pOuter->GetClientSize().x - kRulerStrip, kRulerStrip));
+            shot.zoomBox = wxRect(pBox->GetScreenPosition() - origin, pBox->GetSize());
             shot.image = ReadShownPixels(m_pFrame);
+            CBitmap expected;
+            cairo_surface_t* pExpected =
+                m_pView->RenderAreaToBitmap(CRect(0, 0, shot.view.width, shot.view.height),
+                                            expected)
+                    ? GetBitmapSurface((HBITMAP)expected.GetSafeHandle())
+                    : nullptr;
             nView =
                 pExpected ? CountDifferences(shot.image, shot.view.GetPosition(), pExpected) : -1;
             cairo_surface_t* pRuler = DrawHorzRuler(m_pView, shot.ruler.GetSize());
@@ -236,13 +240,16 @@ TEST_F(CommandLineTest, ADiagramGivenOnTheCommandLineOpensAtItsZoomZoomsInAndOut
     CMessageShell shell;
     CZarnServices services = ZarnServices();
     services.pShell = &shell;
+    // As the program does: a saved diagram keeps the view's place.
+    services.pfnActiveViewPlace = GetActiveViewPlace;
     CScopedZarnServices scoped(services);
     const auto cwd = std::filesystem::current_path();
 
     CZarnWindowParts parts;
     CWxZarnDesktop desktop;
     CZarnApp app(parts, desktop);
-    ASSERT_TRUE(app.InitInstance(PrivateCopy("poster_at_150.zrd")));
+    const char* pszPath = PrivateCopy("poster_at_150.zrd");
+    ASSERT_TRUE(app.InitInstance(pszPath));
     std::filesystem::current_path(cwd);
     m_pFrame = parts.GetMainFrame();
     ASSERT_NE(m_pFrame, nullptr);
@@ -299,6 +306,26 @@ TEST_F(CommandLineTest, ADiagramGivenOnTheCommandLineOpensAtItsZoomZoomsInAndOut
     for (const wxRect& rc : {opened.view, opened.ruler})
         EXPECT_TRUE(Differs(zoomedOut, scrolled, rc));
     ExpectPaintingStops("scrolled");
+
+    // Zoomed in again and saved, the diagram reopens where it was left.
+    Command(ID_ZOOM_IN);
+    EXPECT_NEAR(m_pView->GetZoomPercent(), 150.0f, 0.1f);
+    const CPoint anchor = m_pView->GetAnchorPoint(ZANCHOR_STORED);
+    EXPECT_NE(anchor, CPoint(128, 64));
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(shell.m_texts.empty());
+    m_pFrame->GetDocumentManager()->CloseDocuments();
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(m_pFrame->GetDocumentManager()->GetDocumentsVector().empty());
+    ASSERT_TRUE(m_pFrame->OpenDiagram(pszPath));
+    wxTheApp->ProcessIdle();
+    m_pView = m_pFrame->GetActiveView();
+    ASSERT_NE(m_pView, nullptr);
+    Shot("command_line_reopened");
+    EXPECT_NEAR(m_pView->GetZoomPercent(), 150.0f, 0.1f);
+    EXPECT_NEAR(m_pView->GetAnchorPoint(ZANCHOR_STORED).x, anchor.x, 1);
+    EXPECT_NEAR(m_pView->GetAnchorPoint(ZANCHOR_STORED).y, anchor.y, 1);
+    ExpectZoomShown(" 150%");
 
     for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
         pDoc->Modify(false);
