@@ -117,6 +117,10 @@ if [ -x "$bench/feed_ingest_bench" ]; then
   "$bench/feed_ingest_bench" write "$feed" 10000
   run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed" \
     "$bench/xml_load $feed"
+  # The same two as each times itself: fetch, parse and store against the
+  # load alone, without the start of either process or the new store.
+  run_pair_timed "  ingest in-process / load in-process" "$bench/feed_ingest_bench ingest $feed" \
+    "$bench/xml_load $feed"
   # Its parts against the same plain parse: what is left without the store,
   # without HTTP as well, and the start of the process alone.
   run_pair "  fetch and parse, no store / load" "$bench/feed_ingest_bench fetch $feed" \

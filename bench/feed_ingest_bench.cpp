@@ -1,7 +1,8 @@
 // Feed ingest as whole processes, for bench/compare.sh:
 //   feed_ingest_bench write FILE ITEMS   writes an RSS 2.0 feed of ITEMS items
 //   feed_ingest_bench ingest FILE        serves FILE on 127.0.0.1, fetches it,
-//                                        parses it and stores it into a new store
+//                                        parses it and stores it into a new store;
+//                                        prints the seconds of fetch, parse and store
 //   feed_ingest_bench round304 [FEEDS] [ITEMS]
 //                                        FEEDS feeds of ITEMS items stored through
 //                                        the update job, then the round where every
@@ -195,6 +196,9 @@ int Ingest(const char* path, bool store)
                  std::chrono::duration<double>(t1 - t0).count(),
                  std::chrono::duration<double>(t2 - t1).count(),
                  std::chrono::duration<double>(t3 - t2).count(), count);
+    // The ingest itself, as a running program does it: without the start of
+    // the process and the making of a new store.
+    std::printf("%.4f\n", std::chrono::duration<double>(t3 - t1).count());
     return id > 0 && count == (long)news.m_items.size() && count > 0 ? 0 : 1;
 }
 

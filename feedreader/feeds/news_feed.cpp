@@ -1,5 +1,6 @@
 #include "feedreader/feeds/news_feed.h"
 
+#include "platform/base/large_buffers.h"
 #include "platform/net/http_client.h"
 
 #include <pugixml.hpp>
@@ -255,6 +256,15 @@ size_t CountNamed(pugi::xml_node first, const char* name)
     return n;
 }
 
+// Room for n more items at once. The records of a large feed fill several
+// megabytes front to back right away, so that memory is asked for in large
+// pages.
+void ReserveItems(std::vector<CItemRecord>& items, size_t n)
+{
+    items.reserve(items.size() + n);
+    AdviseLargeBuffer(items.data(), items.capacity() * sizeof(CItemRecord));
+}
+
 // One pass over the children of a channel (or, for RSS 1.0, of the document
 // element after its channel).
 void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItemRecord>& items)
@@ -309,8 +319,8 @@ bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
     if (!channel) return false;
     // RSS 1.0 keeps its items and image beside the channel, not inside it.
     const bool bRdf = NameIs(root, "rdf:RDF");
-    feed.m_items.reserve(feed.m_items.size() + CountNamed(channel.first_child(), "item") +
-                         (bRdf ? CountNamed(channel.next_sibling(), "item") : 0));
+    ReserveItems(feed.m_items, CountNamed(channel.first_child(), "item") +
+                                   (bRdf ? CountNamed(channel.next_sibling(), "item") : 0));
     ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
     if (bRdf) ReadRssChildren(channel.next_sibling(), feed.m_channel, feed.m_items);
     feed.m_bParsed = true;
@@ -323,7 +333,7 @@ bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
 {
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
-    feed.m_items.reserve(feed.m_items.size() + CountNamed(root.first_child(), "entry"));
+    ReserveItems(feed.m_items, CountNamed(root.first_child(), "entry"));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;
@@ -350,7 +360,7 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
         return ParseAtom10(root, feed);
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
-    feed.m_items.reserve(feed.m_items.size() + CountNamed(root.first_child(), "entry"));
+    ReserveItems(feed.m_items, CountNamed(root.first_child(), "entry"));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;

@@ -16,6 +16,10 @@ namespace
 const char* const kItemZeroColumns = "IsNew,IsRead,IsArchived,Importance,Flag";
 const char* const kItemZeroValues = "0,0,0,0,0";
 
+// Rows written by one run of the batch INSERT (19 values each, well under
+// the database's limit of bound values per statement).
+constexpr int kBatchRows = 32;
+
 // The other item columns the store writes, in order, each handed to f as a
 // number or as the item's text (kept whole, embedded NULs included).
 template <class F>
@@ -116,7 +120,15 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
                           insertSql += name;
                           placeholders += ",?";
                       });
-    insertSql += ") VALUES (" + placeholders + ")";
+    insertSql += ") VALUES (";
+    // The items of a new channel go in kBatchRows at a time: one statement
+    // run per batch instead of per item. The rows keep their order, so they
+    // get the same ids as one by one.
+    CString batchSql = insertSql;
+    for (int row = 0; row < kBatchRows; row++)
+        batchSql += (row ? "),(" : "") + placeholders;
+    batchSql += ")";
+    insertSql += placeholders + ")";
 
     // The channel row, its info row and the items go in one transaction: a
     // store lands whole or not at all, also when the process dies midway.
@@ -126,10 +138,11 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     // through GetLastError.
     CSqliteTransaction transaction(*this);
     if (!transaction.IsActive()) return 0;
-    CSqliteStatement insert;
+    CSqliteStatement insert, batchInsert;
     auto fail = [&]
     {
         insert.Release();
+        batchInsert.Release();
         transaction.Rollback();
         return 0L;
     };
@@ -207,6 +220,41 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     auto keysOf = [&](const CItemRecord& item, const CString* value) {
         return value == &item.m_strGUID ? &guids : value == &item.m_strLink ? &links : &titles;
     };
+    // Items of the new channel waiting for their batch. They are written
+    // before anything asks the table about its items.
+    std::vector<const CItemRecord*> pending;
+    pending.reserve(kBatchRows);
+    auto bindRow = [&](CSqliteStatement& st, int& index, const CItemRecord& item, long target)
+    {
+        ForEachItemColumn(item, target, received,
+                          [&](const char*, long number, const CString* text)
+                          {
+                              if (text)
+                                  st.SetText(index++, *text);
+                              else
+                                  st.SetInteger(index++, number);
+                          });
+    };
+    auto flush = [&]
+    {
+        if (pending.size() == (size_t)kBatchRows)
+        {
+            if (!batchInsert.IsReady() && !Prepare(batchInsert, batchSql)) return false;
+            int index = 1;
+            for (const CItemRecord* item : pending)
+                bindRow(batchInsert, index, *item, id);
+            if (!batchInsert.Execute()) return false;
+        }
+        else
+            for (const CItemRecord* item : pending)
+            {
+                int index = 1;
+                bindRow(insert, index, *item, id);
+                if (!insert.Execute()) return false;
+            }
+        pending.clear();
+        return true;
+    };
     try
     {
         for (CItemRecord& item : items)
@@ -222,21 +270,23 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             }
             else
             {
+                if (!flush()) return fail();
                 int stored = StoredAlready(*this, target, item);
                 if (stored < 0) return fail();
                 if (stored) continue;
             }
             CItemRecord::MakeTitle(item);
-            int index = 1;
-            ForEachItemColumn(item, target, received,
-                              [&](const char*, long number, const CString* text)
-                              {
-                                  if (text)
-                                      insert.SetText(index++, *text);
-                                  else
-                                      insert.SetInteger(index++, number);
-                              });
-            if (!insert.Execute()) return fail();
+            if (bIntoNew)
+            {
+                pending.push_back(&item);
+                if (pending.size() == (size_t)kBatchRows && !flush()) return fail();
+            }
+            else
+            {
+                int index = 1;
+                bindRow(insert, index, item, target);
+                if (!insert.Execute()) return fail();
+            }
             if (bIntoNew)
             {
                 // As the duplicate test would find it in the table: by any
@@ -253,7 +303,9 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     {
         return fail();
     }
+    if (!flush()) return fail();
     insert.Release();
+    batchInsert.Release();
     if (!transaction.Commit()) return fail();
     if (pNewCount) *pNewCount = newCount;
     RecountChannels(touched);

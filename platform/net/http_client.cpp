@@ -1,5 +1,6 @@
 #include "platform/net/http_client.h"
 
+#include "platform/base/large_buffers.h"
 #include "platform/net/curl_handles.h"
 #include "platform/net/http_prompts.h"
 #include "platform/net/internet_handle_list.h"
@@ -229,7 +230,10 @@ struct CHttpClient::Transfer
             if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
                     CURLE_OK &&
                 announced > 0 && (size_t)announced <= t.nMaxBody)
+            {
                 t.body.reserve((size_t)announced);
+                AdviseLargeBuffer(t.body.data(), t.body.capacity());
+            }
         }
         t.body.append(data, n);
         return n;

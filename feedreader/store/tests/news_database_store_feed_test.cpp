@@ -213,6 +213,40 @@ TEST_F(StoreFeedTest, ANewChannelFindsRepeatsAsAnExistingChannelDoes)
     EXPECT_EQ(rows(existing), rows(created));
 }
 
+// The items of a new channel are written many rows per statement; a long
+// document still gives the rows, ids and repeats of one row at a time: those
+// of an existing channel, which asks the table before every item. Repeats
+// sit in later batches and in the rest after the last full batch.
+TEST_F(StoreFeedTest, ALongDocumentIntoANewChannelStoresWhatItemByItemWouldStore)
+{
+    std::vector<CItemRecord> items = Items(75, "p");
+    items[40] = items[3];  // a repeat in the second batch
+    items[70] = items[64]; // one in the rest, of an item of the same rest
+    items[71].m_strGUID = "";
+    items[71].m_strLink = items[10].m_strLink; // the link decides
+    items[72].m_strGUID = items[72].m_strLink = items[72].m_strTitle = "";
+    const long existing =
+        m_db->AddChannel(1, "b", "http://127.0.0.1/b", CNewsDataBase::TypeChannel, false, true);
+    ASSERT_GT(existing, 0);
+    long newCount = 0, existingCount = 0;
+    const long created = Store(Channel("http://127.0.0.1/a"), items, &newCount);
+    ASSERT_GT(created, 0);
+    ASSERT_EQ(Store(Channel("http://127.0.0.1/b"), items, &existingCount), existing);
+    auto rows = [&](long id)
+    {
+        return Rows("SELECT ItemID-(SELECT min(ItemID) FROM tblItemsV11 WHERE ChannelID=" +
+                    std::to_string(id) +
+                    "),GUID,Link,Title,Summary,Issued FROM tblItemsV11 WHERE ChannelID=" +
+                    std::to_string(id) + " ORDER BY ItemID");
+    };
+    EXPECT_EQ(newCount, 72);
+    EXPECT_EQ(existingCount, newCount);
+    EXPECT_EQ(rows(existing), rows(created));
+    EXPECT_EQ(Number("SELECT max(ItemID)-min(ItemID)+1 FROM tblItemsV11 WHERE ChannelID=" +
+                     std::to_string(created)),
+              72);
+}
+
 TEST_F(StoreFeedTest, ANewChannelNeverTakesOverAnOrphanInfoRowOfItsId)
 {
     // Older versions left info rows of deleted channels; the next id waits on one.

@@ -1,0 +1,14 @@
+// Large buffers that are filled once, front to back, right after they are
+// allocated (a downloaded document, the records parsed from it).
+#pragma once
+
+#include <cstddef>
+
+// Asks the system to back the whole 2 MB blocks inside [p, p + n) with large
+// pages. Filling a fresh buffer of several megabytes then takes a handful of
+// page faults instead of one per 4 KB page, which is most of what filling it
+// costs. Nothing happens for buffers under kLargeBufferBytes, or where the
+// system does not offer large pages; the contents are never touched.
+void AdviseLargeBuffer(void* p, size_t n);
+
+constexpr size_t kLargeBufferBytes = (size_t)4 << 20;
