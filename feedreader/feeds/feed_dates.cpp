@@ -158,7 +158,174 @@ bool ToFeedTime(int year, int month, int day, int hour, int minute, int second, 
     out = (FEEDTIME)t;
     return true;
 }
+
+// The quick readings below take only the common well-formed texts, with the
+// names spelt as the tables spell them (so that no locale's case rules play a
+// part), and leave everything else to the general readers. The calendar
+// checks are ToFeedTime's; the time is counted from the civil date instead of
+// by timegm.
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The blanks that trimming removes in every locale.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+const char* SkipBlanks(const char* p)
+{
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// Reads n digits at p into value and moves p past them; false when any of
+// them is not a digit.
+bool ReadDigits(const char*& p, int n, int& value)
+{
+    value = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!IsDigit(p[i])) return false;
+        value = value * 10 + (p[i] - '0');
+    }
+    p += n;
+    return true;
+}
+
+// Index of the table name (three letters, spelt as in the table) at p, or -1.
+// The letters are compared one by one, so a shorter text is never read past
+// its end.
+int ExactThreeLetters(const char* p, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (p[0] == names[i][0] && p[1] == names[i][1] && p[2] == names[i][2]) return i;
+    return -1;
+}
+
+// A numeric zone at p: a sign, two digits of hours, then two of minutes after
+// an optional colon; seconds east of UTC as ReadNumericZone counts them.
+bool ReadQuickNumericZone(const char*& p, int& seconds)
+{
+    if (*p != '+' && *p != '-') return false;
+    const int sign = *p == '-' ? -1 : 1;
+    ++p;
+    int h, m;
+    if (!ReadDigits(p, 2, h)) return false;
+    if (*p == ':') ++p;
+    if (!ReadDigits(p, 2, m)) return false;
+    seconds = sign * (h * 60 + m) * 60;
+    return true;
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar
+// (month 1 .. 12, year 1 or later).
+long long DaysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const int era = year / 400;
+    const int yoe = year - era * 400;
+    const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097LL + doe - 719468;
+}
+
+// ToFeedTime for a date with a zone, counted without the C library.
+bool ZonedFeedTime(int year, int month, int day, int hour, int minute, int second, int offset,
+                   FEEDTIME& out)
+{
+    if (!InRange(year, 1900, 9999) || !InRange(month, 0, 11) ||
+        !InRange(day, 1, DaysInMonth(year, month)) || !InRange(hour, 0, 24) ||
+        !InRange(minute, 0, 59) || !InRange(second, 0, 60))
+        return false;
+    const long long t =
+        DaysFromCivil(year, month + 1, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    if (t < INT32_MIN || t > INT32_MAX) return false;
+    out = (FEEDTIME)t;
+    return true;
+}
 } // namespace
+
+namespace feed_dates_detail
+{
+bool QuickRfc822Date(FEEDTIME& t, const char* pszText)
+{
+    if (!pszText) return false;
+    const char* p = SkipBlanks(pszText);
+    // "Mon, " or nothing.
+    if (!IsDigit(*p))
+    {
+        if (ExactThreeLetters(p, kWeekdays, 7) < 0 || p[3] != ',' || p[4] != ' ') return false;
+        p += 5;
+    }
+    int day, year, hour, minute, second = 0;
+    if (!IsDigit(*p) || !ReadDigits(p, IsDigit(p[1]) ? 2 : 1, day) || *p++ != ' ') return false;
+    const int month = ExactThreeLetters(p, kMonths, 12);
+    if (month < 0 || p[3] != ' ') return false;
+    p += 4;
+    if (!ReadDigits(p, 4, year) || *p++ != ' ') return false;
+    if (!ReadDigits(p, 2, hour) || *p++ != ':' || !ReadDigits(p, 2, minute)) return false;
+    if (*p == ':' && !ReadDigits(++p, 2, second)) return false;
+    if (*p++ != ' ') return false;
+
+    int offset = 0;
+    if (*p == '+' || *p == '-')
+    {
+        if (!ReadQuickNumericZone(p, offset)) return false;
+    }
+    else
+    {
+        // A zone name of up to five letters, looked up as the general reader
+        // does (an unknown name counts as UTC).
+        char zone[6];
+        size_t n = 0;
+        while (n < sizeof(zone) - 1 && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
+            zone[n++] = *p++;
+        if (n == 0) return false;
+        zone[n] = 0;
+        const bool bUtc =
+            strcmp(zone, "GMT") == 0 || strcmp(zone, "UTC") == 0 || strcmp(zone, "Z") == 0;
+        offset = bUtc ? 0 : ZoneOffset(zone);
+    }
+    if (*SkipBlanks(p)) return false;
+    return ZonedFeedTime(year, month, day, hour, minute, second, offset, t);
+}
+
+bool QuickW3cDate(FEEDTIME& t, const char* pszText)
+{
+    if (!pszText) return false;
+    const char* p = SkipBlanks(pszText);
+    int year, month, day, hour, minute, second = 0;
+    if (!ReadDigits(p, 4, year) || *p++ != '-' || !ReadDigits(p, 2, month) || *p++ != '-' ||
+        !ReadDigits(p, 2, day) || *p++ != 'T')
+        return false;
+    if (!ReadDigits(p, 2, hour) || *p++ != ':' || !ReadDigits(p, 2, minute)) return false;
+    if (*p == ':')
+    {
+        if (!ReadDigits(++p, 2, second)) return false;
+        // A fraction of up to nine digits is dropped; longer ones are left to
+        // the general reader, which cuts long texts.
+        if (*p == '.' || *p == ',')
+        {
+            const char* digits = ++p;
+            while (IsDigit(*p) && p - digits < 9)
+                ++p;
+            if (p == digits || IsDigit(*p)) return false;
+        }
+    }
+    int offset = 0;
+    if (*p == 'Z')
+        ++p;
+    else if (!ReadQuickNumericZone(p, offset))
+        return false;
+    if (*SkipBlanks(p)) return false;
+    return ZonedFeedTime(year, month - 1, day, hour, minute, second, offset, t);
+}
+} // namespace feed_dates_detail
 
 FEEDTIME GetNow(FEEDTIME* pOut)
 {
@@ -193,7 +360,9 @@ void SplitTokens(const char* pszText, const char* pszDelimiters, std::vector<CSt
     }
 }
 
-bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
+namespace feed_dates_detail
+{
+bool GeneralRfc822Date(FEEDTIME& t, const char* pszText)
 {
     if (!pszText) return false;
     std::vector<CString> pieces;
@@ -248,7 +417,7 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
     return true;
 }
 
-bool ParseW3cDate(FEEDTIME& t, const char* pszText)
+bool GeneralW3cDate(FEEDTIME& t, const char* pszText)
 {
     t = 0;
     if (!pszText) return false;
@@ -311,6 +480,21 @@ bool ParseW3cDate(FEEDTIME& t, const char* pszText)
         return false;
     t = result;
     return true;
+}
+
+} // namespace feed_dates_detail
+
+bool ParseRfc822Date(FEEDTIME& t, const char* pszText)
+{
+    return feed_dates_detail::QuickRfc822Date(t, pszText) ||
+           feed_dates_detail::GeneralRfc822Date(t, pszText);
+}
+
+bool ParseW3cDate(FEEDTIME& t, const char* pszText)
+{
+    t = 0;
+    return feed_dates_detail::QuickW3cDate(t, pszText) ||
+           feed_dates_detail::GeneralW3cDate(t, pszText);
 }
 
 bool IsLeapYear(int nYear)

@@ -23,6 +23,22 @@ bool ParseRfc822Date(FEEDTIME& t, const char* pszText);
 // value). An unreadable date writes 0 and answers false.
 bool ParseW3cDate(FEEDTIME& t, const char* pszText);
 
+// ParseRfc822Date and ParseW3cDate first try a quick reading of the common
+// well-formed texts ("Mon, 14 Dec 2026 06:00:00 GMT", "+0100" or "+01:00"
+// zones, "2026-12-14T06:00:00Z"), then the general reader, which holds the
+// whole rules; both give the same results. The two are declared here so
+// that tests can hold them against each other.
+namespace feed_dates_detail
+{
+// True and t written when the text is of the common form and a readable
+// date; false, and t untouched, leaves the text to the general reader.
+bool QuickRfc822Date(FEEDTIME& t, const char* pszText);
+bool QuickW3cDate(FEEDTIME& t, const char* pszText);
+// The general readers, with the results ParseRfc822Date and ParseW3cDate give.
+bool GeneralRfc822Date(FEEDTIME& t, const char* pszText);
+bool GeneralW3cDate(FEEDTIME& t, const char* pszText);
+} // namespace feed_dates_detail
+
 // Seconds east of UTC of a zone: "+0100", "+01:00", "0100" or a name of the
 // zone table; an unknown name gives 0.
 int ZoneOffset(const char* pszZone);

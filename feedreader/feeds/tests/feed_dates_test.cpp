@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -163,6 +164,149 @@ TEST(FeedDates, TheSameInstantInBothFormsIsTheSameTimeInAnyLocalZone)
         EXPECT_EQ(Rfc("Sat, 13 Dec 2003 20:30:02 +0200"), W3c("2003-12-13T18:30:02Z")) << zone;
         EXPECT_EQ(kDec2003, W3c("2003-12-13T18:30:02Z")) << zone;
     }
+}
+
+namespace
+{
+// Reads text with the quick reader, the general one and the public one from
+// the same starting target: the three must agree, and the quick one must take
+// the text exactly when bQuick says so.
+void ExpectQuickAndGeneralAgree(bool bRfc, const char* text, bool bQuick)
+{
+    using namespace feed_dates_detail;
+    FEEDTIME quick = 777, general = 777, parsed = 777;
+    const bool bQuickRead = bRfc ? QuickRfc822Date(quick, text) : QuickW3cDate(quick, text);
+    const bool bGeneralRead =
+        bRfc ? GeneralRfc822Date(general, text) : GeneralW3cDate(general, text);
+    const bool bParsed = bRfc ? ParseRfc822Date(parsed, text) : ParseW3cDate(parsed, text);
+    EXPECT_EQ(bQuick, bQuickRead) << text;
+    if (bQuickRead)
+    {
+        EXPECT_TRUE(bGeneralRead) << text;
+        EXPECT_EQ(general, quick) << text;
+    }
+    else
+        EXPECT_EQ(777, quick) << text;
+    EXPECT_EQ(bGeneralRead, bParsed) << text;
+    EXPECT_EQ(general, parsed) << text;
+}
+} // namespace
+
+TEST(FeedDates, QuickReadingsOfCommonDatesGiveTheGeneralReadersResults)
+{
+    struct Case
+    {
+        const char* text;
+        bool bQuick; // false: left to the general reader, which reads or refuses it
+    } rfc[] = {
+        {"Mon, 14 Dec 2026 06:00:00 GMT", true},
+        {"Mon, 14 Dec 2026 06:00:00 UTC", true},
+        {"14 Dec 2026 06:00:00 GMT", true},
+        {"Mon, 14 Dec 2026 07:00:00 +0100", true},
+        {"Mon, 14 Dec 2026 01:00:00 -05:00", true},
+        {"Mon, 14 Dec 2026 06:00 Z", true},
+        {"Tue, 1 Dec 2026 06:00:00 EDT", true},
+        {"Tue, 1 Dec 2026 06:00:00 hnt", true},
+        {"Tue, 1 Dec 2026 06:00:00 XYZ", true},
+        {"Thu, 29 Feb 2024 23:59:60 +1400", true},
+        {"Thu, 31 Dec 2026 24:00:00 GMT", true},
+        {"Fri, 13 Dec 1901 20:45:52 GMT", true},
+        {"Tue, 19 Jan 2038 03:14:07 GMT", true},
+        {"Tue, 19 Jan 2038 05:14:07 +0200", true},
+        {" \t Mon, 14 Dec 2026 06:00:00 GMT \r\n", true},
+        {"Tue, 19 Jan 2038 03:14:08 GMT", false},
+        {"Fri, 13 Dec 1901 20:45:51 GMT", false},
+        {"Mon, 01 Jan 1900 00:00:00 GMT", false},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", false},
+        {"Wed, 29 Feb 2023 06:00:00 GMT", false},
+        {"Mon, 31 Nov 2026 06:00:00 GMT", false},
+        {"Mon, 00 Dec 2026 06:00:00 GMT", false},
+        {"Mon, 14 Dec 2026 25:00:00 GMT", false},
+        {"Mon, 14 Dec 2026 06:60:00 GMT", false},
+        {"Mon, 14 Dec 2026 06:00:61 GMT", false},
+        {"mon, 14 dec 2026 06:00:00 gmt", false},
+        {"MON, 14 DEC 2026 06:00:00 GMT", false},
+        {"Mon,  14 Dec 2026  06:00:00 GMT", false},
+        {"Mon 14 Dec 2026 06:00:00 GMT", false},
+        {"Monday, 14 December 2026 06:00:00 GMT", false},
+        {"Mon, 14 Dec 26 06:00:00 GMT", false},
+        {"Mon, 14 Dec 99 06:00:00 GMT", false},
+        {"Mon, 14 Dec 126 06:00:00 GMT", false},
+        {"Mon, 14 Dec 2026 6:00:00 GMT", false},
+        {"Mon, 14 Dec 2026 06:00:00", false},
+        {"Mon, 14 Dec 2026", false},
+        {"Mon, 14 Dec 2026 06:00:00 0100", false},
+        {"Mon, 14 Dec 2026 06:00:00 +01", false},
+        {"Mon, 14 Dec 2026 06:00:00 +01:0", false},
+        {"Mon, 14 Dec 2026 06:00:00 GMT+1", false},
+        {"Mon, 14 Dec 2026 06:00:00 GMT (Greenwich)", false},
+        {"Mon, 14 Dec 2026 06:00:00 Europe", false},
+        {"Mon, ", false},
+        {"Mon", false},
+        {"", false},
+    };
+    Case w3c[] = {
+        {"2026-12-14T06:00:00Z", true},
+        {"2026-12-14T07:00:00+01:00", true},
+        {"2026-12-14T01:00:00-0500", true},
+        {"2026-12-14T06:00Z", true},
+        {"2026-12-14T06:00:00.123456789Z", true},
+        {"2026-12-14T06:00:00,5+01:00", true},
+        {"2024-02-29T23:59:60Z", true},
+        {"2026-12-31T24:00:00Z", true},
+        {"1901-12-13T20:45:52Z", true},
+        {"2038-01-19T03:14:07Z", true},
+        {" 2026-12-14T06:00:00Z\n", true},
+        {"1901-12-13T20:45:51Z", false},
+        {"2038-01-19T03:14:08Z", false},
+        {"1900-01-01T00:00:00Z", false},
+        {"9999-12-31T23:59:59Z", false},
+        {"2023-02-29T06:00:00Z", false},
+        {"2026-13-14T06:00:00Z", false},
+        {"2026-12-14T06:00:61Z", false},
+        {"2026-12-14T06:00:00.1234567890Z", false},
+        {"2026-12-14T06:00:00.Z", false},
+        {"2026-12-14t06:00:00z", false},
+        {"2026-12-14T06:00:00", false},
+        {"2026-12-14", false},
+        {"2026-1-4T06:00:00Z", false},
+        {"2026-12-14T6:00:00Z", false},
+        {"2026-12-14T06:00:00+01", false},
+        {"2026-12-14T06:00:00EST", false},
+        {"", false},
+    };
+    // The local-time texts go to mktime; a zone away from UTC shows it.
+    for (const char* zone : {"UTC", "Asia/Kolkata"})
+    {
+        ScopedTimeZone tz(zone);
+        for (const Case& c : rfc)
+            ExpectQuickAndGeneralAgree(true, c.text, c.bQuick);
+        for (const Case& c : w3c)
+            ExpectQuickAndGeneralAgree(false, c.text, c.bQuick);
+    }
+}
+
+TEST(FeedDates, QuickReadingsCountEveryMonthsEndsLikeTheGeneralReaders)
+{
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* const rfcZones[] = {"+0000", "-0930", "+14:00"};
+    const char* const w3cZones[] = {"Z", "-09:30", "+1400"};
+    char text[64];
+    // The years whose every day is within the 32-bit feed time; its ends
+    // are among the cases above.
+    for (int year = 1902; year <= 2037; ++year)
+        for (int month = 0; month < 12; ++month)
+            for (int day : {1, DaysInMonth(year, month)})
+            {
+                const int zone = (year + month + day) % 3;
+                snprintf(text, sizeof(text), "Sun, %02d %s %d 23:59:59 %s", day, months[month],
+                         year, rfcZones[zone]);
+                ExpectQuickAndGeneralAgree(true, text, true);
+                snprintf(text, sizeof(text), "%d-%02d-%02dT00:00:00%s", year, month + 1, day,
+                         w3cZones[zone]);
+                ExpectQuickAndGeneralAgree(false, text, true);
+            }
 }
 
 TEST(FeedDates, CalendarHelpersAndTexts)
