@@ -25,11 +25,134 @@ bool NameIs(const pugi::xml_node& node, const char* name)
            strcasecmp(own, name) == 0;
 }
 
-bool NameIsAny(const pugi::xml_node& node, std::initializer_list<const char*> names)
+// The element names the readers act on; each spelling has its own value.
+enum class Tag
 {
-    for (const char* name : names)
-        if (NameIs(node, name)) return true;
-    return false;
+    Other,
+    Author,
+    Category,
+    Comments,
+    Content,
+    ContentEncoded,
+    Copyright,
+    Created,
+    DcCreator,
+    DcDate,
+    DcLanguage,
+    DcRights,
+    DcSubject,
+    Description,
+    Email,
+    Enclosure,
+    Entry,
+    Guid,
+    Height,
+    Id,
+    Image,
+    Issued,
+    Item,
+    Language,
+    LastBuildDate,
+    Link,
+    Modified,
+    Name,
+    PubDate,
+    Published,
+    Subject,
+    Subtitle,
+    Summary,
+    Tagline,
+    Title,
+    Ttl,
+    Updated,
+    Url,
+    Width,
+};
+
+// Which of the names an element has, ignoring the case of ASCII letters (as
+// NameIs does in the C locale). The name is lower-cased once and then
+// compared only with the names of its length, instead of once for every name
+// a reader asks for.
+Tag ElementTag(const pugi::xml_node& node)
+{
+    const char* own = node.name();
+    char s[16];
+    size_t n = 0;
+    for (; own[n]; ++n)
+    {
+        if (n == sizeof(s)) return Tag::Other; // longer than any name asked for
+        const char c = own[n];
+        s[n] = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+    }
+    auto is = [&](const char* name) { return memcmp(s, name, n) == 0; };
+    switch (n)
+    {
+    case 2:
+        if (is("id")) return Tag::Id;
+        break;
+    case 3:
+        if (is("ttl")) return Tag::Ttl;
+        if (is("url")) return Tag::Url;
+        break;
+    case 4:
+        if (is("item")) return Tag::Item;
+        if (is("link")) return Tag::Link;
+        if (is("guid")) return Tag::Guid;
+        if (is("name")) return Tag::Name;
+        break;
+    case 5:
+        if (is("title")) return Tag::Title;
+        if (is("entry")) return Tag::Entry;
+        if (is("image")) return Tag::Image;
+        if (is("width")) return Tag::Width;
+        if (is("email")) return Tag::Email;
+        break;
+    case 6:
+        if (is("author")) return Tag::Author;
+        if (is("height")) return Tag::Height;
+        if (is("issued")) return Tag::Issued;
+        break;
+    case 7:
+        if (is("pubdate")) return Tag::PubDate;
+        if (is("dc:date")) return Tag::DcDate;
+        if (is("content")) return Tag::Content;
+        if (is("summary")) return Tag::Summary;
+        if (is("subject")) return Tag::Subject;
+        if (is("updated")) return Tag::Updated;
+        if (is("created")) return Tag::Created;
+        if (is("tagline")) return Tag::Tagline;
+        break;
+    case 8:
+        if (is("category")) return Tag::Category;
+        if (is("comments")) return Tag::Comments;
+        if (is("language")) return Tag::Language;
+        if (is("modified")) return Tag::Modified;
+        if (is("subtitle")) return Tag::Subtitle;
+        break;
+    case 9:
+        if (is("enclosure")) return Tag::Enclosure;
+        if (is("copyright")) return Tag::Copyright;
+        if (is("dc:rights")) return Tag::DcRights;
+        if (is("published")) return Tag::Published;
+        break;
+    case 10:
+        if (is("dc:creator")) return Tag::DcCreator;
+        if (is("dc:subject")) return Tag::DcSubject;
+        break;
+    case 11:
+        if (is("description")) return Tag::Description;
+        if (is("dc:language")) return Tag::DcLanguage;
+        break;
+    case 13:
+        if (is("lastbuilddate")) return Tag::LastBuildDate;
+        break;
+    case 15:
+        if (is("content:encoded")) return Tag::ContentEncoded;
+        break;
+    default:
+        break;
+    }
+    return Tag::Other;
 }
 
 pugi::xml_node FirstChildNamed(const pugi::xml_node& parent, const char* name)
@@ -72,12 +195,25 @@ CString ElementText(const pugi::xml_node& node)
     return CString(out.str());
 }
 
+// The text of a date element: read in place when it is one text or CDATA
+// child, as it nearly always is, else ElementText's, kept in copy.
+const char* DateText(const pugi::xml_node& node, CString& copy)
+{
+    pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() &&
+        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return first.value();
+    copy = ElementText(node);
+    return copy;
+}
+
 // RSS dates are meant to be RFC 822, but "dc:date" is W3C in practice; a
 // date that one reader cannot read is tried with the other, and 0 stays when
 // neither can.
 FEEDTIME RssDate(const pugi::xml_node& node)
 {
-    CString text = ElementText(node);
+    CString copy;
+    const char* text = DateText(node, copy);
     FEEDTIME t = 0;
     if (!ParseRfc822Date(t, text) && !ParseW3cDate(t, text)) t = 0;
     return t;
@@ -85,8 +221,9 @@ FEEDTIME RssDate(const pugi::xml_node& node)
 
 FEEDTIME AtomDate(const pugi::xml_node& node)
 {
+    CString copy;
     FEEDTIME t = 0;
-    ParseW3cDate(t, ElementText(node));
+    ParseW3cDate(t, DateText(node, copy));
     return t;
 }
 
@@ -100,29 +237,45 @@ void ReadRssItem(const pugi::xml_node& item, CItemRecord& rec)
     for (pugi::xml_node el : item.children())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
-            rec.m_strTitle = ElementText(el);
-        else if (NameIsAny(el, {"subject", "dc:subject"}))
-            rec.m_strSubject = ElementText(el);
-        else if (NameIs(el, "description"))
-            rec.m_strSummary = ElementText(el);
-        else if (NameIsAny(el, {"content", "content:encoded"}))
-            rec.m_strContent = ElementText(el);
-        else if (NameIs(el, "dc:creator"))
-            rec.m_strAuthorName = ElementText(el);
-        else if (NameIs(el, "link"))
-            rec.m_strLink = ElementText(el);
-        else if (NameIsAny(el, {"pubDate", "dc:date"}))
-            rec.m_tIssued = RssDate(el);
-        else if (NameIs(el, "comments"))
-            rec.m_strComments = ElementText(el);
-        else if (NameIs(el, "enclosure"))
+        switch (ElementTag(el))
         {
+        case Tag::Title:
+            rec.m_strTitle = ElementText(el);
+            break;
+        case Tag::Subject:
+        case Tag::DcSubject:
+            rec.m_strSubject = ElementText(el);
+            break;
+        case Tag::Description:
+            rec.m_strSummary = ElementText(el);
+            break;
+        case Tag::Content:
+        case Tag::ContentEncoded:
+            rec.m_strContent = ElementText(el);
+            break;
+        case Tag::DcCreator:
+            rec.m_strAuthorName = ElementText(el);
+            break;
+        case Tag::Link:
+            rec.m_strLink = ElementText(el);
+            break;
+        case Tag::PubDate:
+        case Tag::DcDate:
+            rec.m_tIssued = RssDate(el);
+            break;
+        case Tag::Comments:
+            rec.m_strComments = ElementText(el);
+            break;
+        case Tag::Enclosure:
             rec.m_strEnclosureUrl = AttributeNoCase(el, "url");
             rec.m_strEnclosureType = AttributeNoCase(el, "type");
-        }
-        else if (NameIs(el, "guid"))
+            break;
+        case Tag::Guid:
             rec.m_strGUID = ElementText(el);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -178,31 +331,43 @@ void ReadAtom10Entry(const pugi::xml_node& entry, CItemRecord& rec)
     for (pugi::xml_node el : entry.children())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
-            rec.m_strTitle = ElementText(el);
-        else if (NameIs(el, "summary"))
-            rec.m_strSummary = Atom10Html(el);
-        else if (NameIs(el, "content"))
-            rec.m_strContent = Atom10Html(el);
-        else if (NameIs(el, "author"))
+        switch (ElementTag(el))
         {
+        case Tag::Title:
+            rec.m_strTitle = ElementText(el);
+            break;
+        case Tag::Summary:
+            rec.m_strSummary = Atom10Html(el);
+            break;
+        case Tag::Content:
+            rec.m_strContent = Atom10Html(el);
+            break;
+        case Tag::Author:
             for (pugi::xml_node a : el.children())
             {
                 if (!IsElement(a)) continue;
-                if (NameIs(a, "name"))
+                const Tag tag = ElementTag(a);
+                if (tag == Tag::Name)
                     rec.m_strAuthorName = ElementText(a);
-                else if (NameIs(a, "email"))
+                else if (tag == Tag::Email)
                     rec.m_strAuthorEmail = ElementText(a);
             }
-        }
-        else if (NameIs(el, "link"))
+            break;
+        case Tag::Link:
             ReadAtom10Link(el, rec.m_strLink);
-        else if (NameIs(el, "published"))
+            break;
+        case Tag::Published:
             rec.m_tIssued = AtomDate(el);
-        else if (NameIs(el, "updated"))
+            break;
+        case Tag::Updated:
             rec.m_tModified = AtomDate(el);
-        else if (NameIs(el, "id"))
+            break;
+        case Tag::Id:
             rec.m_strGUID = ElementText(el);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -211,48 +376,59 @@ void ReadAtomEntry(const pugi::xml_node& entry, CItemRecord& rec)
     for (pugi::xml_node el : entry.children())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
-            rec.m_strTitle = ElementText(el);
-        else if (NameIs(el, "summary"))
-            rec.m_strSummary = ElementText(el);
-        else if (NameIs(el, "content"))
-            rec.m_strContent = ElementText(el);
-        else if (NameIs(el, "author"))
+        switch (ElementTag(el))
         {
+        case Tag::Title:
+            rec.m_strTitle = ElementText(el);
+            break;
+        case Tag::Summary:
+            rec.m_strSummary = ElementText(el);
+            break;
+        case Tag::Content:
+            rec.m_strContent = ElementText(el);
+            break;
+        case Tag::Author:
             for (pugi::xml_node a : el.children())
             {
                 if (!IsElement(a)) continue;
-                if (NameIs(a, "name"))
+                const Tag tag = ElementTag(a);
+                if (tag == Tag::Name)
                     rec.m_strAuthorName = ElementText(a);
-                else if (NameIs(a, "url"))
+                else if (tag == Tag::Url)
                     rec.m_strAuthorUrl = ElementText(a);
-                else if (NameIs(a, "email"))
+                else if (tag == Tag::Email)
                     rec.m_strAuthorEmail = ElementText(a);
             }
-        }
-        else if (NameIs(el, "link"))
-        {
+            break;
+        case Tag::Link:
             if (strcasecmp(AttributeNoCase(el, "rel"), "alternate") == 0)
                 rec.m_strLink = AttributeNoCase(el, "href");
-        }
-        else if (NameIs(el, "created"))
+            break;
+        case Tag::Created:
             rec.m_tCreated = AtomDate(el);
-        else if (NameIs(el, "issued"))
+            break;
+        case Tag::Issued:
             rec.m_tIssued = AtomDate(el);
-        else if (NameIs(el, "modified"))
+            break;
+        case Tag::Modified:
             rec.m_tModified = AtomDate(el);
-        else if (NameIs(el, "id"))
+            break;
+        case Tag::Id:
             rec.m_strGUID = ElementText(el);
+            break;
+        default:
+            break;
+        }
     }
 }
 
-// The number of elements named name from first on among its siblings, so
+// The number of elements with the tag from first on among its siblings, so
 // that the items can be given their room at once.
-size_t CountNamed(pugi::xml_node first, const char* name)
+size_t CountTagged(pugi::xml_node first, Tag tag)
 {
     size_t n = 0;
     for (pugi::xml_node el = first; el; el = el.next_sibling())
-        if (IsElement(el) && NameIs(el, name)) ++n;
+        if (IsElement(el) && ElementTag(el) == tag) ++n;
     return n;
 }
 
@@ -272,43 +448,71 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
     for (pugi::xml_node el = first; el; el = el.next_sibling())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
-            ch.m_strTitle = ElementText(el);
-        else if (NameIs(el, "description"))
-            ch.m_strSummary = ElementText(el);
-        else if (NameIs(el, "link"))
-            ch.m_strLink = ElementText(el);
-        else if (NameIsAny(el, {"language", "dc:language"}))
-            ch.m_strLanguage = ElementText(el);
-        else if (NameIsAny(el, {"category", "dc:subject"}))
-            ch.m_strCategory = ElementText(el);
-        else if (NameIsAny(el, {"copyright", "dc:rights"}))
-            ch.m_strCopyright = ElementText(el);
-        else if (NameIs(el, "ttl"))
-            ch.m_nTTL = atol(ElementText(el));
-        else if (NameIsAny(el, {"pubDate", "dc:date"}))
-            ch.m_tIssued = RssDate(el);
-        else if (NameIs(el, "lastBuildDate"))
-            ch.m_tModified = RssDate(el);
-        else if (NameIs(el, "image"))
+        switch (ElementTag(el))
         {
+        case Tag::Title:
+            ch.m_strTitle = ElementText(el);
+            break;
+        case Tag::Description:
+            ch.m_strSummary = ElementText(el);
+            break;
+        case Tag::Link:
+            ch.m_strLink = ElementText(el);
+            break;
+        case Tag::Language:
+        case Tag::DcLanguage:
+            ch.m_strLanguage = ElementText(el);
+            break;
+        case Tag::Category:
+        case Tag::DcSubject:
+            ch.m_strCategory = ElementText(el);
+            break;
+        case Tag::Copyright:
+        case Tag::DcRights:
+            ch.m_strCopyright = ElementText(el);
+            break;
+        case Tag::Ttl:
+            ch.m_nTTL = atol(ElementText(el));
+            break;
+        case Tag::PubDate:
+        case Tag::DcDate:
+            ch.m_tIssued = RssDate(el);
+            break;
+        case Tag::LastBuildDate:
+            ch.m_tModified = RssDate(el);
+            break;
+        case Tag::Image:
             for (pugi::xml_node im : el.children())
             {
                 if (!IsElement(im)) continue;
-                if (NameIs(im, "title"))
+                switch (ElementTag(im))
+                {
+                case Tag::Title:
                     ch.m_strImageTitle = ElementText(im);
-                else if (NameIs(im, "url"))
+                    break;
+                case Tag::Url:
                     ch.m_strImageUrl = ElementText(im);
-                else if (NameIs(im, "link"))
+                    break;
+                case Tag::Link:
                     ch.m_strImageLink = ElementText(im);
-                else if (NameIs(im, "width"))
+                    break;
+                case Tag::Width:
                     ch.m_strImageWidth = ElementText(im);
-                else if (NameIs(im, "height"))
+                    break;
+                case Tag::Height:
                     ch.m_strImageHeight = ElementText(im);
+                    break;
+                default:
+                    break;
+                }
             }
-        }
-        else if (NameIs(el, "item"))
+            break;
+        case Tag::Item:
             ReadRssItem(el, items.emplace_back());
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -319,8 +523,8 @@ bool ParseRss(const pugi::xml_node& root, CNewsFeed& feed)
     if (!channel) return false;
     // RSS 1.0 keeps its items and image beside the channel, not inside it.
     const bool bRdf = NameIs(root, "rdf:RDF");
-    ReserveItems(feed.m_items, CountNamed(channel.first_child(), "item") +
-                                   (bRdf ? CountNamed(channel.next_sibling(), "item") : 0));
+    ReserveItems(feed.m_items, CountTagged(channel.first_child(), Tag::Item) +
+                                   (bRdf ? CountTagged(channel.next_sibling(), Tag::Item) : 0));
     ReadRssChildren(channel.first_child(), feed.m_channel, feed.m_items);
     if (bRdf) ReadRssChildren(channel.next_sibling(), feed.m_channel, feed.m_items);
     feed.m_bParsed = true;
@@ -333,22 +537,33 @@ bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
 {
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
-    ReserveItems(feed.m_items, CountNamed(root.first_child(), "entry"));
+    ReserveItems(feed.m_items, CountTagged(root.first_child(), Tag::Entry));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
+        switch (ElementTag(el))
+        {
+        case Tag::Title:
             ch.m_strTitle = ElementText(el);
-        else if (NameIs(el, "subtitle"))
+            break;
+        case Tag::Subtitle:
             ch.m_strSummary = Atom10Html(el);
-        else if (NameIs(el, "link"))
+            break;
+        case Tag::Link:
             ReadAtom10Link(el, ch.m_strLink);
-        else if (NameIs(el, "updated"))
+            break;
+        case Tag::Updated:
             ch.m_tModified = AtomDate(el);
-        else if (NameIs(el, "id"))
+            break;
+        case Tag::Id:
             ch.m_strGUID = ElementText(el);
-        else if (NameIs(el, "entry"))
+            break;
+        case Tag::Entry:
             ReadAtom10Entry(el, feed.m_items.emplace_back());
+            break;
+        default:
+            break;
+        }
     }
     feed.m_bParsed = true;
     return true;
@@ -360,25 +575,34 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
         return ParseAtom10(root, feed);
     CChannelRecord& ch = feed.m_channel;
     ch.m_strFormatName = "atom";
-    ReserveItems(feed.m_items, CountNamed(root.first_child(), "entry"));
+    ReserveItems(feed.m_items, CountTagged(root.first_child(), Tag::Entry));
     for (pugi::xml_node el : root.children())
     {
         if (!IsElement(el)) continue;
-        if (NameIs(el, "title"))
-            ch.m_strTitle = ElementText(el);
-        else if (NameIs(el, "tagline"))
-            ch.m_strSummary = ElementText(el);
-        else if (NameIs(el, "link"))
+        switch (ElementTag(el))
         {
+        case Tag::Title:
+            ch.m_strTitle = ElementText(el);
+            break;
+        case Tag::Tagline:
+            ch.m_strSummary = ElementText(el);
+            break;
+        case Tag::Link:
             if (strcasecmp(AttributeNoCase(el, "rel"), "alternate") == 0)
                 ch.m_strLink = AttributeNoCase(el, "href");
-        }
-        else if (NameIs(el, "modified"))
+            break;
+        case Tag::Modified:
             ch.m_tModified = AtomDate(el);
-        else if (NameIs(el, "id"))
+            break;
+        case Tag::Id:
             ch.m_strGUID = ElementText(el);
-        else if (NameIs(el, "entry"))
+            break;
+        case Tag::Entry:
             ReadAtomEntry(el, feed.m_items.emplace_back());
+            break;
+        default:
+            break;
+        }
     }
     feed.m_bParsed = true;
     return true;

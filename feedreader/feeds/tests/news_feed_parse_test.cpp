@@ -169,6 +169,66 @@ TEST(NewsFeedParse, Atom10LinksWithoutRelAndItsDatesAreRead)
     EXPECT_EQ(0, old.m_items[0].m_tModified);
 }
 
+TEST(NewsFeedParse, ElementNamesMatchInAnyCaseAndNearMissesAreIgnored)
+{
+    // Each name read in other cases, with near misses after it that would
+    // overwrite the field if they were taken for it.
+    struct
+    {
+        const char* doc;
+        const char* dump;
+    } cases[] = {
+        {"<rss><channel>"
+         "<TITLE>T</TITLE><Titles>x</Titles><titl>x</titl><DESCRIPTION>D</DESCRIPTION>"
+         "<Link>L</Link><linkx>x</linkx><DC:LANGUAGE>fr</DC:LANGUAGE><language2>x</language2>"
+         "<xdc:language>x</xdc:language><Dc:Subject>C</Dc:Subject><subject>x</subject>"
+         "<DC:rights>R</DC:rights><rights>x</rights><TTL>30</TTL><ttls>99</ttls>"
+         "<PUBDATE>Wed, 02 Oct 2002 13:00:00 GMT</PUBDATE>"
+         "<pubdates>Thu, 03 Oct 2002 13:00:00 GMT</pubdates>"
+         "<LastBuildDATE>Wed, 02 Oct 2002 13:00:00 GMT</LastBuildDATE>"
+         "<IMAGE><TITLE>IT</TITLE><URL>IU</URL><LINK>IL</LINK><Width>1</Width>"
+         "<HEIGHT>2</HEIGHT><widths>x</widths></IMAGE><images><title>x</title></images>"
+         "<ITEM><Title>A</Title><title:x>x</title:x><Subject>S</Subject>"
+         "<dc:subjectx>x</dc:subjectx><Description>M</Description>"
+         "<CONTENT:ENCODED>C</CONTENT:ENCODED><content:encodedx>x</content:encodedx>"
+         "<content:encode>x</content:encode><Contents>x</Contents>"
+         "<Dc:Creator>Au</Dc:Creator><creator>x</creator><LINK>K</LINK>"
+         "<DC:DATE>2003-12-13T18:30:02Z</DC:DATE>"
+         "<dc:dates>Wed, 02 Oct 2002 13:00:00 GMT</dc:dates><COMMENTS>O</COMMENTS>"
+         "<ENCLOSURE URL='u' TYPE='t'/><enclosures url='x' type='x'/>"
+         "<GUID>G</GUID><guid2>x</guid2><gui>x</gui><t\xC3\xAFtle>x</t\xC3\xAFtle></ITEM>"
+         "<Items><title>x</title></Items>"
+         "<item><content>P</content><dc:subject>DS</dc:subject></item></channel></rss>",
+         "Url: u\nFormat: rss|UTF-8\nTitle: T\nSummary: D\nLink: L\nLanguage: fr\n"
+         "Category: C\nCopyright: R\nTTL: 30\nIssued: 1033563600\nModified: 1033563600\n"
+         "ImageTitle: IT\nImageUrl: IU\nImageLink: IL\nImageWidth: 1\nImageHeight: 2\n"
+         "-- item 0\nTitle: A\nLink: K\nSubject: S\nSummary: M\nContent: C\nComments: O\n"
+         "EnclosureUrl: u\nEnclosureType: t\nAuthorName: Au\nGUID: G\nIssued: 1071340202\n"
+         "-- item 1\nSubject: DS\nContent: P\n"},
+        {"<feed xmlns='http://www.w3.org/2005/Atom'><TITLE>T</TITLE><titles>x</titles>"
+         "<SubTitle type='html'>S</SubTitle><ID>i</ID><ids>x</ids>"
+         "<UPDATED>2003-12-13T18:30:02Z</UPDATED><Entry><TITLE>E</TITLE>"
+         "<Author><NAME>N</NAME><EMAIL>M</EMAIL><names>x</names></Author>"
+         "<PUBLISHED>2003-12-13T18:30:02Z</PUBLISHED><ID>e</ID><Summary>s</Summary>"
+         "<Content>c</Content><contents>x</contents></Entry><entrys><title>x</title></entrys>"
+         "</feed>",
+         "Url: u\nFormat: atom|UTF-8\nTitle: T\nSummary: S\nModified: 1071340202\nGUID: i\n"
+         "-- item 0\nTitle: E\nSummary: s\nContent: c\nAuthorName: N\nAuthorEmail: M\n"
+         "GUID: e\nIssued: 1071340202\n"},
+        {"<FEED><Tagline>S</Tagline><taglines>x</taglines><Modified>2003-12-13T18:30:02Z"
+         "</Modified><ENTRY><CREATED>2003-12-13T18:30:02Z</CREATED><ISSUED>2003-12-13T18:30:"
+         "02Z</ISSUED><AUTHOR><URL>au</URL><urls>x</urls></AUTHOR><Id>e</Id></ENTRY></FEED>",
+         "Url: u\nFormat: atom|UTF-8\nSummary: S\nModified: 1071340202\n-- item 0\n"
+         "AuthorUrl: au\nGUID: e\nCreated: 1071340202\nIssued: 1071340202\n"},
+    };
+    for (auto& c : cases)
+    {
+        CNewsFeed feed;
+        ASSERT_TRUE(feed.Parse(c.doc, "u")) << c.doc;
+        EXPECT_EQ(std::string(c.dump), Dump(feed));
+    }
+}
+
 TEST(NewsFeedParse, ReferencesToNoCharacterBecomeTheReplacementCharacter)
 {
     struct
