@@ -58,19 +58,38 @@ const char* ItemKey(const CItemRecord& item, const CString*& value)
     return nullptr;
 }
 
+// The queries that tell whether a channel holds an item with a key, one per
+// key column, each compiled on its first use and run for every item after.
+struct KeyQueries
+{
+    CSqliteStatement byColumn[3];
+    void Release()
+    {
+        for (CSqliteStatement& st : byColumn)
+            st.Release();
+    }
+};
+
 // Whether channelId holds the item already (its key as ItemKey chooses):
 // 1 yes, 0 no, -1 when the database could not be asked.
-int StoredAlready(CNewsDataBase& db, long channelId, const CItemRecord& item)
+int StoredAlready(CNewsDataBase& db, KeyQueries& queries, long channelId, const CItemRecord& item)
 {
     const CString* value = nullptr;
     const char* column = ItemKey(item, value);
     if (!column) return 0;
-    CString sql;
-    sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=%ld AND %s=", channelId, column);
-    sql += SqlQuote(*value);
-    CSqliteRS rs;
-    if (!db.Query(rs, sql)) return -1;
-    return rs.IsEOF() ? 0 : 1;
+    const int k = value == &item.m_strGUID ? 0 : value == &item.m_strLink ? 1 : 2;
+    CSqliteStatement& query = queries.byColumn[k];
+    if (!query.IsReady())
+    {
+        CString sql;
+        sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=? AND %s=? LIMIT 1", column);
+        if (!db.Prepare(query, sql)) return -1;
+    }
+    query.SetInteger(1, channelId);
+    query.SetText(2, *value);
+    bool bFound = false;
+    if (!query.ExecuteFindsRow(bFound)) return -1;
+    return bFound ? 1 : 0;
 }
 } // namespace
 
@@ -139,10 +158,12 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     CSqliteTransaction transaction(*this);
     if (!transaction.IsActive()) return 0;
     CSqliteStatement insert, batchInsert;
+    KeyQueries keyQueries;
     auto fail = [&]
     {
         insert.Release();
         batchInsert.Release();
+        keyQueries.Release();
         transaction.Rollback();
         return 0L;
     };
@@ -271,7 +292,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             else
             {
                 if (!flush()) return fail();
-                int stored = StoredAlready(*this, target, item);
+                int stored = StoredAlready(*this, keyQueries, target, item);
                 if (stored < 0) return fail();
                 if (stored) continue;
             }
@@ -306,6 +327,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     if (!flush()) return fail();
     insert.Release();
     batchInsert.Release();
+    keyQueries.Release();
     if (!transaction.Commit()) return fail();
     if (pNewCount) *pNewCount = newCount;
     RecountChannels(touched);

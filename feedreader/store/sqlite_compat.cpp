@@ -312,6 +312,20 @@ int sqlite_run(sqlite_vm* vm, char** errmsg)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+int sqlite_run_to_row(sqlite_vm* vm, bool* row, char** errmsg)
+{
+    if (errmsg) *errmsg = nullptr;
+    if (row) *row = false;
+    if (!vm) return SQLITE_MISUSE;
+    int rc = sqlite3_step(vm->stmt.get());
+    if (rc == SQLITE_ROW && row) *row = true;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        SetMessage(errmsg, sqlite3_errmsg(sqlite3_db_handle(vm->stmt.get())));
+    sqlite3_reset(vm->stmt.get());
+    sqlite3_clear_bindings(vm->stmt.get());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 void sqlite_finalize(sqlite_vm* vm)
 {
     delete vm;

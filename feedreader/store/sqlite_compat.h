@@ -72,4 +72,7 @@ int sqlite_bind_integer(sqlite_vm* vm, int index, long long value);
 // Runs the statement to its end (rows are not read), then makes it ready
 // for the next run with every parameter back to NULL.
 int sqlite_run(sqlite_vm* vm, char** errmsg);
+// Runs the statement only as far as its first row: *row tells whether there
+// is one. Then, as sqlite_run, it is ready for the next run.
+int sqlite_run_to_row(sqlite_vm* vm, bool* row, char** errmsg);
 void sqlite_finalize(sqlite_vm* vm);

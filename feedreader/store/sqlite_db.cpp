@@ -290,13 +290,11 @@ void CSqliteStatement::SetInteger(int index, long value)
     m_numbers[index - 1] = value;
 }
 
-bool CSqliteStatement::Execute()
+int CSqliteStatement::Bind()
 {
-    if (!m_pVm) return false;
-    CSqliteDB::CGuard guard(*m_pDb);
     int rc = SQLITE_OK;
-    // The values stay untouched until the run below has ended, so SQLite
-    // reads them where they are.
+    // The values stay untouched until the run that follows has ended, so
+    // SQLite reads them where they are.
     for (size_t i = 0; i < m_kinds.size() && rc == SQLITE_OK; i++)
     {
         if (m_kinds[i] == Integer)
@@ -305,9 +303,30 @@ bool CSqliteStatement::Execute()
             rc = sqlite_bind(m_pVm, (int)i + 1, m_kinds[i] == Text ? m_values[i].c_str() : nullptr,
                              (int)m_values[i].size(), 0);
     }
+    return rc;
+}
+
+bool CSqliteStatement::Execute()
+{
+    if (!m_pVm) return false;
+    CSqliteDB::CGuard guard(*m_pDb);
+    int rc = Bind();
     char* errmsg = nullptr;
     if (rc == SQLITE_OK) // a statement with a value missing is not run
         rc = sqlite_run(m_pVm, &errmsg);
+    m_pDb->KeepResult(rc, errmsg);
+    std::fill(m_kinds.begin(), m_kinds.end(), Unset);
+    return rc == SQLITE_OK;
+}
+
+bool CSqliteStatement::ExecuteFindsRow(bool& bRow)
+{
+    bRow = false;
+    if (!m_pVm) return false;
+    CSqliteDB::CGuard guard(*m_pDb);
+    int rc = Bind();
+    char* errmsg = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite_run_to_row(m_pVm, &bRow, &errmsg);
     m_pDb->KeepResult(rc, errmsg);
     std::fill(m_kinds.begin(), m_kinds.end(), Unset);
     return rc == SQLITE_OK;

@@ -88,6 +88,9 @@ public:
     void SetInteger(int index, long value);
     // Runs the statement with the values set, then forgets them.
     bool Execute();
+    // As Execute, for a query: bRow tells whether it gives a row at all
+    // (the rows themselves are not read).
+    bool ExecuteFindsRow(bool& bRow);
     void Release();
 
 private:
@@ -100,6 +103,8 @@ private:
     };
     // Makes room for parameter index (from 1); false for an index below 1.
     bool Reserve(int index);
+    // Binds the values set; the caller holds the database's lock.
+    int Bind();
     CSqliteDB* m_pDb = nullptr;
     sqlite_vm* m_pVm = nullptr;
     std::vector<std::string> m_values;

@@ -112,3 +112,35 @@ TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
     EXPECT_EQ(Rows(), "~|x|text\n~|3|integer\n");
 }
 } // namespace
+
+// A query run only to its first row tells whether there is one, with its
+// values bound as values, and is ready for the next run: also after a run
+// that stopped at a row, and without changing anything.
+TEST_F(SqliteStatementTest, AQueryRunToItsFirstRowTellsWhetherThereIsOneAndRunsAgain)
+{
+    ASSERT_TRUE(m_db->Exec("INSERT INTO t (a, n) VALUES ('x''y', 1), ('x''y', 2), ('z', 3)"));
+    CSqliteStatement st;
+    bool bRow = true;
+    EXPECT_FALSE(st.ExecuteFindsRow(bRow)) << "nothing prepared";
+    EXPECT_FALSE(bRow);
+    ASSERT_TRUE(m_db->Prepare(st, "SELECT n FROM t WHERE a=? AND n>=?"));
+    struct Case
+    {
+        const char* a;
+        long n;
+        bool bRow;
+    } const cases[] = {
+        {"x'y", 1, true},          {"x'y", 3, false}, {"z", 3, true},
+        {"' OR 1=1 --", 0, false}, {"z", 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        st.SetText(1, c.a);
+        st.SetInteger(2, c.n);
+        ASSERT_TRUE(st.ExecuteFindsRow(bRow)) << c.a;
+        EXPECT_EQ(bRow, c.bRow) << c.a << " " << c.n;
+    }
+    EXPECT_TRUE(st.ExecuteFindsRow(bRow));
+    EXPECT_FALSE(bRow) << "values not set run as NULL";
+    EXPECT_EQ(Rows(), "x'y|1|integer\nx'y|2|integer\nz|3|integer\n");
+}
