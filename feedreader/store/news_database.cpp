@@ -126,6 +126,11 @@ CString CNewsDataBase::GetOemOpmlPath()
 bool CNewsDataBase::Open()
 {
     SetFilePath(PathJoin(GetStoreDataFolder(), "newsfeed.db"));
+    // A new file is made with 16 KB pages: an item row with its summary
+    // takes a good part of a 4 KB page, and a feed's items go in many at a
+    // time, so larger pages mean fewer page splits, overflow pages and
+    // writes. A file that exists keeps the page size it was made with.
+    Exec("PRAGMA page_size=16384");
 
     // One transaction, so that a table never exists without its first rows.
     CSqliteTransaction transaction(*this);
