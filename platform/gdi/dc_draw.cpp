@@ -14,17 +14,57 @@ using namespace gdi;
 namespace gdi
 {
 
+namespace
+{
+
+// The cosines and sines of the angles of one flattened arc. Shapes of the
+// same size and sweep share them, so each is computed once: the values are
+// the very ones the angles give, whichever shape asks first.
+struct ArcTable
+{
+    double a0 = 0, sweep = 0;
+    int steps = 0;
+    std::vector<double> cs; // cos, sin of angle i, for i = 0..steps
+};
+
+const std::vector<double>& ArcAngles(double a0, double sweep, int steps)
+{
+    // A small table per thread, one slot per hash of the arc.
+    static thread_local ArcTable tables[64];
+    uint64_t ba, bs;
+    std::memcpy(&ba, &a0, 8);
+    std::memcpy(&bs, &sweep, 8);
+    uint64_t h = (ba * 0x9E3779B97F4A7C15ull) ^ (bs * 0xC2B2AE3D27D4EB4Full) ^ (uint64_t)steps;
+    ArcTable& t = tables[(h ^ (h >> 29) ^ (h >> 47)) & 63];
+    uint64_t ta, ts;
+    std::memcpy(&ta, &t.a0, 8);
+    std::memcpy(&ts, &t.sweep, 8);
+    if (t.steps != steps || ta != ba || ts != bs)
+    {
+        t.a0 = a0, t.sweep = sweep, t.steps = steps;
+        t.cs.resize(2 * ((size_t)steps + 1));
+        for (int i = 0; i <= steps; ++i)
+        {
+            double a = a0 + sweep * i / steps;
+            t.cs[2 * (size_t)i] = std::cos(a);
+            t.cs[2 * (size_t)i + 1] = std::sin(a);
+        }
+    }
+    return t.cs;
+}
+
+} // namespace
+
 void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double ry, double a0,
                double sweep)
 {
     double r = std::max(std::fabs(rx), std::fabs(ry));
     int steps = (int)std::ceil(std::fabs(sweep) * std::max(r, 1.0) / 1.5);
     steps = std::clamp(steps, 2, 4096);
+    const std::vector<double>& cs = ArcAngles(a0, sweep, steps);
+    out.reserve(out.size() + (size_t)steps + 1);
     for (int i = 0; i <= steps; ++i)
-    {
-        double a = a0 + sweep * i / steps;
-        out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
-    }
+        out.push_back({cx + rx * cs[2 * (size_t)i], cy - ry * cs[2 * (size_t)i + 1]});
 }
 
 } // namespace gdi
@@ -210,13 +250,13 @@ static EllipseBox MakeEllipseBox(CDC::Impl& d, const CRect& box)
 
 static void AddClosedShape(CDC::Impl& d, Geometry& g, std::vector<DPoint> pts)
 {
-    SubPath s;
-    s.pts = pts;
-    s.closed = true;
-    g.outline.push_back(s);
     // With a pen the fill reaches the outline's pixel centres; without one it
     // stays a pixel short on the right and bottom.
     g.fill.push_back(d.PenVisible() ? Shifted(pts, 0.5) : pts);
+    SubPath s;
+    s.pts = std::move(pts);
+    s.closed = true;
+    g.outline.push_back(std::move(s));
 }
 
 BOOL CDC::Ellipse(int l, int t, int r, int b)
@@ -229,7 +269,7 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
     AppendArc(pts, e.cx, e.cy, e.rx, e.ry, 0, 2 * M_PI);
     pts.pop_back();
     Geometry g;
-    AddClosedShape(d, g, pts);
+    AddClosedShape(d, g, std::move(pts));
     return d.Render(g, true, true);
 }
 
@@ -248,7 +288,7 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h)
     AppendArc(pts, L + rx, B - ry, rx, ry, M_PI, M_PI / 2);
     AppendArc(pts, R - rx, B - ry, rx, ry, 3 * M_PI / 2, M_PI / 2);
     Geometry g;
-    AddClosedShape(d, g, pts);
+    AddClosedShape(d, g, std::move(pts));
     return d.Render(g, true, true);
 }
 
@@ -297,7 +337,7 @@ static BOOL ArcShape(CDC& dc, CDC::Impl& d, ArcKind kind, int l, int t, int r, i
         return d.Render(g, false, true);
     }
     if (kind == ArcKind::Pie) pts.push_back({e.cx, e.cy});
-    AddClosedShape(d, g, pts);
+    AddClosedShape(d, g, std::move(pts));
     return d.Render(g, true, true);
 }
 

@@ -120,6 +120,8 @@ struct RasterSink
     int rop;
     bool direct;
     uint32_t penPx = 0, gapPx = 0;
+    // The pixels that R2_COPYPEN stores for the pen and the gaps.
+    uint32_t penOut = 0, gapOut = 0;
     BrushSampler brush;
     bool hasBrush = false;
     CRect box;
@@ -167,6 +169,13 @@ struct RasterSink
 
     uint32_t Mono(uint32_t px) const { return d.mono ? ToPixel(ToMono(FromPixel(px))) : px; }
 
+    void SetPen(uint32_t pen, uint32_t gap)
+    {
+        penPx = pen, gapPx = gap;
+        penOut = Rop2(R2_COPYPEN, Mono(penPx), 0);
+        gapOut = Rop2(R2_COPYPEN, Mono(gapPx), 0);
+    }
+
     bool ColorOf(uint8_t kind, int x, int y, uint32_t& px) const
     {
         switch (kind)
@@ -198,10 +207,16 @@ struct RasterSink
     void Plot(int x, int y, uint8_t kind)
     {
         if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+        PlotInBox(x, y, kind);
+    }
+
+    // Plot for a pixel known to lie in the box.
+    void PlotInBox(int x, int y, uint8_t kind)
+    {
         if (direct)
         {
             if (clipIsBox && (kind == kPen || kind == kGap))
-                Row(y)[x] = Rop2(R2_COPYPEN, Mono(kind == kPen ? penPx : gapPx), 0);
+                Row(y)[x] = kind == kPen ? penOut : gapOut;
             else if (ClipContains(x, y))
                 Write(x, y, kind);
             return;
@@ -216,31 +231,35 @@ struct RasterSink
     void WriteRun(uint32_t* row, int y, int a, int e, uint8_t kind)
     {
         const BrushData* b = brush.brush;
-        if (kind == kPen || kind == kGap || (kind == kBrush && b->style == BS_SOLID))
+        if (kind == kPen || kind == kGap)
         {
-            uint32_t px = 0;
-            ColorOf(kind, a, y, px);
-            FillPixels(row + a, e - a, Rop2(R2_COPYPEN, px, 0));
+            FillPixels(row + a, e - a, kind == kPen ? penOut : gapOut);
+            return;
+        }
+        if (kind == kBrush && b->style == BS_SOLID)
+        {
+            FillPixels(row + a, e - a, Rop2(R2_COPYPEN, Mono(brush.solid), 0));
             return;
         }
         if (kind == kBrush && b->style == BS_HATCHED)
         {
-            bool bits[8];
-            for (int i = 0; i < 8; ++i)
-                bits[i] = HatchBit(b->hatch, i, y - brush.org.y);
+            const unsigned bits = brush.hatchRows[(y - brush.org.y) & 7];
             const uint32_t fg = Rop2(R2_COPYPEN, Mono(brush.solid), 0),
                            bg = Rop2(R2_COPYPEN, Mono(ToPixel(brush.bk)), 0);
             if (brush.opaque)
             {
+                uint32_t cell[8];
+                for (int i = 0; i < 8; ++i)
+                    cell[i] = (bits >> i) & 1 ? fg : bg;
                 for (int x = a; x < e; ++x)
-                    row[x] = bits[(x - brush.org.x) & 7] ? fg : bg;
+                    row[x] = cell[(x - brush.org.x) & 7];
                 return;
             }
             // Transparent: only the hatch lines, each column class of the
             // eight stepped through on its own.
             for (int i = 0; i < 8; ++i)
             {
-                if (!bits[(a + i - brush.org.x) & 7]) continue;
+                if (!((bits >> ((a + i - brush.org.x) & 7)) & 1)) continue;
                 for (int x = a + i; x < e; x += 8)
                     row[x] = fg;
             }
@@ -344,24 +363,41 @@ struct StyledLine
             int64_t num = 2 * k0 * dMinor + steps;
             int64_t q = num >= 0 ? num / den : -((-num + den - 1) / den);
             int64_t rem = num - q * den; // 0 <= rem < den
-            for (int64_t k = k0; k <= k1; ++k)
+            // The major coordinate of every step visited lies in the box;
+            // the minor one is checked.
+            const int64_t mLo = xMajor ? sink.box.top : sink.box.left,
+                          mHi = xMajor ? sink.box.bottom : sink.box.right;
+            auto walk = [&](auto&& put)
             {
-                uint8_t kind = period ? kinds[idx] : (uint8_t)kPen;
-                if (kind)
+                for (int64_t k = k0; k <= k1; ++k)
                 {
-                    int64_t major = major0 + sMajor * k, minor = minor0 + q;
-                    int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-                    if (y >= sink.box.top && y < sink.box.bottom && x >= sink.box.left &&
-                        x < sink.box.right)
-                        sink.Plot((int)x, (int)y, kind);
+                    uint8_t kind = period ? kinds[idx] : (uint8_t)kPen;
+                    if (kind)
+                    {
+                        int64_t major = major0 + sMajor * k, minor = minor0 + q;
+                        if (minor >= mLo && minor < mHi)
+                        {
+                            if (xMajor)
+                                put((int)major, (int)minor, kind);
+                            else
+                                put((int)minor, (int)major, kind);
+                        }
+                    }
+                    if (period && ++idx == period) idx = 0;
+                    rem += inc;
+                    if (rem >= den)
+                        rem -= den, ++q;
+                    else if (rem < 0)
+                        rem += den, --q;
                 }
-                if (period && ++idx == period) idx = 0;
-                rem += inc;
-                if (rem >= den)
-                    rem -= den, ++q;
-                else if (rem < 0)
-                    rem += den, --q;
-            }
+            };
+            // A line holds only pen and gap pixels: with a clip of one
+            // rectangle and R2_COPYPEN they are stored as they are.
+            if (sink.direct && sink.clipIsBox)
+                walk([&sink](int x, int y, uint8_t kind)
+                     { sink.Row(y)[x] = kind == kPen ? sink.penOut : sink.gapOut; });
+            else
+                walk([&sink](int x, int y, uint8_t kind) { sink.PlotInBox(x, y, kind); });
         }
         phase += steps;
     }
@@ -552,16 +588,18 @@ void SetupPen(cairo_t* c, const PenData& pen, double width, double scale, bool c
 
 } // namespace
 
-int RoundPx(double v)
-{
-    return (int)std::floor(std::clamp(v, -1e8, 1e8) + 0.5);
-}
-
 void BrushSampler::Init(const BrushData* b, const DCState& st)
 {
     brush = b, text = st.textColor, bk = st.bkColor, opaque = st.bkMode == OPAQUE,
     org = st.brushOrg;
     solid = ToPixel(b->color);
+    if (b->style == BS_HATCHED)
+        for (int y = 0; y < 8; ++y)
+        {
+            hatchRows[y] = 0;
+            for (int x = 0; x < 8; ++x)
+                hatchRows[y] |= (uint8_t)(HatchBit(b->hatch, x, y) << x);
+        }
     if ((b->style == BS_PATTERN) && b->pattern)
     {
         cairo_surface_flush(b->pattern->surface);
@@ -580,7 +618,7 @@ bool BrushSampler::At(int x, int y, uint32_t& px) const
         px = solid;
         return true;
     case BS_HATCHED:
-        if (HatchBit(brush->hatch, x - org.x, y - org.y))
+        if ((hatchRows[(y - org.y) & 7] >> ((x - org.x) & 7)) & 1)
         {
             px = solid;
             return true;
@@ -705,12 +743,14 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     BeginPixels();
     RasterSink sink(*this, st.rop2, bounds);
     if (sink.box.IsRectEmpty()) return true;
-    sink.penPx = ToPixel(st.pen ? st.pen->color : 0);
-    sink.gapPx = ToPixel(st.bkColor);
+    sink.SetPen(ToPixel(st.pen ? st.pen->color : 0), ToPixel(st.bkColor));
     if (fill)
     {
         sink.brush.Init(st.brush.get(), st);
-        ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom,
+        // The scan's lists are kept from shape to shape (nothing in the scan
+        // draws, so one set per thread serves).
+        static thread_local ScanScratch scratch;
+        ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
                          [&sink](int y, const std::vector<Span>& spans)
                          {
                              for (const Span& s : spans)
@@ -720,23 +760,24 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
     if (stroke && cosmetic)
     {
         StyledLine line(&CosmeticPattern(st.pen->style), st.bkMode == OPAQUE);
-        std::vector<POINT> px; // the points of one subpath, rounded to pixels
+        // The points of one subpath, rounded to pixels (kept from call to
+        // call).
+        static thread_local std::vector<POINT> px;
         for (const SubPath& s : g.outline)
         {
             size_t n = s.pts.size();
             if (n == 0) continue;
-            bool moved = false;
-            for (size_t i = 1; i < n; ++i)
-                moved = moved || RoundPx(s.pts[i].x) != RoundPx(s.pts[0].x) ||
-                        RoundPx(s.pts[i].y) != RoundPx(s.pts[0].y);
-            if (!moved)
-            {
-                if (s.closed) sink.Plot(RoundPx(s.pts[0].x), RoundPx(s.pts[0].y), kPen);
-                continue;
-            }
             px.clear();
             for (const DPoint& p : s.pts)
                 px.push_back({RoundPx(p.x), RoundPx(p.y)});
+            bool moved = false;
+            for (size_t i = 1; i < n && !moved; ++i)
+                moved = px[i].x != px[0].x || px[i].y != px[0].y;
+            if (!moved)
+            {
+                if (s.closed) sink.Plot(px[0].x, px[0].y, kPen);
+                continue;
+            }
             for (size_t i = 0; i + 1 < n + (s.closed ? 1 : 0); ++i)
             {
                 const POINT& a = px[i];

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/dc_impl.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gdi
@@ -23,13 +24,22 @@ struct BrushSampler
     const uint32_t* pat = nullptr;
     int pw = 0, ph = 0, pstride = 0;
     bool patMono = false;
+    // For a hatched brush, the hatch lines of each row of its 8 x 8 cell: bit
+    // x of hatchRows[y].
+    uint8_t hatchRows[8] = {};
 
     void Init(const BrushData* b, const DCState& st);
     bool At(int x, int y, uint32_t& px) const;
 };
 
 // A device coordinate rounded to the nearest pixel (halves up), kept within
-// a range that fits an int.
-int RoundPx(double v);
+// a range that fits an int: the floor of v + 0.5, taken by a truncating
+// conversion that is exact in that range.
+inline int RoundPx(double v)
+{
+    double w = std::clamp(v, -1e8, 1e8) + 0.5;
+    int i = (int)w;
+    return i - ((double)i > w);
+}
 
 } // namespace gdi

@@ -81,11 +81,9 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
 void ScanPolygonsInto(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
                       int yMax, std::vector<std::pair<int, std::vector<Span>>>& rows);
 
-// The same rows handed to emit(y, spans) one at a time, top to bottom, in one
-// span list that is reused from row to row (nothing is kept).
-template <class Emit>
-void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
-                      int yMax, Emit&& emit)
+// The working lists of one scan, kept by a caller that scans often so that
+// their memory is reused from call to call.
+struct ScanScratch
 {
     struct Edge
     {
@@ -93,6 +91,30 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
         int dir;
     };
     std::vector<Edge> edges;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<Span> spans;
+};
+
+// Pixel column of the first pixel centre at or right of v (the ceiling of
+// v - 0.5) for v within +-1e9, where a truncating conversion is exact.
+inline int FirstCentreAtOrAfter(double v)
+{
+    double w = v - 0.5;
+    int i = (int)w;
+    return i + ((double)i < w);
+}
+
+// The same rows handed to emit(y, spans) one at a time, top to bottom, in one
+// span list that is reused from row to row (nothing is kept); the lists live
+// in sc.
+template <class Emit>
+void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
+                      int yMax, ScanScratch& sc, Emit&& emit)
+{
+    using Edge = ScanScratch::Edge;
+    std::vector<Edge>& edges = sc.edges;
+    edges.clear();
     double lo = 1e300, hi = -1e300;
     for (const auto& poly : polys)
     {
@@ -100,44 +122,52 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
         if (n < 3) continue;
         for (size_t i = 0; i < n; ++i)
         {
-            DPoint p = poly[i], q = poly[(i + 1) % n];
+            DPoint p = poly[i], q = poly[i + 1 == n ? 0 : i + 1];
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) ||
                 !std::isfinite(q.y))
                 return;
             if (p.y == q.y) continue;
             if (p.y < q.y)
+            {
                 edges.push_back({p.x, p.y, q.x, q.y, 1});
+                lo = std::min(lo, p.y), hi = std::max(hi, q.y);
+            }
             else
+            {
                 edges.push_back({q.x, q.y, p.x, p.y, -1});
-            lo = std::min(lo, std::min(p.y, q.y));
-            hi = std::max(hi, std::max(p.y, q.y));
+                lo = std::min(lo, q.y), hi = std::max(hi, p.y);
+            }
         }
     }
     if (edges.empty()) return;
     // Rows whose centre lies in [lo, hi).
     int first = (int)std::max<double>(yMin, std::ceil(lo - 0.5));
     int last = (int)std::min<double>(yMax, std::ceil(hi - 0.5));
+    if (first >= last) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    std::vector<const Edge*> active;
+    std::vector<const Edge*>& active = sc.active;
+    active.clear();
     size_t next = 0;
-    std::vector<std::pair<double, int>> xs;
-    std::vector<Span> spans;
+    std::vector<std::pair<double, int>>& xs = sc.xs;
+    std::vector<Span>& spans = sc.spans;
     for (int y = first; y < last; ++y)
     {
         double yc = y + 0.5;
         while (next < edges.size() && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [yc](const Edge* e) { return e->y1 <= yc; }),
-                     active.end());
+        // Edges ending at this row's centre leave; the order of the rest
+        // does not matter, as their crossings are sorted below.
+        size_t keep = 0;
+        for (const Edge* e : active)
+            if (e->y1 > yc) active[keep++] = e;
+        active.resize(keep);
+        if (keep < 2) continue;
         xs.clear();
         for (const Edge* e : active)
         {
-            if (e->y0 > yc) continue;
             double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             xs.push_back({x, e->dir});
         }
-        if (xs.size() < 2) continue;
         // Mostly two or four crossings: sorted by insertion. Crossings at the
         // same x enclose no pixel, so their order changes no span.
         for (size_t i = 1; i < xs.size(); ++i)
@@ -157,8 +187,8 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
             if (!inside) continue;
             // Pixels whose centre x + 0.5 lies in [xa, xb).
             double xa = std::max(xs[i].first, -1e9), xb = std::min(xs[i + 1].first, 1e9);
-            int p0 = (int)std::ceil(xa - 0.5);
-            int p1 = (int)std::ceil(xb - 0.5);
+            int p0 = FirstCentreAtOrAfter(xa);
+            int p1 = FirstCentreAtOrAfter(xb);
             if (p1 <= p0) continue;
             if (!spans.empty() && spans.back().x1 >= p0)
                 spans.back().x1 = std::max(spans.back().x1, p1);
@@ -167,6 +197,15 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
         }
         if (!spans.empty()) emit(y, (const std::vector<Span>&)spans);
     }
+}
+
+// The same with lists of its own.
+template <class Emit>
+void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool winding, int yMin,
+                      int yMax, Emit&& emit)
+{
+    ScanScratch sc;
+    ScanPolygonsEach(polys, winding, yMin, yMax, sc, std::forward<Emit>(emit));
 }
 
 } // namespace gdi
