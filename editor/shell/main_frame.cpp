@@ -26,6 +26,7 @@
 #include "platform/ui/msgbox_types.h"
 #include "platform/base/string_table.h"
 
+#include <wx/accel.h>
 #include <wx/combobox.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
@@ -80,6 +81,15 @@ bool IsFormatCommand(UINT nId)
 {
     return nId == ID_FORMAT_BOLD || nId == ID_FORMAT_ITALIC || nId == ID_FORMAT_UNDERLINE ||
            nId == ID_FONT_NAME_COMBO || nId == ID_FONT_SIZE_COMBO || AlignBitOfCommand(nId) != 0;
+}
+
+// Whether the update pass would enable the item of the command now.
+bool IsEnabledNow(wxWindow& frame, int nWxId)
+{
+    wxUpdateUIEvent update(nWxId);
+    update.SetEventObject(&frame);
+    frame.ProcessWindowEvent(update);
+    return !update.GetSetEnabled() || update.GetEnabled();
 }
 
 void ShowError(const wxString& text)
@@ -316,6 +326,7 @@ CMainFrame::~CMainFrame()
 void CMainFrame::BuildMenuBar()
 {
     SetMenuBar(BuildZarnMenuBar());
+    SetAcceleratorTable(BuildZarnAccelerators());
     // The recent files follow the File menu's commands.
     if (wxDocManager* pManager = GetDocumentManager())
     {
@@ -576,6 +587,9 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     CZarnView* pView = GetActiveView();
     CZarnDoc* pDoc = GetActiveDoc();
     CZarnSettings& cfg = ZarnSettings();
+    // The keys of the window's own table send their commands whatever the
+    // state of the items: a command runs only while its item is enabled.
+    if (IsKeyCommand(nId) && !IsEnabledNow(*this, event.GetId())) return;
     // Style commands pick the style to create with.
     if (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST)
     {
@@ -633,7 +647,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
         OnCopyStyles(this, *pView->GetDocument());
     else if (IsZoomCommand(nId) && pView)
-        pView->OnZoomCommand(nId);
+    {
+        // A zoom key the view leaves to its open text editor goes on to it.
+        if (!pView->OnZoomCommand(nId)) event.Skip();
+    }
     else if (nId == ID_FILE_PAGE_SETUP)
         CmdPageSetup(pView, this, m_pProfile);
     else if (IsPrintCommand(nId))

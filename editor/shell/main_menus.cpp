@@ -9,6 +9,7 @@
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 
 namespace
@@ -263,4 +264,56 @@ wxMenuBar* BuildZarnMenuBar()
         pBar->Append(pMenu, def.pszTitle);
     }
     return pBar;
+}
+
+namespace
+{
+
+// A key: the toolkit's modifier flags and key code, and its command.
+struct CKeyCommand
+{
+    int nFlags;
+    int nKeyCode;
+    UINT nCommand;
+};
+
+const std::vector<CKeyCommand>& KeyCommands()
+{
+    // Front One and Back One: the menu texts name Ctrl with the plus and
+    // minus keys, which the toolkit cannot read from a text. The plus key of
+    // the main keyboard comes as '=' (with or without Shift) where '+' is
+    // its shifted sign, and as '+' where it is a key of its own. Keypad +
+    // and - alone zoom the active view. PgUp and PgDn step through the
+    // pages: read from the Zoom menu's texts they would reach the menu only
+    // after the view's scrolled window, which takes them for scrolling.
+    static const std::vector<CKeyCommand> keys = {
+        {wxACCEL_CTRL, '+', 32780},
+        {wxACCEL_CTRL, '=', 32780},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, '=', 32780},
+        {wxACCEL_CTRL, WXK_NUMPAD_ADD, 32780},
+        {wxACCEL_CTRL, '-', 32778},
+        {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, 32778},
+        {wxACCEL_NORMAL, WXK_NUMPAD_ADD, ID_ZOOM_IN},
+        {wxACCEL_NORMAL, WXK_NUMPAD_SUBTRACT, ID_ZOOM_OUT},
+        {wxACCEL_NORMAL, WXK_PAGEUP, ID_PREVIOUS_PAGE},
+        {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PAGE},
+    };
+    return keys;
+}
+
+} // namespace
+
+bool IsKeyCommand(UINT nId)
+{
+    for (const CKeyCommand& key : KeyCommands())
+        if (key.nCommand == nId) return true;
+    return false;
+}
+
+wxAcceleratorTable BuildZarnAccelerators()
+{
+    std::vector<wxAcceleratorEntry> entries;
+    for (const CKeyCommand& key : KeyCommands())
+        entries.emplace_back(key.nFlags, key.nKeyCode, WxIdOfCommand(key.nCommand));
+    return wxAcceleratorTable((int)entries.size(), entries.data());
 }

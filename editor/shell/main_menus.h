@@ -9,6 +9,7 @@
 #include <vector>
 #include <wx/string.h>
 
+class wxAcceleratorTable;
 class wxMenuBar;
 
 // Commands of the main window.
@@ -29,6 +30,15 @@ enum : UINT
 
 // A new menu bar with every menu.
 wxMenuBar* BuildZarnMenuBar();
+
+// The main window's keys that no menu text carries (the toolkit reads no
+// key from "Ctrl+Plus" or "Ctrl+Minus", and the keypad zoom keys have no
+// item of their own), and PgUp and PgDn, which the view would take for
+// scrolling before the menu saw them; each sends its command as the
+// command's menu item does.
+wxAcceleratorTable BuildZarnAccelerators();
+// Whether one of those keys sends the command.
+bool IsKeyCommand(UINT nId);
 
 // The caption of zoom item i (0..5) from its Zoom setting.
 wxString ZoomItemLabel(int i);

@@ -216,10 +216,13 @@ public:
     int GetCurrentPageIndex();
     void ZoomToPage(int nIndex);
     CRect GetPageStepRect(int nIndex) const;
-    // Runs a zoom command by id; false for an id that is not one.
+    // Runs a zoom command by id; false for an id that is not one, and for
+    // the keypad zoom commands while the text editor is open.
     bool OnZoomCommand(UINT nId);
-    void OnZoomIn();
-    void OnZoomOut();
+    // Keypad + and -: false, doing nothing, while the text editor is open,
+    // whose text the key then goes to.
+    bool OnZoomIn();
+    bool OnZoomOut();
     void OnZoomInButton();
     void OnZoomOutButton();
     void OnZoomPageWidth();

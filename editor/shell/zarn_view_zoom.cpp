@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <wx/settings.h>
@@ -189,11 +190,14 @@ int CZarnView::GetCurrentPageIndex()
     if (!pDoc) return -1;
     const int n = std::max(1, pDoc->GetPosterCols()) * std::max(1, pDoc->GetPosterRows());
     const CPoint a = GetAnchorPoint(ZANCHOR_TOPLEFT);
+    // The window shows a page's corner at the nearest device pixel, so the
+    // anchor read back may lie up to a pixel's length away from it.
+    const int nSlack = std::max(1, (int)std::ceil(DeviceToLogicalLength(1.0)));
     for (int i = 0; i < n; ++i)
     {
         CRect rc = GetPageStepRect(i);
         FitRectToWindow(rc);
-        if (rc.TopLeft() == a) return i;
+        if (std::abs(rc.left - a.x) <= nSlack && std::abs(rc.top - a.y) <= nSlack) return i;
     }
     return -1;
 }
@@ -212,11 +216,9 @@ bool CZarnView::OnZoomCommand(UINT nId)
     switch (nId)
     {
     case ID_ZOOM_IN:
-        OnZoomIn();
-        return true;
+        return OnZoomIn();
     case ID_ZOOM_OUT:
-        OnZoomOut();
-        return true;
+        return OnZoomOut();
     case ID_PREVIOUS_PAGE:
         OnPreviousPage();
         return true;
@@ -252,20 +254,22 @@ bool CZarnView::OnZoomCommand(UINT nId)
     return false;
 }
 
-void CZarnView::OnZoomIn()
+bool CZarnView::OnZoomIn()
 {
-    if (ShellWindows().IsViewEditingText()) return; // the key belongs to the text
+    if (ShellWindows().IsViewEditingText()) return false; // the key belongs to the text
     DiagLog("USER  Zoom in\n");
     CloseText();
     ZoomToPercent(ZoomInPercent(m_fZoom));
+    return true;
 }
 
-void CZarnView::OnZoomOut()
+bool CZarnView::OnZoomOut()
 {
-    if (ShellWindows().IsViewEditingText()) return;
+    if (ShellWindows().IsViewEditingText()) return false;
     DiagLog("USER  Zoom out\n");
     CloseText();
     ZoomToPercent(ZoomOutPercent(m_fZoom));
+    return true;
 }
 
 void CZarnView::OnZoomInButton()
