@@ -27,19 +27,35 @@ struct ArcTable
     std::vector<double> cs; // cos, sin of angle i, for i = 0..steps
 };
 
+// Arcs of at most this many steps are kept (4 KB each at most).
+constexpr int kKeptArcSteps = 256;
+
 const std::vector<double>& ArcAngles(double a0, double sweep, int steps)
 {
-    // A small table per thread, one slot per hash of the arc.
-    static thread_local ArcTable tables[64];
+    // A table per thread of 256 sets of two arcs, found by a hash of the arc;
+    // a new arc replaces the one of its set used less recently.
+    static thread_local ArcTable tables[256][2];
+    static thread_local uint8_t older[256];
     uint64_t ba, bs;
     std::memcpy(&ba, &a0, 8);
     std::memcpy(&bs, &sweep, 8);
     uint64_t h = (ba * 0x9E3779B97F4A7C15ull) ^ (bs * 0xC2B2AE3D27D4EB4Full) ^ (uint64_t)steps;
-    ArcTable& t = tables[(h ^ (h >> 29) ^ (h >> 47)) & 63];
-    uint64_t ta, ts;
-    std::memcpy(&ta, &t.a0, 8);
-    std::memcpy(&ts, &t.sweep, 8);
-    if (t.steps != steps || ta != ba || ts != bs)
+    size_t set = (h ^ (h >> 29) ^ (h >> 47)) & 255;
+    auto same = [&](const ArcTable& t)
+    {
+        uint64_t ta, ts;
+        std::memcpy(&ta, &t.a0, 8);
+        std::memcpy(&ts, &t.sweep, 8);
+        return t.steps == steps && ta == ba && ts == bs;
+    };
+    for (int w = 0; w < 2; ++w)
+        if (same(tables[set][w]))
+        {
+            older[set] = (uint8_t)(1 - w);
+            return tables[set][w].cs;
+        }
+    ArcTable& t = tables[set][older[set]];
+    older[set] = (uint8_t)(1 - older[set]);
     {
         t.a0 = a0, t.sweep = sweep, t.steps = steps;
         t.cs.resize(2 * ((size_t)steps + 1));
@@ -61,6 +77,15 @@ void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double
     double r = std::max(std::fabs(rx), std::fabs(ry));
     int steps = (int)std::ceil(std::fabs(sweep) * std::max(r, 1.0) / 1.5);
     steps = std::clamp(steps, 2, 4096);
+    if (steps > kKeptArcSteps)
+    {
+        for (int i = 0; i <= steps; ++i)
+        {
+            double a = a0 + sweep * i / steps;
+            out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+        }
+        return;
+    }
     const std::vector<double>& cs = ArcAngles(a0, sweep, steps);
     out.reserve(out.size() + (size_t)steps + 1);
     for (int i = 0; i <= steps; ++i)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 using namespace gdi;
 
@@ -281,6 +282,12 @@ struct RasterSink
                 m[x - box.left] = std::max(m[x - box.left], kind);
             return;
         }
+        // A clip of one rectangle holds the whole box.
+        if (clipIsBox)
+        {
+            WriteRun(Row(y), y, x0, x1, kind);
+            return;
+        }
         const Band* b = BandFor(y);
         if (!b) return;
         uint32_t* row = Row(y);
@@ -367,11 +374,12 @@ struct StyledLine
             // the minor one is checked.
             const int64_t mLo = xMajor ? sink.box.top : sink.box.left,
                           mHi = xMajor ? sink.box.bottom : sink.box.right;
-            auto walk = [&](auto&& put)
+            auto walk = [&](auto styled, auto&& put)
             {
+                constexpr bool kStyled = decltype(styled)::value;
                 for (int64_t k = k0; k <= k1; ++k)
                 {
-                    uint8_t kind = period ? kinds[idx] : (uint8_t)kPen;
+                    uint8_t kind = kStyled ? kinds[idx] : (uint8_t)kPen;
                     if (kind)
                     {
                         int64_t major = major0 + sMajor * k, minor = minor0 + q;
@@ -383,7 +391,7 @@ struct StyledLine
                                 put((int)minor, (int)major, kind);
                         }
                     }
-                    if (period && ++idx == period) idx = 0;
+                    if (kStyled && ++idx == period) idx = 0;
                     rem += inc;
                     if (rem >= den)
                         rem -= den, ++q;
@@ -393,11 +401,18 @@ struct StyledLine
             };
             // A line holds only pen and gap pixels: with a clip of one
             // rectangle and R2_COPYPEN they are stored as they are.
-            if (sink.direct && sink.clipIsBox)
-                walk([&sink](int x, int y, uint8_t kind)
-                     { sink.Row(y)[x] = kind == kPen ? sink.penOut : sink.gapOut; });
+            auto store = [&sink](int x, int y, uint8_t kind)
+            { sink.Row(y)[x] = kind == kPen ? sink.penOut : sink.gapOut; };
+            auto plot = [&sink](int x, int y, uint8_t kind) { sink.PlotInBox(x, y, kind); };
+            const bool fast = sink.direct && sink.clipIsBox;
+            if (period && fast)
+                walk(std::true_type(), store);
+            else if (period)
+                walk(std::true_type(), plot);
+            else if (fast)
+                walk(std::false_type(), store);
             else
-                walk([&sink](int x, int y, uint8_t kind) { sink.PlotInBox(x, y, kind); });
+                walk(std::false_type(), plot);
         }
         phase += steps;
     }

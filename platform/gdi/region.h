@@ -113,38 +113,46 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
                       int yMax, ScanScratch& sc, Emit&& emit)
 {
     using Edge = ScanScratch::Edge;
-    std::vector<Edge>& edges = sc.edges;
-    edges.clear();
+    // The edge list only grows, so that its elements are stored without a
+    // capacity check each; ne of them are in use.
+    std::vector<Edge>& buf = sc.edges;
+    size_t need = 0;
+    for (const auto& poly : polys)
+        if (poly.size() >= 3) need += poly.size();
+    if (buf.size() < need) buf.resize(need);
+    Edge* edges = buf.data();
+    size_t ne = 0;
     double lo = 1e300, hi = -1e300;
     for (const auto& poly : polys)
     {
         size_t n = poly.size();
         if (n < 3) continue;
+        // A coordinate that is infinite or not a number draws nothing: x - x
+        // is zero exactly for finite x.
+        for (const DPoint& p : poly)
+            if (!(p.x - p.x + (p.y - p.y) == 0)) return;
         for (size_t i = 0; i < n; ++i)
         {
             DPoint p = poly[i], q = poly[i + 1 == n ? 0 : i + 1];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) ||
-                !std::isfinite(q.y))
-                return;
             if (p.y == q.y) continue;
             if (p.y < q.y)
             {
-                edges.push_back({p.x, p.y, q.x, q.y, 1});
+                edges[ne++] = {p.x, p.y, q.x, q.y, 1};
                 lo = std::min(lo, p.y), hi = std::max(hi, q.y);
             }
             else
             {
-                edges.push_back({q.x, q.y, p.x, p.y, -1});
+                edges[ne++] = {q.x, q.y, p.x, p.y, -1};
                 lo = std::min(lo, q.y), hi = std::max(hi, p.y);
             }
         }
     }
-    if (edges.empty()) return;
+    if (ne == 0) return;
     // Rows whose centre lies in [lo, hi).
     int first = (int)std::max<double>(yMin, std::ceil(lo - 0.5));
     int last = (int)std::min<double>(yMax, std::ceil(hi - 0.5));
     if (first >= last) return;
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::sort(edges, edges + ne, [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<const Edge*>& active = sc.active;
     active.clear();
     size_t next = 0;
@@ -153,7 +161,7 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
     for (int y = first; y < last; ++y)
     {
         double yc = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= yc)
+        while (next < ne && edges[next].y0 <= yc)
             active.push_back(&edges[next++]);
         // Edges ending at this row's centre leave; the order of the rest
         // does not matter, as their crossings are sorted below.
@@ -162,6 +170,24 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
             if (e->y1 > yc) active[keep++] = e;
         active.resize(keep);
         if (keep < 2) continue;
+        if (keep == 2)
+        {
+            // Two crossings, in order (the second first only when strictly
+            // left of it), always bound an inside stretch under either rule.
+            const Edge* e0 = active[0];
+            const Edge* e1 = active[1];
+            double x0 = e0->x0 + (yc - e0->y0) * (e0->x1 - e0->x0) / (e0->y1 - e0->y0);
+            double x1 = e1->x0 + (yc - e1->y0) * (e1->x1 - e1->x0) / (e1->y1 - e1->y0);
+            if (x1 < x0) std::swap(x0, x1);
+            double xa = std::max(x0, -1e9), xb = std::min(x1, 1e9);
+            int p0 = FirstCentreAtOrAfter(xa);
+            int p1 = FirstCentreAtOrAfter(xb);
+            if (p1 <= p0) continue;
+            spans.clear();
+            spans.push_back({p0, p1});
+            emit(y, (const std::vector<Span>&)spans);
+            continue;
+        }
         xs.clear();
         for (const Edge* e : active)
         {
