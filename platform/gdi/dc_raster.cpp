@@ -7,6 +7,7 @@
 #include "platform/gdi/dc_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -87,20 +88,25 @@ bool HatchBit(int hatch, int x, int y)
     }
 }
 
-// Sets n pixels to one value, eight at a time where it can: the store loop
-// of every solid span.
-void FillPixels(uint32_t* p, int n, uint32_t v)
+// Sets n pixels to one value, four at a time where it can, the last four
+// overlapping the ones before: the store loop of every solid span.
+inline void FillPixels(uint32_t* p, int n, uint32_t v)
 {
+    if (n < 4)
+    {
+        for (; n > 0; --n)
+            *p++ = v;
+        return;
+    }
     const uint64_t two = (uint64_t)v << 32 | v;
-    for (; n >= 8; n -= 8, p += 8)
+    uint32_t* last = p + (n - 4);
+    for (; p < last; p += 4)
     {
         std::memcpy(p, &two, 8);
         std::memcpy(p + 2, &two, 8);
-        std::memcpy(p + 4, &two, 8);
-        std::memcpy(p + 6, &two, 8);
     }
-    for (; n > 0; --n)
-        *p++ = v;
+    std::memcpy(last, &two, 8);
+    std::memcpy(last + 2, &two, 8);
 }
 
 enum : uint8_t
@@ -257,13 +263,12 @@ struct RasterSink
                 return;
             }
             // Transparent: only the hatch lines, each column class of the
-            // eight stepped through on its own.
-            for (int i = 0; i < 8; ++i)
-            {
-                if (!((bits >> ((a + i - brush.org.x) & 7)) & 1)) continue;
-                for (int x = a + i; x < e; x += 8)
+            // eight stepped through on its own. Bit i of the row turned by
+            // the span's start marks the class of pixel a + i.
+            const unsigned turn = (unsigned)(a - brush.org.x) & 7;
+            for (unsigned m = ((bits >> turn) | (bits << (8 - turn))) & 0xFF; m; m &= m - 1)
+                for (int x = a + std::countr_zero(m); x < e; x += 8)
                     row[x] = fg;
-            }
             return;
         }
         for (int x = a; x < e; ++x)
@@ -765,12 +770,27 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         // The scan's lists are kept from shape to shape (nothing in the scan
         // draws, so one set per thread serves).
         static thread_local ScanScratch scratch;
-        ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
-                         [&sink](int y, const std::vector<Span>& spans)
-                         {
-                             for (const Span& s : spans)
-                                 sink.SpanRow(y, s.x0, s.x1, kBrush);
-                         });
+        ScanPolygonsEach(
+            g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
+            [&sink](int y, const std::vector<Span>& spans)
+            {
+                // Rows come within the box; a solid brush in a
+                // one-rectangle clip fills its spans directly.
+                if (sink.direct && sink.clipIsBox && sink.brush.brush->style == BS_SOLID)
+                {
+                    const uint32_t px = Rop2(R2_COPYPEN, sink.Mono(sink.brush.solid), 0);
+                    uint32_t* row = sink.Row(y);
+                    for (const Span& s : spans)
+                    {
+                        int a = std::max<int>(s.x0, sink.box.left),
+                            e = std::min<int>(s.x1, sink.box.right);
+                        if (a < e) FillPixels(row + a, e - a, px);
+                    }
+                    return;
+                }
+                for (const Span& s : spans)
+                    sink.SpanRow(y, s.x0, s.x1, kBrush);
+            });
     }
     if (stroke && cosmetic)
     {

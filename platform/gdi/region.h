@@ -155,6 +155,9 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
     std::sort(edges, edges + ne, [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<const Edge*>& active = sc.active;
     active.clear();
+    // The lowest end of the active edges: no edge leaves before a row whose
+    // centre reaches it.
+    double minEnd = 1e300;
     size_t next = 0;
     std::vector<std::pair<double, int>>& xs = sc.xs;
     std::vector<Span>& spans = sc.spans;
@@ -162,13 +165,21 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
     {
         double yc = y + 0.5;
         while (next < ne && edges[next].y0 <= yc)
+        {
+            minEnd = std::min(minEnd, edges[next].y1);
             active.push_back(&edges[next++]);
+        }
         // Edges ending at this row's centre leave; the order of the rest
         // does not matter, as their crossings are sorted below.
-        size_t keep = 0;
-        for (const Edge* e : active)
-            if (e->y1 > yc) active[keep++] = e;
-        active.resize(keep);
+        if (minEnd <= yc)
+        {
+            size_t kept = 0;
+            minEnd = 1e300;
+            for (const Edge* e : active)
+                if (e->y1 > yc) active[kept++] = e, minEnd = std::min(minEnd, e->y1);
+            active.resize(kept);
+        }
+        const size_t keep = active.size();
         if (keep < 2) continue;
         if (keep == 2)
         {
