@@ -405,17 +405,39 @@ struct StyledLine
                 }
             };
             // A line holds only pen and gap pixels: with a clip of one
-            // rectangle and R2_COPYPEN they are stored as they are.
-            auto store = [&sink](int x, int y, uint8_t kind)
-            { sink.Row(y)[x] = kind == kPen ? sink.penOut : sink.gapOut; };
+            // rectangle and R2_COPYPEN they are stored as they are, the
+            // pixel's place in the image advanced with each step.
+            auto walkStore = [&](auto styled)
+            {
+                constexpr bool kStyled = decltype(styled)::value;
+                const int64_t rowPx = (int64_t)(sink.stride / 4);
+                const int64_t stepMajor = xMajor ? sMajor : sMajor * rowPx,
+                              stepMinor = xMajor ? rowPx : 1;
+                uint32_t* const image = (uint32_t*)sink.data;
+                int64_t minor = minor0 + q, major = major0 + sMajor * k0;
+                int64_t at = xMajor ? minor * rowPx + major : major * rowPx + minor;
+                for (int64_t k = k0; k <= k1; ++k)
+                {
+                    uint8_t kind = kStyled ? kinds[idx] : (uint8_t)kPen;
+                    if (kind && minor >= mLo && minor < mHi)
+                        image[at] = kind == kPen ? sink.penOut : sink.gapOut;
+                    if (kStyled && ++idx == period) idx = 0;
+                    at += stepMajor;
+                    rem += inc;
+                    if (rem >= den)
+                        rem -= den, ++minor, at += stepMinor;
+                    else if (rem < 0)
+                        rem += den, --minor, at -= stepMinor;
+                }
+            };
             auto plot = [&sink](int x, int y, uint8_t kind) { sink.PlotInBox(x, y, kind); };
             const bool fast = sink.direct && sink.clipIsBox;
             if (period && fast)
-                walk(std::true_type(), store);
+                walkStore(std::true_type());
             else if (period)
                 walk(std::true_type(), plot);
             else if (fast)
-                walk(std::false_type(), store);
+                walkStore(std::false_type());
             else
                 walk(std::false_type(), plot);
         }
