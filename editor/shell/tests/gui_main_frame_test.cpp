@@ -53,28 +53,6 @@
 namespace
 {
 
-class CMessageCounter : public IZarnShell
-{
-public:
-    int EnterUIMode(int, int) override { return 0; }
-    BOOL PromptForTemplate(CString&) override { return FALSE; }
-    void HideSplash() override {}
-    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
-    void UpdatePrinter() override {}
-    HGLOBAL GetDevMode() override { return nullptr; }
-    HGLOBAL GetDevNames() override { return nullptr; }
-    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
-    int MessageBox(const char* pszText, UINT) override
-    {
-        ++m_nMessages;
-        m_strLast = pszText;
-        return IDOK;
-    }
-    int m_nMessages = 0;
-    std::string m_strLast;
-};
-
 class MainFrameTest : public testing::Test
 {
 protected:
@@ -118,7 +96,7 @@ protected:
     }
 
     CSettingsGuard m_settings;
-    CMessageCounter m_shell;
+    CMessageShell m_shell;
     CZarnServices m_services;
     CScopedZarnServices* m_pScoped = nullptr;
     CZarnWindowParts* m_pParts = nullptr;
@@ -210,9 +188,9 @@ TEST_F(MainFrameTest, AnUnreadableFileIsRefusedWithAMessageAndOpensNoWindow)
     }
     for (const std::string& p : {path, testing::TempDir() + "/missing.zrd"})
     {
-        const int nBefore = m_shell.m_nMessages;
+        const int nBefore = (int)m_shell.m_texts.size();
         EXPECT_FALSE(m_pParts->OpenDocumentFile(p.c_str())) << p;
-        EXPECT_EQ(m_shell.m_nMessages, nBefore + 1) << p;
+        EXPECT_EQ((int)m_shell.m_texts.size(), nBefore + 1) << p;
     }
     wxTheApp->ProcessIdle();
     EXPECT_EQ(m_pFrame->GetActiveView(), nullptr);
@@ -305,14 +283,14 @@ TEST_F(MainFrameTest, TwoHundredTypedIntoTheFontSizeBoxGivesTheRangeMessageAndCh
         event.SetString(text);
         pBox->ProcessWindowEvent(event);
     };
-    const int nBefore = m_shell.m_nMessages;
+    const int nBefore = (int)m_shell.m_texts.size();
     enter("200");
-    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
-    EXPECT_EQ(m_shell.m_strLast, "Enter a font size between 4 and 128");
+    EXPECT_EQ((int)m_shell.m_texts.size(), nBefore + 1);
+    EXPECT_EQ(m_shell.m_texts.back(), "Enter a font size between 4 and 128");
     EXPECT_FALSE(pDoc->CanUndo()) << "nothing changed";
 
     enter("20");
-    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
+    EXPECT_EQ((int)m_shell.m_texts.size(), nBefore + 1);
     EXPECT_TRUE(pDoc->CanUndo()) << "the selected figures took the size";
 }
 
@@ -379,10 +357,10 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
     wxArrayString files;
     files.Add(wxString::FromUTF8(other.c_str()));
     files.Add(wxString::FromUTF8(picture.c_str()));
-    const int nBefore = m_shell.m_nMessages;
+    const int nBefore = (int)m_shell.m_texts.size();
     m_pFrame->DropFiles(files);
-    EXPECT_EQ(m_shell.m_nMessages, nBefore + 1);
-    EXPECT_EQ(m_shell.m_strLast,
+    EXPECT_EQ((int)m_shell.m_texts.size(), nBefore + 1);
+    EXPECT_EQ(m_shell.m_texts.back(),
               "Unable to open the file or to recognize it as a supported graphics format.");
     EXPECT_EQ(pDoc->GetObjCount(), nObjects + 1)
         << "the picture after the refused file still goes in";
@@ -444,7 +422,7 @@ TEST_F(MainFrameTest, TheFileMenuSavesTheSampleAsANewFileThatReopensToTheSameByt
     std::string again;
     ASSERT_TRUE(ReadWholeFile(second.c_str(), again));
     EXPECT_EQ(again, bytes);
-    EXPECT_EQ(m_shell.m_nMessages, 0);
+    EXPECT_TRUE(m_shell.m_texts.empty());
     std::remove(first.c_str());
     std::remove(second.c_str());
 }
@@ -491,7 +469,7 @@ TEST_F(MainFrameTest, TheAutosaveTimerFollowsTheSettingsAndSavesTheModifiedDiagr
     EXPECT_FALSE(pDoc->IsModified());
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_EQ(timer.GetInterval(), 60000);
-    EXPECT_EQ(m_shell.m_nMessages, 0);
+    EXPECT_TRUE(m_shell.m_texts.empty());
     pDoc->Modify(false);
     std::remove(path.c_str());
 }

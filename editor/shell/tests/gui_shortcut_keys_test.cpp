@@ -32,21 +32,6 @@
 namespace
 {
 
-class CQuietShell : public IZarnShell
-{
-public:
-    int EnterUIMode(int, int) override { return 0; }
-    BOOL PromptForTemplate(CString&) override { return FALSE; }
-    void HideSplash() override {}
-    CDocItem* CreateServerItem(CZarnDoc*) override { return nullptr; }
-    void SetStylePickerDocument(UINT, CZarnDoc*) override {}
-    void UpdatePrinter() override {}
-    HGLOBAL GetDevMode() override { return nullptr; }
-    HGLOBAL GetDevNames() override { return nullptr; }
-    BOOL GetPaperSize(int, int&, int&) override { return FALSE; }
-    int MessageBox(const char*, UINT) override { return IDOK; }
-};
-
 // Runs the event loop until the condition holds or the time is over.
 bool PumpUntil(const std::function<bool()>& done, int nMilliseconds)
 {
@@ -132,7 +117,7 @@ protected:
     }
 
     CSettingsGuard m_settings;
-    CQuietShell m_shell;
+    CMessageShell m_shell;
     CZarnServices m_services;
     CScopedZarnServices* m_pScoped = nullptr;
     CZarnWindowParts* m_pParts = nullptr;
