@@ -6,12 +6,15 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/feeds/feed_utils.h"
+#include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/pane_services.h"
+#include "feedreader/panes/reader_dialogs.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "platform/base/string_table.h"
+#include "platform/ui/msgbox_types.h"
 
 #include <wx/dcmemory.h>
 #include <wx/headerctrl.h>
@@ -351,6 +354,8 @@ bool CHeadlinePaneEx::Create(wxWindow* parent, HWND hWndNotify, wxWindowID id, c
         m_tipTexts.push_back(Text(row.on).GetString());
     }
     GetWindow()->Bind(wxEVT_SET_CURSOR, &CHeadlinePaneEx::OnSetCursor, this);
+    if (wxHeaderCtrl* header = GetWindow()->GetHeader())
+        header->Bind(wxEVT_HEADER_RIGHT_CLICK, &CHeadlinePaneEx::OnHeaderRightClick, this);
     return true;
 }
 
@@ -391,6 +396,7 @@ void CHeadlinePaneEx::UpdateHeaderDecorations()
 void CHeadlinePaneEx::Initialize()
 {
     CreateFonts();
+    InstallHeadlineDropTarget(this);
     m_created = true;
     ShowTitleInStatusBar();
 }
@@ -778,6 +784,7 @@ void CHeadlinePaneEx::PreviewFocus()
 
 LRESULT CHeadlinePaneEx::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    if (HandleCommandMessage(uMsg, wParam, lParam)) return 0;
     if (uMsg == WM_TIMER)
     {
         KillTimer(wParam);
@@ -874,10 +881,18 @@ void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane)
     {
         parts.showLatestNews = nullptr;
         parts.resetHeadlineFonts = nullptr;
+        parts.showFindResults = nullptr;
         InstallTidewellParts(std::move(parts));
         return;
     }
     parts.showLatestNews = [pPane](long nChannelId) { pPane->ShowLatestNews(nChannelId); };
     parts.resetHeadlineFonts = [pPane] { pPane->ResetFonts(); };
+    parts.showFindResults = [pPane]
+    {
+        CDlgFind dlg(wxGetActiveWindow());
+        dlg.m_strText = pPane->GetSearchText();
+        if (RunPaneDialog(dlg) == IDOK)
+            pPane->ShowFindResults(dlg.m_strText, dlg.m_nField, dlg.m_nScope);
+    };
     InstallTidewellParts(std::move(parts));
 }

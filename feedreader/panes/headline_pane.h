@@ -21,9 +21,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <wx/dnd.h>
 
 class CXmlDataList;
 class wxDataObject;
+class wxMenu;
 
 // Messages of the headline list to the home tab and the plug-in window.
 enum : UINT
@@ -166,8 +168,10 @@ public:
     void AdjustSectionCounts(const ListTree::ItemPtr& section, int change, bool read);
 
     // ---- marking, links, drags (headline_pane_links.cpp) ----
-    // Writes the read mark of a headline and shows it.
-    bool SetRead(const ListTree::ItemPtr& row, bool read);
+    // Shows the read mark of a headline; with write it is stored first, the
+    // section's unread count follows and the plug-in window is told (3035).
+    // False for a row that is no headline or a failed write.
+    bool SetRead(const ListTree::ItemPtr& row, bool read, bool write = true);
     void OpenLink(const ListTree::ItemPtr& row);
     void CollectSelected(CXmlDataList& list) const;
     bool CanBeginDrag(const ListTree::ItemPtr& item);
@@ -176,10 +180,79 @@ public:
     void SendSelectedLinks(UINT message);
     void ForwardLinks(UINT message, const CXmlDataList& list, LPARAM argument);
 
+    // ---- commands, menus and keys (headline_commands.cpp) ----
+    // The menu commands of the headline rows.
+    enum : UINT
+    {
+        CmdOpenNewWindow = 32771,
+        CmdImportant = 32774,
+        CmdRead = 32775,
+        CmdUnread = 32776,
+        CmdArchived = 32779,
+        CmdUnarchived = 32780,
+        CmdDelete = 32783,
+        CmdNewspaper = 32799,
+        CmdUnimportant = 32807,
+        CmdSetFlag = 32808,
+        CmdClearFlag = 32809,
+        CmdMove = 32834,
+        CmdLatestNews = 32836,
+        CmdOpenBrowser = 32842,
+        CmdSendMail = 32874,
+        CmdSectionRead = 32921,
+        CmdSectionUnread = 32922,
+        CmdSectionNewspaper = 32925,
+        CmdUndelete = 32926
+    };
+    bool SetArchived(const ListTree::ItemPtr& row, bool archived, bool write);
+    bool SetFlag(const ListTree::ItemPtr& row, int flag, bool write);
+    bool SetImportance(const ListTree::ItemPtr& row, int importance, bool write);
+    // Deletes the headline's row; with write the item goes to "Deleted News"
+    // first, or for good when it is in "Deleted News" already.
+    bool RemoveHeadline(const ListTree::ItemPtr& row, bool write);
+    // A command on the selected headlines (or, for Move with a list, on the
+    // listed ones that are rows here): the rows change, then one write.
+    void OnItemCommand(UINT command, long argument = 0, const CXmlDataList* list = nullptr);
+    // A command on the focus row when it is a section.
+    void OnSectionCommand(UINT command);
+    void MarkSection(const ListTree::ItemPtr& section, bool read, bool write);
+    // The headline row of an item, null when the list has none.
+    ListTree::ItemPtr FindItem(long itemId) const;
+    // Forwards the links of a headline list text with the message.
+    void OpenHeadlineLinks(UINT message, const char* text);
+    // Mails the selected headlines' links as an attached HTML page.
+    void SendByEmail();
+    // Writes the mail page of the selected headlines to the file; false
+    // when it cannot be written. subject is the first title, with " etc..."
+    // when there are more.
+    bool WriteMailPage(const char* path, CString& subject) const;
+    // The context menus: 134 for a headline row, 822 for a section row,
+    // with the entries greyed that the view does not allow.
+    wxMenu* BuildContextMenu(bool section) const;
+    // The column chooser's menu: one checked entry per visible column.
+    wxMenu* BuildColumnMenu() const;
+    // Shows or hides the column of that table row and lays the header out
+    // again in table order.
+    void ToggleColumn(int tableRow);
+    // A drag over the list and a drop on it (client point, Ctrl state).
+    wxDragResult OnDragOver(const CPoint& client, bool ctrl, wxDragResult offered);
+    void OnDrop(const CString& text, const CPoint& screen, bool ctrl);
+    // The folder picker of Move; tests replace it. False when cancelled.
+    std::function<bool(long& target)> m_pickFolder;
+    // Shows a popup menu at a client point and answers the chosen command
+    // (0 for none); tests replace it.
+    std::function<int(wxMenu& menu, const wxPoint& client)> m_trackMenu;
+
+    void OnItemKeyDown(int vk, ListTree::ItemPtr item) override;
+    void OnItemRClick(ListTree::ItemPtr item, const ListTree::HitInfo& info) override;
+    void OnItemClick(ListTree::ItemPtr item, const ListTree::HitInfo& info) override;
+    void HandleKey(int vk, bool ctrl, bool shift) override;
+
     // ---- state ----
     int GetMode() const { return m_mode; }
     long GetCurrentId() const { return m_currentId; }
     const CString& GetTitle() const { return m_title; }
+    const CString& GetSearchText() const { return m_searchText; }
     const std::vector<HeadlineSection>& GetSectionDefs() const { return m_sections; }
     const ListTree::ItemPtr& GetDragItem() const { return m_dragItem; }
     static CHeadlineRow* RowOf(const ListTree::ItemPtr& item);
@@ -228,6 +301,12 @@ private:
     void PreviewFocus();
     void UpdateHeaderDecorations();
     void OnSetCursor(wxSetCursorEvent& event);
+    void OnHeaderRightClick(wxHeaderCtrlEvent& event);
+    // Whether deleting the item destroys it: only items of "Deleted News".
+    static bool IsPermanentDelete(const HeadlineItemEx& item);
+    int TrackMenu(wxMenu& menu, const wxPoint& client);
+    // WM_COMMAND and 3036; false for any other message.
+    bool HandleCommandMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWndNotify = nullptr;
     int m_mode = ModeNone;
@@ -251,8 +330,12 @@ private:
     ListTree::ItemPtr m_filling;
     ListTree::ItemPtr m_dragItem;
     CPoint m_dragStart;
+    bool m_keyCtrl = false;
 };
 
-// Fills the plug-in's headline list entries (latest news, fonts) with the
-// list; null empties them. The find dialog's entry stays empty.
+// Registers the list's drop target on its window.
+void InstallHeadlineDropTarget(CHeadlinePaneEx* pane);
+
+// Fills the plug-in's headline list entries (latest news, fonts, the find
+// dialog whose search the list shows) with the list; null empties them.
 void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane);

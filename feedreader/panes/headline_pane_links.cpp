@@ -20,12 +20,13 @@ bool RunTextDrag(wxWindow* source, const CString& text)
     return result == wxDragCopy || result == wxDragMove || result == wxDragLink;
 }
 
-bool CHeadlinePaneEx::SetRead(const ItemPtr& row, bool read)
+bool CHeadlinePaneEx::SetRead(const ItemPtr& row, bool read, bool write)
 {
     HeadlineItemEx* item = HeadlineOf(row);
+    if (!item) return false;
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!item || !db) return false;
-    if (!db->SetItemRead(item->m_nChannelId, item->m_nItemId, read)) return false;
+    if (write && (!db || !db->SetItemRead(item->m_nChannelId, item->m_nItemId, read))) return false;
+    // A mark that stays as it was changes no count.
     bool changed = item->m_bIsRead != read;
     item->m_bIsRead = read;
     int style = read ? 0 : 1;
@@ -33,6 +34,7 @@ bool CHeadlinePaneEx::SetRead(const ItemPtr& row, bool read)
     SetItemFontStyle(row, style, true);
     int position = GetColumnPosition(ColumnRead);
     if (position >= 0) SetItemImage(row, position, read ? HeadlineRead : HeadlineUnread);
+    if (!write) return true;
     if (changed && row->parent) AdjustSectionCounts(row->parent, 1, read);
     ::SendMessage(GetPlugInWindow(), 3035, 0, item->m_nChannelId);
     return true;

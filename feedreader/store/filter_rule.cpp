@@ -146,7 +146,20 @@ bool CFilterRule::IsEqual(const char* pszText, const char* pszPattern) const
     return EqualNoCaseAZ(text, pattern);
 }
 
-bool CFilterRule::Save() const
+bool CFilterRule::IsValidRegex(const char* pszPattern)
+{
+    try
+    {
+        boost::regex re(pszPattern ? pszPattern : "", boost::regex::perl);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool CFilterRule::Save(long* pNewId) const
 {
     CNewsDataBase* db = CNewsDataBase::Instance();
     if (!db) return false;
@@ -166,7 +179,10 @@ bool CFilterRule::Save() const
         condition.Format("FilterID=%ld", m_nFilterID);
         return db->Exec(columns.BuildUpdate("tblFiltersV11", condition));
     }
-    return db->Exec(columns.BuildInsert("tblFiltersV11"));
+    long id = db->Insert(columns.BuildInsert("tblFiltersV11"));
+    if (id <= 0) return false;
+    if (pNewId) *pNewId = id;
+    return true;
 }
 
 bool CFilterRule::SetColumn(const char* pszColumn, long nValue) const

@@ -50,8 +50,11 @@ public:
     bool Matches(const CItemRecord& item, int& action, long& actionData) const;
     // Byte-wise equality with Match Case, else equality ignoring the case of A to Z.
     bool IsEqual(const char* pszText, const char* pszPattern) const;
-    // Writes the rule: UPDATE with a FilterID, INSERT without one.
-    bool Save() const;
+    // Writes the rule: UPDATE with a FilterID, INSERT without one; after an
+    // INSERT *pNewId (may be null) receives the new row's FilterID.
+    bool Save(long* pNewId = nullptr) const;
+    // Whether a pattern compiles as a regular expression (Perl syntax).
+    static bool IsValidRegex(const char* pszPattern);
     // Sets one number column of the stored rule; false without a database or FilterID.
     bool SetColumn(const char* pszColumn, long nValue) const;
 

@@ -137,12 +137,17 @@ bool CNewsDataBase::SearchCondition(const HeadlineView& view, CString& out)
     else if (view.m_nSearchScope == 2)
         scope.Format("a.ChannelID=%ld", view.m_nSelectedId);
 
-    // The text enters as a quoted literal; its percent signs and underscores
-    // act as LIKE wildcards.
-    CString text = view.m_strSearchText;
-    text.Replace("'", "''");
-    const CString title = "a.Title LIKE '%" + text + "%'";
-    const CString summary = "a.Summary LIKE '%" + text + "%'";
+    // The text is found as it stands: its LIKE wildcards and the escape
+    // character are escaped, and it enters as one quoted literal.
+    CString text;
+    for (const char* p = view.m_strSearchText.GetString(); *p; ++p)
+    {
+        if (*p == '%' || *p == '_' || *p == '\\') text += '\\';
+        text += *p;
+    }
+    const CString pattern = SqlQuote(CString("%") + text + "%");
+    const CString title = "a.Title LIKE " + pattern + " ESCAPE '\\'";
+    const CString summary = "a.Summary LIKE " + pattern + " ESCAPE '\\'";
     CString match;
     if (view.m_nSearchField == 1)
         match = title;

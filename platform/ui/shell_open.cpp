@@ -1,8 +1,11 @@
 #include "platform/ui/shell_open.h"
 
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
 #include <wx/mimetype.h>
 #include <wx/utils.h>
+
+#include <vector>
 
 namespace
 {
@@ -44,6 +47,36 @@ public:
         if (target.Contains("://") || target.StartsWith("mailto:"))
             return wxLaunchDefaultBrowser(target);
         return wxLaunchDefaultApplication(target);
+    }
+
+    // The desktop's mail helper, started with an argument list (no shell
+    // reads the texts).
+    BOOL ComposeMail(const char* pszSubject, const char* pszBody, const char* pszAttachment,
+                     const char* pszRecipient) override
+    {
+        wxPathList path;
+        path.AddEnvList("PATH");
+        wxString program = path.FindAbsoluteValidPath("xdg-email");
+        if (program.empty()) return FALSE;
+        std::vector<wxString> args{program, "--utf8"};
+        auto add = [&args](const char* option, const char* value)
+        {
+            if (!value) return;
+            args.push_back(option);
+            args.push_back(wxString::FromUTF8(value));
+        };
+        add("--subject", pszSubject);
+        add("--body", pszBody);
+        add("--attach", pszAttachment);
+        // A recipient is the last argument; one that begins like an option
+        // is not passed.
+        if (pszRecipient && *pszRecipient && *pszRecipient != '-')
+            args.push_back(wxString::FromUTF8(pszRecipient));
+        std::vector<const wchar_t*> argv;
+        for (const wxString& arg : args)
+            argv.push_back(arg.wc_str());
+        argv.push_back(nullptr);
+        return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
     }
 };
 

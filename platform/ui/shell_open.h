@@ -17,6 +17,16 @@ public:
     virtual BOOL RunProgram(const char* pszProgram, const char* pszArgument) = 0;
     // Lets the desktop open a file or a web address with its default program.
     virtual BOOL OpenWithDesktop(const char* pszTarget) = 0;
+    // Opens the desktop's mail client on a new message for the user to
+    // complete and send: subject, body, one attached file and a recipient,
+    // each may be null. TRUE when the mail client was started; FALSE when
+    // there is none (this default has none).
+    virtual BOOL ComposeMail(const char* pszSubject, const char* pszBody, const char* pszAttachment,
+                             const char* pszRecipient)
+    {
+        (void)pszSubject, (void)pszBody, (void)pszAttachment, (void)pszRecipient;
+        return FALSE;
+    }
 };
 
 // The opener in use (the desktop one unless another was installed).

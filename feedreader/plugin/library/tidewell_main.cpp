@@ -2,6 +2,7 @@
 // loaded, and the four functions it exports (the only names it exports; see
 // tidewell.map).
 #include "feedreader/panes/home_tab.h"
+#include "feedreader/panes/reader_dialogs.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -24,6 +25,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     InstallBarParts(parts);
     InstallTidewellParts(std::move(parts));
     InstallHomeTabMaker();
+    InstallReaderDialogs();
 }
 
 // The full path of this library, for "%MODULE%".
