@@ -12,7 +12,12 @@
 #include <map>
 #include <thread>
 #include <vector>
+#include <gtk/gtk.h>
+#include <memory>
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -79,6 +84,41 @@ bool RunEventsUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
+// The whole screen as a PNG file.
+bool SaveScreen(const std::string& path)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pixbuf = root ? gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
+                                                          gdk_window_get_height(root))
+                             : nullptr;
+    if (!pixbuf) return false;
+    bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return saved;
+}
+
+// The screen is saved when the timer fires, then what is open is closed.
+void ArmShot(const std::string& path, int ms)
+{
+    static std::unique_ptr<wxTimer> timer;
+    timer = std::make_unique<wxTimer>();
+    timer->Bind(wxEVT_TIMER,
+                [path](wxTimerEvent&)
+                {
+                    CallLog().Write("shot " + path + (SaveScreen(path) ? " saved" : " not saved"));
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                            dialog && dialog->IsModal())
+                        {
+                            CallLog().Write("shot closes " + dialog->GetTitle().utf8_string());
+                            dialog->EndModal(wxID_CANCEL);
+                            return;
+                        }
+                    wxUIActionSimulator().Char(WXK_ESCAPE);
+                });
+    timer->StartOnce(ms);
+}
+
 class CScriptRunner
 {
 public:
@@ -114,6 +154,11 @@ public:
         if (verb == "pause" && w.size() == 2 && Number(w[1], &ms))
         {
             RunEventsUntil([] { return false; }, (int)ms);
+            return true;
+        }
+        if (verb == "shot" && w.size() == 3 && Number(w[2], &ms))
+        {
+            ArmShot(IsText(w[1]) ? w[1].substr(1) : w[1], (int)ms);
             return true;
         }
         if (verb == "wait" && w.size() == 3 && Number(w[2], &ms))

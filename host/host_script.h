@@ -15,6 +15,12 @@
 //                                  written since the previous step starts
 //                                  with PREFIX, at most MS milliseconds
 //   pause MS                       lets the events run for MS milliseconds
+//   shot FILE MS                   MS milliseconds later (while the steps
+//                                  after it run, such as a send that opens
+//                                  a modal dialog) saves the whole screen as
+//                                  a PNG file, then closes the modal dialog
+//                                  that is open with Cancel, or else a menu
+//                                  with the Escape key
 #pragma once
 
 #include "platform/com/com.h"

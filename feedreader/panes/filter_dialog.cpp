@@ -134,7 +134,9 @@ void CDlgFilter::OnInit(wxInitDialogEvent& event)
         static_cast<wxTextCtrl*>(applyTo)->ChangeValue(Wx(Text(372)));
     Exchange(true);
     CentreOnParent();
-    SetFocus();
+    // The list box is left without the focus: taking it, the toolkit's list
+    // would select its first rule on its own.
+    if (wxWindow* name = FindWindow(IDC_FILTER_NAME)) name->SetFocus();
     m_bExchanging = true;
 }
 

@@ -94,4 +94,52 @@ TEST_F(HostReaderTest, TheHomeTabShowsTheUpdatedChannelsFirstHeadlineInTheReadin
                   fs::copy_options::overwrite_existing, ec);
     std::printf("screenshot: %s/host_home_tab.png\n", TT_SHOT_FOLDER);
 }
+// Find, the News Watch editor and the login a feed server asks for show in
+// the host; each is pictured from the screen, then closed with Cancel.
+TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
+{
+    CLoopbackServer server;
+    server.Server().Get("/locked.xml",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.status = 401;
+                            res.set_header("WWW-Authenticate", "Basic realm=\"news\"");
+                        });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        ASSERT_GT(db.AddChannel(1, "Locked", server.Url("/locked.xml").c_str(),
+                                CNewsDataBase::TypeChannel, false, true),
+                  0);
+    }
+    const char* shots[] = {"host_find.png", "host_watch_editor.png", "host_login.png"};
+    {
+        std::ofstream script(m_dir / "dialogs.txt");
+        script << "shot " << (m_dir / shots[0]).string() << " 1500\nsend 273 107\n"
+               << "shot " << (m_dir / shots[1]).string() << " 1500\nsend 273 209\n"
+               << "shot " << (m_dir / shots[2]).string() << " 3000\nsend 273 32818\n"
+               << "pause 4500\n";
+    }
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "dialogs.txt").string()}),
+              0)
+        << LogText("run.log");
+    std::string log = LogText("run.log");
+    for (const char* title :
+         {"shot closes Find", "shot closes News Watch Editor", "shot closes Login"})
+        EXPECT_NE(log.find(title), std::string::npos) << title << "\n" << log;
+    for (const char* shot : shots)
+    {
+        ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+        std::error_code ec;
+        fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}
 } // namespace

@@ -9,7 +9,9 @@
 #include "platform/ui/shell_open.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <fstream>
 #include <sstream>
@@ -394,4 +396,42 @@ TEST_F(CommandsTest, MailingHeadlinesAttachesTheirLinksAsEscapedHtml)
     EXPECT_EQ(opener.m_page.find("javascript"), std::string::npos);
     // Without a mail client the page is not kept.
     EXPECT_FALSE(std::ifstream(opener.m_path).good());
+}
+
+TEST_F(CommandsTest, TheContextMenuOpensAtTheClickAndIsPictured)
+{
+    m_pane->ShowChannel(CNewsDataBase::RecycleChannelId, false, CNewsDataBase::TypeRecycle);
+    m_pane->ShowChannel(m_alpha, false, 0);
+    ItemPtr row = Row("a-today-unread");
+    CRect rect;
+    ASSERT_TRUE(m_pane->GetItemRect(row, rect));
+    wxWindow* list = m_pane->GetWindow();
+    list->WarpPointer(rect.left + 200, (rect.top + rect.bottom) / 2);
+    PumpFor(100);
+    // While the menu runs its own loop, the screen is read and the menu
+    // cancelled.
+    bool saved = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   GdkWindow* root = gdk_get_default_root_window();
+                   GdkPixbuf* shot = gdk_pixbuf_get_from_window(
+                       root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+                   if (shot)
+                   {
+                       saved = gdk_pixbuf_save(shot, "headline_context_menu.png", "png", nullptr,
+                                               nullptr);
+                       g_object_unref(shot);
+                   }
+                   GtkWidget* grab = gtk_grab_get_current();
+                   if (grab && GTK_IS_MENU_SHELL(grab)) gtk_menu_shell_cancel(GTK_MENU_SHELL(grab));
+               });
+    timer.StartOnce(600);
+    const std::string before = Dump();
+    ListTree::HitInfo info;
+    info.item = row;
+    m_pane->OnItemRClick(row, info);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Dump(), before);
 }
