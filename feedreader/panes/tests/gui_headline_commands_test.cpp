@@ -247,6 +247,18 @@ TEST_F(CommandsTest, MarkingASectionWritesItsRangeAndUpdatesOnlyFilledRows)
     EXPECT_NE(Dump().find("a-today-read *"), std::string::npos);
 }
 
+TEST_F(CommandsTest, MarkingSearchResultsReadMarksOnlyTheFoundHeadlines)
+{
+    // The tree last showed the channel; the search finds one of its items.
+    m_pane->ShowChannel(m_alpha, false, 0);
+    m_pane->ShowFindResults("a-week", 1, 0);
+    m_pane->SetFocusItem(m_pane->m_roots[0], false);
+    m_pane->OnSectionCommand(CHeadlinePaneEx::CmdSectionRead);
+    EXPECT_EQ(ItemLong(m_ids["a-week"], "IsRead"), 1);
+    for (const char* other : {"a-today-unread", "a-month", "a-old"})
+        EXPECT_EQ(ItemLong(m_ids[other], "IsRead"), 0) << other;
+}
+
 TEST_F(CommandsTest, HidingEveryColumnButOneAndShowingThemAgainRestoresTableOrder)
 {
     m_pane->ShowChannel(m_alpha, false, 0);
