@@ -375,16 +375,21 @@ TEST_F(DialogTest, TheWatchEditorStoresANewRuleOnceKeepsMatchBitsAndRefusesWhatC
         EXPECT_EQ(enable->GetLabel(), "Disable");
         Click(&d, IDC_FILTER_ENABLE);
         EXPECT_EQ(list->GetString(2), "New (disabled)");
+        EXPECT_EQ(rows(), "Seven 7 0 0 1\nOff 0 1 0 0\nNew 0 2 " + std::to_string(folder) + " 0\n");
+        CSqliteRS rs;
+        EXPECT_TRUE(
+            m_db->Query(rs, "SELECT Pattern,Expression FROM tblFiltersV11 WHERE Name='New'"));
+        EXPECT_EQ(std::string(rs.GetText("Pattern").GetString()), "b+");
+        EXPECT_EQ(rs.GetLong("Expression"), 2);
         Save(&d, "watch_editor.png");
+        // The new rule can be deleted too.
+        Click(&d, IDC_FILTER_DELETE);
+        EXPECT_EQ(list->GetCount(), 2u);
         Click(&d, IDOK);
     };
     EXPECT_EQ(RunPaneDialog(dlg), IDOK);
     EXPECT_TRUE(dlg.m_bChanged);
-    EXPECT_EQ(rows(), "Seven 7 0 0 1\nOff 0 1 0 0\nNew 0 2 " + std::to_string(folder) + " 0\n");
-    CSqliteRS rs;
-    ASSERT_TRUE(m_db->Query(rs, "SELECT Pattern,Expression FROM tblFiltersV11 WHERE Name='New'"));
-    EXPECT_EQ(std::string(rs.GetText("Pattern").GetString()), "b+");
-    EXPECT_EQ(rs.GetLong("Expression"), 2);
+    EXPECT_EQ(rows(), "Seven 7 0 0 1\nOff 0 1 0 0\n");
 }
 
 namespace
