@@ -28,6 +28,11 @@ const CPinRule* SetPinRuleTable(const CPinRule* pTable)
     return pOld;
 }
 
+const CPinRule* GetPinRuleTable()
+{
+    return g_pRuleTable;
+}
+
 int FindPinRuleIndex(CFigure* pFig, const CPinRule** ppRule)
 {
     if (ppRule) *ppRule = nullptr;

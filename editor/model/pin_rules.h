@@ -6,6 +6,7 @@
 // figures' UML kinds; a rule may name a group of kinds (uml_kind.h).
 #pragma once
 
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 class CFigure;
@@ -25,6 +26,16 @@ struct CPinRule
     int bCreationFlag;      // read by the figure-creation tool
     int bKeepOnOwnerResize; // the pin stays when its owner is resized
     int bKeepOnPinResize;   // the pin stays when it is resized itself
+
+    // Moves the pin rectangle to its place on the host by the rule's
+    // placement type (1..16), the pin point A onto the host point B; 1 when
+    // placed, 0 (nothing moved) for another type or a host too small. A
+    // tolerance other than -1 centres a nearly centred pin.
+    int Place(RECT& rcPin, const RECT& rcHost, POINT& ptA, POINT& ptB, int nTolerance) const;
+    // The distance a copy of the pin rectangle moves to its place (between
+    // top-left corners), with the host point; 0 when it cannot be placed.
+    int PlacementDistance(int& nDistance, const RECT& rcPin, const RECT& rcHost, POINT& ptB,
+                          int nTolerance) const;
 };
 
 // The rule table, ending at the first record with id 0.
@@ -33,6 +44,8 @@ extern const CPinRule g_PinRules[];
 // Puts another table (ending with an id-0 record) in place of the
 // compiled-in one, NULL restores it; returns the table that was in use.
 const CPinRule* SetPinRuleTable(const CPinRule* pTable);
+// The table in use, ending with an id-0 record.
+const CPinRule* GetPinRuleTable();
 
 // The index of the first rule whose pin kind the figure has (and that rule
 // through ppRule); -1 for NULL or no match.

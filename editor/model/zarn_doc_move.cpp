@@ -6,6 +6,7 @@
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
+#include "editor/model/doc_pins.h"
 #include "editor/model/zarn_doc.h"
 
 #include <new>
@@ -67,7 +68,7 @@ CDiagramObject* CZarnDoc::GetSingleMovingObj() const
     return pFound;
 }
 
-int CZarnDoc::MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int /*nLabelSnap*/)
+int CZarnDoc::MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int nLabelSnap)
 {
     if (!pList || pList->IsEmpty() || (dx == 0 && dy == 0) || !m_pMoveSet) return 0;
 
@@ -95,8 +96,15 @@ int CZarnDoc::MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int 
             if (!UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds)) return 0;
             InvalidateObj(pFig);
             InvalidateConsAtFig(pFig);
-            pFig->MoveBy((nLock & LOCK_FIG_HORZ) ? 0 : dx, (nLock & LOCK_FIG_VERT) ? 0 : dy,
+            // A ruled pin whose host stays keeps to its host's side and is
+            // attached again where it ends.
+            int nFigDx = dx, nFigDy = dy, nPinRule = -1;
+            CFigure* pPinHost = nullptr;
+            const bool bPin =
+                nLabelSnap && ConstrainPinDrag(*this, pFig, nFigDx, nFigDy, pPinHost, nPinRule);
+            pFig->MoveBy((nLock & LOCK_FIG_HORZ) ? 0 : nFigDx, (nLock & LOCK_FIG_VERT) ? 0 : nFigDy,
                          bReleaseSnaps, TRUE);
+            if (bPin) AttachPin(*this, pFig, pPinHost, nPinRule);
             RecalcConsAtFig(pFig);
             InvalidateObj(pFig);
             InvalidateConsAtFig(pFig);

@@ -186,6 +186,9 @@ struct CZarnServices
     // origin at page width). NULL: no view, the file keeps the origin at
     // 100 percent.
     BOOL (*pfnActiveViewPlace)(const CZarnDoc& doc, POINT& ptAnchor, float& fZoom) = nullptr;
+    // The active diagram view's hit tolerance in document units; NULL: no
+    // view is active (0).
+    int (*pfnActiveViewHitTolerance)() = nullptr;
 };
 
 // The installed record.

@@ -1,5 +1,7 @@
 #include "editor/shell/main_frame.h"
 
+#include "editor/shell/doc_commands.h"
+
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_flows.h"
 #include "editor/model/zarn_doc.h"
@@ -570,7 +572,7 @@ bool CMainFrame::CarriesOut(UINT nId)
     case ID_TEXT_ROTATE_DOWN:
         return true;
     default:
-        return IsZoomCommand(nId) || IsFormatCommand(nId);
+        return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId);
     }
 }
 
@@ -662,6 +664,8 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         OnPickerFrameCommand(*this, nId);
     else if (IsFormatCommand(nId))
         OnFormatCommand(nId);
+    else if (IsDocCommand(nId))
+        OnDocCommand(*this, nId);
     else if (pDoc && CarriesOut(nId))
     {
         // The document's own commands.

@@ -77,6 +77,7 @@ public:
     bool MakeDocumentWindow(CZarnDoc* pDoc);
 
     CZarnToolBar* GetStdToolBar() const { return m_pStdBar; }
+    CAppProfile* GetProfile() const { return m_pProfile; }
     CZarnToolBar* GetPropertyBar() const { return m_pPropBar; }
     // The document and view of the active child window, null when none.
     CZarnDoc* GetActiveDoc() const;

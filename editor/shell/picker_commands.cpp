@@ -4,6 +4,7 @@
 #include "editor/model/con_style.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_flows.h"
+#include "editor/model/doc_style_bar.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/prop_masks.h"
@@ -51,6 +52,7 @@ bool ApplyTextColor(const CUpdateSnapshot& snap, COLORREF cr)
     case FORMAT_TARGET_FIGURE_STYLE:
         if (!pDoc || !pDoc->m_pCurFigStyle) return false;
         pDoc->m_pCurFigStyle->m_attribs.m_crTextColor = cr;
+        pDoc->ClearCurFigStyleBinding();
         pDoc->m_figStyleStamp.Renew();
         return true;
     default:
@@ -70,6 +72,7 @@ bool ApplyFillColor(CZarnDoc& doc, int nMode, COLORREF cr)
     {
         if (!doc.m_pCurFigStyle) return false;
         doc.m_pCurFigStyle->m_attribs.m_fill.SetSolidColor(cr, TRUE);
+        doc.ClearCurFigStyleBinding();
         doc.m_figStyleStamp.Renew();
         return true;
     }
@@ -102,6 +105,7 @@ bool ApplyBorderColor(CZarnDoc& doc, int nMode, COLORREF cr)
     {
         if (!doc.m_pCurFigStyle) return false;
         doc.m_pCurFigStyle->m_attribs.m_crBorderColor = cr;
+        doc.ClearCurFigStyleBinding();
         doc.m_figStyleStamp.Renew();
         return true;
     }
@@ -118,35 +122,25 @@ bool ApplyConColor(CZarnDoc& doc, int nMode, COLORREF cr)
     {
         if (!doc.m_pCurConStyle) return false;
         SetConAttribsColor(doc.m_pCurConStyle->m_attribs, cr, doc.GetEndSymbols());
+        doc.ClearCurConStyleBinding();
         doc.m_conStyleStamp.Renew();
         return true;
     }
     return SetSelConColor(doc, cr) > 0;
 }
 
-// Line width or pattern: the working style while creating; else the
-// selected figures' borders and then the selected connectors, with the
-// question about groups asked once for both.
+// Line width or pattern: the working style while creating (which then no
+// longer claims its named style); else the selected figures' borders and
+// then the selected connectors, with the question about groups asked once
+// for both.
 bool ApplyLine(CZarnDoc& doc, int nMode, bool bWidth, int nValue)
 {
-    if (nMode == UIMODE_CREATE_FIGURE || nMode == UIMODE_CREATE_CONNECTOR)
-    {
-        if (nMode == UIMODE_CREATE_FIGURE && doc.m_pCurFigStyle)
-        {
-            (bWidth ? doc.m_pCurFigStyle->m_attribs.m_nBorderWidth
-                    : doc.m_pCurFigStyle->m_attribs.m_nPenStyle) = nValue;
-            doc.m_figStyleStamp.Renew();
-            return true;
-        }
-        if (nMode == UIMODE_CREATE_CONNECTOR && doc.m_pCurConStyle)
-        {
-            (bWidth ? doc.m_pCurConStyle->m_attribs.m_nLineWidth
-                    : doc.m_pCurConStyle->m_attribs.m_nPenStyle) = nValue;
-            doc.m_conStyleStamp.Renew();
-            return true;
-        }
-        return false;
-    }
+    if (nMode == UIMODE_CREATE_FIGURE)
+        return (bWidth ? ApplyFigBorderWidth(doc, nMode, nValue)
+                       : ApplyFigPenStyle(doc, nMode, nValue)) != 0;
+    if (nMode == UIMODE_CREATE_CONNECTOR)
+        return (bWidth ? ApplyConLineWidth(doc, nMode, nValue)
+                       : ApplyConLineStyle(doc, nMode, nValue)) != 0;
     const bool bFigs = doc.GetSelectedFigCount() > 0;
     const bool bCons = doc.GetSelectedCon(3, 1) != nullptr;
     if (!bFigs && !bCons) return false;
@@ -180,14 +174,10 @@ bool ApplyLine(CZarnDoc& doc, int nMode, bool bWidth, int nValue)
     return nChanged > 0;
 }
 
-bool ApplyCurvature(CZarnDoc& doc, int nFlags)
+bool ApplyCurvature(CZarnDoc& doc, int nMode, int nFlags)
 {
-    if (!doc.GetSelectedCon(3, 1)) return false;
-    CConAttribs attribs;
-    attribs.m_dwBehavior[0] = (DWORD)nFlags & BC1_CURVE_GROUP;
-    CConPropMask mask;
-    mask.m_dwBehaviorMask[0] = BC1_CURVE_GROUP;
-    return doc.ApplyConnectorProps(attribs, -1, mask) > 0;
+    if (nMode != UIMODE_CREATE_CONNECTOR && !doc.GetSelectedCon(3, 1)) return false;
+    return ApplyConShape(doc, nMode, (DWORD)nFlags & BC1_CURVE_GROUP, 0) > 0;
 }
 
 } // namespace
@@ -224,7 +214,7 @@ bool ApplyPickerValue(UINT nCommand, int nValue, const CUpdateSnapshot& snap)
         if (nValue < 0) return false;
         return ApplyLine(*pDoc, snap.nMode, nCommand == ID_LINE_WIDTH_PICKER, nValue);
     case ID_CURVATURE_PICKER:
-        return ApplyCurvature(*pDoc, nValue);
+        return ApplyCurvature(*pDoc, snap.nMode, nValue);
     case ID_TEXT_DIR_PICKER:
         if (nValue != 0 && nValue != 900 && nValue != 2700) return false;
         if (pDoc->GetSelectedFigCount() == 0) return false;
@@ -243,13 +233,7 @@ bool ToggleDropShadow(const CUpdateSnapshot& snap)
     CPickerState st;
     GetPickerState(ID_DROP_SHADOW, snap, st);
     const BOOL bShadow = st.nCheck == 1 ? FALSE : TRUE;
-    if (snap.nMode == UIMODE_CREATE_FIGURE)
-    {
-        if (!pDoc->m_pCurFigStyle) return false;
-        pDoc->m_pCurFigStyle->m_attribs.m_bShadow = bShadow;
-        pDoc->m_figStyleStamp.Renew();
-        return true;
-    }
+    if (snap.nMode == UIMODE_CREATE_FIGURE) return ApplyFigShadow(*pDoc, snap.nMode, bShadow) != 0;
     CFigAttribs attribs;
     attribs.m_bShadow = bShadow;
     CFigPropMask mask;

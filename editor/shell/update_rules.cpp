@@ -4,7 +4,9 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_container.h"
 #include "editor/model/doc_flows.h"
+#include "editor/model/doc_pins.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/undo_api.h"
@@ -311,6 +313,12 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     }
     case ID_DETACH_FROM_FLOW:
         Set(st, pDoc && CanDetachFromFlow(*pDoc));
+        return true;
+    case 32822: // container toggle
+        Set(st, pDoc && GetContainerToToggle(*pDoc));
+        return true;
+    case 32832: // Detach (a pin from its host)
+        Set(st, pDoc && CanDetachPin(*pDoc));
         return true;
     case ID_TEXT_UNROTATE: // text rotation items: ticked by the rotation they set
     case ID_TEXT_ROTATE_UP:

@@ -13,11 +13,12 @@
 // their width until a factory makes pickers, whose commands then change
 // the selection and which the update pass fills; the program-wide helpers
 // reach the status bar, the window and the active document through the
-// main window.
+// main window; the Connectors and Figures menus restyle the selection.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
 #include "editor/files/locked_file.h"
+#include "editor/model/connector.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -39,10 +40,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 #include <map>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -838,4 +843,77 @@ TEST_F(MainFrameTest, TheProgramWideHelpersReachTheStatusBarTheWindowAndTheActiv
     CloseFrame();
     EXPECT_EQ(ShellWindows().GetActiveDocument(), nullptr);
     EXPECT_FALSE(ShellWindows().GetMainWindowRect(rc));
+}
+
+TEST_F(MainFrameTest, TheConnectorsAndFiguresMenusRestyleTheSelectedConnectorAndFigure)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CFigure* pFig = nullptr;
+    CConnector* pCon = nullptr;
+    for (POSITION pos = pDoc->m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = pDoc->m_pObjList->GetNextObj(pos);
+        if (pObj->IsGrouped()) continue;
+        if (pObj->GetKind() == OBJKIND_CONNECTOR && !pCon)
+            pCon = static_cast<CConnector*>(pObj);
+        else if (pObj->GetKind() == OBJKIND_FIGURE && !pFig &&
+                 !static_cast<CFigure*>(pObj)->IsJunction() &&
+                 !static_cast<CFigure*>(pObj)->IsLabel())
+            pFig = static_cast<CFigure*>(pObj);
+    }
+    ASSERT_TRUE(pFig && pCon);
+    auto press = [&](UINT nCommand)
+    {
+        wxUpdateUIEvent update(WxIdOfCommand(nCommand));
+        m_pFrame->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetEnabled()) << nCommand;
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nCommand));
+        m_pFrame->ProcessWindowEvent(event);
+    };
+    pDoc->ClearSelection(FALSE);
+    pDoc->AddObjToSel(pCon, 2, FALSE);
+    pDoc->AddObjToSel(pFig, 2, FALSE);
+    press(36543); // Very Heavy
+    press(33031); // Curved
+    press(36546); // Dashed
+    press(33058); // Arrows at Both Ends
+    press(33061); // Large Arrows
+    EXPECT_EQ(pCon->m_attribs.m_nLineWidth, 11);
+    EXPECT_EQ(pCon->m_attribs.m_dwBehavior[0] & 0x1A, 0x2u);
+    EXPECT_EQ(pCon->m_attribs.m_nPenStyle, 1);
+    EXPECT_NE(pCon->m_attribs.m_nEnd1, 0);
+    EXPECT_NE(pCon->m_attribs.m_nEnd2, 0);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2Length, 53);
+
+    press(36554); // figure border Very Heavy
+    const BOOL bShadow = pFig->m_attribs.m_bShadow;
+    press(36555); // Drop Shadow turns the tick over
+    EXPECT_EQ(pFig->m_attribs.m_nBorderWidth, 11);
+    EXPECT_EQ(pFig->m_attribs.m_bShadow, !bShadow);
+    EXPECT_TRUE(pDoc->CanUndo());
+
+    // TT_RENDER_PNG_DIR names a folder to keep a picture of the window in.
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+    {
+        const wxLongLong until = wxGetLocalTimeMillis() + 1500;
+        while (wxGetLocalTimeMillis() < until)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        const wxPoint origin = m_pFrame->GetScreenPosition();
+        const wxSize size = m_pFrame->GetSize();
+        wxBitmap shot(size.x, size.y, 24);
+        {
+            wxMemoryDC mem(shot);
+            wxScreenDC screen;
+            mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(std::string(dir) + "/style_menus_screenshot.png", wxBITMAP_TYPE_PNG);
+    }
 }

@@ -1,0 +1,235 @@
+#include "editor/geometry/waypoint_path.h"
+#include "editor/model/con_style.h"
+#include "editor/model/connector.h"
+#include "editor/model/conpt_list.h"
+#include "editor/model/doc_con_ops.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+CConnector* AsCon(CDiagramObject* pObj)
+{
+    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+}
+
+// A point's place in the figure's 2048 by 2048 box, as connection points
+// keep it.
+CFloatPoint RelativePos(const CFigure* pFig, CPoint pt)
+{
+    const CRect& rc = pFig->m_rcBounds;
+    const int w = rc.Width() ? rc.Width() : 1, h = rc.Height() ? rc.Height() : 1;
+    const int x = (pt.x - rc.left) * 1000 / w * 2048 / 1000;
+    const int y = (pt.y - rc.top) * 1000 / h * 2048 / 1000;
+    return CFloatPoint((float)x, (float)y);
+}
+
+// A new connection point of the figure at the place, made for a connector
+// (flagged, so that it goes again when no connector uses it); -1 when none
+// could be added.
+int AddConnectorConPt(CZarnDoc& doc, CFigure* pFig, CPoint pt)
+{
+    if (!UndoLog<UDOC_FIGCONPTS>(&doc, pFig)) return -1;
+    if (!pFig->m_conPts.HasOwnList()) pFig->m_conPts.MakeOwnCopy();
+    return pFig->m_conPts.AddConPt(RelativePos(pFig, pt), "", 1, -1);
+}
+} // namespace
+
+void FlipSelectedCons(CZarnDoc& doc, BOOL bGroupedAllowed)
+{
+    if (!doc.m_pObjList) return;
+    std::vector<CConnector*> cons;
+    for (POSITION pos = doc.m_pObjList->GetTailPosition(); pos;)
+    {
+        CConnector* pCon = AsCon(doc.m_pObjList->GetPrevObj(pos));
+        if (pCon && pCon->IsSelected() && !pCon->IsGrouped()) cons.push_back(pCon);
+    }
+    for (CConnector* pCon : cons)
+        doc.FlipConnector(pCon, bGroupedAllowed);
+    doc.UpdateStaples(FALSE);
+}
+
+int FlipSelection(CZarnDoc& doc)
+{
+    UndoBeginStep(&doc, UDMAC_FLIP);
+    FlipSelectedCons(doc, FALSE);
+    return doc.UndoEndStep();
+}
+
+void ChangeConEndSymbol(CZarnDoc& doc, CConnector* pCon, int nEnd, int nSymbol)
+{
+    if (!pCon || (nEnd != 1 && nEnd != 2)) return;
+    if ((nEnd == 1 ? pCon->m_attribs.m_nEnd1 : pCon->m_attribs.m_nEnd2) == nSymbol) return;
+    UndoBeginStep(&doc, UDMAC_SETCONENDSYMBOL);
+    doc.SetConEndSymbol(pCon, nEnd, nSymbol);
+    doc.UndoEndStep();
+}
+
+BOOL BuildSelfRefPath(CFigure* pFig, int nZone, int nRadius, CWaypointPath& path)
+{
+    path.RemoveAll();
+    if (!pFig || nRadius <= 0 || nZone == 0) return FALSE;
+    const CRect& rc = pFig->m_rcBounds;
+    const int w = rc.Width(), h0 = rc.Height();
+    int h = nRadius * 6 / 13;
+    const int nLimit = std::min(w, h0) * 8 / 20;
+    if (h >= nLimit) h = nLimit;
+    const int cx = rc.left + w / 2, cy = rc.top + h0 / 2;
+    enum Form
+    {
+        CORNER,
+        VERTICAL_SIDE,
+        HORIZONTAL_SIDE
+    };
+    CPoint p;
+    int sx = 1, sy = 1;
+    Form form = CORNER;
+    switch (nZone)
+    {
+    case 1:
+        p = CPoint(rc.left + h, rc.top + h), sx = -1, sy = 1;
+        break;
+    case 3:
+        p = CPoint(rc.right - h, rc.top + h), sx = 1, sy = 1;
+        break;
+    case 6:
+        p = CPoint(rc.left + h, rc.bottom - h), sx = -1, sy = -1;
+        break;
+    case 8:
+        p = CPoint(rc.right - h, rc.bottom - h), sx = 1, sy = -1;
+        break;
+    case 2:
+        p = CPoint(cx, rc.top + h), sx = 1, sy = -1, form = VERTICAL_SIDE;
+        break;
+    case 7:
+        p = CPoint(cx, rc.bottom - h), sx = 1, sy = 1, form = VERTICAL_SIDE;
+        break;
+    case 4:
+        p = CPoint(rc.left + h, cy), sx = -1, sy = 1, form = HORIZONTAL_SIDE;
+        break;
+    case 5:
+        p = CPoint(rc.right - h, cy), sx = 1, sy = 1, form = HORIZONTAL_SIDE;
+        break;
+    default:
+        return FALSE;
+    }
+    if (w <= 0 || h0 <= 0) return FALSE;
+    if (const CConPtList* pList = const_cast<CFigure*>(pFig)->m_conPts.GetList(FALSE))
+        if (pList->FindByPos(RelativePos(pFig, p)) >= 0) return FALSE;
+
+    const int a = sx * nRadius, b = sy * nRadius;
+    // Each offset is the radius times a factor over 104, multiplied first.
+    auto at = [&](int fx, int fy) { return CPoint(p.x + a * fx / 104, p.y + b * fy / 104); };
+    std::vector<CPoint> inner;
+    switch (form)
+    {
+    case CORNER:
+        inner = {at(-24, -104), at(24, -168), at(96, -184), at(152, -152),
+                 at(176, -96),  at(168, -24), at(104, 24)};
+        break;
+    case VERTICAL_SIDE:
+        inner = {at(-80, 72), at(-96, 136), at(-48, 192), at(48, 192), at(96, 136), at(80, 72)};
+        break;
+    case HORIZONTAL_SIDE:
+        inner = {at(72, -80), at(136, -96), at(192, -48), at(192, 48), at(136, 96), at(72, 80)};
+        break;
+    }
+    path.AddPoint(p, pFig, -2, nullptr);
+    for (const CPoint& pt : inner)
+        path.AddPoint(pt, nullptr, -1, nullptr);
+    path.AddPoint(p, pFig, -2, nullptr);
+    if (nZone == 6 || nZone == 8) path.Reverse();
+    return TRUE;
+}
+
+int CreateConChain(CZarnDoc& doc, const CWaypointPath& path, CConnector* /*pContinue*/,
+                   int /*nDirection*/, int /*nTolerance*/, CConnector*& pFirst, int /*nPosition*/)
+{
+    pFirst = nullptr;
+    const int n = path.GetCount();
+    if (n < 2) return 0;
+    CConAttribs attribs;
+    int nStyle = -1;
+    if (doc.m_pCurConStyle)
+    {
+        attribs = doc.m_pCurConStyle->m_attribs;
+        nStyle = doc.m_nCurConStyle;
+    }
+    std::vector<CDiagramObject*> made;
+    auto fail = [&]()
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+        {
+            if (CConnector* pCon = AsCon(*it))
+                doc.DeleteCon(pCon, TRUE, FALSE, TRUE);
+            else
+                doc.DeleteFig(static_cast<CFigure*>(*it), TRUE);
+        }
+        pFirst = nullptr;
+        return 0;
+    };
+    // Each waypoint's figure and connection point: the path's figure (a new
+    // connection point where it asks for one), else a new junction.
+    std::vector<CFigure*> figs(n, nullptr);
+    std::vector<int> conPts(n, -1);
+    for (int i = 0; i < n; ++i)
+    {
+        const WaypointEntry* pEntry = path.GetEntry(i);
+        figs[i] = pEntry->pFig;
+        conPts[i] = pEntry->nConPtId;
+        if (figs[i] && conPts[i] == -2)
+        {
+            // Both ends of a loop share the point made for the first.
+            const int j =
+                i > 0 && figs[0] == figs[i] && path.GetEntry(0)->pt == pEntry->pt ? 0 : -1;
+            conPts[i] = j == 0 ? conPts[0] : AddConnectorConPt(doc, figs[i], pEntry->pt);
+            if (conPts[i] < 0) return fail();
+        }
+        else if (!figs[i] && i > 0 && i < n - 1)
+        {
+            figs[i] = doc.CreateJunctionFig(pEntry->pt.x, pEntry->pt.y, TRUE);
+            if (!figs[i]) return fail();
+            made.push_back(figs[i]);
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        CConnector* pCon =
+            doc.CreateConnector(figs[i], figs[i + 1], conPts[i], conPts[i + 1],
+                                path.GetEntry(i)->pt, path.GetEntry(i + 1)->pt, attribs, nStyle);
+        if (!pCon) return fail();
+        made.push_back(pCon);
+        // End symbols only at the chain's two ends.
+        if (i > 0) pCon->m_bSuppressEnd1 = TRUE;
+        if (i + 2 < n) pCon->m_bSuppressEnd2 = TRUE;
+        if (!pFirst) pFirst = pCon;
+    }
+    doc.SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int BuildSelfRefCon(CZarnDoc& doc, CFigure* pFig, int nZone, int nRadius)
+{
+    CWaypointPath path;
+    if (!BuildSelfRefPath(pFig, nZone, nRadius, path)) return 0;
+    CConnector* pFirst = nullptr;
+    const int nResult = CreateConChain(doc, path, nullptr, 2, 0, pFirst, -1);
+    if (nResult) doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+    return nResult;
+}
+
+int AddSelfRefCon(CZarnDoc& doc, CFigure* pFig, int nZone, int nRadius)
+{
+    UndoBeginStep(&doc, UDMAC_ADDSELFREF);
+    const int nResult = BuildSelfRefCon(doc, pFig, nZone, nRadius);
+    if (nResult)
+        doc.UndoEndStep();
+    else
+        doc.ClearUndo();
+    return nResult;
+}

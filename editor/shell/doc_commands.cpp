@@ -1,0 +1,127 @@
+#include "editor/shell/doc_commands.h"
+
+#include "editor/model/diag_log.h"
+#include "editor/model/doc_con_ops.h"
+#include "editor/model/doc_container.h"
+#include "editor/model/doc_junctions.h"
+#include "editor/model/doc_pins.h"
+#include "editor/model/doc_style_bar.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/settings_store.h"
+#include "editor/shell/update_rules.h"
+#include "editor/shell/zarn_view.h"
+
+bool IsStyleBarCommand(UINT nId)
+{
+    return (nId >= 33030 && nId <= 33033) || (nId >= 36540 && nId <= 36555) ||
+           (nId >= 33056 && nId <= 33061);
+}
+
+int RunStyleBarCommand(CZarnDoc& doc, int nMode, UINT nId, bool bShadowTicked)
+{
+    static const DWORD shapes[] = {0, 2, 8, 16};
+    static const int conWidths[] = {2, 3, 5, 11};
+    static const int patterns[] = {0, 2, 1, 3, 4, 5};
+    static const int arrowSizes[] = {18, 36, 53};
+    static const int figWidths[] = {0, 2, 3, 5, 11};
+    if (nId >= 33030 && nId <= 33033) return ApplyConShape(doc, nMode, shapes[nId - 33030], 0);
+    if (nId >= 36540 && nId <= 36543) return ApplyConLineWidth(doc, nMode, conWidths[nId - 36540]);
+    if (nId >= 36544 && nId <= 36549) return ApplyConLineStyle(doc, nMode, patterns[nId - 36544]);
+    if (nId >= 33059 && nId <= 33061) return ApplyConArrowSize(doc, nMode, arrowSizes[nId - 33059]);
+    if (nId >= 36550 && nId <= 36554)
+        return ApplyFigBorderWidth(doc, nMode, figWidths[nId - 36550]);
+    if (nId >= 33056 && nId <= 33058)
+    {
+        // The arrow the document last used, a block when that is none.
+        const CString strArrow = doc.m_strLastEnd == "null" || doc.m_strLastEnd.IsEmpty()
+                                     ? CString("block")
+                                     : doc.m_strLastEnd;
+        const char* pszEnd1 = nId == 33058 ? strArrow.GetString() : "null";
+        const char* pszEnd2 = nId == 33056 ? "null" : strArrow.GetString();
+        return ApplyConArrows(doc, nMode, pszEnd1, pszEnd2);
+    }
+    if (nId == 36555) return ApplyFigShadow(doc, nMode, bShadowTicked ? FALSE : TRUE);
+    return 0;
+}
+
+bool IsDocCommand(UINT nId)
+{
+    if (IsStyleBarCommand(nId)) return true;
+    switch (nId)
+    {
+    case ID_DELETE_JUNCTIONS:
+    case ID_FLIP_CONNECTORS:
+    case ID_SHOW_GRID:
+    case ID_TOGGLE_SNAP:
+    case ID_TOGGLE_CONTAINER:
+    case ID_DETACH_FROM_PIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ToggleDocShowGrid(CZarnDoc& doc)
+{
+    DiagLog("USER  Toggle show grid\n");
+    doc.m_bShowGrid = !doc.m_bShowGrid;
+    ZarnSettings().ShowGrid = doc.m_bShowGrid ? 1 : 0;
+}
+
+void ToggleDocSnap(CZarnDoc& doc)
+{
+    DiagLog("USER  Toggle snap\n");
+    doc.m_bAlignToGrid = !doc.m_bAlignToGrid;
+    ZarnSettings().AlignToGrid = doc.m_bAlignToGrid ? 1 : 0;
+}
+
+void OnDocCommand(CMainFrame& frame, UINT nId)
+{
+    CZarnDoc* pDoc = frame.GetActiveDoc();
+    if (!pDoc) return;
+    CZarnView* pView = frame.GetActiveView();
+    if (IsStyleBarCommand(nId))
+    {
+        const CUpdateSnapshot snap = frame.TakeSnapshot();
+        CCommandState st;
+        const bool bTicked = GetCommandState(36555, snap, st) && st.nCheck == 1;
+        if (RunStyleBarCommand(*pDoc, snap.nMode, nId, bTicked)) pDoc->UpdateAllViews(nullptr);
+        frame.EnableSubmenus();
+        return;
+    }
+    switch (nId)
+    {
+    case ID_DELETE_JUNCTIONS:
+        DeleteJunctions(*pDoc);
+        if (pView) pView->RefreshCursor();
+        break;
+    case ID_FLIP_CONNECTORS:
+        DiagLog("USER  Flip connectors\n");
+        FlipSelection(*pDoc);
+        break;
+    case ID_SHOW_GRID:
+        ToggleDocShowGrid(*pDoc);
+        frame.EnableSubmenus();
+        pDoc->UpdateAllViews(nullptr);
+        if (frame.GetProfile()) CfgSaveAll(*frame.GetProfile());
+        return;
+    case ID_TOGGLE_SNAP:
+        // Snapping changes nothing that is drawn.
+        ToggleDocSnap(*pDoc);
+        frame.EnableSubmenus();
+        if (frame.GetProfile()) CfgSaveAll(*frame.GetProfile());
+        return;
+    case ID_TOGGLE_CONTAINER:
+        ToggleActiveContainer(*pDoc);
+        break;
+    case ID_DETACH_FROM_PIN:
+        OnDetachFromPin(*pDoc);
+        break;
+    default:
+        return;
+    }
+    frame.EnableSubmenus();
+    pDoc->UpdateAllViews(nullptr);
+}

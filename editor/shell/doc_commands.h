@@ -1,0 +1,37 @@
+// Document commands of the Edit, View, Connectors and Figures menus that
+// the main window routes to the active document: Delete Junction(s), Flip,
+// the visible-grid and snap toggles, the container toggle, Detach (a pin
+// from its host), and the style
+// commands (connector shape, line width and pattern, arrows and arrow
+// size, figure border width and drop shadow), which restyle the selection
+// or, while a creation tool is active, the working style.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+class CMainFrame;
+class CZarnDoc;
+
+enum : UINT
+{
+    ID_DELETE_JUNCTIONS = 33039,
+    ID_FLIP_CONNECTORS = 33064,
+    ID_SHOW_GRID = 33072,
+    ID_TOGGLE_SNAP = 33073,
+    ID_TOGGLE_CONTAINER = 32822,
+    ID_DETACH_FROM_PIN = 32832,
+};
+
+// The style command's work for the UI mode; nonzero when something
+// changed. bShadowTicked is the Drop Shadow item's tick.
+int RunStyleBarCommand(CZarnDoc& doc, int nMode, UINT nId, bool bShadowTicked);
+bool IsStyleBarCommand(UINT nId);
+
+// The command is one of this file's.
+bool IsDocCommand(UINT nId);
+// Carries the command out on the active document.
+void OnDocCommand(CMainFrame& frame, UINT nId);
+// The two toggles' work on a document and the program settings: the
+// document's value is inverted and the setting takes it.
+void ToggleDocShowGrid(CZarnDoc& doc);
+void ToggleDocSnap(CZarnDoc& doc);
