@@ -114,7 +114,14 @@ void ArmShot(const std::string& path, int ms)
                             dialog->EndModal(wxID_CANCEL);
                             return;
                         }
-                    wxUIActionSimulator().Char(WXK_ESCAPE);
+                    GtkWidget* grab = gtk_grab_get_current();
+                    if (grab && GTK_IS_MENU_SHELL(grab))
+                    {
+                        CallLog().Write("shot closes the menu");
+                        gtk_menu_shell_cancel(GTK_MENU_SHELL(grab));
+                    }
+                    else
+                        wxUIActionSimulator().Char(WXK_ESCAPE);
                 });
     timer->StartOnce(ms);
 }
@@ -154,6 +161,25 @@ public:
         if (verb == "pause" && w.size() == 2 && Number(w[1], &ms))
         {
             RunEventsUntil([] { return false; }, (int)ms);
+            return true;
+        }
+        unsigned long long x = 0, y = 0;
+        if ((verb == "click" || verb == "right-click") && w.size() == 4 && Number(w[2], &x) &&
+            Number(w[3], &y))
+        {
+            std::string name = IsText(w[1]) ? w[1].substr(1) : w[1];
+            wxWindow* window = wxWindow::FindWindowByName(name);
+            if (!window)
+            {
+                CallLog().Write("error: no window " + name);
+                return true;
+            }
+            wxUIActionSimulator sim;
+            sim.MouseMove(window->ClientToScreen(wxPoint((int)x, (int)y)));
+            RunEventsUntil([] { return false; }, 300);
+            CallLog().Write(verb + " " + name + " " + std::to_string(x) + " " + std::to_string(y));
+            sim.MouseClick(verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
+            RunEventsUntil([] { return false; }, 500);
             return true;
         }
         if (verb == "shot" && w.size() == 3 && Number(w[2], &ms))

@@ -15,6 +15,11 @@
 //                                  written since the previous step starts
 //                                  with PREFIX, at most MS milliseconds
 //   pause MS                       lets the events run for MS milliseconds
+//   click NAME X Y | right-click NAME X Y
+//                                  moves the pointer to the point X, Y of
+//                                  the window called NAME and presses the
+//                                  left or right button there, then lets the
+//                                  events run for 500 milliseconds
 //   shot FILE MS                   MS milliseconds later (while the steps
 //                                  after it run, such as a send that opens
 //                                  a modal dialog) saves the whole screen as

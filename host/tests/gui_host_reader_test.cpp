@@ -105,6 +105,8 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
                             res.status = 401;
                             res.set_header("WWW-Authenticate", "Basic realm=\"news\"");
                         });
+    server.Server().Get("/feed.xml", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(kFeed, "application/rss+xml"); });
     server.Start();
     {
         CNewsDataBase db;
@@ -117,13 +119,28 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
                                 CNewsDataBase::TypeChannel, false, true),
                   0);
     }
-    const char* shots[] = {"host_find.png", "host_watch_editor.png", "host_login.png"};
+    // A channel with a headline, for the list's context menu.
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        CNewsFeed feed;
+        ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url("/feed.xml").c_str(), 10000));
+        ASSERT_GT(StoreNewsFeed(feed, 1, nullptr, false, false, 0), 0);
+    }
+    const char* shots[] = {"host_find.png", "host_watch_editor.png", "host_login.png",
+                           "host_headline_menu.png"};
     {
         std::ofstream script(m_dir / "dialogs.txt");
         script << "shot " << (m_dir / shots[0]).string() << " 1500\nsend 273 107\n"
                << "shot " << (m_dir / shots[1]).string() << " 1500\nsend 273 209\n"
                << "shot " << (m_dir / shots[2]).string() << " 3000\nsend 273 32818\n"
-               << "pause 4500\n";
+               << "pause 4500\n"
+               // The tree opens its top group, selects the feed's channel
+               // (below the locked one), then the list's first headline is
+               // right-clicked.
+               << "click Channel 16 9\nclick Channel 90 63\n"
+               << "shot " << (m_dir / shots[3]).string() << " 1500\n"
+               << "right-click Headline 200 47\npause 2000\n";
     }
     ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
     ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
