@@ -7,11 +7,12 @@ cd "$root"
 bad=0
 breach() { echo "layout: $*"; bad=1; }
 
-# forbid FOLDER PATTERN: no file under FOLDER includes a header matching PATTERN.
+# forbid FOLDER PATTERN [SKIP]: no file under FOLDER (outside the folder
+# SKIP) includes a header matching PATTERN.
 forbid() {
-    local folder=$1 pattern=$2 hits
+    local folder=$1 pattern=$2 skip=${3:-} hits
     [ -d "$folder" ] || return 0
-    hits=$(git ls-files "$folder" | grep -E '\.(cpp|h|c)$' | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" || true)
+    hits=$(git ls-files "$folder" | grep -E '\.(cpp|h|c)$' | { if [ -n "$skip" ]; then grep -v "^$skip/"; else cat; fi; } | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" || true)
     [ -z "$hits" ] || breach "$folder must not include $pattern:"$'\n'"$hits"
 }
 
@@ -19,6 +20,8 @@ forbid platform 'editor/|feedreader/|host/'
 forbid editor/geometry 'editor/(model|render|files|editing|shell|dialogs|text)/'
 forbid editor/text 'editor/(model|render|files|editing|shell|dialogs)/'
 forbid editor/model 'editor/(render|files|editing|shell|dialogs)/'
+# The shell reaches the dialogs through what the program installs.
+forbid editor/shell 'editor/dialogs/' editor/shell/program
 forbid feedreader/store 'feedreader/(feeds|engine|plugin|panes|views)/|wx/|platform/ui/|gtk/'
 forbid feedreader/feeds 'feedreader/(engine|plugin|panes|views)/|wx/|platform/ui/|gtk/'
 forbid feedreader/engine 'feedreader/(plugin|panes|views)/'

@@ -148,7 +148,26 @@ bool AppInputFromEvent(const wxEvent& event, CAppInput& input)
     return true;
 }
 
-CZarnWxApp::CZarnWxApp(ZarnAppPartsFactory makeParts) : m_makeParts(std::move(makeParts)) {}
+CZarnWxApp::CZarnWxApp(ZarnAppPartsFactory makeParts, CZarnDialogSeams dialogs)
+    : m_makeParts(std::move(makeParts)), m_dialogs(dialogs)
+{
+}
+
+void CZarnWxApp::InstallDialogs(bool bInstall)
+{
+    CZarnServices services = ZarnServices();
+    if (bInstall)
+    {
+        if (m_dialogs.pDialogs) services.pDialogs = m_dialogs.pDialogs;
+        if (m_dialogs.pLoadWarnings) services.pLoadWarnings = m_dialogs.pLoadWarnings;
+    }
+    else
+    {
+        if (services.pDialogs == m_dialogs.pDialogs) services.pDialogs = nullptr;
+        if (services.pLoadWarnings == m_dialogs.pLoadWarnings) services.pLoadWarnings = nullptr;
+    }
+    InstallZarnServices(services);
+}
 
 CZarnWxApp::~CZarnWxApp() = default;
 
@@ -178,11 +197,15 @@ bool CZarnWxApp::OnInit()
     // A saved diagram keeps the place its active view shows.
     services.pfnActiveViewPlace = GetActiveViewPlace;
     InstallZarnServices(services);
+    // The document's questions and the reader's warnings show dialogs.
+    InstallDialogs(true);
     m_pApp = std::make_unique<CZarnApp>(*m_pParts, m_desktop);
     if (!m_pApp->InitInstance(commandLine.c_str()))
     {
         m_pApp->ExitInstance();
         m_pApp.reset();
+        InstallDialogs(false);
+        services = ZarnServices();
         services.pShell = nullptr;
         InstallZarnServices(services);
         return false;
@@ -196,6 +219,7 @@ int CZarnWxApp::OnExit()
     if (m_pApp) code = m_pApp->ExitInstance();
     m_pApp.reset();
     m_pParts.reset();
+    InstallDialogs(false);
     if (ZarnServices().pShell == &m_shell)
     {
         CZarnServices services = ZarnServices();

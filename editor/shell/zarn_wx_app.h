@@ -33,6 +33,16 @@ public:
 // Makes the editor's windows; nullptr when this build has none.
 using ZarnAppPartsFactory = std::function<std::unique_ptr<IZarnAppParts>()>;
 
+class IZarnDialogs;
+class ILoadWarningUI;
+// The dialogs the program gives the document and the file reader while it
+// runs (owned by the program; a NULL member: none).
+struct CZarnDialogSeams
+{
+    IZarnDialogs* pDialogs = nullptr;
+    ILoadWarningUI* pLoadWarnings = nullptr;
+};
+
 // The key or button press a toolkit event is, for the message filter; false
 // for any other event.
 bool AppInputFromEvent(const wxEvent& event, CAppInput& input);
@@ -42,7 +52,7 @@ bool AppInputFromEvent(const wxEvent& event, CAppInput& input);
 class CZarnWxApp : public wxApp
 {
 public:
-    explicit CZarnWxApp(ZarnAppPartsFactory makeParts);
+    explicit CZarnWxApp(ZarnAppPartsFactory makeParts, CZarnDialogSeams dialogs = {});
     ~CZarnWxApp() override;
 
     bool OnInit() override;
@@ -53,7 +63,11 @@ public:
     CZarnApp* GetZarnApp() const { return m_pApp.get(); }
 
 private:
+    // Puts the program's dialogs into the services record, or takes them out.
+    void InstallDialogs(bool bInstall);
+
     ZarnAppPartsFactory m_makeParts;
+    CZarnDialogSeams m_dialogs;
     CWxZarnDesktop m_desktop;
     // What the document asks of the shell, installed while the program runs.
     CZarnShellLink m_shell;

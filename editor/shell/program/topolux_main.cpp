@@ -1,6 +1,8 @@
 // The diagram editor program: the toolkit application around the editor's
 // application object. The factory below makes the editor's windows (the
-// document template with its frame and view, the main frame).
+// document template with its frame and view, the main frame); the dialog
+// library answers the document's questions and shows the reader's warnings.
+#include "editor/dialogs/dialog_services.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
 
@@ -13,6 +15,8 @@ std::unique_ptr<IZarnAppParts> MakeEditorWindows()
 {
     return std::make_unique<CZarnWindowParts>();
 }
+
+CZarnDialogServices g_dialogs;
 } // namespace
 
 int main(int argc, char** argv)
@@ -21,7 +25,7 @@ int main(int argc, char** argv)
     // as its scrolling arithmetic assumes; the toolkit's overlay bars would
     // show only while the pointer is near them (unless the user chose).
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
-    wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows));
+    wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;
 }

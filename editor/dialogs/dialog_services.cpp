@@ -1,0 +1,76 @@
+#include "editor/dialogs/dialog_services.h"
+
+#include "editor/dialogs/message_dialogs.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+wxWindow* MainWindow()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// A message box through the shell, or the toolkit's when none is installed.
+int WarningBox(const CString& text, UINT nButtons)
+{
+    const UINT nType = nButtons | MB_ICONWARNING;
+    if (IZarnShell* pShell = GetZarnShell()) return pShell->MessageBox(text, nType);
+    wxMessageDialog dlg(MainWindow(), wxString::FromUTF8(text.GetString()), "Warning",
+                        (nButtons == MB_OKCANCEL ? wxOK | wxCANCEL : wxOK) | wxICON_WARNING);
+    return dlg.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+}
+} // namespace
+
+BOOL CZarnDialogServices::RunNewDiagramWizard(CZarnDoc& doc)
+{
+    return m_runWizard ? m_runWizard(doc) : TRUE;
+}
+
+int CZarnDialogServices::AskQuestion(UINT nTextId, BOOL& bAskAgain)
+{
+    CQuestionDlg dlg(MainWindow());
+    const char* pszText = LoadStringText(nTextId);
+    dlg.m_strText = pszText ? pszText : "";
+    dlg.m_bDontAskAgain = bAskAgain ? FALSE : TRUE;
+    const int nResult = dlg.DoModal();
+    if (nResult == IDYES || nResult == IDNO) bAskAgain = dlg.m_bDontAskAgain ? FALSE : TRUE;
+    return nResult;
+}
+
+int CZarnDialogServices::AskOverwrite(const CString& strLine1, const CString& strLine2)
+{
+    COverwriteDlg dlg(MainWindow());
+    dlg.m_strLine1 = strLine1;
+    dlg.m_strLine2 = strLine2;
+    return dlg.DoModal();
+}
+
+void CZarnDialogServices::ShowWarning(const CString& text)
+{
+    WarningBox(text, MB_OK);
+}
+
+BOOL CZarnDialogServices::AskOkCancel(const CString& text)
+{
+    return WarningBox(text, MB_OKCANCEL) == IDOK;
+}
+
+BOOL CZarnDialogServices::ShowWarningDialog(const CString& text, BOOL& dontShowAgain)
+{
+    CWarningDlg dlg(MainWindow());
+    dlg.m_strText = text;
+    dlg.m_bDontShowAgain = dontShowAgain;
+    const BOOL bOk = dlg.DoModal() == IDOK;
+    dontShowAgain = dlg.m_bDontShowAgain;
+    return bOk;
+}
+
+void CZarnDialogServices::Beep()
+{
+    wxBell();
+}

@@ -1,0 +1,28 @@
+// What the dialog library does for the layers below it once the program has
+// installed it: the questions the document asks (apply to groups, replace
+// a style read from a file) and the warnings the file reader shows, each in
+// its dialog, with the main window as parent.
+#pragma once
+
+#include "editor/model/zarn_services.h"
+
+#include <functional>
+
+class CZarnDialogServices : public IZarnDialogs, public ILoadWarningUI
+{
+public:
+    // IZarnDialogs. Without a wizard given, a new document keeps what its
+    // template gave it (TRUE: nothing was cancelled).
+    BOOL RunNewDiagramWizard(CZarnDoc& doc) override;
+    int AskQuestion(UINT nTextId, BOOL& bAskAgain) override;
+    int AskOverwrite(const CString& strLine1, const CString& strLine2) override;
+
+    // ILoadWarningUI
+    void ShowWarning(const CString& text) override;
+    BOOL AskOkCancel(const CString& text) override;
+    BOOL ShowWarningDialog(const CString& text, BOOL& dontShowAgain) override;
+    void Beep() override;
+
+    // The New Diagram Wizard, when one is built.
+    std::function<BOOL(CZarnDoc&)> m_runWizard;
+};
