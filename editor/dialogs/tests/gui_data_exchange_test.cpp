@@ -121,6 +121,39 @@ TEST_F(DataExchangeTest, TextThatIsNoNumberOrOutOfRangeIsRefusedAndNothingIsStor
     EXPECT_EQ(1280, units);
 }
 
+TEST_F(DataExchangeTest, InchValuesShowAndReadInCentimetresWhenAskedWhateverTheSetting)
+{
+    float grid = 1.0f;
+    double snap = 0.5;
+    BOOL metric = TRUE;
+    m_dlg.m_exchange = [&](CDataExchange* pDX)
+    {
+        DDXX_FloatEdit(pDX, kEdit, grid, 0.1f, 10.0f, kLengthMsg, FALSE, metric, FALSE);
+        DDXX_DoubleEdit(pDX, 1001, snap, 0.0, 2.0, kLengthMsg, FALSE, metric, TRUE);
+    };
+    m_dlg.UpdateData(FALSE);
+    EXPECT_EQ("2.56 cm", m_dlg.Text(kEdit));
+    EXPECT_EQ("1.28 cm", m_dlg.Text(1001));
+    EXPECT_EQ(0, ZarnSettings().Metric);
+
+    m_dlg.Type(kEdit, "5.12");
+    m_dlg.Type(1001, "1/2");
+    ASSERT_TRUE(m_dlg.UpdateData(TRUE));
+    EXPECT_FLOAT_EQ(2.0f, grid);
+    EXPECT_DOUBLE_EQ(0.5 * 0.390625, snap);
+    EXPECT_EQ(".5 cm", m_dlg.Text(1001));
+
+    m_dlg.Type(kEdit, "30");
+    EXPECT_FALSE(m_dlg.UpdateData(TRUE));
+    EXPECT_EQ("Enter a valid width between .26 and 25.6", Messages().back());
+
+    metric = FALSE;
+    ZarnSettings().Metric = 1;
+    m_dlg.UpdateData(FALSE);
+    EXPECT_EQ("2.00 in", m_dlg.Text(kEdit));
+    EXPECT_EQ(1, ZarnSettings().Metric);
+}
+
 TEST_F(DataExchangeTest, IntegerAndPercentMessagesNameTheirBounds)
 {
     int zoom = 5, size = 12;
