@@ -1,5 +1,7 @@
 #include "editor/shell/zarn_view.h"
 
+#include "editor/model/doc_pins.h"
+
 #include "editor/editing/undo_engine.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
@@ -790,6 +792,14 @@ void CZarnView::SetToolCursor(int nCursor)
         break;
     }
     m_pWnd->SetCursor(wxCursor(nCursor < 0 ? wxCURSOR_BLANK : stock));
+}
+
+CFigure* CZarnView::SnapPinToHost(POINT& ptCentre, SIZE size, BOOL bMoving, int* pRuleId,
+                                  POINT* pGuide, int* pGuideFlag, CFigure* pFig)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return nullptr;
+    return ::SnapPinToHost(*pDoc, ptCentre, size, bMoving, pRuleId, pGuide, pGuideFlag, pFig);
 }
 
 void CZarnView::RefreshCursor()

@@ -154,6 +154,11 @@ public:
     void SetToolCursor(int nCursor);
     int GetToolCursor() const { return m_nCursor; }
     void RefreshCursor();
+    // The figure-creation tool's pin search: a figure of the size centred
+    // at the point goes to its pin place on the nearest host (the point
+    // follows); the host, or NULL when none is near or no document is shown.
+    CFigure* SnapPinToHost(POINT& ptCentre, SIZE size, BOOL bMoving, int* pRuleId, POINT* pGuide,
+                           int* pGuideFlag, CFigure* pFig);
     void ShowConPtFeedback(CFigure* pFig, int nIndex, BOOL bGuides, CDC* pDC, CPoint ptFree);
     BOOL HideConPtFeedback(CDC* pDC = nullptr);
 
