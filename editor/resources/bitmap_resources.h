@@ -37,6 +37,9 @@ constexpr UINT IDB_FACE_WIDTH = 382;
 constexpr UINT IDB_FACE_WIDTH_DISABLED = 383;
 // The 8 by 8 two-colour pattern that fills pressed flat buttons.
 constexpr UINT IDB_BUTTON_PATTERN = 364;
+// Four 45 by 20 pictures of connector shapes: straight, rounded, curved,
+// smoothed.
+constexpr UINT IDB_CONNECTOR_CURVES = 394;
 
 // The DIB of the resource and its size; FALSE (nothing set) for a number the
 // program has no bitmap for.

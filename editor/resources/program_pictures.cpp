@@ -8,6 +8,8 @@
 #include "editor/resources/bitmap_resources.h"
 #include "editor/resources/picture_canvas.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr COLORREF K = RGB(0, 0, 0);
@@ -731,6 +733,39 @@ std::vector<BYTE> SplashPicture()
     return c.ToDib24();
 }
 
+// The connector shapes, each a line from the bottom left to the top right
+// of a 45 by 20 cell: straight, rounded (a right angle with a round
+// corner), curved (an arc) and smoothed (an S bend).
+std::vector<BYTE> ConnectorCurves()
+{
+    CPictureCanvas c(4 * 45, 20, Face);
+    // Straight.
+    c.Line(4, 16, 40, 3, K);
+    // Rounded: along the bottom, a quarter circle, up the right side.
+    c.Line(4, 16, 30, 16, K);
+    for (int i = 0; i <= 8; ++i)
+    {
+        const double a = i * 3.14159265 / 16;
+        c.Set(45 + 30 + (int)std::lround(7 * std::sin(a)), 9 + (int)std::lround(7 * std::cos(a)),
+              K);
+    }
+    c.Line(45 + 37, 9, 45 + 37, 3, K);
+    c.Line(45 + 4, 16, 45 + 30, 16, K);
+    // Curved: one arc bowing down and right.
+    std::vector<POINT> arc, bend;
+    for (int i = 0; i <= 36; ++i)
+    {
+        const double t = i / 36.0;
+        const double x = 4 + 36 * t, y = 16 - 13 * t * t;
+        arc.push_back({90 + (LONG)std::lround(x), (LONG)std::lround(y)});
+        const double s = t * t * (3 - 2 * t);
+        bend.push_back({135 + (LONG)std::lround(x), (LONG)std::lround(16 - 13 * s)});
+    }
+    c.Polyline(arc, K);
+    c.Polyline(bend, K);
+    return c.ToDib24();
+}
+
 // The program icon: three joined boxes on a clear ground, 32 by 32.
 std::vector<BYTE> ProgramIcon()
 {
@@ -761,5 +796,6 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId == IDB_FACE_WIDTH || nId == IDB_FACE_WIDTH_DISABLED)
         return PickerFace(5, nId == IDB_FACE_WIDTH_DISABLED);
     if (nId == IDR_MAINFRAME) return ProgramIcon();
+    if (nId == IDB_CONNECTOR_CURVES) return ConnectorCurves();
     return {};
 }
