@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 
 #include "editor/shell/doc_commands.h"
+#include "editor/shell/insert_graphic.h"
 
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_flows.h"
@@ -570,6 +571,7 @@ bool CMainFrame::CarriesOut(UINT nId)
     case ID_TEXT_UNROTATE:
     case ID_TEXT_ROTATE_UP:
     case ID_TEXT_ROTATE_DOWN:
+    case 32785: // Insert Graphic
         return true;
     default:
         return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId);
@@ -711,6 +713,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         case ID_TEXT_ROTATE_UP:
         case ID_TEXT_ROTATE_DOWN:
             SetSelTextRotation(*pDoc, TextRotationOfCommand(nId));
+            break;
+        case 32785:
+            if (auto* pManager = dynamic_cast<CZarnDocManager*>(GetDocumentManager()))
+                InsertGraphic(*pDoc, pManager->Hooks().runFileDialog);
             break;
         default:
             break;

@@ -93,6 +93,8 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {33087, "Show/Hide Property Bar"}}},
         {"F&igures",
          {{33054, "&Properties..."},
+          {32785, "I&nsert Graphic..."},
+          {32791, "&Insert Symbol..."},
           {2,
            "Border &Width",
            {{36550, "&None"},

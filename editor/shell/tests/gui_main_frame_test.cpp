@@ -35,10 +35,12 @@
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_wx_app.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -916,4 +918,75 @@ TEST_F(MainFrameTest, TheConnectorsAndFiguresMenusRestyleTheSelectedConnectorAnd
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         shot.SaveFile(std::string(dir) + "/style_menus_screenshot.png", wxBITMAP_TYPE_PNG);
     }
+}
+
+// Insert Graphic puts a picture file in at the scale of the setting; a file
+// that is no picture gives message 618 and inserts nothing.
+TEST_F(MainFrameTest, APictureIsInsertedFromTheFiguresMenuAtTheImportScale)
+{
+    Start();
+    wxArrayString diagram;
+    diagram.Add(PrivateSample());
+    m_pFrame->DropFiles(diagram);
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    const auto command = [&](UINT nId)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nId));
+        m_pFrame->ProcessWindowEvent(event);
+        wxTheApp->ProcessIdle();
+    };
+    const auto enabled = [&](UINT nId)
+    { return m_pFrame->IsCommandEnabled(nId, m_pFrame->TakeSnapshot()); };
+
+    // At ScaleImport 50 the picture comes in at half its size.
+    auto* pManager = dynamic_cast<CZarnDocManager*>(m_pFrame->GetDocumentManager());
+    ASSERT_NE(pManager, nullptr);
+    std::string picture = TT_EDITOR_SAMPLE;
+    picture.replace(picture.rfind("Samples/"), std::string::npos, "Clipart/Star.bmp");
+    CFileDialogRequest asked;
+    pManager->Hooks().runFileDialog = [&](const CFileDialogRequest& req, CFileDialogResult& result)
+    {
+        asked = req;
+        result.paths = {picture.c_str()};
+        return true;
+    };
+    EXPECT_TRUE(enabled(32785));
+    EXPECT_FALSE(enabled(32791)) << "no symbol gallery yet";
+    const int nScale = ZarnSettings().ScaleImport;
+    ZarnSettings().ScaleImport = 100;
+    command(32785);
+    const auto* pFull = static_cast<const CFigure*>(pDoc->m_pObjList->GetTailObj());
+    ASSERT_TRUE(pFull->HasPicture());
+    ZarnSettings().ScaleImport = 50;
+    command(32785);
+    const auto* pHalf = static_cast<const CFigure*>(pDoc->m_pObjList->GetTailObj());
+    ZarnSettings().ScaleImport = nScale;
+    ASSERT_NE(pHalf, pFull);
+    EXPECT_EQ(pHalf->GetBounds().Width(), pFull->GetBounds().Width() / 2);
+    EXPECT_EQ(pHalf->GetBounds().Height(), pFull->GetBounds().Height() / 2);
+    EXPECT_EQ(asked.strTitle, "Import Graphic");
+    EXPECT_EQ(asked.nTemplate, 231u);
+    // A file that is no picture gives message 618 and inserts nothing.
+    picture = testing::TempDir() + "/not_a_picture.bmp";
+    if (FILE* f = std::fopen(picture.c_str(), "wb"))
+    {
+        std::fputs("plain words", f);
+        std::fclose(f);
+    }
+    const int nObjects = pDoc->GetObjCount();
+    command(32785);
+    EXPECT_EQ(pDoc->GetObjCount(), nObjects);
+    EXPECT_EQ(m_shell.m_texts.back(),
+              "Unable to open the file or to recognize it as a supported graphics format.");
+    std::remove(picture.c_str());
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        if (CZarnView* pView = m_pFrame->GetActiveView())
+        {
+            CBitmap shot;
+            if (pView->RenderAreaToBitmap(CRect(0, 0, 900, 700), shot))
+                cairo_surface_write_to_png(GetBitmapSurface((HBITMAP)shot.GetSafeHandle()),
+                                           (std::string(dir) + "/inserted_pictures.png").c_str());
+        }
 }

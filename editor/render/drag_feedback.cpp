@@ -1,0 +1,237 @@
+#include "editor/render/drag_feedback.h"
+
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/draw_context.h"
+#include "editor/render/figure_body.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The one label image kept while labels are dragged.
+struct CLabelTrackCache
+{
+    HBITMAP hImage = nullptr;
+    CFigAttribs attribs;
+    CString strText;
+    CString strInits;
+    CSize sizeImage{0, 0};
+    CSize sizeLabel{0, 0};
+    int32_t nKey = 0;
+    int nRenders = 0;
+
+    ~CLabelTrackCache() { Clear(); }
+    void Clear()
+    {
+        if (hImage) DeleteObject(hImage);
+        hImage = nullptr;
+    }
+};
+
+CLabelTrackCache& LabelCache()
+{
+    static CLabelTrackCache cache;
+    return cache;
+}
+
+bool Near(CSize a, CSize b)
+{
+    return std::abs(a.cx - b.cx) <= 1 && std::abs(a.cy - b.cy) <= 1;
+}
+
+bool SameAttribs(const CFigAttribs& a, const CFigAttribs& b)
+{
+    return a.m_nSymbol == b.m_nSymbol && a.m_nIcon == b.m_nIcon &&
+           a.m_wTextFormat == b.m_wTextFormat && a.m_nBorderWidth == b.m_nBorderWidth &&
+           a.m_nPenStyle == b.m_nPenStyle && a.m_crTextColor == b.m_crTextColor &&
+           a.m_crBorderColor == b.m_crBorderColor && a.m_bHideText == b.m_bHideText &&
+           a.m_nPictureType == b.m_nPictureType && a.m_hPicture == b.m_hPicture &&
+           a.m_dwBehavior[0] == b.m_dwBehavior[0] && a.m_dwBehavior[1] == b.m_dwBehavior[1] &&
+           a.m_fill.IsIdentical(b.m_fill) &&
+           std::memcmp(&a.m_font.m_lf, &b.m_font.m_lf, sizeof(LOGFONT)) == 0;
+}
+
+const CFigureSymbol* SymbolOf(const CFigure& fig)
+{
+    CZarnDoc* pDoc = fig.GetDocument();
+    CFigSymbolsLibrary* pSymbols = pDoc ? pDoc->GetFigSymbols() : nullptr;
+    return pSymbols ? pSymbols->GetSymbol(fig.m_attribs.m_nSymbol) : nullptr;
+}
+
+// Drawing parameters of the figure's body as feedback.
+void FeedbackParams(CFigDrawParams& p, const CFigAttribs& at, const CFigureSymbol* pSymbol,
+                    CZarnDoc* pDoc, const char* pszText, const char* pszInits, int nMode)
+{
+    p.m_pSymbol = pSymbol;
+    p.m_pLogFont = &at.m_font.m_lf;
+    p.m_nTextFormat = at.m_wTextFormat;
+    p.m_pText = pszText;
+    p.m_pTextInits = pszInits;
+    p.m_nPictureType = at.m_nPictureType;
+    p.m_hPicture = at.m_hPicture;
+    p.m_pLineSpacing = pDoc ? &pDoc->m_lineSpacing : nullptr;
+    p.m_nBorderWidth = 1;
+    p.m_nMode = nMode;
+    p.m_bScreenOrSample = TRUE;
+    p.m_bScreenKind = TRUE;
+}
+} // namespace
+
+HBITMAP RenderFigureMask(CDC* pDC, SIZE sizeImage, int nBitsPerPixel, CFigDrawParams& params,
+                         const RECT& rcFigure)
+{
+    if (sizeImage.cx <= 0 || sizeImage.cy <= 0) return nullptr;
+    CBitmap bitmap;
+    if (!bitmap.CreateBitmap(sizeImage.cx, sizeImage.cy, 1, nBitsPerPixel == 1 ? 1 : 32, nullptr))
+        return nullptr;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(pDC)) return nullptr;
+    CBitmap* pOld = mem.SelectObject(&bitmap);
+    const CRect all(0, 0, sizeImage.cx, sizeImage.cy);
+    CBrush black(RGB(0, 0, 0));
+    mem.FillRect(&all, &black);
+    mem.SetMapMode(MM_ANISOTROPIC);
+    mem.SetWindowOrg(rcFigure.left, rcFigure.top);
+    mem.SetWindowExt(std::max(1, (int)(rcFigure.right - rcFigure.left)),
+                     std::max(1, (int)(rcFigure.bottom - rcFigure.top)));
+    mem.SetViewportOrg(0, 0);
+    mem.SetViewportExt(sizeImage.cx, sizeImage.cy);
+    const CSize windowExt(rcFigure.right - rcFigure.left, rcFigure.bottom - rcFigure.top);
+    const CSize viewportExt(sizeImage.cx, sizeImage.cy);
+    params.m_pWindowExt = &windowExt;
+    params.m_pViewportExt = &viewportExt;
+    DrawFigureBody(nullptr, &mem, rcFigure, &params);
+    params.m_pWindowExt = params.m_pViewportExt = nullptr;
+    mem.SelectObject(pOld);
+    return (HBITMAP)bitmap.Detach();
+}
+
+HBITMAP GetLabelTrackBitmap(CDC* pDC, SIZE sizeImage, const RECT& rcLabel,
+                            const CFigAttribs& attribs, const char* pszText, const char* pszInits,
+                            int32_t nKey, const CFigureSymbol* pSymbol, CZarnDoc* pDoc)
+{
+    if (sizeImage.cx <= 0 || sizeImage.cy <= 0) return nullptr;
+    CLabelTrackCache& c = LabelCache();
+    const CSize sizeLabel(rcLabel.right - rcLabel.left, rcLabel.bottom - rcLabel.top);
+    const CString text = pszText ? pszText : "", inits = pszInits ? pszInits : "";
+    if (c.hImage && c.nKey == nKey && c.strText == text && c.strInits == inits &&
+        SameAttribs(c.attribs, attribs) && Near(c.sizeImage, sizeImage) &&
+        Near(c.sizeLabel, sizeLabel))
+        return c.hImage;
+    c.Clear();
+    CFigDrawParams p;
+    FeedbackParams(p, attribs, pSymbol, pDoc, text, inits, FIGDRAW_ALL);
+    p.m_crText = RGB(255, 255, 255);
+    p.m_crBorder = RGB(255, 255, 255);
+    p.m_fill.m_nFillType = FILL_TRANSPARENT;
+    c.hImage = RenderFigureMask(pDC, sizeImage, 1, p, rcLabel);
+    c.attribs.Assign(attribs);
+    c.strText = text;
+    c.strInits = inits;
+    c.sizeImage = sizeImage;
+    c.sizeLabel = sizeLabel;
+    c.nKey = nKey;
+    ++c.nRenders;
+    return c.hImage;
+}
+
+int GetLabelTrackRenderCount()
+{
+    return LabelCache().nRenders;
+}
+
+void ClearLabelTrackCache()
+{
+    LabelCache().Clear();
+}
+
+void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
+                      const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross)
+{
+    if (!pDC || fig.IsJunction()) return;
+    const CRect r = prc ? CRect(*prc) : fig.m_rcBounds;
+    CZarnDoc* pDoc = fig.GetDocument();
+    if (!pSymbol) pSymbol = SymbolOf(fig);
+
+    // Pictures and figures traced for their outline drag as that outline.
+    std::vector<POINT> outline(2048);
+    int n = 0;
+    const bool bOutline = (fig.HasPicture() || (pSymbol && pSymbol->m_bXRenderHot)) &&
+                          fig.GetOutlinePolygon(n, outline.data(), &r) && n > 1;
+    if (bOutline)
+    {
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* pOldPen = pDC->SelectObject(&pen);
+        CGdiObject* pOldBrush = pDC->SelectStockObject(HOLLOW_BRUSH);
+        const int nOldRop = pDC->SetROP2(R2_NOT);
+        pDC->Polyline(outline.data(), n);
+        pDC->SetROP2(nOldRop);
+        pDC->SelectObject(pOldPen);
+        if (pOldBrush) pDC->SelectObject(pOldBrush->GetSafeHandle());
+    }
+    else if (!pDC2 || !fig.IsLabel() || fig.m_strText.IsEmpty() || fig.m_nTextRotate != 0)
+    {
+        CFigDrawParams p;
+        FeedbackParams(p, fig.m_attribs, pSymbol, pDoc, "", "", FIGDRAW_INVERT);
+        DrawFigureBody(nullptr, pDC, r, &p);
+    }
+    else
+    {
+        // The label's one-bit image XOR-ed in at its device place.
+        CRect dev = r;
+        pDC2->LPtoDP(&dev);
+        dev.NormalizeRect();
+        HBITMAP hImage =
+            GetLabelTrackBitmap(pDC2, CSize(dev.Width(), dev.Height()), r, fig.m_attribs,
+                                fig.m_strText, fig.m_strTextInits, fig.GetId(), pSymbol, pDoc);
+        if (hImage)
+        {
+            CDC mem;
+            if (mem.CreateCompatibleDC(pDC2))
+            {
+                const HGDIOBJ hOld = mem.SelectObject(hImage);
+                const int nSaved = pDC2->SaveDC();
+                pDC2->SetMapMode(MM_TEXT);
+                pDC2->SetWindowOrg(0, 0);
+                pDC2->SetViewportOrg(0, 0);
+                pDC2->BitBlt(dev.left, dev.top, dev.Width(), dev.Height(), &mem, 0, 0, SRCINVERT);
+                pDC2->RestoreDC(nSaved);
+                mem.SelectObject(hOld);
+            }
+        }
+    }
+
+    // The centre cross, unless the figure is a destruct or terminate mark.
+    const bool bNoCross = const_cast<CFigure&>(fig).GetUmlKind() == 24;
+    if (bCross && !bNoCross)
+    {
+        const CPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        CPen pen(PS_SOLID, 1, ZarnSettings().PageColor ^ 0x808080);
+        CPen* pOld = pDC->SelectObject(&pen);
+        const int nOldRop = pDC->SetROP2(R2_XORPEN);
+        const int a = info.nCrossArm;
+        pDC->MoveTo(c.x, c.y - a);
+        pDC->LineTo(c.x, c.y + a + 1);
+        pDC->MoveTo(c.x - a, c.y);
+        pDC->LineTo(c.x, c.y);
+        pDC->MoveTo(c.x + 1, c.y);
+        pDC->LineTo(c.x + a + 1, c.y);
+        pDC->SetROP2(nOldRop);
+        pDC->SelectObject(pOld);
+    }
+}
+
+void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
+                    int dy, BOOL bCross)
+{
+    CRect r = fig.m_rcBounds;
+    r.OffsetRect(dx, dy);
+    DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+}

@@ -1,0 +1,47 @@
+// The feedback of figures being moved or resized: drawn with inverting
+// raster operations so that drawing it a second time erases it. Pictures
+// and traced figures show their outline, other figures their inverted
+// body, labels a cached one-bit image of themselves XOR-ed in.
+#pragma once
+
+#include "editor/model/fig_attribs.h"
+#include "platform/base/cstring.h"
+#include "platform/gdi/dc.h"
+
+class CFigure;
+class CFigureSymbol;
+class CZarnDoc;
+class CDrawContext;
+class CFigDrawParams;
+
+// What the view hands to the feedback drawing.
+struct CTrackDrawInfo
+{
+    int nCrossArm = 6; // arm length of the centre cross, in logical units
+    int nValue1 = 0;
+    int nValue2 = 0;
+};
+
+// One figure rendered into a new bitmap of the size and bit depth (1 or
+// 32), the figure's rectangle mapped onto the whole bitmap; NULL for an
+// empty size or when the bitmap cannot be made.
+HBITMAP RenderFigureMask(CDC* pDC, SIZE sizeImage, int nBitsPerPixel, CFigDrawParams& params,
+                         const RECT& rcFigure);
+
+// The one-bit image of a label being dragged. One entry is kept: it is
+// used again while the attributes, texts and key are the same and the two
+// sizes differ by at most one; any other request replaces it.
+HBITMAP GetLabelTrackBitmap(CDC* pDC, SIZE sizeImage, const RECT& rcLabel,
+                            const CFigAttribs& attribs, const char* pszText, const char* pszInits,
+                            int32_t nKey, const CFigureSymbol* pSymbol, CZarnDoc* pDoc);
+// How many label images have been rendered (the cache's misses).
+int GetLabelTrackRenderCount();
+void ClearLabelTrackCache();
+
+// The feedback of one figure at the rectangle (NULL: its bounds), with its
+// own symbol or the one given; pDC2 is the view's DC for label images.
+void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
+                      const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross);
+// The same at the figure's rectangle moved by (dx, dy).
+void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
+                    int dy, BOOL bCross);

@@ -1,0 +1,107 @@
+// The feedback of dragged figures on real canvases.
+#include "editor/render/drag_feedback.h"
+#include "editor/render/picture.h"
+#include "draw_test_doc.h"
+#include "picture_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class DragFeedbackTest : public CDrawDocFixture
+{
+protected:
+    void TearDown() override { ClearLabelTrackCache(); }
+
+    CFigure* AddLabel(int l, int t, int r, int b, const char* text, int nPenStyle = 5)
+    {
+        CFigure* p = AddFig(l, t, r, b, symBox);
+        p->m_bLabel = TRUE;
+        p->m_strText = text;
+        p->m_attribs.m_nPenStyle = nPenStyle;
+        p->m_attribs.m_fill.m_nFillType = FILL_TRANSPARENT;
+        return p;
+    }
+};
+
+TEST_F(DragFeedbackTest, AnotherLabelWithEqualLooksButAnotherIdRendersANewImage)
+{
+    CFigure* pA = AddLabel(20, 20, 100, 50, "Same");
+    CFigure* pB = AddLabel(20, 20, 100, 50, "Same");
+    ASSERT_NE(pA->GetId(), pB->GetId());
+    Canvas c;
+    auto image = [&](const CFigure* p, CSize size, const RECT& rc)
+    {
+        return GetLabelTrackBitmap(&c.dc, size, rc, p->m_attribs, p->m_strText, p->m_strTextInits,
+                                   p->GetId(), nullptr, doc.get());
+    };
+    const int n0 = GetLabelTrackRenderCount();
+    HBITMAP h = image(pA, CSize(80, 30), pA->m_rcBounds);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetLabelTrackRenderCount(), n0 + 1);
+    // One pixel or unit off reuses it.
+    EXPECT_EQ(image(pA, CSize(81, 29), CRect(20, 20, 101, 50)), h);
+    EXPECT_EQ(GetLabelTrackRenderCount(), n0 + 1);
+    image(pB, CSize(80, 30), pB->m_rcBounds);
+    EXPECT_EQ(GetLabelTrackRenderCount(), n0 + 2);
+    pB->m_strText = "Other";
+    image(pB, CSize(80, 30), pB->m_rcBounds);
+    EXPECT_EQ(GetLabelTrackRenderCount(), n0 + 3);
+    image(pB, CSize(83, 30), pB->m_rcBounds);
+    EXPECT_EQ(GetLabelTrackRenderCount(), n0 + 4);
+    EXPECT_EQ(image(pB, CSize(0, 30), pB->m_rcBounds), nullptr);
+}
+
+TEST_F(DragFeedbackTest, APictureWithATracedOutlineDragsAsItsOutline)
+{
+    CFigure* pFig = AddFig(40, 40, 160, 160, symBox);
+    HGLOBAL h = MakeArgbPicture(8, 8, [](int, int) { return 0xFF3060C0; });
+    DWORD hPicture = (DWORD)(uintptr_t)h;
+    ASSERT_TRUE(doc->RegisterGraphic(PICTURE_ARGB, hPicture));
+    pFig->m_attribs.m_nPictureType = PICTURE_ARGB;
+    pFig->m_attribs.m_hPicture = hPicture;
+    // A traced outline: a diamond in the box (points of the 2048 box).
+    const POINT diamond[5] = {{1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}};
+    ASSERT_TRUE(pFig->SetHotZonePoints(5, diamond));
+    Canvas c;
+    DrawTrackOutline(*pFig, &c.dc, CTrackDrawInfo(), nullptr, nullptr, nullptr, FALSE);
+    EXPECT_EQ(c.At(100, 100), kWhite) << "no picture or body inside";
+    EXPECT_EQ(c.At(45, 45), kWhite) << "no box corner";
+    EXPECT_GT(InkIn(c, CRect(95, 38, 105, 44)), 0) << "the diamond's top";
+    SaveSnapshot(c, "drag_picture_outline");
+    pFig->m_attribs.m_nPictureType = 0;
+    pFig->m_attribs.m_hPicture = 0;
+    doc->UnregisterGraphic(PICTURE_ARGB, hPicture);
+}
+
+TEST_F(DragFeedbackTest, FeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
+{
+    CFigure* pBox = AddFig(30, 30, 110, 90, symRounded, RGB(250, 200, 120));
+    CFigure* pLabel = AddLabel(40, 120, 160, 150, "Dragged label");
+    pLabel->m_attribs.m_font.m_lf.lfHeight = -16;
+    Canvas c;
+    const int nSaved = c.dc.SaveDC(); // the view's drawing leaves its clip behind
+    Draw(c, Context(DRAWTARGET_VIEW));
+    c.dc.RestoreDC(nSaved);
+    const std::vector<uint32_t> before = c.Pixels();
+    CTrackDrawInfo info;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        DrawTrackOutline(*pBox, &c.dc, info, nullptr, nullptr, nullptr, TRUE);
+        if (pass == 0)
+        {
+            // The inverted border and the cross over the box's middle.
+            EXPECT_NE(c.Pixels()[60 * 200 + 70], before[60 * 200 + 70]);
+            EXPECT_GT(CountDiffering(c.Pixels(), before), 100);
+        }
+        DrawTrackMoved(*pLabel, &c.dc, info, &c.dc, 5, 3, TRUE);
+        if (pass == 0)
+        {
+            EXPECT_NE(CountDiffering(c.Pixels(), before), 0);
+            EXPECT_GT(CountDiffering(c.Pixels(), before), 30);
+            SaveSnapshot(c, "drag_feedback");
+        }
+    }
+    EXPECT_EQ(c.Pixels(), before);
+}
+} // namespace
