@@ -18,6 +18,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/window.h>
 
 namespace
 {
@@ -185,6 +186,18 @@ public:
         if (verb == "shot" && w.size() == 3 && Number(w[2], &ms))
         {
             ArmShot(IsText(w[1]) ? w[1].substr(1) : w[1], (int)ms);
+            return true;
+        }
+        unsigned long long width = 0, height = 0;
+        if (verb == "resize" && w.size() == 3 && Number(w[1], &width) && Number(w[2], &height))
+        {
+            wxWindow* frame = wxTheApp->GetTopWindow();
+            if (!frame) return Missing();
+            frame->SetSize((int)width, (int)height);
+            frame->Update();
+            RunEventsUntil([] { return false; }, 300);
+            wxSize size = frame->GetSize();
+            CallLog().Write("frame " + std::to_string(size.x) + "x" + std::to_string(size.y));
             return true;
         }
         if (verb == "wait" && w.size() == 3 && Number(w[2], &ms))

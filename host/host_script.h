@@ -26,6 +26,8 @@
 //                                  a PNG file, then closes the modal dialog
 //                                  that is open with Cancel, or else a menu
 //                                  with the Escape key
+//   resize WIDTH HEIGHT            sizes the host's frame and lets the events
+//                                  run for a moment
 #pragma once
 
 #include "platform/com/com.h"

@@ -1,5 +1,7 @@
 #include "feedreader/feeds/opml_document.h"
 
+#include <functional>
+
 #include "feedreader/feeds/html_template.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/store_text.h"
@@ -9,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <functional>
 #include <strings.h>
 
 namespace
@@ -318,4 +321,21 @@ bool COpmlDocument::GetSingleFeed(CString& address) const
 COutlineNode COpmlDocument::ToOutline() const
 {
     return ToNode(CurrentRoot());
+}
+
+void COpmlDocument::FillTree(IOutlineTreeView& tree) const
+{
+    std::function<void(IOutlineTreeView::Item, const COpmlEntry&)> below =
+        [&](IOutlineTreeView::Item parent, const COpmlEntry& entry)
+    {
+        for (const COpmlEntry& child : entry.m_children)
+        {
+            IOutlineTreeView::Item item =
+                tree.InsertOutlineItem(parent, child.m_strName, child.IsFolder() ? 1 : 0, &child);
+            if (item && child.IsFolder()) below(item, child);
+        }
+    };
+    const COpmlEntry& root = CurrentRoot();
+    if (IOutlineTreeView::Item top = tree.InsertOutlineItem(nullptr, root.m_strName, 1, &root))
+        below(top, root);
 }

@@ -25,6 +25,19 @@ struct COpmlEntry
     bool IsFolder() const { return m_strFeedUrl.IsEmpty(); }
 };
 
+// A tree view the outline is shown in (the new-channel wizard's check list):
+// each item gets the entry's name, an image (1 folder, 0 feed) and the entry.
+class IOutlineTreeView
+{
+public:
+    using Item = void*;
+    virtual ~IOutlineTreeView() = default;
+    // Adds an item after the parent's last child (null: at the top level);
+    // answers the new item, null when it could not be added.
+    virtual Item InsertOutlineItem(Item parent, const char* pszName, int nImage,
+                                   const COpmlEntry* pEntry) = 0;
+};
+
 class COpmlDocument
 {
 public:
@@ -85,6 +98,11 @@ public:
     const COpmlEntry& Root() const { return m_root; }
     COpmlEntry& CurrentRoot();
     const COpmlEntry& CurrentRoot() const;
+
+    // Shows the current root at the top level (a folder) and every entry
+    // below it, depth first in document order: folders with image 1 and
+    // their children, feeds with image 0.
+    void FillTree(IOutlineTreeView& tree) const;
 
     // The tree from the current root down, as the database imports it.
     COutlineNode ToOutline() const;

@@ -162,6 +162,8 @@ CChannelPane::~CChannelPane()
         m_pTree->Unbind(wxEVT_TREE_ITEM_COLLAPSED, &CChannelPane::OnExpanded, this);
         m_pTree->Unbind(wxEVT_TREE_KEY_DOWN, &CChannelPane::OnKeyDown, this);
         m_pTree->Unbind(wxEVT_TREE_BEGIN_DRAG, &CChannelPane::OnBeginDrag, this);
+        m_pTree->Unbind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CChannelPane::OnBeginLabelEdit, this);
+        m_pTree->Unbind(wxEVT_TREE_END_LABEL_EDIT, &CChannelPane::OnEndLabelEdit, this);
         if (m_bDropTarget) m_pTree->SetDropTarget(nullptr);
     }
     DestroyWindow();
@@ -203,6 +205,8 @@ void CChannelPane::BindTree()
     m_pTree->Bind(wxEVT_TREE_ITEM_COLLAPSED, &CChannelPane::OnExpanded, this);
     m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CChannelPane::OnKeyDown, this);
     m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CChannelPane::OnBeginDrag, this);
+    m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CChannelPane::OnBeginLabelEdit, this);
+    m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CChannelPane::OnEndLabelEdit, this);
 }
 
 void CChannelPane::SetPicker(bool bPicker, bool bGroupsOnly)

@@ -193,8 +193,19 @@ public:
     // below it that the list no longer holds are marked unavailable, listed
     // ones lose the mark; changed counts are recomputed.
     void Resynchronize(long nGroupId, COpmlDocument& list);
-    void ImportOpml();
+    // Import OPML: with the new-channel wizard its OPML page; without it,
+    // the open dialog, then every feed of the chosen file is fetched and
+    // stored below the selected group. The id of the last channel stored,
+    // 0 for none.
+    long ImportOpml();
+    long ImportOpmlFile(const char* pszPath);
     bool ExportOpml();
+    // Rename: the selected entry's title becomes editable in place; the
+    // edit's end stores it (RenameEntry).
+    void RenameSelected();
+    // Stores a new title for the item's entry and relabels it; an empty
+    // title is refused, any other is stored whole.
+    bool RenameEntry(const wxTreeItemId& item, const CString& strTitle);
     // Queues a "CTD" job for the selected item; false without one.
     bool QueueJob(short nKind, bool bAutomatic, bool bPermanently, long nDays);
 
@@ -261,6 +272,8 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnTreeDestroyed(wxWindowDestroyEvent& event);
+    void OnBeginLabelEdit(wxTreeEvent& event);
+    void OnEndLabelEdit(wxTreeEvent& event);
 
     void OnBeginDrag(wxTreeEvent& event);
     void StartAutoExpand();
@@ -274,6 +287,8 @@ private:
     std::atomic<int> m_nHoverDelay{0};
     std::thread m_expandWorker;
     bool m_bDropTarget = false;
+    // The item whose title is being edited in place (Rename).
+    wxTreeItemId m_renameItem;
     wxImageList* m_pImages = nullptr; // owned by the tree once given to it
     std::map<std::string, int> m_siteImages;
     bool m_bLoaded = false;

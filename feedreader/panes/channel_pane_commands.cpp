@@ -2,6 +2,7 @@
 // and merge, new entries and channels, marking, and the delete and purge
 // jobs of the queue "CTD" (database work on the job's worker, the tree's
 // reload or recount in the completion on the UI thread).
+#include "feedreader/engine/opml_jobs.h"
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/panes/channel_dialogs.h"
@@ -206,6 +207,18 @@ wxMenu* CChannelPane::BuildContextMenu() const
         popup->Enable(ChannelMenuId(CmdResync), node->m_nTypeEx == CNewsDataBase::TypeService);
     if ((node->m_nFlags & CNewsDataBase::FlagGone) && popup->FindItem(ChannelMenuId(updateId)))
         popup->Enable(ChannelMenuId(updateId), false);
+    // Commands whose sheet or wizard is not plugged in stay greyed.
+    const CPaneServices& services = PaneServices();
+    auto grey = [popup](UINT nCommand)
+    {
+        if (popup->FindItem(ChannelMenuId(nCommand))) popup->Enable(ChannelMenuId(nCommand), false);
+    };
+    if (!services.newChannelWizard)
+        for (UINT id : {CmdNewChannel, CmdResync})
+            grey(id);
+    if (!services.editProperties)
+        for (UINT id : {CmdPropertiesChannel, CmdPropertiesFolder, CmdPropertiesGroup})
+            grey(id);
     return popup;
 }
 
@@ -250,14 +263,16 @@ void CChannelPane::OnCommand(UINT nId)
         SendToParent(WM_CHANNEL_HEADLINES, 0, 0);
         break;
     case CmdRenameChannel:
+    case CmdRenameFolder:
+    case CmdRenameGroup:
+        RenameSelected();
+        break;
     case CmdPropertiesChannel:
         EditSelected(ChannelSheet::Channel);
         break;
-    case CmdRenameFolder:
     case CmdPropertiesFolder:
         EditSelected(ChannelSheet::Folder);
         break;
-    case CmdRenameGroup:
     case CmdPropertiesGroup:
         EditSelected(ChannelSheet::Group);
         break;
@@ -505,9 +520,98 @@ long CChannelPane::NewChannelFromText(const char* pszText)
     return NewChannel(address ? 1 : 5, text);
 }
 
-void CChannelPane::ImportOpml()
+long CChannelPane::ImportOpml()
 {
-    NewChannel(2, nullptr);
+    if (PaneServices().newChannelWizard) return NewChannel(2, nullptr);
+    const CPaneServices& services = PaneServices();
+    CString path;
+    if (!CNewsDataBase::Instance() || !services.chooseImportPath ||
+        !services.chooseImportPath(OwnerWindow(), path) || path.IsEmpty())
+        return 0;
+    return ImportOpmlFile(path);
+}
+
+long CChannelPane::ImportOpmlFile(const char* pszPath)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    if (!db || !pszPath) return 0;
+    COpmlDocument doc;
+    if (!doc.LoadFile(pszPath))
+    {
+        PaneMessageBox(OwnerWindow(), CString("The file is not an OPML document:\n") + pszPath,
+                       PaneText(IdsSubscribeCaption), MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    // Every outline of the file is taken, as if each were ticked.
+    std::function<void(COpmlEntry&)> select = [&select](COpmlEntry& entry)
+    {
+        entry.m_nSelected = 1;
+        for (COpmlEntry& child : entry.m_children)
+            select(child);
+    };
+    select(doc.Root());
+    long group = GetSelectedGroupId();
+    if (group <= 0) group = 1;
+    long id = ImportOpmlFeeds(doc, group, false, false);
+    Reload(id > 0 ? id : group);
+    return id;
+}
+
+// ---- rename in place ---------------------------------------------------------------------------
+
+void CChannelPane::RenameSelected()
+{
+    if (m_bPicker || !m_pTree) return;
+    wxTreeItemId item = m_pTree->GetSelection();
+    CChannelNode* node = GetNode(item);
+    if (!node || node->m_nChannelId == CNewsDataBase::RecycleChannelId) return;
+    // The edit starts from the plain title, without the counts.
+    m_renameItem = item;
+    m_pTree->SetItemText(item, ChannelDisplayText(node->m_strTitle, node->m_nCodePage));
+    if (!m_pTree->EditLabel(item))
+    {
+        m_renameItem = wxTreeItemId();
+        UpdateLabel(item);
+    }
+}
+
+bool CChannelPane::RenameEntry(const wxTreeItemId& item, const CString& strTitle)
+{
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    CChannelNode* node = GetNode(item);
+    if (!db || !node || node->m_nChannelId == CNewsDataBase::RecycleChannelId) return false;
+    if (strTitle.IsEmpty() || !db->SetChannelTitle(node->m_nChannelId, strTitle))
+    {
+        PaneBeep();
+        UpdateLabel(item);
+        return false;
+    }
+    node->m_strTitle = strTitle;
+    UpdateLabel(item);
+    return true;
+}
+
+void CChannelPane::OnBeginLabelEdit(wxTreeEvent& event)
+{
+    // Only the Rename command edits a title; a click on a label does not.
+    if (event.GetItem() != m_renameItem) event.Veto();
+}
+
+void CChannelPane::OnEndLabelEdit(wxTreeEvent& event)
+{
+    wxTreeItemId item = event.GetItem();
+    m_renameItem = wxTreeItemId();
+    // The tree shows the label the pane makes (title and counts), never the
+    // edited text as it stands.
+    event.Veto();
+    if (event.IsEditCancelled())
+    {
+        UpdateLabel(item);
+        return;
+    }
+    wxString text = event.GetLabel();
+    text.Trim(true).Trim(false);
+    RenameEntry(item, CString(text.utf8_str().data()));
 }
 
 bool CChannelPane::ExportOpml()
@@ -643,6 +747,8 @@ void InstallChannelPaneParts(CChannelPane* pPane)
         parts.newFolder = nullptr;
         parts.newGroup = nullptr;
         parts.resetTreeFonts = nullptr;
+        parts.importOpml = nullptr;
+        parts.isCommandReady = nullptr;
         InstallTidewellParts(std::move(parts));
         return;
     }
@@ -659,5 +765,9 @@ void InstallChannelPaneParts(CChannelPane* pPane)
     parts.newFolder = [pPane] { pPane->NewFolder(); };
     parts.newGroup = [pPane] { pPane->NewGroup(); };
     parts.resetTreeFonts = [pPane] { pPane->ResetFonts(); };
+    parts.importOpml = [pPane] { pPane->ImportOpml(); };
+    // Subscribe opens the new-channel wizard, which is plugged in apart.
+    parts.isCommandReady = [](UINT nCommand)
+    { return nCommand != 103 || (bool)PaneServices().newChannelWizard; };
     InstallTidewellParts(std::move(parts));
 }

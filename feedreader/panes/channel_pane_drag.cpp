@@ -2,6 +2,7 @@
 // the tree moves into another group (with Ctrl a group merges into it);
 // headlines dropped on a channel or folder go to the home tab, which moves
 // them there. A closed group under a drag opens after the configured pause.
+#include "feedreader/engine/reader_link.h"
 #include "feedreader/panes/channel_drop_target.h"
 #include "feedreader/panes/channel_pane.h"
 #include "feedreader/plugin/plugin_globals.h"
@@ -158,6 +159,17 @@ void CChannelPane::DragLeave()
 void CChannelPane::Drop(const CString& strText, bool bCtrl, const wxPoint& ptClient)
 {
     if (!m_pTree) return;
+    // A text that is none of the panes' reference lists (a link dragged from
+    // a page) is offered to the plug-in, as a drop on its window.
+    if (!strText.IsEmpty() && strText.Find("<data") != 0)
+    {
+        DragLeave();
+        m_hoverItem = nullptr;
+        m_dragItem = wxTreeItemId();
+        if (HWND plugin = GetPlugInWindow())
+            ::SendMessage(plugin, WM_TIDEWELL_DROPPED_TEXT, 0, (LPARAM)strText.GetString());
+        return;
+    }
     int flags = 0;
     wxTreeItemId item = m_pTree->HitTest(ptClient, flags);
     // The validity a drag over the point had; a drop the tree refused there

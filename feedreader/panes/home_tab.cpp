@@ -3,15 +3,21 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/panes/hot_splitter.h"
 #include "feedreader/panes/pane_services.h"
+#include "feedreader/panes/tab_strip.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
+#include "feedreader/views/news_paper.h"
+#include "feedreader/views/news_toolbar.h"
+#include "feedreader/views/reader_bars.h"
 #include "platform/base/string_table.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <wx/choice.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
 namespace
@@ -65,10 +71,13 @@ HWND CHomeTab::CreateTab(HWND hWndParent, const RECT& rc)
     m_pParent = WxWindowFromHandle(hWndParent);
     if (m_pParent)
     {
+        // The insets come from the rectangle asked for, also while the parent
+        // has no size yet (the tab then fills it until the parent is sized).
         wxSize parent = m_pParent->GetClientSize();
-        wxRect mine = panel->GetRect();
-        m_nTopInset = mine.y;
-        m_nBottomInset = parent.y - mine.GetBottom() - 1;
+        m_nTopInset = std::max(0, (int)rc.top);
+        m_nBottomInset = rc.bottom < parent.y ? parent.y - (int)rc.bottom : 0;
+        if (rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0)
+            m_nTopInset = m_nBottomInset = 0;
         m_pParent->Bind(wxEVT_SIZE, &CHomeTab::OnParentSizeEvent, this);
     }
 
@@ -439,7 +448,11 @@ void InstallHomeTabParts(CHomeTab* pTab)
         parts.refreshView = nullptr;
         parts.shownChannel = nullptr;
         parts.showReadingHeader = nullptr;
+        parts.pageCommand = nullptr;
+        parts.pageCommandEnabled = nullptr;
+        parts.showHistoryMenu = nullptr;
         InstallTidewellParts(std::move(parts));
+        InstallTabStripParts(nullptr);
         InstallChannelPaneParts(nullptr);
         InstallHeadlinePaneParts(nullptr);
         return;
@@ -448,7 +461,49 @@ void InstallHomeTabParts(CHomeTab* pTab)
     parts.shownChannel = [pTab] { return pTab->GetChannelPane().GetSelectedId(); };
     parts.showReadingHeader = [pTab](const char* pszText)
     { pTab->GetReadingPane().m_header.SetTitle(pszText ? pszText : ""); };
+    // The home tab's page commands act on its web view: back and forward.
+    // The home tab has no page of its own for the others.
+    auto homeView = [pTab](int nTab) -> CNewsPaper*
+    {
+        const CTidewellParts& p = TidewellParts();
+        if (p.isHomeTab && !p.isHomeTab(nTab)) return nullptr;
+        CNewsPaper* view = pTab->GetReadingPane().GetView();
+        return view && view->HasBrowser() ? view : nullptr;
+    };
+    parts.pageCommand = [homeView](UINT nCommand, int nTab)
+    {
+        CNewsPaper* view = homeView(nTab);
+        if (!view) return;
+        if (nCommand == ID_NEWS_BACK)
+            view->GoBack(1);
+        else if (nCommand == ID_NEWS_FORWARD)
+            view->GoForward(1);
+    };
+    parts.pageCommandEnabled = [homeView](UINT nCommand, int nTab)
+    {
+        CNewsPaper* view = homeView(nTab);
+        if (!view) return false;
+        return nCommand == ID_NEWS_BACK ? view->CanGoBack() : view->CanGoForward();
+    };
+    parts.showHistoryMenu = [homeView](int nButton)
+    {
+        const CTidewellParts& p = TidewellParts();
+        CNewsPaper* view = homeView(p.currentTab ? p.currentTab() : 0);
+        CNewsToolBar* bar = ReaderToolBar();
+        wxMenu menu;
+        if (!view || !bar || !view->FillHistoryMenu(&menu, nButton)) return false;
+        int chosen = bar->TrackMenuBelow(nButton, menu);
+        if (chosen > 0)
+        {
+            if (nButton == ID_NEWS_BACK)
+                view->GoBack(chosen);
+            else
+                view->GoForward(chosen);
+        }
+        return true;
+    };
     InstallTidewellParts(std::move(parts));
+    InstallTabStripParts(pTab);
     InstallChannelPaneParts(&pTab->GetChannelPane());
     InstallHeadlinePaneParts(&pTab->GetHeadlinePane());
 }
@@ -464,6 +519,7 @@ std::unique_ptr<CHomeTab>& ProcessHomeTab()
 
 void InstallHomeTabMaker()
 {
+    InstallTabImageParts();
     CTidewellParts parts = TidewellParts();
     parts.createHomeTab = [](HWND hWndParent, const RECT& rc)
     {

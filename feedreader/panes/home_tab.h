@@ -73,6 +73,10 @@ public:
     CHeadlinePaneEx& GetHeadlinePane() { return m_headlinePane; }
     CReadingPane& GetReadingPane() { return m_readingPane; }
     CHotSplitter* GetOuterSplitter() const { return m_pOuter; }
+    // The room the tab leaves above and below it in its parent (for the tab
+    // strip).
+    int GetTopInset() const { return m_nTopInset; }
+    int GetBottomInset() const { return m_nBottomInset; }
     // The inner splitter of the current placement; null before it exists.
     CHotSplitter* GetInnerSplitter() const;
     unsigned GetNewspaperGeneration() const { return m_nGeneration.load(); }

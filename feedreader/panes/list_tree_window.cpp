@@ -46,8 +46,12 @@ public:
             bool sorted = (int)i == sortPosition;
             m_cols[i].SetSortOrder(ascending);
             if (!sorted) m_cols[i].UnsetAsSortKey();
-            UpdateColumn((unsigned)i);
         }
+        // The header reads its columns when it paints; one refresh of the
+        // whole window does what updating each column would, without the
+        // negative rectangles a column beyond a narrow header's right edge
+        // gives.
+        InvalidateBestSize();
         Refresh();
     }
 

@@ -1,6 +1,8 @@
 #include "feedreader/panes/pane_services.h"
 
 #include "feedreader/store/news_database.h"
+#include "feedreader/views/news_status_bar.h"
+#include "feedreader/views/reader_bars.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
@@ -49,12 +51,30 @@ bool WxChooseExportPath(wxWindow* pOwner, CString& strPath)
     return true;
 }
 
+bool WxChooseImportPath(wxWindow* pOwner, CString& strPath)
+{
+    wxFileDialog dlg(pOwner, wxString(), wxString(), wxString(),
+                     "OPML (*.opml;*.xml)|*.opml;*.xml|*.*|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    strPath = CString(dlg.GetPath().utf8_str().data());
+    return true;
+}
+
 CPaneServices DefaultServices()
 {
     CPaneServices services;
     services.messageBox = WxMessageBox;
     services.beep = [] { wxBell(); };
     services.chooseExportPath = WxChooseExportPath;
+    services.chooseImportPath = WxChooseImportPath;
+    services.statusTitle = [](const CString& strTitle)
+    {
+        if (CNewsStatusBar* bar = SharedStatusBar())
+        {
+            CCriticalObject::CGuard lock(*bar);
+            bar->SetTitleText(strTitle);
+        }
+    };
     return services;
 }
 

@@ -54,6 +54,8 @@ struct CPaneServices
     std::function<void()> beep;
     // The save dialog of the OPML export: false when cancelled.
     std::function<bool(wxWindow* pOwner, CString& strPath)> chooseExportPath;
+    // The open dialog of the OPML import: false when cancelled.
+    std::function<bool(wxWindow* pOwner, CString& strPath)> chooseImportPath;
     // The property sheet of an entry, modal; true on OK with the new title.
     std::function<bool(ChannelSheet kind, long nChannelId, CString& strTitle)> editProperties;
     // The new-channel wizard, modal.

@@ -28,6 +28,10 @@ struct ToolbarButtonInfo
 };
 static_assert(sizeof(ToolbarButtonInfo) == 44, "the button record is 44 bytes");
 
+// A text dropped on a pane that is none of the panes' own reference lists:
+// the plug-in window takes it as a drop on itself (sent; lParam the text,
+// valid during the call).
+constexpr UINT WM_TIDEWELL_DROPPED_TEXT = 3102;
 constexpr int BTNS_SEP = 1;
 constexpr int BTNS_DROPDOWN = 8;
 

@@ -207,6 +207,17 @@ public:
 
     // The plug-in window's messages, commands and timers.
     LRESULT ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // A text dropped on the plug-in window, or handed on by a pane: a
+    // headline reference list opens its links in the host browser; any
+    // other text is taken as one address (its first line, blanks trimmed)
+    // and opened in a new tab. A script address is never run, and a text
+    // over 64 KB is refused. True when the text was taken.
+    bool OnDrop(const CString& strText);
+    // Whether the part a command of the window needs is there; a command
+    // without its part is greyed on the tool bar and does nothing.
+    bool IsCommandAvailable(UINT nId) const;
+    // Enables or greys the tool bar's buttons by IsCommandAvailable.
+    void UpdateToolBarStates() const;
     // The maintenance job's body, on the worker thread.
     void Run(CThreadObjectData* pData) override;
     void RunMaintenanceJob(CTidewellThreadData* pData);

@@ -25,6 +25,7 @@ HRESULT CTidewell::CreatePlugInToolBar(LONG_PTR)
         m_hToolBar = parts.createToolBar(hWnd, m_toolbar.nLabelMode, m_toolbar.bLargeIcons);
     }
     InstallBarHooks();
+    UpdateToolBarStates();
     return m_hToolBar ? S_OK : E_FAIL;
 }
 
@@ -59,6 +60,7 @@ void CTidewell::InstallBarHooks()
     {
         const CTidewellParts& p = TidewellParts();
         if (p.rebuildToolBar) p.rebuildToolBar(m_toolbar.nLabelMode, m_toolbar.bLargeIcons);
+        UpdateToolBarStates();
     };
     m_hooks.isToolbarVisible = parts.isToolBarVisible;
     m_hooks.layOutHostBars = [this]
@@ -89,7 +91,10 @@ HRESULT CTidewell::OnLanguageChanged()
 {
     const CTidewellParts& parts = TidewellParts();
     if (WxWindowFromHandle(m_hToolBar) && parts.rebuildToolBar)
+    {
         parts.rebuildToolBar(m_toolbar.nLabelMode, m_toolbar.bLargeIcons);
+        UpdateToolBarStates();
+    }
     if (m_window.GetHwnd() && parts.setHomeTabText)
     {
         CString text;
@@ -105,6 +110,10 @@ bool CTidewell::CustomizeToolBar()
     const CTidewellParts& parts = TidewellParts();
     if (!m_pConfig || !parts.customizeToolBar) return false;
     CComPtr<IConfigManager> config = m_pConfig;
-    if (parts.customizeToolBar(config)) config->OnToolbarCustomized(1);
+    if (parts.customizeToolBar(config))
+    {
+        UpdateToolBarStates();
+        config->OnToolbarCustomized(1);
+    }
     return true;
 }

@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <wx/dnd.h>
 #include <wx/window.h>
 
 namespace
@@ -49,6 +50,24 @@ void CopyStyleFilesToTemp()
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::skip_existing, ec);
     }
 }
+// The plug-in window's drop target: a drag is refused unless it may end
+// as a link or copy; a dropped text goes to the plug-in object.
+class CPlugInDropTarget : public wxTextDropTarget
+{
+public:
+    explicit CPlugInDropTarget(CTidewell* pOwner) : m_pOwner(pOwner) {}
+    bool OnDropText(wxCoord, wxCoord, const wxString& text) override
+    {
+        return m_pOwner->OnDrop(CString(text.utf8_str().data()));
+    }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult def) override
+    {
+        return def == wxDragNone ? wxDragNone : wxDragLink;
+    }
+
+private:
+    CTidewell* m_pOwner;
+};
 } // namespace
 
 // ---- the window's creation ---------------------------------------------------------
@@ -56,6 +75,8 @@ void CopyStyleFilesToTemp()
 void CTidewell::OnCreate()
 {
     SetPlugInWindow(m_window.GetHwnd());
+    if (wxWindow* window = m_window.GetWxWindow())
+        window->SetDropTarget(new CPlugInDropTarget(this));
     // The host's favourites, for the web views and the page actions.
     CComPtr<IShellUIHelper> helper;
     if (CComPtr<IUnknown> unk = GetHostService(SID_ShellUIHelper))
@@ -81,6 +102,9 @@ HRESULT CTidewell::InitializePlugIn()
 
     // 4-8: the owned objects. A second start-up deletes each old one before
     // its successor is made, so that the successor is the one registered.
+    // Texts by number (tree names, column captions, status and notification
+    // texts, newspaper templates) come from the host's language from here on.
+    InstallLanguageDocumentServices();
     CReaderServices services = GetReaderServices();
     services.m_fnImportOpml = ImportOemOpml;
     InstallReaderServices(std::move(services));
@@ -233,6 +257,7 @@ void CTidewell::OnDestroy()
         CInternetHandleList::Instance().CloseAll();
         CThreadManagerEx::MakeInstance()->Shutdown();
     }
+    if (wxWindow* window = m_window.GetWxWindow()) window->SetDropTarget(nullptr);
     if (parts.stopSiteIcons) parts.stopSiteIcons();
     // A copy runs: the home tab's entries change while it goes.
     if (auto destroyHomeTab = parts.destroyHomeTab) destroyHomeTab();

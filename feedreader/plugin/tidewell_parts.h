@@ -25,12 +25,20 @@ struct CTidewellParts
     // an address or null; the ChannelID stored, below 1 for none.
     std::function<long(int nPage, const char* pszAddress)> newChannel;
     std::function<void(bool bAll)> updateChannels;
+    // Import OPML into the selected group.
+    std::function<void()> importOpml;
+    // Whether a command that needs more than its entry (103: the
+    // new-channel wizard) can run; empty: every such command can.
+    std::function<bool(UINT nCommand)> isCommandReady;
     std::function<void()> newFolder;
     std::function<void()> newGroup;
     std::function<void()> resetTreeFonts;
 
     // The headline list.
     std::function<void()> showFindResults;
+    // Opens the headlines of a dropped headline reference list in the host
+    // browser.
+    std::function<void(const char* pszList)> openHeadlineLinks;
     std::function<void(long nChannelId)> showLatestNews;
     std::function<void()> resetHeadlineFonts;
 
@@ -59,6 +67,11 @@ struct CTidewellParts
     // web view for the home tab), 32773 open in the host browser, the mail,
     // shortcut and favourites commands.
     std::function<void(UINT nCommand, int nTab)> pageCommand;
+    // Whether the page of a tab can go back (564) or forward (565).
+    std::function<bool(UINT nCommand, int nTab)> pageCommandEnabled;
+    // The back (564) or forward (565) history of the current tab's page
+    // below its button; false when it has none to show.
+    std::function<bool(int nButton)> showHistoryMenu;
     // The web page tabs' messages (3024, 3025, 3039, 3047) and every message
     // the plug-in window itself does not take; the answer is the message's.
     std::function<LRESULT(UINT uMsg, WPARAM wParam, LPARAM lParam)> tabMessage;
@@ -80,6 +93,8 @@ struct CTidewellParts
     // The host's tool bar options changed: the buttons are built again.
     std::function<void(LONG nLabelMode, bool bLargeIcons)> rebuildToolBar;
     std::function<bool()> isToolBarVisible;
+    // Enables or greys the tool bar's buttons of a command.
+    std::function<void(int nCommand, bool bEnable)> enableToolButton;
     // A web flag shown in the status bar's toggle of that pane number.
     std::function<void(int nPane, bool bOn)> showWebFlag;
     // The number of blocked addresses shown in the status bar.

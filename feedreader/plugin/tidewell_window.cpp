@@ -5,9 +5,12 @@
 // strip last.
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/reader_link.h"
+#include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_parts.h"
+
+#include <strings.h>
 
 namespace
 {
@@ -52,9 +55,10 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
         auto* notify = reinterpret_cast<const NMTOOLBAR*>(lParam);
         if (!notify || notify->hdr.code != TBN_DROPDOWN) break;
-        if ((notify->iItem == 105 || notify->iItem == 564 || notify->iItem == 565) &&
-            parts.toolbarDropDown)
+        if (notify->iItem == 105 && parts.toolbarDropDown)
             parts.toolbarDropDown(notify->iItem);
+        else if ((notify->iItem == 564 || notify->iItem == 565) && parts.showHistoryMenu)
+            parts.showHistoryMenu(notify->iItem);
         return 0;
     }
     case WM_COMMAND:
@@ -131,6 +135,8 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_NEWS_BLOCKED_WINDOW:
         OnBlockedWindow(TextArg(wParam));
         return 0;
+    case WM_TIDEWELL_DROPPED_TEXT:
+        return lParam && OnDrop(CString(TextArg(lParam))) ? 1 : 0;
     case WM_NEWS_RESET_FONTS:
         if (parts.resetTreeFonts) parts.resetTreeFonts();
         if (parts.resetHeadlineFonts) parts.resetHeadlineFonts();
@@ -141,9 +147,45 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     return parts.tabMessage ? parts.tabMessage(uMsg, wParam, lParam) : 0;
 }
 
+bool CTidewell::IsCommandAvailable(UINT nId) const
+{
+    const CTidewellParts& parts = TidewellParts();
+    auto ready = [&parts](UINT id) { return !parts.isCommandReady || parts.isCommandReady(id); };
+    switch (nId)
+    {
+    case 102:
+        return parts.tabCount && parts.isHomeTab && parts.selectTab;
+    case 103:
+        return parts.newChannel && ready(103);
+    case 105:
+        return (bool)parts.updateChannels;
+    case 107:
+        return (bool)parts.showFindResults;
+    case 209:
+        return (bool)parts.showFilterEditor;
+    case 564:
+    case 565:
+        return parts.pageCommand && parts.currentTab &&
+               (!parts.pageCommandEnabled || parts.pageCommandEnabled(nId, parts.currentTab()));
+    default:
+        return true;
+    }
+}
+
+void CTidewell::UpdateToolBarStates() const
+{
+    const CTidewellParts& parts = TidewellParts();
+    if (!parts.enableToolButton) return;
+    for (UINT id : {102u, 103u, 105u, 107u, 209u, 564u, 565u})
+        parts.enableToolButton((int)id, IsCommandAvailable(id));
+}
+
 void CTidewell::OnCommand(UINT nId, UINT nHigh)
 {
     const CTidewellParts& parts = TidewellParts();
+    // A command whose part is not there does nothing, as its greyed button
+    // shows (a key or a menu may still send it).
+    if (!IsCommandAvailable(nId)) return;
     switch (nId)
     {
     case 102:
@@ -183,6 +225,7 @@ void CTidewell::OnCommand(UINT nId, UINT nHigh)
     case 564:
     case 565:
         if (parts.pageCommand && parts.currentTab) parts.pageCommand(nId, parts.currentTab());
+        UpdateToolBarStates();
         break;
     case 32814:
         if (m_nContextTab >= 0 && parts.isHomeTab && !parts.isHomeTab(m_nContextTab) &&
@@ -208,6 +251,33 @@ void CTidewell::OnCommand(UINT nId, UINT nHigh)
     default:
         break;
     }
+}
+
+// ---- drops ------------------------------------------------------------------------------------
+
+bool CTidewell::OnDrop(const CString& strText)
+{
+    constexpr int kMaxDropText = 64 * 1024;
+    const CTidewellParts& parts = TidewellParts();
+    if (strText.IsEmpty() || strText.GetLength() > kMaxDropText) return false;
+    if (strText.Find("<data source=\"headline\">") == 0)
+    {
+        if (!parts.openHeadlineLinks) return false;
+        parts.openHeadlineLinks(strText);
+        return true;
+    }
+    // One address: the first line, without the blanks around it.
+    CString address = strText;
+    int end = address.FindOneOf("\r\n");
+    if (end >= 0) address = address.Left(end);
+    address.Trim();
+    if (address.IsEmpty() || address.GetLength() > 2048) return false;
+    for (int i = 0; i < address.GetLength(); ++i)
+        if ((unsigned char)address[i] < 0x20 || address[i] == 0x7F) return false;
+    if (strncasecmp(address, "javascript:", 11) == 0) return false;
+    if (!parts.tabMessage) return false;
+    parts.tabMessage(3024, (WPARAM)address.GetString(), 0);
+    return true;
 }
 
 // ---- tabs ------------------------------------------------------------------------------------

@@ -169,6 +169,9 @@ public:
     void ImportOutline(long groupId, const COutlineNode& outline, bool isTop);
     bool UpdateChannelColumns(long id, const SqlColumnList& columns);
     bool SetChannelFlagEx(long id, long mask, bool on);
+    // The entry's title, bound as a parameter and stored whole; an empty
+    // title is refused.
+    bool SetChannelTitle(long id, const CString& title);
     // Moves an entry into a group; moving a group into itself or below itself is refused.
     bool MoveToGroup(long id, long targetGroupId);
     // Moves every child of the source group into the target and deletes the

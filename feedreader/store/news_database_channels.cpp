@@ -345,6 +345,16 @@ bool CNewsDataBase::UpdateChannelColumns(long id, const SqlColumnList& columns)
     return Exec(columns.BuildUpdate("tblChannelsV11", condition));
 }
 
+bool CNewsDataBase::SetChannelTitle(long id, const CString& title)
+{
+    if (title.IsEmpty()) return false;
+    CSqliteStatement st;
+    if (!Prepare(st, "UPDATE tblChannelsV11 SET Title=? WHERE ChannelID=?")) return false;
+    st.SetText(1, title);
+    st.SetInteger(2, id);
+    return st.Execute();
+}
+
 bool CNewsDataBase::SetChannelFlagEx(long id, long mask, bool on)
 {
     if (on)

@@ -3,6 +3,7 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/feed_utils.h"
 #include "feedreader/plugin/host_options.h"
+#include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/views/news_status_bar.h"
@@ -151,9 +152,17 @@ public:
         g_signal_connect(m_pWebKit, "motion-notify-event", G_CALLBACK(OnMotion), this);
         g_signal_connect(m_pWebKit, "button-release-event", G_CALLBACK(OnButtonRelease), this);
         // Drops on a page are not the page's: the browser takes none itself
-        // (a dropped file or address would otherwise be loaded), so a drop
-        // of foreign data is refused.
+        // (a dropped file or address would otherwise be loaded). A dropped
+        // text or address goes to the plug-in window, as a drop on it.
         gtk_drag_dest_unset(GTK_WIDGET(m_pWebKit));
+        gtk_drag_dest_set(GTK_WIDGET(m_pWebKit), GtkDestDefaults(0), nullptr, 0,
+                          GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_LINK));
+        gtk_drag_dest_add_uri_targets(GTK_WIDGET(m_pWebKit));
+        gtk_drag_dest_add_text_targets(GTK_WIDGET(m_pWebKit));
+        g_signal_connect(m_pWebKit, "drag-motion", G_CALLBACK(OnDragMotion), this);
+        g_signal_connect(m_pWebKit, "drag-leave", G_CALLBACK(OnDragLeave), this);
+        g_signal_connect(m_pWebKit, "drag-drop", G_CALLBACK(OnDragDrop), this);
+        g_signal_connect(m_pWebKit, "drag-data-received", G_CALLBACK(OnDragData), this);
         // The page's external object.
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_pWebKit);
         if (content &&
@@ -376,6 +385,62 @@ private:
         return FALSE;
     }
 
+    // A drag over the page may end as a link or a copy of a text; the
+    // browser's own handling of drags is not reached.
+    static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                                 gpointer)
+    {
+        g_signal_stop_emission_by_name(widget, "drag-motion");
+        GdkDragAction offered = gdk_drag_context_get_actions(context);
+        GdkDragAction action = (offered & GDK_ACTION_LINK)   ? GDK_ACTION_LINK
+                               : (offered & GDK_ACTION_COPY) ? GDK_ACTION_COPY
+                                                             : GdkDragAction(0);
+        if (gtk_drag_dest_find_target(widget, context, nullptr) == GDK_NONE)
+            action = GdkDragAction(0);
+        gdk_drag_status(context, action, time);
+        return TRUE;
+    }
+
+    static void OnDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer)
+    {
+        g_signal_stop_emission_by_name(widget, "drag-leave");
+    }
+
+    static gboolean OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                               gpointer)
+    {
+        g_signal_stop_emission_by_name(widget, "drag-drop");
+        GdkAtom target = gtk_drag_dest_find_target(widget, context, nullptr);
+        if (target == GDK_NONE)
+            gtk_drag_finish(context, FALSE, FALSE, time);
+        else
+            gtk_drag_get_data(widget, context, target, time);
+        return TRUE;
+    }
+
+    static void OnDragData(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* selection, guint, guint time, gpointer data)
+    {
+        g_signal_stop_emission_by_name(widget, "drag-data-received");
+        auto* self = static_cast<CBrowserLink*>(data);
+        CString text;
+        if (gchar** uris = gtk_selection_data_get_uris(selection))
+        {
+            if (uris[0]) text = uris[0];
+            g_strfreev(uris);
+        }
+        else if (guchar* plain = gtk_selection_data_get_text(selection))
+        {
+            text = reinterpret_cast<const char*>(plain);
+            g_free(plain);
+        }
+        bool taken = false;
+        if (HWND plugin = self->m_pView->PlugInWindow(); plugin && !text.IsEmpty())
+            taken =
+                ::SendMessage(plugin, WM_TIDEWELL_DROPPED_TEXT, 0, (LPARAM)text.GetString()) != 0;
+        gtk_drag_finish(context, taken, FALSE, time);
+    }
+
     static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data)
     {
         auto* self = static_cast<CBrowserLink*>(data);
@@ -524,9 +589,19 @@ void CNewsPaper::ShowHostName()
     g_uri_unref(uri);
 }
 
+bool CNewsPaper::CanGoBack() const
+{
+    return m_pLink && webkit_web_view_can_go_back(m_pLink->WebKit());
+}
+
+bool CNewsPaper::CanGoForward() const
+{
+    return m_pLink && webkit_web_view_can_go_forward(m_pLink->WebKit());
+}
+
 void CNewsPaper::GoBack(int nCount)
 {
-    if (!m_bCanGoBack || !m_pLink || nCount < 1) return;
+    if (!CanGoBack() || nCount < 1) return;
     WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(m_pLink->WebKit());
     if (WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, -nCount))
         webkit_web_view_go_to_back_forward_list_item(m_pLink->WebKit(), item);
@@ -534,7 +609,7 @@ void CNewsPaper::GoBack(int nCount)
 
 void CNewsPaper::GoForward(int nCount)
 {
-    if (!m_bCanGoForward || !m_pLink || nCount < 1) return;
+    if (!CanGoForward() || nCount < 1) return;
     WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(m_pLink->WebKit());
     if (WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, nCount))
         webkit_web_view_go_to_back_forward_list_item(m_pLink->WebKit(), item);
@@ -648,8 +723,14 @@ void CNewsPaper::OnDocumentComplete(const char* pszAddress, const IFeedPage& pag
 
 void CNewsPaper::OnCommandStateChange(int nCommand, bool bEnabled)
 {
-    if (!m_bActive || (nCommand != 1 && nCommand != 2)) return;
+    if (nCommand != 1 && nCommand != 2) return;
     int button = nCommand == 2 ? ID_NEWS_BACK : ID_NEWS_FORWARD;
+    // The reading pane is the home tab's web view: the tool bar's Back and
+    // Forward follow its history while it is not a page of its own.
+    if (!m_bActive && m_bReadingPaneMode)
+        if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())
+            bar->EnableButton(button, bEnabled);
+    if (!m_bActive) return;
     // The owner's buttons and the view's own state follow the history even
     // when the plug-in has no news tool bar.
     if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())

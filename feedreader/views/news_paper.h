@@ -62,6 +62,9 @@ public:
     // Back or forward by nCount pages when the history allows it.
     void GoBack(int nCount);
     void GoForward(int nCount);
+    // Whether the browser's history has a page behind or ahead of this one.
+    bool CanGoBack() const;
+    bool CanGoForward() const;
     // The pages behind (564) or ahead of (any other command) the current
     // one, nearest first, as items 1, 2, ... of the menu; false when the
     // menu is null, there is no browser or no such page.

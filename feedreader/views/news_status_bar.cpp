@@ -77,7 +77,9 @@ private:
         if (id == m_nTipPane) return;
         m_nTipPane = id;
         UINT tip = id == kPanePhishing ? 581 : id == kPaneAdverts ? 584 : 0;
-        if (tip)
+        if (id == kPaneProgress && !m_pOwner->m_strTitleTip.IsEmpty())
+            SetToolTip(wxString::FromUTF8(m_pOwner->m_strTitleTip.GetString()));
+        else if (tip)
             SetToolTip(wxString::FromUTF8(ViewText(tip).GetString()));
         else
             UnsetToolTip();
@@ -347,6 +349,13 @@ void CNewsStatusBar::SetAdvertCount(long nCount)
 void CNewsStatusBar::SetHostText(const char* pszHost)
 {
     SetPaneText(kPaneProgress, pszHost ? pszHost : "");
+}
+
+void CNewsStatusBar::SetTitleText(const char* pszTitle)
+{
+    if (!m_bCreated || !pszTitle) return;
+    m_strTitleTip = pszTitle;
+    SetPaneText(kPaneProgress, pszTitle);
 }
 
 // ---- icons -------------------------------------------------------------------------------------

@@ -98,6 +98,10 @@ public:
     void SetAdvertCount(long nCount);
     // The host name of the page shown, in the progress pane (31827).
     void SetHostText(const char* pszHost);
+    // The headline list's title as the text and the tip of the progress
+    // pane (31827); nothing before the bar has its window.
+    void SetTitleText(const char* pszTitle);
+    const CString& GetTitleTip() const { return m_strTitleTip; }
     void LoadSkinIcons();
 
     // The pane under a point of the window (the last whose rectangle holds
@@ -166,6 +170,7 @@ private:
     wxWeakRef<wxGauge> m_pProgress;
     int m_nRegionKind = 10;
     CString m_strRegionText;
+    CString m_strTitleTip;
     bool m_bCreated = false;
     std::atomic<int> m_nBusyState{0};
     std::atomic<bool> m_bHasWindow{false};

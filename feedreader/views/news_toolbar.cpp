@@ -3,6 +3,7 @@
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/views/view_strings.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <wx/menu.h>
@@ -27,20 +28,21 @@ bool CNewsToolBar::SetDefaultButtons()
     return true;
 }
 
+int CNewsToolBar::TrackMenuBelow(int nCommand, wxMenu& menu)
+{
+    int index = CommandToIndex(nCommand);
+    wxWindow* window = GetWindow();
+    if (index < 0 || !window) return -1;
+    wxPoint below = GetButtonRect(index).GetBottomLeft() + wxPoint(0, 1);
+    if (m_fnTrackMenu) return m_fnTrackMenu(window, menu, below);
+    int chosen = window->GetPopupMenuSelectionFromUser(menu, below);
+    return chosen == wxID_NONE ? 0 : chosen;
+}
+
 bool CNewsToolBar::ShowUpdateMenu()
 {
-    int update = -1;
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (!m_buttons[i].IsSeparator() && m_buttons[i].nCommand == 105) update = (int)i;
-    wxWindow* window = GetWindow();
-    if (update < 0 || !window) return false;
-    wxPoint below = GetButtonRect(update).GetBottomLeft() + wxPoint(0, 1);
-    auto track = [&](wxMenu& menu)
-    {
-        if (m_fnTrackMenu) return m_fnTrackMenu(window, menu, below);
-        int chosen = window->GetPopupMenuSelectionFromUser(menu, below);
-        return chosen == wxID_NONE ? 0 : chosen;
-    };
+    if (CommandToIndex(105) < 0 || !GetWindow()) return false;
+    auto track = [&](wxMenu& menu) { return std::max(0, TrackMenuBelow(105, menu)); };
     // Menu 182 of the language document; the built-in one when the document
     // has none. Items are numbered as the language document numbers them.
     std::unique_ptr<wxMenu> menu(CSRMLDocument::Instance()->LoadMenu(182));

@@ -37,6 +37,9 @@ public:
     // "Update All" 32818) below the button; the choice goes to the plug-in
     // window as WM_COMMAND. False when the bar shows no Update button.
     bool ShowUpdateMenu();
+    // Shows a menu below the button of the command and answers the chosen
+    // item (0 for none); -1 when the bar shows no such button.
+    int TrackMenuBelow(int nCommand, wxMenu& menu);
     // Shows a menu at a point of the bar and answers the chosen item (0 for
     // none); tests replace it.
     std::function<int(wxWindow* pOwner, wxMenu& menu, const wxPoint& at)> m_fnTrackMenu;

@@ -92,6 +92,11 @@ void InstallBarParts(CTidewellParts& parts)
         CNewsToolBar* bar = ReaderToolBar();
         return bar && bar->GetWindow() && bar->GetWindow()->IsShown();
     };
+    parts.enableToolButton = [](int nCommand, bool bEnable)
+    {
+        if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())
+            bar->EnableButton(nCommand, bEnable);
+    };
     parts.showWebFlag = [](int nPane, bool bOn)
     {
         if (CNewsStatusBar* bar = ReaderStatusBar()) bar->ToggleBar().SetPaneState(nPane, bOn);

@@ -11,6 +11,7 @@
 #include "host_run.h"
 #include "platform/net/tests/loopback_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -158,5 +159,27 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
         fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
                       fs::copy_options::overwrite_existing, ec);
     }
+}
+
+TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmptyRectangle)
+{
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    // One entry, so one page of the plug-in.
+    std::ofstream(m_dir / "resize.script") << "pause 1500\nresize 200 150\npause 800\n"
+                                              "resize 1000 700\npause 800\n";
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "resize.script").string()},
+                      "stderr.txt"),
+              0)
+        << LogText("run.log");
+    std::vector<std::string> log = ReadLog("run.log");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("dlopen ", 0) == 0; }),
+              1)
+        << LogText("run.log");
+    EXPECT_TRUE(InOrder(log, {"frame 200x150", "frame 1000x700"})) << LogText("run.log");
+    std::string errors = LogText("stderr.txt");
+    EXPECT_EQ(errors.find("Invalid rectangle"), std::string::npos) << errors;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -36,8 +37,10 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    // Runs the host (no shell) and answers its exit status.
-    int RunHost(std::vector<std::string> args)
+    // Runs the host (no shell) and answers its exit status; with a file
+    // name, the host's standard error goes to that file in the test's
+    // folder.
+    int RunHost(std::vector<std::string> args, const std::string& errorFile = std::string())
     {
         args.insert(args.begin(), TT_HOST_PROGRAM);
         std::vector<char*> argv;
@@ -45,8 +48,15 @@ protected:
             argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
-        if (posix_spawn(&pid, TT_HOST_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
-            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string errorPath = (m_dir / errorFile).string();
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int spawned = posix_spawn(&pid, TT_HOST_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

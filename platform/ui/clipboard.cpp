@@ -272,3 +272,17 @@ HRESULT OleFlushClipboard()
     if (!GuiRunning() || g_bOpen) return kFlushFailed;
     return wxTheClipboard->Flush() ? kFlushOk : kFlushFailed;
 }
+
+CString GetClipboardText(void*)
+{
+    // The program's own open clipboard is busy, as another program's would be.
+    if (!GuiRunning() || g_bOpen || !wxTheClipboard->Open()) return CString();
+    CString text;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT))
+    {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) text = CString(data.GetText().utf8_str().data());
+    }
+    wxTheClipboard->Close();
+    return text;
+}

@@ -11,6 +11,7 @@
 // "image/emf" (a block of bytes here, not a metafile handle).
 #pragma once
 
+#include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
 
@@ -43,5 +44,8 @@ HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData);
 // A copy of the format's bytes in a block that the clipboard owns until it
 // is closed; NULL when the format is not there or the clipboard is not open.
 HGLOBAL GetClipboardData(UINT nFormat);
+// The clipboard's text (UTF-8); empty when it holds none or cannot be
+// opened. The window is the one asking and may be null.
+CString GetClipboardText(void* hWnd);
 // Keeps what the program put on the clipboard available after it exits.
 HRESULT OleFlushClipboard();

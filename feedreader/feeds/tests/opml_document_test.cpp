@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -171,4 +173,38 @@ TEST(OpmlDocument, FindSingleFeedAndCopiesKeepTheirOwnCurrentRoot)
     doc.Reset();
     EXPECT_EQ(CString("Top"), copy.CurrentRoot().m_strName);
     EXPECT_EQ(2u, copy.ToOutline().m_children.size());
+}
+
+TEST(OpmlDocument, FillTreeShowsTheCurrentRootThenEveryEntryDepthFirst)
+{
+    // The tree as lines: depth, name, image; the entry each item carries.
+    struct Tree : IOutlineTreeView
+    {
+        struct Node
+        {
+            int depth;
+            const COpmlEntry* entry;
+        };
+        std::vector<Node> nodes;
+        std::string out;
+        Item InsertOutlineItem(Item parent, const char* pszName, int nImage,
+                               const COpmlEntry* pEntry) override
+        {
+            int depth = parent ? nodes[(size_t)(intptr_t)parent - 1].depth + 1 : 0;
+            nodes.push_back({depth, pEntry});
+            out += std::string(depth * 2, ' ') + pszName + " " + std::to_string(nImage) + "\n";
+            return (Item)(intptr_t)nodes.size();
+        }
+    } tree;
+    COpmlDocument doc;
+    ASSERT_TRUE(
+        doc.LoadText(Body("<outline text=\"News\"><outline text=\"A\" xmlUrl=\"http://a/\"/>"
+                          "<outline text=\"Empty\"/></outline>"
+                          "<outline text=\"B\" xmlUrl=\"http://b/\"/>",
+                          "<head><title>Mine</title></head>")
+                         .c_str()));
+    doc.FillTree(tree);
+    EXPECT_EQ(tree.out, "Mine 1\n  News 1\n    A 0\n    Empty 1\n  B 0\n");
+    ASSERT_EQ(tree.nodes.size(), 5u);
+    EXPECT_STREQ(tree.nodes[2].entry->m_strFeedUrl.GetString(), "http://a/");
 }

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 #include <wx/app.h>
@@ -747,5 +748,133 @@ TEST(TidewellIconTest, ThePlugInAndNotificationIconsAreDrawnAtTheirSizes)
         DestroyIcon(c.icon);
     }
     EXPECT_EQ(LoadTidewellIcon(999, 16), nullptr);
+}
+TEST_F(TidewellLifeTest, TextsByNumberComeFromTheLanguageTheHostSetsBeforeStartUp)
+{
+    PrepareDatabase(false, false);
+    // A host folder with an English and a French language file.
+    CTempFolder host;
+    const std::string head = "<srml><define><item id=\"IDS_ROOT\" value=\"104\"/>"
+                             "<item id=\"IDS_RECEIVED\" value=\"113\"/></define><string>";
+    host.Write("language/en/tidewell.srml",
+               head + "<item id=\"IDS_ROOT\" value=\"News Feeds\"/>"
+                      "<item id=\"IDS_RECEIVED\" value=\"Received\"/></string></srml>");
+    host.Write("language/fr/tidewell.srml",
+               head + "<item id=\"IDS_ROOT\" value=\"Flux d'actualit\xC3\xA9s\"/>"
+                      "<item id=\"IDS_RECEIVED\" value=\"Re\xC3\xA7u\"/></string></srml>");
+    CScopedHostFolder folder(host.Path());
+    CScopedReaderServices services(GetReaderServices());
+
+    // The host's order: site, window, language, start-up.
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(TidewellGetClassObject(CLSID_Tidewell, IID_IClassFactory, (void**)&factory), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPlugInObject, (void**)&m_plugin), S_OK);
+    m_object = static_cast<CTidewell*>(m_plugin.p);
+    CComPtr<IObjectWithSite> site;
+    ASSERT_EQ(site.QueryFrom(m_plugin, IID_IObjectWithSite), S_OK);
+    site->SetSite(static_cast<IHalvoreHost*>(&m_host));
+    RECT rc{0, 0, 600, 400};
+    ASSERT_EQ(m_object->CreateEmbeddedWindow(HandleFromWxWindow(m_frame), &rc), S_OK);
+    CComPtr<ISRMLLanguage> language;
+    ASSERT_EQ(language.QueryFrom(m_plugin, IID_ISRMLLanguage), S_OK);
+    CComBSTR fr("fr");
+    ASSERT_EQ(language->SetLanguage(fr, FALSE), S_OK);
+    ASSERT_EQ(m_plugin->InitializePlugIn(), S_OK);
+
+    EXPECT_STREQ(CNewsDataBase::GetString(104).GetString(), "Flux d'actualit\xC3\xA9s");
+    EXPECT_STREQ(CNewsDataBase::GetString(113).GetString(), "Re\xC3\xA7u");
+    // A text the file does not hold keeps the built-in one.
+    EXPECT_STREQ(CNewsDataBase::GetString(815).GetString(), "Deleted News");
+
+    // The host switches back to English: the same lookups follow.
+    CComBSTR en("en");
+    ASSERT_EQ(language->SetLanguage(en, TRUE), S_OK);
+    EXPECT_STREQ(CNewsDataBase::GetString(113).GetString(), "Received");
+    language.Release();
+    Stop();
+    CSRMLDocument::Instance()->InitParser();
+}
+TEST_F(TidewellLifeTest, ButtonsWhosePartsAreMissingAreGreyedUntilThePartsArrive)
+{
+    PrepareDatabase(false, false);
+    CTidewellParts parts = MakeParts();
+    std::map<int, bool> enabled;
+    parts.enableToolButton = [&enabled](int nCommand, bool bEnable)
+    { enabled[nCommand] = bEnable; };
+    parts.pageCommand = [](UINT, int) {};
+    parts.pageCommandEnabled = [](UINT nCommand, int) { return nCommand == 564; };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    Start();
+    m_object->UpdateToolBarStates();
+    // No wizard, find or watch editor yet; the home tab, the update and the
+    // back history are there.
+    EXPECT_EQ(enabled, (std::map<int, bool>{{102, true},
+                                            {103, false},
+                                            {105, false},
+                                            {107, false},
+                                            {209, false},
+                                            {564, true},
+                                            {565, false}}));
+    size_t from = Mark();
+    SendMessage(m_hWnd, WM_COMMAND, 103, 0);
+    SendMessage(m_hWnd, WM_COMMAND, 565, 0);
+    EXPECT_TRUE(Since(from).empty());
+
+    // The parts arrive: the same buttons are enabled.
+    parts.newChannel = [](int, const char*) { return 0L; };
+    parts.updateChannels = [](bool) {};
+    parts.showFindResults = [] {};
+    parts.showFilterEditor = [] { return false; };
+    CScopedTidewellParts arrived(parts);
+    m_object->UpdateToolBarStates();
+    for (int id : {103, 105, 107, 209})
+        EXPECT_TRUE(enabled[id]) << id;
+}
+
+TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
+{
+    PrepareDatabase(false, false);
+    CTidewellParts parts = MakeParts();
+    std::vector<std::string> opened;
+    parts.tabMessage = [&opened](UINT uMsg, WPARAM wParam, LPARAM)
+    {
+        if (uMsg == 3024) opened.push_back((const char*)wParam);
+        return (LRESULT)0;
+    };
+    parts.openHeadlineLinks = [&opened](const char* pszList)
+    { opened.push_back(std::string("links ") + pszList); };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    Start();
+    const std::string headlines = "<data source=\"headline\"><headline/></data>";
+    struct Case
+    {
+        std::string text;
+        const char* opened; // null: refused
+    } cases[] = {
+        {"http://127.0.0.1/a\r\nhttp://127.0.0.1/b", "http://127.0.0.1/a"},
+        {"  plain words  ", "plain words"},
+        {headlines, nullptr},
+        {" JavaScript:alert(1)", nullptr},
+        {"http://127.0.0.1/\x01x", nullptr},
+        {"", nullptr},
+        {std::string(70000, 'a'), nullptr},
+        {std::string("\0\xff", 2), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        opened.clear();
+        LRESULT taken = SendMessage(m_hWnd, WM_TIDEWELL_DROPPED_TEXT, 0, (LPARAM)c.text.c_str());
+        if (c.text == headlines)
+        {
+            EXPECT_EQ(opened, std::vector<std::string>{"links " + headlines});
+            continue;
+        }
+        EXPECT_EQ(taken, c.opened ? 1 : 0);
+        EXPECT_EQ(opened,
+                  c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    }
 }
 } // namespace

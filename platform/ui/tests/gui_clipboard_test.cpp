@@ -97,6 +97,23 @@ TEST(GuiClipboard, OpeningTwiceFailsAndCallsNeedAnOpenClipboard)
     EXPECT_TRUE(CloseClipboard());
 }
 
+TEST(GuiClipboard, TheClipboardTextIsReadWholeAndIsEmptyWithoutText)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(
+        new wxTextDataObject(wxString::FromUTF8("http://127.0.0.1/caf\xC3\xA9")));
+    wxTheClipboard->Close();
+    EXPECT_STREQ(GetClipboardText(nullptr).GetString(), "http://127.0.0.1/caf\xC3\xA9");
+
+    // While the program holds the clipboard open, nothing can be read.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(GetClipboardText(nullptr).IsEmpty());
+    ASSERT_TRUE(CloseClipboard());
+
+    Put(RegisterClipboardFormat("Test Diagram E"), "no text");
+    EXPECT_TRUE(GetClipboardText(nullptr).IsEmpty());
+}
+
 TEST(GuiClipboard, PicturesTravelAsBitmapFilesAndMetafileBytes)
 {
     // A 24-bit packed DIB of 2 x 1 pixels (rows padded to 8 bytes).
