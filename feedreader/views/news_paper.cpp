@@ -726,11 +726,8 @@ void CNewsPaper::OnCommandStateChange(int nCommand, bool bEnabled)
     if (nCommand != 1 && nCommand != 2) return;
     int button = nCommand == 2 ? ID_NEWS_BACK : ID_NEWS_FORWARD;
     // The reading pane is the home tab's web view: the tool bar's Back and
-    // Forward follow its history while it is not a page of its own.
-    if (!m_bActive && m_bReadingPaneMode)
-        if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())
-            bar->EnableButton(button, bEnabled);
-    if (!m_bActive) return;
+    // Forward follow its history as they follow an active page's.
+    if (!m_bActive && !m_bReadingPaneMode) return;
     // The owner's buttons and the view's own state follow the history even
     // when the plug-in has no news tool bar.
     if (CNewsToolBar* bar = ReaderToolBar(); bar && bar->IsWindow())

@@ -6,6 +6,8 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/panes/home_tab.h"
 #include "feedreader/panes/hot_splitter.h"
+#include "feedreader/panes/tab_strip.h"
+#include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/panes/tests/gui_pane_test_util.h"
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
@@ -185,5 +187,56 @@ TEST_F(HomeTabTest, QuickChannelSwitchesEndWithTheLastChannelsNewspaper)
     EXPECT_NE(text.find("ch9-news"), std::string::npos) << text;
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(text.find("ch" + std::to_string(i) + "-news"), std::string::npos) << text;
+}
+TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardWalkItsWebView)
+{
+    CScopedTidewellParts restore(TidewellParts());
+    InstallTabImageParts();
+    TidewellParts().buildTabImages();
+    m_tab = std::make_unique<CHomeTab>();
+    wxSize size = m_frame->GetClientSize();
+    ASSERT_NE(m_tab->CreateTab(HandleFromWxWindow(m_frame), RECT{0, 23, size.x, size.y}), nullptr);
+    InstallHomeTabParts(m_tab.get());
+    const CTidewellParts& parts = TidewellParts();
+    ASSERT_TRUE(parts.addHomeTab);
+    parts.addHomeTab();
+    PumpFor(100);
+
+    // One tab, the home tab, in a strip above the tab.
+    auto* strip = dynamic_cast<CTabStrip*>(wxWindow::FindWindowByName("DragTab", m_frame));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(parts.tabCount(), 1);
+    EXPECT_EQ(parts.currentTab(), 0);
+    EXPECT_TRUE(parts.isHomeTab(0));
+    EXPECT_EQ(strip->GetTabText(0), "Home");
+    EXPECT_EQ(strip->GetRect(), wxRect(0, 0, size.x, 23));
+    EXPECT_EQ(m_tab->GetWxWindow()->GetPosition().y, 23);
+    parts.setHomeTabText("Accueil");
+    EXPECT_EQ(strip->GetTabText(0), "Accueil");
+
+    // Back and forward follow the web view's history.
+    CNewsPaper* view = m_tab->GetReadingPane().GetView();
+    ASSERT_TRUE(view && view->HasBrowser());
+    const std::string a = m_folder + "/a.htm", b = m_folder + "/b.htm";
+    std::ofstream(a) << "<html><body>page a</body></html>";
+    std::ofstream(b) << "<html><body>page b</body></html>";
+    for (const std::string& page : {a, b})
+    {
+        view->Navigate(("file://" + page).c_str());
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                return PageText().find("page") != std::string::npos &&
+                       std::string(view->GetLocationURL()).find(page) != std::string::npos;
+            }));
+    }
+    EXPECT_TRUE(parts.pageCommandEnabled(564, 0));
+    EXPECT_FALSE(parts.pageCommandEnabled(565, 0));
+    parts.pageCommand(564, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PageText().find("page a") != std::string::npos; }));
+    EXPECT_TRUE(PumpUntil([&] { return parts.pageCommandEnabled(565, 0); }));
+    parts.pageCommand(565, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PageText().find("page b") != std::string::npos; }));
+    InstallHomeTabParts(nullptr);
 }
 } // namespace
