@@ -50,13 +50,19 @@ protected:
                                          "</head><body>news</body></html>"}}};
 };
 
-TEST_F(NewsPaperTest, PagesTakeNoDropsOfTheirOwn)
+TEST_F(NewsPaperTest, PagesTakeDroppedAddressesAndTextsForThePlugInOnly)
 {
     for (bool bReadingPane : {true, false})
     {
         auto view = MakeView(bReadingPane);
         GtkWidget* web = GTK_WIDGET(view->GetBrowser()->GetNativeBackend());
-        EXPECT_EQ(gtk_drag_dest_get_target_list(web), nullptr);
+        GtkTargetList* targets = gtk_drag_dest_get_target_list(web);
+        ASSERT_NE(targets, nullptr);
+        guint info = 0;
+        EXPECT_TRUE(gtk_target_list_find(targets, gdk_atom_intern("text/uri-list", FALSE), &info));
+        EXPECT_TRUE(gtk_target_list_find(targets, gdk_atom_intern("UTF8_STRING", FALSE), &info));
+        // Nothing else the browser would take itself (HTML, pictures).
+        EXPECT_FALSE(gtk_target_list_find(targets, gdk_atom_intern("text/html", FALSE), &info));
     }
 }
 
