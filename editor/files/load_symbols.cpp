@@ -266,6 +266,13 @@ int CLoadObj::ReadFigSymbolBody(const char* p)
     if (MatchText(p, "}"))
     {
         StoreFigSymbolCode();
+        // The hot zone and Fill of a reshapable shape follow its outline; a
+        // record without a "Reshape" key is checked under its name's kind,
+        // which the table gives it when it takes the record.
+        const int32_t stored = s.m_nShapeKind;
+        if (stored == 0) s.UpdateShapeKind();
+        s.SyncReshapeOutline();
+        s.m_nShapeKind = stored;
         SetState(stateTop);
         return EndLoadFigSymbol();
     }

@@ -211,6 +211,22 @@ public:
     // n = the text-box count (at most 32); size i = what sector i's text
     // needs (GetSectorTextSize mode 2, no margins). pSizes holds 32.
     BOOL GetSectorExtents(int& n, CSize* pSizes) const;
+    // n as above; size i = the narrowest width and the lowest height at which
+    // sector i's text still fits its present box (-1 measured as 0)
+    // (shrink_plan.cpp).
+    BOOL GetSectorMinSizes(int& n, CSize* pSizes) const;
+    // Gives the figure its own copy of its symbol, appended to the document's
+    // table under a unique name; the shared index goes to pOldIndex. FALSE,
+    // index unchanged, without document, table or symbol or when the copy
+    // fails.
+    BOOL ResolveSymbolIndex(int* pOldIndex);
+    // Back to the shared symbol nOldIndex: connectors, repaint and staples
+    // follow, and the private copy is deleted (what the deletion answered).
+    // FALSE when nOldIndex is the present index or names no symbol.
+    BOOL RevertSymbol(int nOldIndex);
+    // The handle can move at all: always for a handle that sizes no sectors,
+    // else when the sector limits let it go up or down (left or right).
+    BOOL IsReshapeHandleMovable(int nHandle);
 
     // --- Hit tests ---
     BOOL HitTest(CPoint pt, int nTol = 0) override { return HitTest(pt, nTol, FALSE, FALSE); }

@@ -1,10 +1,13 @@
 // The figure's and the document's side of reshape handles: whether a figure
-// shows them, which one lies under a point, and the sizes its text sectors
-// need, which limit how far a handle may move.
+// shows them, which one lies under a point, the sizes its text sectors need
+// (which limit how far a handle may move), the private symbol copy a reshape
+// works on, and the commit of a reshape as one undo step.
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/symbol_reshape.h"
+#include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
@@ -18,6 +21,14 @@ const CFigureSymbol* SymbolOfFigure(const CFigure& fig)
     return pDoc->GetFigSymbols()->GetSymbol(fig.m_attribs.m_nSymbol);
 }
 } // namespace
+
+void RefreshAfterReshape(CZarnDoc& doc, CFigure& fig)
+{
+    doc.RecalcConsAtFig(&fig);
+    doc.InvalidateObj(&fig);
+    doc.InvalidateConsAtFig(&fig);
+    doc.UpdateStaples(FALSE);
+}
 
 BOOL CFigure::HasReshapeHandles() const
 {
@@ -72,4 +83,104 @@ CFigure* CZarnDoc::FindReshapeHandleAt(CPoint pt, int nSize, int& nHandle)
         if (pFig->HasFillArea() && !pFig->IsFillTransparent()) break;
     }
     return nullptr;
+}
+
+// --- The figure's private symbol copy ---
+
+BOOL CFigure::ResolveSymbolIndex(int* pOldIndex)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigSymbolsLibrary* pTable = pDoc ? pDoc->GetFigSymbols() : nullptr;
+    const CFigureSymbol* pSym = pTable ? pTable->GetSymbol(m_attribs.m_nSymbol) : nullptr;
+    if (!pSym) return FALSE;
+    if (pOldIndex) *pOldIndex = m_attribs.m_nSymbol;
+    const int nCopy = pTable->AddUniqueCopy(pSym);
+    if (nCopy < 0) return FALSE;
+    m_attribs.m_nSymbol = nCopy;
+    return TRUE;
+}
+
+BOOL CFigure::RevertSymbol(int nOldIndex)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigSymbolsLibrary* pTable = pDoc ? pDoc->GetFigSymbols() : nullptr;
+    const int nCopy = m_attribs.m_nSymbol;
+    if (!pTable || nOldIndex == nCopy || !pTable->GetSymbol(nOldIndex)) return FALSE;
+    m_attribs.m_nSymbol = nOldIndex;
+    RefreshAfterReshape(*pDoc, *this);
+    return pTable->DeleteAt(nCopy);
+}
+
+BOOL CFigure::IsReshapeHandleMovable(int nHandle)
+{
+    const CFigureSymbol* pSym = SymbolOfFigure(*this);
+    POINT p;
+    if (!pSym || !pSym->GetHandlePoint(nHandle, p, m_rcBounds)) return FALSE;
+    const int axis = pSym->GetHandleSizingAxis(nHandle);
+    if (axis == 0) return TRUE;
+    int n = 0;
+    CSize sizes[CFigureSymbol::kMaxTextBoxes];
+    GetSectorExtents(n, sizes);
+    const CRect& B = m_rcBounds;
+    const POINT targets[2] = {axis == 1 ? POINT{p.x, B.top} : POINT{B.right, p.y},
+                              axis == 1 ? POINT{p.x, B.bottom} : POINT{B.left, p.y}};
+    for (POINT t : targets)
+        if (pSym->ConstrainHandlePoint(nHandle, B, t, n, sizes, -1) && (t.x != p.x || t.y != p.y))
+            return TRUE;
+    return FALSE;
+}
+
+// --- The document's side: commit and programmatic move ---
+
+void CZarnDoc::CommitReshape(CFigure* pFig, int nNewSymbol, BOOL bChangesOutline)
+{
+    CFigSymbolsLibrary* pTable = GetFigSymbols();
+    if (!pFig || !pTable || !pTable->GetSymbol(nNewSymbol)) return;
+    UndoBeginStep(this, UDMAC_RESHAPE);
+    UndoLog<UDOC_FIGPROPS>(this, pFig);
+    pFig->m_attribs.m_nSymbol = nNewSymbol;
+    if (m_nFigMarginMode != 0 && pFig->HasTextSectors())
+        ComputeSectorRects(pFig, pTable->GetSymbol(nNewSymbol), pFig->GetBounds());
+    SetModifiedFlag();
+    if (bChangesOutline) RefreshAfterReshape(*this, *pFig);
+    UndoEndStep();
+}
+
+BOOL CZarnDoc::MoveReshapeHandle(CFigure* pFig, int nHandle, CPoint pt, int nSector)
+{
+    const CFigureSymbol* pSym = pFig ? SymbolOfFigure(*pFig) : nullptr;
+    POINT pos;
+    if (!pSym || !pSym->GetHandlePoint(nHandle, pos, pFig->GetBounds())) return FALSE;
+    if (pos.x == pt.x && pos.y == pt.y) return FALSE;
+    const bool bOutline = pSym->HandleChangesOutline(nHandle);
+    UndoLog<UDOC_FIGPROPS>(this, pFig);
+    int nOld = -1;
+    if (!pFig->ResolveSymbolIndex(&nOld)) return FALSE;
+    CFigureSymbol* pCopy = GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol);
+    int n = 0;
+    CSize sizes[CFigureSymbol::kMaxTextBoxes];
+    pFig->GetSectorExtents(n, sizes);
+    POINT target = pt;
+    if (!pCopy->ConstrainHandlePoint(nHandle, pFig->GetBounds(), target, n, sizes, nSector) ||
+        !pCopy->ReshapeByHandle(nHandle, pFig->GetBounds(), target, FALSE))
+    {
+        pFig->RevertSymbol(nOld);
+        return FALSE;
+    }
+    if (bOutline) RefreshAfterReshape(*this, *pFig);
+    SetModifiedFlag();
+    return TRUE;
+}
+
+void ComputeSectorRects(CFigure* pFig, CFigureSymbol* pSym, const RECT& rc)
+{
+    CZarnDoc* pDoc = pFig ? pFig->GetDocument() : nullptr;
+    if (!pDoc || !pSym || pDoc->m_nFigMarginMode == 0) return;
+    for (int i = 0; i < pSym->GetTextBoxCount(); ++i)
+    {
+        int l = pDoc->m_nFigMarginLeft, r = pDoc->m_nFigMarginRight;
+        int t = pDoc->m_nFigMarginTop, b = pDoc->m_nFigMarginBottom;
+        if (pDoc->m_nFigMarginMode == 2) pSym->GetTextBoxInsets(i, rc, l, r, t, b);
+        pSym->SetTextBoxMargins(i, rc, l, r, t, b);
+    }
 }

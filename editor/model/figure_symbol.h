@@ -166,6 +166,49 @@ public:
     BOOL GetCornerIconRect(const RECT& rcFigure, SIZE size, int m, RECT& out, int minMargin,
                            int minSize) const;
 
+    // --- Reshaping (symbol_reshape.cpp) ---
+    // Moves handle h of a figure rectangle to ptNew by the rule of the
+    // symbol's shape kind; with bDropAnchors the moved points become plain.
+    // False when the handle has no position, the rectangle is empty or the
+    // symbol's layout does not follow its kind (edits made before the
+    // mismatch stay); true otherwise, also when nothing changed.
+    bool ReshapeByHandle(int h, const RECT& rcFigure, POINT ptNew, BOOL bDropAnchors);
+    // Moves text box nBox by the four deltas and, when nFrame is not -1,
+    // frame nFrame too; advances both (nFrame only when not -1).
+    void OffsetTextBoxAndFrame(int& nBox, int& nFrame, float dLeft, float dTop, float dRight,
+                               float dBottom);
+    // Stores text box i (box units); false when out of range.
+    bool SetTextBox(int i, const CFloatRect& rc);
+    // The hot zone and the Fill of the reshapable shapes made point for point
+    // equal to the first Outline primitive after reading; false when their
+    // layout does not match (symbol_checks.cpp).
+    bool SyncReshapeOutline();
+
+    // --- Sector stretching (sector_stretch.cpp) ---
+    // The region that grows when text sector nSector grows to a figure of
+    // newSize; false when the rounded corners refuse the strip.
+    bool GetSectorStretchRegion(int nSector, SIZE newSize, CFloatRect& out) const;
+    bool CanStretchSector(int nSector, SIZE newSize) const;
+    // Stretches the symbol from figure size a to b so that the growth goes
+    // into text sector nSector.
+    bool StretchSector(int nSector, SIZE a, SIZE b);
+
+    // --- Shrink plans (shrink_plan.cpp) ---
+    // Fills the plan (whose sides the caller set) for the shape kind: how
+    // far the figure may shrink in height and width, step by step, while
+    // each of the first nSizes text sectors keeps pSizes (32 by 16 always).
+    void BuildShrinkPlan(struct CShrinkPlan& plan, const RECT& rcFigure, int nSizes,
+                         const CSize* pSizes) const;
+    CSize GetMinSizeFromPlan(const RECT& rcFigure, const struct CShrinkPlan& plan) const;
+    // The smallest figure size that keeps the sectors' text, top and left
+    // sides moving.
+    CSize GetMinFigureSize(const RECT& rcFigure, int nSizes, const CSize* pSizes) const;
+    // 9/4 of handle 0's distance from the top-left corner for the rounded
+    // kinds; (0, 0) otherwise.
+    CSize GetCornerMinSize(const RECT& rcFigure) const;
+    // At least three stacked text sectors with a middle row.
+    bool HasStackedSectors() const;
+
     // --- Text sectors and margins ---
     // The compartment of text box i in the figure rectangle (figure
     // coordinates): its frame when every text box has one, else built from

@@ -605,6 +605,19 @@ public:
     // opaque figure hides the handles behind it. NULL and nHandle -1 when
     // none (figure_reshape.cpp).
     CFigure* FindReshapeHandleAt(CPoint pt, int nSize, int& nHandle);
+    // One undo step (UDMAC_RESHAPE) that gives the figure the symbol
+    // nNewSymbol (the private copy a drag reshaped); nothing when the index
+    // names no symbol. Text sectors take the document's margins again.
+    void CommitReshape(CFigure* pFig, int nNewSymbol, BOOL bChangesOutline);
+    // Moves reshape handle nHandle to pt inside an undo step the caller
+    // opened, limited by the sectors' text but sector nSector's; FALSE (the
+    // figure keeps its shared symbol) when the handle has no position, is
+    // there already, or the limit or the reshape refuses.
+    BOOL MoveReshapeHandle(CFigure* pFig, int nHandle, CPoint pt, int nSector);
+    // Stretches the figure's own copy of its symbol from figure size a to b
+    // so that text sector nSector takes the growth, with undo records; FALSE
+    // (shared symbol kept) when the region is refused (sector_stretch.cpp).
+    BOOL StretchFigureSector(CFigure* pFig, int nSector, SIZE a, SIZE b);
 
     // --- Figure text margins (left, right, top, bottom, each to its side) ---
     // Insets the text boxes of one figure's symbol from their sectors by the

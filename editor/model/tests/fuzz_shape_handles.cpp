@@ -1,11 +1,13 @@
 // Feeds arbitrary byte code and shape kinds to the reshape-handle queries
 // as a damaged symbol file would: a random Outline under every kind, random
 // text boxes, through the handle positions, the drag limits, the text-fit
-// choice and the emblem placement. Each must finish without reading past
-// the symbol's code.
+// choice, the emblem placement, the reshape by handle, the shrink plans and
+// the sector stretch. Each must finish without reading past the symbol's
+// code.
 #include "editor/model/figure_symbol.h"
 #include "editor/model/shape_emblem.h"
 #include "editor/model/shape_kinds.h"
+#include "editor/model/shrink_plan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -72,6 +74,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int dx = 30, dy = -20;
         BOOL grow = FALSE;
         s.ChooseFitHandle(sector, dx, dy, nullptr, grow);
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        CShrinkPlan plan;
+        plan.Init();
+        plan.nVertSide = 1 + side;
+        plan.nHorzSide = 3 + side;
+        s.BuildShrinkPlan(plan, rc, 2, sizes);
+        s.GetMinSizeFromPlan(rc, plan);
+    }
+    s.GetMinFigureSize(rc, 0, nullptr);
+    s.SyncReshapeOutline();
+    for (int sector = -1; sector < 3; ++sector)
+    {
+        CFigureSymbol copy = s;
+        copy.StretchSector(sector, SIZE{w, h}, SIZE{w + 40, h + 90});
+    }
+    // Reshapes last: they change the symbol the other calls read.
+    for (int hd = -1; hd <= nHandles; ++hd)
+    {
+        POINT pt = {x + w / 3, y + h / 4};
+        s.ReshapeByHandle(hd, rc, pt, hd & 1);
+        s.ReshapeByHandle(hd, rc, POINT{x - 9000, y + 9000}, FALSE);
     }
     RECT out;
     int type = 0;

@@ -55,11 +55,29 @@ public:
         m_boxes.push_back({box, frame, sideFlags, true});
         return *this;
     }
+    // A Fill list of one Polygon, written after the Outline list.
+    CShapeBuilder& Fill(const std::vector<CFloatPoint>& pts)
+    {
+        m_fill = pts;
+        return *this;
+    }
+    CShapeBuilder& Zone(const std::vector<CFloatPoint>& pts)
+    {
+        EXPECT_NE(0, m_s.m_hotZone.SetPoints((int)pts.size(), pts.data()));
+        return *this;
+    }
     // Ends the Outline list, appends the text boxes and sets the kind.
     CFigureSymbol Build(bool bOutline = true)
     {
         m_w.PutOp(SOP_ENDOUTLINE);
-        EXPECT_TRUE(m_s.SetLists(-1, bOutline ? 0 : -1, -1, -1, 0, m_w.GetUsed()));
+        int fill = -1;
+        if (!m_fill.empty())
+        {
+            fill = m_w.GetUsed();
+            EXPECT_TRUE(m_w.PutPoints(SOP_POLYGON, (int)m_fill.size(), m_fill.data()));
+            m_w.PutOp(SOP_ENDFILL);
+        }
+        EXPECT_TRUE(m_s.SetLists(fill, bOutline ? 0 : -1, -1, -1, 0, m_w.GetUsed()));
         for (auto& b : m_boxes)
             EXPECT_TRUE(b.framed ? m_s.AddFramedTextBox(b.box, b.frame, b.flags)
                                  : m_s.AddTextBox(b.box));
@@ -77,6 +95,7 @@ private:
     CFigureSymbol m_s;
     CSymbolCodeWriter m_w;
     std::vector<Boxed> m_boxes;
+    std::vector<CFloatPoint> m_fill;
 };
 
 // A figure rectangle into which box units map one to one (the primitive
