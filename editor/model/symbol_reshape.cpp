@@ -283,9 +283,15 @@ bool CReshapeRun::Run(const char* rule)
         const char* end = std::strchr(p, ';');
         if (!end) end = p + std::strlen(p);
         const char item = *p;
-        char* after = nullptr;
-        const int n = (int)std::strtol(p + 1, &after, 10);
-        const char* edits = after;
+        // Only point lists and text boxes carry a count after their letter.
+        int n = 0;
+        const char* edits = p + 1;
+        if (item == 'P' || item == 'F' || item == 'H' || item == 'T')
+        {
+            char* after = nullptr;
+            n = (int)std::strtol(p + 1, &after, 10);
+            edits = after;
+        }
         if (item == 'R')
         {
             BYTE* at = Next(false, SOP_RECT, 0);

@@ -12,10 +12,12 @@
 #include "editor/render/button_face.h"
 #include "editor/render/figure_draw.h"
 #include "editor/shell/shell_windows.h"
+#include "editor/shell/zarn_app.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zoom_math.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/dc.h"
+#include "platform/ui/cursor_handle.h"
 #include "platform/ui/msgbox_types.h"
 
 #include <algorithm>
@@ -59,6 +61,7 @@ void RegisterViewStrings()
         {IDS_KEY_ARROWS_SCROLL, "ARW: scroll 1/4 page   SHIFT-ARW: nudge object(s)"},
         {IDS_KEY_CTRL_DUPLICATE, "CTRL: duplicate"},
         {IDS_PROMPT_CLICK_TO_MOVE, "Click to move"},
+        {IDS_PROMPT_CLICK_TO_RESHAPE, "Click to reshape"},
     });
 }
 
@@ -234,6 +237,9 @@ bool CZarnView::Create(wxWindow* pParent, CZarnDoc* pDoc, const wxPoint& pos, co
     m_pWnd->Bind(wxEVT_LEFT_UP, &CZarnView::OnMouseEvent, this);
     m_pWnd->Bind(wxEVT_MOTION, &CZarnView::OnMouseEvent, this);
     m_pWnd->Bind(wxEVT_MOUSEWHEEL, &CZarnView::OnMouseEvent, this);
+    // A drag that loses the mouse is cancelled.
+    m_pWnd->Bind(wxEVT_MOUSE_CAPTURE_LOST,
+                 [this](wxMouseCaptureLostEvent&) { CancelReshapeDrag(FALSE); });
     m_pFrameWnd->Bind(wxEVT_SIZE,
                       [this](wxSizeEvent& e)
                       {
@@ -787,6 +793,15 @@ void CZarnView::SetToolCursor(int nCursor)
         break;
     case VCUR_LABEL:
         stock = wxCURSOR_IBEAM;
+        break;
+    case VCUR_RESHAPE:
+        // The program's own cursor when start-up loaded it.
+        if (const wxCursor* pCursor = WxCursorFromHandle(GetZarnCursor(VCUR_RESHAPE)))
+        {
+            m_pWnd->SetCursor(*pCursor);
+            return;
+        }
+        stock = wxCURSOR_HAND;
         break;
     default:
         break;

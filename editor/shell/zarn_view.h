@@ -55,6 +55,7 @@ enum : UINT
 enum : UINT
 {
     IDS_PROMPT_CLICK_TO_MOVE = 507,
+    IDS_PROMPT_CLICK_TO_RESHAPE = 530,
     IDS_ZOOM_RANGE = 601,
     IDS_KEY_ESC_SELECT = 736,
     IDS_KEY_ESC_DESELECT = 737,
@@ -70,6 +71,7 @@ enum : int
     VCUR_SIZEWE = 2,
     VCUR_SIZENESW = 3,
     VCUR_SIZENWSE = 4,
+    VCUR_RESHAPE = 102,
     VCUR_CONNECTOR = 103,
     VCUR_CONNECTOR_TO = 105,
     VCUR_LABEL = 107,
@@ -161,6 +163,25 @@ public:
                            int* pGuideFlag, CFigure* pFig);
     void ShowConPtFeedback(CFigure* pFig, int nIndex, BOOL bGuides, CDC* pDC, CPoint ptFree);
     BOOL HideConPtFeedback(CDC* pDC = nullptr);
+
+    // ---- reshape drag (zarn_view_reshape.cpp) ----
+    // Hover hook (logical point): over a reshape handle of a selected figure
+    // that is not grouped, the reshape cursor and prompt; FALSE otherwise.
+    BOOL SetReshapeCursor(CPoint pt);
+    // Press hook (logical point): starts a drag on such a handle.
+    BOOL BeginReshapeDrag(CPoint pt);
+    // Gives the figure its own symbol copy and applies the press point to
+    // handle m_nReshapeHandle (or the next movable one under the point).
+    void StartReshapeDrag(CFigure* pFig, CPoint pt);
+    // Move hook (device point); FALSE when no drag runs. A synthetic move
+    // (after scrolling or a key change) redraws even on the same point.
+    BOOL TrackReshapeDrag(CPoint ptDevice, bool bSynthetic = false);
+    // Release hook: commits the drag as one undo step; FALSE when none runs.
+    BOOL EndReshapeDrag(CPoint pt);
+    // With bQueryOnly only whether a drag runs; else cancels it: the shared
+    // symbol comes back and the copy is deleted. FALSE when none runs.
+    BOOL CancelReshapeDrag(BOOL bQueryOnly);
+    int GetReshapeHandle() const { return m_nReshapeHandle; }
 
     // ---- painting (zarn_view_paint.cpp) ----
     // Renders what was invalidated into the surface (the whole client area
@@ -288,6 +309,17 @@ private:
     wxRegion m_rgnRender;
     CRect m_rcLastRender;
     bool m_bLastBuffered = false;
+
+    // Reshape drag.
+    int m_nReshapeHandle = -1;
+    int m_nReshapeOldSymbol = -1;
+    CFigure* m_pReshapeFigure = nullptr; // not owned
+    BOOL m_bReshaping = FALSE;
+    BOOL m_bReshapeChangesOutline = FALSE;
+    CPoint m_ptReshapeStart;
+    CPoint m_ptReshapeLast;
+    int m_nReshapeSectors = 0;
+    CSize m_aReshapeSectorMin[32];
 
     // Zoom tool.
     bool m_bZoomRect = false;

@@ -1,5 +1,7 @@
 #include "editor/files/symbol_library.h"
 #include "editor/model/end_symbols_library.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/symbol_code.h"
 
 #include "doc_load.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -213,4 +216,34 @@ TEST(SymbolLibrary, EndSymbolsGetABuiltInCategoryOfTheDefaults)
     again.m_symbol = *defaults->GetSymbol(0);
     EXPECT_EQ(builtIn->AddSorted(again), 0);
     EXPECT_EQ(builtIn->GetCount(), GetDefaultEndSymbolCount());
+}
+
+TEST(SymbolLibrary, AReshapableShapeReadsItsHotZoneAndFillFromItsOutline)
+{
+    SymbolsFolder folder;
+    const char* outline = "6 0,0 800,0 1000,200 1000,1000 0,1000 0,0";
+    folder.Write(
+        "Notes.zrf",
+        Library("5.07", std::string("FigureSymbol \"note\"\r\n{\r\nTextBox 30,30,770,970\r\n"
+                                    "Fill\r\n{\r\nPolygon 6 0,0 790,0 1000,210 1000,1000 "
+                                    "0,1000 0,0\r\n}\r\nOutline\r\n{\r\nPolyline ") +
+                            outline +
+                            "\r\nPolyline 3 800,0 800,200 1000,200\r\n}\r\n"
+                            "Hot 6 0,0 801,0 1000,199 1000,1000 0,1000 0,0\r\n}\r\n"));
+    CFigSymbolCategory notes("Notes");
+    ASSERT_TRUE(notes.Load(FALSE, "ZRF"));
+    ASSERT_EQ(notes.GetCount(), 1);
+    const CFigureSymbol& s = notes.GetAt(0)->m_symbol;
+    int n = 0;
+    std::vector<CFloatPoint> zone(CHotZone::kMaxPoints);
+    ASSERT_TRUE(s.m_hotZone.GetPoints(n, zone.data()));
+    ASSERT_EQ(n, 6);
+    const BYTE* fill = s.GetCode() + s.GetFillOffset() + 5;
+    const BYTE* line = s.GetOutline() + 5;
+    for (int i = 0; i < 6; ++i)
+    {
+        const CFloatPoint o = ReadCode<CFloatPoint>(line + 16 * i);
+        EXPECT_TRUE(zone[i].IsEqual(o)) << i;
+        EXPECT_TRUE(ReadCode<CFloatPoint>(fill + 16 * i).IsEqual(o)) << i;
+    }
 }

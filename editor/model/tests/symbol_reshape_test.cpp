@@ -282,3 +282,33 @@ TEST(SyncReshapeOutline, HotZoneAndFillTakeTheOutlinesPoints)
     EXPECT_FALSE(CShapeBuilder("note").Poly(outline).Build().SyncReshapeOutline()) << "no hot zone";
     EXPECT_TRUE(BoxR3().SyncReshapeOutline()) << "other kinds are left alone";
 }
+
+TEST(ReshapeByHandle, BevelCornersMoveOnlyTheirInnerEnds)
+{
+    CFigureSymbol s = CShapeBuilder("bevel")
+                          .Rect(0, 0, 2048, 2048)
+                          .Rect(200, 200, 1848, 1848)
+                          .Line(0, 0, 200, 200)
+                          .Line(0, 2048, 200, 1848)
+                          .Line(1848, 1848, 2048, 2048)
+                          .Line(1848, 200, 2048, 0)
+                          .Box(200, 200, 1848, 1848)
+                          .Build();
+    ASSERT_TRUE(Drag(s, 0, RECT{0, 0, 2048, 2048}, 50, 50));
+    struct Want
+    {
+        int line, end;
+        float x, y;
+    };
+    const Want wants[] = {{2, 0, 0, 0},       {2, 1, 250, 250},   {3, 1, 250, 1798},
+                          {4, 0, 1798, 1798}, {4, 1, 2048, 2048}, {5, 0, 1798, 250}};
+    for (const Want& w : wants)
+    {
+        const CFloatPoint p = LinePoint(s, w.line, w.end);
+        EXPECT_FLOAT_EQ(w.x, p.m_fX) << w.line << "/" << w.end;
+        EXPECT_FLOAT_EQ(w.y, p.m_fY) << w.line << "/" << w.end;
+    }
+    EXPECT_TRUE(BoxOf(s, 0).IsEqual(CFloatRect(250, 250, 1798, 1798)));
+    const CFloatRect inner = ReadCode<CFloatRect>(OutlinePrim(s, 1));
+    EXPECT_TRUE(inner.IsEqual(CFloatRect(250, 250, 1798, 1798)));
+}
