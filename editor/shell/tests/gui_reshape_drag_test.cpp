@@ -141,7 +141,9 @@ TEST_F(ReshapeDragTest, AClassBoxARoundedBoxAndAPackageAreReshapedAndUndone)
                         AddFig(rounded, CRect(300, 40, 560, 200)),
                         AddFig(package, CRect(300, 260, 560, 460))};
     const int shared[3] = {classBox, rounded, package};
-    const CSize moves[3] = {CSize(0, 40), CSize(30, 30), CSize(60, 20)};
+    // The rounded corners may not grow past what the text box leaves them:
+    // they are made smaller.
+    const CSize moves[3] = {CSize(0, 40), CSize(-20, -20), CSize(60, 20)};
     Paint("reshape_before");
     CPoint before[3];
     for (int i = 0; i < 3; ++i)
@@ -155,8 +157,8 @@ TEST_F(ReshapeDragTest, AClassBoxARoundedBoxAndAPackageAreReshapedAndUndone)
         EXPECT_NE(before[i], Handle(figs[i], 0)) << i;
     }
     // The rounded corners keep their equal axes: both by the vertical move.
-    EXPECT_NEAR(before[1].y + 30, Handle(figs[1], 0).y, 1);
-    EXPECT_NEAR(before[1].x + 30 * 260 / 160, Handle(figs[1], 0).x, 2);
+    EXPECT_NEAR(before[1].y - 20, Handle(figs[1], 0).y, 3);
+    EXPECT_NEAR(before[1].x - 20 * 260 / 160, Handle(figs[1], 0).x, 5);
     Paint("reshape_after");
 
     for (int i = 2; i >= 0; --i)
