@@ -87,6 +87,10 @@ void FillPage(wxWindow* page)
         child->SetSize(page->GetClientSize());
 }
 
+// Deletes at once what was destroyed since the last idle time (defined
+// with the application class below).
+void DeleteWindowsPendingDeletion();
+
 class CHostFrame : public wxFrame
 {
 public:
@@ -383,9 +387,18 @@ private:
             if (SUCCEEDED(withSite.QueryFrom(object, IID_IObjectWithSite)))
                 withSite->SetSite(nullptr);
             withSite.Release();
-            // A page read the plug-in started may still be on its way back
-            // into the library's code: let it arrive before unloading.
-            p->library.Unload([] { wxTheApp->Yield(true); });
+            // Windows the plug-in destroyed are only deleted at the next
+            // idle time, and their code lives in the library: delete them
+            // now, before the library goes. A page read the plug-in started
+            // may still be on its way back into the library's code: let it
+            // arrive before unloading.
+            DeleteWindowsPendingDeletion();
+            p->library.Unload(
+                []
+                {
+                    wxTheApp->Yield(true);
+                    DeleteWindowsPendingDeletion();
+                });
             SiteUnknown(p->site)->Release();
             p->site = nullptr;
         }
@@ -409,6 +422,9 @@ private:
 class CHostApp : public wxApp
 {
 public:
+    // Deletes the windows and objects destroyed since the last idle time.
+    void DeletePendingNow() { DeletePendingObjects(); }
+
     bool OnInit() override
     {
         bool bHidden = false;
@@ -670,6 +686,10 @@ private:
     int m_nExitCode = 0;
     bool m_bNoLoop = false;
 };
+void DeleteWindowsPendingDeletion()
+{
+    if (auto* app = dynamic_cast<CHostApp*>(wxTheApp)) app->DeletePendingNow();
+}
 } // namespace
 
 wxIMPLEMENT_APP(CHostApp);
