@@ -11,6 +11,7 @@
 
 #include <wx/dialog.h>
 
+class wxMenu;
 class wxTextCtrl;
 class wxCheckBox;
 
@@ -33,6 +34,10 @@ enum : int
 
 // Makes the picker's tree control 507 at a dialog-unit rectangle.
 CChannelTreeCtrl* CreatePickerTree(wxWindow* pDialog, const wxRect& rcDialogUnits);
+
+// The first submenu of a context menu from the language document or a
+// built-in one, taken out of it; the menu is deleted.
+wxMenu* TakeFirstSubMenu(wxMenu* menu);
 
 class CDlgGroup : public CSRMLDialog<CDlgGroup>
 {

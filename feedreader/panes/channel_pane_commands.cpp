@@ -155,7 +155,8 @@ wxMenu* BuiltInMenu(UINT nId)
     return menu;
 }
 
-// The first submenu of a menu, taken out of it; the menu is deleted.
+} // namespace
+
 wxMenu* TakeFirstSubMenu(wxMenu* menu)
 {
     if (!menu) return nullptr;
@@ -173,7 +174,6 @@ wxMenu* TakeFirstSubMenu(wxMenu* menu)
     delete menu;
     return sub;
 }
-} // namespace
 
 // ---- menus ---------------------------------------------------------------------------------
 

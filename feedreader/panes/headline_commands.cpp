@@ -86,25 +86,6 @@ wxMenu* BuiltInMenu(UINT id)
     return menu;
 }
 
-// The first submenu of a menu, taken out of it; the menu is deleted.
-wxMenu* TakeFirstSubMenu(wxMenu* menu)
-{
-    if (!menu) return nullptr;
-    wxMenu* sub = nullptr;
-    for (size_t i = 0; i < menu->GetMenuItemCount() && !sub; ++i)
-    {
-        wxMenuItem* item = menu->FindItemByPosition(i);
-        if (!item || !item->GetSubMenu()) continue;
-        item = menu->Remove(item);
-        sub = item->GetSubMenu();
-        item->SetSubMenu(nullptr);
-        sub->SetParent(nullptr);
-        delete item;
-    }
-    delete menu;
-    return sub;
-}
-
 void EnableCommand(wxMenu* menu, UINT command, bool on)
 {
     if (menu->FindItem(SRMLMenuItemId(command))) menu->Enable(SRMLMenuItemId(command), on);
