@@ -882,11 +882,15 @@ void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane)
         parts.showLatestNews = nullptr;
         parts.resetHeadlineFonts = nullptr;
         parts.showFindResults = nullptr;
+        parts.openHeadlineLinks = nullptr;
         InstallTidewellParts(std::move(parts));
         return;
     }
     parts.showLatestNews = [pPane](long nChannelId) { pPane->ShowLatestNews(nChannelId); };
     parts.resetHeadlineFonts = [pPane] { pPane->ResetFonts(); };
+    // Headlines dropped on the plug-in's window open as the links they carry.
+    parts.openHeadlineLinks = [pPane](const char* pszList)
+    { pPane->OpenHeadlineLinks(WM_PLUGIN_OPEN_LINK, pszList); };
     parts.showFindResults = [pPane]
     {
         CDlgFind dlg(wxGetActiveWindow());

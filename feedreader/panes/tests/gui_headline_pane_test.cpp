@@ -240,7 +240,17 @@ TEST_F(HeadlinePaneTest, ThePlugInShowsTheLatestNewsOfAllChannelsOrOneThroughIts
     EXPECT_EQ(Dump(), "Latest News (1/1) +\n  b-today *\n");
     EXPECT_EQ(m_status, "====== LATEST NEWS ======");
     TidewellParts().resetHeadlineFonts();
+
+    // Headlines dropped on the plug-in's window open their links.
+    ASSERT_TRUE(TidewellParts().openHeadlineLinks);
+    m_plugin.Take();
+    const std::string dropped = "<data source=\"headline\"><headline><ItemID>" +
+                                std::to_string(m_ids["a-week"]) + "</ItemID></headline></data>";
+    TidewellParts().openHeadlineLinks(dropped.c_str());
+    EXPECT_EQ(m_plugin.Take(), "3023 http://127.0.0.1/a-week 0\n");
+
     InstallHeadlinePaneParts(nullptr);
     EXPECT_FALSE(TidewellParts().showLatestNews);
     EXPECT_FALSE(TidewellParts().resetHeadlineFonts);
+    EXPECT_FALSE(TidewellParts().openHeadlineLinks);
 }
