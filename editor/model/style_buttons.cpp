@@ -1,5 +1,6 @@
 #include "editor/model/style_buttons.h"
 
+#include "editor/model/doc_styles.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/library.h"
 #include "editor/model/styles_library.h"
@@ -563,13 +564,28 @@ void CStyleCategoryList::FillPickerList(CPickerItemList& list) const
     }
 }
 
+void CalcPaletteGrid(int n, int& nColumns, int& nRows, BOOL bOneColumn)
+{
+    if (n <= 0)
+        nColumns = 0;
+    else if (n <= 4)
+        nColumns = bOneColumn ? 1 : n;
+    else if (n == 5 || n == 6 || n == 9)
+        nColumns = 3;
+    else if (n >= 7 && n <= 16 && n % 5 != 0)
+        nColumns = 4;
+    else if (n <= 20 && n % 6 != 0)
+        nColumns = 5;
+    else
+        nColumns = 6;
+    nRows = nColumns ? (nColumns + n - 1) / nColumns : 0;
+}
+
 int CStyleCategoryList::PaletteColumns(int n)
 {
-    if (n <= 4) return n;
-    if (n == 5 || n == 6 || n == 9) return 3;
-    if (n >= 7 && n <= 16 && n % 5 != 0) return 4;
-    if (n <= 20 && n % 6 != 0) return 5;
-    return 6;
+    int nColumns = 0, nRows = 0;
+    CalcPaletteGrid(n, nColumns, nRows, FALSE);
+    return nColumns;
 }
 
 void CStyleCategoryList::BuildFromTable(CStylesLibrary& table, int nKind, int nLabelFilter)
