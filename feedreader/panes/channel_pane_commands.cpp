@@ -216,6 +216,8 @@ wxMenu* CChannelPane::BuildContextMenu() const
     if (!services.newChannelWizard)
         for (UINT id : {CmdNewChannel, CmdResync})
             grey(id);
+    else if (services.wizardOpensAt && !services.wizardOpensAt(6))
+        grey(CmdResync);
     if (!services.editProperties)
         for (UINT id : {CmdPropertiesChannel, CmdPropertiesFolder, CmdPropertiesGroup})
             grey(id);

@@ -90,6 +90,11 @@ const CPaneServices& PaneServices()
     return Services();
 }
 
+void InstallPaneServices(CPaneServices services)
+{
+    Services() = std::move(services);
+}
+
 CScopedPaneServices::CScopedPaneServices(CPaneServices services) : m_previous(Services())
 {
     Services() = std::move(services);

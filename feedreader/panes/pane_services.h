@@ -60,6 +60,9 @@ struct CPaneServices
     std::function<bool(ChannelSheet kind, long nChannelId, CString& strTitle)> editProperties;
     // The new-channel wizard, modal.
     std::function<NewChannelResult(const NewChannelRequest& request)> newChannelWizard;
+    // Whether the wizard can open at a page of NewChannelRequest::nPage;
+    // empty: at every page.
+    std::function<bool(int nPage)> wizardOpensAt;
     // Runs one of the tree's dialogs modally; empty: its own ShowModal.
     std::function<int(wxDialog& dlg)> runModal;
     // Shows the headline list's title as the text and tip of the status
@@ -70,6 +73,10 @@ struct CPaneServices
 // The installed record; the default one asks through wx (message boxes,
 // beep, file dialog) and has no sheets or wizard.
 const CPaneServices& PaneServices();
+
+// Replaces the installed record for the rest of the process (the plug-in's
+// start-up adds the sheets and the wizard).
+void InstallPaneServices(CPaneServices services);
 
 class CScopedPaneServices
 {

@@ -183,8 +183,12 @@ public:
     bool DeleteEntry(long id, bool isGroup);
     bool DeleteEntryAndRecount(long id, bool isGroup);
     bool SetChannelLogin(long id, const char* loginName, const char* password);
-    // The login for the entry and every channel and group below it.
+    // The login for the entry and every channel and group below it, in one
+    // transaction; false, with no row changed, when any write failed.
     bool SetTreeLogin(long id, const char* loginName, const char* password);
+    // The entry's title, and its description unless summary is null, bound
+    // as parameters: any length and any bytes, empty texts included.
+    bool SetEntryTexts(long id, const char* title, const char* summary);
     // Adds LoginName and the protected Password (both kept when empty); every
     // writer of a password goes through here. False, adding nothing, when
     // the password cannot be protected.

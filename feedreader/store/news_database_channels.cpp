@@ -422,10 +422,25 @@ bool CNewsDataBase::SetChannelLogin(long id, const char* loginName, const char* 
 
 bool CNewsDataBase::SetTreeLogin(long id, const char* loginName, const char* password)
 {
-    SetChannelLogin(id, loginName, password);
     IdList below;
     CollectTree(id, below, CollectChannels | CollectGroups);
+    // Every row takes the pair or none does: a half-written tree would send
+    // the old login to some feeds while the sheet reported the new one.
+    CSqliteTransaction transaction(*this);
+    if (!transaction.IsActive() || !SetChannelLogin(id, loginName, password)) return false;
     for (int32_t child : below)
-        SetChannelLogin(child, loginName, password);
-    return true;
+        if (!SetChannelLogin(child, loginName, password)) return false;
+    return transaction.Commit();
+}
+
+bool CNewsDataBase::SetEntryTexts(long id, const char* title, const char* summary)
+{
+    CSqliteStatement st;
+    const char* sql = summary ? "UPDATE tblChannelsV11 SET Title=?,Summary=? WHERE ChannelID=?"
+                              : "UPDATE tblChannelsV11 SET Title=? WHERE ChannelID=?";
+    if (!Prepare(st, sql)) return false;
+    st.SetText(1, title ? title : "");
+    if (summary) st.SetText(2, summary);
+    st.SetInteger(summary ? 3 : 2, id);
+    return st.Execute();
 }

@@ -7,6 +7,7 @@
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/views/reader_bars.h"
+#include "feedreader/views/sheets/sheet_openers.h"
 
 #include <dlfcn.h>
 
@@ -26,6 +27,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     InstallTidewellParts(std::move(parts));
     InstallHomeTabMaker();
     InstallReaderDialogs();
+    InstallChannelSheets();
 }
 
 // The full path of this library, for "%MODULE%".
