@@ -127,6 +127,32 @@ void ArmShot(const std::string& path, int ms)
     timer->StartOnce(ms);
 }
 
+// The keys are pressed when the timer fires, on whatever has the focus then
+// (a menu or dialog opened by the steps after it).
+void ArmKeys(const std::vector<std::string>& keys, int ms)
+{
+    static std::unique_ptr<wxTimer> timer;
+    timer = std::make_unique<wxTimer>();
+    timer->Bind(wxEVT_TIMER,
+                [keys](wxTimerEvent&)
+                {
+                    static const std::pair<const char*, int> names[] = {
+                        {"up", WXK_UP},         {"down", WXK_DOWN},     {"left", WXK_LEFT},
+                        {"right", WXK_RIGHT},   {"return", WXK_RETURN}, {"tab", WXK_TAB},
+                        {"escape", WXK_ESCAPE}, {"space", WXK_SPACE}};
+                    wxUIActionSimulator sim;
+                    for (const std::string& key : keys)
+                        for (const auto& [name, code] : names)
+                            if (key == name)
+                            {
+                                CallLog().Write("key " + key);
+                                sim.Char(code);
+                                wxYield();
+                            }
+                });
+    timer->StartOnce(ms);
+}
+
 class CScriptRunner
 {
 public:
@@ -181,6 +207,11 @@ public:
             CallLog().Write(verb + " " + name + " " + std::to_string(x) + " " + std::to_string(y));
             sim.MouseClick(verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
             RunEventsUntil([] { return false; }, 500);
+            return true;
+        }
+        if (verb == "keys" && w.size() >= 3 && Number(w[1], &ms))
+        {
+            ArmKeys(std::vector<std::string>(w.begin() + 2, w.end()), (int)ms);
             return true;
         }
         if (verb == "shot" && w.size() == 3 && Number(w[2], &ms))

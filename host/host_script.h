@@ -26,6 +26,10 @@
 //                                  a PNG file, then closes the modal dialog
 //                                  that is open with Cancel, or else a menu
 //                                  with the Escape key
+//   keys MS KEY...                 MS milliseconds later (while the steps
+//                                  after it run, such as a click that opens
+//                                  a menu) presses the keys: up, down, left,
+//                                  right, return, tab, escape, space
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
 #pragma once

@@ -161,6 +161,56 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
     }
 }
 
+// The property sheets of a channel, a folder and a group, each opened from
+// the tree's context menu (its last entry), and the New Channel wizard show
+// in the host; each is pictured from the screen, then closed with Cancel.
+TEST_F(HostReaderTest, ThePropertySheetsAndTheNewChannelWizardShowInTheHost)
+{
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        ASSERT_GT(db.AddChannel(1, "Harbour", "http://127.0.0.1:9/feed.xml",
+                                CNewsDataBase::TypeChannel, false, true),
+                  0);
+        ASSERT_GT(db.AddFolder(1, "Clippings"), 0);
+    }
+    const char* shots[] = {"host_group_properties.png", "host_channel_properties.png",
+                           "host_folder_properties.png", "host_new_channel.png"};
+    {
+        // The top group's children: the first run's channel, Harbour, then
+        // the folder, one row each below the group's row.
+        std::ofstream script(m_dir / "sheets.txt");
+        script << "pause 1500\nclick Channel 16 9\n"
+               << "shot " << (m_dir / shots[0]).string() << " 2500\nkeys 1000 up return\n"
+               << "right-click Channel 60 9\npause 500\n"
+               << "shot " << (m_dir / shots[1]).string() << " 2500\nkeys 1000 up return\n"
+               << "right-click Channel 90 45\npause 500\n"
+               << "shot " << (m_dir / shots[2]).string() << " 2500\nkeys 1000 up return\n"
+               << "right-click Channel 90 63\npause 500\n"
+               << "shot " << (m_dir / shots[3]).string() << " 1500\nsend 273 103\n";
+    }
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "sheets.txt").string()}),
+              0)
+        << LogText("run.log");
+    std::string log = LogText("run.log");
+    for (const char* title : {"shot closes Group Properties", "shot closes Channel Properties",
+                              "shot closes Folder Properties", "shot closes New Channel"})
+        EXPECT_NE(log.find(title), std::string::npos) << title << "\n" << log;
+    for (const char* shot : shots)
+    {
+        ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+        std::error_code ec;
+        fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}
+
 TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmptyRectangle)
 {
     ASSERT_EQ(RunHost({"--register"}), 0);
