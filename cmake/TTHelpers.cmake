@@ -119,14 +119,18 @@ function(tt_library name)
   endif()
 endfunction()
 
-# tt_tests(NAME [SCREEN] [DEPS libs...] [LABELS labels...] [SOURCES files...])
+# tt_tests(NAME [SCREEN] [CLIPBOARD] [DEPS libs...] [LABELS labels...] [SOURCES files...])
 #   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder
 #   whose name does not start with gui_ or fuzz_. Tests run with the folder's
 #   tests/data as TT_TEST_DATA. SCREEN marks window tests that read painted
 #   pixels back from the screen: every window test shares one virtual display,
 #   so each of these runs alone, where no other test's window can cover its own.
+#   CLIPBOARD marks tests that put data on the window system's clipboard and
+#   read it back: the one virtual display has one clipboard, so no two of
+#   these run at the same time (one taking the clipboard while another waits
+#   for its answer ends the waiting one in a toolkit assertion).
 function(tt_tests name)
-  cmake_parse_arguments(A "SCREEN" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SCREEN;CLIPBOARD" "" "DEPS;LABELS;SOURCES" ${ARGN})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
@@ -206,6 +210,9 @@ function(tt_tests name)
   set(properties "LABELS \"${labels}\"")
   if(A_SCREEN)
     string(APPEND properties " RUN_SERIAL TRUE")
+  endif()
+  if(A_CLIPBOARD)
+    string(APPEND properties " RESOURCE_LOCK display_clipboard")
   endif()
   file(WRITE ${label_script}
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")

@@ -20,7 +20,7 @@ int CDiagramLoadObj::EndLoadFigSymbol()
     // An old name renamed to one the table already holds would make two
     // symbols of one name: the record is dropped as a duplicate.
     if (m_dFileVersion < 5.06 && RenameOldSymbolName(s.m_strName) &&
-        table->FindByName(s.m_strName) >= 0)
+        FindFigSymbolName(s.m_strName) >= 0)
     {
         m_nErrorCode = errDuplicateName;
         return resultReject;
@@ -39,7 +39,7 @@ int CDiagramLoadObj::EndLoadEndSymbol()
     if (!table) return resultAbort;
     CEndSymbol& s = *m_pEndSymbol;
     // A default end symbol of that name is the program's own.
-    int found = table->FindByName(s.m_strName);
+    int found = FindEndSymbolName(s.m_strName);
     if (found >= 0 && found < GetDefaultEndSymbolCount()) return resultAccept;
     CEndSymbol* p = table->NewSymbol();
     if (!p) return resultAbort;
@@ -62,7 +62,7 @@ int CDiagramLoadObj::EndLoadFigStyle()
     if (v < 5.06 && RenameOldStyleName(s.m_strName))
     {
         s.ResetUmlKind();
-        if (table && table->FindByName(s.m_strName) >= 0)
+        if (table && FindFigStyleName(s.m_strName) >= 0)
         {
             FreeRecordPicture(a);
             m_nErrorCode = errDuplicateName;

@@ -1,6 +1,7 @@
 #include "editor/files/diagram_load_obj.h"
 
 #include "editor/files/file_strings.h"
+#include "editor/files/load_warning.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,9 +19,30 @@ BOOL CDiagramLoadObj::ReportSyntaxError()
     return TRUE;
 }
 
+BOOL CDiagramLoadObj::ReportIncompleteInput()
+{
+    UINT id = 0;
+    int line = m_nLineNumber;
+    if (GetNulLine())
+    {
+        id = IDS_ERR_NUL_BLOCK;
+        line = GetNulLine();
+    }
+    else if (EndedAtInputEnd() && (GetState() != stateTop || (IsSkipping() && GetBraceDepth() > 0)))
+        id = IDS_ERR_ENDS_IN_RECORD;
+    if (!id) return FALSE;
+    ++m_nReportCount;
+    CString text;
+    text.Format(FileString(IDS_ERR_LOADING_LINE), line);
+    text += "\n\n";
+    text += FileString(id);
+    GetLoadWarningUI().ShowWarning(text);
+    return TRUE;
+}
+
 BOOL CDiagramLoadObj::ReportLoadError()
 {
-    if (!m_nErrorCode) return FALSE;
+    if (!m_nErrorCode) return ReportIncompleteInput();
     if (m_nErrorCode == errNeedsConversion)
     {
         ReportError(IDS_ERR_NEEDS_CONVERSION, 0);
@@ -217,6 +239,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         if (m_bTemplate) return resultStop;
         int id;
         if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
+        id = ObjectIdOfFileNumber(id);
         m_nRecordId = id;
         if (figure)
             BeginFigure(id);

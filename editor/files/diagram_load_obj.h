@@ -29,6 +29,10 @@ public:
     int EndLoadStaple() override;
     int EndLoadGroup() override;
     BOOL ReportSyntaxError() override;
+    // After a read: a warning when NUL bytes stood where text follows them
+    // (what they replaced was lost), or when the input ended inside a record
+    // or block (the file was cut short); TRUE when one was shown.
+    BOOL ReportIncompleteInput();
 
 protected:
     int ReadTopLevel(const char* p) override;

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ private:
     void WriteStaples();
     void WriteGroups();
     bool IsObjectWritten(CDiagramObject* p);
+    bool IsStapleWritten(CDiagramObject* p) const;
+    // Numbers the written objects, staples and groups 1, 2, ... in list order.
+    void NumberWrittenItems();
+    // The number an object, staple or group has in the file, as the file's
+    // 16-bit value; -1 for one that is not written.
+    int FileId(const void* p) const;
 
     CZarnDoc& d;
     CDiagramWriter w;
@@ -110,11 +117,14 @@ private:
     std::set<HGLOBAL> m_markedPictures;
     // End symbols that marked connectors and connector styles name.
     std::set<int> m_markedEnds;
+    std::unordered_map<const void*, int> m_fileIds;
 };
 
 BOOL CDiagramSaver::Save()
 {
     DiagLog("STAT  CZarnDoc::Save() enter\n");
+    // A diagram the file cannot number is not written at all.
+    if (!d.m_bPreviewOnlySave && !FitsFileNumbers(d, m_bAllObjects)) return FALSE;
     if (!d.m_bPreviewOnlySave)
     {
         w.WriteHeader(kWrittenFileVersion);
@@ -124,6 +134,7 @@ BOOL CDiagramSaver::Save()
     // A preview-only file holds nothing but the preview block.
     if (d.m_bPreviewOnlySave) return w.HasFailed() ? FALSE : TRUE;
     WriteStyleMenusAndButtons(w, d);
+    NumberWrittenItems();
     if (!m_bAll) CollectMarkedPictures();
     if (!WriteGraphics() || !WriteFigSymbols() || !WriteEndSymbols() || !WriteFigStyles() ||
         !WriteConStyles())
@@ -642,9 +653,46 @@ bool CDiagramSaver::IsObjectWritten(CDiagramObject* p)
     return true;
 }
 
+bool CDiagramSaver::IsStapleWritten(CDiagramObject* p) const
+{
+    return p && p->GetKind() == OBJKIND_STAPLE && (m_bAllObjects || p->IsMarked());
+}
+
+void CDiagramSaver::NumberWrittenItems()
+{
+    m_fileIds.clear();
+    int n = 0;
+    if (d.m_pObjList)
+        for (POSITION pos = d.m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* p = d.m_pObjList->GetNextObj(pos);
+            if ((AsFig(p) || AsCon(p)) && IsObjectWritten(p)) m_fileIds[p] = ++n;
+        }
+    n = 0;
+    if (d.m_pStapleList)
+        for (POSITION pos = d.m_pStapleList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* p = d.m_pStapleList->GetNextObj(pos);
+            if (IsStapleWritten(p)) m_fileIds[p] = ++n;
+        }
+    n = 0;
+    if (d.m_pGroupList)
+        for (POSITION pos = d.m_pGroupList->GetHeadPosition(); pos;)
+        {
+            CGroup* g = d.m_pGroupList->GetNextGroup(pos);
+            if (g && (m_bAllObjects || g->IsMarked())) m_fileIds[g] = ++n;
+        }
+}
+
+int CDiagramSaver::FileId(const void* p) const
+{
+    const auto it = p ? m_fileIds.find(p) : m_fileIds.end();
+    return it == m_fileIds.end() ? -1 : (int)(short)it->second;
+}
+
 void CDiagramSaver::WriteFigure(CFigure& f)
 {
-    w.BeginNumberedRecord("Figure", f.GetId());
+    w.BeginNumberedRecord("Figure", FileId(&f));
     if (f.m_bLabel) w.WriteBool("Label", TRUE);
     CFigStylesLibrary* styles = d.GetFigStyles();
     if (CFigStyle* s = styles ? styles->GetFigStyle(f.m_nStyle) : nullptr)
@@ -669,18 +717,13 @@ void CDiagramSaver::WriteFigure(CFigure& f)
 
 void CDiagramSaver::WriteConnector(CConnector& c)
 {
-    w.BeginNumberedRecord("Connector", c.GetId());
+    w.BeginNumberedRecord("Connector", FileId(&c));
     CConStylesLibrary* styles = d.GetConStyles();
     if (CConStyle* s = styles ? styles->GetConStyle(c.m_nStyle) : nullptr)
         w.WriteString("Style", s->m_strName);
     // An end at a figure that is not written is written free.
-    auto endId = [this](CFigure* f, int stored)
-    {
-        if (!f) return stored;
-        return m_bAllObjects || f->IsMarked() ? f->GetId() : -1;
-    };
-    const int f1 = endId(c.m_pFig1, c.FId1);
-    const int f2 = endId(c.m_pFig2, c.FId2);
+    const int f1 = FileId(c.m_pFig1);
+    const int f2 = FileId(c.m_pFig2);
     w.WriteInt("Figure1", f1);
     w.WriteInt("Figure2", f2);
     if (c.m_nConPtId1 != -1 && f1 != -1) w.WriteInt("ConnectionPoint1", c.m_nConPtId1);
@@ -715,17 +758,16 @@ void CDiagramSaver::WriteStaples()
     for (POSITION pos = d.m_pStapleList->GetHeadPosition(); pos;)
     {
         CDiagramObject* p = d.m_pStapleList->GetNextObj(pos);
-        if (!p || p->GetKind() != OBJKIND_STAPLE || (!m_bAllObjects && !p->IsMarked())) continue;
+        if (!IsStapleWritten(p)) continue;
         CStaple& s = *static_cast<CStaple*>(p);
-        auto id = [](CDiagramObject* o, int stored) { return o ? o->GetId() : stored; };
-        w.BeginNumberedRecord("Staple", s.GetId());
+        w.BeginNumberedRecord("Staple", FileId(&s));
         w.WriteInt("StapleType", s.m_nStapleType);
-        w.WriteInt("Connector", id(s.m_pCon, s.m_nConId));
+        w.WriteInt("Connector", FileId(s.m_pCon));
         w.WriteInt("ConPos", s.m_nConPos);
-        w.WriteInt("Figure1", id(s.m_pFig1, s.m_nFig1Id));
+        w.WriteInt("Figure1", FileId(s.m_pFig1));
         w.WriteInt("Fig1PosX", s.m_nFig1PosX);
         w.WriteInt("Fig1PosY", s.m_nFig1PosY);
-        w.WriteInt("Figure2", id(s.m_pFig2, s.m_nFig2Id));
+        w.WriteInt("Figure2", FileId(s.m_pFig2));
         w.WriteInt("Fig2PosX", s.m_nFig2PosX);
         w.WriteInt("Fig2PosY", s.m_nFig2PosY);
         w.WriteInt("OffsetX", s.m_nOffsetX);
@@ -750,14 +792,16 @@ void CDiagramSaver::WriteGroups()
         CGroup* g = d.m_pGroupList->GetNextGroup(pos);
         if (!g || (!m_bAllObjects && !g->IsMarked())) continue;
         // The reader puts each member at the head of the list: writing them
-        // from the tail gives back the same order.
+        // from the tail gives back the same order. A member that is not
+        // written has no number in the file.
         std::vector<int> ids;
         for (POSITION m = g->GetFirstMemberPos(); m;)
         {
             CGroupMember* node = g->GetNextMemberNode(m);
-            ids.insert(ids.begin(), node->m_pObj ? node->m_pObj->GetId() : node->m_nId);
+            const int id = FileId(node->m_pObj);
+            if (id != -1) ids.insert(ids.begin(), id);
         }
-        w.BeginNumberedRecord("Group", g->GetId());
+        w.BeginNumberedRecord("Group", FileId(g));
         for (size_t i = 0; i < ids.size(); i += kMembersPerLine)
         {
             std::string line;
@@ -774,6 +818,46 @@ void CDiagramSaver::WriteGroups()
 }
 
 } // namespace
+
+BOOL FitsFileNumbers(const CZarnDoc& doc, BOOL bWriteAllObjects, CString* pWhy)
+{
+    auto written = [bWriteAllObjects](const CDiagramObject* p)
+    { return p && (bWriteAllObjects || p->IsMarked()); };
+    int nObjects = 0, nStaples = 0, nGroups = 0;
+    if (doc.m_pObjList)
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* p = doc.m_pObjList->GetNextObj(pos);
+            if ((AsFig(p) || AsCon(p)) && written(p)) ++nObjects;
+        }
+    if (doc.m_pStapleList)
+        for (POSITION pos = doc.m_pStapleList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* p = doc.m_pStapleList->GetNextObj(pos);
+            if (p && p->GetKind() == OBJKIND_STAPLE && written(p)) ++nStaples;
+        }
+    if (doc.m_pGroupList)
+        for (POSITION pos = doc.m_pGroupList->GetHeadPosition(); pos;)
+        {
+            CGroup* g = doc.m_pGroupList->GetNextGroup(pos);
+            if (g && (bWriteAllObjects || g->IsMarked())) ++nGroups;
+        }
+    const char* pszWhat = nullptr;
+    int nHas = 0, nMax = 0;
+    if (nObjects > kMaxFileObjects)
+        pszWhat = "figures and connectors", nHas = nObjects, nMax = kMaxFileObjects;
+    else if (nStaples > kMaxFileStaples)
+        pszWhat = "labels and pins tied to objects", nHas = nStaples, nMax = kMaxFileStaples;
+    else if (nGroups > kMaxFileGroups)
+        pszWhat = "groups", nHas = nGroups, nMax = kMaxFileGroups;
+    if (!pszWhat) return TRUE;
+    DiagLog("ERROR %d %s exceed the file's %d\n", nHas, pszWhat, nMax);
+    if (pWhy)
+        pWhy->Format("The diagram holds %d %s; a diagram file can hold at most %d.\n"
+                     "Divide the diagram into several files to save it.",
+                     nHas, pszWhat, nMax);
+    return FALSE;
+}
 
 BOOL SvRawData(CDiagramWriter& w, const char* keyword, HGLOBAL hBlock)
 {

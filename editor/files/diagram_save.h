@@ -14,9 +14,24 @@ class CZarnDoc;
 // The version this program writes.
 constexpr double kWrittenFileVersion = 5.07;
 
+// The file numbers figures and connectors, staples and groups each with a
+// 16-bit value (the numbers above 32767 written as negative values, -1
+// meaning none); staples and groups take 0 to 32767.
+constexpr int kMaxFileObjects = 65534;
+constexpr int kMaxFileStaples = 32767;
+constexpr int kMaxFileGroups = 32767;
+
+// Whether the items a save writes (bWriteAllObjects 0: the marked ones) fit
+// the file's numbers; when not, FALSE and, with pWhy, the message that says
+// what is over which limit.
+BOOL FitsFileNumbers(const CZarnDoc& doc, BOOL bWriteAllObjects, CString* pWhy = nullptr);
+
 // Writes the document; bWriteAll 0 writes only marked graphics, symbols and
 // styles, bWriteAllObjects 0 only marked objects, staples and groups (the
-// globals are always whole). FALSE when any line could not be written.
+// globals are always whole). The written objects, staples and groups are
+// numbered 1, 2, ... in list order and every reference goes through those
+// numbers. FALSE when any line could not be written, or when the diagram
+// does not fit the file's numbers (nothing is written then).
 BOOL SaveZarnDoc(CZarnDoc& doc, CArchive& ar, BOOL bWriteAll, BOOL bWriteAllObjects);
 
 // Storing: SaveZarnDoc with the document's write-all flags. Loading: the

@@ -7,6 +7,7 @@
 #include "editor/files/diagram_load_obj.h"
 #include "editor/files/diagram_save.h"
 #include "editor/files/loader_variants.h"
+#include "editor/files/locked_file.h"
 
 #include "editor/model/diag_log.h"
 #include "editor/model/graphic_list.h"
@@ -47,7 +48,11 @@ void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
     {
         CDiagramLoadObj loader(&doc);
         loader.SetTemplateFlag(doc.m_bTemplateLoad);
-        if (!loader.Load(ar)) throw CUserException();
+        const BOOL bLoaded = loader.Load(ar);
+        // The file the document keeps is marked when the reader warned.
+        if (doc.m_pLockedFile && !doc.m_bTemplateLoad)
+            doc.m_pLockedFile->SetReadWithWarnings(loader.GetReportCount() > 0 ? TRUE : FALSE);
+        if (!bLoaded) throw CUserException();
     }
     doc.PostLoad();
     if (import || styleRef)

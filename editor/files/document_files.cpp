@@ -24,9 +24,20 @@ constexpr const char* kTextCloseModifiedTarget =
     "'%s' is open in another window with changes that are not saved.\n"
     "Saving here closes that window and loses its changes. Save anyway?";
 
+constexpr const char* kTextSaveOverPartialRead =
+    "'%s' was opened with warnings: parts of it may not have been read.\n"
+    "Saving replaces the file with the diagram as it was read, and what was not read "
+    "is lost.\nSave over it anyway?";
+
 CString DocPath(const CZarnDoc& doc)
 {
     return doc.GetPathName();
+}
+
+// Whether the document was read with warnings from the file it keeps.
+bool ReadWithWarnings(const CZarnDoc& doc)
+{
+    return doc.m_pLockedFile && doc.m_pLockedFile->WasReadWithWarnings();
 }
 
 // Whether a save outside file-lock mode may replace the path: an existing
@@ -65,6 +76,7 @@ void RegisterDocFileStrings()
         {IDS_FAILED_TO_OPEN_DOC, kTextFailedToOpen},
         {IDS_FAILED_TO_SAVE_DOC, kTextFailedToSave},
         {IDS_CLOSE_MODIFIED_TARGET, kTextCloseModifiedTarget},
+        {IDS_SAVE_OVER_PARTIAL_READ, kTextSaveOverPartialRead},
     });
 }
 
@@ -178,6 +190,9 @@ BOOL CDocFiles::OnOpenDocument(CZarnDoc& doc, const char* pszPath)
     if (doc.m_bFileLockMode) ReleaseLockFile(doc);
     if (doc.m_bCopyStyles || doc.m_bStyleRefLoad) return ReadStylesOnly(doc, pszPath);
 
+    // Saves of this file that were killed before their rename left their
+    // temporary files: those of processes that no longer run go.
+    if (*pszPath) RemoveStaleTemporaries(pszPath);
     std::string data;
     if (doc.m_bFileLockMode && *pszPath)
     {
@@ -233,6 +248,13 @@ BOOL CDocFiles::OnOpenDocument(CZarnDoc& doc, const char* pszPath)
 
 BOOL CDocFiles::WriteDocument(CZarnDoc& doc, const char* pszPath)
 {
+    CString strWhy;
+    if (!FitsFileNumbers(doc, TRUE, &strWhy))
+    {
+        m_ui.MessageBox(FormatFileString(IDS_FAILED_TO_SAVE_DOC, pszPath) + "\n" + strWhy,
+                        MB_ICONWARNING);
+        return FALSE;
+    }
     doc.ResetSerializeOptions();
     std::string data;
     const BOOL bMade = SerializeToText(doc, data);
@@ -300,6 +322,14 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
         m_ui.CloseDocument(*pOther);
     }
 
+    // The file the document was read from with warnings holds more than the
+    // document may: it is replaced only when the user agrees.
+    const bool bOwnFile = DocPath(doc) == pszPath;
+    if (ReadWithWarnings(doc) && bOwnFile &&
+        (bAutoSaving || m_ui.MessageBox(FormatFileString(IDS_SAVE_OVER_PARTIAL_READ, pszPath),
+                                        MB_YESNO | MB_ICONWARNING) != IDYES))
+        return FALSE;
+
     if (ZarnSettings().AutoBackup && !bAutoSaving) DoAutoBackup(doc, pszPath);
 
     if (doc.m_bFileLockMode)
@@ -330,6 +360,7 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
     }
 
     if (!WriteDocument(doc, pszPath)) return FALSE;
+    if (bOwnFile && doc.m_pLockedFile) doc.m_pLockedFile->SetReadWithWarnings(FALSE);
     doc.SetModifiedFlag(FALSE);
     AfterSave(doc);
     if (!bAutoSaving)
@@ -389,7 +420,8 @@ BOOL CDocFiles::DoAutoBackup(CZarnDoc& doc, const char* pszPath)
 BOOL CDocFiles::AutoSave(CZarnDoc& doc)
 {
     if (!ZarnSettings().AutoSave || !doc.IsModified() || (doc.m_bFileLockMode && doc.m_bReadOnly) ||
-        m_ui.IsActiveViewEditingText() || doc.m_bUndoSuspended || m_ui.IsPropertySheetOpen())
+        ReadWithWarnings(doc) || m_ui.IsActiveViewEditingText() || doc.m_bUndoSuspended ||
+        m_ui.IsPropertySheetOpen())
         return FALSE;
     const CString strPath = DocPath(doc);
     // A missing file counts as read-only.

@@ -31,6 +31,7 @@ enum : UINT
     IDS_FAILED_TO_OPEN_DOC = 0xF002,
     IDS_FAILED_TO_SAVE_DOC = 0xF003,
     IDS_CLOSE_MODIFIED_TARGET = 0xF004,
+    IDS_SAVE_OVER_PARTIAL_READ = 0xF005,
 };
 
 // Adds the texts above to the string table (once).

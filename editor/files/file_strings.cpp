@@ -23,6 +23,11 @@ void RegisterFileStrings()
                 {IDS_SECTION_GROUPS, "## Groups Section:"},
                 {IDS_SECTION_GLOBALS, "## Globals Section:"},
                 {IDS_ERR_SYNTAX, "Syntax Error"},
+                {IDS_ERR_ENDS_IN_RECORD,
+                 "The file ends inside a record: it was cut short, and the diagram is "
+                 "incomplete.\nWhat was read is shown."},
+                {IDS_ERR_NUL_BLOCK, "The file holds NUL bytes here, where its text was lost: "
+                                    "the diagram is incomplete.\nWhat could be read is shown."},
                 {IDS_KIND_FIG_SYMBOL, "figure symbol"},
                 {IDS_KIND_END_SYMBOL, "end symbol"},
                 {IDS_KIND_FIG_STYLE, "figure style"},

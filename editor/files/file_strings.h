@@ -52,6 +52,8 @@ enum : UINT
     IDS_KIND_FIG_STYLE = 561,
     IDS_KIND_CON_STYLE = 562,
     IDS_OVERWRITE = 563,
+    IDS_ERR_ENDS_IN_RECORD = 0xF010,
+    IDS_ERR_NUL_BLOCK = 0xF011,
 };
 
 void RegisterFileStrings();

@@ -104,6 +104,9 @@ int CKeywordLexer::ReadLines(CArchive& ar)
     m_nBlockPos = 0;
     m_llInputRead = 0;
     m_bInputExhausted = FALSE;
+    m_nReportCount = 0;
+    m_bInputEnded = FALSE;
+    m_nNulLine = 0;
     if (!Refill(ar))
     {
         m_nErrorCode = errArchive;
@@ -118,7 +121,13 @@ int CKeywordLexer::ReadLines(CArchive& ar)
         int len = 0;
         for (;;)
         {
-            if (m_nBlockPos >= m_nBlockUsed || block[m_nBlockPos] == '\0') return resultStop;
+            if (m_nBlockPos >= m_nBlockUsed || block[m_nBlockPos] == '\0')
+            {
+                m_bInputEnded = TRUE;
+                if (!m_nNulLine && m_nBlockPos < m_nBlockUsed && DataFollows(ar))
+                    m_nNulLine = m_nLineNumber + 1;
+                return resultStop;
+            }
 
             const int start = len;
             if (block[m_nBlockPos] != '\r')
@@ -131,6 +140,10 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                 int n = lf ? (int)(lf - s) : reach;
                 if (const char* cr = static_cast<const char*>(std::memchr(s, '\r', (size_t)n)))
                     n = (int)(cr - s);
+                if (!m_nNulLine)
+                    if (const char* nul = static_cast<const char*>(std::memchr(s, '\0', (size_t)n)))
+                        if (std::find_if(nul, s + n, [](char c) { return c != '\0'; }) != s + n)
+                            m_nNulLine = m_nLineNumber + 1;
                 std::memcpy(line + len, s, (size_t)n);
                 len += n;
                 m_nBlockPos += n;
@@ -206,6 +219,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
 
         if (report)
         {
+            ++m_nReportCount;
             if (!ReportSyntaxError())
             {
                 m_nErrorCode = errSyntax;
@@ -214,6 +228,19 @@ int CKeywordLexer::ReadLines(CArchive& ar)
             if (m_nLastResult == resultAbort) return resultAbort;
             m_nErrorCode = 0;
         }
+    }
+}
+
+bool CKeywordLexer::DataFollows(CArchive& ar)
+{
+    for (;;)
+    {
+        const char* block = m_pBlock.get();
+        for (int i = m_nBlockPos; i < m_nBlockUsed; ++i)
+            if (block[i] != '\0') return true;
+        if (m_bInputExhausted) return false;
+        m_nBlockPos = m_nBlockUsed;
+        if (!Refill(ar)) return false;
     }
 }
 

@@ -159,6 +159,17 @@ public:
     BOOL IsCoordMode() const { return m_bCoordMode; }
     void SetCoordMode(BOOL on) { m_bCoordMode = on; }
     BOOL AreWarningsSuppressed() const { return m_bWarningsSuppressed; }
+    // How many lines of the last read were reported (shown or, once the user
+    // silenced the warnings, passed over quietly).
+    int GetReportCount() const { return m_nReportCount; }
+    // Whether the last read ran to the end of its input (rather than being
+    // stopped by a line).
+    BOOL EndedAtInputEnd() const { return m_bInputEnded; }
+    // The first line of the last read at which NUL bytes stood where text
+    // follows them (in the line, or after a line that begins with NUL, which
+    // ends the input): what such bytes cut off was not read. 0 when none;
+    // NUL bytes that only pad the end of the input do not count.
+    int GetNulLine() const { return m_nNulLine; }
     // The current logical line, followed by a line feed and a NUL.
     const char* GetLineBuffer() const { return m_pLine.get(); }
 
@@ -187,6 +198,9 @@ protected:
     int m_nLineNumber = 0;
     BOOL m_bCoordMode = FALSE;
     BOOL m_bWarningsSuppressed = FALSE;
+    int m_nReportCount = 0;
+    BOOL m_bInputEnded = FALSE;
+    int m_nNulLine = 0;
 
 private:
     // The read block is a window of the unconsumed bytes (kReadBlockSize and
@@ -198,6 +212,8 @@ private:
 
     void BuildCharClasses();
     BOOL Refill(CArchive& ar);
+    // Whether any byte other than NUL follows in the input (consumes it).
+    bool DataFollows(CArchive& ar);
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
     BOOL CheckShortRange(int value, int lo, int hi) const;
     template <class Parsed, class Target, class Bound>

@@ -15,6 +15,8 @@
 #include "platform/base/global_memory.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class CZarnDoc;
 class CFigure;
@@ -39,6 +41,47 @@ struct FigAttribTarget
     CHotZone* pHotZone = nullptr;
     CConPtHolder* pConPts = nullptr;
     bool bFigure = false;
+};
+
+// A name index over one of the document's symbol or style tables, kept by a
+// loader while it reads, so that each name a file gives is found in constant
+// time rather than by a walk through the table. Records appended since the
+// last look-up are indexed first; a name found is checked against the
+// record, and an index that no longer matches the table is built again.
+// Names are unique in a table; the first record of a name is the one found.
+class CTableNameIndex
+{
+public:
+    template <class Table> int Find(const Table& table, const char* name)
+    {
+        if (!name) return -1;
+        if (&table != m_pTable || m_nIndexed > table.GetCount()) Reset(&table);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (; m_nIndexed < table.GetCount(); ++m_nIndexed)
+                m_index.emplace(table.GetRecord(m_nIndexed)->m_strName.GetString(), m_nIndexed);
+            const auto it = m_index.find(name);
+            if (it == m_index.end()) return -1;
+            const auto* record = table.GetRecord(it->second);
+            if (record && record->m_strName == name) return it->second;
+            Reset(&table);
+        }
+        // A table whose records change names under the reader: look it through.
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (table.GetRecord(i)->m_strName == name) return i;
+        return -1;
+    }
+
+private:
+    void Reset(const void* pTable)
+    {
+        m_pTable = pTable;
+        m_nIndexed = 0;
+        m_index.clear();
+    }
+    const void* m_pTable = nullptr;
+    int m_nIndexed = 0;
+    std::unordered_map<std::string, int> m_index;
 };
 
 class CLoadObj : public CKeywordLexer
@@ -201,6 +244,9 @@ protected:
     // Object records: the scratch figure, connector or staple is reset and
     // takes the id; a group record starts a new group owned by the loader
     // until its end hook hands it on.
+    // The id of an object whose file number (a 16-bit value) is n: the
+    // numbers above 32767 are written as negative values, -1 is none.
+    static int ObjectIdOfFileNumber(int n) { return n < -1 ? n + 65536 : n; }
     void BeginFigure(int id);
     void BeginConnector(int id);
     void BeginStaple(int id);
@@ -268,6 +314,11 @@ protected:
     int CallEndHook(int state);
 
     CZarnDoc* m_pDoc;
+    // The name indexes of the document's four tables.
+    CTableNameIndex m_figSymbolNames;
+    CTableNameIndex m_endSymbolNames;
+    CTableNameIndex m_figStyleNames;
+    CTableNameIndex m_conStyleNames;
     double m_dFileVersion = 0;
     BOOL m_bTemplate = FALSE;
     int m_nState = stateNone;

@@ -12,13 +12,13 @@
 int CLoadObj::FindFigSymbolName(const char* name)
 {
     CFigSymbolsLibrary* table = m_pDoc ? m_pDoc->GetFigSymbols() : nullptr;
-    return table ? table->FindByName(name) : -1;
+    return table ? m_figSymbolNames.Find(*table, name) : -1;
 }
 
 int CLoadObj::FindEndSymbolName(const char* name)
 {
     CEndSymbolsLibrary* table = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
-    return table ? table->FindByName(name) : -1;
+    return table ? m_endSymbolNames.Find(*table, name) : -1;
 }
 
 int CLoadObj::GetDefaultEndSymbolCount()
@@ -29,13 +29,13 @@ int CLoadObj::GetDefaultEndSymbolCount()
 int CLoadObj::FindFigStyleName(const char* name)
 {
     CFigStylesLibrary* table = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
-    return table ? table->FindByName(name) : -1;
+    return table ? m_figStyleNames.Find(*table, name) : -1;
 }
 
 int CLoadObj::FindConStyleName(const char* name)
 {
     CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
-    return table ? table->FindByName(name) : -1;
+    return table ? m_conStyleNames.Find(*table, name) : -1;
 }
 
 CGraphic* CLoadObj::FindGraphic(DWORD id)

@@ -219,16 +219,18 @@ int CLoadObj::ReadConnector(const char* p)
         const char* keyword;
         int CConnector::*field;
         int lo, hi;
-    } kInts[] = {{"Figure1", &CConnector::FId1, -1, 32767},
-                 {"Figure2", &CConnector::FId2, -1, 32767},
-                 {"ConnectionPoint1", &CConnector::m_nConPtId1, -32768, 32767},
-                 {"ConnectionPoint2", &CConnector::m_nConPtId2, -32768, 32767}};
+        // Whether the value is the file number of a figure.
+        bool bObjectId;
+    } kInts[] = {{"Figure1", &CConnector::FId1, -32768, 32767, true},
+                 {"Figure2", &CConnector::FId2, -32768, 32767, true},
+                 {"ConnectionPoint1", &CConnector::m_nConPtId1, -32768, 32767, false},
+                 {"ConnectionPoint2", &CConnector::m_nConPtId2, -32768, 32767, false}};
     for (const auto& k : kInts)
         if (MatchKeyword(p, k.keyword))
         {
             int v;
             if (!ReadShortInRange(p, v, k.lo, k.hi)) return resultReject;
-            c.*k.field = v;
+            c.*k.field = k.bObjectId ? ObjectIdOfFileNumber(v) : v;
             return resultAccept;
         }
     bool end1 = MatchKeyword(p, "EndPoint1");
@@ -272,12 +274,12 @@ int CLoadObj::ReadStaple(const char* p)
         int CStaple::*field;
         int lo, hi;
     } kInts[] = {{"StapleType", &CStaple::m_nStapleType, 0, 32767},
-                 {"Connector", &CStaple::m_nConId, -1, 32767},
+                 {"Connector", &CStaple::m_nConId, -32768, 32767},
                  {"ConPos", &CStaple::m_nConPos, 0, 255},
-                 {"Figure1", &CStaple::m_nFig1Id, -1, 32767},
+                 {"Figure1", &CStaple::m_nFig1Id, -32768, 32767},
                  {"Fig1PosX", &CStaple::m_nFig1PosX, 0, 255},
                  {"Fig1PosY", &CStaple::m_nFig1PosY, 0, 255},
-                 {"Figure2", &CStaple::m_nFig2Id, -1, 32767},
+                 {"Figure2", &CStaple::m_nFig2Id, -32768, 32767},
                  {"Fig2PosX", &CStaple::m_nFig2PosX, 0, 255},
                  {"Fig2PosY", &CStaple::m_nFig2PosY, 0, 255},
                  {"OffsetX", &CStaple::m_nOffsetX, -32768, 32767},
@@ -291,7 +293,9 @@ int CLoadObj::ReadStaple(const char* p)
         {
             int v;
             if (!ReadShortInRange(p, v, k.lo, k.hi)) return resultReject;
-            s.*k.field = v;
+            const bool bObjectId = k.field == &CStaple::m_nConId ||
+                                   k.field == &CStaple::m_nFig1Id || k.field == &CStaple::m_nFig2Id;
+            s.*k.field = bObjectId ? ObjectIdOfFileNumber(v) : v;
             return resultAccept;
         }
     m_nErrorCode = errKeyword;
@@ -310,7 +314,7 @@ int CLoadObj::ReadGroupBody(const char* p)
         if (IsEndOfLine(*q)) break;
         int id;
         if (!ReadShortInRange(q, id, -32768, 32767)) return resultReject;
-        if (m_pGroup) m_pGroup->AddMember(id, nullptr);
+        if (m_pGroup) m_pGroup->AddMember(ObjectIdOfFileNumber(id), nullptr);
     }
     return resultAccept;
 }

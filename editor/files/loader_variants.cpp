@@ -99,17 +99,20 @@ int CImportLoadObj::ReadTopLevel(const char* p)
         SetState(stateGraphic);
         return resultAccept;
     }
+    // Figures and connectors take the file's whole 16-bit numbers.
     static const struct
     {
         const char* keyword;
         int state;
-    } kObjects[] = {
-        {"Figure", stateFigure}, {"Connector", stateConnector}, {"Staple", stateStaple}};
+        int lo;
+    } kObjects[] = {{"Figure", stateFigure, -32768},
+                    {"Connector", stateConnector, -32768},
+                    {"Staple", stateStaple, 0}};
     for (const auto& o : kObjects)
         if (MatchKeyword(p, o.keyword))
         {
             int id;
-            if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
+            if (!ReadShortInRange(p, id, o.lo, 32767)) return resultSkipNextBlock;
             SetState(o.state);
             return resultAccept;
         }
@@ -180,7 +183,7 @@ int CImportLoadObj::EndLoadFigSymbol()
     if (!table) return resultAbort;
     CFigureSymbol& s = *m_pFigSymbol;
     if (m_dFileVersion < 5.06) RenameOldSymbolName(s.m_strName);
-    const int at = table->FindByName(s.m_strName);
+    const int at = FindFigSymbolName(s.m_strName);
     if (at < 0) return CDiagramLoadObj::EndLoadFigSymbol();
     if (AskOverwrite(IDS_KIND_FIG_SYMBOL, s.m_strName))
     {
@@ -197,7 +200,7 @@ int CImportLoadObj::EndLoadEndSymbol()
     CEndSymbolsLibrary* table = m_pDoc ? m_pDoc->GetEndSymbols() : nullptr;
     if (!table) return resultAbort;
     CEndSymbol& s = *m_pEndSymbol;
-    const int at = table->FindByName(s.m_strName);
+    const int at = FindEndSymbolName(s.m_strName);
     if (at < 0) return CDiagramLoadObj::EndLoadEndSymbol();
     // The default end symbols are the program's own.
     if (at < GetDefaultEndSymbolCount()) return resultAccept;
@@ -211,7 +214,7 @@ int CImportLoadObj::EndLoadFigStyle()
     if (!table) return resultAbort;
     CFigStyle& s = *m_pFigStyle;
     if (m_dFileVersion < 5.06 && RenameOldStyleName(s.m_strName)) s.ResetUmlKind();
-    const int at = table->FindByName(s.m_strName);
+    const int at = FindFigStyleName(s.m_strName);
     if (at < 0) return CDiagramLoadObj::EndLoadFigStyle();
     if (!AskOverwrite(IDS_KIND_FIG_STYLE, s.m_strName))
     {
@@ -241,7 +244,7 @@ int CImportLoadObj::EndLoadConStyle()
 {
     CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
     if (!table) return resultAbort;
-    const int at = table->FindByName(m_pConStyle->m_strName);
+    const int at = FindConStyleName(m_pConStyle->m_strName);
     if (at < 0) return CDiagramLoadObj::EndLoadConStyle();
     if (AskOverwrite(IDS_KIND_CON_STYLE, m_pConStyle->m_strName))
         table->SetStyle(at, m_pConStyle.get());
@@ -262,7 +265,7 @@ int CStyleRefLoadObj::ReadTopLevel(const char* p)
         {
             CFigStylesLibrary* table = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
             const CFigStyle* existing =
-                table ? table->GetFigStyle(table->FindByName(m_szName)) : nullptr;
+                table ? table->GetFigStyle(FindFigStyleName(m_szName)) : nullptr;
             if (!existing) return resultSkipQuietly;
             BeginFigStyle();
             // Keys the file does not state keep the document's values.
@@ -273,7 +276,7 @@ int CStyleRefLoadObj::ReadTopLevel(const char* p)
         {
             CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
             const CConStyle* existing =
-                table ? table->GetConStyle(table->FindByName(m_szName)) : nullptr;
+                table ? table->GetConStyle(FindConStyleName(m_szName)) : nullptr;
             if (!existing) return resultSkipQuietly;
             BeginConStyle();
             m_pConStyle->Assign(*existing);
@@ -288,7 +291,7 @@ int CStyleRefLoadObj::EndLoadFigStyle()
 {
     CFigStylesLibrary* table = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
     CFigStyle& s = *m_pFigStyle;
-    CFigStyle* e = table ? table->GetFigStyle(table->FindByName(s.m_strName)) : nullptr;
+    CFigStyle* e = table ? table->GetFigStyle(FindFigStyleName(s.m_strName)) : nullptr;
     if (!e) return resultAccept;
     // A solid fill in the reference does not replace a gradient.
     const int existingFill = e->m_attribs.m_fill.m_nFillType;
@@ -310,7 +313,7 @@ int CStyleRefLoadObj::EndLoadFigStyle()
 int CStyleRefLoadObj::EndLoadConStyle()
 {
     CConStylesLibrary* table = m_pDoc ? m_pDoc->GetConStyles() : nullptr;
-    CConStyle* e = table ? table->GetConStyle(table->FindByName(m_pConStyle->m_strName)) : nullptr;
+    CConStyle* e = table ? table->GetConStyle(FindConStyleName(m_pConStyle->m_strName)) : nullptr;
     if (e)
     {
         e->Assign(*m_pConStyle);

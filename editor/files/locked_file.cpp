@@ -1,6 +1,9 @@
 #include "editor/files/locked_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -96,6 +99,82 @@ int OpenRegular(const char* pszPath, int flags)
     return fd;
 }
 
+// The file a path names, links followed (also a link whose file does not
+// exist yet); the path itself when it is no link.
+std::string ResolveLinks(const char* pszPath)
+{
+    std::string path = pszPath;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = readlink(path.c_str(), target.data(), PATH_MAX);
+        if (n <= 0) return path;
+        std::string next(target.data(), (size_t)n);
+        if (next[0] != '/') next = FolderOf(path) + "/" + next;
+        path = next;
+    }
+    return path;
+}
+
+// A hidden temporary file beside the path, named after it and this process
+// (".NAME~PID.XXXXXX"), so that one left by a process that was killed can be
+// told from one still being written. Returns its descriptor (-1 on failure).
+int MakeTemporary(const std::string& path, std::string& temp)
+{
+    temp = FolderOf(path) + "/." + NameOf(path) + "~" + std::to_string(getpid()) + ".XXXXXX";
+    return mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// Reads the whole file behind a descriptor and compares it with data.
+bool HoldsExactly(int fd, const std::string& data)
+{
+    std::string back;
+    return ReadFd(fd, back) && back == data;
+}
+
+// Writes data over a file that has other names (hard links), keeping its
+// one inode: the old contents go to a temporary copy first; the new ones are
+// written in place and read back; a write or check that fails puts the old
+// contents back. The copy goes once the file holds what it should.
+bool WriteInPlace(const std::string& path, const std::string& data)
+{
+    const int fd = OpenRegular(path.c_str(), O_RDWR);
+    if (fd < 0) return false;
+    std::string old;
+    std::string temp;
+    int copy = -1;
+    bool ok = ReadFd(fd, old) && (copy = MakeTemporary(path, temp)) >= 0 && WriteAll(copy, old) &&
+              fsync(copy) == 0 && HoldsExactly(copy, old);
+    if (ok)
+    {
+        ok = lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data) &&
+             ftruncate(fd, (off_t)data.size()) == 0 && fsync(fd) == 0 && HoldsExactly(fd, data);
+        if (!ok)
+        {
+            const int err = errno ? errno : EIO;
+            // The old contents back; the copy stays when even that fails.
+            const bool restored = lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old) &&
+                                  ftruncate(fd, (off_t)old.size()) == 0 && fsync(fd) == 0;
+            if (restored) unlink(temp.c_str());
+            close(copy);
+            close(fd);
+            errno = err;
+            return false;
+        }
+    }
+    const int err = errno;
+    if (copy >= 0)
+    {
+        close(copy);
+        unlink(temp.c_str());
+    }
+    close(fd);
+    errno = err;
+    return ok;
+}
+
 } // namespace
 
 CFile::CFile(const char* pszPath, int fd, BOOL bReadOnly)
@@ -172,6 +251,8 @@ BOOL CFile::Replace(const std::string& data)
     }
     int newFd = -1;
     if (!WriteFileReplacing(m_strPath, data, 0666, &newFd)) return FALSE;
+    // A file written in place keeps its descriptor and lock.
+    if (newFd < 0) return TRUE;
     if (m_fd >= 0) close(m_fd);
     m_fd = newFd;
     return TRUE;
@@ -209,6 +290,33 @@ BOOL IsRegularFile(const char* pszPath)
     return pszPath && *pszPath && stat(pszPath, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+BOOL RemoveStaleTemporaries(const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return FALSE;
+    const std::string path = ResolveLinks(pszPath);
+    const std::string folder = FolderOf(path);
+    const std::string prefix = "." + NameOf(path) + "~";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return FALSE;
+    BOOL bRemoved = FALSE;
+    while (const dirent* e = readdir(dir))
+    {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // The process number between the '~' and the '.' of the random part.
+        const size_t dot = name.find('.', prefix.size());
+        if (dot == std::string::npos || dot == prefix.size() || name.size() != dot + 7) continue;
+        const std::string digits = name.substr(prefix.size(), dot - prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = (pid_t)std::atol(digits.c_str());
+        if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (unlink((folder + "/" + name).c_str()) == 0) bRemoved = TRUE;
+    }
+    closedir(dir);
+    return bRemoved;
+}
+
 BOOL WriteFileReplacing(const char* pszPath, const std::string& data, int nModeIfNew,
                         int* pLockedFd)
 {
@@ -217,16 +325,23 @@ BOOL WriteFileReplacing(const char* pszPath, const std::string& data, int nModeI
         errno = ENOENT;
         return FALSE;
     }
-    const std::string path = pszPath;
+    // A link is written through: the file it names changes, the link stays.
+    const std::string path = ResolveLinks(pszPath);
     const std::string folder = FolderOf(path);
-    // A hidden name without the diagram's extension, so that a temporary
-    // file a crash leaves behind is never taken for a diagram.
-    std::string temp = folder + "/." + NameOf(path) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return FALSE;
+    RemoveStaleTemporaries(path.c_str());
     struct stat st;
+    const bool bExists = stat(path.c_str(), &st) == 0;
+    // Renaming over a file with other names would part it from them.
+    if (bExists && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    {
+        if (pLockedFd) *pLockedFd = -1;
+        return WriteInPlace(path, data);
+    }
+    std::string temp;
+    const int fd = MakeTemporary(path, temp);
+    if (fd < 0) return FALSE;
     mode_t mode;
-    if (stat(pszPath, &st) == 0)
+    if (bExists)
         mode = st.st_mode & 07777;
     else
     {
@@ -234,9 +349,16 @@ BOOL WriteFileReplacing(const char* pszPath, const std::string& data, int nModeI
         umask(mask);
         mode = (mode_t)nModeIfNew & ~mask;
     }
+    // The owner and group stay where this user may keep them; the mode is
+    // set after, since changing the owner can clear its set-id bits.
+    if (bExists && (st.st_uid != geteuid() || st.st_gid != getegid()))
+        if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, (uid_t)-1, st.st_gid) != 0)
+        {
+            // Neither could be kept: the new file is this user's.
+        }
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
     if (ok && pLockedFd) ok = LockWhole(fd);
-    if (ok) ok = rename(temp.c_str(), pszPath) == 0;
+    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
     {
         const int err = errno;

@@ -37,11 +37,18 @@ public:
     // failure. Refused for a file opened read-only.
     BOOL Replace(const std::string& data);
 
+    // Whether the reader warned while it read this file into its document:
+    // the file may then hold more than the document, and is replaced only
+    // when the user agrees. A file kept after a save holds the document.
+    BOOL WasReadWithWarnings() const { return m_bReadWithWarnings; }
+    void SetReadWithWarnings(BOOL b) { m_bReadWithWarnings = b; }
+
 private:
     CFile(const char* pszPath, int fd, BOOL bReadOnly);
     CString m_strPath;
     int m_fd = -1;
     BOOL m_bReadOnly = FALSE;
+    BOOL m_bReadWithWarnings = FALSE;
 };
 
 // The path with its extension (after the last dot of the file name) replaced
@@ -56,13 +63,24 @@ BOOL IsRegularFile(const char* pszPath);
 BOOL IsReadOnlyFile(const char* pszPath);
 
 // Writes data as the whole new contents of the path through a temporary
-// file in its folder and rename. The new file takes the old file's
-// permissions, or those of nModeIfNew (less the umask) when there was none.
+// file in its folder and rename. A symbolic link is followed: the file it
+// names is replaced and the link stays. The new file takes the old file's
+// permissions and, where this user may, its owner and group, or the mode
+// nModeIfNew (less the umask) when there was none. A file with several hard
+// links is written in place instead (its old contents kept in a temporary
+// copy until the new ones read back whole), so that it stays one file.
 // With pLockedFd, the new file is locked before it takes the path and its
-// descriptor comes back there (the caller owns it). FALSE (errno set, the
-// target as it was, no temporary file left) on failure.
+// descriptor comes back there (the caller owns it); -1 comes back when the
+// file was written in place and the caller's descriptor still holds it.
+// FALSE (errno set, the target as it was, no temporary file left) on failure.
+// Temporary files are named ".NAME~PID.XXXXXX" beside the target; each write
+// first removes those that processes no longer running left behind.
 BOOL WriteFileReplacing(const char* pszPath, const std::string& data, int nModeIfNew = 0666,
                         int* pLockedFd = nullptr);
+// Removes the temporary files of saves of the path (links followed) whose
+// processes no longer run: a save killed before its rename leaves one.
+// TRUE when any was removed.
+BOOL RemoveStaleTemporaries(const char* pszPath);
 // Reads a whole file; FALSE when it cannot be read.
 BOOL ReadWholeFile(const char* pszPath, std::string& data);
 // Copies a file over another (written as above, with the source's

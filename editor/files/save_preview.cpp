@@ -1,12 +1,10 @@
 // The preview block of a diagram file and the preview-only file.
 #include "editor/files/diagram_save.h"
+#include "editor/files/locked_file.h"
 #include "editor/files/raw_codec.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/preview_render.h"
-
-#include <cstdio>
-#include <fstream>
 
 namespace
 {
@@ -70,21 +68,5 @@ BOOL SavePreviewFile(CZarnDoc& doc, const char* pszPath)
     }
     doc.ResetSerializeOptions();
     if (!ok) return FALSE;
-    const std::string temp = std::string(pszPath) + ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(ar.GetData().data(), (std::streamsize)ar.GetData().size());
-        out.close();
-        if (!out)
-        {
-            std::remove(temp.c_str());
-            return FALSE;
-        }
-    }
-    if (std::rename(temp.c_str(), pszPath) != 0)
-    {
-        std::remove(temp.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return WriteFileReplacing(pszPath, ar.GetData());
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <strings.h>
 #include <system_error>
 
 namespace
@@ -72,34 +73,6 @@ void ReadLibraryFile(CLoadObj& loader, const char* path, const char* category)
     }
 }
 
-// The sorted place of a name among items: the index of the first whose name
-// sorts after it, or -1 when an equal name comes first (passed gives how
-// many items were passed then).
-template <class Items> int SortedPlace(const Items& items, const CString& name, int& passed)
-{
-    passed = 0;
-    for (const auto& p : items)
-    {
-        int c = name.CompareNoCase(p->m_symbol.m_strName);
-        if (c == 0) return -1;
-        if (c < 0) break;
-        ++passed;
-    }
-    return passed;
-}
-
-template <class Items, class Item> int InsertCopy(Items& items, int at, const Item& item)
-{
-    try
-    {
-        items.insert(items.begin() + at, std::make_unique<Item>(item));
-        return 0;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return 1;
-    }
-}
 } // namespace
 
 CString GetLibrarySymbolsFolder()
@@ -107,6 +80,66 @@ CString GetLibrarySymbolsFolder()
     CString (*fn)() = ZarnServices().pfnSymbolsFolder;
     return fn ? fn() : CString();
 }
+
+// --- Items of a category ---
+
+template <class Item>
+bool CSortedSymbolItems<Item>::NoCaseLess::operator()(const std::string& a,
+                                                      const std::string& b) const
+{
+    // As CString::CompareNoCase compares.
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+template <class Item> void CSortedSymbolItems<Item>::Refresh() const
+{
+    if (!m_bOrderStale) return;
+    m_order.clear();
+    m_order.reserve(m_index.size());
+    for (const auto& entry : m_index)
+        m_order.push_back(entry.second.get());
+    m_bOrderStale = false;
+}
+
+template <class Item> int CSortedSymbolItems<Item>::FindExact(const char* name) const
+{
+    if (!name) return -1;
+    const auto it = m_index.find(name);
+    if (it == m_index.end() || it->second->m_symbol.m_strName != name) return -1;
+    Refresh();
+    const auto at =
+        std::lower_bound(m_order.begin(), m_order.end(), it->second.get(),
+                         [](const Item* a, const Item* b) {
+                             return a->m_symbol.m_strName.CompareNoCase(b->m_symbol.m_strName) < 0;
+                         });
+    return (int)(at - m_order.begin());
+}
+
+template <class Item> int CSortedSymbolItems<Item>::Add(const Item& item, int nLimit, int& nBefore)
+{
+    nBefore = 0;
+    try
+    {
+        const std::string name = item.m_symbol.m_strName.GetString();
+        const auto found = m_index.find(name);
+        if (found != m_index.end())
+        {
+            for (auto it = m_index.begin(); it != found && nBefore < nLimit; ++it)
+                ++nBefore;
+            return -1;
+        }
+        m_index.emplace(name, std::make_unique<Item>(item));
+        m_bOrderStale = true;
+        return 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 1;
+    }
+}
+
+template class CSortedSymbolItems<CFigSymbolItem>;
+template class CSortedSymbolItems<CEndSymbolItem>;
 
 // --- Categories ---
 
@@ -125,57 +158,53 @@ BOOL CSymbolCategory::Load(BOOL bReload, const char* extension)
 
 void CFigSymbolCategory::CreateItems()
 {
-    m_pItems.reset(new (std::nothrow) std::vector<std::unique_ptr<CFigSymbolItem>>);
+    m_pItems.reset(new (std::nothrow) CSortedSymbolItems<CFigSymbolItem>);
 }
 
 void CEndSymbolCategory::CreateItems()
 {
-    m_pItems.reset(new (std::nothrow) std::vector<std::unique_ptr<CEndSymbolItem>>);
+    m_pItems.reset(new (std::nothrow) CSortedSymbolItems<CEndSymbolItem>);
 }
 
 int CFigSymbolCategory::FindByName(const char* name) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if ((*m_pItems)[i]->m_symbol.m_strName == name) return i;
-    return -1;
+    return m_pItems ? m_pItems->FindExact(name) : -1;
 }
 
 int CEndSymbolCategory::FindByName(const char* name) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if ((*m_pItems)[i]->m_symbol.m_strName == name) return i;
-    return -1;
+    return m_pItems ? m_pItems->FindExact(name) : -1;
 }
 
 CFigSymbolItem* CFigSymbolCategory::GetAt(int index) const
 {
-    return index >= 0 && index < GetCount() ? (*m_pItems)[index].get() : nullptr;
+    return m_pItems ? m_pItems->GetAt(index) : nullptr;
 }
 
 CEndSymbolItem* CEndSymbolCategory::GetAt(int index) const
 {
-    return index >= 0 && index < GetCount() ? (*m_pItems)[index].get() : nullptr;
+    return m_pItems ? m_pItems->GetAt(index) : nullptr;
 }
 
 int CFigSymbolCategory::AddSorted(const CFigSymbolItem& item)
 {
     if (!m_pItems) CreateItems();
     if (!m_pItems) return 1;
-    int passed;
-    int at = SortedPlace(*m_pItems, item.m_symbol.m_strName, passed);
-    if (at < 0) return 2;
-    return InsertCopy(*m_pItems, at, item);
+    int before;
+    const int result = m_pItems->Add(item, 0, before);
+    return result < 0 ? 2 : result;
 }
 
 int CEndSymbolCategory::AddSorted(const CEndSymbolItem& item)
 {
     if (!m_pItems) CreateItems();
     if (!m_pItems) return 1;
-    int passed;
-    int at = SortedPlace(*m_pItems, item.m_symbol.m_strName, passed);
+    const int nDefaults = GetDefaultEndSymbolCount();
+    int before;
+    const int result = m_pItems->Add(item, nDefaults, before);
     // A repeated default end symbol is skipped quietly.
-    if (at < 0) return passed < GetDefaultEndSymbolCount() ? 0 : 2;
-    return InsertCopy(*m_pItems, at, item);
+    if (result < 0) return before < nDefaults ? 0 : 2;
+    return result;
 }
 
 void CFigSymbolCategory::LoadFile(const char* path, const char* category)

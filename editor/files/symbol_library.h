@@ -10,10 +10,45 @@
 #include "editor/files/load_obj.h"
 #include "editor/model/symbol_items.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CEndSymbolsLibrary;
+
+// The items of one category: kept in a name index ordered without regard to
+// case, so that adding an item, finding a name conflict and finding a name
+// take logarithmic time however large the library is. The items in order
+// (what GetAt and the indexes refer to) are listed again only after items
+// were added.
+template <class Item> class CSortedSymbolItems
+{
+public:
+    int GetCount() const { return (int)m_index.size(); }
+    Item* GetAt(int index) const
+    {
+        Refresh();
+        return index >= 0 && index < GetCount() ? m_order[(size_t)index] : nullptr;
+    }
+    // The index of the item whose name is exactly name, or -1.
+    int FindExact(const char* name) const;
+    // Adds a copy in name order: 0 added, 1 out of memory, -1 an item of
+    // that name (without regard to case) is there; nBefore then says how
+    // many items sort before it, counted up to nLimit.
+    int Add(const Item& item, int nLimit, int& nBefore);
+
+private:
+    struct NoCaseLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    void Refresh() const;
+
+    std::map<std::string, std::unique_ptr<Item>, NoCaseLess> m_index;
+    mutable std::vector<Item*> m_order;
+    mutable bool m_bOrderStale = false;
+};
 
 class CSymbolCategory
 {
@@ -50,7 +85,7 @@ public:
 
     int FindByName(const char* name) const override;
     void LoadFile(const char* path, const char* category) override;
-    int GetCount() const override { return m_pItems ? (int)m_pItems->size() : 0; }
+    int GetCount() const override { return m_pItems ? m_pItems->GetCount() : 0; }
     BOOL IsLoaded() const override { return m_pItems != nullptr; }
     CFigSymbolItem* GetAt(int index) const;
     // Inserts a copy in name order: 0 added, 1 out of memory, 2 a symbol of
@@ -62,7 +97,7 @@ protected:
     void DeleteItems() override { m_pItems.reset(); }
 
 private:
-    std::unique_ptr<std::vector<std::unique_ptr<CFigSymbolItem>>> m_pItems;
+    std::unique_ptr<CSortedSymbolItems<CFigSymbolItem>> m_pItems;
 };
 
 class CEndSymbolCategory : public CSymbolCategory
@@ -72,7 +107,7 @@ public:
 
     int FindByName(const char* name) const override;
     void LoadFile(const char* path, const char* category) override;
-    int GetCount() const override { return m_pItems ? (int)m_pItems->size() : 0; }
+    int GetCount() const override { return m_pItems ? m_pItems->GetCount() : 0; }
     BOOL IsLoaded() const override { return m_pItems != nullptr; }
     CEndSymbolItem* GetAt(int index) const;
     // As the figure-symbol one, except that a name met among the first
@@ -86,7 +121,7 @@ protected:
     void DeleteItems() override { m_pItems.reset(); }
 
 private:
-    std::unique_ptr<std::vector<std::unique_ptr<CEndSymbolItem>>> m_pItems;
+    std::unique_ptr<CSortedSymbolItems<CEndSymbolItem>> m_pItems;
 };
 
 class CSymbolCategoryList

@@ -11,6 +11,10 @@
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/files/document_files.h"
 #include "editor/files/loader_variants.h"
+#include "editor/files/locked_file.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/zarn_shell.h"
 #include "editor/model/zarn_doc.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -21,6 +25,8 @@
 #include <string>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -289,6 +295,140 @@ public:
     BOOL PromptSaveAs(CZarnDoc&, CString&) override { return FALSE; }
 };
 } // namespace
+
+// Writes what the screen shows of the window where it stands into the
+// folder TT_RENDER_PNG_DIR names (when it does), once it has had time to
+// paint over what earlier windows left on the screen.
+void ShotInPlace(wxWindow* pWnd, const char* pszName)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        pWnd->Refresh();
+        pWnd->Update();
+        wxTheApp->Yield(true);
+        wxMilliSleep(25);
+    }
+    const char* dir = std::getenv("TT_RENDER_PNG_DIR");
+    if (!dir) return;
+    const wxRect rc = pWnd->GetScreenRect();
+    wxBitmap bitmap(rc.width, rc.height, 24);
+    {
+        wxMemoryDC mem(bitmap);
+        wxScreenDC dc;
+        mem.Blit(0, 0, rc.width, rc.height, &dc, rc.x, rc.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bitmap.SaveFile(std::string(dir) + "/" + pszName + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// A shell whose message boxes are real message dialogs on the display: each
+// is photographed (named by the next entry of m_shots) and answered with the
+// next entry of m_answers (a toolkit button id) once it is on screen.
+class CScreenMessageShell : public CMessageShell
+{
+public:
+    int MessageBox(const char* pszText, UINT nType) override
+    {
+        m_texts.push_back(pszText);
+        wxGenericMessageDialog dlg(nullptr, wxString::FromUTF8(pszText), "TOPOLUX",
+                                   WxMessageStyleOfType(nType));
+        const size_t n = m_texts.size() - 1;
+        const std::string shot = n < m_shots.size() ? m_shots[n] : "message_box";
+        const int answer = n < m_answers.size() ? m_answers[n] : wxID_OK;
+        wxTheApp->CallAfter(
+            [&]
+            {
+                ShotInPlace(&dlg, shot.c_str());
+                Click(&dlg, answer);
+            });
+        const int result = dlg.ShowModal();
+        switch (result)
+        {
+        case wxID_YES:
+            return IDYES;
+        case wxID_NO:
+            return IDNO;
+        case wxID_CANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
+    }
+    std::vector<std::string> m_shots;
+    std::vector<int> m_answers;
+};
+
+// The file side's messages go to the shell's message boxes, as the
+// document manager sends them.
+class CShellFilesUI : public IDocFilesUI
+{
+public:
+    int MessageBox(const char* pszText, UINT nType) override
+    {
+        return GetZarnShell()->MessageBox(pszText, nType);
+    }
+    BOOL PromptSaveAs(CZarnDoc&, CString&) override { return FALSE; }
+};
+
+TEST(ReadWarningsOnScreen, ACutFileWarnsOnOpenAndSaveAsksAndANewerVersionOpensOnOk)
+{
+    CSettingsGuard settings;
+    CScreenMessageShell shell;
+    CShellFilesUI filesUi;
+    CDocFiles files(filesUi);
+    CZarnDialogServices dialogs;
+    CZarnServices services = ZarnServices();
+    services.pShell = &shell;
+    services.pFiles = &files;
+    services.pLoadWarnings = &dialogs;
+    CScopedZarnServices scope(services);
+    ZarnSettings().AutoSave = 0;
+    ZarnSettings().AutoBackup = 0;
+
+    std::string whole;
+    ASSERT_TRUE(ReadWholeFile(TT_EDITOR_SAMPLE, whole));
+    const std::string folder =
+        std::string(PrivateSample()).substr(0, std::string(PrivateSample()).rfind('/'));
+    const std::string cut = folder + "/cut.zrd";
+    // Cut at the start of a line inside the second figure.
+    const size_t second = whole.find("\nFigure ", whole.find("\nFigure ") + 1);
+    const std::string text = whole.substr(0, whole.find("Bounds", second));
+    ASSERT_TRUE(WriteFileReplacing(cut.c_str(), text));
+
+    // The reader's warning on opening; the partial diagram opens.
+    shell.m_shots = {"read_warning_cut_file", "save_over_partial_read_question"};
+    shell.m_answers = {wxID_OK, wxID_NO};
+    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    ASSERT_TRUE(files.OnOpenDocument(*doc, cut.c_str()));
+    ASSERT_EQ(1u, shell.m_texts.size());
+    EXPECT_NE(std::string::npos, shell.m_texts[0].find("ends inside a record")) << shell.m_texts[0];
+    EXPECT_GT(doc->m_pObjList->GetCount(), 0);
+
+    // Save asks before replacing the file it came from; No keeps the file.
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(files.DoFileSave(*doc));
+    ASSERT_EQ(2u, shell.m_texts.size());
+    EXPECT_NE(std::string::npos, shell.m_texts[1].find("was opened with warnings"));
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(cut.c_str(), now));
+    EXPECT_EQ(text, now);
+    doc->OnCloseDocument();
+
+    // A newer version asks, and opens on OK.
+    std::string newer = whole;
+    newer.replace(newer.find("Version 5.07"), 12, "Version 5.08");
+    const std::string newerPath = folder + "/newer.zrd";
+    ASSERT_TRUE(WriteFileReplacing(newerPath.c_str(), newer));
+    shell.m_texts.clear();
+    shell.m_shots = {"read_newer_version_question"};
+    shell.m_answers = {wxID_OK};
+    std::unique_ptr<CZarnDoc> newerDoc(CZarnDoc::CreateObject());
+    EXPECT_TRUE(files.OnOpenDocument(*newerDoc, newerPath.c_str()));
+    ASSERT_EQ(1u, shell.m_texts.size());
+    EXPECT_NE(std::string::npos, shell.m_texts[0].find("created with a newer version"));
+    EXPECT_GT(newerDoc->m_pObjList->GetCount(), 0);
+    newerDoc->OnCloseDocument();
+}
 
 TEST_F(SmallDialogsTest, CopyStylesFromADiagramWithAStyleOfAnExistingNameShowsUpdate)
 {

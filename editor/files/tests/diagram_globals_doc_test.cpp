@@ -276,9 +276,13 @@ TEST(DiagramGlobalsIntoDocument, FilesOnDisk)
         CFileArchive ar(TT_TEST_DATA "/nul_inside.zrd", CArchive::load);
         CDiagramLoadObj loader(a.doc.get());
         EXPECT_TRUE(loader.Load(ar));
-        ASSERT_EQ(a.ui.calls.size(), 1u);
+        ASSERT_EQ(a.ui.calls.size(), 2u);
         EXPECT_NE(a.ui.calls[0].text.find("Line 4\n\"Grid\"\n\nUnrecognized Keyword"),
                   std::string::npos);
+        // What the NUL bytes cut off is lost, and the user is told so.
+        EXPECT_EQ(a.ui.calls[1].kind, RecordedWarning::box);
+        EXPECT_NE(a.ui.calls[1].text.find("Line 4\n\nThe file holds NUL bytes"), std::string::npos);
+        EXPECT_EQ(loader.GetReportCount(), 2);
         EXPECT_EQ(a.doc->m_nGridX, 24);
         EXPECT_EQ(a.doc->m_nSnapX, 12);
         EXPECT_EQ(a.doc->m_nSnapY, 32);

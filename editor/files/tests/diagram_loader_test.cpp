@@ -220,14 +220,11 @@ TEST(DiagramLoaderRecords, RecordOpenersCheckTheirValues)
         TestLoader loader;
         EXPECT_TRUE(loader.LoadText(std::string(kHeader) + c.line + "\r\n")) << c.line;
         EXPECT_EQ(loader.GetState(), c.state) << c.line;
-        if (c.message)
-        {
-            ASSERT_EQ(ui.calls.size(), 1u) << c.line;
-            EXPECT_NE(ui.calls[0].text.find(c.message), std::string::npos)
-                << c.line << ": " << ui.calls[0].text;
-        }
-        else
-            EXPECT_TRUE(ui.calls.empty()) << c.line;
+        // A record opened on the last line is cut short: the end says so.
+        const char* message = c.message ? c.message : "ends inside a record";
+        ASSERT_EQ(ui.calls.size(), 1u) << c.line;
+        EXPECT_NE(ui.calls[0].text.find(message), std::string::npos)
+            << c.line << ": " << ui.calls[0].text;
     }
 }
 

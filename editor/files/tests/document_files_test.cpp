@@ -1,3 +1,4 @@
+#include "editor/files/diagram_save.h"
 #include "editor/files/document_files.h"
 #include "editor/files/loader_variants.h"
 #include "editor/files/locked_file.h"
@@ -22,142 +23,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "document_files_fixture.h"
 
 namespace
 {
-
-std::string ReadFile(const std::string& path)
-{
-    std::string data;
-    if (!ReadWholeFile(path.c_str(), data)) return "<unreadable>";
-    return data;
-}
-
-void WriteFile(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
-
-// The windows' side of the file code, recording what it was asked.
-struct FakeFilesUI : IDocFilesUI
-{
-    int MessageBox(const char* pszText, UINT nType) override
-    {
-        messages.emplace_back(pszText);
-        return (nType & MB_YESNO) ? answer : IDOK;
-    }
-    BOOL PromptSaveAs(CZarnDoc&, CString& strPath) override
-    {
-        ++saveAsPrompts;
-        if (saveAsPath.empty()) return FALSE;
-        strPath = saveAsPath.c_str();
-        return TRUE;
-    }
-    CZarnDoc* FindOpenDocument(const char* pszPath) override
-    {
-        for (CZarnDoc* p : open)
-            if (p->GetPathName() == pszPath) return p;
-        return nullptr;
-    }
-    void CloseDocument(CZarnDoc& doc) override
-    {
-        closed.push_back(&doc);
-        doc.OnCloseDocument();
-    }
-    bool Said(const std::string& part) const
-    {
-        for (const std::string& m : messages)
-            if (m.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> messages;
-    int answer = IDYES;
-    int saveAsPrompts = 0;
-    std::string saveAsPath;
-    std::vector<CZarnDoc*> open;
-    std::vector<CZarnDoc*> closed;
-};
-
-// A temporary folder, the file services installed over a fake user
-// interface, and the program settings put back afterwards.
-class DocumentFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_saved = ZarnSettings();
-        ZarnSettings().AutoSave = 0;
-        ZarnSettings().AutoBackup = 0;
-        dir = fs::temp_directory_path() /
-              ("docfiles_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        ZarnSettings() = m_saved;
-        fs::remove_all(dir);
-    }
-
-    std::string Path(const char* name) const { return (dir / name).string(); }
-    std::unique_ptr<CZarnDoc> NewDoc()
-    {
-        return std::unique_ptr<CZarnDoc>(CZarnDoc::CreateObject());
-    }
-    // A document opened from the file through the file services.
-    std::unique_ptr<CZarnDoc> OpenDoc(const std::string& path)
-    {
-        auto doc = NewDoc();
-        if (!doc || !files.OnOpenDocument(*doc, path.c_str())) return nullptr;
-        return doc;
-    }
-    // A copy of the program's sample diagram in the folder.
-    std::string CopySample(const char* name = "sample.zrd")
-    {
-        const std::string path = Path(name);
-        WriteFile(path, ReadFile(TT_EDITOR_SAMPLE));
-        return path;
-    }
-    // Files in the folder other than the named ones.
-    std::vector<std::string> OtherFiles(std::initializer_list<const char*> names) const
-    {
-        std::vector<std::string> others;
-        for (const auto& e : fs::directory_iterator(dir))
-        {
-            const std::string n = e.path().filename().string();
-            if (std::find_if(names.begin(), names.end(), [&](const char* s) { return n == s; }) ==
-                names.end())
-                others.push_back(n);
-        }
-        return others;
-    }
-
-    fs::path dir;
-    FakeFilesUI ui;
-    RecordingUI loadUi;
-    CDocFiles files{ui};
-    CScopedZarnServices services{[this]
-                                 {
-                                     CZarnServices s;
-                                     s.pFiles = &files;
-                                     s.pLoadWarnings = &loadUi;
-                                     return s;
-                                 }()};
-
-private:
-    CZarnSettings m_saved;
-};
 
 TEST_F(DocumentFiles, TheSampleOpensSavesAsAndReopensToTheSameDiagram)
 {
@@ -405,6 +284,99 @@ TEST_F(DocumentFiles, ADamagedFileGivesAClearErrorAndStaysAsItWas)
     EXPECT_TRUE(ui.Said("Unknown error opening file"));
 }
 
+TEST_F(DocumentFiles, AFileReadWithWarningsOpensWithThemShownAndIsOnlyReplacedWhenTheUserSaysSo)
+{
+    const std::string whole = ReadFile(TT_EDITOR_SAMPLE);
+    // Inside the second figure.
+    const size_t cut = whole.find("Bounds", whole.find("\nFigure ", whole.find("\nFigure ") + 1));
+    ASSERT_NE(cut, std::string::npos);
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* warning;
+    } cases[] = {
+        // Cut in the middle of an object.
+        {"cut.zrd", whole.substr(0, cut + 9), "ends inside a record"},
+        // A block of NUL bytes where a sector of the disk was lost.
+        {"nul.zrd", whole.substr(0, cut) + std::string(512, '\0') + whole.substr(cut + 512),
+         "holds NUL bytes"},
+        // A line the reader does not know.
+        {"badline.zrd", whole.substr(0, cut) + "Bogus 1\r\n" + whole.substr(cut),
+         "Unrecognized Keyword"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteFile(path, c.text);
+        loadUi.calls.clear();
+        ui.messages.clear();
+        auto doc = OpenDoc(path);
+        ASSERT_TRUE(doc);
+        ASSERT_FALSE(loadUi.calls.empty());
+        EXPECT_NE(loadUi.calls.back().text.find(c.warning), std::string::npos)
+            << loadUi.calls.back().text;
+        EXPECT_TRUE(ReadWithWarnings(*doc));
+        EXPECT_GT(doc->m_pObjList->GetCount(), 0);
+
+        // The autosave leaves the file alone; Save asks, and No keeps it.
+        ZarnSettings().AutoSave = 1;
+        doc->SetModifiedFlag(TRUE);
+        EXPECT_FALSE(files.AutoSave(*doc));
+        ZarnSettings().AutoSave = 0;
+        ui.answer = IDNO;
+        EXPECT_FALSE(files.DoFileSave(*doc));
+        EXPECT_TRUE(ui.Said("was opened with warnings"));
+        EXPECT_EQ(ReadFile(path), c.text);
+        // Yes replaces it; later saves no longer ask.
+        ui.answer = IDYES;
+        ui.messages.clear();
+        EXPECT_TRUE(files.DoFileSave(*doc));
+        EXPECT_TRUE(ui.Said("was opened with warnings"));
+        EXPECT_NE(ReadFile(path), c.text);
+        ui.messages.clear();
+        doc->SetModifiedFlag(TRUE);
+        EXPECT_TRUE(files.DoFileSave(*doc));
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    // A whole file, and one padded with NUL bytes after its end, read quietly.
+    for (const std::string& text : {whole, whole + std::string(3000, '\0')})
+    {
+        const std::string path = Path("whole.zrd");
+        WriteFile(path, text);
+        loadUi.calls.clear();
+        auto doc = OpenDoc(path);
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(loadUi.calls.empty());
+        EXPECT_FALSE(ReadWithWarnings(*doc));
+    }
+}
+
+TEST_F(DocumentFiles, AFileOfANewerVersionOpensWhenTheUserAgreesToTheQuestion)
+{
+    std::string text = ReadFile(TT_EDITOR_SAMPLE);
+    const size_t at = text.find("Version 5.07");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "Version 5.08");
+    const std::string path = Path("newer.zrd");
+    WriteFile(path, text);
+
+    loadUi.answerQuestion = FALSE;
+    EXPECT_FALSE(OpenDoc(path));
+    ASSERT_FALSE(loadUi.calls.empty());
+    EXPECT_EQ(loadUi.calls[0].kind, RecordedWarning::question);
+    EXPECT_NE(loadUi.calls[0].text.find("created with a newer version"), std::string::npos);
+
+    loadUi.calls.clear();
+    loadUi.answerQuestion = TRUE;
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(loadUi.calls.size(), 1u);
+    EXPECT_GT(doc->m_pObjList->GetCount(), 0);
+    EXPECT_TRUE(ReadWithWarnings(*doc));
+}
+
 TEST_F(DocumentFiles, ReadOnlyFilesAndFoldersThatCannotBeWrittenGetTheReadOnlyMessage)
 {
     const std::string path = CopySample();
@@ -534,6 +506,14 @@ TEST_F(DocumentFiles, KilledSavesLeaveTheOldOrTheNewFileAndWholeBackups)
         ASSERT_TRUE(reopened) << "round " << round;
         reopened.reset();
     }
+
+    // The killed saves' temporary files go with the next save; one of a
+    // process that still runs stays.
+    const std::string running = Path(".big.zrd~1.abcdef");
+    WriteFile(running, "another program's save");
+    ASSERT_TRUE(files.OnSaveDocument(*doc, target.c_str()));
+    EXPECT_EQ(OtherFiles({"sample.zrd", "big.zrd", "big.BAK", ".big.zrd~1.abcdef"}),
+              std::vector<std::string>{});
 }
 
 TEST_F(DocumentFiles, AutosaveKeepsTheLastUserSaveAsTmpUntilTheNextUserSaveMakesItTheBackup)

@@ -1,8 +1,10 @@
-// Writes the starting inputs of the whole-file fuzz target: diagram bodies
-// (the target puts the header in front) with style menus, submenus, button
-// grids and their restore copies, and the same diagram as the program saves
-// it, preview block included. Usage: fuzz_seeds FOLDER; the files go into
-// FOLDER/editor_files_fuzz_document.
+// Writes the starting inputs of the whole-file fuzz targets: diagram bodies
+// (the document target puts the header in front) with style menus,
+// submenus, button grids and their restore copies, and the same diagram as
+// the program saves it, preview block included; and, for the reader target,
+// hostile files: cut inside a record, with a block of NUL bytes, and with
+// counts far beyond what follows them. Usage: fuzz_seeds FOLDER; the files
+// go into FOLDER/editor_files_fuzz_document and FOLDER/editor_files_fuzz_reader.
 #include "editor/files/diagram_save.h"
 #include "editor/model/zarn_doc.h"
 
@@ -45,6 +47,40 @@ std::string Body(const std::string& text)
     at = at == std::string::npos ? at : text.find('\n', at + 1);
     return at == std::string::npos ? std::string() : text.substr(at + 1);
 }
+// Hostile whole files for the reader: what a crash, a lost disk sector or a
+// forged file leaves.
+bool WriteHostileSeeds(const fs::path& dir, const std::string& saved)
+{
+    fs::create_directories(dir);
+    const std::string header = "ZARN Diagram File\r\nVersion 5.07\r\n";
+    const std::string whole = header + kBody;
+    // Cut inside the second figure, then inside a line of it.
+    const size_t cut = whole.find("Bounds 1024");
+    bool ok = Write(dir / "cut_in_record.txt", whole.substr(0, cut)) &&
+              Write(dir / "cut_in_line.txt", whole.substr(0, cut + 10));
+    // A block of NUL bytes where records were, with the rest after it.
+    ok = Write(dir / "nul_block.txt",
+               whole.substr(0, cut) + std::string(4096, '\0') + whole.substr(cut)) &&
+         ok;
+    // Counts far beyond the values that follow them.
+    ok = Write(dir / "huge_counts.txt",
+               header + "FigureSymbol \"poly\"\r\n{\r\n  Outline\r\n  {\r\n"
+                        "    Polyline 32767 0,0 10,10\r\n    Polyline 2147483647 0,0\r\n  }\r\n"
+                        "  Fill\r\n  {\r\n    Polygon 99999 0,0 1,1 2,2\r\n  }\r\n}\r\n"
+                        "Graphic 1\r\n{\r\n  Type 3\r\n  Compression 0\r\n"
+                        "  GraphicData 4294967295\r\n  {\r\n"
+                        "00112233445566778899AABBCCDDEEFF\r\n  }\r\n}\r\n"
+                        "DevMode 2147483647\r\n{\r\n00FF\r\n}\r\n"
+                        "Figure 40000\r\n{\r\n  Bounds 0,0,10,10\r\n}\r\n"
+                        "Group 32767\r\n{\r\n  40000, -2, -32768, 65535, 99999999999\r\n}\r\n") &&
+         ok;
+    // The saved diagram with a version above this program's.
+    if (!saved.empty())
+        ok = Write(dir / "newer_version.txt",
+                   "ZARN Diagram File\r\nVersion 5.08\r\n" + Body(saved)) &&
+             ok;
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +101,7 @@ int main(int argc, char** argv)
         CMemArchive out;
         SerializeZarnDoc(*doc, out);
         ok = Write(dir / "saved_with_preview.txt", Body(out.GetData())) && ok;
+        ok = WriteHostileSeeds(fs::path(argv[1]) / "editor_files_fuzz_reader", out.GetData()) && ok;
     }
     catch (const CUserException&)
     {
