@@ -21,7 +21,10 @@
 // the file on the first plug-in once the plug-ins' start-up messages are
 // handled (host_script.h), then ends; --no-notifications makes a host whose
 // site does not answer the notification interface; --no-activate starts
-// the plug-ins without activating one.
+// the plug-ins without activating one; --skin NAME applies the skin of that
+// folder under "skin" beside this program once the plug-ins have started.
+// The frame's "Skin" menu lists the skin folders and applies the one chosen
+// ("Standard" for none) to every plug-in that takes skins.
 #include "host/call_log.h"
 #include "host/host_favorites.h"
 #include "host/host_script.h"
@@ -31,9 +34,12 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/web_page_text.h"
 
+#include <algorithm>
 #include <memory>
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -115,6 +121,26 @@ public:
                              });
         m_pNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CHostFrame::OnPageChanged, this);
         Bind(wxEVT_CLOSE_WINDOW, &CHostFrame::OnClose, this);
+        MakeSkinMenu();
+    }
+
+    // Applies a skin (an empty name: none) to every plug-in that takes skins.
+    void ApplySkin(const std::string& name)
+    {
+        m_strSkin = name;
+        for (auto& p : m_plugins)
+        {
+            CComPtr<IHXSkin> skin;
+            if (FAILED(skin.QueryFrom(p->library.Object(), IID_IHXSkin))) continue;
+            std::u16string wide = Utf16FromUtf8(name.c_str());
+            HRESULT hr = skin->ApplySkin(wide.c_str(), TRUE);
+            CallLog().Write("ApplySkin " + (name.empty() ? std::string("(none)") : name) + " " +
+                            Hex(hr));
+        }
+        for (size_t i = 0; i < m_skinNames.size(); ++i)
+            if (wxMenuItem* item = GetMenuBar()->FindItem(kFirstSkinId + (int)i))
+                item->Check(m_skinNames[i] == name);
+        LayOutBars();
     }
 
     void Report(const std::string& message)
@@ -149,6 +175,38 @@ public:
     }
 
 private:
+    static constexpr int kFirstSkinId = wxID_HIGHEST + 100;
+
+    // The "Skin" menu: "Standard" (no skin), then each folder under "skin"
+    // beside the program, by name.
+    void MakeSkinMenu()
+    {
+        m_skinNames.assign(1, std::string());
+        wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+        wxDir dir(exe.GetPath() + "/skin");
+        std::vector<std::string> names;
+        wxString name;
+        if (dir.IsOpened())
+            for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
+                 more = dir.GetNext(&name))
+                names.push_back(name.utf8_string());
+        std::sort(names.begin(), names.end());
+        m_skinNames.insert(m_skinNames.end(), names.begin(), names.end());
+        auto* menu = new wxMenu;
+        for (size_t i = 0; i < m_skinNames.size(); ++i)
+        {
+            const std::string& skin = m_skinNames[i];
+            menu->AppendRadioItem(kFirstSkinId + (int)i,
+                                  skin.empty() ? wxString("Standard") : wxString::FromUTF8(skin));
+            Bind(
+                wxEVT_MENU, [this, skin](wxCommandEvent&) { ApplySkin(skin); },
+                kFirstSkinId + (int)i);
+        }
+        auto* bar = new wxMenuBar;
+        bar->Append(menu, "&Skin");
+        SetMenuBar(bar);
+    }
+
     CHostUi MakeUi(wxPanel* page)
     {
         CHostUi ui;
@@ -413,6 +471,8 @@ private:
 
     bool m_bHidden;
     bool m_bNotifications;
+    std::string m_strSkin;
+    std::vector<std::string> m_skinNames;
     bool m_bActivate = true;
     wxPanel* m_pBarRow = nullptr;
     wxNotebook* m_pNotebook = nullptr;
@@ -451,6 +511,11 @@ public:
             else if (arg == "--script" && !next.empty())
             {
                 m_strScript = next;
+                ++i;
+            }
+            else if (arg == "--skin" && !next.empty())
+            {
+                m_strSkin = next;
                 ++i;
             }
             else if (arg == "--screenshot" && !next.empty())
@@ -496,6 +561,7 @@ public:
         if (!bHidden) frame->Show();
         frame->SetActivateAtStart(bActivate);
         frame->LoadPlugIns();
+        if (!m_strSkin.empty()) frame->ApplySkin(m_strSkin);
         if (!m_strScript.empty())
         {
             // The plug-ins' own start-up messages are handled first.
@@ -680,6 +746,7 @@ private:
     bool m_bPageText = false;
     wxTimer m_shotTimer;
     std::string m_strScreenshot;
+    std::string m_strSkin;
     std::string m_strScript;
     std::string m_strRegister;
     std::string m_strLibrary;

@@ -3,7 +3,7 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/panes/hot_splitter.h"
 #include "feedreader/panes/pane_services.h"
-#include "feedreader/panes/tab_strip.h"
+#include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
@@ -451,8 +451,10 @@ void InstallHomeTabParts(CHomeTab* pTab)
         parts.pageCommand = nullptr;
         parts.pageCommandEnabled = nullptr;
         parts.showHistoryMenu = nullptr;
+        parts.addHomeTab = nullptr;
+        parts.setPageActive = nullptr;
+        parts.applyReadingSkin = nullptr;
         InstallTidewellParts(std::move(parts));
-        InstallTabStripParts(nullptr);
         InstallChannelPaneParts(nullptr);
         InstallHeadlinePaneParts(nullptr);
         return;
@@ -502,8 +504,28 @@ void InstallHomeTabParts(CHomeTab* pTab)
         }
         return true;
     };
+    // The home tab is the plug-in window's first tab, the tab without a page
+    // object, with image 4 of the strip.
+    parts.addHomeTab = [pTab]
+    {
+        CTabContainer* container = PlugInTabContainer();
+        wxWindow* tab = pTab->GetWxWindow();
+        if (!container || !tab || container->FindPage(HandleFromWxWindow(tab)) >= 0) return;
+        CString text = PaneText(102);
+        if (text.IsEmpty()) text = "Home";
+        int lf = text.Find('\n');
+        if (lf >= 0) text = text.Left(lf);
+        container->AddTab(-1, text, HandleFromWxWindow(tab), true, 4, 0);
+    };
+    parts.applyReadingSkin = [pTab](bool bRedraw)
+    { pTab->GetReadingPane().m_header.ApplySkin(bRedraw); };
+    parts.setPageActive = [pTab](LPARAM lPage, bool bActive)
+    {
+        if (lPage != 0) return;
+        if (CNewsPaper* view = pTab->GetReadingPane().GetView(); view && view->HasBrowser())
+            view->SetActive(bActive);
+    };
     InstallTidewellParts(std::move(parts));
-    InstallTabStripParts(pTab);
     InstallChannelPaneParts(&pTab->GetChannelPane());
     InstallHeadlinePaneParts(&pTab->GetHeadlinePane());
 }
@@ -519,7 +541,6 @@ std::unique_ptr<CHomeTab>& ProcessHomeTab()
 
 void InstallHomeTabMaker()
 {
-    InstallTabImageParts();
     CTidewellParts parts = TidewellParts();
     parts.createHomeTab = [](HWND hWndParent, const RECT& rc)
     {

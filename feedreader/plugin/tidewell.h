@@ -13,6 +13,8 @@
 #include "feedreader/engine/thread_object.h"
 #include "feedreader/engine/update_news_bot.h"
 #include "feedreader/plugin/host_options.h"
+#include "feedreader/plugin/skin_paint.h"
+#include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
@@ -107,7 +109,9 @@ class CTidewell final : public ITidewell,
                         public ISRMLLanguage,
                         public ISort,
                         public IHXSkin,
-                        public CThreadObject
+                        public CThreadObject,
+                        public CTabContainer,
+                        public CTabSkin
 {
 public:
     // Makes an object (taking the module lock) and queries it for riid.
@@ -200,7 +204,11 @@ public:
     // a dialog.
     bool CustomizeToolBar();
     HRESULT GetSortOrder(LONG* pnOrder) override;
-    HRESULT ApplySkin(const OLECHAR*, BOOL) override { return E_NOTIMPL; }
+    // Reads the named skin's file (the defaults when it has none) and gives
+    // its values to the tab strip, the tool bar, the status bar and the
+    // reading pane; with bRedraw the bars are rebuilt and everything
+    // repainted. S_OK.
+    HRESULT ApplySkin(const OLECHAR* pszSkin, BOOL bRedraw) override;
 
     // The configuration manager's change event (DISPID 1).
     void OnConfigChanged();
@@ -229,6 +237,11 @@ public:
     void ShowNotification(WPARAM nKind, LPARAM lRecord);
     // Message 3040: the address of a new window the host blocked.
     void OnBlockedWindow(const char* pszAddress);
+
+    // The tab strip's hooks: a double click closes a tab other than the
+    // home tab; a right click opens the tab menu with that tab as context.
+    void CloseTabAt(int nTab);
+    void ShowTabMenu(int nTab);
 
     HWND GetPlugInHwnd() const { return m_window.GetHwnd(); }
     int GetContextTab() const { return m_nContextTab; }
@@ -272,6 +285,10 @@ private:
     void BringPlugInForward();
     // The restyling of the bars when the host's options change.
     void InstallBarHooks();
+    // The tab strip inside the plug-in window with the host's tab options,
+    // and the container's hooks.
+    void CreateTabs();
+    void InstallTabHooks();
 
     ULONG m_nRef = 0;
     CSiteHolder m_site;

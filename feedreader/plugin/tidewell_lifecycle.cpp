@@ -30,11 +30,6 @@
 
 namespace
 {
-// The height of the tab strip, taken off the plug-in window's client area
-// for the home tab: at the top 23 pixels, at the bottom 25.
-constexpr int kTabStripTop = 23;
-constexpr int kTabStripBottom = 25;
-
 // Copies the newspaper page's picture and style sheet from the styles folder
 // into the temporary folder; a copy that is there already stays.
 void CopyStyleFilesToTemp()
@@ -77,6 +72,7 @@ void CTidewell::OnCreate()
     SetPlugInWindow(m_window.GetHwnd());
     if (wxWindow* window = m_window.GetWxWindow())
         window->SetDropTarget(new CPlugInDropTarget(this));
+    CreateTabs();
     // The host's favourites, for the web views and the page actions.
     CComPtr<IShellUIHelper> helper;
     if (CComPtr<IUnknown> unk = GetHostService(SID_ShellUIHelper))
@@ -126,20 +122,12 @@ HRESULT CTidewell::InitializePlugIn()
     m_pEntityMap.reset(new CEntityMap);
     m_pEntityMap->Load();
 
-    // 9-12: the tab images, the home tab below or above the strip, its UI
+    // 9-12: the tab images, the home tab in the page rectangle, its UI
     // handler, the home tab as the first tab.
     if (parts.buildTabImages) parts.buildTabImages();
     if (m_window.GetWxWindow() && parts.createHomeTab)
     {
-        wxSize size = m_window.GetWxWindow()->GetClientSize();
-        RECT rc{0, 0, size.x, size.y};
-        if (m_tabs.bVisible)
-        {
-            if (m_tabs.bBottom)
-                rc.bottom -= kTabStripBottom;
-            else
-                rc.top += kTabStripTop;
-        }
+        RECT rc = GetPageRect();
         // A copy runs: the new tab fills the record's entries.
         auto createHomeTab = parts.createHomeTab;
         createHomeTab(m_window.GetHwnd(), rc);
@@ -169,6 +157,12 @@ HRESULT CTidewell::InitializePlugIn()
         }
     }
     ReadHostOptions(m_pConfig, m_tabs, WebFlags());
+    // The strip takes the host's tab options at once, so that the pages are
+    // laid out where the strip leaves them room.
+    SetTabPosition(!m_tabs.bBottom);
+    SetPushLike(m_tabs.bPushLike);
+    SetAutoResize(m_tabs.bAutoResize);
+    ShowTabStrip(m_tabs.bVisible);
 
     // 14: the notification icons.
     const UINT icons[3] = {167, 169, 170};
@@ -262,6 +256,9 @@ void CTidewell::OnDestroy()
     // A copy runs: the home tab's entries change while it goes.
     if (auto destroyHomeTab = parts.destroyHomeTab) destroyHomeTab();
     if (parts.destroyBars) parts.destroyBars();
+    // The pages and the strip go with the window.
+    if (PlugInTabContainer() == this) SetPlugInTabContainer(nullptr);
+    DestroyTabStrip();
     CSearchEngineList::Instance().Save();
     if (GetPlugInWindow() == m_window.GetHwnd())
     {
@@ -275,6 +272,7 @@ void CTidewell::OnDestroy()
 CTidewell::~CTidewell()
 {
     m_window.DestroyChild();
+    if (PlugInTabContainer() == this) SetPlugInTabContainer(nullptr);
     for (HICON icon : m_hNotifyIcons)
         DestroyIcon(icon);
     m_pEntityMap.reset();

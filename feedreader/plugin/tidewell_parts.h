@@ -8,10 +8,15 @@
 #pragma once
 
 #include "feedreader/plugin/tidewell_interfaces.h"
+#include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/window_messages.h"
 
 #include <functional>
+
+class wxWindow;
+class CTabControl;
+class CTabContainer;
 
 struct CTidewellParts
 {
@@ -56,6 +61,23 @@ struct CTidewellParts
     // The home tab goes (saving its layout) when the plug-in window ends,
     // after the jobs have stopped.
     std::function<void()> destroyHomeTab;
+
+    // The tab strip's window over the container's items, a child of the
+    // plug-in window (which owns it); empty: the container keeps its items
+    // without a window.
+    std::function<CTabControl*(wxWindow* pParent, CTabContainer* pOwner)> createTabControl;
+    // The page object of a tab (its item data, 0 for the home tab) becomes
+    // the active page or stops being it.
+    std::function<void(LPARAM lPage, bool bActive)> setPageActive;
+    // The title of a page object (a web page tab's), for its tab's tooltip.
+    std::function<CString(LPARAM lPage)> pageTitle;
+    // The context menu of a tab at the cursor (the context tab is set).
+    std::function<void(int nTab)> showTabMenu;
+    // A skin was applied: the tool bar and the status bar take its values
+    // (and, with bRedraw, rebuild and repaint); likewise the reading pane's
+    // header and bars.
+    std::function<void(bool bRedraw)> applyBarSkins;
+    std::function<void(bool bRedraw)> applyReadingSkin;
 
     // The tab strip: its pages by index (the home tab is one of them).
     std::function<int()> tabCount;

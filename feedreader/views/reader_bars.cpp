@@ -1,5 +1,7 @@
 #include "feedreader/views/reader_bars.h"
 
+#include "feedreader/plugin/skin_settings.h"
+#include "feedreader/views/drag_tab.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
 
@@ -111,6 +113,31 @@ void InstallBarParts(CTidewellParts& parts)
         if (CNewsToolBar* bar = ReaderToolBar(); bar && nButton == 105) bar->ShowUpdateMenu();
     };
     parts.destroyBars = DestroyBars;
+    parts.applyBarSkins = [](bool bRedraw)
+    {
+        const SkinSettings& skin = SkinSettings::Instance();
+        if (CNewsToolBar* bar = ReaderToolBar())
+        {
+            bar->SetSkinBitmaps(skin.strToolbarSmall, skin.strToolbarLarge);
+            if (bRedraw && bar->IsWindow()) bar->SetDefaultButtons();
+        }
+        if (CNewsStatusBar* bar = ReaderStatusBar())
+        {
+            bar->m_skin.nBackColor = skin.crStatusBack;
+            bar->m_skin.strBackground = skin.strStatusBackground;
+            bar->m_skin.nMode = skin.nStatusMode;
+            bar->m_skin.strIconStrip = skin.strStatusBitmap;
+            bar->LoadSkinIcons();
+            if (bRedraw)
+                if (wxWindow* window = bar->GetWindow())
+                {
+                    window->Refresh(true);
+                    for (wxWindow* child : window->GetChildren())
+                        child->Refresh(true);
+                }
+        }
+    };
+    InstallDragTabParts(parts);
     parts.customizeToolBar = [](IConfigManager* pConfig)
     {
         CNewsToolBar* bar = ReaderToolBar();

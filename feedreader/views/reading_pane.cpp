@@ -1,6 +1,7 @@
 #include "feedreader/views/reading_pane.h"
 
 #include "feedreader/engine/reader_link.h"
+#include "feedreader/plugin/skin_settings.h"
 #include "feedreader/store/store_text.h"
 
 #include <wx/choice.h>
@@ -227,6 +228,28 @@ void CReadingPaneHeader::ReloadBackground(const char* pszPicture)
         if (image.IsOk()) m_background = wxBitmap(image);
     }
     if (wxWindow* panel = GetWxWindow()) panel->Refresh();
+}
+
+void CReadingPaneHeader::ApplySkin(bool bRedraw)
+{
+    const SkinSettings& skin = SkinSettings::Instance();
+    m_toolbar.SetSkinBitmaps(skin.strReadingBitmap, skin.strReadingBitmap);
+    m_winbar.SetSkinBitmaps(skin.strReadingBitmap, skin.strReadingBitmap);
+    m_crSkinColor = skin.crReadingBack == ::kNoSkinColor ? CReadingPaneHeader::kNoSkinColor
+                                                         : (COLORREF)skin.crReadingBack;
+    m_nSkinMode = skin.nReadingMode;
+    ReloadBackground(skin.strReadingBackground);
+    if (!bRedraw) return;
+    if (m_toolbar.IsWindow())
+    {
+        // The search box keeps its place on a rebuilt bar.
+        if (m_toolbar.GetEngineBox() && m_toolbar.GetEngineBox()->IsShown())
+            m_toolbar.ShowEngineBox();
+        else
+            m_toolbar.LoadButtonImages();
+    }
+    if (m_winbar.IsWindow()) m_winbar.LoadButtonImages();
+    LayOut();
 }
 
 void CReadingPaneHeader::OnTitleLink()

@@ -78,6 +78,10 @@ public:
     // (kNoSkinColor for none). Until skins are applied the header keeps the
     // system's background.
     void ReloadBackground(const char* pszPicture);
+    // The applied skin's reading bar: the background picture, colour and
+    // mode, and the strip of both bars; with bRedraw the bars' buttons are
+    // built again.
+    void ApplySkin(bool bRedraw);
     static constexpr COLORREF kNoSkinColor = 0xFFFFFFFF;
     COLORREF m_crSkinColor = kNoSkinColor;
     int m_nSkinMode = 0;

@@ -165,6 +165,13 @@ public:
         info.nButtonCount = m_nButtonCount;
         info.crMask = 0xFF00FF;
     }
+    // The skin's strip files (small 16-pixel and large 24-pixel images); the
+    // strips are used only when both are set.
+    void SetSkinBitmaps(const char* pszSmall, const char* pszLarge)
+    {
+        m_strSmallStripFile = pszSmall ? pszSmall : "";
+        m_strLargeStripFile = pszLarge ? pszLarge : "";
+    }
     // The news tool bar's builder: resources 133 (24 pixels) and 147 (16).
     void LoadNewsButtonImages() { LoadButtonImages(133, 147); }
 

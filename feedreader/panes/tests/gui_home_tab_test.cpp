@@ -6,7 +6,8 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/panes/home_tab.h"
 #include "feedreader/panes/hot_splitter.h"
-#include "feedreader/panes/tab_strip.h"
+#include "feedreader/plugin/tab_container.h"
+#include "feedreader/views/drag_tab.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/panes/tests/gui_pane_test_util.h"
 #include "feedreader/store/news_options.h"
@@ -191,11 +192,20 @@ TEST_F(HomeTabTest, QuickChannelSwitchesEndWithTheLastChannelsNewspaper)
 TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardActOnItsWebView)
 {
     CScopedTidewellParts restore(TidewellParts());
-    InstallTabImageParts();
+    CTidewellParts withTabs = TidewellParts();
+    InstallTabContainerParts(withTabs);
+    InstallDragTabParts(withTabs);
+    InstallTidewellParts(std::move(withTabs));
     TidewellParts().buildTabImages();
+    // The plug-in window's container with its strip along the frame's top.
+    CTabContainer container;
+    container.CreateTabStrip(m_frame, TidewellParts().createTabControl(m_frame, &container));
+    SetPlugInTabContainer(&container);
     m_tab = std::make_unique<CHomeTab>();
     wxSize size = m_frame->GetClientSize();
-    ASSERT_NE(m_tab->CreateTab(HandleFromWxWindow(m_frame), RECT{0, 23, size.x, size.y}), nullptr);
+    RECT page = container.GetPageRect();
+    EXPECT_EQ(page.top, 23);
+    ASSERT_NE(m_tab->CreateTab(HandleFromWxWindow(m_frame), page), nullptr);
     InstallHomeTabParts(m_tab.get());
     const CTidewellParts& parts = TidewellParts();
     ASSERT_TRUE(parts.addHomeTab);
@@ -203,16 +213,17 @@ TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardActOnItsWebView)
     PumpFor(100);
 
     // One tab, the home tab, in a strip above the tab.
-    auto* strip = dynamic_cast<CTabStrip*>(wxWindow::FindWindowByName("DragTab", m_frame));
+    auto* strip = dynamic_cast<CDragTab*>(wxWindow::FindWindowByName("DragTab", m_frame));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(parts.tabCount(), 1);
     EXPECT_EQ(parts.currentTab(), 0);
     EXPECT_TRUE(parts.isHomeTab(0));
-    EXPECT_EQ(strip->GetTabText(0), "Home");
-    EXPECT_EQ(strip->GetRect(), wxRect(0, 0, size.x, 23));
+    EXPECT_EQ(std::string(container.GetTabText(0)), "Home");
+    EXPECT_EQ(strip->Item(0)->nImage, 4);
+    EXPECT_EQ(strip->GetRect(), wxRect(0, 0, size.x, 25));
     EXPECT_EQ(m_tab->GetWxWindow()->GetPosition().y, 23);
     parts.setHomeTabText("Accueil");
-    EXPECT_EQ(strip->GetTabText(0), "Accueil");
+    EXPECT_EQ(std::string(container.GetTabText(0)), "Accueil");
 
     // Back and forward act on the home tab's web view, which has no history
     // yet: both are greyed, and a history menu has nothing to show.
@@ -222,5 +233,7 @@ TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardActOnItsWebView)
     EXPECT_FALSE(parts.pageCommandEnabled(565, 0));
     EXPECT_FALSE(parts.showHistoryMenu(564));
     InstallHomeTabParts(nullptr);
+    SetPlugInTabContainer(nullptr);
+    container.DestroyTabStrip();
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "feedreader/panes/home_tab.h"
 #include "feedreader/panes/reader_dialogs.h"
 #include "feedreader/plugin/srml_document.h"
+#include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/views/reader_bars.h"
@@ -24,6 +25,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     // The parts of the plug-in's window that the library holds.
     CTidewellParts parts = TidewellParts();
     InstallBarParts(parts);
+    InstallTabContainerParts(parts);
     InstallTidewellParts(std::move(parts));
     InstallHomeTabMaker();
     InstallReaderDialogs();
