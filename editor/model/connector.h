@@ -12,6 +12,7 @@
 class CFigure;
 class CStaple;
 class CWaypointPath;
+struct CConPropMask;
 
 class CConnector : public CDiagramObject
 {
@@ -69,6 +70,10 @@ public:
     BOOL IntersectsRect(const RECT& rc) const;
     BOOL IsWithinRect(const RECT& rc) const;
     BOOL BoxOverlapsRect(const RECT& rc) const;
+    // The masked attributes; the style flag (the twelfth) takes the style's
+    // whole record first, or nothing at all when that style does not exist
+    // (zarn_doc_props.cpp).
+    void ApplyAttribs(const CConAttribs& attribs, int nStyle, const CConPropMask& mask);
     BOOL HitTest(CPoint pt, int nTol, CPoint* pHit);
     int HitTestEndGrip(CPoint pt, int nTol) const;
     void SetBehaviorFlags(DWORD w1, DWORD w2, DWORD w1Mask, DWORD w2Mask, DWORD* pOut = nullptr);

@@ -227,6 +227,14 @@ public:
     // The handle can move at all: always for a handle that sizes no sectors,
     // else when the sector limits let it go up or down (left or right).
     BOOL IsReshapeHandleMovable(int nHandle);
+    // Re-fits the figure's own text-sector shape to the size that fits its
+    // text at the given width and height: the sector that lacks room takes
+    // the change and the figure gets that shape as its own symbol copy.
+    // FALSE when the figure has no text sectors or the shape refuses
+    // (zarn_doc_same_size.cpp).
+    BOOL RefitSymbolToText(SIZE size);
+    // The width and height of the figure's rectangle.
+    CSize GetBoundsSize() const { return CSize(m_rcBounds.Width(), m_rcBounds.Height()); }
 
     // --- Hit tests ---
     BOOL HitTest(CPoint pt, int nTol = 0) override { return HitTest(pt, nTol, FALSE, FALSE); }

@@ -293,6 +293,7 @@ void SetNoOwnSectors(BOOL bOn)
 
 bool IsAltKeyDown()
 {
-    bool (*pfnAltDown)() = ZarnServices().pfnAltKeyDown;
-    return pfnAltDown && pfnAltDown();
+    const CZarnServices& services = ZarnServices();
+    if (services.pfnKeyDown) return services.pfnKeyDown(0x12);
+    return services.pfnAltKeyDown && services.pfnAltKeyDown();
 }

@@ -304,6 +304,32 @@ public:
                                  const char* pszTextInits, const CConPtList* pConPts,
                                  const CFigPropMask& mask);
     int ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const CConPropMask& mask);
+    // One undo step over the selected connectors in list order; grouped ones
+    // only with bIncludeGrouped. The number changed.
+    int ApplyConnectorPropsToSelection(const CConAttribs& attribs, int nStyle,
+                                       const CConPropMask& mask, BOOL bIncludeGrouped);
+    // One connector inside the open step: 1 changed, 0 skipped (grouped, or
+    // an empty mask), -1 when its undo record was refused (unchanged).
+    int ApplyPropsToConnector(CConnector* pCon, const CConAttribs& attribs, int nStyle,
+                              const CConPropMask& mask, BOOL bIncludeGrouped);
+    // Make Same Size (zarn_doc_same_size.cpp): nHow 1 width, 0 height, 2
+    // both, from the first selected ordinary figure to the other selected
+    // figures that are neither labels nor junctions; one undo step.
+    void MakeSameSize(int nHow);
+    // Size to Text on the selected figures with text and no picture; one
+    // undo step. Returns how many were left unchanged.
+    int SizeSelectionToText();
+    // Fits one figure to its text inside the open step (with bForce as if it
+    // kept itself sized to text); its Behavior words come back as they were.
+    // TRUE when it was resized.
+    BOOL SizeFigToText(CFigure* pFig, BOOL bForce);
+    // The selected figure whose resize handle (not the centre) lies within
+    // nHandleSize of the point, walking from the back; an opaque figure that
+    // holds the point ends the walk. NULL and handle 0 when none.
+    CFigure* FindFigureHandleAt(int nHandleSize, int x, int y, short& nHandle);
+    // The junction joins exactly two connectors that are both curved with
+    // the same curvature flags (zarn_doc_curve_junction.cpp).
+    BOOL IsCurveJunction(const CFigure* pFig) const;
     void ChangeShadowSettings(const CShadowEffect* pShadow);
     void SetShadowSettings(const CShadowEffect* pShadow);
 

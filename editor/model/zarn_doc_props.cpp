@@ -204,34 +204,58 @@ int CZarnDoc::ApplyConnectorProps(const CConAttribs& attribs, int nStyle, const 
 {
     int nGroups = 0;
     AskApplyToGroups(nGroups);
+    return ApplyConnectorPropsToSelection(attribs, nStyle, mask, nGroups);
+}
+
+int CZarnDoc::ApplyConnectorPropsToSelection(const CConAttribs& attribs, int nStyle,
+                                             const CConPropMask& mask, BOOL bIncludeGrouped)
+{
     UndoBeginStep(this, UDMAC_CONPROPS);
     std::vector<CConnector*> cons;
-    for (POSITION pos = m_pSelList ? m_pSelList->GetHeadPosition() : nullptr; pos;)
-        if (CDiagramObject* pObj = m_pSelList->GetNextObj(pos);
-            pObj->GetKind() == OBJKIND_CONNECTOR)
+    for (POSITION pos = m_pObjList ? m_pObjList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_CONNECTOR && pObj->IsSelected())
             cons.push_back(static_cast<CConnector*>(pObj));
     int nApplied = 0;
     for (CConnector* pCon : cons)
     {
-        if (pCon->IsGrouped() && !nGroups) continue;
-        if (!UndoLog<UDOC_CONPROPS>(this, pCon)) break;
-        InvalidateObj(pCon);
-        // The twelfth flag of the mask asks for the style: the connector
-        // takes the index and, for a real style, its whole record.
-        if (mask.m_bExtra12)
-        {
-            pCon->m_nStyle = nStyle;
-            if (CConStyle* pStyle =
-                    (nStyle != -1 && m_pConStyles) ? m_pConStyles->GetConStyle(nStyle) : nullptr)
-                pCon->m_attribs = pStyle->m_attribs;
-        }
-        pCon->m_attribs.CopyMasked(&attribs, &mask);
-        pCon->Recalc();
-        InvalidateObj(pCon);
-        UpdateStaplesAt(*this, pCon);
-        ++nApplied;
+        const int n = ApplyPropsToConnector(pCon, attribs, nStyle, mask, bIncludeGrouped);
+        if (n < 0) break;
+        nApplied += n;
     }
-    if (nApplied) SetModifiedFlag(TRUE);
     UndoEndStep();
     return nApplied;
+}
+
+int CZarnDoc::ApplyPropsToConnector(CConnector* pCon, const CConAttribs& attribs, int nStyle,
+                                    const CConPropMask& mask, BOOL bIncludeGrouped)
+{
+    if (!pCon || (pCon->IsGrouped() && !bIncludeGrouped) || mask.CountSet() == 0) return 0;
+    if (!UndoLog<UDOC_CONPROPS>(this, pCon)) return -1;
+    InvalidateObj(pCon);
+    pCon->ApplyAttribs(attribs, nStyle, mask);
+    pCon->Recalc();
+    SetModifiedFlag(TRUE);
+    InvalidateObj(pCon);
+    UpdateStaplesAt(*this, pCon);
+    return 1;
+}
+
+void CConnector::ApplyAttribs(const CConAttribs& attribs, int nStyle, const CConPropMask& mask)
+{
+    // The twelfth flag of the mask asks for the style: the connector takes
+    // the index and, for a real style, its whole record.
+    if (mask.m_bExtra12)
+    {
+        CZarnDoc* pDoc = GetDocument();
+        if (nStyle != -1)
+        {
+            CConStyle* pStyle =
+                pDoc && pDoc->GetConStyles() ? pDoc->GetConStyles()->GetConStyle(nStyle) : nullptr;
+            if (!pStyle) return;
+            m_attribs = pStyle->m_attribs;
+        }
+        m_nStyle = nStyle;
+    }
+    m_attribs.CopyMasked(&attribs, &mask);
 }

@@ -19,6 +19,7 @@
 class CZarnDoc;
 class CDocItem;
 class CFigure;
+struct CConAttribs;
 
 // Style-bar pickers the document detaches when it is emptied.
 enum : UINT
@@ -100,6 +101,20 @@ public:
     // No (7), All (8) and None (2118). Returns the button pressed, or 0 when
     // no dialog can be shown or it was closed otherwise.
     virtual int AskOverwrite(const CString& /*strLine1*/, const CString& /*strLine2*/) { return 0; }
+    // The connector property sheet over the selected connectors of the
+    // document: the first one's style and attributes, the start page,
+    // whether several are selected, which of the nine compared values
+    // differ (style, End1Length, End2Length, LineWidth, EndBorderWidth,
+    // FISize, FISpacing, FIBdrWidth; the ninth kept free) and, for one
+    // connector, its ends' rectangle on the screen (NULL otherwise). The
+    // sheet applies its result itself. Returns the button that closed it,
+    // or -1 when no sheet can be shown.
+    virtual int RunConnectorSheet(CZarnDoc& /*doc*/, int /*nStyle*/, const CConAttribs& /*attribs*/,
+                                  int /*nStartPage*/, BOOL /*bSeveral*/, const BOOL* /*pDiffers*/,
+                                  const RECT* /*prcEnds*/)
+    {
+        return -1;
+    }
 };
 
 // What the file reader needs of the user interface while it loads: a warning
@@ -154,6 +169,9 @@ struct CZarnServices
     ILoadWarningUI* pLoadWarnings = nullptr;
     // Whether the Alt key is down for the message being handled; NULL: up.
     bool (*pfnAltKeyDown)() = nullptr;
+    // Whether a key (VK_SHIFT 0x10, VK_CONTROL 0x11, VK_MENU 0x12) is held;
+    // NULL: the toolkit's key state.
+    bool (*pfnKeyDown)(int nVirtKey) = nullptr;
     // Stands in for the fit of a figure to its text when margins are
     // applied; NULL: CZarnDoc::FitFigToText.
     FigMarginFitFn pfnMarginFit = nullptr;

@@ -57,6 +57,10 @@ bool IsDocCommand(UINT nId)
     case ID_TOGGLE_SNAP:
     case ID_TOGGLE_CONTAINER:
     case ID_DETACH_FROM_PIN:
+    case ID_SAME_WIDTH:
+    case ID_SAME_HEIGHT:
+    case ID_SAME_SIZE:
+    case ID_SIZE_TO_TEXT:
         return true;
     default:
         return false;
@@ -118,6 +122,22 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
         break;
     case ID_DETACH_FROM_PIN:
         OnDetachFromPin(*pDoc);
+        break;
+    case ID_SAME_WIDTH:
+        DiagLog("USER  Make same size - width\n");
+        pDoc->MakeSameSize(1);
+        break;
+    case ID_SAME_HEIGHT:
+        DiagLog("USER  Make same size - height\n");
+        pDoc->MakeSameSize(0);
+        break;
+    case ID_SAME_SIZE:
+        DiagLog("USER  Make same size - both\n");
+        pDoc->MakeSameSize(2);
+        break;
+    case ID_SIZE_TO_TEXT:
+        DiagLog("USER  Size to content\n");
+        pDoc->SizeSelectionToText();
         break;
     default:
         return;

@@ -1,7 +1,7 @@
 // Document commands of the Edit, View, Connectors and Figures menus that
 // the main window routes to the active document: Delete Junction(s), Flip,
 // the visible-grid and snap toggles, the container toggle, Detach (a pin
-// from its host), and the style
+// from its host), Make Same Size and Size to Text, and the style
 // commands (connector shape, line width and pattern, arrows and arrow
 // size, figure border width and drop shadow), which restyle the selection
 // or, while a creation tool is active, the working style.
@@ -20,6 +20,10 @@ enum : UINT
     ID_TOGGLE_SNAP = 33073,
     ID_TOGGLE_CONTAINER = 32822,
     ID_DETACH_FROM_PIN = 32832,
+    ID_SAME_WIDTH = 40004,
+    ID_SAME_HEIGHT = 40005,
+    ID_SAME_SIZE = 40006,
+    ID_SIZE_TO_TEXT = 40009,
 };
 
 // The style command's work for the UI mode; nonzero when something

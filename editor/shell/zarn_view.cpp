@@ -6,6 +6,7 @@
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CZarnView, wxView);
@@ -192,6 +195,8 @@ CZarnView::CZarnView()
 
 CZarnView::~CZarnView()
 {
+    if (m_pAutoScroll) m_pAutoScroll->Stop();
+    delete m_pAutoScroll;
     if (s_conPt.pView == this) s_conPt = CConPtHover();
     if (s_pActiveView == this) s_pActiveView = nullptr;
     if (m_pObservedDoc) m_pObservedDoc->RemoveViewObserver(this);
@@ -206,6 +211,12 @@ CZarnView::~CZarnView()
             m_pWnd->Unbind(wxEVT_LEFT_UP, &CZarnView::OnMouseEvent, this);
             m_pWnd->Unbind(wxEVT_MOTION, &CZarnView::OnMouseEvent, this);
             m_pWnd->Unbind(wxEVT_MOUSEWHEEL, &CZarnView::OnMouseEvent, this);
+            m_pWnd->Unbind(wxEVT_LEFT_DCLICK, &CZarnView::OnMouseEvent, this);
+            m_pWnd->Unbind(wxEVT_RIGHT_DOWN, &CZarnView::OnMouseEvent, this);
+            m_pWnd->Unbind(wxEVT_LEAVE_WINDOW, &CZarnView::OnMouseEvent, this);
+            m_pWnd->Unbind(wxEVT_KEY_DOWN, &CZarnView::OnKeyEvent, this);
+            m_pWnd->Unbind(wxEVT_KEY_UP, &CZarnView::OnKeyEvent, this);
+            m_pWnd->Unbind(wxEVT_CHAR, &CZarnView::OnKeyEvent, this);
         }
         wxWindow* pFrame = m_pFrameWnd;
         m_pFrameWnd = nullptr;
@@ -237,9 +248,19 @@ bool CZarnView::Create(wxWindow* pParent, CZarnDoc* pDoc, const wxPoint& pos, co
     m_pWnd->Bind(wxEVT_LEFT_UP, &CZarnView::OnMouseEvent, this);
     m_pWnd->Bind(wxEVT_MOTION, &CZarnView::OnMouseEvent, this);
     m_pWnd->Bind(wxEVT_MOUSEWHEEL, &CZarnView::OnMouseEvent, this);
+    m_pWnd->Bind(wxEVT_LEFT_DCLICK, &CZarnView::OnMouseEvent, this);
+    m_pWnd->Bind(wxEVT_RIGHT_DOWN, &CZarnView::OnMouseEvent, this);
+    m_pWnd->Bind(wxEVT_LEAVE_WINDOW, &CZarnView::OnMouseEvent, this);
+    m_pWnd->Bind(wxEVT_KEY_DOWN, &CZarnView::OnKeyEvent, this);
+    m_pWnd->Bind(wxEVT_KEY_UP, &CZarnView::OnKeyEvent, this);
+    m_pWnd->Bind(wxEVT_CHAR, &CZarnView::OnKeyEvent, this);
     // A drag that loses the mouse is cancelled.
     m_pWnd->Bind(wxEVT_MOUSE_CAPTURE_LOST,
-                 [this](wxMouseCaptureLostEvent&) { CancelReshapeDrag(FALSE); });
+                 [this](wxMouseCaptureLostEvent&)
+                 {
+                     StopAutoScroll(CPoint(0, 0), TRUE);
+                     CancelDrag();
+                 });
     m_pFrameWnd->Bind(wxEVT_SIZE,
                       [this](wxSizeEvent& e)
                       {
@@ -755,11 +776,6 @@ void CZarnView::SetStatusPromptWithKeys(const char* pszText, std::initializer_li
     ShellWindows().SetStatusBarText(s);
 }
 
-void CZarnView::UpdateStatusPrompt()
-{
-    ShowPromptWithKeyHints("");
-}
-
 void CZarnView::SetToolCursor(int nCursor)
 {
     if (nCursor != VCUR_CONNECTOR && nCursor != VCUR_CONNECTOR_ON && nCursor != VCUR_CONNECTOR_TO &&
@@ -892,28 +908,4 @@ BOOL CZarnView::HideTextBoxFrameFeedback(CDC* /*pDC*/)
 {
     // The text tool shows no frame feedback yet, so there is none to erase.
     return FALSE;
-}
-
-void CZarnView::OnMouseEvent(wxMouseEvent& event)
-{
-    const CPoint pt(event.GetX(), event.GetY());
-    const wxEventType t = event.GetEventType();
-    if (t == wxEVT_MOUSEWHEEL)
-    {
-        OnMouseWheel(event.ControlDown(), event.ShiftDown(), event.GetWheelRotation());
-        return;
-    }
-    // Until the input dispatch exists, the zoom tool takes the mouse in its
-    // mode directly.
-    if (GetUIMode() != 5)
-    {
-        event.Skip();
-        return;
-    }
-    if (t == wxEVT_LEFT_DOWN)
-        ZoomToolLButtonDown(0, pt);
-    else if (t == wxEVT_LEFT_UP)
-        ZoomToolLButtonUp(0, pt);
-    else if (t == wxEVT_MOTION)
-        ZoomToolMouseMove(0, pt);
 }

@@ -22,9 +22,17 @@
 #include <wx/region.h>
 
 #include <initializer_list>
+#include <memory>
 
 class CZarnDoc;
 class CFigure;
+class CFigureSymbol;
+class CConnector;
+class CDiagramObject;
+class CGroup;
+class wxMenu;
+class wxTimer;
+class wxKeyEvent;
 class CDC;
 class CBitmap;
 class wxPaintEvent;
@@ -67,6 +75,16 @@ enum : UINT
 enum : int
 {
     VCUR_ARROW = 0,
+    VCUR_LINK = 102,
+    VCUR_NEWFIG = 104,
+    VCUR_SPLIT = 110,
+    VCUR_SIZE_DRAG = 111,
+    VCUR_DUPLICATE = 2119,
+    VCUR_MOVE = 2120,
+    VCUR_HAND_OPEN = 2121,
+    VCUR_HAND_CLOSED = 2122,
+    VCUR_RUBBER_BAND = 2123,
+    VCUR_ATTACH = 2126,
     VCUR_SIZENS = 1,
     VCUR_SIZEWE = 2,
     VCUR_SIZENESW = 3,
@@ -183,6 +201,143 @@ public:
     BOOL CancelReshapeDrag(BOOL bQueryOnly);
     int GetReshapeHandle() const { return m_nReshapeHandle; }
 
+    // ---- input dispatch (zarn_view_input.cpp) ----
+    // The window's messages (client points in device pixels); each goes to
+    // the tool of the UI mode. A view whose document is not the active one
+    // takes no presses, releases or double clicks.
+    void OnLButtonDown(UINT nFlags, CPoint pt);
+    void OnLButtonUp(UINT nFlags, CPoint pt);
+    void OnLButtonDblClk(UINT nFlags, CPoint pt);
+    void OnMouseMove(UINT nFlags, CPoint pt);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnRButtonDown(UINT nFlags, CPoint pt);
+    void OnHoverLeave();
+    // The select-mode chains (device points); whether a tool took the event.
+    BOOL SelectToolLButtonDown(UINT nFlags, int x, int y);
+    BOOL SelectToolMouseMove(UINT nFlags, int x, int y);
+    BOOL SelectToolLButtonUp(UINT nFlags, int x, int y);
+    // The running drag hides its feedback and keeps going, or ends; TRUE
+    // when a tool had a drag.
+    BOOL HideDragFeedback();
+    BOOL CancelDrag();
+    // A drag of any tool is in progress.
+    BOOL IsDragInProgress() const;
+    void StartAutoScroll(CPoint pt, BOOL bForce);
+    void StopAutoScroll(CPoint pt, BOOL bForce);
+    void AutoScrollStep();
+    void ReplayMouseMove();
+    bool IsAutoScrolling() const { return m_nAutoScrollTimer != 0; }
+    bool IsReplaying() const { return m_bReplaying; }
+    void SelectContextMenu(int x, int y);
+    void ConnectorContextMenu(int x, int y);
+    // The context menu the last right click built (kept until the next);
+    // tests read it instead of a shown menu.
+    wxMenu* GetLastContextMenu() const { return m_pLastMenu.get(); }
+    // Whether a built menu is shown (tests read it instead).
+    void SetShowContextMenus(bool bShow) { m_bShowMenus = bShow; }
+
+    // ---- select tool (zarn_view_select.cpp); p logical ----
+    BOOL BeginRubberBand(CPoint p);
+    BOOL TrackRubberBand(UINT nFlags, CPoint ptClient);
+    BOOL EndRubberBand(CPoint p);
+    BOOL CancelRubberBand(BOOL bHide);
+    BOOL GetRubberBandPrompt(CString& str);
+    BOOL HoverObject(CPoint p);
+    BOOL HoverSplitConnector(CPoint p);
+    BOOL SplitConnectorClick(CPoint p);
+    BOOL HoverConnectorEnd(CPoint p);
+    BOOL SelectToolDblClk(UINT nFlags, int x, int y);
+    BOOL SelectToolChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    bool IsRubberBandOn() const { return m_bRubberBand; }
+
+    // ---- move and drag tools (zarn_view_move.cpp); p logical ----
+    BOOL MoveToolLButtonDown(CPoint p);
+    BOOL BeginMoveDrag(CPoint p);
+    BOOL TrackMoveDrag(UINT nFlags, CPoint ptClient);
+    BOOL DropMoveDrag();
+    // Ends this view's move drag and starts it in another view of the same
+    // document at the same logical press point (the pointer went there);
+    // FALSE when no move runs or the view shows another document.
+    BOOL HandMoveDragTo(CZarnView* pOther);
+    BOOL MoveToolLButtonUp(CPoint p);
+    BOOL CancelMoveDrag(BOOL bHide);
+    BOOL GetMovePrompt(CString& str);
+    BOOL DuplicateLButtonDown(CPoint p);
+    BOOL BeginViewDrag(CPoint p);
+    BOOL TrackViewDrag(UINT nFlags, CPoint ptClient);
+    BOOL EndViewDrag(CPoint p);
+    BOOL CancelViewDrag(BOOL bHide);
+    BOOL LabelSlideLButtonDown(CPoint p);
+    BOOL BeginLabelSlide(CFigure* pLabel, CPoint p);
+    BOOL TrackLabelSlide(UINT nFlags, CPoint ptClient);
+    BOOL EndLabelSlide(CPoint p);
+    BOOL CancelLabelSlide(BOOL bHide);
+    BOOL JunctionLButtonDown(CPoint p);
+    BOOL BeginJunctionDrag(CFigure* pJunction, CPoint p);
+    BOOL TrackJunctionDrag(UINT nFlags, CPoint ptClient);
+    BOOL EndJunctionDrag(CPoint p);
+    BOOL CancelJunctionDrag(BOOL bHide);
+    void SnapOffset(CPoint& offset);
+    // Snaps a length to the document's snap step.
+    int SnapToGrid(int n, bool bVertical) const;
+    // Re-attaching connector ends belongs to the connector tool, which is
+    // not built yet: these take nothing.
+    BOOL ConEndLButtonDown(CPoint p);
+    BOOL TrackConEndDrag(UINT nFlags, CPoint ptClient);
+    BOOL CancelConEndDrag(BOOL bHide);
+    bool IsMoving() const { return m_bMoving; }
+    bool IsDuplicatePending() const { return m_bDupPending; }
+    bool IsViewDragging() const { return m_bViewDrag; }
+
+    // ---- resize tools (zarn_view_resize.cpp); p logical ----
+    BOOL HoverFigureHandle(CPoint p);
+    BOOL FigureResizeLButtonDown(CPoint p);
+    BOOL BeginFigureResize(CFigure* pFig, CPoint p);
+    BOOL TrackFigureResize(UINT nFlags, CPoint ptClient);
+    BOOL EndFigureResize(CPoint p);
+    BOOL CancelFigureResize(BOOL bHide);
+    BOOL GetFigureResizePrompt(CString& str);
+    CSize GetResizeLimits(CPoint p, BOOL bTrackSectors);
+    BOOL ApplyFigureResize(CFigure* pFig, const CRect& rc);
+    BOOL BeginSectorResize(CFigure* pFig, int nHandle);
+    void ResizeSectors(const CRect& rc);
+    void FreeSymbolCopy();
+    BOOL HoverGroupHandle(CPoint p);
+    BOOL GroupResizeLButtonDown(CPoint p);
+    BOOL BeginGroupResize(CGroup* pGroup, CPoint p);
+    BOOL TrackGroupResize(UINT nFlags, CPoint ptClient);
+    BOOL EndGroupResize(CPoint p);
+    BOOL CancelGroupResize(BOOL bHide);
+    BOOL GetGroupResizePrompt(CString& str);
+    BOOL ApplyGroupResize(CGroup* pGroup, const CRect& rc);
+    bool IsResizingFigure() const { return m_bFigResize; }
+    bool IsResizingGroup() const { return m_bGroupResize; }
+    const CRect& GetResizeRect() const { return m_rcResize; }
+
+    // ---- figure creation tool (zarn_view_create.cpp) ----
+    BOOL FigureToolMouseMove(UINT nFlags, int x, int y);
+    BOOL FigureToolLButtonDown(UINT nFlags, int x, int y);
+    BOOL FigureToolLButtonUp(UINT nFlags, int x, int y);
+    BOOL FigureToolChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void FigureToolCtrlKey(BOOL bDown);
+    BOOL CancelFigureTool(BOOL bHide);
+    BOOL GetFigureToolPrompt(CString& str);
+    void ShowNewFigure(int x, int y);
+    void TrackNewFigure(int x, int y);
+    void ClearNewFigureFeedback(BOOL bErase, BOOL bDelete);
+    BOOL StartFigureCreate(int x, int y);
+    BOOL TrackFigureCreate(UINT nFlags, int x, int y, BOOL bReplay);
+    BOOL FindFlowTarget(CPoint pt, CPoint ptCentre, BOOL* pBlocked, CFigure* pExcluded);
+    void SnapNewFigure(CPoint& pt, int nWidth, int nHeight, CRect* pRect);
+    BOOL IsCursorOverView();
+    void EditNewFigureText(CFigure* pFig);
+    CFigure* GetNewFigureSample() const { return m_pNewFig.get(); }
+    bool IsCreatingFigure() const { return m_bCreating; }
+    // Command 33063: the connector sheet for the selected connectors.
+    void OnConnectorProperties();
+
     // ---- painting (zarn_view_paint.cpp) ----
     // Renders what was invalidated into the surface (the whole client area
     // directly, a part through a bitmap of that part); the paint handler
@@ -267,6 +422,7 @@ private:
     void LayoutWindows();
     void OnPaintEvent(wxPaintEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
+    void OnKeyEvent(wxKeyEvent& event);
     void OnFrameDestroyed(wxWindowDestroyEvent& event);
     void OnBeforeScroll() override;
     void LogPanStep();
@@ -321,6 +477,91 @@ private:
     int m_nReshapeSectors = 0;
     CSize m_aReshapeSectorMin[32];
 
+    // Input dispatch.
+    int m_bReturnToSelect = 0;
+    int m_nAutoScrollTimer = 0;
+    bool m_bReplaying = false;
+    std::unique_ptr<wxMenu> m_pLastMenu;
+    bool m_bShowMenus = true;
+    wxTimer* m_pAutoScroll = nullptr;
+    // Drawing XOR feedback into the surface: the CDC, prepared, and the
+    // device box changed, copied to the screen by EndFeedback.
+    bool BeginFeedback(CDC& dc);
+    void EndFeedback(CDC& dc, CRect rcDevice);
+    void DrawMoveSetFeedback(CPoint offset);
+    void DrawFigureOutlineFeedback(CFigure* pFig, const CRect& rc, const CFigureSymbol* pSym);
+    void DrawXorRectFeedback(const CRect& rc);
+    int DoubleClickWidth() const;
+    BOOL IsDocActive() const;
+    void ShowToolMenu(wxMenu* pMenu, CPoint ptClient);
+    CDiagramObject* ObjectAt(CPoint p, BOOL bConEnds = FALSE);
+
+    // Select tool.
+    bool m_bRubberBand = false;
+    bool m_bBandPending = false;
+    bool m_bSelectedByPress = false;
+    CPoint m_ptBandPress;
+    CPoint m_ptBandCurrent;
+
+    // Move and drag tools.
+    bool m_bMoving = false;
+    bool m_bDupPending = false;
+    bool m_bDupSuspended = false;
+    bool m_bLabelSlide = false;
+    bool m_bJunctionDrag = false;
+    bool m_bViewDrag = false;
+    bool m_bMovedSincePress = false;
+    CPoint m_ptMovePress;
+    CPoint m_ptMoveCurrent;
+    CPoint m_ptMoveOffset;
+    CRect m_rcMoveSet;
+    int m_nDragType = 1;
+    CFigure* m_pMovingLabel = nullptr;
+    CFigure* m_pMovingFig = nullptr;
+    CFigure* m_pDragJunction = nullptr;
+    CConnector* m_pFlowCon = nullptr;
+    CFigure* m_pFlowJunction = nullptr;
+    CPoint m_ptFlowHit;
+    bool m_bFlowInsert = false;
+    CPoint m_ptViewDragLast;
+    int m_nSavedLimitedWorkspace = -1;
+
+    // Resize tools.
+    bool m_bFigResize = false;
+    bool m_bGroupResize = false;
+    CFigure* m_pResizeFig = nullptr;
+    CGroup* m_pResizeGroup = nullptr;
+    bool m_bResizeLabel = false;
+    short m_nResizeHandle = 0;
+    CPoint m_ptResizePress;
+    CPoint m_ptResizeCurrent;
+    DWORD m_dwSavedBehavior[2] = {0, 0};
+    DWORD m_dwBaseBehavior[2] = {0, 0};
+    CSize m_sizeMin;
+    CRect m_rcResize;
+    CRect m_rcGroupStart;
+    bool m_bStretch = false;
+    std::unique_ptr<CFigureSymbol> m_pSymbolCopy;
+
+    // Figure creation tool.
+    std::unique_ptr<CFigure> m_pNewFig;
+    bool m_bCreating = false;
+    bool m_bNoSample = false;
+    bool m_bSizeByDrag = false;
+    bool m_bCtrlAtSample = false;
+    bool m_bNewFlowInsert = false;
+    int m_nNewPinType = -1;
+    bool m_bMayResizeAfterClick = true;
+    bool m_bNewDragged = false;
+    bool m_bJustCreated = false;
+    CPoint m_ptNewPress;
+    CPoint m_ptNewCentre;
+    CPoint m_ptNewAnchor;
+    CRect m_rcNew;
+    CRect m_rcNewPress;
+    CSize m_sizeNewMin;
+    DWORD m_dwNewBehavior[2] = {0, 0};
+
     // Zoom tool.
     bool m_bZoomRect = false;
     CPoint m_ptPress;
@@ -357,3 +598,28 @@ BOOL GetActiveViewPlace(const CZarnDoc& doc, POINT& ptAnchor, float& fZoom);
 // zoomed (or was asked to); the UI mode returns to select.
 bool ZoomComboSelChange(const char* pszItemText);
 bool ZoomComboEnter(const char* pszEditText);
+
+// Modifier keys for the view's tools, read through the services' key state
+// (the toolkit's when none is installed); Alt: IsAltKeyDown (shape_kinds.h).
+bool IsCtrlKeyDown();
+bool IsShiftKeyDown();
+// Shift held without Ctrl.
+bool IsShiftOnlyDown();
+// The active document's AlignToGrid option.
+bool IsAlignToGrid();
+// A connector end attaches at the clicked point: AttachMode 3 without
+// Shift, or AttachMode 1 with Shift.
+bool IsAttachAtClickPoint();
+// Connector ends stay unattached: AttachMode 0 or Ctrl held.
+bool IsAttachSuppressed();
+
+// The screen point of the last double click or right click in a view, for
+// the context-menu commands.
+CPoint& ContextMenuPoint();
+
+// Appends item nId of the main menu's top-level menu pszTitle (or of its
+// submenu pszSubTitle) to the menu, without "&" and accelerator text; a
+// null title appends a separator. Nothing when a title or the item is not
+// found.
+void AppendMainMenuItem(wxMenu* pMenu, const char* pszTitle, UINT nId,
+                        const char* pszSubTitle = nullptr);

@@ -75,6 +75,7 @@ void CZarnView::FillScreenContext(CDC* pDC, const CRect& rcClipLogical)
     const double dUnitsPerPixel = v.cx ? (double)std::abs(w.cx) / std::abs(v.cx) : 1.0;
     m_ctx.m_nHandleSize = CalcViewHandleSize(dUnitsPerPixel, ZarnSettings().HandleSize);
     m_nHandleSize = m_ctx.m_nHandleSize;
+    m_bJustCreated = false;
     m_ctx.m_nSmallWidth = m_ctx.m_nSmallHeight = PixelsToLogical(dUnitsPerPixel, 40);
 }
 

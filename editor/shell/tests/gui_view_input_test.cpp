@@ -1,0 +1,494 @@
+// The view's mouse and key input in a real window (run under xvfb-run),
+// driven through its message handlers with a stand-in key state: the
+// selection by click and rubber band, Esc, moving and duplicating, the
+// resize handles, the figure-creation tool, the right button and the keys.
+#include "editor/editing/undo_engine.h"
+#include "editor/model/connector.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/group.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/tests/shape_symbols.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/main_menus.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/gdi/display.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <cairo.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+namespace
+{
+bool g_bCtrl = false, g_bShift = false, g_bAlt = false;
+bool FakeKeyDown(int nVirtKey)
+{
+    return nVirtKey == VK_CONTROL ? g_bCtrl : nVirtKey == VK_SHIFT ? g_bShift : g_bAlt;
+}
+CZarnDoc* g_pActiveDoc = nullptr;
+CZarnDoc* ActiveDoc()
+{
+    return g_pActiveDoc;
+}
+
+class CStatusWindows : public IShellWindows
+{
+public:
+    void SetStatusBarText(const char* pszText) override { m_strStatus = pszText ? pszText : ""; }
+    CZarnDoc* GetActiveDocument() override { return g_pActiveDoc; }
+    std::string m_strStatus;
+};
+
+class CBeepShell : public CMessageShell
+{
+public:
+    void MessageBeep(UINT) override { ++m_nBeeps; }
+    int m_nBeeps = 0;
+};
+
+constexpr UINT kEsc = VK_ESCAPE, kLeft = 0x25, kDown = 0x28;
+
+class ViewInputTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDisplayMetrics({1024, 768, 96, 96});
+        m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
+        g_bCtrl = g_bShift = g_bAlt = false;
+        CZarnServices services = ZarnServices();
+        services.pfnKeyDown = FakeKeyDown;
+        services.pfnActiveDoc = ActiveDoc;
+        services.pShell = &m_shell;
+        m_services.emplace(services);
+        ZarnSettings().ShowRulers = 0;
+        ZarnSettings().ShiftToSlide = 0;
+        ZarnSettings().SelectAfterFigureCreate = 0;
+        ZarnSettings().AutoEditOnCreate = 0;
+        ZarnSettings().LimitedWorkspace = 0;
+        SetUIModeDirect(0);
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "input", wxDefaultPosition, wxSize(760, 560));
+        m_pFrame->SetMenuBar(BuildZarnMenuBar());
+        m_pOldTop = wxTheApp->GetTopWindow();
+        wxTheApp->SetTopWindow(m_pFrame);
+        m_pFrame->Show();
+        m_pDoc = CZarnDoc::CreateObject();
+        m_pDoc->DeleteContents();
+        m_pDoc->m_bAlignToGrid = FALSE;
+        g_pActiveDoc = m_pDoc;
+        m_pView = new CZarnView;
+        ASSERT_TRUE(m_pView->Create(m_pFrame, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
+        m_pView->SetShowContextMenus(false);
+        m_pView->ZoomToPercent(100.0f);
+        const CFigureSymbol boxSymbol =
+            CShapeBuilder("box").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+        m_box = m_pDoc->GetFigSymbols()->AddUniqueCopy(&boxSymbol);
+        m_pView->ScrollToPosition(CPoint(0, 0), false, ZANCHOR_TOPLEFT);
+    }
+    void TearDown() override
+    {
+        g_pActiveDoc = nullptr;
+        if (m_pView && m_pView->GetDocument()) m_pView->GetDocument()->SetModifiedFlag(FALSE);
+        delete m_pView;
+        wxTheApp->SetTopWindow(m_pOldTop);
+        m_pFrame->Destroy();
+        wxTheApp->ProcessIdle();
+        m_services.reset();
+        SetUndoEngine(m_pOldEngine);
+        SetUIModeDirect(0);
+        ResetDisplayMetrics();
+    }
+
+    CFigure* AddFig(const CRect& rc, const char* pszText = "")
+    {
+        auto* f = new CFigure(m_pDoc);
+        f->m_attribs.m_nSymbol = m_box;
+        f->SetTexts(pszText, "", -1);
+        f->m_rcBounds = rc;
+        m_pDoc->AddFigWithNewId(f);
+        m_pView->InvalidateAll();
+        return f;
+    }
+    CPoint Dev(CPoint p) { return m_pView->LPtoDPPoint(p.x, p.y); }
+    CPoint Dev(int x, int y) { return m_pView->LPtoDPPoint(x, y); }
+    void Press(CPoint d) { m_pView->OnLButtonDown(0, d); }
+    void Move(CPoint d) { m_pView->OnMouseMove(1, d); }
+    void Release(CPoint d) { m_pView->OnLButtonUp(0, d); }
+    // Press at a, move in steps to b, release there (device points).
+    void Drag(CPoint a, CPoint b)
+    {
+        Press(a);
+        Move(CPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
+        Move(b);
+        Release(b);
+    }
+    void Key(UINT k) { m_pView->OnKeyDown(k, 1, 0); }
+    int Steps() { return m_pDoc->m_nUndoSteps; }
+    int LastStep()
+    {
+        int size = 0;
+        return m_pDoc->GetLastUndoStep(&size);
+    }
+    int DClick() const
+    {
+        const int w = wxSystemSettings::GetMetric(wxSYS_DCLICK_X);
+        return w > 0 ? w : 4;
+    }
+    void Paint(const char* name)
+    {
+        m_pView->RenderPendingArea();
+        if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+            cairo_surface_write_to_png(m_pView->GetSurface(),
+                                       (std::string(dir) + "/" + name + ".png").c_str());
+    }
+
+    CSettingsGuard m_settings;
+    CBeepShell m_shell;
+    CStatusWindows m_windows;
+    CScopedShellWindows m_scopedWindows{&m_windows};
+    std::optional<CScopedZarnServices> m_services;
+    IUndoEngine* m_pOldEngine = nullptr;
+    wxWindow* m_pOldTop = nullptr;
+    wxFrame* m_pFrame = nullptr;
+    CZarnView* m_pView = nullptr;
+    CZarnDoc* m_pDoc = nullptr;
+    int m_box = -1;
+};
+} // namespace
+
+TEST_F(ViewInputTest, EscEndsTheRubberBandFirstAndClicksSelectReplaceOrAdd)
+{
+    CFigure* a = AddFig(CRect(100, 100, 400, 300));
+    CFigure* b = AddFig(CRect(600, 100, 900, 300));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+
+    const CPoint empty = Dev(900, 900);
+    Press(empty);
+    Move(empty + CPoint(40, 30));
+    EXPECT_TRUE(m_pView->IsRubberBandOn());
+    EXPECT_EQ(m_windows.m_strStatus, "Drag rectangle around objects to select");
+    Key(kEsc);
+    EXPECT_FALSE(m_pView->IsRubberBandOn());
+    EXPECT_TRUE(a->IsSelected()) << "the first Esc ends only the band";
+    Key(kEsc);
+    EXPECT_EQ(m_pDoc->GetSelectedCount(), 0);
+
+    // A band of zero size is a click on empty space: it clears.
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    Press(empty);
+    Release(empty);
+    EXPECT_EQ(m_pDoc->GetSelectedCount(), 0);
+
+    // Shift adds and keeps; Shift on empty space keeps the selection.
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    g_bShift = true;
+    for (CFigure* f : {b, a})
+    {
+        Press(Dev(f->GetCenter()));
+        Release(Dev(f->GetCenter()));
+        EXPECT_TRUE(a->IsSelected());
+        EXPECT_TRUE(b->IsSelected());
+    }
+    Press(empty);
+    Release(empty);
+    EXPECT_EQ(m_pDoc->GetSelectedCount(), 2);
+    g_bShift = false;
+
+    // A band around b alone selects b alone.
+    Drag(Dev(550, 50), Dev(950, 350));
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    Paint("input_band");
+}
+
+TEST_F(ViewInputTest, PressingAnUnselectedFigureAndDraggingSelectsItAloneAndMovesIt)
+{
+    CFigure* a = AddFig(CRect(100, 100, 400, 300));
+    CFigure* b = AddFig(CRect(600, 100, 900, 300));
+    m_pDoc->SelectFigure(b, 1, FALSE, FALSE);
+    const int nSteps = Steps();
+
+    const CPoint from = Dev(a->GetCenter());
+    Drag(from, from + CPoint(60, 0));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(a->GetBounds().top, 100);
+    EXPECT_GT(a->GetBounds().left, 100 + 100);
+    EXPECT_EQ(Steps(), nSteps + 1);
+    EXPECT_EQ(LastStep(), UDMAC_MOVEOBJS);
+
+    // A click within the double-click width only selects.
+    const CRect rcB = b->GetBounds();
+    const CPoint onB = Dev(b->GetCenter());
+    Press(onB);
+    Move(onB + CPoint(DClick() - 1, 0));
+    Release(onB + CPoint(DClick() - 1, 0));
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_EQ(b->GetBounds(), rcB);
+    EXPECT_EQ(Steps(), nSteps + 1);
+}
+
+TEST_F(ViewInputTest, CtrlDragDuplicatesOnceAsOneStepAndShiftKeepsTheLargerAxis)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    const int nObjs = m_pDoc->GetObjCount();
+    const int nSteps = Steps();
+    const CPoint at = Dev(a->GetCenter());
+
+    // Released within the double-click width: nothing is duplicated.
+    g_bCtrl = true;
+    Press(at);
+    Move(at + CPoint(DClick() - 1, 0));
+    Release(at + CPoint(DClick() - 1, 0));
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjs);
+    EXPECT_EQ(Steps(), nSteps);
+
+    // Further: one copy, moved, in one undo step.
+    Press(at);
+    Move(at + CPoint(30, 0));
+    g_bCtrl = false;
+    Move(at + CPoint(80, 10));
+    Release(at + CPoint(80, 10));
+    ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 1);
+    EXPECT_EQ(a->GetBounds(), CRect(200, 200, 500, 400));
+    CFigure* copy = m_pDoc->GetSelectedFig(7, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, a);
+    EXPECT_GT(copy->GetBounds().left, 300);
+    EXPECT_EQ(Steps(), nSteps + 1);
+    EXPECT_EQ(LastStep(), UDMAC_DUPLICATE);
+    EXPECT_TRUE(Undo(m_pDoc));
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjs);
+    EXPECT_EQ(a->GetBounds(), CRect(200, 200, 500, 400));
+
+    // Shift held during the drag keeps the axis of the larger move.
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    Press(at);
+    g_bShift = true;
+    Move(at + CPoint(20, 15));
+    Move(at + CPoint(60, 20));
+    Release(at + CPoint(60, 20));
+    g_bShift = false;
+    EXPECT_EQ(a->GetBounds().top, 200);
+    EXPECT_GT(a->GetBounds().left, 200);
+}
+
+TEST_F(ViewInputTest, MovesStopAtTheWorkspaceBorder)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    const CRect ws = m_pView->GetWorkSpace();
+    const CPoint at = Dev(a->GetCenter());
+    Press(at);
+    Move(at + CPoint(-9000, 0));
+    Release(at + CPoint(-9000, 0));
+    EXPECT_EQ(a->GetBounds().left, ws.left);
+    EXPECT_EQ(a->GetBounds().Width(), 300);
+}
+
+TEST_F(ViewInputTest, AResizeReleasedWherePressedOrCancelledChangesNothing)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    a->m_attribs.m_dwBehavior[0] |= 0x180;
+    const DWORD w0 = a->m_attribs.m_dwBehavior[0], w1 = a->m_attribs.m_dwBehavior[1];
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    const int nSteps = Steps();
+    const CPoint corner = Dev(499, 399);
+
+    m_pView->OnMouseMove(0, corner);
+    EXPECT_EQ(m_pView->GetToolCursor(), VCUR_SIZENWSE);
+    Press(corner);
+    EXPECT_TRUE(m_pView->IsResizingFigure());
+    Release(corner);
+    EXPECT_EQ(Steps(), nSteps);
+    EXPECT_EQ(a->GetBounds(), CRect(200, 200, 500, 400));
+
+    Press(corner);
+    Move(corner + CPoint(30, 20));
+    EXPECT_NE(m_pView->GetResizeRect(), a->GetBounds());
+    Key(kEsc);
+    EXPECT_FALSE(m_pView->IsResizingFigure());
+    EXPECT_EQ(a->GetBounds(), CRect(200, 200, 500, 400));
+    EXPECT_EQ(a->m_attribs.m_dwBehavior[0], w0);
+    EXPECT_EQ(a->m_attribs.m_dwBehavior[1], w1);
+
+    Drag(corner, corner + CPoint(30, 20));
+    EXPECT_GT(a->GetBounds().Width(), 300);
+    EXPECT_GT(a->GetBounds().Height(), 200);
+    EXPECT_EQ(LastStep(), UDMAC_RESIZEFIG);
+    EXPECT_EQ(Steps(), nSteps + 1);
+    EXPECT_EQ(a->m_attribs.m_dwBehavior[0], w0);
+}
+
+TEST_F(ViewInputTest, TheGroupPromptShowsAHundredPercentAtThePress)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    CFigure* b = AddFig(CRect(600, 200, 900, 400));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    m_pDoc->SelectFigure(b, 2, FALSE, FALSE);
+    m_pDoc->OnGroup();
+    ASSERT_TRUE(a->IsGrouped());
+    POSITION pos = m_pDoc->m_pGroupList->GetHeadPosition();
+    ASSERT_NE(pos, nullptr);
+    CGroup* g = m_pDoc->m_pGroupList->GetNextGroup(pos);
+    m_pDoc->SelectGroup(g, FALSE);
+    const CPoint h = Dev(g->GetHandlePoint(9));
+    Press(h);
+    EXPECT_TRUE(m_pView->IsResizingGroup());
+    EXPECT_NE(m_windows.m_strStatus.find("   100%"), std::string::npos) << m_windows.m_strStatus;
+    Key(kEsc);
+    EXPECT_FALSE(m_pView->IsResizingGroup());
+}
+
+TEST_F(ViewInputTest, TheCreationToolMakesFiguresByClickAndByDrag)
+{
+    auto style = std::make_unique<CFigStyle>();
+    style->m_attribs.m_nSymbol = m_box;
+    style->m_nWidth = 256;
+    style->m_nHeight = 172;
+    style->m_strName = "Decision";
+    style->m_attribs.m_dwBehavior[0] = 0x24012;
+    style->m_attribs.m_dwBehavior[1] = 0;
+    m_pDoc->m_pCurFigStyle = std::move(style);
+    m_pDoc->m_bAlignToGrid = TRUE;
+    m_pDoc->m_nSnapX = m_pDoc->m_nSnapY = 64;
+    ZarnSettings().AutoLabelDecision = 1;
+    ZarnSettings().EnableOldBranchLabels = 1;
+    ZarnSettings().SnapToFlows = 0;
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+
+    const int nObjs = m_pDoc->GetObjCount();
+    // Without the grid a click makes one figure with the Decision text; a
+    // move under twice the double-click width is still a click.
+    m_pDoc->m_bAlignToGrid = FALSE;
+    const CPoint at = Dev(1000, 700);
+    Press(at);
+    Move(at + CPoint(2 * DClick() - 1, 0));
+    Release(at + CPoint(2 * DClick() - 1, 0));
+    ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 1);
+    CFigure* f = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTailObj());
+    EXPECT_STREQ(f->m_strText.GetString(), "\\sect y\\sect n");
+    EXPECT_EQ(LastStep(), UDMAC_CREATEFIG);
+
+    // With the grid the centre goes to a grid point.
+    m_pDoc->m_bAlignToGrid = TRUE;
+    const CPoint at2 = Dev(1411, 905);
+    Press(at2);
+    Release(at2);
+    ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 2);
+    f = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTailObj());
+    EXPECT_EQ(f->GetCenter().x % 64, 0);
+    EXPECT_EQ(f->GetCenter().y % 64, 0);
+    EXPECT_LE(std::abs(f->GetCenter().x - 1411), 64);
+
+    // A style without a size is sized by dragging; under 8 units nothing.
+    m_pDoc->m_pCurFigStyle->m_nWidth = 0;
+    m_pDoc->m_bAlignToGrid = FALSE;
+    Press(Dev(300, 300));
+    Move(Dev(305, 305));
+    Release(Dev(305, 305));
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjs + 2);
+    Press(Dev(300, 300));
+    Move(Dev(400, 350));
+    Release(Dev(400, 350));
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjs + 3);
+    Paint("input_created");
+}
+
+TEST_F(ViewInputTest, RightClicksLeaveCreationAndShowTheEmptyAreaMenu)
+{
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+    m_pView->OnRButtonDown(0, Dev(900, 900));
+    EXPECT_EQ(GetUIMode(), UIMODE_SELECT);
+    EXPECT_EQ(m_pView->GetLastContextMenu(), nullptr);
+
+    m_pView->OnRButtonDown(0, Dev(900, 900));
+    wxMenu* pMenu = m_pView->GetLastContextMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_NE(pMenu->FindItem(WxIdOfCommand(57643)), nullptr) << "Undo";
+    EXPECT_NE(pMenu->FindItem(WxIdOfCommand(57602)), nullptr) << "Close";
+
+    // On a figure: its object menu.
+    CFigure* a = AddFig(CRect(100, 100, 400, 300));
+    m_pView->OnRButtonDown(0, Dev(a->GetCenter()));
+    EXPECT_TRUE(a->IsSelected());
+    pMenu = m_pView->GetLastContextMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_NE(pMenu->FindItem(WxIdOfCommand(57632)), nullptr) << "Delete";
+    EXPECT_EQ(pMenu->FindItem(WxIdOfCommand(57643)), nullptr);
+}
+
+TEST_F(ViewInputTest, KeysBeepNudgeAndScrollByMode)
+{
+    const int nBeeps = m_shell.m_nBeeps;
+    for (int mode : {UIMODE_CREATE_CONNECTOR, UIMODE_ZOOM})
+    {
+        SetUIModeDirect(mode);
+        m_pView->OnChar('a', 1, 0);
+        m_pView->OnChar(8, 1, 0);
+    }
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 2);
+    SetUIModeDirect(0);
+
+    CFigure* a = AddFig(CRect(600, 400, 900, 600));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    const int px = (int)(m_pView->DeviceToLogicalLength(1.0) + 0.5);
+    Key(kLeft);
+    EXPECT_EQ(a->GetBounds().left, 600 - px);
+    m_pDoc->m_bAlignToGrid = TRUE;
+    m_pDoc->m_nSnapX = 32;
+    Key(kLeft);
+    EXPECT_LT(a->GetBounds().left, 600 - px - 16) << "a snap step";
+
+    // Shift+arrow scrolls instead: the selection stays.
+    const CRect rcBefore = a->GetBounds();
+    g_bShift = true;
+    Key(kDown);
+    g_bShift = false;
+    EXPECT_EQ(a->GetBounds(), rcBefore);
+}
+
+TEST_F(ViewInputTest, AViewOfAnInactiveDocumentTakesNoPresses)
+{
+    CFigure* a = AddFig(CRect(100, 100, 400, 300));
+    g_pActiveDoc = nullptr;
+    Press(Dev(a->GetCenter()));
+    Release(Dev(a->GetCenter()));
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(m_pView->IsRubberBandOn());
+}
+
+TEST_F(ViewInputTest, AMoveDragGoesOverToAnotherViewOfTheDocument)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+    auto* pOther = new CZarnView;
+    ASSERT_TRUE(pOther->Create(m_pFrame, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
+    pOther->ZoomToPercent(100.0f);
+    Press(Dev(a->GetCenter()));
+    ASSERT_TRUE(m_pView->IsMoving());
+    EXPECT_TRUE(m_pView->HandMoveDragTo(pOther));
+    EXPECT_FALSE(m_pView->IsMoving());
+    EXPECT_TRUE(pOther->IsMoving());
+    EXPECT_TRUE(pOther->CancelDrag());
+    EXPECT_TRUE(a->IsSelected());
+    delete pOther;
+}

@@ -1,0 +1,203 @@
+// The view's right-button menus: built from the main menu's own items (so
+// they carry the same texts and commands), for the object under the mouse
+// or the selection, and for empty space. Items the main menu does not have
+// are left out.
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/base/string_table.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+
+namespace
+{
+constexpr const char* kEdit = "&Edit";
+constexpr const char* kFile = "&File";
+constexpr const char* kFigures = "F&igures";
+constexpr const char* kLabels = "&Labels";
+constexpr const char* kConnectors = "&Connectors";
+
+// The main menu's submenu with that title (in any top-level menu) copied
+// whole, without "&" marks; NULL when there is none.
+wxMenu* CopyMainSubmenu(const char* pszTop, const char* pszSub, wxString& title)
+{
+    wxMenu* pCopy = new wxMenu;
+    wxMenuBar* pBar = nullptr;
+    if (auto* pFrame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame))
+        pBar = pFrame->GetMenuBar();
+    if (pBar)
+        for (size_t i = 0; i < pBar->GetMenuCount(); ++i)
+        {
+            if (pszTop && pBar->GetMenuLabel(i) != wxString(pszTop)) continue;
+            for (wxMenuItem* pItem : pBar->GetMenu(i)->GetMenuItems())
+            {
+                if (!pItem->GetSubMenu() || pItem->GetItemLabel() != wxString(pszSub)) continue;
+                for (wxMenuItem* pSubItem : pItem->GetSubMenu()->GetMenuItems())
+                {
+                    if (pSubItem->IsSeparator())
+                        pCopy->AppendSeparator();
+                    else if (!pSubItem->GetSubMenu())
+                    {
+                        wxString text = pSubItem->GetItemLabel().BeforeFirst('\t');
+                        text.Replace("&", "");
+                        pCopy->Append(pSubItem->GetId(), text);
+                    }
+                }
+                title = wxString(pszSub).BeforeFirst('\t');
+                title.Replace("&", "");
+                return pCopy;
+            }
+        }
+    delete pCopy;
+    return nullptr;
+}
+
+void AppendSubmenu(wxMenu* pMenu, const char* pszTop, const char* pszSub)
+{
+    wxString title;
+    if (wxMenu* pSub = CopyMainSubmenu(pszTop, pszSub, title)) pMenu->AppendSubMenu(pSub, title);
+}
+} // namespace
+
+void CZarnView::SelectContextMenu(int x, int y)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    CloseText();
+    const CPoint p = DPtoLPPoint(x, y);
+    CFigure* pEndFig = nullptr;
+    CConnector* pEndCon = nullptr;
+    const bool bConEnd = pDoc->FindConEndAt(p.x, p.y, m_nHandleSize, pEndFig, pEndCon) != 0 &&
+                         pEndCon && !pEndCon->IsGrouped();
+    CDiagramObject* pObj = ObjectAt(p);
+    bool bFigHit = false, bLabelHit = false, bConHit = false, bGroupedHit = false;
+    if (pObj && !bConEnd)
+    {
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            auto* pFig = static_cast<CFigure*>(pObj);
+            if (!pFig->IsSelected()) pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+            (pFig->IsLabel() ? bLabelHit : bFigHit) = true;
+        }
+        else if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            auto* pCon = static_cast<CConnector*>(pObj);
+            if (!pCon->IsSelected()) pDoc->SelectConnector(pCon, 1, FALSE, FALSE);
+            bConHit = true;
+        }
+        if (pObj->IsGrouped())
+        {
+            bFigHit = bLabelHit = bConHit = false;
+            bGroupedHit = true;
+        }
+    }
+    if (m_pWnd)
+    {
+        const wxPoint s = m_pWnd->ClientToScreen(wxPoint(x, y));
+        ContextMenuPoint() = CPoint(s.x, s.y);
+    }
+    const int n = pDoc->GetSelectedCount();
+    const int L = pDoc->CountSelectedLabels();
+    const int K = pDoc->CountSelectedCons(3, 1);
+    const int F = pDoc->GetSelectedFigCount() - L;
+    auto* pMenu = new wxMenu;
+    const bool bNoHit = !bFigHit && !bLabelHit && !bConHit && !bGroupedHit && !bConEnd;
+    if (bNoHit && n > 0 && F == n)
+        bFigHit = true;
+    else if (bNoHit && n > 0 && L == n)
+        bLabelHit = true;
+    else if (bNoHit && n > 0 && K == n)
+        bConHit = true;
+    else if (bNoHit)
+    {
+        AppendMainMenuItem(pMenu, kEdit, 32821);
+        AppendMainMenuItem(pMenu, kEdit, 57643);
+        AppendMainMenuItem(pMenu, kEdit, 57637);
+        AppendMainMenuItem(pMenu, nullptr, 0);
+        AppendMainMenuItem(pMenu, kFigures, 32791);
+        AppendMainMenuItem(pMenu, kFigures, 32785);
+        AppendMainMenuItem(pMenu, nullptr, 0);
+        AppendMainMenuItem(pMenu, kFile, 57603);
+        AppendMainMenuItem(pMenu, kFile, 57604);
+        AppendMainMenuItem(pMenu, kFile, 57607);
+        AppendMainMenuItem(pMenu, kFile, 57602);
+        ShowToolMenu(pMenu, CPoint(x, y));
+        return;
+    }
+    // The object menu: what acts on the selection, then the kind's own part.
+    if (bFigHit && F == 1)
+    {
+        AppendMainMenuItem(pMenu, kFigures, 32832);
+        AppendMainMenuItem(pMenu, kFigures, 32815);
+    }
+    if (bLabelHit && L == 1) AppendMainMenuItem(pMenu, kLabels, 33123);
+    AppendMainMenuItem(pMenu, nullptr, 0);
+    AppendMainMenuItem(pMenu, kEdit, 32768);
+    AppendMainMenuItem(pMenu, kEdit, 57635);
+    AppendMainMenuItem(pMenu, kEdit, 57634);
+    AppendMainMenuItem(pMenu, kEdit, 57632);
+    AppendMainMenuItem(pMenu, nullptr, 0);
+    AppendSubmenu(pMenu, nullptr, "&Grouping");
+    AppendSubmenu(pMenu, nullptr, "&Order");
+    if (bFigHit)
+    {
+        AppendMainMenuItem(pMenu, nullptr, 0);
+        AppendSubmenu(pMenu, kFigures, "Border &Width");
+        if (F == 1)
+        {
+            AppendMainMenuItem(pMenu, kEdit, 32787);
+            AppendMainMenuItem(pMenu, kFigures, 32771);
+            AppendMainMenuItem(pMenu, kFigures, 32772);
+            AppendMainMenuItem(pMenu, kFigures, 32804);
+            AppendMainMenuItem(pMenu, kFigures, 32801);
+        }
+        AppendMainMenuItem(pMenu, kFigures, 33054);
+    }
+    else if (bLabelHit)
+    {
+        AppendMainMenuItem(pMenu, nullptr, 0);
+        if (L == 1)
+        {
+            AppendMainMenuItem(pMenu, kEdit, 32787);
+            AppendSubmenu(pMenu, kLabels, "&Rotate");
+            AppendMainMenuItem(pMenu, kLabels, 32771);
+            AppendMainMenuItem(pMenu, kLabels, 32772);
+            AppendMainMenuItem(pMenu, kLabels, 32806);
+            AppendMainMenuItem(pMenu, kLabels, 32803);
+        }
+        AppendMainMenuItem(pMenu, kLabels, 33120);
+    }
+    else if (bConHit)
+    {
+        AppendMainMenuItem(pMenu, nullptr, 0);
+        AppendMainMenuItem(pMenu, kConnectors, 33064);
+        AppendSubmenu(pMenu, kConnectors, "Line &Width");
+        AppendSubmenu(pMenu, kConnectors, "&Line Pattern");
+        AppendSubmenu(pMenu, kConnectors, "&Curvature");
+        AppendSubmenu(pMenu, kConnectors, "A&rrows");
+        AppendMainMenuItem(pMenu, kConnectors, 32805);
+        AppendMainMenuItem(pMenu, kConnectors, 32802);
+        AppendMainMenuItem(pMenu, kConnectors, 33063);
+    }
+    ShowToolMenu(pMenu, CPoint(x, y));
+}
+
+void CZarnView::ConnectorContextMenu(int x, int y)
+{
+    CloseText();
+    if (m_pWnd)
+    {
+        const wxPoint s = m_pWnd->ClientToScreen(wxPoint(x, y));
+        ContextMenuPoint() = CPoint(s.x, s.y);
+    }
+    auto* pMenu = new wxMenu;
+    AppendSubmenu(pMenu, kConnectors, "Line &Width");
+    AppendSubmenu(pMenu, kConnectors, "&Line Pattern");
+    AppendSubmenu(pMenu, kConnectors, "&Curvature");
+    AppendSubmenu(pMenu, kConnectors, "A&rrows");
+    ShowToolMenu(pMenu, CPoint(x, y));
+}

@@ -1,0 +1,800 @@
+// The select mode's move tools: moving the selection (snapped to the grid
+// when it lies on it, kept inside the workspace, a single figure dropped
+// into a flow), a duplicate of it with Ctrl, a connector or lateral label
+// along its connector, a junction, and the whole view (Ctrl on empty
+// space). Each draws XOR feedback while it runs and applies its change as
+// one undo step on release.
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/model/connector.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/doc_junctions.h"
+#include "editor/model/doc_snap_guides.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/staple.h"
+#include "editor/model/uml_kind.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/dc_helpers.h"
+#include "editor/render/drag_feedback.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/units.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/base/string_table.h"
+#include "platform/gdi/dc.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+#include <wx/app.h>
+#include <wx/mdi.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace
+{
+constexpr UINT IDS_MOVE_RECT = 583;
+constexpr UINT IDS_MOVE_RECT_CM = 590;
+constexpr UINT IDS_MOVE_CENTRE_CM = 593;
+constexpr UINT IDS_MOVE_CENTRE = 594;
+constexpr UINT IDS_KEY_ESC_CANCEL = 731;
+constexpr UINT IDS_KEY_CTRL_FREEFORM = 742;
+constexpr UINT IDS_FLOW_LABEL_FIXED = 754;
+constexpr UINT IDS_DRAG_LABEL = 779;
+constexpr UINT IDS_DROP_INTO_FLOW = 789;
+
+void RegisterMoveStrings()
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    RegisterStrings({
+        {IDS_MOVE_RECT, "Left: %.2f\"  Top: %.2f\"  Right: %.2f\"  Bottom: %.2f\""},
+        {IDS_MOVE_RECT_CM, "Left: %.2f cm  Top: %.2f cm  Right: %.2f cm  Bottom: %.2f cm"},
+        {IDS_MOVE_CENTRE_CM, "X: %.2f cm  Y: %.2f cm"},
+        {IDS_MOVE_CENTRE, "X: %.2f\"  Y: %.2f\""},
+        {IDS_KEY_ESC_CANCEL, "ESC: cancel"},
+        {IDS_KEY_CTRL_FREEFORM, "CTRL: freeform"},
+        {IDS_FLOW_LABEL_FIXED, "Moving a flow label is not allowed.  You must detach it first."},
+        {IDS_DRAG_LABEL, "Drag label"},
+        {IDS_DROP_INTO_FLOW, "DROP: insert into flow"},
+    });
+}
+
+CFigure* AsFigure(CDiagramObject* pObj)
+{
+    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+}
+
+CConnector* AsConnector(CDiagramObject* pObj)
+{
+    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+}
+
+void ViewBeep()
+{
+    if (IZarnShell* pShell = GetZarnShell())
+        pShell->MessageBeep(MB_ICONEXCLAMATION);
+    else
+        wxBell();
+}
+
+void ShowMessage(UINT nId)
+{
+    if (IZarnShell* pShell = GetZarnShell())
+        pShell->MessageBox(LoadStringText(nId), MB_ICONEXCLAMATION);
+}
+
+// Inches or centimetres by the Metric setting.
+double ToDisplayUnits(int n)
+{
+    return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
+}
+
+// The selection copied in place as one undo step: figures and the
+// connectors among them (a connector end at a figure left behind stays on
+// that figure); the copies become the selection.
+bool DuplicateSelectionInPlace(CZarnDoc& doc)
+{
+    std::vector<CDiagramObject*> sel;
+    for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
+        sel.push_back(doc.m_pSelList->GetNextObj(pos));
+    if (sel.empty()) return false;
+    // The copies keep the stacking order of their sources.
+    std::vector<CDiagramObject*> ordered;
+    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+            std::find(sel.begin(), sel.end(), pObj) != sel.end())
+            ordered.push_back(pObj);
+    DiagLog("USER  Duplicate\n");
+    UndoBeginStep(&doc, UDMAC_DUPLICATE);
+    std::map<CFigure*, CFigure*> copies;
+    std::vector<CDiagramObject*> made;
+    for (CDiagramObject* pObj : ordered)
+        if (CFigure* pFig = AsFigure(pObj))
+            if (CFigure* pCopy = doc.AddCopyOfFig(pFig, -1))
+            {
+                pCopy->ClearSelected();
+                copies[pFig] = pCopy;
+                made.push_back(pCopy);
+            }
+    for (CDiagramObject* pObj : ordered)
+    {
+        CConnector* pCon = AsConnector(pObj);
+        if (!pCon) continue;
+        CFigure *f1 = nullptr, *f2 = nullptr;
+        int c1 = -1, c2 = -1;
+        CPoint p1, p2;
+        pCon->GetEnds(f1, f2, c1, c2, p1, p2);
+        CConnector* pCopy = doc.AddCopyOfCon(pCon, -1);
+        if (!pCopy) continue;
+        pCopy->ClearSelected();
+        pCopy->ClearEndLinks();
+        auto mapped = [&](CFigure* f) { return copies.count(f) ? copies[f] : f; };
+        // A free end keeps its point.
+        if (f1) pCopy->AttachEnd(1, mapped(f1), c1, p1);
+        if (f2) pCopy->AttachEnd(2, mapped(f2), c2, p2);
+        made.push_back(pCopy);
+    }
+    doc.UndoEndStep();
+    doc.ClearSelection(TRUE);
+    for (CDiagramObject* pObj : made)
+        doc.AddObjToSel(pObj, 2, TRUE);
+    doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+    return !made.empty();
+}
+} // namespace
+
+// ---- feedback of the move set ----
+
+void CZarnView::DrawMoveSetFeedback(CPoint offset)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CDC dc;
+    if (!pDoc || !pDoc->m_pMoveSet || !BeginFeedback(dc)) return;
+    CTrackDrawInfo info;
+    for (POSITION pos = pDoc->m_pMoveSet->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = pDoc->m_pMoveSet->GetNextObj(pos);
+        if (CFigure* pFig = AsFigure(pObj))
+            DrawTrackMoved(*pFig, &dc, info, &dc, offset.x, offset.y, FALSE);
+        else if (CConnector* pCon = AsConnector(pObj))
+        {
+            // A connector end follows its figure when that moves too.
+            CPoint a = pCon->GetEndPoint(1), b = pCon->GetEndPoint(2);
+            const bool bMove1 = !pCon->m_pFig1 || pCon->m_pFig1->IsSelected();
+            const bool bMove2 = !pCon->m_pFig2 || pCon->m_pFig2->IsSelected();
+            if (bMove1) a.Offset(offset.x, offset.y);
+            if (bMove2) b.Offset(offset.x, offset.y);
+            DrawXorLine(&dc, a, b, RGB(0, 0, 0), ZarnSettings().PageColor, PS_DOT);
+        }
+    }
+    const CSize c = GetClientSize();
+    EndFeedback(dc, CRect(0, 0, c.cx, c.cy));
+}
+
+// ---- move ----
+
+BOOL CZarnView::MoveToolLButtonDown(CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CDiagramObject* pObj = ObjectAt(p, TRUE);
+    if (CConnector* pCon = AsConnector(pObj))
+    {
+        if (!pCon->IsGrouped() && pCon->HitTestEndGrip(p, 2 * m_nHandleSize) != 0) return FALSE;
+        if (pCon->IsSelected())
+        {
+            pDoc->SelectConnector(pCon, 2, FALSE, FALSE);
+            RenderPendingArea();
+            DeferPendingPaint();
+            return BeginMoveDrag(p);
+        }
+    }
+    else if (CFigure* pFig = AsFigure(pObj))
+    {
+        if (pFig->IsSelected() && (pFig->IsGrouped() || pFig->HitTestHandle(p, m_nHandleSize) == 0))
+        {
+            RenderPendingArea();
+            return BeginMoveDrag(p);
+        }
+    }
+    ShellWindows().SetStatusBarText("");
+    return FALSE;
+}
+
+BOOL CZarnView::BeginMoveDrag(CPoint p)
+{
+    RegisterMoveStrings();
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return FALSE;
+    m_pFlowCon = nullptr;
+    m_pFlowJunction = nullptr;
+    m_pMovingLabel = m_pMovingFig = nullptr;
+    pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
+    CDiagramObject* pSingle = pDoc->GetSingleMovingObj();
+    CFigure* pAt = AsFigure(ObjectAt(p));
+    if (pAt && pAt->IsSelected() && pAt->IsFlowLabel() && pDoc->GetSelectedCount() == 1 && !pSingle)
+    {
+        if (m_bSelectedByPress) pDoc->DeselectAll();
+        m_bSelectedByPress = false;
+        ShowMessage(IDS_FLOW_LABEL_FIXED);
+        return TRUE;
+    }
+    m_bMoving = true;
+    if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    m_ptMovePress = m_ptMoveCurrent = p;
+    m_ptMoveOffset = CPoint(0, 0);
+    m_nDragType = pDoc->m_bAlignToGrid && IsFigCenterOnGrid(*pDoc, nullptr) ? 1 : 0;
+    if (CFigure* pFig = AsFigure(pSingle))
+    {
+        if (pFig->IsJunction() && !pFig->IsGrouped())
+        {
+            m_bMoving = false;
+            return BeginJunctionDrag(pFig, p);
+        }
+        pDoc->m_nSnapGuideCount = 0;
+        if (CollectFigSnapGuides(*pDoc, pFig, FALSE) > 0) m_nDragType = 0;
+        if (pFig->IsFreeLabel())
+            m_pMovingLabel = pFig;
+        else
+        {
+            m_pMovingFig = pFig;
+            m_bFlowInsert = ZarnSettings().SnapToFlows && pFig->IsFreeFigure();
+        }
+    }
+    DrawMoveSetFeedback(m_ptMoveOffset);
+    m_rcMoveSet = pDoc->GetObjSetRect(1, 0, 0, nullptr, FALSE);
+    UpdateStatusPrompt();
+    return TRUE;
+}
+
+BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
+{
+    if (!m_bMoving && !m_bDupPending) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    // Shift keeps the axis of the larger displacement.
+    if (IsShiftKeyDown())
+    {
+        if (std::abs(p.x - m_ptMovePress.x) >= std::abs(p.y - m_ptMovePress.y))
+            p.y = m_ptMovePress.y;
+        else
+            p.x = m_ptMovePress.x;
+    }
+    if (m_bDupPending)
+    {
+        const CPoint press = LPtoDPPoint(m_ptMovePress.x, m_ptMovePress.y);
+        if (CalcDistanceRounded(press, ptClient) < DoubleClickWidth()) return TRUE;
+        m_bDupPending = false;
+        if (!DuplicateSelectionInPlace(*pDoc)) return TRUE;
+        RenderPendingArea();
+        DeferPendingPaint();
+        pDoc->SuspendUndo();
+        m_bDupSuspended = true;
+        const CPoint press0 = m_ptMovePress;
+        BeginMoveDrag(press0);
+    }
+    if (!m_bMoving) return TRUE;
+    // Another view of the document under the pointer takes the drag over.
+    if (!m_bReplaying)
+    {
+        const wxPoint s = wxGetMousePosition();
+        wxWindow* pUnder = wxFindWindowAtPoint(s);
+        for (wxList::compatibility_iterator node = pDoc->GetViews().GetFirst(); node;
+             node = node->GetNext())
+        {
+            auto* pOther = wxDynamicCast(node->GetData(), CZarnView);
+            if (!pOther || pOther == this || !pUnder || pOther->GetViewWindow() != pUnder) continue;
+            if (pUnder->GetClientRect().Contains(pUnder->ScreenToClient(s)))
+                return HandMoveDragTo(pOther);
+        }
+    }
+    CPoint offset(p.x - m_ptMovePress.x, p.y - m_ptMovePress.y);
+    if (m_nDragType == 1) SnapOffset(offset);
+    pDoc->ClampMoveOffset(offset);
+    CRect rcMoved = m_rcMoveSet;
+    rcMoved.OffsetRect(offset.x, offset.y);
+    int sx = 0, sy = 0;
+    if (CalcShiftIntoBounds(rcMoved, sx, sy, m_rcWorkspace)) offset.Offset(sx, sy);
+    if (m_pMovingFig && m_bFlowInsert && !IsCtrlKeyDown())
+    {
+        const CPoint centre = m_pMovingFig->GetCenter() + offset;
+        BOOL bBlocked = FALSE;
+        FindFlowTarget(centre, centre, &bBlocked, m_pMovingFig);
+    }
+    // The label targets (connector ends, flows, figure positions) are
+    // offered by the label placement; until it shows them, a label moves
+    // freely.
+    if (offset == m_ptMoveOffset && !m_bReplaying) return TRUE;
+    if (!m_bReplaying) DrawMoveSetFeedback(m_ptMoveOffset);
+    m_ptMoveCurrent = p;
+    m_ptMoveOffset = offset;
+    m_bMovedSincePress = true;
+    DrawMoveSetFeedback(m_ptMoveOffset);
+    UpdateStatusPrompt();
+    return TRUE;
+}
+
+BOOL CZarnView::HandMoveDragTo(CZarnView* pOther)
+{
+    if (!m_bMoving || !pOther || pOther == this || pOther->GetDocument() != GetDocument())
+        return FALSE;
+    const CPoint press = m_ptMovePress;
+    const bool bSelectedByPress = m_bSelectedByPress;
+    const bool bSuspended = m_bDupSuspended;
+    // The selection and a suspended undo go with the drag.
+    m_bSelectedByPress = false;
+    m_bDupSuspended = false;
+    CancelMoveDrag(FALSE);
+    SetActiveZarnView(pOther);
+    if (auto* pChild = wxDynamicCast(pOther->GetFrame(), wxMDIChildFrame)) pChild->Activate();
+    pOther->m_bSelectedByPress = bSelectedByPress;
+    pOther->m_bDupSuspended = bSuspended;
+    pOther->BeginMoveDrag(press);
+    pOther->ReplayMouseMove();
+    return TRUE;
+}
+
+BOOL CZarnView::DropMoveDrag()
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (m_bMoving)
+    {
+        DrawMoveSetFeedback(m_ptMoveOffset);
+        if (m_ptMoveOffset != CPoint(0, 0))
+        {
+            DiagLog("USER  Moved objects\n");
+            pDoc->MoveSelection(m_ptMoveOffset.x, m_ptMoveOffset.y, FALSE, m_nDragType);
+        }
+    }
+    if (m_bDupPending)
+    {
+        m_bDupPending = false;
+        m_bSelectedByPress = false;
+    }
+    if (m_bDupSuspended)
+    {
+        pDoc->ResumeUndo();
+        m_bDupSuspended = false;
+    }
+    if (m_bMoving && m_pMovingFig && m_pFlowCon && !IsCtrlKeyDown())
+    {
+        pDoc->UndoContinueLastStep(UDMAC_MOVEOBJS);
+        if (m_pFlowJunction)
+            MergeJunctionIntoFig(*pDoc, m_pMovingFig, m_pFlowJunction);
+        else
+            SplitConAtFig(*pDoc, m_pMovingFig, m_pFlowCon, m_pMovingFig->GetCenter());
+        pDoc->UndoEndStep();
+    }
+    m_pFlowCon = nullptr;
+    m_pFlowJunction = nullptr;
+    m_pMovingLabel = m_pMovingFig = nullptr;
+    pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bMoving = false;
+    pDoc->m_nSnapGuideCount = 0;
+    UpdateStatusPrompt();
+    return TRUE;
+}
+
+BOOL CZarnView::MoveToolLButtonUp(CPoint /*p*/)
+{
+    if (!m_bMoving && !m_bDupPending) return FALSE;
+    return DropMoveDrag();
+}
+
+BOOL CZarnView::CancelMoveDrag(BOOL bHide)
+{
+    if (!m_bMoving && !m_bDupPending) return FALSE;
+    if (m_bMoving) DrawMoveSetFeedback(m_ptMoveOffset);
+    if (bHide) return TRUE;
+    CZarnDoc* pDoc = GetDocument();
+    if (m_bSelectedByPress && pDoc) pDoc->DeselectAll();
+    m_bSelectedByPress = false;
+    m_pMovingLabel = m_pMovingFig = nullptr;
+    m_pFlowCon = nullptr;
+    m_pFlowJunction = nullptr;
+    HideFlowLabelFeedback();
+    HideFigLabelFeedback();
+    HideLatLabelFeedback();
+    HideConDropSpot();
+    if (m_bDupSuspended && pDoc)
+    {
+        pDoc->ResumeUndo();
+        m_bDupSuspended = false;
+    }
+    m_bMoving = m_bDupPending = false;
+    m_nDragType = 1;
+    if (pDoc) pDoc->m_nSnapGuideCount = 0;
+    UpdateStatusPrompt();
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    return TRUE;
+}
+
+BOOL CZarnView::GetMovePrompt(CString& str)
+{
+    if (!m_bMoving) return FALSE;
+    RegisterMoveStrings();
+    CZarnDoc* pDoc = GetDocument();
+    const bool bCm = ZarnSettings().Metric != 0;
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+    auto join = [&str](UINT nId)
+    {
+        str += "   ";
+        str += LoadStringText(nId);
+    };
+    CFigure* pOne = pDoc ? pDoc->GetSelectedFig(7, 1) : nullptr;
+    if (pOne && pDoc->GetSelectedCount() == 1 && CUmlKind::KindMatches(pOne->GetUmlKind(), 9))
+    {
+        const CPoint c = rc.CenterPoint();
+        str.Format(LoadStringText(bCm ? IDS_MOVE_CENTRE_CM : IDS_MOVE_CENTRE), ToDisplayUnits(c.x),
+                   ToDisplayUnits(c.y));
+        return TRUE;
+    }
+    if (m_pMovingLabel)
+    {
+        str = LoadStringText(IDS_DRAG_LABEL);
+        join(IDS_KEY_CTRL_FREEFORM);
+        join(IDS_KEY_ESC_CANCEL);
+        return TRUE;
+    }
+    str.Format(LoadStringText(bCm ? IDS_MOVE_RECT_CM : IDS_MOVE_RECT), ToDisplayUnits(rc.left),
+               ToDisplayUnits(rc.top), ToDisplayUnits(rc.right), ToDisplayUnits(rc.bottom));
+    if (m_pMovingFig && m_bFlowInsert)
+    {
+        if (m_pFlowCon) join(IDS_DROP_INTO_FLOW);
+        join(IDS_KEY_CTRL_FREEFORM);
+    }
+    join(IDS_KEY_ESC_CANCEL);
+    return TRUE;
+}
+
+// ---- duplicate ----
+
+BOOL CZarnView::DuplicateLButtonDown(CPoint p)
+{
+    if (!IsCtrlKeyDown()) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    m_pFlowCon = nullptr;
+    m_pFlowJunction = nullptr;
+    CDiagramObject* pObj = ObjectAt(p);
+    if (!pObj) return BeginViewDrag(p);
+    CFigure* pFig = AsFigure(pObj);
+    if (pFig && pFig->IsJunction())
+    {
+        ViewBeep();
+        return TRUE;
+    }
+    if (pObj->IsSelected())
+        m_bSelectedByPress = false;
+    else if (!pFig || pDoc->GetSelectedCount() == 0)
+    {
+        if (pFig)
+            pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+        else
+            pDoc->SelectConnector(static_cast<CConnector*>(pObj), 1, FALSE, FALSE);
+        m_bSelectedByPress = true;
+    }
+    else
+        return FALSE;
+    RenderPendingArea();
+    m_ptMovePress = p;
+    m_bDupPending = true;
+    if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    return TRUE;
+}
+
+// ---- view drag ----
+
+BOOL CZarnView::BeginViewDrag(CPoint /*p*/)
+{
+    if (!IsCtrlKeyDown() || !m_pWnd) return FALSE;
+    if (!m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    const wxPoint s = wxGetMousePosition();
+    m_ptViewDragLast = CPoint(s.x, s.y);
+    CZarnSettings& cfg = ZarnSettings();
+    m_nSavedLimitedWorkspace = -1;
+    CRect used;
+    GetUsedArea(used);
+    if (cfg.LimitedWorkspace &&
+        (m_rcWorkspace.left < used.left || m_rcWorkspace.top < used.top ||
+         m_rcWorkspace.right > used.right || m_rcWorkspace.bottom > used.bottom))
+    {
+        m_nSavedLimitedWorkspace = cfg.LimitedWorkspace;
+        cfg.LimitedWorkspace = 0;
+        const CPoint a = GetAnchorPoint(ZANCHOR_TOPLEFT);
+        SetScrollSizesForView(a.x, a.y, m_fZoom);
+    }
+    m_bViewDrag = true;
+    SetToolCursor(VCUR_HAND_CLOSED);
+    return TRUE;
+}
+
+BOOL CZarnView::TrackViewDrag(UINT /*nFlags*/, CPoint /*ptClient*/)
+{
+    if (!m_bViewDrag) return FALSE;
+    const wxPoint s = wxGetMousePosition();
+    const CPoint now(s.x, s.y);
+    if (now != m_ptViewDragLast &&
+        ScrollByDevice(m_ptViewDragLast.x - now.x, m_ptViewDragLast.y - now.y))
+    {
+        if (m_pWnd) m_pWnd->Update();
+        m_ptViewDragLast = now;
+    }
+    SetToolCursor(VCUR_HAND_CLOSED);
+    return TRUE;
+}
+
+BOOL CZarnView::EndViewDrag(CPoint /*p*/)
+{
+    if (!m_bViewDrag) return FALSE;
+    return CancelViewDrag(FALSE);
+}
+
+BOOL CZarnView::CancelViewDrag(BOOL bHide)
+{
+    if (!m_bViewDrag) return FALSE;
+    if (bHide) return TRUE;
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bViewDrag = false;
+    if (m_nSavedLimitedWorkspace != -1)
+    {
+        ZarnSettings().LimitedWorkspace = m_nSavedLimitedWorkspace;
+        m_nSavedLimitedWorkspace = -1;
+        const CPoint a = GetAnchorPoint(ZANCHOR_TOPLEFT);
+        SetScrollSizesForView(a.x, a.y, m_fZoom);
+    }
+    return TRUE;
+}
+
+// ---- label slide ----
+
+BOOL CZarnView::LabelSlideLButtonDown(CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigure* pFig = AsFigure(ObjectAt(p));
+    if (!pFig || pFig->IsGrouped() || !pFig->IsSelected() || pDoc->GetSelectedCount() != 1)
+        return FALSE;
+    const int h = pFig->HitTestHandle(p, m_nHandleSize);
+    if ((h != 0 && h != 5) || !(pFig->IsConLabel() || pFig->IsLatLabel())) return FALSE;
+    return BeginLabelSlide(pFig, p);
+}
+
+BOOL CZarnView::BeginLabelSlide(CFigure* pLabel, CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc || !pLabel) return FALSE;
+    RenderPendingArea();
+    m_bLabelSlide = true;
+    m_pMovingLabel = pLabel;
+    if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    m_ptMovePress = m_ptMoveCurrent = p;
+    m_ptMoveOffset = CPoint(0, 0);
+    m_rcMoveSet = pLabel->GetBounds();
+    m_nDragType = pDoc->m_bAlignToGrid && IsFigCenterOnGrid(*pDoc, pLabel) ? 1 : 0;
+    DrawFigureOutlineFeedback(pLabel, m_rcMoveSet, nullptr);
+    return TRUE;
+}
+
+BOOL CZarnView::TrackLabelSlide(UINT /*nFlags*/, CPoint ptClient)
+{
+    if (!m_bLabelSlide) return FALSE;
+    const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    CPoint offset(p.x - m_ptMovePress.x, p.y - m_ptMovePress.y);
+    if (m_nDragType == 1) SnapOffset(offset);
+    if (offset != m_ptMoveOffset || m_bReplaying)
+    {
+        CRect rc = m_rcMoveSet;
+        if (!m_bReplaying)
+        {
+            rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+            DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+        }
+        m_ptMoveOffset = offset;
+        rc = m_rcMoveSet;
+        rc.OffsetRect(offset.x, offset.y);
+        DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+    }
+    ShellWindows().SetStatusBarText("");
+    return TRUE;
+}
+
+BOOL CZarnView::EndLabelSlide(CPoint /*p*/)
+{
+    if (!m_bLabelSlide) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+    DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+    CStaple* pStaple = m_pMovingLabel ? m_pMovingLabel->m_pStaple : nullptr;
+    if (m_ptMoveOffset != CPoint(0, 0))
+    {
+        // The label slides to the point of its connector nearest its new
+        // centre; the document refuses what it cannot place.
+        const CPoint c = rc.CenterPoint();
+        CConnector* pCon = pStaple ? pStaple->m_pCon : nullptr;
+        UndoBeginStep(pDoc, UDMAC_SLIDELBL);
+        const int nDone = pStaple && pCon ? pDoc->SlideStapleTo(pStaple, pCon, c) : 0;
+        pDoc->UndoEndStep();
+        if (!nDone) ViewBeep();
+    }
+    if (m_bSelectedByPress) pDoc->DeselectAll();
+    m_bSelectedByPress = false;
+    pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bLabelSlide = false;
+    m_pMovingLabel = nullptr;
+    return TRUE;
+}
+
+BOOL CZarnView::CancelLabelSlide(BOOL bHide)
+{
+    if (!m_bLabelSlide) return FALSE;
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+    DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+    if (bHide) return TRUE;
+    CZarnDoc* pDoc = GetDocument();
+    if (m_bSelectedByPress && pDoc) pDoc->DeselectAll();
+    m_bSelectedByPress = false;
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bLabelSlide = false;
+    m_pMovingLabel = nullptr;
+    return TRUE;
+}
+
+// ---- junction drag ----
+
+BOOL CZarnView::JunctionLButtonDown(CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigure* pFig =
+        pDoc->FindFigAt(p.x, p.y, m_nHandleSize, FALSE, FALSE, nullptr, -1, FALSE, FALSE);
+    if (!pFig || pFig->IsGrouped() || !pFig->IsJunction()) return FALSE;
+    const bool bCentre = pFig->HitTestHandle(p, m_nHandleSize) == 5;
+    if ((pFig->IsSelected() && bCentre) || (!pFig->IsSelected() && pDoc->HasSelectedConAt(pFig)))
+        return BeginJunctionDrag(pFig, p);
+    return FALSE;
+}
+
+BOOL CZarnView::BeginJunctionDrag(CFigure* pJunction, CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc || !pJunction) return FALSE;
+    RenderPendingArea();
+    m_pDragJunction = pJunction;
+    m_bJunctionDrag = true;
+    if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    m_ptMovePress = m_ptMoveCurrent = p;
+    m_ptMoveOffset = CPoint(0, 0);
+    m_rcMoveSet = pJunction->GetBounds();
+    m_nDragType = pDoc->m_bAlignToGrid && IsFigCenterOnGrid(*pDoc, pJunction) ? 1 : 0;
+    pDoc->m_nSnapGuideCount = 0;
+    if (CollectFigSnapGuides(*pDoc, pJunction, FALSE) > 0) m_nDragType = 0;
+    DrawXorRectFeedback(m_rcMoveSet);
+    return TRUE;
+}
+
+BOOL CZarnView::TrackJunctionDrag(UINT /*nFlags*/, CPoint ptClient)
+{
+    if (!m_bJunctionDrag) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    CPoint offset(p.x - m_ptMovePress.x, p.y - m_ptMovePress.y);
+    if (m_nDragType == 1)
+        SnapOffset(offset);
+    else if (!pDoc->m_bAlignToGrid)
+    {
+        // The centre is pulled onto the far ends of its connectors.
+        POINT c = m_pDragJunction->GetCenter() + offset;
+        const POINT before = c;
+        for (CConnector* pCon :
+             {m_pDragJunction->m_pAttachedCon1, m_pDragJunction->m_pAttachedCon2})
+        {
+            if (!pCon) continue;
+            const CPoint other =
+                pCon->m_pFig1 == m_pDragJunction ? pCon->GetEndPoint(2) : pCon->GetEndPoint(1);
+            if (std::abs(c.x - other.x) <= m_nHandleSize) c.x = other.x;
+            if (std::abs(c.y - other.y) <= m_nHandleSize) c.y = other.y;
+        }
+        offset.Offset(c.x - before.x, c.y - before.y);
+    }
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(offset.x, offset.y);
+    int sx = 0, sy = 0;
+    if (CalcShiftIntoBounds(rc, sx, sy, m_rcWorkspace)) offset.Offset(sx, sy);
+    if (offset != m_ptMoveOffset || m_bReplaying)
+    {
+        CRect old = m_rcMoveSet;
+        old.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+        if (!m_bReplaying) DrawXorRectFeedback(old);
+        m_ptMoveOffset = offset;
+        rc = m_rcMoveSet;
+        rc.OffsetRect(offset.x, offset.y);
+        DrawXorRectFeedback(rc);
+    }
+    return TRUE;
+}
+
+BOOL CZarnView::EndJunctionDrag(CPoint /*p*/)
+{
+    if (!m_bJunctionDrag) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+    DrawXorRectFeedback(rc);
+    if (m_ptMoveOffset != CPoint(0, 0))
+    {
+        // The junction moves alone, whatever else is selected.
+        CObjList one;
+        one.AddTail(m_pDragJunction);
+        pDoc->BuildMoveSet(&one, pDoc->m_pObjList, FALSE, TRUE);
+        UndoBeginStep(pDoc, UDMAC_MOVEOBJS);
+        pDoc->MoveObjs(&one, m_ptMoveOffset.x, m_ptMoveOffset.y, FALSE, 0);
+        pDoc->UndoEndStep();
+        one.RemoveAll();
+    }
+    if (m_bSelectedByPress) pDoc->DeselectAll();
+    m_bSelectedByPress = false;
+    pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bJunctionDrag = false;
+    m_pDragJunction = nullptr;
+    pDoc->m_nSnapGuideCount = 0;
+    return TRUE;
+}
+
+BOOL CZarnView::CancelJunctionDrag(BOOL bHide)
+{
+    if (!m_bJunctionDrag) return FALSE;
+    CRect rc = m_rcMoveSet;
+    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
+    DrawXorRectFeedback(rc);
+    if (bHide) return TRUE;
+    CZarnDoc* pDoc = GetDocument();
+    if (m_bSelectedByPress && pDoc) pDoc->DeselectAll();
+    m_bSelectedByPress = false;
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    m_bJunctionDrag = false;
+    m_pDragJunction = nullptr;
+    return TRUE;
+}
+
+int CZarnView::SnapToGrid(int n, bool bVertical) const
+{
+    CZarnDoc* pDoc = GetDocument();
+    const int step = pDoc ? (bVertical ? pDoc->m_nSnapY : pDoc->m_nSnapX) : 0;
+    if (step <= 0) return n;
+    return (n + step / 2) / step * step;
+}
+
+void CZarnView::SnapOffset(CPoint& offset)
+{
+    const int x = SnapToGrid(std::abs(offset.x), false);
+    const int y = SnapToGrid(std::abs(offset.y), true);
+    offset.x = offset.x < 0 ? -x : x;
+    offset.y = offset.y < 0 ? -y : y;
+}
+
+// ---- connector ends: the connector tool's, not built yet ----
+
+BOOL CZarnView::ConEndLButtonDown(CPoint /*p*/)
+{
+    return FALSE;
+}
+
+BOOL CZarnView::TrackConEndDrag(UINT /*nFlags*/, CPoint /*ptClient*/)
+{
+    return FALSE;
+}
+
+BOOL CZarnView::CancelConEndDrag(BOOL /*bHide*/)
+{
+    return FALSE;
+}

@@ -1,0 +1,339 @@
+// The select tool: the click selection and the rubber band (which turns
+// into a select-and-move when the press was on an unselected object), the
+// hover cursors and prompts over objects, the Alt-click split, the double
+// click and typing. Its XOR feedback goes into the view's surface and is
+// copied out; drawing it twice restores the pixels.
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/model/connector.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/dc_helpers.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/base/string_table.h"
+#include "platform/gdi/dc.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace
+{
+constexpr UINT IDS_PROMPT_RUBBER_BAND = 404;
+constexpr UINT IDS_PROMPT_ADJUST_CONNECTOR = 506;
+constexpr UINT IDS_PROMPT_SPLIT_CONNECTOR = 508;
+constexpr UINT IDS_PROMPT_OPEN_LINK = 520;
+
+void RegisterSelectStrings()
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    RegisterStrings({
+        {IDS_PROMPT_RUBBER_BAND, "Drag rectangle around objects to select"},
+        {IDS_PROMPT_ADJUST_CONNECTOR, "Click to adjust connector"},
+        {IDS_PROMPT_SPLIT_CONNECTOR, "Click to split connector"},
+        {IDS_PROMPT_OPEN_LINK, "Click to move, double click to open:  %s"},
+    });
+}
+
+CFigure* AsFigure(CDiagramObject* pObj)
+{
+    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+}
+
+CConnector* AsConnector(CDiagramObject* pObj)
+{
+    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+}
+
+// The screen point of the last double click or context menu.
+CPoint g_ptContextMenu;
+} // namespace
+
+CPoint& ContextMenuPoint()
+{
+    return g_ptContextMenu;
+}
+
+// ---- feedback helpers ----
+
+bool CZarnView::BeginFeedback(CDC& dc)
+{
+    if (!EnsureSurface() || !dc.AttachSurface(m_pSurface)) return false;
+    OnPrepareDC(&dc);
+    return true;
+}
+
+void CZarnView::EndFeedback(CDC& dc, CRect rcDevice)
+{
+    dc.Flush();
+    rcDevice.NormalizeRect();
+    rcDevice.InflateRect(3, 3);
+    FlushSurfaceRect(rcDevice);
+}
+
+void CZarnView::DrawXorRectFeedback(const CRect& rc)
+{
+    CDC dc;
+    if (!BeginFeedback(dc)) return;
+    DrawDottedXorRect(rc.left, rc.top, rc.right, rc.bottom, &dc);
+    EndFeedback(dc, LPtoDPRect(rc));
+}
+
+int CZarnView::DoubleClickWidth() const
+{
+    const int w = wxSystemSettings::GetMetric(wxSYS_DCLICK_X);
+    return w > 0 ? w : 4;
+}
+
+CDiagramObject* CZarnView::ObjectAt(CPoint p, BOOL bConEnds)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return nullptr;
+    if (CDiagramObject* pObj =
+            pDoc->FindObjAt(p.x, p.y, m_nHandleSize, FALSE, -1, FALSE, FALSE, nullptr, bConEnds))
+        return pObj;
+    // Stapled labels answer only without tolerance.
+    return pDoc->FindObjAt(p.x, p.y, 0, FALSE, -1, FALSE, FALSE, nullptr, bConEnds);
+}
+
+// ---- rubber band ----
+
+BOOL CZarnView::BeginRubberBand(CPoint p)
+{
+    RegisterSelectStrings();
+    if (!GetDocument()) return FALSE;
+    RenderPendingArea();
+    m_bRubberBand = m_bBandPending = true;
+    if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
+    m_ptBandPress = m_ptBandCurrent = p;
+    if (m_nCursor == VCUR_MOVE || m_nCursor == VCUR_LINK)
+        ShellWindows().SetStatusBarText("");
+    else
+        UpdateStatusPrompt();
+    return TRUE;
+}
+
+BOOL CZarnView::TrackRubberBand(UINT /*nFlags*/, CPoint ptClient)
+{
+    if (!m_bRubberBand) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    if (m_bBandPending)
+    {
+        const CPoint press = LPtoDPPoint(m_ptBandPress.x, m_ptBandPress.y);
+        if (CalcDistanceRounded(press, ptClient) < DoubleClickWidth()) return TRUE;
+        m_bBandPending = false;
+        CDiagramObject* pObj = ObjectAt(m_ptBandPress);
+        CConnector* pCon = AsConnector(pObj);
+        CFigure* pFig = AsFigure(pObj);
+        if (pFig && pFig->IsJunction() &&
+            (pFig->HitTestHandle(m_ptBandPress, m_nHandleSize) != 5 || pDoc->IsCurveJunction(pFig)))
+            pFig = nullptr;
+        if ((pCon && !pCon->IsSelected()) || (pFig && !pFig->IsSelected()))
+        {
+            m_bRubberBand = false;
+            if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+            m_bSelectedByPress = true;
+            if (pCon)
+                pDoc->SelectConnector(pCon, 1, FALSE, FALSE);
+            else
+                pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+            RenderPendingArea();
+            DeferPendingPaint();
+            if (pFig && !pFig->IsGrouped() && (pFig->IsConLabel() || pFig->IsLatLabel()))
+                BeginLabelSlide(pFig, m_ptBandPress);
+            else
+                BeginMoveDrag(m_ptBandPress);
+            TrackMoveDrag(0, ptClient);
+            UpdateStatusPrompt();
+            return TRUE;
+        }
+        DrawXorRectFeedback(CRect(m_ptBandPress, m_ptBandCurrent));
+    }
+    SetToolCursor(VCUR_RUBBER_BAND);
+    if (!m_bReplaying) DrawXorRectFeedback(CRect(m_ptBandPress, m_ptBandCurrent));
+    m_ptBandCurrent = p;
+    DrawXorRectFeedback(CRect(m_ptBandPress, m_ptBandCurrent));
+    return TRUE;
+}
+
+BOOL CZarnView::EndRubberBand(CPoint p)
+{
+    if (!m_bRubberBand) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    const int nMode = IsShiftOnlyDown() ? 2 : 1;
+    m_bRubberBand = false;
+    if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    if (m_bBandPending)
+    {
+        CDiagramObject* pObj = ObjectAt(p);
+        // A selected object stays selected and becomes the newest.
+        const int nObjMode = pObj && pObj->IsSelected() ? 2 : nMode;
+        if (CFigure* pFig = AsFigure(pObj))
+        {
+            if (!pDoc->IsCurveJunction(pFig)) pDoc->SelectFigure(pFig, nObjMode, FALSE, FALSE);
+        }
+        else if (CConnector* pCon = AsConnector(pObj))
+            pDoc->SelectConnector(pCon, nObjMode, FALSE, FALSE);
+        else if (nMode == 1)
+        {
+            DiagLog("USER  Deselect all\n");
+            pDoc->DeselectAll();
+        }
+    }
+    else
+    {
+        DrawXorRectFeedback(CRect(m_ptBandPress, m_ptBandCurrent));
+        CRect rc(m_ptBandPress, m_ptBandCurrent);
+        rc.NormalizeRect();
+        pDoc->SelectObjsInRect(rc, nMode);
+    }
+    m_bBandPending = false;
+    UpdateStatusPrompt();
+    return TRUE;
+}
+
+BOOL CZarnView::CancelRubberBand(BOOL bHide)
+{
+    if (!m_bRubberBand) return FALSE;
+    if (!m_bBandPending) DrawXorRectFeedback(CRect(m_ptBandPress, m_ptBandCurrent));
+    if (!bHide)
+    {
+        m_bRubberBand = m_bBandPending = false;
+        if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+        UpdateStatusPrompt();
+    }
+    return TRUE;
+}
+
+BOOL CZarnView::GetRubberBandPrompt(CString& str)
+{
+    if (!m_bRubberBand) return FALSE;
+    RegisterSelectStrings();
+    str = LoadStringText(IDS_PROMPT_RUBBER_BAND);
+    return TRUE;
+}
+
+// ---- hovers ----
+
+BOOL CZarnView::HoverObject(CPoint p)
+{
+    RegisterSelectStrings();
+    CDiagramObject* pObj = ObjectAt(p);
+    if (!pObj) return FALSE;
+    auto moveCursor = [this]()
+    {
+        SetToolCursor(IsCtrlKeyDown() ? VCUR_DUPLICATE : VCUR_MOVE);
+        SetStatusPrompt(IDS_PROMPT_CLICK_TO_MOVE);
+        return TRUE;
+    };
+    auto linkCursor = [this](CFigure* pFig)
+    {
+        SetToolCursor(VCUR_LINK);
+        CString s;
+        s.Format(LoadStringText(IDS_PROMPT_OPEN_LINK), pFig->m_strLink.GetString());
+        ShellWindows().SetStatusBarText(s);
+        return TRUE;
+    };
+    auto adjustCursor = [this]()
+    {
+        SetToolCursor(VCUR_CONNECTOR_TO);
+        SetStatusPrompt(IDS_PROMPT_ADJUST_CONNECTOR);
+        return TRUE;
+    };
+    CFigure* pFig = AsFigure(pObj);
+    if (!pFig) return moveCursor();
+    const int h = pFig->HitTestHandle(p, m_nHandleSize);
+    if (pFig->IsSelected())
+    {
+        if (h == 0) return pFig->HasLink() ? linkCursor(pFig) : moveCursor();
+        if (h == 5 && !pFig->IsGrouped()) return adjustCursor();
+        return FALSE;
+    }
+    if (h == 5 && !pFig->IsGrouped())
+        return GetDocument()->IsCurveJunction(pFig) ? FALSE : adjustCursor();
+    if (pFig->IsJunction() && !pFig->IsGrouped()) return FALSE;
+    if (pFig->HasLink()) return linkCursor(pFig);
+    if (pFig->IsFlowLabel() && !pFig->IsGrouped()) return FALSE;
+    return moveCursor();
+}
+
+BOOL CZarnView::HoverSplitConnector(CPoint /*p*/)
+{
+    // Alt-click splitting belongs to a later tool.
+    return FALSE;
+}
+
+BOOL CZarnView::SplitConnectorClick(CPoint /*p*/)
+{
+    return FALSE;
+}
+
+BOOL CZarnView::HoverConnectorEnd(CPoint p)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return FALSE;
+    int nEnd = 0;
+    CConnector* pCon = pDoc->FindSelectedConEndAt(p.x, p.y, nEnd, m_nHandleSize);
+    if (!pCon || pCon->IsGrouped()) return FALSE;
+    RegisterSelectStrings();
+    SetToolCursor(VCUR_CONNECTOR_TO);
+    SetStatusPrompt(IDS_PROMPT_ADJUST_CONNECTOR);
+    return TRUE;
+}
+
+// ---- double click and typing ----
+
+BOOL CZarnView::SelectToolDblClk(UINT /*nFlags*/, int x, int y)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return FALSE;
+    if (m_pWnd)
+    {
+        const wxPoint s = m_pWnd->ClientToScreen(wxPoint(x, y));
+        ContextMenuPoint() = CPoint(s.x, s.y);
+    }
+    auto send = [this](UINT nId)
+    {
+        wxWindow* pTop = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        if (!pTop) return;
+        wxCommandEvent e(wxEVT_MENU, WxIdOfCommand(nId));
+        e.SetEventObject(pTop);
+        pTop->GetEventHandler()->ProcessEvent(e);
+    };
+    if (ZarnSettings().DoubleClickEditsText)
+    {
+        send(32787);
+        return TRUE;
+    }
+    CDiagramObject* pObj = ObjectAt(DPtoLPPoint(x, y));
+    if (CConnector* pCon = AsConnector(pObj))
+    {
+        if (pCon->IsSelected()) OnConnectorProperties();
+        return TRUE;
+    }
+    CFigure* pFig = AsFigure(pObj);
+    if (!pFig || pFig->IsJunction() || !pFig->IsSelected()) return TRUE;
+    // Following links and the property sheets belong to other parts of the
+    // program; their commands go to the main window.
+    if (!pFig->HasLink()) send(pFig->IsLabel() ? 33120 : 33054);
+    return TRUE;
+}
+
+BOOL CZarnView::SelectToolChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
+{
+    // Typing opens the text editor, which is not built yet: the key beeps.
+    if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBeep(MB_ICONEXCLAMATION);
+    return TRUE;
+}
