@@ -12,6 +12,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/graphic_list.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/render/hot_zone_trace.h"
 
 void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
 {
@@ -30,6 +31,7 @@ void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
         throw CUserException();
     }
     const bool import = doc.m_bCopyStyles != FALSE;
+    double dVersion = 0;
     const bool styleRef = !import && doc.m_bStyleRefLoad;
     if (import)
     {
@@ -53,8 +55,11 @@ void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
         if (doc.m_pLockedFile && !doc.m_bTemplateLoad)
             doc.m_pLockedFile->SetReadWithWarnings(loader.GetReportCount() > 0 ? TRUE : FALSE);
         if (!bLoaded) throw CUserException();
+        dVersion = loader.GetFileVersion();
     }
     doc.PostLoad();
+    // Files older than 5.0 kept outlines traced by an older tracer.
+    if (dVersion > 0 && dVersion < 5.0) UpdateHotZones(doc);
     if (import || styleRef)
         doc.ApplyFigMargins(doc.m_nFigMarginLeft, doc.m_nFigMarginRight, doc.m_nFigMarginTop,
                             doc.m_nFigMarginBottom, TRUE);

@@ -44,7 +44,23 @@ int CHotZone::CopyPolygon(const void* block)
     if (!block) return 1;
     const int n = BlockCount(block);
     if (n < kMinPoints || n > kMaxPoints) return 0;
-    return SetPoints(n, reinterpret_cast<const CFloatPoint*>(static_cast<const char*>(block) + 4));
+    void* copy = std::malloc(HotZoneBlockSize(n));
+    if (!copy || !CopyHotZoneBlock(copy, block))
+    {
+        std::free(copy);
+        return 0;
+    }
+    m_pBlock = copy;
+    return 1;
+}
+
+BOOL CopyHotZoneBlock(void* pDest, const void* pSrc)
+{
+    if (!pDest || !pSrc || pDest == pSrc) return FALSE;
+    const int n = BlockCount(pSrc);
+    if (n < CHotZone::kMinPoints || n > CHotZone::kMaxPoints) return FALSE;
+    std::memcpy(pDest, pSrc, HotZoneBlockSize(n));
+    return TRUE;
 }
 
 bool CHotZone::GetPoints(int& n, CFloatPoint* pts) const

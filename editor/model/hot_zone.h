@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/geometry/float_geometry.h"
+#include "platform/base/win_types.h"
 
 class CHotZone
 {
@@ -41,3 +42,8 @@ inline int HotZoneBlockSize(int n)
 {
     return 16 * n + 4;
 }
+
+// Copies the count and points of one polygon block into another of room
+// enough; refuses (FALSE) a block copied onto itself and counts outside
+// 4..2048.
+BOOL CopyHotZoneBlock(void* pDest, const void* pSrc);

@@ -9,3 +9,10 @@ int PixelsToUnits(int n)
     if (screen <= 0) return 0;
     return (int)((double)n * ZarnSettings().ScreenHeight / screen * 256.0 + 0.5);
 }
+
+int UnitsToPixels(int n)
+{
+    const float inches = ZarnSettings().ScreenHeight;
+    if (inches <= 0.0f) return 0;
+    return MulDiv(n, (int)((float)GetDisplayMetrics().height / inches), 256);
+}

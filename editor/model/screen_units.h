@@ -5,3 +5,6 @@
 // n screen pixels at 100 % zoom in logical units: n * ScreenHeight / screen
 // height in pixels * 256 + 0.5, truncated.
 int PixelsToUnits(int n);
+// n logical units in screen pixels at 100 % zoom: MulDiv(n, p, 256) with p
+// the screen height in pixels over ScreenHeight, truncated.
+int UnitsToPixels(int n);

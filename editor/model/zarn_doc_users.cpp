@@ -11,9 +11,12 @@
 #include "editor/model/picture_figure.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
 
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -175,6 +178,16 @@ BOOL AddGraphicFigure(CZarnDoc& doc, int nCode, DWORD hPicture, int nType, CPoin
     std::unique_ptr<CFigure> pFig(new (std::nothrow) CFigure(
         pt, nHeight, nWidth, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, &doc));
     if (!pFig) return FALSE;
+    // The outline of the picture's visible part; the figure's rectangle
+    // stays its outline when tracing finds nothing.
+    const TracePictureFn pfnTrace = ZarnServices().pfnTracePicture;
+    if (nType && hPicture && ZarnSettings().NonRectBounds && pfnTrace)
+    {
+        std::vector<POINT> pts(CHotZone::kMaxPoints);
+        int n = 0;
+        if (pfnTrace(nType, hPicture, n, pts.data()) >= CHotZone::kMinPoints)
+            pFig->SetHotZonePoints(n, pts.data());
+    }
     if (!doc.InsertNewFig(nCode, pFig.get(), FALSE, FALSE, nullptr, FALSE)) return FALSE;
     pFig.release(); // the document owns it now
     return TRUE;

@@ -87,6 +87,22 @@ public:
     }
 };
 
+// The fields of the graphic export options dialog (251): set before it
+// runs, read after OK. The three offer flags choose which controls show.
+struct CExportOptions
+{
+    int nWidth = 0; // pixels
+    int nHeight = 0;
+    int nScale = 100; // percent
+    int nQuality = 100;
+    BOOL bAntialias = FALSE;
+    BOOL bTransparent = FALSE;
+    COLORREF crBackground = RGB(255, 255, 255);
+    BOOL bOfferAntialias = FALSE;
+    BOOL bOfferTransparent = FALSE; // GIF
+    BOOL bOfferQuality = FALSE;     // JPEG
+};
+
 class IZarnDialogs
 {
 public:
@@ -115,6 +131,10 @@ public:
     {
         return -1;
     }
+    // The "Graphic Export Options" dialog on the options: IDOK (the fields
+    // hold what the user set) or IDCANCEL; 0 when no such dialog can be
+    // shown, and the export goes on with the values it starts with.
+    virtual int AskExportOptions(CExportOptions& /*options*/) { return 0; }
 };
 
 // What the file reader needs of the user interface while it loads: a warning
@@ -156,6 +176,10 @@ using PrinterPaperFn = BOOL (*)(HGLOBAL hDevMode, HGLOBAL hDevNames, int& nPageW
 using RealizePrinterFn = int (*)(CZarnDoc& doc);
 // Whether two stored pictures have the same content.
 using PictureEqualFn = bool (*)(int type1, DWORD handle1, int type2, DWORD handle2);
+
+// Traces the outline of a picture (type and stored handle) into pts (room
+// for 2048 points) in the 2048 box; the count, 0 when nothing was traced.
+using TracePictureFn = int (*)(int nType, DWORD hPicture, int& nCount, POINT* pts);
 
 // The upward services, one record for the program. A NULL member is a
 // service nobody installed: the caller does without (see each member).
@@ -207,6 +231,9 @@ struct CZarnServices
     // The active diagram view's hit tolerance in document units; NULL: no
     // view is active (0).
     int (*pfnActiveViewHitTolerance)() = nullptr;
+    // Traces picture outlines for new picture figures; NULL: no tracer, a
+    // picture figure keeps its rectangle.
+    TracePictureFn pfnTracePicture = nullptr;
 };
 
 // The installed record.

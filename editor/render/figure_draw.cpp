@@ -237,7 +237,9 @@ bool CanCastShadow(const CPaintFigureArgs& a)
 
 // The document behind the figure and the figure's shadow, rendered by a
 // nested pass into a bitmap of the shadow's rectangle on white and drawn
-// into that rectangle: metafiles keep no transparency.
+// into that rectangle: metafiles keep no transparency. The bitmap has 150
+// pixels to the inch (document units are 1/256 inch), or the target's own
+// pixels where they are finer.
 void DrawRasterisedShadow(Gdiplus::Graphics* pGraphics, const CPaintFigureArgs& a, int nBlur,
                           int dx, int dy)
 {
@@ -246,6 +248,9 @@ void DrawRasterisedShadow(Gdiplus::Graphics* pGraphics, const CPaintFigureArgs& 
     if (!pDoc || !GetShadowBounds(rc, a.pOutlineArray, nBlur, dx, dy, -1)) return;
     double fx = 1.0, fy = 1.0;
     if (!GetWorldUnitsPerPixel(pGraphics, fx, fy) || fx <= 0 || fy <= 0) fx = fy = 1.0;
+    constexpr double kUnitsPer150DpiPixel = 256.0 / 150.0;
+    fx = std::min(fx, kUnitsPer150DpiPixel);
+    fy = std::min(fy, kUnitsPer150DpiPixel);
     const int w = std::max(1, (int)std::lround((rc.right - rc.left) / fx));
     const int h = std::max(1, (int)std::lround((rc.bottom - rc.top) / fy));
     Gdiplus::Bitmap bitmap(w, h, Gdiplus::PixelFormat24bppRGB);

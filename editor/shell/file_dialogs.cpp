@@ -456,6 +456,11 @@ void CExportFileDialog::OnTypeChange(int nFilterIndex)
 
 bool RunFileDialog(wxWindow* pParent, const CFileDialogRequest& req, CFileDialogResult& result)
 {
+    if (req.bExportTypes)
+    {
+        CExportFileDialog dlg(pParent, req);
+        return dlg.Run(result);
+    }
     if (req.nTemplate == 231)
     {
         CGraphicFileDialog dlg(pParent, req);

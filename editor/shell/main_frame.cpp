@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 
 #include "editor/shell/doc_commands.h"
+#include "editor/shell/export_command.h"
 #include "editor/shell/insert_graphic.h"
 
 #include "editor/model/diag_log.h"
@@ -571,7 +572,8 @@ bool CMainFrame::CarriesOut(UINT nId)
     case ID_TEXT_UNROTATE:
     case ID_TEXT_ROTATE_UP:
     case ID_TEXT_ROTATE_DOWN:
-    case 32785: // Insert Graphic
+    case 32785: // Insert Graphic, Export Graphic
+    case ID_FILE_EXPORT:
         return true;
     default:
         return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId);
@@ -717,6 +719,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         case 32785:
             if (auto* pManager = dynamic_cast<CZarnDocManager*>(GetDocumentManager()))
                 InsertGraphic(*pDoc, pManager->Hooks().runFileDialog);
+            break;
+        case ID_FILE_EXPORT:
+            if (auto* pManager = dynamic_cast<CZarnDocManager*>(GetDocumentManager()))
+                ExportGraphicCommand(*pDoc, pManager->Hooks().runFileDialog);
             break;
         default:
             break;

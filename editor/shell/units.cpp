@@ -123,12 +123,7 @@ void AppendPointUnit(char* psz)
     AppendUnit(psz, IDS_UNIT_POINT);
 }
 
-int UnitsToPixels(int n)
-{
-    const float inches = ZarnSettings().ScreenHeight;
-    if (inches <= 0.0f) return 0;
-    return MulDiv(n, (int)((float)GetDisplayMetrics().height / inches), 256);
-}
+// UnitsToPixels lives with PixelsToUnits in the model's screen units.
 
 int UnitsToHimetric(int n)
 {

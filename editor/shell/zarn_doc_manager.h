@@ -71,6 +71,9 @@ struct CFileDialogRequest
     bool bUseWizard = true;    // the wizard box's state when it is shown
     bool bRelativePath = true; // the path choice's state when it is shown
     int nFilterIndex = 0;      // the file type selected at the start
+    // The graphic export's save dialog: the typed name takes the extension
+    // of the chosen type.
+    bool bExportTypes = false;
 };
 
 struct CFileDialogResult

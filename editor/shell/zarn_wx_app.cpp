@@ -3,6 +3,7 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
+#include "editor/render/hot_zone_trace.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/printer_device.h"
 #include "editor/shell/splash_wnd.h"
@@ -196,6 +197,8 @@ bool CZarnWxApp::OnInit()
     services.pShell = &m_shell;
     // A saved diagram keeps the place its active view shows.
     services.pfnActiveViewPlace = GetActiveViewPlace;
+    // New picture figures get the outline of their picture.
+    services.pfnTracePicture = TracePictureOutline;
     InstallZarnServices(services);
     // The document's questions and the reader's warnings show dialogs.
     InstallDialogs(true);

@@ -39,6 +39,16 @@ TEST(HotZone, PointCountLimitsAndCopies)
     EXPECT_EQ(0, other.GetDataSize());
     int n = 0;
     EXPECT_FALSE(other.GetPoints(n, nullptr));
+
+    // The block copy refuses copying onto itself and bad counts.
+    std::vector<char> dest(z.GetDataSize());
+    EXPECT_TRUE(CopyHotZoneBlock(dest.data(), z.GetBlock()));
+    EXPECT_EQ(0, std::memcmp(dest.data(), z.GetBlock(), dest.size()));
+    EXPECT_FALSE(CopyHotZoneBlock(const_cast<void*>(z.GetBlock()), z.GetBlock()));
+    int three = 3;
+    std::memcpy(dest.data(), &three, sizeof three);
+    std::vector<char> other3(dest.size());
+    EXPECT_FALSE(CopyHotZoneBlock(other3.data(), dest.data()));
 }
 
 TEST(FigStyle, ResetAssignAndLabelText)

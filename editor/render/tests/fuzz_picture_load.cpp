@@ -1,9 +1,10 @@
 // Hands arbitrary bytes to the picture readers as a picture file (BMP, WMF
 // and EMF, through type detection and the whole import) and as picture
-// blocks of every type (sizes, conversions, the WMF window rectangle and the
-// drawing). Nothing may read outside the bytes (the address sanitizer shows
+// blocks of every type (sizes, conversions, the WMF window rectangle, the
+// drawing and the outline tracer). Nothing may read outside the bytes (the address sanitizer shows
 // it), and every block a reader makes is freed again: the number of live
 // blocks is the same after each input as before it.
+#include "editor/render/hot_zone_trace.h"
 #include "editor/render/metafile_helpers.h"
 #include "editor/render/picture.h"
 #include "editor/render/picture_draw.h"
@@ -93,6 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Only pictures of a sensible size are drawn: the drawing scales.
         if (sized && w > 0 && hgt > 0 && (type != 9 || (long long)w * hgt <= 4096))
             DrawBlock(type, h);
+        // The tracer reads only inside the picture and makes at most 2048
+        // points; large raster pictures are left out to keep inputs quick.
+        if (sized && (type == 2 || type == 3 || (long long)w * hgt <= 65536))
+        {
+            int n = 0;
+            GetHotZoneFromZGR(h, type, n, HotZoneTraceBuffer());
+            if (n < 0 || n > kTracePointLimit) std::abort();
+        }
     }
     if (HGLOBAL file = PackedDibToFileDib(h)) GlobalFree(file);
     if (HGLOBAL emf = PlaceableWmfToEmf(h, TRUE)) GlobalFree(emf);

@@ -76,7 +76,7 @@ private:
     CZarnSettings m_saved;
 };
 
-// Keeps the text of every message box and answers OK.
+// Keeps the text of every message box and answers OK (or m_nAnswer).
 class CMessageShell : public IZarnShell
 {
 public:
@@ -92,7 +92,8 @@ public:
     int MessageBox(const char* pszText, UINT) override
     {
         m_texts.push_back(pszText);
-        return IDOK;
+        return m_nAnswer;
     }
     std::vector<std::string> m_texts;
+    int m_nAnswer = IDOK;
 };

@@ -1,0 +1,306 @@
+#include "editor/render/export_render.h"
+
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/general_utils.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/render/dib_helpers.h"
+#include "editor/render/draw_context.h"
+#include "editor/render/draw_objects.h"
+#include "editor/render/figure_body.h"
+#include "editor/render/image_effects.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/metafile_dc.h"
+#include "platform/ui/sys_colors.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// Largest enlarged band of an anti-aliased render, in pixels.
+constexpr long long kBandPixels = 16LL * 1024 * 1024;
+// Cairo's largest image side.
+constexpr int kMaxSurfaceSide = 32767;
+constexpr UINT kAppTitleId = 0xE000;
+
+// The part of a w x h bitmap the logical rectangle is drawn into: the whole
+// bitmap shrunk about its centre to the rectangle's aspect.
+CRect DrawingArea(int w, int h, const CRect& rcLogical)
+{
+    RECT area{0, 0, w, h};
+    ShrinkRectToAspect(area, rcLogical.Width(), rcLogical.Height());
+    return CRect(area);
+}
+
+CDrawContext ExportContext(int nTarget, int nFilter, const CRect& rcClip, CSize devSize)
+{
+    CDrawContext ctx;
+    ctx.m_nTarget = nTarget;
+    ctx.m_nFilter = nFilter;
+    ctx.m_rcClip = rcClip;
+    ctx.m_nDevWidth = devSize.cx;
+    ctx.m_nDevHeight = devSize.cy;
+    ctx.m_sizeWindowExt = CSize(rcClip.Width(), rcClip.Height());
+    ctx.m_sizeViewportExt = devSize;
+    ctx.m_nHandleSize = 1;
+    return ctx;
+}
+
+// Draws the logical rectangle onto a DC whose pixels are the w x h bitmap
+// moved up by nTop rows: GDI+ on the DC, with the DC beside it.
+void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w, int h, int nTop)
+{
+    const CRect area = DrawingArea(w, h, rcLogical);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(rcLogical.left, rcLogical.top);
+    dc.SetWindowExt(rcLogical.Width(), rcLogical.Height());
+    dc.SetViewportOrg(area.left, area.top - nTop);
+    dc.SetViewportExt(area.Width(), area.Height());
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    const CDrawContext ctx =
+        ExportContext(DRAWTARGET_BITMAP, nFilter, rcLogical, CSize(area.Width(), area.Height()));
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    SetGraphicsToDCMapping(&g, &dc);
+    DrawObjects(doc, &g, &dc, ctx);
+}
+
+bool ValidRequest(const CRect& rc, int w, int h)
+{
+    return w > 0 && h > 0 && rc.Width() > 0 && rc.Height() > 0 && w <= kMaxSurfaceSide &&
+           h <= kMaxSurfaceSide;
+}
+
+// The anti-aliased render at the factor: bands of the enlarged picture,
+// each reduced by averaging the factor x factor pixels under every output
+// pixel. NULL when a surface cannot be made.
+HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h,
+                           COLORREF crBack, int f)
+{
+    if ((long long)w * f > kMaxSurfaceSide) return nullptr;
+    const int nBandRows = std::min(h, SupersampleBandRows(w, f));
+    gdi::CairoSurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    gdi::CairoSurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
+    if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    unsigned char* pOut = cairo_image_surface_get_data(out.get());
+    const int outStride = cairo_image_surface_get_stride(out.get());
+    const int bandStride = cairo_image_surface_get_stride(band.get());
+    const int nArea = f * f;
+    std::vector<uint32_t> sums((size_t)w * 3);
+    for (int y0 = 0; y0 < h; y0 += nBandRows)
+    {
+        const int rows = std::min(nBandRows, h - y0);
+        {
+            CDC dc;
+            if (!dc.AttachSurface(band.get())) return nullptr;
+            CBrush background(crBack);
+            const CRect all(0, 0, w * f, nBandRows * f);
+            dc.FillRect(&all, &background);
+            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f);
+            dc.DeleteDC();
+        }
+        cairo_surface_flush(band.get());
+        const unsigned char* pBand = cairo_image_surface_get_data(band.get());
+        for (int y = 0; y < rows; ++y)
+        {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int sy = 0; sy < f; ++sy)
+            {
+                const auto* src =
+                    reinterpret_cast<const uint32_t*>(pBand + (size_t)(y * f + sy) * bandStride);
+                for (int x = 0; x < w; ++x)
+                    for (int sx = 0; sx < f; ++sx)
+                    {
+                        const uint32_t v = src[x * f + sx];
+                        sums[x * 3] += (v >> 16) & 0xFF;
+                        sums[x * 3 + 1] += (v >> 8) & 0xFF;
+                        sums[x * 3 + 2] += v & 0xFF;
+                    }
+            }
+            auto* dst = reinterpret_cast<uint32_t*>(pOut + (size_t)(y0 + y) * outStride);
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t r = (sums[x * 3] + nArea / 2) / nArea;
+                const uint32_t g = (sums[x * 3 + 1] + nArea / 2) / nArea;
+                const uint32_t b = (sums[x * 3 + 2] + nArea / 2) / nArea;
+                dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(out.get());
+    return CreateBitmapFromSurface(out.get());
+}
+
+// The metafile mapping of the export bounds onto the frame: model units in,
+// the reference display's pixels out.
+void SetMetafileMapping(CDC& dc, const CRect& rcBounds, CSize sizeHiMetric)
+{
+    CDC display;
+    display.CreateIC("DISPLAY");
+    const int px = display.GetDeviceCaps(HORZRES), py = display.GetDeviceCaps(VERTRES);
+    const int mmx = display.GetDeviceCaps(HORZSIZE), mmy = display.GetDeviceCaps(VERTSIZE);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(rcBounds.left, rcBounds.top);
+    dc.SetWindowExt(rcBounds.Width(), rcBounds.Height());
+    dc.SetViewportOrg(0, 0);
+    dc.SetViewportExt(std::max(1, mmx > 0 ? MulDiv(sizeHiMetric.cx, px, mmx * 100) : 1),
+                      std::max(1, mmy > 0 ? MulDiv(sizeHiMetric.cy, py, mmy * 100) : 1));
+}
+
+bool RecordEmf(CZarnDoc& doc, int nFilter, CMetaFileDC& mdc)
+{
+    CRect rc;
+    CSize size;
+    if (!GetExportBounds(doc, nFilter, rc, &size, FALSE)) return false;
+    const RECT frame{0, 0, size.cx, size.cy};
+    const std::string desc = MetafileDescription(doc);
+    if (!mdc.CreateEnhanced(nullptr, nullptr, &frame, desc.c_str())) return false;
+    SetMetafileMapping(mdc, rc, size);
+    CRect drawn;
+    DrawExportGdi(doc, &mdc, nFilter, drawn);
+    return true;
+}
+} // namespace
+
+int SupersampleBandRows(int nWidth, int nFactor)
+{
+    if (nWidth <= 0 || nFactor <= 0) return 1;
+    return (int)std::max(1LL, kBandPixels / ((long long)nWidth * nFactor * nFactor));
+}
+
+BOOL GetExportBounds(CZarnDoc& doc, int nFilter, CRect& rc, CSize* pSizeHiMetric,
+                     BOOL bMoveToOrigin)
+{
+    rc = doc.GetObjSetRect(nFilter, 1, 0, nullptr, FALSE);
+    // A straight line may have no height; only a set without objects gives
+    // the null rectangle.
+    if (rc.IsRectNull())
+    {
+        rc.SetRectEmpty();
+        if (pSizeHiMetric) *pSizeHiMetric = CSize(0, 0);
+        return FALSE;
+    }
+    rc.right += 2;
+    rc.bottom += 2;
+    if (pSizeHiMetric)
+        *pSizeHiMetric = CSize(MulDiv(rc.Width(), 2540, 256), MulDiv(rc.Height(), 2540, 256));
+    if (bMoveToOrigin) rc.OffsetRect(-rc.left, -rc.top);
+    return TRUE;
+}
+
+HBITMAP RenderToCompatibleBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight,
+                                 int nWidth, COLORREF crBackground)
+{
+    if (!ValidRequest(rcLogical, nWidth, nHeight)) return nullptr;
+    // The screen stands in for the main window's client area: a memory DC
+    // alone would make a monochrome bitmap.
+    CDC screen, dc;
+    if (!screen.CreateDC("DISPLAY") || !dc.CreateCompatibleDC(&screen))
+    {
+        DiagLog("Couldn't render to DIB, failed to create compat dc\n");
+        return nullptr;
+    }
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(&screen, nWidth, nHeight)) return nullptr;
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    {
+        CBrush background(crBackground);
+        const CRect all(0, 0, nWidth, nHeight);
+        dc.FillRect(&all, &background);
+        DrawOnto(doc, dc, nFilter, rcLogical, nWidth, nHeight, 0);
+    }
+    dc.SelectObject(pOld);
+    dc.DeleteDC();
+    return (HBITMAP)bitmap.Detach();
+}
+
+HBITMAP RenderToBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBitCount,
+                       int nHeight, int nWidth, COLORREF crBackground, BOOL bAntialias)
+{
+    if (!ValidRequest(rcLogical, nWidth, nHeight)) return nullptr;
+    if (bAntialias && nBitCount >= 24)
+        for (int f : {4, 2})
+            if (HBITMAP h =
+                    RenderSupersampled(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, f))
+                return h;
+    return RenderToCompatibleBitmap(doc, nFilter, rcLogical, nHeight, nWidth, crBackground);
+}
+
+HGLOBAL RenderToDib(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBitCount, int nHeight,
+                    int nWidth, COLORREF crBackground, BOOL bAntialias)
+{
+    HBITMAP h = RenderToBitmap(doc, nFilter, rcLogical, nBitCount, nHeight, nWidth, crBackground,
+                               bAntialias);
+    if (!h) return nullptr;
+    HGLOBAL hDib = BitmapToDib(h, nBitCount, TRUE);
+    DeleteObject(h);
+    return hDib;
+}
+
+Gdiplus::Bitmap* RenderToGdiPlusBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical,
+                                       int nHeight, int nWidth, COLORREF crBackground)
+{
+    if (!ValidRequest(rcLogical, nWidth, nHeight)) return nullptr;
+    auto pBitmap = std::unique_ptr<Gdiplus::Bitmap>(
+        new (std::nothrow) Gdiplus::Bitmap(nWidth, nHeight, Gdiplus::PixelFormat24bppRGB));
+    if (!pBitmap || pBitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    {
+        Gdiplus::Graphics g(pBitmap.get());
+        g.Clear(Gdiplus::Color(255, GetRValue(crBackground), GetGValue(crBackground),
+                               GetBValue(crBackground)));
+        const CRect area = DrawingArea(nWidth, nHeight, rcLogical);
+        const CDrawContext ctx = ExportContext(DRAWTARGET_BITMAP, nFilter, rcLogical,
+                                               CSize(area.Width(), area.Height()));
+        SetGraphicsRectMapping(&g, rcLogical, area);
+        DrawObjects(doc, &g, nullptr, ctx);
+    }
+    return pBitmap.release();
+}
+
+std::string MetafileDescription(CZarnDoc& doc)
+{
+    CString title;
+    LoadResString(title, kAppTitleId);
+    std::string desc(title.GetString());
+    desc += '\0';
+    desc += doc.GetTitle().GetString();
+    desc += '\0';
+    desc += '\0';
+    return desc;
+}
+
+HENHMETAFILE RenderToEmf(CZarnDoc& doc, int nFilter)
+{
+    CMetaFileDC mdc;
+    if (!RecordEmf(doc, nFilter, mdc)) return nullptr;
+    return mdc.CloseEnhanced();
+}
+
+std::vector<BYTE> RenderToEmfBytes(CZarnDoc& doc, int nFilter)
+{
+    CMetaFileDC mdc;
+    if (!RecordEmf(doc, nFilter, mdc)) return {};
+    return mdc.CloseBytes();
+}
+
+void DrawExportGdi(CZarnDoc& doc, CDC* pDC, int nFilter, CRect& rc)
+{
+    GetExportBounds(doc, nFilter, rc, nullptr, FALSE);
+    if (!pDC) return;
+    const CDrawContext ctx =
+        ExportContext(DRAWTARGET_METAFILE, nFilter, rc, CSize(rc.Width(), rc.Height()));
+    DrawObjects(doc, nullptr, pDC, ctx);
+}
+
+void DrawExportGdiPlus(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, int nFilter, CRect& rc)
+{
+    GetExportBounds(doc, nFilter, rc, nullptr, FALSE);
+    if (!pGraphics) return;
+    const CDrawContext ctx =
+        ExportContext(DRAWTARGET_METAFILE, nFilter, rc, CSize(rc.Width(), rc.Height()));
+    DrawObjects(doc, pGraphics, nullptr, ctx);
+}

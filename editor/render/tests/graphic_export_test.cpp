@@ -1,0 +1,490 @@
+// Graphic export: which objects a filter takes, the plan of a bitmap export
+// (options asked, stored back, JPEG at 24 bits, GIF transparency without
+// anti-aliasing), the files of each kind read back, and failures that leave
+// an old file as it was.
+#include "draw_test_doc.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/screen_units.h"
+#include "editor/model/shape_emblem.h"
+#include "editor/render/dib_helpers.h"
+#include "editor/render/export_render.h"
+#include "editor/render/graphic_export.h"
+#include "editor/render/metafile_helpers.h"
+#include "picture_test_util.h"
+#include "platform/gdi/byte_order.h"
+#include "platform/gdi/image_file.h"
+#include "platform/gdi/metafile_records.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr COLORREF kRed = RGB(230, 20, 20);
+constexpr COLORREF kBlue = RGB(30, 140, 200);
+
+class CFakeExportDialogs : public CFakeDialogs
+{
+public:
+    int AskExportOptions(CExportOptions& options) override
+    {
+        asked.push_back(options);
+        if (answer == IDOK) change(options);
+        return answer;
+    }
+    int answer = 0;
+    std::function<void(CExportOptions&)> change = [](CExportOptions&) {};
+    std::vector<CExportOptions> asked;
+};
+
+std::vector<BYTE> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+class GraphicExportTest : public CDrawDocFixture
+{
+protected:
+    void SetUp() override
+    {
+        CDrawDocFixture::SetUp();
+        SetDisplayMetrics({1024, 768, 96, 96});
+        ASSERT_TRUE(ImageLibraryStartup());
+        services = std::make_unique<CScopedZarnServices>(ServicesWith(&shell, nullptr, &dialogs));
+        saved = ZarnSettings();
+        dir = fs::temp_directory_path() / ("export_test_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        pRed = AddFig(256, 256, 768, 768, symBox, kRed);
+        pBlue = AddFig(1280, 256, 1792, 768, symBox, kBlue);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+        ZarnSettings() = saved;
+        services.reset();
+        ImageLibraryShutdown();
+    }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+
+    CFakeShell shell;
+    CFakeExportDialogs dialogs;
+    std::unique_ptr<CScopedZarnServices> services;
+    CZarnSettings saved;
+    fs::path dir;
+    CFigure* pRed = nullptr;
+    CFigure* pBlue = nullptr;
+};
+
+// A 24-bit DIB of an image file with a pixel reader.
+struct LoadedImage
+{
+    LoadedImage(int nFormat, const std::string& path)
+    {
+        h = LoadImageAsDib(nFormat, path.c_str(), &bTransparent, &crTransparent);
+        if (h) bmp.reset(Gdiplus::Bitmap::FromPackedDib(GlobalLock(h), GlobalSize(h)));
+    }
+    ~LoadedImage()
+    {
+        bmp.reset();
+        if (h) GlobalUnlock(h), GlobalFree(h);
+    }
+    COLORREF At(int x, int y) const
+    {
+        Gdiplus::Color c;
+        bmp->GetPixel(x, y, &c);
+        return RGB(c.GetR(), c.GetG(), c.GetB());
+    }
+    int Count(const std::function<bool(COLORREF)>& pred) const
+    {
+        int n = 0;
+        for (UINT y = 0; y < bmp->GetHeight(); ++y)
+            for (UINT x = 0; x < bmp->GetWidth(); ++x)
+                n += pred(At(x, y));
+        return n;
+    }
+    HGLOBAL h = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> bmp;
+    BOOL bTransparent = FALSE;
+    COLORREF crTransparent = 0;
+};
+
+bool Near(COLORREF a, COLORREF b, int tol)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tol &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+TEST_F(GraphicExportTest, NothingSelectedExportsAllASelectionOnlyItself)
+{
+    CRect all, sel;
+    CSize size;
+    ASSERT_TRUE(GetExportBounds(*doc, 0, all, &size, FALSE));
+    // Both boxes, the right and bottom grown by 2 for the pen.
+    EXPECT_TRUE(all.left <= 256 && all.top <= 256 && all.right >= 1794 && all.bottom >= 770);
+    EXPECT_LE(all.Width(), 1538 + 4);
+    EXPECT_EQ(size, CSize(MulDiv(all.Width(), 2540, 256), MulDiv(all.Height(), 2540, 256)));
+    CRect moved;
+    ASSERT_TRUE(GetExportBounds(*doc, 0, moved, nullptr, TRUE));
+    EXPECT_EQ(moved, CRect(0, 0, all.Width(), all.Height()));
+    EXPECT_FALSE(GetExportBounds(*doc, 1, sel, nullptr, FALSE)) << "nothing selected";
+
+    doc->AddFigToSel(pRed, 1, FALSE);
+    ASSERT_TRUE(GetExportBounds(*doc, 1, sel, nullptr, FALSE));
+    ASSERT_TRUE(GetExportBounds(*doc, 0, all, nullptr, FALSE));
+    EXPECT_TRUE(sel.left <= 256 && sel.right >= 770 && sel.right < 1280);
+
+    const std::string whole = Path("whole.png"), part = Path("part.png");
+    ASSERT_TRUE(ExportGraphicAs(*doc, 0, EXPORT_PNG, whole.c_str(), 0, 0, 0, 0, TRUE));
+    ASSERT_TRUE(ExportGraphicAs(*doc, 1, EXPORT_PNG, part.c_str(), 0, 0, 0, 0, TRUE));
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].nWidth, UnitsToPixels(sel.Width()));
+    const LoadedImage a(13, whole), b(13, part);
+    ASSERT_TRUE(a.bmp && b.bmp);
+    EXPECT_EQ((int)a.bmp->GetWidth(), UnitsToPixels(all.Width()));
+    auto red = [](COLORREF c) { return Near(c, kRed, 4); };
+    auto blue = [](COLORREF c) { return Near(c, kBlue, 4); };
+    EXPECT_GT(a.Count(red), 1000);
+    EXPECT_GT(a.Count(blue), 1000);
+    EXPECT_GT(b.Count(red), 1000);
+    EXPECT_EQ(b.Count(blue), 0);
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(GraphicExportTest, TheBitmapPlanFollowsTheOptionsAndTheType)
+{
+    const CRect rc(0, 0, 512, 256);
+    ZarnSettings().ExpAntialias = 1;
+    ZarnSettings().HtmlQuality = 70;
+    CBitmapExportPlan plan;
+
+    // With a size the caller's values hold, but JPEG renders at 24 bits.
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_JPEG, 300, 200, 60, 8, TRUE, plan), 1);
+    EXPECT_EQ(plan.nBitCount, 24);
+    EXPECT_EQ(plan.nQuality, 60);
+    EXPECT_TRUE(plan.bAntialias);
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_GIF, 300, 200, 0, 8, TRUE, plan), 1);
+    EXPECT_EQ(plan.nBitCount, 8);
+    EXPECT_FALSE(plan.bAntialias) << "GIF is not anti-aliased";
+    EXPECT_TRUE(dialogs.asked.empty());
+
+    // Without a size the dialog starts from the settings.
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_JPEG, 0, 0, 0, 8, TRUE, plan), 1);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    const CExportOptions& o = dialogs.asked[0];
+    EXPECT_EQ(o.nWidth, UnitsToPixels(512));
+    EXPECT_EQ(o.nHeight, UnitsToPixels(256));
+    EXPECT_EQ(o.nQuality, 70);
+    EXPECT_TRUE(o.bOfferQuality && o.bOfferAntialias && o.bAntialias);
+    EXPECT_FALSE(o.bOfferTransparent);
+    EXPECT_EQ(plan.nBitCount, 24);
+    EXPECT_EQ(plan.nQuality, 70);
+
+    // GIF with Transparent: magenta ground, no anti-aliasing, setting kept.
+    dialogs.answer = IDOK;
+    dialogs.change = [](CExportOptions& opt)
+    {
+        opt.bTransparent = TRUE;
+        opt.nScale = 50;
+    };
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_GIF, 0, 0, 0, 0, TRUE, plan), 1);
+    EXPECT_TRUE(dialogs.asked.back().bOfferTransparent);
+    EXPECT_FALSE(dialogs.asked.back().bOfferAntialias);
+    EXPECT_TRUE(plan.bTransparent);
+    EXPECT_FALSE(plan.bAntialias);
+    EXPECT_EQ(plan.crBackground, 0xFF00FFu);
+    EXPECT_EQ(ZarnSettings().ExpTransp, 1);
+    EXPECT_EQ(ZarnSettings().ExpPct, 50);
+
+    // JPEG quality and anti-aliasing go back into the settings.
+    dialogs.change = [](CExportOptions& opt)
+    {
+        opt.nQuality = 40;
+        opt.bAntialias = FALSE;
+    };
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_JPEG, 0, 0, 0, 0, TRUE, plan), 1);
+    EXPECT_EQ(ZarnSettings().HtmlQuality, 40);
+    EXPECT_EQ(ZarnSettings().ExpAntialias, 0);
+    EXPECT_FALSE(plan.bAntialias);
+
+    // Cancel: nothing to do and nothing stored; no size: failure.
+    const CZarnSettings before = ZarnSettings();
+    dialogs.answer = IDCANCEL;
+    EXPECT_EQ(PlanBitmapExport(rc, EXPORT_PNG, 0, 0, 0, 0, TRUE, plan), 0);
+    EXPECT_EQ(ZarnSettings().ExpPct, before.ExpPct);
+    dialogs.answer = IDOK;
+    dialogs.change = [](CExportOptions& opt) { opt.nWidth = 0; };
+    EXPECT_EQ(PlanBitmapExport(rc, EXPORT_PNG, 0, 0, 0, 0, TRUE, plan), -1);
+}
+
+TEST_F(GraphicExportTest, CancellingTheOptionsWritesNothingAndReportsNoError)
+{
+    dialogs.answer = IDCANCEL;
+    const std::string path = Path("cancelled.bmp");
+    EXPECT_TRUE(ExportGraphicAs(*doc, 0, EXPORT_BMP, path.c_str(), 0, 0, 0, 0, TRUE));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(fs::is_empty(dir)) << "no temporary left behind";
+}
+
+TEST_F(GraphicExportTest, RasterFilesOfEachTypeReadBack)
+{
+    dialogs.answer = IDOK;
+    dialogs.change = [](CExportOptions& opt) { opt.bTransparent = TRUE; };
+    struct Case
+    {
+        int type;
+        int format;
+        const char* name;
+    } cases[] = {{EXPORT_BMP, 0, "a.bmp"},
+                 {EXPORT_JPEG, 2, "a.jpg"},
+                 {EXPORT_PNG, 13, "a.png"},
+                 {EXPORT_TIFF, 18, "a.tif"},
+                 {EXPORT_GIF, kImageFormatGif, "a.gif"}};
+    CRect all;
+    ASSERT_TRUE(GetExportBounds(*doc, 0, all, nullptr, TRUE));
+    for (const Case& c : cases)
+    {
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(ExportGraphicAs(*doc, 0, c.type, path.c_str(), 0, 0, 0, 0, TRUE)) << c.name;
+        const LoadedImage img(c.format, path);
+        ASSERT_TRUE(img.bmp) << c.name;
+        EXPECT_EQ((int)img.bmp->GetWidth(), UnitsToPixels(all.Width())) << c.name;
+        EXPECT_GT(img.Count([](COLORREF p) { return Near(p, kBlue, 12); }), 1000) << c.name;
+        // The gap between the boxes.
+        const COLORREF gap = img.At(img.bmp->GetWidth() / 2, img.bmp->GetHeight() / 2);
+        if (c.type == EXPORT_GIF)
+        {
+            // Transparent on magenta: the gap is the transparent colour and
+            // no edge pixel is a blend with magenta.
+            EXPECT_TRUE(img.bTransparent);
+            EXPECT_EQ(img.crTransparent, 0xFF00FFu);
+            EXPECT_EQ(gap, 0xFF00FFu) << std::hex << gap;
+            EXPECT_EQ(img.Count(
+                          [](COLORREF p) {
+                              return GetRValue(p) > 60 && GetBValue(p) > 60 && GetGValue(p) < 40 &&
+                                     p != 0xFF00FFu;
+                          }),
+                      0);
+        }
+        else
+            EXPECT_TRUE(Near(gap, RGB(255, 255, 255), 8)) << c.name;
+        if (const char* out = std::getenv("TT_RENDER_PNG_DIR"))
+            fs::copy_file(path, fs::path(out) / (std::string("export_") + c.name),
+                          fs::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(GraphicExportTest, AJpegAskedAtEightBitsKeepsItsColours)
+{
+    const std::string path = Path("eight.jpg");
+    ASSERT_TRUE(ExportGraphicAs(*doc, 0, EXPORT_JPEG, path.c_str(), 300, 100, 100, 8, FALSE));
+    const LoadedImage img(2, path);
+    ASSERT_TRUE(img.bmp);
+    EXPECT_EQ(img.bmp->GetWidth(), 300u);
+    // The middle of the blue box: a palette of 256 would shift it.
+    EXPECT_TRUE(Near(img.At(245, 50), kBlue, 6)) << std::hex << img.At(245, 50);
+}
+
+TEST_F(GraphicExportTest, PngIsWrittenThroughTheEncoderOfItsMimeType)
+{
+    CLSID png{}, again{};
+    const int index = GetEncoderClsid("image/png", png);
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(GetEncoderClsid("image/png", again), index);
+    EXPECT_EQ(GetEncoderClsid("image/PNG", again), -1) << "the MIME type must match exactly";
+    EXPECT_EQ(GetEncoderClsid("image/x-zrd", again), -1);
+    EXPECT_STREQ(GetExportMimeType(EXPORT_PNG), "image/png");
+    EXPECT_EQ(GetExportMimeType(EXPORT_TIFF), nullptr);
+
+    HGLOBAL hDib = RenderToDib(*doc, 0, CRect(256, 256, 1794, 770), 24, 50, 150, kWhite, TRUE);
+    ASSERT_NE(hDib, nullptr);
+    const std::string path = Path("direct.png");
+    EXPECT_TRUE(SaveDibWithEncoder(EXPORT_PNG, hDib, path.c_str()));
+    EXPECT_FALSE(SaveDibWithEncoder(EXPORT_TIFF, hDib, Path("no.tif").c_str()));
+    GlobalFree(hDib);
+    const std::vector<BYTE> bytes = ReadFile(path);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+}
+
+TEST_F(GraphicExportTest, AnAntialiasedRenderIsDrawnInBandsAndMatchesThePlainOne)
+{
+    EXPECT_EQ(SupersampleBandRows(4000, 4), 262);
+    EXPECT_EQ(SupersampleBandRows(1000000, 4), 1);
+    const CRect rc(256, 256, 1794, 770);
+    HBITMAP plain = RenderToBitmap(*doc, 0, rc, 24, 120, 360, kWhite, FALSE);
+    HBITMAP smooth = RenderToBitmap(*doc, 0, rc, 24, 120, 360, kWhite, TRUE);
+    ASSERT_TRUE(plain && smooth);
+    cairo_surface_t* a = GetBitmapSurface(plain);
+    cairo_surface_t* b = GetBitmapSurface(smooth);
+    ASSERT_EQ(cairo_image_surface_get_width(b), 360);
+    ASSERT_EQ(cairo_image_surface_get_height(b), 120);
+    // The boxes' inner colours agree; only the edges differ.
+    auto at = [](cairo_surface_t* s, int x, int y)
+    {
+        cairo_surface_flush(s);
+        const uint32_t v = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s))[x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    };
+    EXPECT_TRUE(Near(at(b, 60, 60), kRed, 2));
+    EXPECT_TRUE(Near(at(b, 300, 60), kBlue, 2));
+    EXPECT_EQ(at(a, 60, 60), at(b, 60, 60));
+    int grey = 0;
+    for (int x = 0; x < 360; ++x)
+        grey += at(b, x, 60) != at(a, x, 60);
+    EXPECT_GT(grey, 0) << "edges are smoothed";
+    EXPECT_LT(grey, 12);
+    DeleteObject(plain);
+    DeleteObject(smooth);
+}
+
+TEST_F(GraphicExportTest, AWmfHasAPlaceableHeaderOfAbout256UnitsPerInchFromTheOrigin)
+{
+    CRect all;
+    ASSERT_TRUE(GetExportBounds(*doc, 0, all, nullptr, TRUE));
+    const std::string path = Path("a.wmf");
+    ASSERT_TRUE(ExportGraphicAs(*doc, 0, EXPORT_WMF, path.c_str(), 0, 0, 0, 0, TRUE));
+    const std::vector<BYTE> bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), (size_t)kPlaceableHeaderSize);
+    EXPECT_EQ(gdi::U32(&bytes[0]), kPlaceableKey);
+    EXPECT_EQ((short)gdi::U16(&bytes[6]), 0);
+    EXPECT_EQ((short)gdi::U16(&bytes[8]), 0);
+    EXPECT_EQ((short)gdi::U16(&bytes[10]), all.right);
+    EXPECT_EQ((short)gdi::U16(&bytes[12]), all.bottom);
+    EXPECT_NEAR(gdi::U16(&bytes[14]), 256, 1);
+    WORD sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= gdi::U16(&bytes[i * 2]);
+    EXPECT_EQ(gdi::U16(&bytes[20]), sum);
+}
+
+TEST_F(GraphicExportTest, FailedExportsReportFailureAndLeaveTheOldFile)
+{
+    // A folder that cannot take a file: EMF and WMF fail.
+    const std::string locked = geteuid() == 0 ? "/proc/self/locked" : Path("locked");
+    if (geteuid() != 0)
+    {
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_FALSE(ExportEmfPlus(*doc, 0, (locked + "/a.emf").c_str()));
+    EXPECT_FALSE(ExportGraphicAs(*doc, 0, EXPORT_WMF, (locked + "/a.wmf").c_str(), 0, 0, 0, 0, 1));
+    EXPECT_FALSE(ExportEmfPlus(*doc, 1, Path("nothing.emf").c_str())) << "nothing selected";
+
+    // An old file stays byte for byte when the render cannot be made.
+    const std::string old = Path("old.png");
+    {
+        std::ofstream(old, std::ios::binary) << "old picture bytes";
+    }
+    EXPECT_FALSE(ExportGraphicAs(*doc, 0, EXPORT_PNG, old.c_str(), 40000, 40000, 0, 24, TRUE));
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].rfind("Your diagram may be too large to export.", 0), 0u);
+    const std::vector<BYTE> bytes = ReadFile(old);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old picture bytes");
+
+    // A good export replaces it whole and keeps its permissions.
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ExportEmfPlus(*doc, 0, old.c_str()));
+    EXPECT_EQ(fs::status(old).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              geteuid() == 0 ? 1 : 2)
+        << "no temporary left behind";
+}
+} // namespace
+
+namespace
+{
+// Ink of a that has no ink within two pixels in b.
+int InkMissing(Canvas& a, Canvas& b, int w, int h)
+{
+    int n = 0;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x)
+        {
+            if (Near(a.At(x, y), kWhite, 60)) continue;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                    near = !Near(b.At(x + dx, y + dy), kWhite, 60);
+            n += !near;
+        }
+    return n;
+}
+
+TEST_F(GraphicExportTest, MetafileExportsPlayBackAsTheDrawingWithTheEntityUnderline)
+{
+    const int symEntity = Add(CDrawSymbolBuilder("class entity")
+                                  .Fill(PutBoxRect)
+                                  .Outline(PutBoxRect)
+                                  .Box(100, 100, 1948, 1900)
+                                  .BoxHotZone()
+                                  .Build());
+    const CFigureSymbol* pSym = doc->GetFigSymbols()->GetSymbol(symEntity);
+    ASSERT_NE(pSym, nullptr);
+    ASSERT_EQ(GetShapeEmblemType(pSym->m_nShapeKind), EMBLEM_ENTITY);
+    CFigure* pEntity = AddFig(256, 1024, 1280, 1536, symEntity);
+    doc->AddFigToSel(pEntity, 1, FALSE);
+    CRect rc;
+    ASSERT_TRUE(GetExportBounds(*doc, 1, rc, nullptr, FALSE));
+    const int w = rc.Width() * 3 / 8, h = rc.Height() * 3 / 8;
+
+    Canvas direct(w, h);
+    HBITMAP hDirect = RenderToCompatibleBitmap(*doc, 1, rc, h, w, kWhite);
+    ASSERT_NE(hDirect, nullptr);
+    {
+        CDC src;
+        src.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = src.SelectObject(CBitmap::FromHandle(hDirect));
+        direct.dc.BitBlt(0, 0, w, h, &src, 0, 0, SRCCOPY);
+        src.SelectObject(pOld);
+    }
+    DeleteObject(hDirect);
+
+    const std::string wmf = Path("entity.wmf"), emf = Path("entity.emf");
+    ASSERT_TRUE(ExportGraphicAs(*doc, 1, EXPORT_WMF, wmf.c_str(), 0, 0, 0, 0, TRUE));
+    ASSERT_TRUE(ExportGraphicAs(*doc, 1, EXPORT_EMF, emf.c_str(), 0, 0, 0, 0, TRUE));
+    const RECT all{0, 0, w, h};
+
+    Canvas fromWmf(w, h);
+    {
+        HGLOBAL hFile = PictureBlockOf(ReadFile(wmf));
+        ASSERT_TRUE(IsPlaceableWmfBlock(hFile));
+        HGLOBAL hBits = StripPlaceableHeader(hFile, TRUE);
+        ASSERT_NE(hBits, nullptr);
+        HMETAFILE hMF = WmfBlockToHandle(hBits);
+        GlobalFree(hBits);
+        ASSERT_NE(hMF, nullptr);
+        EXPECT_TRUE(PlayMetaFile(fromWmf.dc.GetSafeHdc(), hMF, &all));
+        DeleteMetaFile(hMF);
+    }
+    Canvas fromEmf(w, h);
+    {
+        const std::vector<BYTE> bytes = ReadFile(emf);
+        HENHMETAFILE hEmf = SetEnhMetaFileBits((UINT)bytes.size(), bytes.data());
+        ASSERT_NE(hEmf, nullptr);
+        EXPECT_TRUE(PlayEnhMetaFile(fromEmf.dc.GetSafeHdc(), hEmf, &all));
+        DeleteEnhMetaFile(hEmf);
+    }
+    SaveSnapshot(direct, "export_entity_direct");
+    SaveSnapshot(fromWmf, "export_entity_wmf");
+    SaveSnapshot(fromEmf, "export_entity_emf");
+    const int ink = InkIn(direct, all);
+    ASSERT_GT(ink, 200);
+    EXPECT_LT(InkMissing(direct, fromWmf, w, h), ink / 50) << "the WMF lost lines";
+    EXPECT_LT(InkMissing(direct, fromEmf, w, h), ink / 50) << "the EMF lost lines";
+    EXPECT_LT(InkMissing(fromWmf, direct, w, h), ink / 50);
+}
+} // namespace

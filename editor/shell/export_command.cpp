@@ -1,0 +1,51 @@
+#include "editor/shell/export_command.h"
+
+#include "editor/model/diag_log.h"
+#include "editor/model/general_utils.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/graphic_export.h"
+#include "platform/base/paths.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <wx/utils.h>
+
+bool ExportGraphicCommand(CZarnDoc& doc, const CRunFileDialog& run)
+{
+    DiagLog("USER  CZarnDoc::File export\n");
+    if (!run) return false;
+    RegisterExportStrings();
+    CZarnSettings& cfg = ZarnSettings();
+    CFileDialogRequest req;
+    req.bOpen = false;
+    req.bExportTypes = true;
+    req.strTitle = LoadStringText(IDS_EXPORT_TITLE);
+    req.strFilter = BuildExportFilter();
+    req.strDefaultExt = GetExportTypeExtension(cfg.ExpType);
+    CString strTitle;
+    GetFileTitleOfPath(doc.GetPathName(), strTitle);
+    if (!strTitle.IsEmpty())
+    {
+        req.strInitialName = strTitle + "." + GetExportTypeExtension(cfg.ExpType);
+        req.nFilterIndex = ExportTypeToFilterIndex(cfg.ExpType) - 1;
+    }
+    if (!cfg.ExpDir.IsEmpty()) req.strInitialDir = cfg.ExpDir;
+    CFileDialogResult result;
+    if (!run(req, result) || result.paths.empty()) return false;
+    const CString strPath = result.paths.front();
+    GetFolderOfPath(strPath, cfg.ExpDir);
+    const int nType = FilterIndexToExportType(result.nFilterIndex + 1);
+    cfg.ExpType = nType;
+    if (FileExists(strPath) && FormatMessageBoxId(MB_YESNO | MB_ICONQUESTION, IDS_EXPORT_OVERWRITE,
+                                                  strPath.GetString()) != IDYES)
+        return false;
+    BOOL ok;
+    {
+        wxBusyCursor wait;
+        ok = ExportGraphicAs(doc, doc.GetSelectedCount() > 0 ? 1 : 0, nType, strPath, 0, 0, 0, 0,
+                             TRUE);
+    }
+    if (!ok) FormatMessageBoxId(MB_ICONWARNING | MB_OK, IDS_EXPORT_FAILED);
+    return ok != FALSE;
+}

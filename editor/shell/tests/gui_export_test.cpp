@@ -1,0 +1,172 @@
+// File > Export Graphic in the running main window: the export file
+// dialog's request, a PNG written and read back, the question before an
+// existing file is replaced, and the message of an export that fails.
+#include "editor/editing/undo_engine.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/render/dib_helpers.h"
+#include "editor/render/graphic_export.h"
+#include "editor/shell/export_command.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_wx_app.h"
+#include "platform/gdi/image_file.h"
+#include "platform/ui/msgbox_types.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ExportCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_services.pShell = &m_shell;
+        m_pScoped = new CScopedZarnServices(m_services);
+        InstallStandardUndoEngine();
+        m_pParts = new CZarnWindowParts;
+        ASSERT_TRUE(m_pParts->CreateDocTemplate());
+        ASSERT_TRUE(m_pParts->CreateMainFrame());
+        m_pParts->ShowMainWindow();
+        m_pFrame = m_pParts->GetMainFrame();
+        m_dir = fs::temp_directory_path() / ("export_command_" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        if (m_pFrame)
+        {
+            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
+                pDoc->Modify(false);
+            m_pFrame->Close(true);
+            wxTheApp->ProcessIdle();
+            wxTheApp->ProcessIdle();
+        }
+        delete m_pParts;
+        SetActiveZarnView(nullptr);
+        delete m_pScoped;
+        SetUndoEngine(nullptr);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    void Command(UINT nId)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nId));
+        m_pFrame->ProcessWindowEvent(event);
+        wxTheApp->ProcessIdle();
+    }
+
+    CSettingsGuard m_settings;
+    CMessageShell m_shell;
+    CZarnServices m_services;
+    CScopedZarnServices* m_pScoped = nullptr;
+    CZarnWindowParts* m_pParts = nullptr;
+    CMainFrame* m_pFrame = nullptr;
+    fs::path m_dir;
+};
+} // namespace
+
+TEST_F(ExportCommandTest, ExportGraphicWritesThePictureFileTheDialogNames)
+{
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_FILE_EXPORT, m_pFrame->TakeSnapshot()));
+
+    auto* pManager = dynamic_cast<CZarnDocManager*>(m_pFrame->GetDocumentManager());
+    ASSERT_NE(pManager, nullptr);
+    CFileDialogRequest asked;
+    std::string chosen = (m_dir / "drawing.png").string();
+    int nIndex = 4; // the fifth type: PNG
+    pManager->Hooks().runFileDialog = [&](const CFileDialogRequest& req, CFileDialogResult& result)
+    {
+        asked = req;
+        result.paths = {chosen.c_str()};
+        result.nFilterIndex = nIndex;
+        return true;
+    };
+    ZarnSettings().ExpType = EXPORT_JPEG;
+    Command(ID_FILE_EXPORT);
+    EXPECT_TRUE(asked.bExportTypes);
+    EXPECT_FALSE(asked.bOpen);
+    EXPECT_EQ(asked.strTitle, "Export Graphic");
+    EXPECT_EQ(asked.strInitialName, "InitialSample.JPG");
+    EXPECT_EQ(asked.nFilterIndex, 3);
+    EXPECT_EQ(ZarnSettings().ExpType, EXPORT_PNG);
+    EXPECT_EQ(ZarnSettings().ExpDir, (m_dir.string() + "/").c_str());
+    ASSERT_TRUE(m_shell.m_texts.empty()) << m_shell.m_texts.front();
+    ASSERT_TRUE(ImageLibraryStartup());
+    HGLOBAL hDib = LoadImageAsDib(13, chosen.c_str(), nullptr, nullptr);
+    ASSERT_NE(hDib, nullptr);
+    int w = 0, h = 0;
+    EXPECT_TRUE(GetDibPixelSize(hDib, w, h));
+    EXPECT_GT(w, 200);
+    EXPECT_GT(h, 100);
+    GlobalFree(hDib);
+    ImageLibraryShutdown();
+
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+    {
+        fs::copy_file(chosen, fs::path(dir) / "export_command.png",
+                      fs::copy_options::overwrite_existing);
+        const wxLongLong until = wxGetLocalTimeMillis() + 1000;
+        while (wxGetLocalTimeMillis() < until)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        const wxPoint origin = m_pFrame->GetScreenPosition();
+        const wxSize size = m_pFrame->GetSize();
+        wxBitmap shot(size.x, size.y, 24);
+        {
+            wxMemoryDC mem(shot);
+            wxScreenDC screen;
+            mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(std::string(dir) + "/export_command_window.png", wxBITMAP_TYPE_PNG);
+    }
+
+    // An existing file is replaced only after Yes.
+    const std::string before = ReadBytes(chosen);
+    nIndex = 2; // BMP
+    m_shell.m_nAnswer = IDNO;
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0], "Overwrite \"" + chosen + "\"?");
+    EXPECT_EQ(ReadBytes(chosen), before);
+    m_shell.m_nAnswer = IDYES;
+    Command(ID_FILE_EXPORT);
+    EXPECT_EQ(ReadBytes(chosen).substr(0, 2), "BM");
+
+    // An EMF into a folder that takes no file: "Export failed."
+    m_shell.m_texts.clear();
+    chosen = "/proc/self/no_such_folder/drawing.emf";
+    nIndex = 1;
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0], "Export failed.");
+}
