@@ -198,6 +198,7 @@ CZarnView::~CZarnView()
     if (m_pAutoScroll) m_pAutoScroll->Stop();
     delete m_pAutoScroll;
     if (s_conPt.pView == this) s_conPt = CConPtHover();
+    ForgetLabelFeedback();
     if (s_pActiveView == this) s_pActiveView = nullptr;
     if (m_pObservedDoc) m_pObservedDoc->RemoveViewObserver(this);
     if (m_pSurface) cairo_surface_destroy(m_pSurface);

@@ -364,12 +364,30 @@ public:
     // Feedback of other tools erased before a repaint; each answers whether
     // it was shown (none of these tools draws feedback yet).
     BOOL HideTextBoxFrameFeedback(CDC* pDC = nullptr);
-    BOOL HideFlowLabelFeedback() { return FALSE; }
-    BOOL HideLatLabelFeedback() { return FALSE; }
-    BOOL HideFigLabelFeedback() { return FALSE; }
-    BOOL HideConDropSpot() { return FALSE; }
     BOOL HideLabelSample() { return FALSE; }
     BOOL HideConnectorSample() { return FALSE; }
+
+    // ---- where a label would go (zarn_view_label_feedback.cpp) ----
+    // Each Show first erases the other kinds' feedback, does nothing while
+    // g_bLabelZoneFeedback is off or the same is shown already, then erases
+    // its own previous feedback and draws the new one; each Hide erases
+    // what is shown and answers whether there was any.
+    // A frame of the size centred on the point of a connector.
+    void ShowConDropSpot(CDiagramObject* pObj, CPoint pt, CSize size, CDC* pDC = nullptr);
+    BOOL HideConDropSpot(CDC* pDC = nullptr);
+    // The label's rectangle and its tie to the owner at the position.
+    void ShowFigLabelFeedback(CFigure* pOwner, const CRect& rect, int nPos, CDC* pDC = nullptr);
+    BOOL HideFigLabelFeedback(CDC* pDC = nullptr);
+    // The flow label's rectangle and its tie to the connector's end.
+    void ShowFlowLabelFeedback(CFigure* pFig, CConnector* pCon, int nSide, const CRect& rect,
+                               int nCode, CDC* pDC = nullptr);
+    BOOL HideFlowLabelFeedback(CDC* pDC = nullptr);
+    // The lateral label's rectangle and the tie from the point to the line.
+    void ShowLatLabelFeedback(CConnector* pCon, CPoint pt, const CRect& rect, int nCode,
+                              CDC* pDC = nullptr);
+    BOOL HideLatLabelFeedback(CDC* pDC = nullptr);
+    // All four kinds; whether any was shown.
+    BOOL HideAllLabelFeedback();
 
     // ---- printing (zarn_print.cpp) ----
     // The pages of the poster (1 to rows x columns); FALSE without a document.
@@ -436,6 +454,12 @@ private:
     void DrawZoomRectFeedback();
     void FlushSurfaceRect(const CRect& rc);
     void DrawConPtMark(CDC* pDC);
+    // Label feedback records (zarn_view_label_feedback.cpp).
+    bool BeginLabelFeedback(int nKind, const CDiagramObject* pObj, const CDiagramObject* pObj2,
+                            CPoint pt, int nValue, const CRect& rc);
+    void DrawLabelFeedbackRecord(int nKind);
+    static BOOL HideLabelFeedbackRecord(int nKind);
+    void ForgetLabelFeedback();
 
     CDocBase* m_pObservedDoc = nullptr;
     wxWindow* m_pFrameWnd = nullptr;

@@ -9,7 +9,9 @@
 #include "editor/files/diagram_save.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/model/diagram_object.h"
+#include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/doc_label_targets.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -499,6 +501,66 @@ TEST_F(ZarnViewTest, RepaintsRenderOnlyWhatTheHintsAskAndFeedbackDrawnTwiceLeave
     m_pView->RenderPendingArea();
     EXPECT_EQ(Pixels(), full);
     EXPECT_FALSE(m_pView->HideConPtFeedback());
+}
+
+TEST_F(ZarnViewTest, LabelZoneFeedbackIsDrawnOnceErasedExactlyAndSkippedWhenSwitchedOff)
+{
+    ZarnSettings().SnapToFigLblPrimarySlotOnly = 0;
+    CZarnDoc* pDoc = NewDoc();
+    auto* pFig = new CFigure(pDoc);
+    pFig->m_rcBounds.SetRect(256, 256, 768, 512);
+    pDoc->AddFigWithNewId(pFig);
+    auto* pCon = new CConnector(CConAttribs(), -1, pDoc);
+    pDoc->AddConWithNewId(pCon);
+    pCon->m_ptEnd1 = CPoint(1024, 900);
+    pCon->m_ptEnd2 = CPoint(1536, 900);
+    Show(pDoc);
+    m_pView->ZoomToPercent(100.0f);
+    m_pView->RenderPendingArea();
+    const std::vector<uint32_t> clean = Pixels();
+
+    const CSize size(96, 32);
+    CFigure* pOwner = nullptr;
+    CRect rc;
+    int nPos = 0;
+    ASSERT_TRUE(FindFigLabelTarget(*pDoc, size, 16, CPoint(512, 220), pOwner, rc, nPos));
+    EXPECT_EQ(nPos, 2);
+    m_pView->ShowFigLabelFeedback(pOwner, rc, nPos);
+    const std::vector<uint32_t> shown = Pixels();
+    Paint("fig_label_feedback");
+    EXPECT_NE(shown, clean);
+    // The same feedback again draws nothing more.
+    m_pView->ShowFigLabelFeedback(pOwner, rc, nPos);
+    EXPECT_EQ(Pixels(), shown);
+    // Another kind takes its place.
+    int nSigned = 0;
+    WORD wAlign = 0;
+    CPoint ptBeside;
+    CRect rcLat;
+    ASSERT_EQ(FindLatLabelTarget(*pDoc, size, 16, 0, CPoint(1280, 870), FALSE, -1, nSigned, rcLat,
+                                 wAlign, ptBeside),
+              pCon);
+    m_pView->ShowLatLabelFeedback(pCon, ptBeside, rcLat, wAlign);
+    EXPECT_FALSE(m_pView->HideFigLabelFeedback());
+    EXPECT_TRUE(m_pView->HideLatLabelFeedback());
+    EXPECT_EQ(Pixels(), clean);
+
+    // A repaint erases what is shown before it draws.
+    m_pView->ShowConDropSpot(pCon, CPoint(1280, 900), CSize(48, 48));
+    EXPECT_NE(Pixels(), clean);
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+    EXPECT_EQ(Pixels(), clean);
+    EXPECT_FALSE(m_pView->HideConDropSpot());
+
+    // Switched off: the targets are still found but nothing is drawn.
+    const BOOL bSaved = g_bLabelZoneFeedback;
+    g_bLabelZoneFeedback = FALSE;
+    EXPECT_TRUE(FindFigLabelTarget(*pDoc, size, 16, CPoint(512, 220), pOwner, rc, nPos));
+    m_pView->ShowFigLabelFeedback(pOwner, rc, nPos);
+    EXPECT_EQ(Pixels(), clean);
+    EXPECT_FALSE(m_pView->HideFigLabelFeedback());
+    g_bLabelZoneFeedback = bSaved;
 }
 
 TEST_F(ZarnViewTest, TheZoomToolZoomsAboutAClickAndToADraggedRectangle)
