@@ -3,6 +3,10 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
+#include "editor/model/connector.h"
+#include "editor/model/group.h"
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/render/connector_track.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/draw_context.h"
@@ -234,4 +238,37 @@ void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CD
     CRect r = fig.m_rcBounds;
     r.OffsetRect(dx, dy);
     DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+}
+
+void DrawScaledTrack(const CGroup& group, CDC* pDC, const CTrackDrawInfo& info, const RECT& rcNew,
+                     CDC* pDC2)
+{
+    if (!pDC) return;
+    CRect rcOld;
+    group.GetBounds(rcOld);
+    for (POSITION pos = group.GetFirstMemberPos(); pos;)
+    {
+        CDiagramObject* pObj = group.GetNextMemberNode(pos)->m_pObj;
+        if (!pObj) continue;
+        if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            const auto* pCon = static_cast<const CConnector*>(pObj);
+            POINT pt1 = pCon->m_ptEnd1, pt2 = pCon->m_ptEnd2;
+            MapPointBetweenRects(pt1, rcOld, rcNew);
+            MapPointBetweenRects(pt2, rcOld, rcNew);
+            DrawConnectorTrack(pDC, *pCon, pt1, pt2, TRUE);
+        }
+        else if (pObj->GetKind() == OBJKIND_FIGURE)
+        {
+            auto* pFig = static_cast<CFigure*>(pObj);
+            RECT r = pFig->m_rcBounds;
+            MapRectBetweenRects(r, rcOld, rcNew);
+            // Detached for the drawing, a connector label draws only itself
+            // at its scaled place.
+            CStaple* pStaple = pFig->IsConLabel() ? pFig->m_pStaple : nullptr;
+            if (pStaple) pFig->m_pStaple = nullptr;
+            DrawTrackOutline(*pFig, pDC, info, pDC2, &r, nullptr, FALSE);
+            if (pStaple) pFig->m_pStaple = pStaple;
+        }
+    }
 }

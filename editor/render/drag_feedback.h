@@ -9,6 +9,7 @@
 #include "platform/gdi/dc.h"
 
 class CFigure;
+class CGroup;
 class CFigureSymbol;
 class CZarnDoc;
 class CDrawContext;
@@ -45,3 +46,11 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
 // The same at the figure's rectangle moved by (dx, dy).
 void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
                     int dy, BOOL bCross);
+
+// The outline of a group being resized: every member mapped from the
+// group's bounds onto rcNew, connectors as inverting lines with their ends,
+// figures as their feedback without a centre cross. A connector label shows
+// at its mapped place, not pulled back onto its connector. Drawing it twice
+// erases it; the document is left unchanged.
+void DrawScaledTrack(const CGroup& group, CDC* pDC, const CTrackDrawInfo& info, const RECT& rcNew,
+                     CDC* pDC2 = nullptr);

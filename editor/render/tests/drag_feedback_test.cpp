@@ -104,4 +104,34 @@ TEST_F(DragFeedbackTest, FeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
     }
     EXPECT_EQ(c.Pixels(), before);
 }
+
+TEST_F(DragFeedbackTest, AGroupResizeOutlineShowsTheMembersAtTheirScaledPlaces)
+{
+    // Two boxes and a connector between them, grouped; the group's bounds
+    // (20,20)-(80,60) are scaled to (20,20)-(140,100), twice as large.
+    CFigure* pA = AddFig(20, 20, 40, 40, symBox);
+    CFigure* pB = AddFig(60, 40, 80, 60, symBox);
+    CConnector* pCon = AddCon(pA, pB);
+    pCon->m_ptEnd1 = CPoint(40, 30);
+    pCon->m_ptEnd2 = CPoint(60, 50);
+    auto* pGroup = new CGroup;
+    for (CDiagramObject* p : {(CDiagramObject*)pA, (CDiagramObject*)pB, (CDiagramObject*)pCon})
+        ASSERT_TRUE(pGroup->AddObject(p));
+    ASSERT_TRUE(doc->AddGroupWithNewId(pGroup));
+    Canvas c;
+    const std::vector<uint32_t> before = c.Pixels();
+    const CRect rcNew(20, 20, 140, 100);
+    DrawScaledTrack(*pGroup, &c.dc, CTrackDrawInfo(), rcNew, &c.dc);
+    SaveSnapshot(c, "group_scaled_track");
+    EXPECT_GT(InkIn(c, CRect(98, 58, 102, 62)), 0) << "B's top-left corner, scaled";
+    EXPECT_GT(InkIn(c, CRect(137, 97, 141, 101)), 0) << "B's bottom-right corner, scaled";
+    EXPECT_GT(InkIn(c, CRect(58, 38, 62, 42)), 0) << "A's bottom-right corner, scaled";
+    EXPECT_GT(InkIn(c, CRect(78, 58, 82, 62)), 0) << "the connector's middle, scaled";
+    EXPECT_EQ(InkIn(c, CRect(150, 0, 200, 200)), 0) << "nothing past the new rectangle";
+    EXPECT_EQ(pB->m_rcBounds, CRect(60, 40, 80, 60)) << "the document is unchanged";
+    EXPECT_EQ(pCon->m_ptEnd2, CPoint(60, 50));
+    DrawScaledTrack(*pGroup, &c.dc, CTrackDrawInfo(), rcNew, &c.dc);
+    EXPECT_EQ(c.Pixels(), before) << "drawn twice, erased";
+    DrawScaledTrack(*pGroup, nullptr, CTrackDrawInfo(), rcNew, nullptr);
+}
 } // namespace
