@@ -4,6 +4,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/render/image_effects.h"
 #include "platform/gdi/byte_order.h"
+#include "platform/gdi/dib_rle.h"
 #include "platform/gdi/gdiplus.h"
 #include "platform/gdi/image_file.h"
 
@@ -60,7 +61,12 @@ LONG ScreenPelsPerMeter()
 }
 } // namespace
 
-BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out)
+namespace
+{
+// CheckPackedDib, optionally also taking run-length-encoded 8 and 4 bit
+// DIBs (bottom-up only); their bits then are the stream, the image size
+// long, or the rest of the block when the header gives none.
+BOOL CheckDib(const void* pData, size_t nBytes, DibParts& out, bool bAllowRle, DWORD* pCompression)
 {
     out = DibParts();
     const BYTE* p = static_cast<const BYTE*>(pData);
@@ -105,8 +111,13 @@ BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out)
         if (bpp != 16 && bpp != 32) return FALSE;
         out.bBitFields = TRUE;
     }
+    else if (compression == BI_RLE8 || compression == BI_RLE4)
+    {
+        if (!bAllowRle || bpp != (compression == BI_RLE8 ? 8 : 4) || out.bTopDown) return FALSE;
+    }
     else if (compression != BI_RGB)
         return FALSE;
+    if (pCompression) *pCompression = compression;
     // A colour table as long as the bit count allows, or the colours used; a
     // true-colour DIB may carry an optional table of up to 256 entries.
     const long long maxColors = bpp <= 8 ? (1LL << bpp) : 256;
@@ -122,19 +133,73 @@ BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out)
         if (offBits < 14 + out.nHeaderBytes || offBits > nBytes) return FALSE;
         bitsAt = offBits - 14;
     }
-    out.nBitsBytes = (size_t)DibRowBytes((LONG)w, bpp) * (size_t)h;
-    if (bitsAt > n || out.nBitsBytes > n - bitsAt) return FALSE;
+    if (bitsAt > n) return FALSE;
+    if (compression == BI_RLE8 || compression == BI_RLE4)
+        out.nBitsBytes = sizeImage ? sizeImage : n - bitsAt;
+    else
+        out.nBitsBytes = (size_t)DibRowBytes((LONG)w, bpp) * (size_t)h;
+    if (out.nBitsBytes > n - bitsAt) return FALSE;
     if (sizeImage != 0 && sizeImage > n - bitsAt) return FALSE;
     out.pInfo = p;
     out.pBits = p + bitsAt;
     out.nWidth = (int)w, out.nHeight = (int)h, out.nBitCount = bpp;
     return TRUE;
 }
+} // namespace
+
+BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out)
+{
+    return CheckDib(pData, nBytes, out, false, nullptr);
+}
+
+HGLOBAL ExpandRleDib(const void* pData, size_t nBytes)
+{
+    DibParts parts;
+    DWORD compression = BI_RGB;
+    if (!CheckDib(pData, nBytes, parts, true, &compression) ||
+        (compression != BI_RLE8 && compression != BI_RLE4))
+        return nullptr;
+    std::vector<BYTE> rows;
+    if (!ExpandRleBits(parts.pBits, parts.nBitsBytes, compression, parts.nBitCount, parts.nWidth,
+                       parts.nHeight, rows))
+        return nullptr;
+    const size_t lead = parts.bFileHeader ? 14 : 0;
+    const size_t total = lead + parts.nHeaderBytes + rows.size();
+    if (total > 0xFFFFFFFFu) return nullptr;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, total);
+    BYTE* out = h ? (BYTE*)GlobalLock(h) : nullptr;
+    if (!out)
+    {
+        if (h) GlobalFree(h);
+        return nullptr;
+    }
+    if (lead)
+    {
+        out[0] = 'B', out[1] = 'M';
+        Put32(out + 2, (DWORD)total);
+        Put32(out + 6, 0);
+        Put32(out + 10, (DWORD)(lead + parts.nHeaderBytes));
+    }
+    std::memcpy(out + lead, parts.pInfo, parts.nHeaderBytes);
+    Put32(out + lead + 16, BI_RGB);
+    Put32(out + lead + 20, (DWORD)rows.size());
+    std::memcpy(out + lead + parts.nHeaderBytes, rows.data(), rows.size());
+    GlobalUnlock(h);
+    return h;
+}
 
 HBITMAP DibBytesToBitmap(const void* pData, size_t nBytes)
 {
     DibParts parts;
-    if (!CheckPackedDib(pData, nBytes, parts)) return nullptr;
+    if (!CheckPackedDib(pData, nBytes, parts))
+    {
+        // A run-length-encoded DIB is drawn from its plain form.
+        HGLOBAL hPlain = ExpandRleDib(pData, nBytes);
+        if (!hPlain) return nullptr;
+        HBITMAP hb = DibToBitmap(hPlain);
+        GlobalFree(hPlain);
+        return hb;
+    }
     // The headers are copied to aligned memory; a file header leaves them at
     // an odd word.
     std::vector<DWORD> info((parts.nHeaderBytes + 3) / 4 + 1, 0);

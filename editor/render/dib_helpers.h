@@ -36,11 +36,18 @@ struct DibParts
 // count 1, 4, 8, 16, 24 or 32, no compression (or bit fields at 16 and 32
 // bits), a colour table no longer than the bit count allows, the file
 // header's size and bits offset, the image size and every pixel row inside
-// the block. Compressed (run-length) DIBs are refused.
+// the block. Compressed (run-length) DIBs are refused: ExpandRleDib turns
+// them into plain ones first.
 BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out);
+// The plain packed DIB (with a file header when the source has one) of a
+// run-length-encoded one of 8 or 4 bits: its stream, the header's image size
+// long or else the rest of the block, is decoded without reading past it or
+// writing past the image. NULL for any other block.
+HGLOBAL ExpandRleDib(const void* pData, size_t nBytes);
 
 // A device-dependent bitmap of the DIB (a leading file header is skipped);
-// NULL when the DIB does not check out or the bitmap cannot be made.
+// NULL when the DIB does not check out or the bitmap cannot be made. A
+// run-length-encoded DIB is expanded first.
 HBITMAP DibToBitmap(HGLOBAL hDib);
 HBITMAP DibBytesToBitmap(const void* pData, size_t nBytes);
 // A new packed DIB of the bitmap at the bit count (1, 4, 8, 16, 24 or 32),

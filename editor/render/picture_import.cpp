@@ -224,6 +224,22 @@ HGLOBAL LoadGraphicFromFile(const char* pszPath, int& nType, int& nWidth, int& n
     {
     case 1:
         h = ReadWholeFile(pszPath);
+        if (h)
+        {
+            // A run-length-encoded bitmap is kept in its plain form, the one
+            // every reader of stored pictures takes.
+            HGLOBAL hPlain = nullptr;
+            if (const void* p = GlobalLock(h))
+            {
+                hPlain = ExpandRleDib(p, GlobalSize(h));
+                GlobalUnlock(h);
+            }
+            if (hPlain)
+            {
+                GlobalFree(h);
+                h = hPlain;
+            }
+        }
         nPicture = PICTURE_DIB;
         break;
     case 2:

@@ -1,8 +1,9 @@
 // Device context: bit-block transfers with ternary raster operations, and
 // device-independent bitmaps (info and core headers; 1, 4, 8, 16, 24 and 32
-// bits; colour tables; bottom-up and top-down rows) to and from bitmaps and
-// surfaces.
+// bits; colour tables; bottom-up and top-down rows; run-length-encoded 4 and
+// 8 bits read) to and from bitmaps and surfaces.
 #include "platform/gdi/dc_impl.h"
+#include "platform/gdi/dib_rle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,7 @@ struct DibInfo
     bool topDown = false;
     int bpp = 0;
     DWORD compression = BI_RGB;
+    DWORD sizeImage = 0; // bytes of a run-length-encoded stream
     std::vector<RGBQUAD> palette;
     DWORD masks[3] = {0, 0, 0};
     size_t stride = 0;
@@ -129,8 +131,16 @@ bool ParseHeader(const BITMAPINFO* bmi, UINT usage, DibInfo& info, bool needPale
             std::memcpy(info.masks, m, sizeof info.masks);
             if (size < 52) after += 12;
         }
+        else if (info.compression == BI_RLE8 || info.compression == BI_RLE4)
+        {
+            // Run-length streams are bottom-up and say how long they are.
+            if (info.bpp != (info.compression == BI_RLE8 ? 8 : 4) || info.topDown ||
+                h.biSizeImage == 0)
+                return false;
+            info.sizeImage = h.biSizeImage;
+        }
         else if (info.compression != BI_RGB)
-            return false; // run-length and embedded encodings are not read here
+            return false; // embedded encodings are not read here
         if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 &&
             info.bpp != 32)
             return false;
@@ -227,6 +237,17 @@ std::shared_ptr<BitmapData> DecodeDib(const DibInfo& info, UINT startScan, UINT 
 {
     auto b = NewBitmap(info.width, info.height, false);
     if (!b || !bits) return nullptr;
+    // A run-length stream is expanded whole into plain rows first.
+    std::vector<BYTE> expanded;
+    if (info.compression == BI_RLE8 || info.compression == BI_RLE4)
+    {
+        if (!ExpandRleBits((const BYTE*)bits, info.sizeImage, info.compression, info.bpp,
+                           info.width, info.height, expanded))
+            return nullptr;
+        bits = expanded.data();
+        startScan = 0;
+        lines = (UINT)info.height;
+    }
     cairo_surface_flush(b->surface);
     unsigned char* data = cairo_image_surface_get_data(b->surface);
     int ss = cairo_image_surface_get_stride(b->surface);

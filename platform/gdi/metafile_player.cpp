@@ -374,17 +374,28 @@ bool MetafilePlayer::DibRecord(const BYTE* rec, size_t size, size_t offBmi, size
     DWORD hdr = U32(bi);
     long long w, h;
     unsigned bpp;
+    DWORD compression = BI_RGB;
     if (hdr == 12)
         w = U16(bi + 4), h = U16(bi + 6), bpp = U16(bi + 10);
     else
     {
         w = I32(bi + 4), h = I32(bi + 8), bpp = U16(bi + 14);
-        if (U32(bi + 16) != BI_RGB && U32(bi + 16) != BI_BITFIELDS)
-            return false; // compressed bits are not drawn
+        compression = U32(bi + 16);
+        if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_RLE8 &&
+            compression != BI_RLE4)
+            return false; // other encodings are not drawn
     }
     if (w <= 0 || h == 0 || w > 32767 || std::llabs(h) > 32767 || bpp == 0 || bpp > 32)
         return false;
-    if ((unsigned long long)((w * bpp + 31) / 32 * 4) * (unsigned long long)std::llabs(h) > cbBits)
+    if (compression == BI_RLE8 || compression == BI_RLE4)
+    {
+        // A run-length stream is read no further than the size its header
+        // gives, which must lie inside the record's bits.
+        const DWORD sizeImage = U32(bi + 20);
+        if (sizeImage == 0 || sizeImage > cbBits) return false;
+    }
+    else if ((unsigned long long)((w * bpp + 31) / 32 * 4) * (unsigned long long)std::llabs(h) >
+             cbBits)
         return false;
     const size_t kept = std::min<unsigned long long>(layout.colors, w * std::llabs(h));
     if (layout.head + kept * layout.entry > cbBmi) return false;

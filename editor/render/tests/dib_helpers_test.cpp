@@ -2,8 +2,10 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/render/dib_helpers.h"
 #include "editor/render/image_effects.h"
+#include "editor/render/picture.h"
 #include "platform/gdi/image_file.h"
 #include "render_test_util.h"
+#include "rle_bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -308,4 +310,65 @@ TEST(DibHelpers, DrawDibGdiPlusStretchesAndLeavesOutTheKeyColour)
     EXPECT_EQ(RGB(0, 0, 255), c.At(5, 25));
     EXPECT_FALSE(DrawDibGdiPlus(&c.dc, nullptr, RECT{0, 0, 8, 8}, FALSE, 0, FALSE));
     GlobalFree(dib);
+}
+
+TEST(DibHelpers, RunLengthBitmapFilesDrawTheirPlainPixels)
+{
+    const struct
+    {
+        int bpp;
+        DWORD compression;
+        std::vector<BYTE> stream, rows;
+    } kinds[] = {{8, BI_RLE8, Rle8Stream(), Plain8Rows()},
+                 {4, BI_RLE4, Rle4Stream(), Plain4Rows()}};
+    for (const auto& k : kinds)
+    {
+        const std::vector<BYTE> rle = RleBmpFile(k.bpp, k.compression, k.stream);
+        const std::vector<BYTE> plain = RleBmpFile(k.bpp, BI_RGB, k.rows);
+        DibParts parts;
+        EXPECT_FALSE(CheckPackedDib(rle.data(), rle.size(), parts)) << "rows are not the stream";
+        HGLOBAL hExpanded = ExpandRleDib(rle.data(), rle.size());
+        ASSERT_NE(hExpanded, nullptr) << k.bpp;
+        std::vector<BYTE> expanded = BytesOf(hExpanded);
+        GlobalFree(hExpanded);
+        EXPECT_EQ(expanded, plain) << k.bpp << " bits: the plain file, byte for byte";
+
+        // Read from a file as a picture and drawn, the same pixels.
+        TempPath file(".bmp");
+        FILE* f = std::fopen(file.path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(rle.data(), 1, rle.size(), f);
+        std::fclose(f);
+        int nType = 0, w = 0, h = 0;
+        HGLOBAL hPicture = LoadGraphicFromFile(file.path.c_str(), nType, w, h, RGB(255, 255, 255),
+                                               FALSE, FALSE, nullptr);
+        ASSERT_NE(hPicture, nullptr) << k.bpp;
+        HGLOBAL hPlain = BlockOf(plain);
+        HBITMAP a = DibToBitmap(hPicture), b = DibToBitmap(hPlain);
+        HGLOBAL hRle = BlockOf(rle);
+        HBITMAP c = DibToBitmap(hRle);
+        ASSERT_TRUE(a && b && c);
+        auto pixels = [](HBITMAP hb)
+        {
+            CDC mem;
+            mem.CreateCompatibleDC(nullptr);
+            const HGDIOBJ old = mem.SelectObject((HGDIOBJ)hb);
+            std::vector<COLORREF> v;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 6; ++x)
+                    v.push_back(mem.GetPixel(x, y));
+            mem.SelectObject(old);
+            return v;
+        };
+        EXPECT_EQ(pixels(a), pixels(b)) << k.bpp;
+        EXPECT_EQ(pixels(c), pixels(b)) << k.bpp;
+        for (HBITMAP hb : {a, b, c})
+            DeleteObject(hb);
+        for (HGLOBAL hg : {hPicture, hPlain, hRle})
+            GlobalFree(hg);
+    }
+    // A stream whose header promises more than the block holds is refused.
+    std::vector<BYTE> rle = RleBmpFile(8, BI_RLE8, Rle8Stream());
+    Put32(rle, 34, 4096);
+    EXPECT_EQ(ExpandRleDib(rle.data(), rle.size()), nullptr);
 }

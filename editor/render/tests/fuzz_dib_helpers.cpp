@@ -1,8 +1,8 @@
 // Hands arbitrary bytes to the DIB helpers as a picture block from a file or
-// the clipboard: the check, the conversion to a bitmap and back, the sizes
-// and the GDI+ drawing. Whatever the check accepts must convert without a
-// read outside the block (the address sanitizer shows one), and a DIB made
-// from the resulting bitmap must pass the check again.
+// the clipboard: the check, the expansion of run-length-encoded bits, the
+// conversion to a bitmap and back, the sizes and the GDI+ drawing. Whatever the check accepts must
+// convert without a read outside the block (the address sanitizer shows one), and a DIB made from
+// the resulting bitmap must pass the check again.
 #include "editor/render/dib_helpers.h"
 #include "platform/gdi/gdiplus.h"
 
@@ -23,11 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DibParts parts;
     const BOOL ok = CheckPackedDib(data, size, parts);
+    // A run-length-encoded block expands into one the check takes.
+    HGLOBAL plain = ExpandRleDib(data, size);
+    if (plain)
+    {
+        DibParts expanded;
+        if (ok || !CheckPackedDib(GlobalLock(plain), GlobalSize(plain), expanded)) std::abort();
+        GlobalUnlock(plain);
+        GlobalFree(plain);
+    }
     int w = 0, hgt = 0;
     GetDibPixelSize(h, w, hgt);
     GetDibSizeUnits(h, w, hgt);
     HBITMAP hb = DibToBitmap(h);
-    if (hb && !ok) std::abort(); // a bitmap from a block the check refused
+    if (hb && !ok && !plain) std::abort(); // a bitmap from a block the check refused
     if (hb)
     {
         HGLOBAL back = BitmapToDib(hb, 24, TRUE);

@@ -1,11 +1,13 @@
 // Writes the starting inputs of the renderer's fuzz targets: packed DIBs of
 // every bit count made by the DIB helpers themselves, with and without the
 // file header, and the header forms they are read in (core headers, bit
-// masks), into FOLDER/editor_render_fuzz_dib_helpers; a bitmap file, a
+// masks) and run-length-encoded ones of 8 and 4 bits, into
+// FOLDER/editor_render_fuzz_dib_helpers; a bitmap file, a
 // placeable WMF, an EMF and an ARGB picture into
 // FOLDER/editor_render_fuzz_picture_load. Usage: fuzz_seeds FOLDER.
 #include "editor/render/dib_helpers.h"
 #include "picture_test_util.h"
+#include "rle_bitmaps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,11 @@ int main(int argc, char** argv)
                         BlockBytes(BitmapToDib(hb, bits, header)));
     ok &= Write(dir / "bitfields_16.dib", BitFieldsDib(9, 5));
     ok &= Write(dir / "core_8.dib", CoreDib(7, 3));
+    ok &= Write(dir / "file_rle8.dib", RleBmpFile(8, BI_RLE8, Rle8Stream()));
+    ok &= Write(dir / "file_rle4.dib", RleBmpFile(4, BI_RLE4, Rle4Stream()));
+    std::vector<BYTE> packed = RleBmpFile(8, BI_RLE8, Rle8Stream());
+    packed.erase(packed.begin(), packed.begin() + 14);
+    ok &= Write(dir / "packed_rle8.dib", packed);
     DeleteObject(hb);
     display.DeleteDC();
     const fs::path pictures = fs::path(argv[1]) / "editor_render_fuzz_picture_load";
