@@ -6,13 +6,17 @@
 // connectors of a junction that a deletion leaves passing a line through.
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_pins.h"
+#include "editor/model/fig_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/group.h"
 #include "editor/model/number_format.h"
+#include "editor/model/pin_rules.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/symbol_reshape.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 
@@ -234,16 +238,26 @@ CFigure* CZarnDoc::InsertNewFig(int nCode, CFigure* pFig, BOOL bNoSelect, BOOL b
                                 const char* pszLabelText, BOOL bLabel)
 {
     if (!pFig) return nullptr;
-    // No pin rule is defined, so the step code stays and no pins are made.
+    // A figure that is not itself a label may be the pin kind of a rule,
+    // whose creation step then names the undo step.
+    const CPinRule* pRule = nullptr;
+    if (!bLabel && FindPinRuleIndex(pFig, &pRule) < 0) pRule = nullptr;
+    if (pRule && pRule->nCreationStep != -1) nCode = pRule->nCreationStep;
     bool bOpened = false;
     if (nCode != -1) bOpened = UndoBeginStep(this, nCode) != 0;
 
-    (void)bLabel;
+    // The text boxes take the document's margins for the figure's size
+    // before it is first drawn.
+    if (pFig->HasTextSectors())
+        if (CFigSymbolsLibrary* pSymbols = GetFigSymbols())
+            ComputeSectorRects(pFig, pSymbols->GetSymbol(pFig->m_attribs.m_nSymbol),
+                               pFig->GetBounds());
     int nAdded = AddFigWithNewId(pFig);
     // The store counts the new figure's use of its picture (an equal stored
     // picture may take the block's place).
     if (nAdded && pFig->HasPicture())
         RegisterGraphic(pFig->m_attribs.m_nPictureType, pFig->m_attribs.m_hPicture);
+    if (nAdded && pRule) RePlacePin(*this, pFig, FALSE);
     if (nAdded && bAutoLabel && pszLabelText && *pszLabelText)
         AddAutoLabel(*this, pFig, pszLabelText);
     if (bOpened) UndoEndStep();

@@ -8,8 +8,10 @@
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/group.h"
+#include "editor/model/pin_rules.h"
 #include "editor/model/shadow_effect.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/uml_kind.h"
 #include "editor/model/tests/shape_symbols.h"
 
 #include <memory>
@@ -688,4 +690,53 @@ TEST_F(DocObjectsTest, ANewFontReplacesTheRunsThatSetWhatChanged)
     Undo(doc.get());
     EXPECT_EQ(pFig->m_strText, CString("\\b1 bold\\b0  and \\i1 italic\\i0  text"));
     EXPECT_NE(pFig->m_attribs.m_font.m_lf.lfWeight, 700);
+}
+
+TEST_F(DocObjectsTest, AnInsertedFigureHasItsSectorMarginsAtOnceAndAPinRuleNamesItsStep)
+{
+    ASSERT_TRUE(doc->DeleteContents());
+    CFigureSymbol sym = CShapeBuilder("class/object r3")
+                            .Rect(0, 0, 2048, 2048)
+                            .Line(0, 600, 2048, 600)
+                            .Line(0, 1300, 2048, 1300)
+                            .Box(0, 0, 2048, 600)
+                            .Box(0, 600, 2048, 1300)
+                            .Box(0, 1300, 2048, 2048)
+                            .Build();
+    const int nSym = doc->GetFigSymbols()->AddUniqueCopy(&sym);
+    const CFigureSymbol& s = *doc->GetFigSymbols()->GetSymbol(nSym);
+    doc->m_nFigMarginMode = 1;
+    doc->m_nFigMarginLeft = 10, doc->m_nFigMarginRight = 20;
+    doc->m_nFigMarginTop = 12, doc->m_nFigMarginBottom = 14;
+    auto* pFig = new CFigure(doc.get());
+    pFig->m_attribs.m_nSymbol = nSym;
+    pFig->m_rcBounds.SetRect(0, 0, 300, 400);
+    ASSERT_TRUE(pFig->HasTextSectors());
+    ASSERT_EQ(doc->InsertNewFig(UDMAC_CREATEFIG, pFig, TRUE, FALSE, nullptr, FALSE), pFig);
+    ASSERT_EQ(s.GetTextBoxCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        int l, r, t, b;
+        s.GetTextBoxInsets(i, pFig->GetBounds(), l, r, t, b);
+        EXPECT_NEAR(l, 10, 1) << i;
+        EXPECT_NEAR(r, 20, 1) << i;
+        EXPECT_NEAR(t, 12, 1) << i;
+        EXPECT_NEAR(b, 14, 1) << i;
+    }
+    EXPECT_EQ(doc->GetLastUndoStep(nullptr), UDMAC_CREATEFIG) << "no rule in the table";
+
+    // A rule for the figure's kind names the step; a label keeps the given one.
+    const CPinRule rules[] = {{3, kUmlClass, kUmlPackage, 1, UDMAC_DROPIN, 0, 0, 0, 0, 0, 0, 0, 0},
+                              {0, 999, 999, 14, -1, 0, 1, 1, 1, 0, 1, 0, 0}};
+    SetPinRuleTable(rules);
+    for (BOOL bLabel : {FALSE, TRUE})
+    {
+        auto* pPin = new CFigure(doc.get());
+        pPin->m_attribs.m_nSymbol = nSym;
+        pPin->m_rcBounds.SetRect(500, 0, 600, 100);
+        ASSERT_EQ(doc->InsertNewFig(UDMAC_CREATEFIG, pPin, TRUE, FALSE, nullptr, bLabel), pPin);
+        EXPECT_EQ(doc->GetLastUndoStep(nullptr), bLabel ? UDMAC_CREATEFIG : UDMAC_DROPIN);
+        EXPECT_EQ(pPin->m_pStaple, nullptr) << "no host to pin to";
+    }
+    SetPinRuleTable(nullptr);
 }
