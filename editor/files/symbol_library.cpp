@@ -5,6 +5,7 @@
 #include "editor/files/load_warning.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/zarn_services.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -146,6 +147,7 @@ template class CSortedSymbolItems<CEndSymbolItem>;
 BOOL CSymbolCategory::Load(BOOL bReload, const char* extension)
 {
     if (!bReload && IsLoaded()) return TRUE;
+    CWaitCursor wait;
     if (bReload) DeleteItems();
     if (!IsLoaded())
     {
@@ -238,6 +240,7 @@ bool CSymbolCategoryList::Append(CSymbolCategory* p)
 CSymbolCategoryList& CSymbolCategoryList::ScanFolder(BOOL bReload, const char* extension)
 {
     if (!bReload && !m_categories.empty()) return *this;
+    CWaitCursor wait;
     if (bReload) RemoveAll();
     CString folder = GetLibrarySymbolsFolder();
     if (folder.IsEmpty()) return *this;

@@ -223,6 +223,12 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     InitDiagnostics();
     DiagLog("INIT  Step 1: InitDiagnostics()\n");
 
+    // The symbol galleries read their libraries from the program's Symbols
+    // folder.
+    CZarnServices services = ZarnServices();
+    services.pfnSymbolsFolder = GetSymbolsFolder;
+    InstallZarnServices(services);
+
     m_parts.SetProfile(&m_profile);
     if (!m_parts.CreateDocTemplate()) return FALSE;
 
@@ -304,6 +310,12 @@ int CZarnApp::ExitInstance()
         if (g_cursors[i] && !IsStandardCursorId(kCursorIds[i]))
             m_desktop.DestroyCursor(g_cursors[i]);
         g_cursors[i] = nullptr;
+    }
+    if (ZarnServices().pfnSymbolsFolder == GetSymbolsFolder)
+    {
+        CZarnServices services = ZarnServices();
+        services.pfnSymbolsFolder = nullptr;
+        InstallZarnServices(services);
     }
     DiagLog("STAT  ExitInstance()\n");
     return 0;

@@ -1,6 +1,7 @@
 // The application object with fake windows and a fake desktop: the first
 // start, the next ones, the diagnostics switch, the Launching marker, the
 // welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering.
+#include "editor/files/symbol_library.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -420,4 +422,29 @@ TEST_F(ZarnAppTest, StartUpLoadsTheCursorsNamesTheMissingOnesAndExitDestroysTheO
     app.ExitInstance();
     EXPECT_EQ(desktop.cursorsDestroyed, 1) << "the standard cursors stay";
     EXPECT_EQ(GetZarnCursor(102), nullptr);
+}
+
+TEST_F(ZarnAppTest, TheSymbolLibrariesAreFoundInTheProgramsSymbolsFolderWhileItRuns)
+{
+    namespace fs = std::filesystem;
+    const fs::path shared =
+        fs::temp_directory_path() / ("zarn_app_symbols_" + std::to_string(getpid()));
+    fs::create_directories(shared / "Symbols");
+    std::ofstream(shared / "Symbols" / "Boxes.ZRF") << "ZARN\nVersion 5.07\n";
+    std::ofstream(shared / "Symbols" / "Arrows.ZRE") << "ZARN\nVersion 5.07\n";
+
+    CFakeParts parts;
+    CZarnApp app(parts, desktop);
+    ASSERT_TRUE(app.InitInstance(""));
+    const CString savedShared = ZarnSharedFolder();
+    ZarnSharedFolder() = shared.string().c_str();
+    EXPECT_EQ(GetLibrarySymbolsFolder(), GetSymbolsFolder());
+    CFigSymbolCategoryList figures;
+    figures.ScanFolder(TRUE, "ZRF");
+    EXPECT_NE(figures.FindCategory("Boxes"), nullptr);
+    EXPECT_EQ(figures.FindCategory("Arrows"), nullptr);
+    ZarnSharedFolder() = savedShared;
+    app.ExitInstance();
+    EXPECT_EQ(GetLibrarySymbolsFolder(), CString()) << "gone with the program";
+    fs::remove_all(shared);
 }
