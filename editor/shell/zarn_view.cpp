@@ -143,6 +143,24 @@ BOOL& PageWidthPending()
     return s_bPending;
 }
 
+namespace
+{
+// The page width asked for at a first activation, applied once the view's
+// window has a width to fit the page into; until then the request waits.
+void ApplyPendingPageWidth(CZarnView& view)
+{
+    if (!PageWidthPending() || view.GetClientSize().cx <= 0) return;
+    // Cleared first: the zoom resizes the scroll bars, which sizes the view.
+    PageWidthPending() = FALSE;
+    if (CZarnDoc* pDoc = view.GetDocument())
+    {
+        pDoc->SuspendUndo();
+        view.OnZoomPageWidth();
+        pDoc->ResumeUndo();
+    }
+}
+} // namespace
+
 float GetDocViewZoom(const CZarnDoc& doc)
 {
     return doc.m_fViewZoom;
@@ -348,16 +366,7 @@ void CZarnView::OnActivateView(bool bActivate, wxView* pActivated, wxView* pDeac
         s_pActiveView = this;
     else if (!bActivate && pDeactivated == this && s_pActiveView == this)
         s_pActiveView = nullptr;
-    if (bActivate && pActivated == this && PageWidthPending())
-    {
-        if (CZarnDoc* pDoc = GetDocument())
-        {
-            pDoc->SuspendUndo();
-            OnZoomPageWidth();
-            pDoc->ResumeUndo();
-        }
-        PageWidthPending() = FALSE;
-    }
+    if (bActivate && pActivated == this) ApplyPendingPageWidth(*this);
     DiagLog("STAT  CZarnView::OnActivateView() exit\n");
 }
 
@@ -369,6 +378,7 @@ void CZarnView::OnSize(int cx, int cy)
         const CPoint pt = GetAnchorPoint(ZANCHOR_TOPLEFT);
         SetScrollSizesForView(pt.x, pt.y, m_fZoom);
     }
+    if (s_pActiveView == this) ApplyPendingPageWidth(*this);
     InvalidateAll();
 }
 

@@ -335,3 +335,64 @@ TEST_F(CommandLineTest, ADiagramGivenOnTheCommandLineOpensAtItsZoomZoomsInAndOut
     SetActiveZarnView(nullptr);
     app.ExitInstance();
 }
+
+TEST_F(CommandLineTest, ADiagramStoredAtOneHundredPercentOpensZoomedToThePageWidth)
+{
+    CTempRegistry reg;
+    CSettingsGuard settings;
+    {
+        CRegKey k;
+        ASSERT_EQ(k.Create(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\System"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(k.SetDWORDValue("First", 0), ERROR_SUCCESS);
+        CRegKey p;
+        ASSERT_EQ(p.Create(HKEY_CURRENT_USER, "Software\\Morvanta Software\\Topolux\\Preferences"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(p.SetDWORDValue("NoSplash", 1), ERROR_SUCCESS);
+    }
+    CMessageShell shell;
+    CZarnServices services = ZarnServices();
+    services.pShell = &shell;
+    CScopedZarnServices scoped(services);
+    const auto cwd = std::filesystem::current_path();
+    // The sample keeps no zoom: it asks for the page width.
+    char tmpl[] = "/tmp/shell_pagewidth_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string path = dir + "/InitialSample.zrd";
+    std::filesystem::copy_file(TT_EDITOR_SAMPLE, path);
+
+    CZarnWindowParts parts;
+    CWxZarnDesktop desktop;
+    CZarnApp app(parts, desktop);
+    ASSERT_TRUE(app.InitInstance(path.c_str()));
+    std::filesystem::current_path(cwd);
+    m_pFrame = parts.GetMainFrame();
+    ASSERT_NE(m_pFrame, nullptr);
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    float fPageWidth = 0.0f;
+    while (wxGetLocalTimeMillis() < deadline)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        m_pView = m_pFrame->GetActiveView();
+        fPageWidth = m_pView ? m_pView->GetPageWidthPercent() : 0.0f;
+        if (fPageWidth > 0.0f && m_pView->GetZoomPercent() == fPageWidth) break;
+        wxMilliSleep(20);
+    }
+    ASSERT_NE(m_pView, nullptr);
+    EXPECT_GT(m_pView->GetClientSize().cx, 0);
+    EXPECT_GT(fPageWidth, 0.0f);
+    EXPECT_NE(fPageWidth, 100.0f);
+    EXPECT_FLOAT_EQ(m_pView->GetZoomPercent(), fPageWidth) << "the page fills the view's width";
+    EXPECT_FALSE(PageWidthPending());
+    Shot("command_line_page_width");
+
+    for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
+        pDoc->Modify(false);
+    m_pFrame->Close(true);
+    wxTheApp->ProcessIdle();
+    wxTheApp->ProcessIdle();
+    SetActiveZarnView(nullptr);
+    app.ExitInstance();
+    std::filesystem::remove_all(dir);
+}
