@@ -363,3 +363,49 @@ TEST_F(PrintTest, APageImageIsFramedShadowedAndBrokenIntoItsPages)
     EXPECT_GT(nRow, 10);
     cairo_surface_destroy(s);
 }
+
+TEST_F(PrintTest, TheSampleFitsItsPageSoItsPreviewAndPrintAskNothing)
+{
+    // Any margin question is counted and answered with Cancel.
+    struct CCountingWarnings : ILoadWarningUI
+    {
+        void ShowWarning(const CString&) override { ++n; }
+        BOOL AskOkCancel(const CString&) override { return ++n, FALSE; }
+        BOOL ShowWarningDialog(const CString&, BOOL&) override { return ++n, FALSE; }
+        void Beep() override {}
+        int n = 0;
+    } warnings;
+    CZarnServices services = ZarnServices();
+    services.pLoadWarnings = &warnings;
+    CScopedZarnServices scoped(services);
+    ZarnSettings().WarnOutsideMargins = 1;
+    ZarnSettings().ShowPage = 1;
+    Open(PrivateSample());
+    CZarnDoc* pDoc = m_pView->GetDocument();
+    pDoc->RecalcMarginsRect();
+    EXPECT_TRUE(pDoc->ObjectsWithinMargins());
+
+    wxPrintPreview* pPrint = nullptr;
+    wxFrame* pPreview = FilePrintPreview(m_pView, m_pFrame, &pPrint);
+    ASSERT_NE(pPreview, nullptr);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(pPrint->GetMaxPage(), 1);
+    EXPECT_TRUE(pPrint->RenderPage(1));
+    // Printing from the preview runs the print job's checks, then prints.
+    EXPECT_TRUE(PreparePrintJob(*pDoc));
+    ASSERT_EQ(PrintAndRead("sample_in_margins"), 1);
+    FinishPrintJob(*pDoc);
+    EXPECT_EQ(warnings.n, 0) << "no margin question";
+    EXPECT_TRUE(pPreview->Close(true));
+    wxTheApp->ProcessIdle();
+
+    // The whole drawing lies on the paper inside its margins.
+    CPicture page(PagePath("sample_in_margins", 1));
+    ASSERT_TRUE(page.IsOk());
+    const CRect ink = page.InkBox();
+    const int nMargin = (int)(128 * 72.0 / 256.0);
+    EXPECT_GE(ink.left, nMargin - 6);
+    EXPECT_GE(ink.top, nMargin - 6);
+    EXPECT_LE(ink.right, page.Width() - nMargin + 6);
+    EXPECT_LE(ink.bottom, page.Height() - nMargin + 6);
+}
