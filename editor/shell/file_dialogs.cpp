@@ -9,6 +9,8 @@
 #include "editor/render/picture_draw.h"
 #include "platform/gdi/dc.h"
 #include "platform/base/paths.h"
+#include "platform/base/string_table.h"
+#include "platform/ui/file_dialog_button.h"
 #include "platform/gdi/gdi_types.h"
 
 #include <wx/button.h>
@@ -25,6 +27,7 @@
 #include <cairo.h>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -47,6 +50,9 @@ enum : int
     IDC_CLEAN_BACKGROUND = 2760,
     IDC_FITTED_BOUNDS = 2761,
 };
+
+// The picture dialog's OK button.
+constexpr UINT IDS_IMPORT_BUTTON = 620;
 
 // A picture block drawn into the sample area, in its own proportion,
 // centred on white; an invalid image when it cannot be drawn.
@@ -437,6 +443,9 @@ CPreviewFileDialog::CPreviewFileDialog(wxWindow* pParent, const CFileDialogReque
 CGraphicFileDialog::CGraphicFileDialog(wxWindow* pParent, const CFileDialogRequest& req)
     : CPreviewFileDialog(pParent, req)
 {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterStrings({{IDS_IMPORT_BUTTON, "&Import"}}); });
+    SetFileDialogOkText(this, LoadStringText(IDS_IMPORT_BUTTON));
 }
 
 CExportFileDialog::CExportFileDialog(wxWindow* pParent, const CFileDialogRequest& req)

@@ -5,6 +5,7 @@
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "platform/ui/msgbox_types.h"
+#include "platform/ui/file_dialog_button.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,9 @@ TEST(GraphicFileDialog, TheImportBoxesWriteTheSettingsAndAPictureWithItsOwnTrans
     auto* pEdges = dlg.Find<wxCheckBox>(2759);
     auto* pClean = dlg.Find<wxCheckBox>(2760);
     ASSERT_TRUE(pFitted && pEdges && pClean);
+    EXPECT_EQ(GetFileDialogOkText(&dlg), CString("&Import"));
+    CPaneMade<COptionsFileDialog> other(req);
+    EXPECT_NE(GetFileDialogOkText(&other), CString("&Import")) << "only the picture dialog's";
     EXPECT_EQ(pFitted->GetLabel(), "Fitted Bounds");
     EXPECT_EQ(pEdges->GetLabel(), "Transparent Edges");
     EXPECT_EQ(pClean->GetLabel(), "Clean Background");
