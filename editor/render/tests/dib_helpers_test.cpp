@@ -333,21 +333,32 @@ TEST(DibHelpers, RunLengthBitmapFilesDrawTheirPlainPixels)
         GlobalFree(hExpanded);
         EXPECT_EQ(expanded, plain) << k.bpp << " bits: the plain file, byte for byte";
 
-        // Read from a file as a picture and drawn, the same pixels.
-        TempPath file(".bmp");
-        FILE* f = std::fopen(file.path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(rle.data(), 1, rle.size(), f);
-        std::fclose(f);
-        int nType = 0, w = 0, h = 0;
-        HGLOBAL hPicture = LoadGraphicFromFile(file.path.c_str(), nType, w, h, RGB(255, 255, 255),
-                                               FALSE, FALSE, nullptr);
-        ASSERT_NE(hPicture, nullptr) << k.bpp;
-        HGLOBAL hPlain = BlockOf(plain);
-        HBITMAP a = DibToBitmap(hPicture), b = DibToBitmap(hPlain);
-        HGLOBAL hRle = BlockOf(rle);
-        HBITMAP c = DibToBitmap(hRle);
-        ASSERT_TRUE(a && b && c);
+        // Read from a file as a picture, the same picture as the plain file's.
+        auto load = [](const std::vector<BYTE>& bytes, int& nType)
+        {
+            TempPath file(".bmp");
+            FILE* f = std::fopen(file.path.c_str(), "wb");
+            if (!f) return std::vector<BYTE>();
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+            int w = 0, h = 0;
+            HGLOBAL hPicture = LoadGraphicFromFile(file.path.c_str(), nType, w, h,
+                                                   RGB(255, 255, 255), FALSE, FALSE, nullptr);
+            std::vector<BYTE> picture = hPicture ? BytesOf(hPicture) : std::vector<BYTE>();
+            if (hPicture) GlobalFree(hPicture);
+            return picture;
+        };
+        int nRleType = 0, nPlainType = 0;
+        const std::vector<BYTE> fromRle = load(rle, nRleType);
+        ASSERT_FALSE(fromRle.empty()) << k.bpp;
+        const std::vector<BYTE> fromPlain = load(plain, nPlainType);
+        EXPECT_EQ(nRleType, nPlainType) << k.bpp;
+        EXPECT_EQ(fromRle, fromPlain) << k.bpp;
+
+        // Drawn straight from the run-length block, the plain file's pixels.
+        HGLOBAL hPlain = BlockOf(plain), hRle = BlockOf(rle);
+        HBITMAP b = DibToBitmap(hPlain), c = DibToBitmap(hRle);
+        ASSERT_TRUE(b && c) << k.bpp;
         auto pixels = [](HBITMAP hb)
         {
             CDC mem;
@@ -360,12 +371,11 @@ TEST(DibHelpers, RunLengthBitmapFilesDrawTheirPlainPixels)
             mem.SelectObject(old);
             return v;
         };
-        EXPECT_EQ(pixels(a), pixels(b)) << k.bpp;
         EXPECT_EQ(pixels(c), pixels(b)) << k.bpp;
-        for (HBITMAP hb : {a, b, c})
-            DeleteObject(hb);
-        for (HGLOBAL hg : {hPicture, hPlain, hRle})
-            GlobalFree(hg);
+        DeleteObject(b);
+        DeleteObject(c);
+        GlobalFree(hPlain);
+        GlobalFree(hRle);
     }
     // A stream whose header promises more than the block holds is refused.
     std::vector<BYTE> rle = RleBmpFile(8, BI_RLE8, Rle8Stream());
