@@ -149,7 +149,7 @@ TEST(DiagramContent, TheStartupSampleDrawsEveryObject)
     CZarnDoc& doc = *d.doc;
 
     // The view's mapping at 3 pixels to 8 units.
-    constexpr int kW = 1200, kH = 800;
+    constexpr int kW = 1200, kH = 1050;
     Canvas c(kW, kH);
     c.dc.SetMapMode(MM_ANISOTROPIC);
     c.dc.SetWindowExt(8, 8);
