@@ -145,11 +145,21 @@ BOOL& PageWidthPending()
 
 namespace
 {
+// The view activated while the page width was pending but before its window
+// had a width: it takes the page width at its first size with one.
+CZarnView* s_pAwaitingWidth = nullptr;
+
 // The page width asked for at a first activation, applied once the view's
 // window has a width to fit the page into; until then the request waits.
 void ApplyPendingPageWidth(CZarnView& view)
 {
-    if (!PageWidthPending() || view.GetClientSize().cx <= 0) return;
+    if (!PageWidthPending()) return;
+    if (view.GetClientSize().cx <= 0)
+    {
+        s_pAwaitingWidth = &view;
+        return;
+    }
+    s_pAwaitingWidth = nullptr;
     // Cleared first: the zoom resizes the scroll bars, which sizes the view.
     PageWidthPending() = FALSE;
     if (CZarnDoc* pDoc = view.GetDocument())
@@ -218,6 +228,7 @@ CZarnView::~CZarnView()
     if (s_conPt.pView == this) s_conPt = CConPtHover();
     ForgetLabelFeedback();
     if (s_pActiveView == this) s_pActiveView = nullptr;
+    if (s_pAwaitingWidth == this) s_pAwaitingWidth = nullptr;
     if (m_pObservedDoc) m_pObservedDoc->RemoveViewObserver(this);
     if (m_pSurface) cairo_surface_destroy(m_pSurface);
     if (m_pFrameWnd)
@@ -378,7 +389,7 @@ void CZarnView::OnSize(int cx, int cy)
         const CPoint pt = GetAnchorPoint(ZANCHOR_TOPLEFT);
         SetScrollSizesForView(pt.x, pt.y, m_fZoom);
     }
-    if (s_pActiveView == this) ApplyPendingPageWidth(*this);
+    if (s_pAwaitingWidth == this) ApplyPendingPageWidth(*this);
     InvalidateAll();
 }
 

@@ -132,7 +132,7 @@ TEST_F(ShortcutKeysTest, EachKeyPressReachesItsCommand)
 {
     ZarnSettings().ShowPage = 1;
     // A poster of two pages side by side.
-    m_pDoc->m_nPosterCols = 2;
+    m_pDoc->SetPosterGrid(1, 2);
     struct Case
     {
         const char* name;
