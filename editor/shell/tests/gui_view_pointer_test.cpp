@@ -137,6 +137,25 @@ protected:
         }
         return nullptr;
     }
+    // When no plain figure lies in view, scrolls each figure of the sample to
+    // the middle of the view in turn until one does.
+    CFigure* ScrollToAFigure()
+    {
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+            if (pObj->GetKind() != OBJKIND_FIGURE) continue;
+            auto* pFig = static_cast<CFigure*>(pObj);
+            if (pFig->IsLabel() || pFig->IsJunction() || pFig->IsGrouped()) continue;
+            const CPoint d = m_pView->LPtoDPPoint(pFig->GetCenter().x, pFig->GetCenter().y);
+            const wxSize client = m_pView->GetViewWindow()->GetClientSize();
+            m_pView->ScrollByDevice(d.x - client.x / 2, 0);
+            m_pView->ScrollByDevice(0, d.y - client.y / 2);
+            Settle();
+            if (CFigure* pFound = VisibleFigure()) return pFound;
+        }
+        return nullptr;
+    }
     void Paint(const char* name)
     {
         m_pView->RenderPendingArea();
@@ -162,6 +181,7 @@ TEST_F(ViewPointerTest, ThePointerSelectsMovesDuplicatesResizesCreatesAndIsUndon
     m_pDoc->m_bAlignToGrid = FALSE;
     Settle();
     CFigure* f = VisibleFigure();
+    if (!f) f = ScrollToAFigure();
     ASSERT_NE(f, nullptr);
     const CRect before = f->GetBounds();
     const int nObjs = m_pDoc->GetObjCount();

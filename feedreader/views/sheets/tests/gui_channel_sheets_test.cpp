@@ -7,6 +7,7 @@
 #include "sheet_test_fixture.h"
 
 #include <fstream>
+#include <gtk/gtk.h>
 #include <iterator>
 #include <wx/button.h>
 
@@ -163,8 +164,14 @@ TEST_F(ChannelSheetTest, MinutesThatAreNoNumberKeepTheSheetOpenOnTheFieldAndWrit
         stayed = sheet.IsModal();
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         PumpFor(100);
-        wxWindow* focus = wxWindow::FindFocus();
-        focused = focus ? focus->GetId() : 0;
+        // Another window on the display may hold the keyboard; the sheet's
+        // own focus widget is what it gives the keyboard when it is active.
+        wxWindow* field = sheet.FindWindow(UpdateMins);
+        GtkWidget* own = gtk_window_get_focus(GTK_WINDOW(sheet.GetHandle()));
+        if (wxWindow* focus = wxWindow::FindFocus())
+            focused = focus->GetId();
+        else if (field && own && own == field->GetHandle())
+            focused = UpdateMins;
         EXPECT_EQ(Text(sheet, UpdateMins), "abc");
         EXPECT_EQ(Row(), "Harbour|45|10|0|3\n");
         Type(sheet, UpdateMins, "15");
