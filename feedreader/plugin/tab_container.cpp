@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 CTabContainer::CTabContainer() = default;
