@@ -10,8 +10,13 @@
 #include "editor/model/symbol_code.h"
 #include "editor/model/zarn_doc.h"
 
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace bench_doc
 {
@@ -91,5 +96,26 @@ inline std::unique_ptr<CZarnDoc> MakeDocument()
         if (!doc->AppendFig(pFig)) return nullptr;
     }
     return doc;
+}
+// Runs the registered benchmarks and prints the peak resident memory. The option
+// --png PATH is taken into pngPath; the other arguments go to the benchmark library.
+inline int RunWithPngOption(int argc, char** argv, std::string& pngPath)
+{
+    int n = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+            pngPath = argv[++i];
+        else
+            argv[n++] = argv[i];
+    }
+    argc = n;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %ld MB\n", usage.ru_maxrss / 1024);
+    return 0;
 }
 } // namespace bench_doc

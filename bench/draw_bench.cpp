@@ -45,21 +45,5 @@ BENCHMARK(DrawDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    // --png PATH is ours; the rest goes to the benchmark library.
-    int n = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
-            g_pngPath = argv[++i];
-        else
-            argv[n++] = argv[i];
-    }
-    argc = n;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory: %ld MB\n", usage.ru_maxrss / 1024);
-    return 0;
+    return bench_doc::RunWithPngOption(argc, argv, g_pngPath);
 }
