@@ -381,12 +381,26 @@ TEST_F(ViewInputTest, TheCreationToolMakesFiguresByClickAndByDrag)
     m_pDoc->m_bAlignToGrid = FALSE;
     const CPoint at = Dev(1000, 700);
     Press(at);
-    Move(at + CPoint(2 * DClick() - 1, 0));
-    Release(at + CPoint(2 * DClick() - 1, 0));
+    // A press over the window puts the pointer on the new figure's
+    // bottom-right handle, where a sizing drag starts: the user's moves go
+    // on from there.
+    CPoint from = at;
+    if (m_pView->IsCursorOverView())
+    {
+        const wxPoint s = wxGetMousePosition();
+        const wxPoint c = wxFindWindowAtPoint(s)->ScreenToClient(s);
+        from = CPoint(c.x, c.y);
+    }
+    Move(from + CPoint(2 * DClick() - 1, 0));
+    Release(from + CPoint(2 * DClick() - 1, 0));
     ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 1);
     CFigure* f = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTailObj());
     EXPECT_STREQ(f->m_strText.GetString(), "\\sect y\\sect n");
     EXPECT_EQ(LastStep(), UDMAC_CREATEFIG);
+    EXPECT_EQ(f->GetBounds().Width(), 256);
+    EXPECT_EQ(f->GetBounds().Height(), 172);
+    EXPECT_LE(std::abs(f->GetCenter().x - 1000), 4);
+    EXPECT_LE(std::abs(f->GetCenter().y - 700), 4);
 
     // With the grid the centre goes to a grid point.
     m_pDoc->m_bAlignToGrid = TRUE;
