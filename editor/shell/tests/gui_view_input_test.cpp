@@ -472,12 +472,16 @@ TEST_F(ViewInputTest, KeysBeepNudgeAndScrollByMode)
     Key(kLeft);
     EXPECT_LT(a->GetBounds().left, 600 - px - 16) << "a snap step";
 
-    // Shift+arrow scrolls instead: the selection stays.
+    // Shift+arrow scrolls a quarter of the window instead: the selection stays.
     const CRect rcBefore = a->GetBounds();
+    const CPoint scrollBefore = m_pView->GetDeviceScrollPosition();
     g_bShift = true;
     Key(kDown);
     g_bShift = false;
     EXPECT_EQ(a->GetBounds(), rcBefore);
+    const int quarter = m_pView->GetFrameWindow()->GetClientSize().GetHeight() / 4;
+    EXPECT_EQ(m_pView->GetDeviceScrollPosition().x, scrollBefore.x);
+    EXPECT_NEAR(m_pView->GetDeviceScrollPosition().y - scrollBefore.y, quarter, 2);
 }
 
 TEST_F(ViewInputTest, AViewOfAnInactiveDocumentTakesNoPresses)
