@@ -427,6 +427,62 @@ TEST_F(ViewInputTest, TheCreationToolMakesFiguresByClickAndByDrag)
     Paint("input_created");
 }
 
+TEST_F(ViewInputTest, AFigureCreatedOnAConnectorGoesIntoItUnlessCtrlIsHeld)
+{
+    auto style = std::make_unique<CFigStyle>();
+    style->m_attribs.m_nSymbol = m_box;
+    style->m_nWidth = 256;
+    style->m_nHeight = 172;
+    style->m_strName = "Process";
+    m_pDoc->m_pCurFigStyle = std::move(style);
+    ZarnSettings().SnapToFlows = 1;
+    for (const bool bCtrl : {true, false})
+    {
+        SCOPED_TRACE(bCtrl ? "Ctrl held" : "no Ctrl");
+        m_pDoc->DeleteContents();
+        CFigure* a = AddFig(CRect(100, 600, 300, 800));
+        CFigure* b = AddFig(CRect(1500, 600, 1700, 800));
+        CConAttribs attribs;
+        const CConnector* pCon =
+            m_pDoc->CreateConnector(a, b, -1, -1, a->GetCenter(), b->GetCenter(), attribs, -1);
+        ASSERT_NE(pCon, nullptr);
+        m_pView->RenderPendingArea();
+        SetUIModeDirect(UIMODE_CREATE_FIGURE);
+        // The sample follows the pointer only while the pointer is over the
+        // view.
+        m_pFrame->WarpPointer(40, 40);
+        wxYield();
+        g_bCtrl = bCtrl;
+        const CPoint at = Dev(900, 700);
+        Move(at);
+        Press(at);
+        CPoint from = at;
+        if (m_pView->IsCursorOverView())
+        {
+            const wxPoint s = wxGetMousePosition();
+            const wxPoint c = wxFindWindowAtPoint(s)->ScreenToClient(s);
+            from = CPoint(c.x, c.y);
+        }
+        Release(from);
+        g_bCtrl = false;
+        ASSERT_EQ(m_pDoc->m_pObjList->GetFigCount(), 3);
+        EXPECT_EQ(m_pDoc->GetConCount(), bCtrl ? 1 : 2);
+        // Inserted, the new figure ends both parts of the connector; left
+        // out, no connector touches it.
+        int nAtNew = 0;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* o = m_pDoc->m_pObjList->GetNextObj(pos);
+            if (o->GetKind() != OBJKIND_CONNECTOR) continue;
+            const auto* c = static_cast<const CConnector*>(o);
+            for (const CFigure* e : {c->m_pFig1, c->m_pFig2})
+                if (e && e != a && e != b) ++nAtNew;
+        }
+        EXPECT_EQ(nAtNew, bCtrl ? 0 : 2);
+        SetUIModeDirect(0);
+    }
+}
+
 TEST_F(ViewInputTest, RightClicksLeaveCreationAndShowTheEmptyAreaMenu)
 {
     SetUIModeDirect(UIMODE_CREATE_FIGURE);
