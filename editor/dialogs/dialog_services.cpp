@@ -1,9 +1,11 @@
 #include "editor/dialogs/dialog_services.h"
 
 #include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/style_name_dialogs.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <memory>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -48,6 +50,23 @@ int CZarnDialogServices::AskOverwrite(const CString& strLine1, const CString& st
     dlg.m_strLine1 = strLine1;
     dlg.m_strLine2 = strLine2;
     return dlg.DoModal();
+}
+
+int CZarnDialogServices::AskStyleName(int nKind, CString& strName)
+{
+    std::unique_ptr<CStyleNameDlg> pDlg;
+    if (nKind == 2)
+        pDlg = std::make_unique<CNewConStyleDlg>(MainWindow());
+    else
+    {
+        auto pFig = std::make_unique<CNewFigStyleDlg>(FALSE, MainWindow());
+        pFig->m_bLabel = nKind == 1;
+        pDlg = std::move(pFig);
+    }
+    pDlg->m_strName = strName;
+    const int nResult = pDlg->DoModal();
+    if (nResult == IDOK) strName = pDlg->m_strName;
+    return nResult;
 }
 
 void CZarnDialogServices::ShowWarning(const CString& text)

@@ -4,11 +4,12 @@
 // its dialog, with the main window as parent.
 #pragma once
 
+#include "editor/model/doc_style_from.h"
 #include "editor/model/zarn_services.h"
 
 #include <functional>
 
-class CZarnDialogServices : public IZarnDialogs, public ILoadWarningUI
+class CZarnDialogServices : public IZarnDialogs, public IStyleNameDialogs, public ILoadWarningUI
 {
 public:
     // IZarnDialogs. Without a wizard given, a new document keeps what its
@@ -16,6 +17,8 @@ public:
     BOOL RunNewDiagramWizard(CZarnDoc& doc) override;
     int AskQuestion(UINT nTextId, BOOL& bAskAgain) override;
     int AskOverwrite(const CString& strLine1, const CString& strLine2) override;
+    // IStyleNameDialogs: the new-style dialog of the kind.
+    int AskStyleName(int nKind, CString& strName) override;
 
     // ILoadWarningUI
     void ShowWarning(const CString& text) override;
