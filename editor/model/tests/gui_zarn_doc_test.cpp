@@ -2,6 +2,7 @@
 // document manager and the Window-menu command of a view's frame.
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -15,23 +16,6 @@ class CBareView : public wxView
 public:
     void OnDraw(wxDC*) override {}
 };
-
-class WxEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_zarn_doc_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxEnvironment);
 } // namespace
 
 TEST(GuiZarnDocTest, ActiveDocumentIsTheCurrentViewsDiagram)

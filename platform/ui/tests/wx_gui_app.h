@@ -5,10 +5,65 @@
 // display, and the test program would hang until its time runs out.
 #pragma once
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/string.h>
+
+// How long a window test program waits for the display to take its
+// connection, and how long it pauses between attempts.
+constexpr std::chrono::seconds kWxDisplayWait{60};
+constexpr std::chrono::milliseconds kWxDisplayRetryPause{500};
+
+// Starts the toolkit on the display. A virtual display on a loaded machine
+// sometimes refuses the first connection, so a failed start is tried again
+// until the wait is over. A program that never gets a display ends here
+// with a message saying so: its tests could only fail, and the toolkit
+// would end it with a fatal error (a trap) at its first window.
+inline void StartWxGuiOrExit(const char* program)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+    {
+        std::fprintf(stderr,
+                     "%s: DISPLAY is not set; window tests run on a display (under xvfb-run)\n",
+                     program);
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int attempts = 0;
+    for (;;)
+    {
+        ++attempts;
+        // A failed start deletes the application object; each attempt
+        // starts from a new one.
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        char arg0[] = "gui_test";
+        char* argv[] = {arg0, nullptr};
+        {
+            // The toolkit's own complaint about the display goes nowhere:
+            // the message below says what happened.
+            wxLogNull quiet;
+            if (wxEntryStart(argc, argv)) return;
+        }
+        if (std::chrono::steady_clock::now() - start >= kWxDisplayWait) break;
+        std::this_thread::sleep_for(kWxDisplayRetryPause);
+    }
+    std::fprintf(stderr,
+                 "%s: the display \"%s\" took no connection in %d attempts over %lld seconds; "
+                 "the window tests cannot run\n",
+                 program, display, attempts, (long long)kWxDisplayWait.count());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
 
 class WxGuiEnvironment : public testing::Environment
 {
@@ -16,11 +71,7 @@ public:
     void SetUp() override
     {
         wxSetAssertHandler(&FailOnAssert);
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char arg0[] = "gui_test";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        StartWxGuiOrExit(program_invocation_short_name);
         ASSERT_TRUE(wxTheApp->CallOnInit());
     }
     void TearDown() override { wxEntryCleanup(); }
