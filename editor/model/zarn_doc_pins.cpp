@@ -159,8 +159,9 @@ CFigure* FindPinHostForRule(CZarnDoc& doc, const RECT& rcPin, const CPinRule* pR
         POINT ptB;
         if (!pRule->PlacementDistance(nDistance, rcPin, rcHost, ptB, -1)) continue;
         if (pBest && nDistance >= nBest) continue;
-        CFigure* pCover =
-            doc.FindFigAt(ptB.x, ptB.y, 0, FALSE, bMoving, pSkip, -1, FALSE, HasKind(pHost, 29));
+        // The pin itself (a new figure already in the list) covers no host.
+        CFigure* pCover = doc.FindFigAt(ptB.x, ptB.y, 0, FALSE, bMoving, pPin ? pPin : pSkip, -1,
+                                        FALSE, HasKind(pHost, 29));
         if (pCover && pCover != pHost) continue;
         pBest = pHost;
         nBest = nDistance;

@@ -108,6 +108,8 @@ CZarnDocManager::CZarnDocManager(CDocWindowHooks hooks, CAppProfile* pProfile)
     services.pFiles = &m_files;
     // New objects of the managed documents go where the active view looks.
     services.pfnActiveViewArea = GetActiveViewArea;
+    // The pin search measures its distances by the active view's tolerance.
+    services.pfnActiveViewHitTolerance = GetActiveViewHitTolerance;
     m_pServices = std::make_unique<CScopedZarnServices>(services);
     Bind(wxEVT_MENU, &CZarnDocManager::OnMenu, this);
     Bind(wxEVT_UPDATE_UI, &CZarnDocManager::OnUpdateMenu, this);

@@ -205,6 +205,12 @@ void SetActiveZarnView(CZarnView* pView)
     s_pActiveView = pView;
 }
 
+int GetActiveViewHitTolerance()
+{
+    CZarnView* pView = GetActiveZarnView();
+    return pView ? pView->GetHandleSize() : 0;
+}
+
 BOOL GetActiveViewArea(CRect& rc)
 {
     CZarnView* pView = GetActiveZarnView();

@@ -331,6 +331,11 @@ public:
     BOOL TrackFigureCreate(UINT nFlags, int x, int y, BOOL bReplay);
     BOOL FindFlowTarget(CPoint pt, CPoint ptCentre, BOOL* pBlocked, CFigure* pExcluded);
     void SnapNewFigure(CPoint& pt, int nWidth, int nHeight, CRect* pRect);
+    // A sample of a pin kind without a flow target goes to its pin place on
+    // the nearest host: the centre point follows, the host and its rule are
+    // remembered (NULL and -1 when no host is near).
+    bool SnapNewFigureToPinHost(CPoint& ptCentre);
+    CFigure* GetNewFigurePinHost() const { return m_pNewPinHost; }
     BOOL IsCursorOverView();
     void EditNewFigureText(CFigure* pFig);
     CFigure* GetNewFigureSample() const { return m_pNewFig.get(); }
@@ -575,6 +580,8 @@ private:
     bool m_bCtrlAtSample = false;
     bool m_bNewFlowInsert = false;
     int m_nNewPinType = -1;
+    CFigure* m_pNewPinHost = nullptr;
+    int m_nNewPinRule = -1;
     bool m_bMayResizeAfterClick = true;
     bool m_bNewDragged = false;
     bool m_bJustCreated = false;
@@ -600,6 +607,9 @@ void SetActiveZarnView(CZarnView* pView);
 // The part of the diagram the active view shows, in document units; FALSE
 // without an active view. The document's insert cascade asks it.
 BOOL GetActiveViewArea(CRect& rc);
+// The active view's hit tolerance in document units (its handle size); 0
+// without an active view. The pin search reads it.
+int GetActiveViewHitTolerance();
 
 // Set when a view opened a document at zoom 100 and origin (0, 0): its first
 // activation zooms it to the page width.

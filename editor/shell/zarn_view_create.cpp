@@ -8,12 +8,14 @@
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_junctions.h"
+#include "editor/model/doc_pins.h"
 #include "editor/model/doc_snap_guides.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/pin_rules.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/uml_kind.h"
 #include "editor/model/undo_api.h"
@@ -224,6 +226,14 @@ void CZarnView::ShowNewFigure(int x, int y)
     if (!m_pNewFig->HasText()) m_pNewFig->m_attribs.m_dwBehavior[0] |= BF1_SIZE_TO_TEXT;
     m_bNewFlowInsert = cfg.SnapToFlows != 0;
     m_nNewPinType = -1;
+    m_pNewPinHost = nullptr;
+    m_nNewPinRule = -1;
+    // A figure of a pin kind is placed on a host instead of into a flow
+    // (but for the rule that pins into flows).
+    const CPinRule* pPinRule = nullptr;
+    if (!m_bNoSample && FindPinRuleIndex(m_pNewFig.get(), &pPinRule) >= 0 && pPinRule)
+        m_nNewPinType = pPinRule->nId;
+    if (m_nNewPinType != -1 && m_nNewPinType != 2) m_bNewFlowInsert = false;
     m_bMayResizeAfterClick = true;
     const int k = m_pNewFig->GetUmlKind();
     for (int nKind : {11, 56, 13, 41, 45, 46, 24})
@@ -235,6 +245,22 @@ void CZarnView::ShowNewFigure(int x, int y)
         DrawFigureOutlineFeedback(m_pNewFig.get(), m_pNewFig->GetBounds(), nullptr);
 }
 
+bool CZarnView::SnapNewFigureToPinHost(CPoint& ptCentre)
+{
+    m_pNewPinHost = nullptr;
+    m_nNewPinRule = -1;
+    if (!m_pNewFig || m_nNewPinType == -1 || m_pFlowCon) return false;
+    POINT c = ptCentre;
+    int nRule = -1;
+    CFigure* pHost = SnapPinToHost(c, m_pNewFig->GetBoundsSize(), FALSE, &nRule, nullptr, nullptr,
+                                   m_pNewFig.get());
+    if (!pHost) return false;
+    ptCentre = c;
+    m_pNewPinHost = pHost;
+    m_nNewPinRule = nRule;
+    return true;
+}
+
 void CZarnView::TrackNewFigure(int x, int y)
 {
     if (!m_pNewFig) return;
@@ -242,8 +268,10 @@ void CZarnView::TrackNewFigure(int x, int y)
     const CSize size = m_pNewFig->GetBoundsSize();
     SnapNewFigure(p, size.cx, size.cy, nullptr);
     CConnector* pOldTarget = m_pFlowCon;
+    CFigure* pOldHost = m_pNewPinHost;
     if (m_bNewFlowInsert) FindFlowTarget(p, p, nullptr, m_pNewFig.get());
-    if (p == m_ptNewCentre && pOldTarget == m_pFlowCon) return;
+    SnapNewFigureToPinHost(p);
+    if (p == m_ptNewCentre && pOldTarget == m_pFlowCon && pOldHost == m_pNewPinHost) return;
     DrawFigureOutlineFeedback(m_pNewFig.get(), m_pNewFig->GetBounds(), nullptr);
     CRect rc = m_pNewFig->GetBounds();
     rc.OffsetRect(p.x - m_ptNewCentre.x, p.y - m_ptNewCentre.y);
@@ -257,7 +285,10 @@ void CZarnView::ClearNewFigureFeedback(BOOL bErase, BOOL bDelete)
     if (!m_pNewFig) return;
     if (bErase && !m_bNoSample && !m_bSizeByDrag)
         DrawFigureOutlineFeedback(m_pNewFig.get(), m_pNewFig->GetBounds(), nullptr);
-    if (bDelete) m_pNewFig.reset();
+    if (!bDelete) return;
+    m_pNewFig.reset();
+    m_pNewPinHost = nullptr;
+    m_nNewPinRule = -1;
 }
 
 BOOL CZarnView::FigureToolMouseMove(UINT nFlags, int x, int y)
@@ -342,20 +373,23 @@ BOOL CZarnView::StartFigureCreate(int x, int y)
     m_bCreating = true;
     if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
     if (m_pNewFig)
-    {
         ClearNewFigureFeedback(TRUE, FALSE);
-        // The sample goes to the press point.
-        CRect rc = m_pNewFig->GetBounds();
-        const CPoint c = rc.CenterPoint();
-        rc.OffsetRect(p.x - c.x, p.y - c.y);
-        m_pNewFig->SetRect(rc);
-    }
     else
     {
         const int w = pStyle->m_nWidth, h = pStyle->m_nHeight;
         m_bNoSample = w == 0 || h == 0;
         ShowNewFigure(ptClient.x, ptClient.y);
         ClearNewFigureFeedback(TRUE, FALSE);
+    }
+    if (m_pNewFig)
+    {
+        // The sample goes to the press point, or to its pin place on a host
+        // near it.
+        SnapNewFigureToPinHost(p);
+        CRect rc = m_pNewFig->GetBounds();
+        const CPoint c = rc.CenterPoint();
+        rc.OffsetRect(p.x - c.x, p.y - c.y);
+        m_pNewFig->SetRect(rc);
     }
     if (!m_pNewFig)
     {
@@ -368,6 +402,17 @@ BOOL CZarnView::StartFigureCreate(int x, int y)
         m_pNewFig->m_attribs.m_dwBehavior[1] |= 0x100 | 0x200;
         m_dwNewBehavior[1] |= 0x100 | 0x200;
     }
+    if (!m_bNoSample && m_nNewPinType != -1 && m_pNewPinHost)
+        if (const CPinRule* pRule = GetPinRule(m_nNewPinRule))
+        {
+            // The rule says whether a pin is sized after the click; it keeps
+            // its centre on the host's side while it is.
+            m_bMayResizeAfterClick = pRule->bCreationFlag != 0;
+            DWORD dwKeep = 0x100;
+            if (pRule->nPinKind == 16) dwKeep |= 0x200;
+            m_pNewFig->m_attribs.m_dwBehavior[1] |= dwKeep;
+            m_dwNewBehavior[1] |= dwKeep;
+        }
     m_nResizeHandle = 9;
     m_ptNewPress = p;
     m_ptNewAnchor = m_pNewFig->GetAnchorPoint();
@@ -486,6 +531,8 @@ BOOL CZarnView::FigureToolLButtonUp(UINT /*nFlags*/, int /*x*/, int /*y*/)
     m_pFlowCon = nullptr;
     m_pFlowJunction = nullptr;
     CFigure* pNew = m_pNewFig.release();
+    m_pNewPinHost = nullptr;
+    m_nNewPinRule = -1;
     if (!pDoc->InsertNewFig(UDMAC_CREATEFIG, pNew, FALSE, bAutoLabel,
                             pStyle ? pStyle->m_strAutoLabelText.GetString() : nullptr, bCtrl))
     {

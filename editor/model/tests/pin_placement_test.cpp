@@ -195,4 +195,21 @@ TEST_F(DocPinsTest, ATestRuleFindsTheHostAndAttachesThePinFlushWithItsRightSide)
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 100 - pPin->m_rcBounds.bottom);
 }
+TEST_F(DocPinsTest, ANewFigureAlreadyAtItsPinPlaceIsAttachedByRePlacePin)
+{
+    // The pin lies flush with the host's right side: the pin itself covers
+    // the host point and must not count as another figure over it.
+    const CPinRule rules[] = {{3, kUmlPort, kUmlClass, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0},
+                              {0, 999, 999, 14, -1, 0, 1, 1, 1, 0, 1, 0, 0}};
+    SetPinRuleTable(rules);
+    CZarnServices services = ZarnServices();
+    services.pfnActiveViewHitTolerance = FiveUnits;
+    CScopedZarnServices scoped(services);
+    pPin->m_rcBounds.SetRect(200, 40, 220, 60);
+    EXPECT_EQ(RePlacePin(*doc, pPin, FALSE), 1);
+    const CStaple* pStaple = doc->FindPinStapleOfPin(pPin);
+    ASSERT_NE(pStaple, nullptr);
+    EXPECT_EQ(pStaple->m_pFig1, pHost);
+    EXPECT_EQ(pPin->m_rcBounds, CRect(200, 40, 220, 60));
+}
 } // namespace

@@ -1,9 +1,11 @@
 #include "editor/files/locked_file.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/file_dialog_button.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -138,6 +140,13 @@ TEST_F(DocManager, ThreeChosenFilesComeBackJoinedAndOpenInCascadedWindows)
     manager->OnFileOpen();
     EXPECT_EQ(DocCount(), 4u);
     EXPECT_EQ(Recent(), (std::vector<std::string>{d, c, b, a}));
+}
+
+TEST_F(DocManager, TheDocumentsAskTheActiveViewForItsAreaAndHitTolerance)
+{
+    // The pin search of a document measures by the active view's tolerance.
+    EXPECT_EQ(ZarnServices().pfnActiveViewArea, &GetActiveViewArea);
+    EXPECT_EQ(ZarnServices().pfnActiveViewHitTolerance, &GetActiveViewHitTolerance);
 }
 
 TEST_F(DocManager, AFileThatCannotBeReadMakesNoWindowAndNoDocument)

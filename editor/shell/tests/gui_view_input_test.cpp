@@ -9,7 +9,10 @@
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/group.h"
+#include "editor/model/doc_pins.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/pin_rules.h"
+#include "editor/model/staple.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
@@ -480,6 +483,104 @@ TEST_F(ViewInputTest, AFigureCreatedOnAConnectorGoesIntoItUnlessCtrlIsHeld)
         }
         EXPECT_EQ(nAtNew, bCtrl ? 0 : 2);
         SetUIModeDirect(0);
+    }
+}
+
+TEST_F(ViewInputTest, AFigureOfAPinKindIsCreatedOnItsHostAndPinnedThere)
+{
+    // Ports pin to classes by the closest pair of sides; the rule's creation
+    // flag says whether the click is followed by sizing.
+    const CFigureSymbol classSymbol =
+        CShapeBuilder("class/object").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+    const CFigureSymbol portSymbol =
+        CShapeBuilder("port").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+    struct RestoreRules
+    {
+        ~RestoreRules() { SetPinRuleTable(nullptr); }
+    } restoreRules;
+    CZarnView* pOldActive = GetActiveZarnView();
+    SetActiveZarnView(m_pView);
+    struct RestoreActive
+    {
+        CZarnView* p;
+        ~RestoreActive() { SetActiveZarnView(p); }
+    } restoreActive{pOldActive};
+    CZarnServices services = ZarnServices();
+    services.pfnActiveViewHitTolerance = GetActiveViewHitTolerance;
+    CScopedZarnServices scoped(services);
+    ZarnSettings().SnapToFlows = 1;
+
+    for (const int bSizeAfterClick : {0, 1})
+    {
+        SCOPED_TRACE(bSizeAfterClick ? "sized after the click" : "made by the click");
+        const CPinRule rules[] = {{5, 11, 2, 1, -1, 0, 0, 0, 0, 0, bSizeAfterClick, 0, 0},
+                                  {0, 999, 999, 14, -1, 0, 1, 1, 1, 0, 1, 0, 0}};
+        SetPinRuleTable(rules);
+        m_pDoc->DeleteContents();
+        const int nClass = m_pDoc->GetFigSymbols()->AddUniqueCopy(&classSymbol);
+        const int nPort = m_pDoc->GetFigSymbols()->AddUniqueCopy(&portSymbol);
+        auto style = std::make_unique<CFigStyle>();
+        style->m_attribs.m_nSymbol = nPort;
+        style->m_nWidth = 100;
+        style->m_nHeight = 100;
+        style->m_strName = "Port";
+        m_pDoc->m_pCurFigStyle = std::move(style);
+        CFigure* pHost = AddFig(CRect(1000, 1000, 1600, 1400));
+        pHost->m_attribs.m_nSymbol = nClass;
+        // A flow passes beside the host: a pin does not go into it.
+        CFigure* a = AddFig(CRect(1570, 200, 1770, 400));
+        CFigure* b = AddFig(CRect(1570, 2000, 1770, 2200));
+        CConAttribs attribs;
+        ASSERT_NE(
+            m_pDoc->CreateConnector(a, b, -1, -1, a->GetCenter(), b->GetCenter(), attribs, -1),
+            nullptr);
+        m_pView->RenderPendingArea();
+        SetUIModeDirect(UIMODE_CREATE_FIGURE);
+        m_pFrame->WarpPointer(40, 40);
+        wxYield();
+        ASSERT_GT(GetPinSearchDistance(*m_pDoc), 20)
+            << "the view's tolerance reaches the pin search";
+
+        // The sample, 20 units off the host's right side, shows at its pin
+        // place flush with that side.
+        const CPoint at = Dev(1670, 1200);
+        Move(at + CPoint(3, 0));
+        Move(at);
+        if (CFigure* pSample = m_pView->GetNewFigureSample())
+        {
+            EXPECT_EQ(m_pView->GetNewFigurePinHost(), pHost);
+            EXPECT_EQ(pSample->GetBounds().left, 1600);
+        }
+        Press(at);
+        EXPECT_EQ(m_pView->IsCreatingFigure(), bSizeAfterClick != 0);
+        CPoint from = at;
+        if (m_pView->IsCursorOverView())
+        {
+            const wxPoint s = wxGetMousePosition();
+            const wxPoint c = wxFindWindowAtPoint(s)->ScreenToClient(s);
+            from = CPoint(c.x, c.y);
+        }
+        Release(from);
+        SetUIModeDirect(0);
+
+        ASSERT_EQ(m_pDoc->m_pObjList->GetFigCount(), 4);
+        EXPECT_EQ(m_pDoc->GetConCount(), 1) << "the flow was not split";
+        CFigure* pPin = nullptr;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* o = m_pDoc->m_pObjList->GetNextObj(pos);
+                o->GetKind() == OBJKIND_FIGURE &&
+                static_cast<CFigure*>(o)->m_attribs.m_nSymbol == nPort)
+                pPin = static_cast<CFigure*>(o);
+        ASSERT_NE(pPin, nullptr);
+        EXPECT_EQ(pPin->GetBounds().left, 1600) << "flush with the host's right side";
+        EXPECT_EQ(pPin->GetBounds().Width(), 100);
+        EXPECT_LE(std::abs(pPin->GetCenter().y - 1200), 2);
+        EXPECT_EQ(LastStep(), UDMAC_CREATEFIG);
+        const CStaple* pStaple = m_pDoc->FindPinStapleOfPin(pPin);
+        ASSERT_NE(pStaple, nullptr) << "the new figure is pinned to its host";
+        EXPECT_EQ(pStaple->m_pFig1, pHost);
+        EXPECT_EQ(pStaple->m_nPinType, 5);
+        Paint(bSizeAfterClick ? "input_pin_sized" : "input_pin_clicked");
     }
 }
 
