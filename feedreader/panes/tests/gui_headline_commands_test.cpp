@@ -417,6 +417,9 @@ TEST_F(CommandsTest, TheContextMenuOpensAtTheClickAndIsPictured)
     ItemPtr row = Row("a-today-unread");
     CRect rect;
     ASSERT_TRUE(m_pane->GetItemRect(row, rect));
+    // The section counts arrive from a background job; the list is compared
+    // with itself after the menu, so it must have settled first.
+    WaitForCounts();
     wxWindow* list = m_pane->GetWindow();
     list->WarpPointer(rect.left + 200, (rect.top + rect.bottom) / 2);
     PumpFor(100);
