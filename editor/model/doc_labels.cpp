@@ -448,6 +448,16 @@ const CFigStyle* GetNewLabelStyle(CZarnDoc& doc, int nKind, BOOL bLabelTool, int
         nStyle = doc.GetCurLabelStyle();
         pStyle = doc.m_pCurLblStyle ? doc.m_pCurLblStyle.get() : FigStyleAt(doc, nStyle);
     }
+    // Without a current label style the working copy is blank (no text
+    // area, nothing drawn): the table's first label style serves instead.
+    if (nStyle < 0 && doc.GetFigStyles() && doc.GetFigStyles()->CountLabelStyles() > 0)
+    {
+        nStyle = doc.GetFigStyles()->GetLabelStyleIndex(0);
+        if (const CFigStyle* pFirst = FigStyleAt(doc, nStyle))
+            pStyle = pFirst;
+        else
+            nStyle = -1;
+    }
     if (pnStyle) *pnStyle = pStyle ? nStyle : -1;
     return pStyle;
 }

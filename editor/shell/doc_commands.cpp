@@ -4,6 +4,8 @@
 #include "editor/model/doc_con_ops.h"
 #include "editor/model/doc_container.h"
 #include "editor/model/doc_junctions.h"
+#include "editor/model/doc_labels.h"
+#include "editor/model/doc_style_from.h"
 #include "editor/model/doc_pins.h"
 #include "editor/model/doc_style_bar.h"
 #include "editor/model/zarn_doc.h"
@@ -48,7 +50,8 @@ int RunStyleBarCommand(CZarnDoc& doc, int nMode, UINT nId, bool bShadowTicked)
 
 bool IsDocCommand(UINT nId)
 {
-    if (IsStyleBarCommand(nId)) return true;
+    if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId))
+        return true;
     switch (nId)
     {
     case ID_DELETE_JUNCTIONS:
@@ -61,6 +64,8 @@ bool IsDocCommand(UINT nId)
     case ID_SAME_HEIGHT:
     case ID_SAME_SIZE:
     case ID_SIZE_TO_TEXT:
+    case ID_ATTACH_LABEL:
+    case ID_DETACH_LABEL:
         return true;
     default:
         return false;
@@ -92,6 +97,20 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
         CCommandState st;
         const bool bTicked = GetCommandState(36555, snap, st) && st.nCheck == 1;
         if (RunStyleBarCommand(*pDoc, snap.nMode, nId, bTicked)) pDoc->UpdateAllViews(nullptr);
+        frame.EnableSubmenus();
+        return;
+    }
+    if (IsLabelContextCommand(nId))
+    {
+        // The view's context menu: the label goes where the menu was opened.
+        if (pView) pView->OnLabelCommand(nId);
+        return;
+    }
+    if (IsStyleFromCommand(nId))
+    {
+        DiagLog("USER  %s style from selection (%u)\n",
+                IsNewStyleFromCommand(nId) ? "New" : "Update", nId);
+        if (RunStyleFromCommand(*pDoc, nId)) pDoc->UpdateAllViews(nullptr);
         frame.EnableSubmenus();
         return;
     }
@@ -138,6 +157,14 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     case ID_SIZE_TO_TEXT:
         DiagLog("USER  Size to content\n");
         pDoc->SizeSelectionToText();
+        break;
+    case ID_ATTACH_LABEL:
+        DiagLog("USER  Attach label to figure\n");
+        OnAttachLabelToFigure(*pDoc);
+        break;
+    case ID_DETACH_LABEL:
+        DiagLog("USER  Detach label\n");
+        OnDetachLabel(*pDoc);
         break;
     default:
         return;

@@ -1,7 +1,8 @@
-// Document commands of the Edit, View, Connectors and Figures menus that
-// the main window routes to the active document: Delete Junction(s), Flip,
-// the visible-grid and snap toggles, the container toggle, Detach (a pin
-// from its host), Make Same Size and Size to Text, and the style
+// Document commands of the Edit, View, Connectors, Figures and Labels menus
+// that the main window routes to the active document: Delete Junction(s),
+// Flip, the visible-grid and snap toggles, the container toggle, Detach (a
+// pin from its host), Make Same Size and Size to Text, Attach Label to
+// Figure and Detach Label, and the style
 // commands (connector shape, line width and pattern, arrows and arrow
 // size, figure border width and drop shadow), which restyle the selection
 // or, while a creation tool is active, the working style.
@@ -24,6 +25,8 @@ enum : UINT
     ID_SAME_HEIGHT = 40005,
     ID_SAME_SIZE = 40006,
     ID_SIZE_TO_TEXT = 40009,
+    ID_ATTACH_LABEL = 33122,
+    ID_DETACH_LABEL = 33123,
 };
 
 // The style command's work for the UI mode; nonzero when something

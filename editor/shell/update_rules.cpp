@@ -6,6 +6,8 @@
 #include "editor/model/connector.h"
 #include "editor/model/doc_container.h"
 #include "editor/model/doc_flows.h"
+#include "editor/model/doc_labels.h"
+#include "editor/model/doc_style_from.h"
 #include "editor/model/doc_pins.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
@@ -14,6 +16,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
 
 namespace
@@ -316,6 +319,38 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
         return true;
     case 32822: // container toggle
         Set(st, pDoc && GetContainerToToggle(*pDoc));
+        return true;
+    case 32801: // New Style From and Update Style From
+    case 32802:
+    case 32803:
+    case 32804:
+    case 32805:
+    case 32806:
+        Set(st, pDoc && CanRunStyleFrom(*pDoc, nCommand));
+        return true;
+    case 33041: // the view's label commands, for the context menu's point
+    case 33042:
+    case 33043:
+    case 33044:
+    case 33045:
+    case 33046:
+    case 33047:
+    case 33048:
+    case 33049:
+    case 33050:
+    case 33051:
+    case 33052:
+    case 33053:
+    case 33067:
+    case 33068:
+    case 33075:
+        Set(st, GetActiveZarnView() && GetActiveZarnView()->IsLabelCommandEnabled(nCommand));
+        return true;
+    case 33122: // Attach Label to Figure
+        Set(st, pDoc && CanAttachLabelToFigure(*pDoc));
+        return true;
+    case 33123: // Detach Label
+        Set(st, pDoc && CanDetachLabel(*pDoc));
         return true;
     case 32832: // Detach (a pin from its host)
         Set(st, pDoc && CanDetachPin(*pDoc));

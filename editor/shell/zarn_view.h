@@ -26,6 +26,7 @@
 
 class CZarnDoc;
 class CFigure;
+struct CNewLabelRequest;
 class CFigureSymbol;
 class CConnector;
 class CDiagramObject;
@@ -58,6 +59,16 @@ enum : UINT
     ID_ZOOM_PRESET1 = 36525,
     ID_ZOOM_PRESET6 = 36530,
     ID_ZOOM_COMBO = 32779,
+};
+// The context menu's label commands.
+enum : UINT
+{
+    ID_ADD_CON_LABEL = 33041,
+    ID_ADD_FIG_LABEL_FIRST = 33042, // Above Left .. Left Bottom
+    ID_ADD_FIG_LABEL_LAST = 33053,
+    ID_ADD_FLOW_LABEL_1 = 33067,
+    ID_ADD_FLOW_LABEL_2 = 33068,
+    ID_ADD_LAT_LABEL = 33075,
 };
 // Status texts of the view.
 enum : UINT
@@ -394,6 +405,24 @@ public:
     // All four kinds; whether any was shown.
     BOOL HideAllLabelFeedback();
 
+    // ---- label commands (zarn_view_labels.cpp) ----
+    // The context menu's point in document units.
+    CPoint GetContextMenuLogicalPoint();
+    // What a label command acts on at the point: the connector (and the
+    // point on it) for in-line and lateral labels, the connector end at a
+    // figure for flow labels, the ungrouped plain figure for figure labels.
+    BOOL FindLabelCommandTarget(UINT nId, CPoint p, CFigure*& pFig, CConnector*& pCon,
+                                CPoint& ptAt);
+    // The command has a target at the context menu's point whose place is
+    // free.
+    BOOL IsLabelCommandEnabled(UINT nId);
+    void OnLabelCommand(UINT nId);
+    // New labels as one undo step each; TRUE when the label was made.
+    BOOL CreateConLabel(CConnector* pCon, CPoint pt);
+    BOOL CreateLatLabel(CConnector* pCon, CPoint pt, int nDistance, int nConsistency);
+    BOOL CreateFigLabel(CFigure* pOwner, const CRect& rect, int nPos);
+    BOOL CreateFlowLabel(CFigure* pFig, CConnector* pCon, int nSide, const CRect& rect, int nCode);
+
     // ---- printing (zarn_print.cpp) ----
     // The pages of the poster (1 to rows x columns); FALSE without a document.
     BOOL OnPreparePrinting(CPrintInfo& info);
@@ -465,6 +494,7 @@ private:
     void DrawLabelFeedbackRecord(int nKind);
     static BOOL HideLabelFeedbackRecord(int nKind);
     void ForgetLabelFeedback();
+    BOOL CreateLabelOf(const CNewLabelRequest& req);
 
     CDocBase* m_pObservedDoc = nullptr;
     wxWindow* m_pFrameWnd = nullptr;
@@ -646,6 +676,12 @@ bool IsAlignToGrid();
 bool IsAttachAtClickPoint();
 // Connector ends stay unattached: AttachMode 0 or Ctrl held.
 bool IsAttachSuppressed();
+
+// One of the context menu's label commands.
+bool IsLabelContextCommand(UINT nId);
+// The figure-label position 1..12 of an Add Figure Label command; 0 for
+// another command.
+int FigLabelPosOfCommand(UINT nId);
 
 // The screen point of the last double click or right click in a view, for
 // the context-menu commands.

@@ -3,8 +3,11 @@
 // or the selection, and for empty space. Items the main menu does not have
 // are left out.
 #include "editor/model/connector.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/shell/doc_commands.h"
+#include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
 
@@ -60,6 +63,49 @@ void AppendSubmenu(wxMenu* pMenu, const char* pszTop, const char* pszSub)
 {
     wxString title;
     if (wxMenu* pSub = CopyMainSubmenu(pszTop, pszSub, title)) pMenu->AppendSubMenu(pSub, title);
+}
+
+// Texts of the label items.
+enum : UINT
+{
+    IDS_ADD_CON_LABEL = 759,
+    IDS_ADD_FIG_LABEL = 760,
+    IDS_ADD_FLOW_LABEL = 773,
+    IDS_ADD_LAT_LABEL = 868,
+};
+
+void RegisterLabelMenuStrings()
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    RegisterStrings({
+        {IDS_ADD_CON_LABEL, "Add In-line Connector Label Here"},
+        {IDS_ADD_FIG_LABEL, "Add Figure Label"},
+        {761, "Above Left"},
+        {762, "Above"},
+        {763, "Above Right"},
+        {764, "Right Top"},
+        {765, "Right"},
+        {766, "Right Bottom"},
+        {767, "Below Left"},
+        {768, "Below"},
+        {769, "Below Right"},
+        {770, "Left Top"},
+        {771, "Left"},
+        {772, "Left Bottom"},
+        {IDS_ADD_FLOW_LABEL, "Add Flow Label"},
+        {774, "Above / Left of Connector"},
+        {775, "Below / Right of Connector"},
+        {IDS_ADD_LAT_LABEL, "Add Lateral Connector Label Here"},
+    });
+}
+
+// Appends a label command with its text, greyed when the view says so.
+void AppendLabelItem(wxMenu* pMenu, CZarnView& view, UINT nId, UINT nText)
+{
+    wxMenuItem* pItem = pMenu->Append(WxIdOfCommand(nId), LoadStringText(nText));
+    pItem->Enable(view.IsLabelCommandEnabled(nId) != 0);
 }
 } // namespace
 
@@ -128,13 +174,48 @@ void CZarnView::SelectContextMenu(int x, int y)
         ShowToolMenu(pMenu, CPoint(x, y));
         return;
     }
-    // The object menu: what acts on the selection, then the kind's own part.
+    // The object menu: the label items for what lies under the pointer,
+    // then what acts on the selection, then the kind's own part.
+    RegisterLabelMenuStrings();
+    CFigure* pTargetFig = nullptr;
+    CConnector* pTargetCon = nullptr;
+    CPoint ptTarget;
+    if (bConEnd)
+    {
+        auto* pSub = new wxMenu;
+        AppendLabelItem(pSub, *this, ID_ADD_FLOW_LABEL_1, 774);
+        AppendLabelItem(pSub, *this, ID_ADD_FLOW_LABEL_2, 775);
+        pMenu->AppendSubMenu(pSub, LoadStringText(IDS_ADD_FLOW_LABEL));
+    }
+    else if (bConHit &&
+             FindLabelCommandTarget(ID_ADD_CON_LABEL, p, pTargetFig, pTargetCon, ptTarget))
+    {
+        AppendLabelItem(pMenu, *this, ID_ADD_CON_LABEL, IDS_ADD_CON_LABEL);
+        AppendLabelItem(pMenu, *this, ID_ADD_LAT_LABEL, IDS_ADD_LAT_LABEL);
+    }
+    if (!bGroupedHit && pDoc && CanAttachLabelToFigure(*pDoc))
+        AppendMainMenuItem(pMenu, kLabels, ID_ATTACH_LABEL);
     if (bFigHit && F == 1)
     {
         AppendMainMenuItem(pMenu, kFigures, 32832);
         AppendMainMenuItem(pMenu, kFigures, 32815);
     }
-    if (bLabelHit && L == 1) AppendMainMenuItem(pMenu, kLabels, 33123);
+    if (bLabelHit && L == 1 && CanDetachLabel(*pDoc))
+        AppendMainMenuItem(pMenu, kLabels, ID_DETACH_LABEL);
+    if (bFigHit && F == 1 &&
+        FindLabelCommandTarget(ID_ADD_FIG_LABEL_FIRST, p, pTargetFig, pTargetCon, ptTarget))
+    {
+        // Above, Below, Left, Right first, then the corners' neighbours.
+        static const UINT kOrder[] = {33043, 33049, 33052, 33046, 0,     33042, 33044,
+                                      33045, 33047, 33048, 33050, 33051, 33053};
+        auto* pSub = new wxMenu;
+        for (UINT nId : kOrder)
+            if (nId == 0)
+                pSub->AppendSeparator();
+            else
+                AppendLabelItem(pSub, *this, nId, 761 + (nId - ID_ADD_FIG_LABEL_FIRST));
+        pMenu->AppendSubMenu(pSub, LoadStringText(IDS_ADD_FIG_LABEL));
+    }
     AppendMainMenuItem(pMenu, nullptr, 0);
     AppendMainMenuItem(pMenu, kEdit, 32768);
     AppendMainMenuItem(pMenu, kEdit, 57635);
