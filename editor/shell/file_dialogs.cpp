@@ -6,6 +6,7 @@
 #include "editor/model/dib_header.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/picture.h"
+#include "editor/render/hot_zone_trace.h"
 #include "editor/render/picture_draw.h"
 #include "platform/gdi/dc.h"
 #include "platform/base/paths.h"
@@ -21,13 +22,16 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -54,12 +58,14 @@ enum : int
 // The picture dialog's OK button.
 constexpr UINT IDS_IMPORT_BUTTON = 620;
 
-// A picture block drawn into the sample area, in its own proportion,
-// centred on white; an invalid image when it cannot be drawn.
-wxImage RenderPictureImage(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
+// The picture dialog's timer: it moves the dashes of the traced outline.
+constexpr int kOutlineTimerId = 6;
+constexpr int kOutlineTimerMs = 200;
+
+// Where a picture of the size is drawn in the sample area: in its own
+// proportion, centred.
+CRect PreviewPictureRect(int nWidth, int nHeight)
 {
-    wxImage image;
-    if (nWidth <= 0 || nHeight <= 0) return image;
     CRect rc(0, 0, kPreviewWidth, kPreviewHeight);
     if ((long long)nWidth * kPreviewHeight > (long long)nHeight * kPreviewWidth)
     {
@@ -71,6 +77,16 @@ wxImage RenderPictureImage(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
         const int w = std::max(1, MulDiv(kPreviewHeight, nWidth, nHeight));
         rc.SetRect((kPreviewWidth - w) / 2, 0, (kPreviewWidth - w) / 2 + w, kPreviewHeight);
     }
+    return rc;
+}
+
+// A picture block drawn into the sample area, in its own proportion,
+// centred on white; an invalid image when it cannot be drawn.
+wxImage RenderPictureImage(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
+{
+    wxImage image;
+    if (nWidth <= 0 || nHeight <= 0) return image;
+    const CRect rc = PreviewPictureRect(nWidth, nHeight);
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPreviewWidth, kPreviewHeight);
     bool bDrawn = false;
@@ -100,6 +116,42 @@ wxImage RenderPictureImage(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
     cairo_surface_destroy(surface);
     return image;
 }
+
+} // namespace
+
+wxImage DrawAnimatedOutline(const wxImage& picture, const std::vector<POINT>& outline, int nStep)
+{
+    wxImage frame = picture.IsOk() ? picture.Copy() : wxImage();
+    if (!frame.IsOk() || outline.size() < 3) return frame;
+    const int w = frame.GetWidth(), h = frame.GetHeight();
+    const int nPhase = (nStep % kOutlineSteps + kOutlineSteps) % kOutlineSteps * kOutlineDashShift;
+    // The white line first, then the dashes over it, pixel by pixel along
+    // the outline so that the dashes run on round the corners.
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        int nWalked = 0;
+        for (size_t i = 0; i + 1 < outline.size(); ++i)
+        {
+            const POINT a = outline[i], b = outline[i + 1];
+            const int dx = b.x - a.x, dy = b.y - a.y;
+            const int n = std::max(std::abs(dx), std::abs(dy));
+            for (int k = 0; k < n; ++k, ++nWalked)
+            {
+                const int x = a.x + MulDiv(dx, k, n), y = a.y + MulDiv(dy, k, n);
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                if (nPass == 0)
+                    frame.SetRGB(x, y, 255, 255, 255);
+                else if ((nWalked + kOutlineDashPeriod - nPhase) % kOutlineDashPeriod <
+                         kOutlineDashLength)
+                    frame.SetRGB(x, y, 255, 0, 0);
+            }
+        }
+    }
+    return frame;
+}
+
+namespace
+{
 
 // The pane beside the file list: the preview picture and the option
 // controls of the dialog's template (the template chooser's blank button
@@ -159,7 +211,17 @@ public:
         Bind(wxEVT_CHECKBOX, &CDialogPane::OnOptionClicked, this);
         Bind(wxEVT_RADIOBUTTON, &CDialogPane::OnOptionClicked, this);
         Bind(wxEVT_UPDATE_UI, &CDialogPane::OnUpdate, this);
+        if (m_nTemplate == 231)
+        {
+            // The picture dialog's timer runs while the dialog is shown and
+            // moves the dashes of the picture's outline.
+            m_timer.SetOwner(this, kOutlineTimerId);
+            Bind(
+                wxEVT_TIMER, [this](wxTimerEvent&) { StepOutlineAnimation(); }, kOutlineTimerId);
+            m_timer.Start(kOutlineTimerMs);
+        }
     }
+    ~CDialogPane() override { m_timer.Stop(); }
 
     bool UseWizard() const { return m_bUseWizard; }
     bool RelativePath() const { return m_bRelative; }
@@ -170,14 +232,33 @@ public:
     {
         ReadFields();
         m_strShown = path;
-        m_bitmap = wxBitmap();
         m_bOwnTransparency = FALSE;
-        const wxImage image = m_nTemplate == 231 ? LoadPicture(path) : LoadDiagramPreview(path);
-        if (image.IsOk()) m_bitmap = wxBitmap(image);
+        // The previous picture's outline stops with it.
+        m_outline.clear();
+        m_nOutlineStep = 0;
+        m_image = m_nTemplate == 231 ? LoadPicture(path) : LoadDiagramPreview(path);
         m_pPicture->Refresh();
         ShowFields();
     }
-    wxImage GetPreview() const { return m_bitmap.IsOk() ? m_bitmap.ConvertToImage() : wxImage(); }
+    wxImage GetPreview() const { return m_image.IsOk() ? m_image.Copy() : wxImage(); }
+    // The picture as the pane shows it now, with its outline.
+    wxImage GetShownPreview() const
+    {
+        return DrawAnimatedOutline(m_image, m_outline, m_nOutlineStep);
+    }
+    const std::vector<POINT>& GetOutline() const { return m_outline; }
+    int GetOutlineStep() const { return m_nOutlineStep; }
+    const wxTimer& GetTimer() const { return m_timer; }
+    wxWindow* GetPictureWindow() const { return m_pPicture; }
+
+    // One tick of the timer: the dashes move on one step and the pane
+    // shows them; nothing without an outline.
+    void StepOutlineAnimation()
+    {
+        if (m_outline.size() < 3) return;
+        m_nOutlineStep = (m_nOutlineStep + 1) % kOutlineSteps;
+        m_pPicture->Refresh(false);
+    }
 
 private:
     // The fields into the options: the picture import's boxes write the
@@ -259,16 +340,31 @@ private:
             return wxImage();
         }
         const wxImage image = RenderPictureImage(nType, hPicture, nWidth, nHeight);
+        if (image.IsOk() && ZarnSettings().NonRectBounds)
+            TraceOutline(nType, hPicture, nWidth, nHeight);
         GlobalFree(hPicture);
         return image;
+    }
+    // With fitted bounds on, the picture's outline as the import will trace
+    // it, mapped onto where the pane draws the picture.
+    void TraceOutline(int nType, HGLOBAL hPicture, int nWidth, int nHeight)
+    {
+        std::vector<POINT> pts(kTracePointLimit);
+        int nCount = 0;
+        GetHotZoneFromZGR(hPicture, nType, nCount, pts.data());
+        if (nCount < 3) return;
+        nCount = MapAndThinPoints(nCount, pts.data(), CRect(0, 0, 2048, 2048),
+                                  PreviewPictureRect(nWidth, nHeight));
+        m_outline.assign(pts.begin(), pts.begin() + nCount);
     }
 
     void OnPaintPicture(wxPaintEvent&)
     {
         wxPaintDC dc(m_pPicture);
-        if (!m_bitmap.IsOk()) return;
+        if (!m_image.IsOk()) return;
         const wxSize s = m_pPicture->GetClientSize();
-        dc.DrawBitmap(m_bitmap, (s.x - m_bitmap.GetWidth()) / 2, (s.y - m_bitmap.GetHeight()) / 2);
+        const wxBitmap frame(GetShownPreview());
+        dc.DrawBitmap(frame, (s.x - frame.GetWidth()) / 2, (s.y - frame.GetHeight()) / 2);
     }
 
     CFileDialogEx* m_pDialog;
@@ -284,7 +380,11 @@ private:
     wxCheckBox* m_pTranspEdges = nullptr;
     wxCheckBox* m_pCleanBackground = nullptr;
     wxString m_strShown;
-    wxBitmap m_bitmap;
+    wxImage m_image;
+    // The traced outline in the picture's pixels, and the dash step.
+    std::vector<POINT> m_outline;
+    int m_nOutlineStep = 0;
+    wxTimer m_timer;
 };
 
 wxWindow* CreateDialogPane(wxWindow* pParent)
@@ -446,6 +546,49 @@ CGraphicFileDialog::CGraphicFileDialog(wxWindow* pParent, const CFileDialogReque
     static std::once_flag once;
     std::call_once(once, [] { RegisterStrings({{IDS_IMPORT_BUTTON, "&Import"}}); });
     SetFileDialogOkText(this, LoadStringText(IDS_IMPORT_BUTTON));
+}
+
+namespace
+{
+CDialogPane* PaneOf(const CFileDialogEx* pDialog)
+{
+    return dynamic_cast<CDialogPane*>(pDialog->GetExtraControl());
+}
+} // namespace
+
+void CGraphicFileDialog::StepOutlineAnimation()
+{
+    if (CDialogPane* pPane = PaneOf(this)) pPane->StepOutlineAnimation();
+}
+
+std::vector<POINT> CGraphicFileDialog::GetPreviewOutline() const
+{
+    const CDialogPane* pPane = PaneOf(this);
+    return pPane ? pPane->GetOutline() : std::vector<POINT>();
+}
+
+int CGraphicFileDialog::GetOutlineStep() const
+{
+    const CDialogPane* pPane = PaneOf(this);
+    return pPane ? pPane->GetOutlineStep() : 0;
+}
+
+wxImage CGraphicFileDialog::GetShownPreview() const
+{
+    const CDialogPane* pPane = PaneOf(this);
+    return pPane ? pPane->GetShownPreview() : wxImage();
+}
+
+int CGraphicFileDialog::GetOutlineTimerInterval() const
+{
+    const CDialogPane* pPane = PaneOf(this);
+    return pPane && pPane->GetTimer().IsRunning() ? pPane->GetTimer().GetInterval() : 0;
+}
+
+wxWindow* CGraphicFileDialog::GetPreviewWindow() const
+{
+    const CDialogPane* pPane = PaneOf(this);
+    return pPane ? pPane->GetPictureWindow() : nullptr;
 }
 
 CExportFileDialog::CExportFileDialog(wxWindow* pParent, const CFileDialogRequest& req)

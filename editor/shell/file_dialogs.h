@@ -12,10 +12,13 @@
 #include "editor/shell/zarn_doc_manager.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/geometry.h"
 
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+
+#include <vector>
 
 class wxWindow;
 
@@ -67,11 +70,37 @@ using COptionsFileDialog = CPreviewFileDialog;
 // "Transparent Edges" and "Clean Background", which write the program's
 // NonRectBounds, ImportTranspEdges and ImportCleanBackground settings. A
 // picture with a transparency of its own turns the last two off.
+//
+// With "Fitted Bounds" on, the preview shows the outline the import will
+// trace round the picture as a white line under red dashes; a timer of
+// 200 ms moves the dashes on while the dialog is shown.
 class CGraphicFileDialog : public CPreviewFileDialog
 {
 public:
     CGraphicFileDialog(wxWindow* pParent, const CFileDialogRequest& req);
+    // What the timer does at each tick: the dashes move on one step.
+    void StepOutlineAnimation();
+    // The previewed picture's outline in the pane's picture pixels (empty
+    // when none was traced), the dash step (0 to 2), the picture with the
+    // outline as the pane shows it, the timer's interval (0 when it does
+    // not run) and the window the picture is shown in.
+    std::vector<POINT> GetPreviewOutline() const;
+    int GetOutlineStep() const;
+    wxImage GetShownPreview() const;
+    int GetOutlineTimerInterval() const;
+    wxWindow* GetPreviewWindow() const;
 };
+
+// Steps the dashes of the outline take to come round again, the pixels a
+// step moves them, and the dashes' length and period along the outline.
+constexpr int kOutlineSteps = 3;
+constexpr int kOutlineDashShift = 2;
+constexpr int kOutlineDashLength = 3;
+constexpr int kOutlineDashPeriod = kOutlineSteps * kOutlineDashShift;
+// The picture with its outline (closed, in the picture's pixels) drawn as a
+// one-pixel white line under red dashes that start nStep steps further on;
+// the picture unchanged for fewer than 3 points.
+wxImage DrawAnimatedOutline(const wxImage& picture, const std::vector<POINT>& outline, int nStep);
 
 // The picture the preview pane shows for a path: the diagram's preview for
 // ".zrd" and ".bak" files, NULL otherwise (the caller frees it).

@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/filehistory.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -442,6 +447,226 @@ TEST(GraphicFileDialog, TheImportBoxesWriteTheSettingsAndAPictureWithItsOwnTrans
     // A file that is no picture leaves the pane empty.
     EXPECT_FALSE(dlg.FollowSelection(wxString::FromUTF8(TT_EDITOR_SAMPLE)).IsOk());
     std::remove(gif.c_str());
+}
+
+TEST(GraphicFileDialog, AnOutlineShowsAsAWhiteLineUnderRedDashesThatStartAStepLaterEachTime)
+{
+    wxImage picture(20, 20);
+    picture.SetRGB(wxRect(0, 0, 20, 20), 0, 0, 128);
+    const std::vector<POINT> square = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
+    const struct
+    {
+        int nStep;
+        const char* top; // the top side from (2, 2) to (11, 2): r red, w white
+    } cases[] = {{0, "rrrwwwrrrw"}, {1, "wwrrrwwwrr"}, {2, "rwwwrrrwww"}, {3, "rrrwwwrrrw"}};
+    for (const auto& c : cases)
+    {
+        const wxImage frame = DrawAnimatedOutline(picture, square, c.nStep);
+        std::string top;
+        for (int x = 2; x < 12; ++x)
+            top += frame.GetRed(x, 2) == 255 && frame.GetGreen(x, 2) == 0 ? 'r'
+                   : frame.GetGreen(x, 2) == 255                          ? 'w'
+                                                                          : '?';
+        EXPECT_EQ(top, c.top) << c.nStep;
+        // Inside and outside the outline the picture is left alone.
+        EXPECT_EQ(frame.GetBlue(7, 7), 128);
+        EXPECT_EQ(frame.GetBlue(15, 15), 128);
+    }
+    // The dashes run on round the corner: the right side goes on from the top.
+    const wxImage frame = DrawAnimatedOutline(picture, square, 0);
+    EXPECT_EQ(frame.GetGreen(12, 3), 255) << "the 12th pixel walked: a gap";
+    EXPECT_EQ(frame.GetGreen(12, 4), 0) << "the 13th: a dash";
+    // Fewer than three points draw nothing.
+    EXPECT_EQ(DrawAnimatedOutline(picture, {{2, 2}, {12, 2}}, 0).GetRed(5, 2), 0);
+}
+
+TEST(GraphicFileDialog, WithFittedBoundsThePreviewShowsThePicturesTracedOutlineWhoseDashesStepOn)
+{
+    CSettingsGuard settings;
+    CZarnSettings& cfg = ZarnSettings();
+    cfg.NonRectBounds = 1;
+    cfg.ImportTranspEdges = 1;
+    cfg.ImportCleanBackground = 1;
+    CFileDialogRequest req;
+    req.nTemplate = 231;
+    CPaneMade<CGraphicFileDialog> dlg(req);
+    EXPECT_EQ(dlg.GetOutlineTimerInterval(), 200);
+
+    // A blue C on the key colour, open to the right.
+    const std::string bmp = testing::TempDir() + "/outline_c.bmp";
+    {
+        wxImage c(80, 60);
+        c.SetRGB(wxRect(0, 0, 80, 60), 255, 0, 255);
+        c.SetRGB(wxRect(10, 10, 60, 40), 0, 0, 200);
+        c.SetRGB(wxRect(30, 25, 50, 10), 255, 0, 255);
+        ASSERT_TRUE(c.SaveFile(wxString::FromUTF8(bmp.c_str()), wxBITMAP_TYPE_BMP));
+    }
+    const wxImage picture = dlg.FollowSelection(wxString::FromUTF8(bmp.c_str()));
+    ASSERT_TRUE(picture.IsOk());
+    const std::vector<POINT> outline = dlg.GetPreviewOutline();
+    ASSERT_GE(outline.size(), 9u) << "the C's eight corners, closed";
+    EXPECT_EQ(outline.front().x, outline.back().x);
+    EXPECT_EQ(outline.front().y, outline.back().y);
+    // The outline lies round the C, within the picture, and follows its
+    // concave side into the opening.
+    CRect box(1000, 1000, -1, -1);
+    for (const POINT& pt : outline)
+    {
+        EXPECT_TRUE(pt.x >= 0 && pt.y >= 0 && pt.x <= picture.GetWidth() &&
+                    pt.y <= picture.GetHeight())
+            << pt.x << "," << pt.y;
+        box.left = std::min<int>(box.left, pt.x), box.right = std::max<int>(box.right, pt.x);
+        box.top = std::min<int>(box.top, pt.y), box.bottom = std::max<int>(box.bottom, pt.y);
+    }
+    int nInner = 0;
+    for (const POINT& pt : outline)
+        nInner += pt.x > box.left + 5 && pt.x < box.right - 5 && pt.y > box.top + 5 &&
+                  pt.y < box.bottom - 5;
+    EXPECT_GE(nInner, 2) << "the opening's inner corners";
+    // The C fills 60 of the picture's 80 pixels across, centred.
+    EXPECT_NEAR(box.Width(), 124 * 60 / 80, 3);
+
+    // Each step moves the dashes on; three steps come round again.
+    auto redPixels = [](const wxImage& image, const wxImage& under)
+    {
+        int n = 0, nOther = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const bool bRed = image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 &&
+                                  image.GetBlue(x, y) == 0;
+                n += bRed;
+                nOther += !bRed && image.GetRed(x, y) != under.GetRed(x, y) &&
+                          image.GetGreen(x, y) != 255;
+            }
+        return std::make_pair(n, nOther);
+    };
+    const int nStart = dlg.GetOutlineStep();
+    std::vector<wxImage> frames;
+    for (int i = 0; i < 4; ++i)
+    {
+        frames.push_back(dlg.GetShownPreview());
+        const auto [nRed, nOther] = redPixels(frames.back(), picture);
+        EXPECT_GT(nRed, 30) << i;
+        EXPECT_EQ(nOther, 0) << "only the outline's pixels change";
+        if (const char* out = std::getenv("TT_PREVIEW_PNG"))
+        {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+            frames.back()
+                .Scale(frames.back().GetWidth() * 4, frames.back().GetHeight() * 4)
+                .SaveFile(wxString(out) + wxString::Format(".outline%d.png", i), wxBITMAP_TYPE_PNG);
+        }
+        dlg.StepOutlineAnimation();
+    }
+    EXPECT_EQ(dlg.GetOutlineStep(), (nStart + 4) % 3);
+    const size_t nBytes = (size_t)picture.GetWidth() * picture.GetHeight() * 3;
+    EXPECT_NE(0, std::memcmp(frames[0].GetData(), frames[1].GetData(), nBytes));
+    EXPECT_NE(0, std::memcmp(frames[1].GetData(), frames[2].GetData(), nBytes));
+    EXPECT_EQ(0, std::memcmp(frames[0].GetData(), frames[3].GetData(), nBytes));
+
+    // Fitted bounds off: the preview follows, without an outline, and the
+    // timer has nothing to move.
+    dlg.Click<wxCheckBox>(2761, wxEVT_CHECKBOX);
+    EXPECT_EQ(cfg.NonRectBounds, 0);
+    EXPECT_TRUE(dlg.GetPreviewOutline().empty());
+    dlg.StepOutlineAnimation();
+    EXPECT_EQ(dlg.GetOutlineStep(), 0);
+    const wxImage plain = dlg.GetShownPreview();
+    EXPECT_EQ(redPixels(plain, plain).first, 0);
+
+    // Another file drops the outline with its picture.
+    dlg.Click<wxCheckBox>(2761, wxEVT_CHECKBOX);
+    EXPECT_FALSE(dlg.GetPreviewOutline().empty());
+    EXPECT_FALSE(dlg.FollowSelection(wxString::FromUTF8(TT_EDITOR_SAMPLE)).IsOk());
+    EXPECT_TRUE(dlg.GetPreviewOutline().empty());
+    std::remove(bmp.c_str());
+}
+
+TEST(GraphicFileDialog, ShownOnAPictureTheDialogsTimerMovesTheOutlinesDashes)
+{
+    CSettingsGuard settings;
+    ZarnSettings().NonRectBounds = 1;
+    const fs::path dir = fs::temp_directory_path() / ("outline_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string bmp = (dir / "disc.bmp").string();
+    {
+        wxImage disc(90, 90);
+        disc.SetRGB(wxRect(0, 0, 90, 90), 255, 0, 255);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 90; ++x)
+            {
+                const int d = (x - 45) * (x - 45) + (y - 45) * (y - 45);
+                if (d < 40 * 40) disc.SetRGB(x, y, 30, 120, 30);
+            }
+        ASSERT_TRUE(disc.SaveFile(wxString::FromUTF8(bmp.c_str()), wxBITMAP_TYPE_BMP));
+    }
+    CFileDialogRequest req;
+    req.nTemplate = 231;
+    req.bOpen = true;
+    req.strTitle = "Insert Graphic";
+    req.strFilter = "BMP - Windows Bitmaps|*.bmp||";
+    req.strInitialDir = dir.string().c_str();
+    req.strInitialName = bmp.c_str();
+    CGraphicFileDialog dlg(nullptr, req);
+    std::vector<int> steps;
+    size_t nOutline = 0;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            // The selection reaches the pane once the list shows it.
+            const wxLongLong until = wxGetLocalTimeMillis() + 10000;
+            while (dlg.GetPreviewOutline().empty() && wxGetLocalTimeMillis() < until)
+            {
+                wxTheApp->Yield(true);
+                wxMilliSleep(20);
+            }
+            nOutline = dlg.GetPreviewOutline().size();
+            steps.push_back(dlg.GetOutlineStep());
+            const wxLongLong next = wxGetLocalTimeMillis() + 5000;
+            while (dlg.GetOutlineStep() == steps.back() && wxGetLocalTimeMillis() < next)
+            {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            steps.push_back(dlg.GetOutlineStep());
+            if (const char* out = std::getenv("TT_RENDER_PNG_DIR"))
+            {
+                wxWindow* pPane = dlg.GetPreviewWindow();
+                const wxLongLong settle = wxGetLocalTimeMillis() + 500;
+                while (wxGetLocalTimeMillis() < settle)
+                {
+                    wxTheApp->Yield(true);
+                    wxMilliSleep(10);
+                }
+                // The whole screen for the dialog: the toolkit's file
+                // chooser does not report its frame to us.
+                for (wxWindow* pWnd : {(wxWindow*)&dlg, pPane})
+                {
+                    if (!pWnd) continue;
+                    const wxRect rc = pWnd == pPane ? pWnd->GetScreenRect()
+                                                    : wxRect(wxPoint(0, 0), wxGetDisplaySize());
+                    wxBitmap shot(rc.width, rc.height, 24);
+                    {
+                        wxMemoryDC mem(shot);
+                        wxScreenDC screen;
+                        mem.Blit(0, 0, rc.width, rc.height, &screen, rc.x, rc.y);
+                    }
+                    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                        wxImage::AddHandler(new wxPNGHandler);
+                    shot.SaveFile(std::string(out) + (pWnd == pPane ? "/picture_dialog_pane.png"
+                                                                    : "/picture_dialog.png"),
+                                  wxBITMAP_TYPE_PNG);
+                }
+            }
+            dlg.EndModal(wxID_CANCEL);
+        });
+    dlg.ShowModal();
+    EXPECT_GE(nOutline, 9u) << "the disc's outline";
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NE(steps[0], steps[1]) << "the timer moved the dashes";
+    EXPECT_EQ(dlg.GetOutlineTimerInterval(), 200);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 } // namespace
