@@ -1,5 +1,6 @@
 #include "editor/dialogs/dialog_services.h"
 
+#include "editor/dialogs/export_options_dialog.h"
 #include "editor/dialogs/message_dialogs.h"
 #include "editor/dialogs/style_name_dialogs.h"
 #include "platform/base/string_table.h"
@@ -67,6 +68,31 @@ int CZarnDialogServices::AskStyleName(int nKind, CString& strName)
     const int nResult = pDlg->DoModal();
     if (nResult == IDOK) strName = pDlg->m_strName;
     return nResult;
+}
+
+int CZarnDialogServices::AskExportOptions(CExportOptions& options)
+{
+    CExportOptionsDlg dlg(MainWindow());
+    dlg.m_nWidth = options.nWidth;
+    dlg.m_nHeight = options.nHeight;
+    dlg.m_nScale = options.nScale;
+    dlg.m_nQuality = options.nQuality;
+    dlg.m_bAntiAlias = options.bAntialias;
+    dlg.m_bTransparent = options.bTransparent;
+    dlg.m_crBackground = options.crBackground;
+    dlg.m_bAntiAliasOffered = options.bOfferAntialias;
+    dlg.m_bTransparencyOffered = options.bOfferTransparent;
+    dlg.m_bQualityOffered = options.bOfferQuality;
+    const int nResult = dlg.DoModal();
+    if (nResult != IDOK) return IDCANCEL;
+    options.nWidth = dlg.m_nWidth;
+    options.nHeight = dlg.m_nHeight;
+    options.nScale = dlg.m_nScale;
+    options.nQuality = dlg.m_nQuality;
+    options.bAntialias = dlg.m_bAntiAlias;
+    options.bTransparent = dlg.m_bTransparent;
+    options.crBackground = dlg.m_crBackground;
+    return IDOK;
 }
 
 void CZarnDialogServices::ShowWarning(const CString& text)

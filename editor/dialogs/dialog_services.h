@@ -1,7 +1,8 @@
 // What the dialog library does for the layers below it once the program has
 // installed it: the questions the document asks (apply to groups, replace
-// a style read from a file) and the warnings the file reader shows, each in
-// its dialog, with the main window as parent.
+// a style read from a file), the options of a bitmap export, and the
+// warnings the file reader shows, each in its dialog, with the main window
+// as parent.
 #pragma once
 
 #include "editor/model/doc_style_from.h"
@@ -17,6 +18,8 @@ public:
     BOOL RunNewDiagramWizard(CZarnDoc& doc) override;
     int AskQuestion(UINT nTextId, BOOL& bAskAgain) override;
     int AskOverwrite(const CString& strLine1, const CString& strLine2) override;
+    // "Graphic Export Options" on the options; on OK they hold the choice.
+    int AskExportOptions(CExportOptions& options) override;
     // IStyleNameDialogs: the new-style dialog of the kind.
     int AskStyleName(int nKind, CString& strName) override;
 

@@ -28,6 +28,12 @@ void RegisterDialogStrings()
                            {IDS_CAPTION_NEW_CON_STYLE, "New Connector Style"},
                            {IDS_MENU_RELOAD, "Reload"},
                            {IDS_AS_IS, "<As Is>"},
+                           {IDS_VALUE_OUT_OF_RANGE, "Value Out of Range"},
+                           {IDS_ENTER_QUALITY, "Enter a quality between %d and %d"},
+                           {IDS_QUALITY_LOW, "Low\t50%"},
+                           {IDS_QUALITY_GOOD, "Good\t70%"},
+                           {IDS_QUALITY_HIGH, "High\t85%"},
+                           {IDS_QUALITY_BEST, "Best\t100%"},
                        };
                        for (const auto& [id, text] : kTexts)
                            if (!LoadStringText(id)) RegisterString(id, text);

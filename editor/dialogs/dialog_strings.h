@@ -1,6 +1,7 @@
 // The texts the dialog library shows by number: the "<As Is>" entry of the
-// point-size fields, the style-name check and the captions of the
-// style-name dialogs. DialogString registers them on first use.
+// point-size fields, the style-name check, the captions of the style-name
+// dialogs, the range messages and the quality presets. DialogString
+// registers them on first use.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -11,6 +12,7 @@ enum : UINT
     IDS_CAPTION_COPY_LABEL_STYLE = 401,
     IDS_CAPTION_COPY_FIG_STYLE = 402,
     IDS_CAPTION_COPY_CON_STYLE = 403,
+    IDS_VALUE_OUT_OF_RANGE = 420,
     IDS_CAPTION_NEW_LABEL_STYLE = 492,
     IDS_CAPTION_NEW_FIG_STYLE = 493,
     IDS_INVALID_STYLE_NAME = 509,
@@ -23,6 +25,12 @@ enum : UINT
     IDS_CAPTION_NEW_CON_STYLE = 659,
     IDS_MENU_RELOAD = 660,
     IDS_AS_IS = 811,
+    IDS_ENTER_QUALITY = 813,
+    // The quality presets, from low to best.
+    IDS_QUALITY_LOW = 35790,
+    IDS_QUALITY_GOOD = 35791,
+    IDS_QUALITY_HIGH = 35792,
+    IDS_QUALITY_BEST = 35793,
 };
 
 // Adds the texts above to the string table (once; texts a program already
