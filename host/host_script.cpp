@@ -209,6 +209,35 @@ public:
             RunEventsUntil([] { return false; }, 500);
             return true;
         }
+        if (verb == "later" && w.size() >= 3 && Number(w[1], &ms))
+        {
+            // The step runs from a timer, so that it can act on a modal
+            // dialog that a step after it opens.
+            std::vector<std::string> step(w.begin() + 2, w.end());
+            auto timer = std::make_unique<wxTimer>();
+            timer->Bind(wxEVT_TIMER,
+                        [this, step](wxTimerEvent&)
+                        {
+                            CallLog().Write("later " + step[0]);
+                            if (!Step(step)) CallLog().Write("error: the step is not understood");
+                        });
+            timer->StartOnce((int)ms);
+            m_later.push_back(std::move(timer));
+            return true;
+        }
+        if (verb == "snap" && w.size() == 2)
+        {
+            std::string path = IsText(w[1]) ? w[1].substr(1) : w[1];
+            CallLog().Write("snap " + path + (SaveScreen(path) ? " saved" : " not saved"));
+            return true;
+        }
+        if (verb == "type" && w.size() == 2 && IsText(w[1]))
+        {
+            wxUIActionSimulator().Text(w[1].substr(1).c_str());
+            RunEventsUntil([] { return false; }, 200);
+            CallLog().Write("typed " + w[1].substr(1));
+            return true;
+        }
         if (verb == "keys" && w.size() >= 3 && Number(w[1], &ms))
         {
             ArmKeys(std::vector<std::string>(w.begin() + 2, w.end()), (int)ms);
@@ -313,6 +342,7 @@ private:
     }
 
     IUnknown* m_pPlugIn;
+    std::vector<std::unique_ptr<wxTimer>> m_later;
     size_t m_nMark = 0;
     size_t m_nStepStart = 0;
     std::map<HICON, int> m_icons;

@@ -30,6 +30,12 @@
 //                                  after it run, such as a click that opens
 //                                  a menu) presses the keys: up, down, left,
 //                                  right, return, tab, escape, space
+//   later MS STEP...               MS milliseconds later (while the steps
+//                                  after it run) takes the step; several may
+//                                  be pending at once
+//   snap FILE                      saves the whole screen as a PNG file and
+//                                  closes nothing
+//   type "TEXT"                    types the text on whatever has the focus
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
 #pragma once

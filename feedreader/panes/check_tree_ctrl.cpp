@@ -58,6 +58,8 @@ void CCheckTreeCtrl::OnStateClick(wxTreeEvent& event)
 {
     wxTreeItemId item = event.GetItem();
     SetChecked(item, !IsChecked(item));
+    // The owner hears of the click too (the outline page spreads the state).
+    event.Skip();
 }
 
 void CCheckTreeCtrl::OnExpanded(wxTreeEvent& event)

@@ -180,21 +180,45 @@ HRESULT CTidewell::Invoke(DISPID dispid, REFIID riid, LCID, WORD wFlags, DISPPAR
                              });
 }
 
-// The automation methods' work belongs to the subscription and navigation
-// parts of the plug-in.
-HRESULT CTidewell::Subscribe(BSTR, LONG*)
+// Subscribing runs the new-channel wizard through the plug-in's window, at
+// the page the caller's text belongs to; the wizard is modal, so the call
+// returns when it is closed, with 1 when a channel was stored.
+namespace
 {
-    return E_NOTIMPL;
+HRESULT RunSubscribe(HWND hWnd, int nPage, BSTR bstrUrl, LONG* pbRet)
+{
+    if (pbRet) *pbRet = 0;
+    if (!hWnd) return E_FAIL;
+    CString url = Utf8FromBstr(bstrUrl);
+    LRESULT stored = SendMessage(hWnd, WM_NEWS_NEW_CHANNEL, (WPARAM)nPage, (LPARAM)url.GetString());
+    if (pbRet) *pbRet = stored ? 1 : 0;
+    return S_OK;
+}
+} // namespace
+
+HRESULT CTidewell::Subscribe(BSTR bstrUrl, LONG* pbRet)
+{
+    return RunSubscribe(m_window.GetHwnd(), 1, bstrUrl, pbRet);
 }
 
+// Execute and Navigate belong to the data-exchange and navigation parts of
+// the plug-in.
 HRESULT CTidewell::Execute(BSTR, LONG*)
 {
     return E_NOTIMPL;
 }
 
-HRESULT CTidewell::Subscribe2(BSTR, BSTR, LONG*)
+HRESULT CTidewell::Subscribe2(BSTR bstrUrl, BSTR bstrType, LONG* pbRet)
 {
-    return E_NOTIMPL;
+    // "rss" opens the address page, "opml" the directory page, anything else
+    // the first page.
+    CString type = Utf8FromBstr(bstrType);
+    int page = 0;
+    if (type.CompareNoCase("rss") == 0)
+        page = 1;
+    else if (type.CompareNoCase("opml") == 0)
+        page = 2;
+    return RunSubscribe(m_window.GetHwnd(), page, bstrUrl, pbRet);
 }
 
 HRESULT CTidewell::Navigate(BSTR)

@@ -211,6 +211,96 @@ TEST_F(HostReaderTest, ThePropertySheetsAndTheNewChannelWizardShowInTheHost)
     }
 }
 
+TEST_F(HostReaderTest, NewChannelSubscribesAFeedByItsAddressAndTheFeedsOfALocalOutline)
+{
+    CLoopbackServer server;
+    for (const char* name : {"tides", "ferries", "tugs"})
+    {
+        std::string title = std::string("Harbour ") + name;
+        server.Server().Get(std::string("/") + name + ".xml",
+                            [title](const httplib::Request&, httplib::Response& res)
+                            {
+                                std::string feed = kFeed;
+                                feed.replace(feed.find("Harbour News"), 12, title);
+                                res.set_content(feed, "application/rss+xml");
+                            });
+    }
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+    }
+    const fs::path outline = m_dir / "harbour.opml";
+    std::ofstream(outline) << "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>"
+                              "Harbour directory</title></head><body><outline text=\"Boats\">"
+                              "<outline text=\"Ferries\" xmlUrl=\""
+                           << server.Url("/ferries.xml") << "\"/><outline text=\"Tugs\" xmlUrl=\""
+                           << server.Url("/tugs.xml") << "\"/></outline></body></opml>";
+
+    const char* shots[] = {"wizard_intro.png",   "wizard_address.png",    "wizard_group.png",
+                           "wizard_finish.png",  "wizard_subscribed.png", "wizard_directory.png",
+                           "wizard_outline.png", "wizard_ticked.png"};
+    auto shot = [&](int i) { return (m_dir / shots[i]).string(); };
+    {
+        // The tool bar's Subscribe opens the wizard at its first page; the
+        // address is typed into the address page, then Next, Next, Finish
+        // and the message's OK. Then the directory page, opened with a local
+        // file's path, lists its outlines; the top box ticks them all.
+        std::ofstream script(m_dir / "subscribe.txt");
+        script << "pause 1500\n"
+               << "later 1500 snap " << shot(0) << "\n"
+               << "later 2000 click WizardNext 10 10\n"
+               << "later 3000 type \"" << server.Url("/tides.xml") << "\"\n"
+               << "later 5500 snap " << shot(1) << "\n"
+               << "later 6000 click WizardNext 10 10\n"
+               << "later 8000 snap " << shot(2) << "\n"
+               << "later 8500 click WizardNext 10 10\n"
+               << "later 9500 snap " << shot(3) << "\n"
+               << "later 10000 click WizardFinish 10 10\n"
+               << "later 11500 snap " << shot(4) << "\n"
+               << "later 12000 keys 0 return\n"
+               << "send 273 103\n"
+               << "later 1500 snap " << shot(5) << "\n"
+               << "later 2000 click WizardNext 10 10\n"
+               << "later 3500 snap " << shot(6) << "\n"
+               << "later 4000 click OutlineTree 41 12\n"
+               << "later 5000 snap " << shot(7) << "\n"
+               << "later 5500 click WizardNext 10 10\n"
+               << "later 6500 click WizardNext 10 10\n"
+               << "later 7500 click WizardFinish 10 10\n"
+               << "send 2040 2 \"" << outline.string() << "\"\n"
+               << "pause 1000\n";
+    }
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "subscribe.txt").string()}),
+              0)
+        << LogText("run.log");
+    std::string log = LogText("run.log");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    for (const char* picture : shots)
+    {
+        EXPECT_TRUE(fs::exists(m_dir / picture)) << picture;
+        std::error_code ec;
+        fs::copy_file(m_dir / picture, fs::path(TT_SHOT_FOLDER) / picture,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    std::string stored;
+    CSqliteRS rs;
+    ASSERT_TRUE(db.Query(rs, "SELECT Title FROM tblChannelsV11 WHERE Url LIKE 'http://127.0.0.1:%' "
+                             "ORDER BY ChannelID"));
+    for (; !rs.IsEOF(); rs.Next())
+        stored += std::string(rs.GetAt(0) ? rs.GetAt(0) : "") + "\n";
+    EXPECT_EQ(stored, "Harbour tides\nHarbour ferries\nHarbour tugs\n") << log;
+}
+
 TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmptyRectangle)
 {
     ASSERT_EQ(RunHost({"--register"}), 0);

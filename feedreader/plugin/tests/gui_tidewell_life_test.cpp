@@ -878,3 +878,38 @@ TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TidewellLifeTest, SubscribeOpensTheWizardAtThePageOfItsTypeAndTellsWhetherAChannelWasStored)
+{
+    PrepareDatabase(false, false);
+    CTidewellParts parts = MakeParts();
+    std::vector<std::string> opened;
+    parts.newChannel = [&opened](int nPage, const char* pszText)
+    {
+        opened.push_back(std::to_string(nPage) + " " + (pszText ? pszText : "(none)"));
+        return nPage == 2 ? 0L : 5L;
+    };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    Start();
+    LONG stored = -1;
+    CComBSTR url("http://127.0.0.1/feed.xml");
+    EXPECT_EQ(m_object->Subscribe(url, &stored), S_OK);
+    EXPECT_EQ(stored, 1);
+    std::vector<LONG> answers;
+    for (const char* type : {"RSS", "opml", "", "atom"})
+    {
+        CComBSTR kind(type);
+        stored = -1;
+        EXPECT_EQ(m_object->Subscribe2(url, kind, &stored), S_OK);
+        answers.push_back(stored);
+    }
+    EXPECT_EQ(answers, (std::vector<LONG>{1, 0, 1, 1}));
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "1 http://127.0.0.1/feed.xml", "1 http://127.0.0.1/feed.xml",
+                          "2 http://127.0.0.1/feed.xml", "0 http://127.0.0.1/feed.xml",
+                          "0 http://127.0.0.1/feed.xml"}));
+}
+} // namespace

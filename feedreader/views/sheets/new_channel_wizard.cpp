@@ -1,9 +1,13 @@
 #include "feedreader/views/sheets/new_channel_wizard.h"
 
 #include "feedreader/panes/channel_dialogs.h"
+#include "feedreader/store/store_text.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/treectrl.h>
@@ -54,6 +58,32 @@ const IntroOption kIntroOptions[] = {
      CSheetNewChannel::SourceOnline, IDD_FEED_ONLINE},
 };
 } // namespace
+
+// ---- The list files ---------------------------------------------------------------------------
+
+std::vector<std::vector<CString>> ReadWizardList(const char* pszPath, const char* pszRoot,
+                                                 std::initializer_list<const char*> attributes)
+{
+    std::vector<std::vector<CString>> rows;
+    pugi::xml_document xml;
+    if (!pszPath || !xml.load_file(pszPath)) return rows;
+    pugi::xml_node root = xml.document_element();
+    if (!root || std::string_view(root.name()) != pszRoot) return rows;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() != pugi::node_element) continue;
+        std::vector<CString> row;
+        for (const char* name : attributes)
+            row.push_back(CString(child.attribute(name).value()));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+CString WizardListName(const CString& strName)
+{
+    return TruncateWithDots(strName, 200);
+}
 
 // ---- CPageNewChannel and the fetch state ------------------------------------------------------
 
@@ -294,6 +324,12 @@ CSheetNewChannel::CSheetNewChannel(const char* pszCaption, int nStartPage, wxWin
     // directory, outline list, search channel, keyword search, online
     // service), then the target group and the finish page.
     Add(m_intro);
+    Add(m_url);
+    Add(m_opmlSource);
+    Add(m_outlines);
+    Add(m_engine);
+    Add(m_find);
+    Add(m_online);
     Add(m_group);
     Add(m_finish);
 }
@@ -301,7 +337,8 @@ CSheetNewChannel::CSheetNewChannel(const char* pszCaption, int nStartPage, wxWin
 bool CSheetNewChannel::HoldsTemplate(int nTemplate)
 {
     // The templates of the pages the constructor adds.
-    for (int held : {IDD_FEED_INTRO, IDD_FEED_GROUP, IDD_FEED_FINISH})
+    for (int held : {IDD_FEED_INTRO, IDD_FEED_URL, IDD_FEED_OPML, IDD_OPML_LIST, IDD_FEED_ENGINE,
+                     IDD_FEED_FIND, IDD_FEED_ONLINE, IDD_FEED_GROUP, IDD_FEED_FINISH})
         if (held == nTemplate) return true;
     return false;
 }

@@ -16,8 +16,12 @@
 #include "feedreader/views/sheets/property_sheet.h"
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class CSheetNewChannel;
+class CCheckTreeCtrl;
+class wxChoice;
 class wxGauge;
 
 // Template numbers of the wizard's pages.
@@ -72,6 +76,16 @@ private:
     int m_nSteps = 0;
     int m_nPosition = 0;
 };
+
+// A list file of the wizard (search engines, directories, services): for
+// each child element of the root, whatever its name and in file order, the
+// values of the named attributes (empty when absent). Nothing when the file
+// cannot be read or its root has another name.
+std::vector<std::vector<CString>> ReadWizardList(const char* pszPath, const char* pszRoot,
+                                                 std::initializer_list<const char*> attributes);
+// A list entry's name as the drop-down list shows it: cut to a length the
+// list can show.
+CString WizardListName(const CString& strName);
 
 // The base of the pages whose Next fetches or loads something: the bar
 // (137), "Connecting..." (148) and the page's error text (150) at the bottom.
@@ -155,6 +169,184 @@ protected:
     void OnInitDialog() override;
 };
 
+// The address page: a feed's address, or a web site's whose feeds the
+// discovery finds; one feed is fetched and leads to the group page, several
+// lead to the outline list.
+class CPageFeedUrl : public CPageFeedSource
+{
+public:
+    enum
+    {
+        IDD = IDD_FEED_URL
+    };
+    CPageFeedUrl();
+    int m_nAutoDiscovery = 0;  // 535
+    int m_nAutoCollection = 0; // 552
+    CString m_strUrl;          // 505
+    int m_nAuthRequired = 0;   // 452
+    CString m_strUserName;     // 443
+    CString m_strPassword;     // 445
+
+    int OnSetActive() override;
+    int OnWizardNext() override;
+    int OnWizardBack() override { return IDD_FEED_INTRO; }
+    void TakeStartText(const CString& strText) override { m_strUrl = strText; }
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+
+private:
+    void ReadControls();
+    // 0 nothing usable, 1 one feed fetched into m_feed, 2 several in m_opml.
+    int Fetch();
+};
+
+// The keyword page: the online feed search's answer for a keyword.
+class CPageFeedFind : public CPageFeedSource
+{
+public:
+    enum
+    {
+        IDD = IDD_FEED_FIND
+    };
+    CPageFeedFind();
+    CString m_strKeyword; // 131
+
+    int OnSetActive() override;
+    int OnWizardNext() override;
+    int OnWizardBack() override { return IDD_FEED_INTRO; }
+    void TakeStartText(const CString& strText) override { m_strKeyword = strText; }
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+
+private:
+    CString m_strErrorText; // the error text as laid out, before the keyword goes in
+};
+
+// The search-channel page: a news search engine's result feed for a keyword,
+// or a search address typed whole.
+class CPageFeedEngine : public CPageFeedSource
+{
+public:
+    enum
+    {
+        IDD = IDD_FEED_ENGINE
+    };
+    CPageFeedEngine();
+    CString m_strUrl;                  // 505
+    CString m_strKeyword;              // 131
+    int m_nOption = 0;                 // 0 an engine of the list (189), 1 a typed address (190)
+    wxChoice* m_pEngineList = nullptr; // 408
+    std::vector<CString> m_engineUrls; // one per list entry, same order
+    CString m_strListFolder;           // where newsengine.xml is read from
+
+    int OnSetActive() override;
+    int OnWizardNext() override;
+    int OnWizardBack() override { return IDD_FEED_INTRO; }
+    void UpdateControls();
+
+    // The engine's template with every "%s" replaced by the keyword,
+    // percent-encoded; other percent signs stay as they are.
+    static CString MakeSearchUrl(const CString& strTemplate, const CString& strKeyword);
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+
+private:
+    void ReadControls();
+};
+
+// The directory page: an outline directory from opml.xml, a typed address or
+// a local file.
+class CPageFeedOpml : public CPageFeedSource
+{
+public:
+    enum
+    {
+        IDD = IDD_FEED_OPML
+    };
+    CPageFeedOpml();
+    CString m_strLocation; // 505
+    int m_nOption = 0;     // 0 a directory of the list (189), 1 a typed location (190)
+    wxChoice* m_pDirectoryList = nullptr; // 455
+    std::vector<CString> m_directoryUrls; // one per list entry, same order
+    CString m_strListFolder;              // where opml.xml is read from
+
+    int OnSetActive() override { return ShowReady(); }
+    int OnWizardNext() override;
+    int OnWizardBack() override { return IDD_FEED_INTRO; }
+    // The opener's location: the second option with that text.
+    void TakeStartText(const CString& strText) override;
+    void UpdateControls();
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+
+private:
+    void ReadControls();
+    void OnBrowse();
+};
+
+// One service of newsonline.xml.
+struct COnlineService
+{
+    CString m_strTitle;
+    CString m_strOpmlUrl;
+    CString m_strFeedUrl; // holds "[fid]"
+    CString m_strFeedId;  // the outline attribute that holds a channel's id
+};
+
+// The online-service page: the user's subscription list of a service.
+class CPageFeedOnline : public CPageFeedSource
+{
+public:
+    enum
+    {
+        IDD = IDD_FEED_ONLINE
+    };
+    CPageFeedOnline();
+    CString m_strLoginName;                 // 803
+    CString m_strPassword;                  // 445
+    wxChoice* m_pServiceList = nullptr;     // 801
+    std::vector<COnlineService> m_services; // one per list entry, same order
+    CString m_strListFolder;                // where newsonline.xml is read from
+
+    int OnSetActive() override { return ShowReady(); }
+    int OnWizardNext() override;
+    int OnWizardBack() override { return IDD_FEED_INTRO; }
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+};
+
+// The outline list: the outlines of m_opml with check boxes; the ticked ones
+// are subscribed.
+class CPageOpml : public CPageNewChannel
+{
+public:
+    enum
+    {
+        IDD = IDD_OPML_LIST
+    };
+    CPageOpml();
+    CCheckTreeCtrl* m_pTree = nullptr; // 146
+    int m_nKeepHierarchy = 0;          // 163
+
+    int OnSetActive() override;
+    int OnWizardNext() override;
+    int OnWizardBack() override;
+
+protected:
+    void CreateControls() override;
+    void OnInitDialog() override;
+};
+
 class CSheetNewChannel : public CPropertySheetImpl
 {
 public:
@@ -180,8 +372,17 @@ public:
     unsigned m_dwOptions = 0;
     int m_nFixedStart = 0;         // 157 when opened to resynchronise an online-service group
     bool m_bKeepHierarchy = false; // the outline list's choice
+    // The page whose Next showed the outline list when that is not the page
+    // of the route's source (the address page with several feeds); 0 else.
+    int m_nOutlineFrom = 0;
 
     CPageFeedIntro m_intro;
+    CPageFeedUrl m_url;
+    CPageFeedOpml m_opmlSource;
+    CPageOpml m_outlines;
+    CPageFeedEngine m_engine;
+    CPageFeedFind m_find;
+    CPageFeedOnline m_online;
     CPageFeedGroup m_group;
     CPageFeedFinish m_finish;
 

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/validate.h>
 
 namespace
 {
@@ -243,25 +244,27 @@ void CPropertySheetImpl::Build()
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    auto add = [&](int id, const char* text)
+    // Each button is named by its role, so that a script can find it.
+    auto add = [&](int id, const char* text, const char* name)
     {
-        auto* button = new wxButton(this, id, text);
+        auto* button = new wxButton(this, id, text, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, name);
         buttons->Add(button, 0, wxLEFT, 6);
         return button;
     };
     if (m_bWizard)
     {
-        add(IDC_WIZARD_BACK, "< &Back");
-        add(IDC_WIZARD_NEXT, "&Next >")->SetDefault();
-        add(IDC_WIZARD_FINISH, "Finish");
-        add(IDC_SHEET_CANCEL, "Cancel");
+        add(IDC_WIZARD_BACK, "< &Back", "WizardBack");
+        add(IDC_WIZARD_NEXT, "&Next >", "WizardNext")->SetDefault();
+        add(IDC_WIZARD_FINISH, "Finish", "WizardFinish");
+        add(IDC_SHEET_CANCEL, "Cancel", "SheetCancel");
         ShowWizardButtons(0);
     }
     else
     {
-        add(IDC_SHEET_OK, "OK")->SetDefault();
-        add(IDC_SHEET_CANCEL, "Cancel");
-        add(IDC_SHEET_APPLY, "&Apply")->Enable(false);
+        add(IDC_SHEET_OK, "OK", "SheetOk")->SetDefault();
+        add(IDC_SHEET_CANCEL, "Cancel", "SheetCancel");
+        add(IDC_SHEET_APPLY, "&Apply", "SheetApply")->Enable(false);
     }
     SetAffirmativeId(m_bWizard ? IDC_WIZARD_NEXT : IDC_SHEET_OK);
     SetEscapeId(IDC_SHEET_CANCEL);

@@ -24,11 +24,14 @@ const char* const kFeed =
     "<item><title>Spring tide</title><link>http://127.0.0.1/spring</link></item>"
     "</channel></rss>";
 
-// A source page as the address page uses the wait: Next fetches its address.
+// A source page of a template the wizard does not hold, using the wait as
+// the address page does: Next fetches its address.
+constexpr int kTestSourceTemplate = 990;
+
 class CTestSourcePage : public CPageFeedSource
 {
 public:
-    CTestSourcePage() : CPageFeedSource(IDD_FEED_URL) {}
+    CTestSourcePage() : CPageFeedSource(kTestSourceTemplate) {}
     std::string m_address;
     int m_nTimeoutMs = 1000;
     int m_nMaxPosition = 0;
@@ -174,7 +177,7 @@ TEST_F(WizardTest, AWaitThatRunsOutShowsThePagesErrorAndGivesBackBackAndNext)
 {
     CTestWizard wizard;
     wizard.m_source.m_address = m_server.Url("/slow.xml");
-    wizard.SetStartPage(wizard.FindTemplate(IDD_FEED_URL));
+    wizard.SetStartPage(wizard.FindTemplate(kTestSourceTemplate));
     unsigned during = 99, after = 0;
     std::vector<bool> shown;
     int ticks = 0;

@@ -7,6 +7,7 @@
 #include "sheet_test_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <wx/image.h>
 
@@ -59,6 +60,21 @@ TEST_F(SheetPictureTest, EveryPageOfTheSheetsAndTheWizardPaintsItsControls)
 
     CSheetNewChannel wizard("New Channel", 0, nullptr);
     wizard.m_group.m_nInitialGroup = group;
+    // The list pages read the lists the plug-in ships; the outline list
+    // shows a small directory.
+    const CString styles =
+        (std::filesystem::path(__FILE__).parent_path() / "../../../resources/styles")
+            .lexically_normal()
+            .c_str();
+    wizard.m_engine.m_strListFolder = styles;
+    wizard.m_opmlSource.m_strListFolder = styles;
+    wizard.m_online.m_strListFolder = styles;
+    wizard.m_nSource = CSheetNewChannel::SourceOpml;
+    ASSERT_TRUE(wizard.m_opml.LoadText(
+        "<opml><head><title>Harbour directory</title></head><body><outline text=\"Boats\">"
+        "<outline text=\"Ferries\" xmlUrl=\"http://127.0.0.1:1/ferries\"/><outline "
+        "text=\"Tugs\" xmlUrl=\"http://127.0.0.1:1/tugs\"/></outline><outline "
+        "text=\"Weather\" xmlUrl=\"http://127.0.0.1:1/weather\"/></body></opml>"));
     m_script = [&](CPropertySheetImpl& sheet) { PictureEveryPage(sheet, "new_channel"); };
     wizard.DoModal(nullptr);
 }
