@@ -598,4 +598,40 @@ TEST_F(WizardPagesTest, AGroupIsChosenWhileAnOutlineBelowItIsTicked)
         EXPECT_TRUE(wizard.m_bKeepHierarchy) << c.name;
     }
 }
+
+TEST_F(WizardPagesTest, ResynchronisingAServiceOpensOnItsListWithoutBackAndGoesOnToTheGroupPage)
+{
+    CServiceGroupSource source;
+    source.m_strTitle = "Anchor feeds";
+    source.m_strUrl = Url("/subscriptions.opml").c_str();
+    source.m_strFeedUrl = Url("/feed/[fid]").c_str();
+    source.m_strFeedID = "num";
+    source.m_strLoginName = "user";
+    source.m_strPassword = "secret";
+    const long service = m_db->AddServiceGroup(1, source, true);
+    ASSERT_GT(service, 0);
+    int first = 0, afterBack = 0, afterNext = 0;
+    unsigned buttons = 0;
+    bool keepEnabled = true;
+    m_script = [&](CPropertySheetImpl& sheet)
+    {
+        first = ActiveTemplate(sheet);
+        buttons = Buttons(sheet);
+        keepEnabled = sheet.FindWindow(163)->IsEnabled();
+        sheet.PressBack();
+        afterBack = ActiveTemplate(sheet);
+        sheet.PressNext();
+        afterNext = ActiveTemplate(sheet);
+    };
+    NewChannelRequest request;
+    request.nPage = 6;
+    request.nGroupId = service;
+    request.nServiceId = service;
+    RunNewChannelWizard(request);
+    EXPECT_EQ(first, IDD_OPML_LIST);
+    EXPECT_EQ(buttons, (unsigned)PSWIZB_NEXT);
+    EXPECT_FALSE(keepEnabled);
+    EXPECT_EQ(afterBack, IDD_OPML_LIST);
+    EXPECT_EQ(afterNext, IDD_FEED_GROUP);
+}
 } // namespace
