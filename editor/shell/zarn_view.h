@@ -108,6 +108,15 @@ enum : int
     VCUR_ZOOM = 130,
     VCUR_CONNECTOR_FREE = 2117,
 };
+// The targets a moving free label may be stapled to.
+enum : int
+{
+    LBLTARGET_NONE = 0,
+    LBLTARGET_CONDROP = 1, // a point of a connector (connector label)
+    LBLTARGET_CONEND = 2,  // beside a connector's end at a figure (flow label)
+    LBLTARGET_LATERAL = 3, // beside a connector (lateral label)
+    LBLTARGET_FIGURE = 4,  // one of a figure's twelve label places
+};
 // Ruler repaint flags.
 enum : int
 {
@@ -275,6 +284,15 @@ public:
     BOOL MoveToolLButtonUp(CPoint p);
     BOOL CancelMoveDrag(BOOL bHide);
     BOOL GetMovePrompt(CString& str);
+    // The drop target a moving free label is offered to at the offset: the
+    // first of a connector's drop spot, a connector end's label zone, a
+    // lateral zone beside a connector and a figure's label position (each
+    // by its setting) that takes the label's centre; its feedback shows and
+    // the offset puts the label's centre on it. FALSE (all feedback hidden)
+    // when none takes it or Ctrl is held.
+    BOOL SnapMovingLabelToTarget(CPoint& offset);
+    // The kind of target the moving label would be stapled to, LBLTARGET_*.
+    int GetLabelDropTarget() const { return m_nLabelTarget; }
     BOOL DuplicateLButtonDown(CPoint p);
     BOOL BeginViewDrag(CPoint p);
     BOOL TrackViewDrag(UINT nFlags, CPoint ptClient);
@@ -584,6 +602,19 @@ private:
     bool m_bFlowInsert = false;
     CPoint m_ptViewDragLast;
     int m_nSavedLimitedWorkspace = -1;
+    // Where the moving label would be stapled: the kind (LBLTARGET_*), the
+    // connector, the figure (owner or the connector's end figure), the
+    // point on the connector (or the face point of a lateral label) and
+    // the figure position, flow side or lateral distance.
+    int m_nLabelTarget = 0;
+    CConnector* m_pLabelTargetCon = nullptr;
+    CFigure* m_pLabelTargetFig = nullptr;
+    CPoint m_ptLabelTarget;
+    int m_nLabelTargetValue = 0;
+    void ClearLabelTarget();
+    // Staples the moving label to its target, in the last step when
+    // bContinue is set; FALSE when it was not tied.
+    BOOL AttachMovingLabel(BOOL bContinue);
 
     // Resize tools.
     bool m_bFigResize = false;

@@ -5,11 +5,16 @@
 // space). Each draws XOR feedback while it runs and applies its change as
 // one undo step on release.
 #include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/line_seg.h"
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/fig_margins.h"
 #include "editor/model/doc_junctions.h"
+#include "editor/model/doc_label_targets.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/doc_snap_guides.h"
 #include "editor/model/figure.h"
+#include "editor/model/label_placement.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/uml_kind.h"
@@ -46,6 +51,9 @@ constexpr UINT IDS_KEY_ESC_CANCEL = 731;
 constexpr UINT IDS_KEY_CTRL_FREEFORM = 742;
 constexpr UINT IDS_FLOW_LABEL_FIXED = 754;
 constexpr UINT IDS_DRAG_LABEL = 779;
+constexpr UINT IDS_DROP_CON_LABEL = 780;
+constexpr UINT IDS_DROP_FIG_LABEL = 781;
+constexpr UINT IDS_DROP_FLOW_LABEL = 782;
 constexpr UINT IDS_DROP_INTO_FLOW = 789;
 
 void RegisterMoveStrings()
@@ -62,6 +70,9 @@ void RegisterMoveStrings()
         {IDS_KEY_CTRL_FREEFORM, "CTRL: freeform"},
         {IDS_FLOW_LABEL_FIXED, "Moving a flow label is not allowed.  You must detach it first."},
         {IDS_DRAG_LABEL, "Drag label"},
+        {IDS_DROP_CON_LABEL, "Drop to attach as connector label"},
+        {IDS_DROP_FIG_LABEL, "Drop to attach as figure label"},
+        {IDS_DROP_FLOW_LABEL, "Drop to attach as flow label"},
         {IDS_DROP_INTO_FLOW, "DROP: insert into flow"},
     });
 }
@@ -214,6 +225,7 @@ BOOL CZarnView::BeginMoveDrag(CPoint p)
     if (!pDoc) return FALSE;
     m_pFlowCon = nullptr;
     m_pFlowJunction = nullptr;
+    ClearLabelTarget();
     m_pMovingLabel = m_pMovingFig = nullptr;
     pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
     CDiagramObject* pSingle = pDoc->GetSingleMovingObj();
@@ -307,9 +319,7 @@ BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
         BOOL bBlocked = FALSE;
         FindFlowTarget(centre, centre, &bBlocked, m_pMovingFig);
     }
-    // The label targets (connector ends, flows, figure positions) are
-    // offered by the label placement; until it shows them, a label moves
-    // freely.
+    if (m_pMovingLabel) SnapMovingLabelToTarget(offset);
     if (offset == m_ptMoveOffset && !m_bReplaying) return TRUE;
     if (!m_bReplaying) DrawMoveSetFeedback(m_ptMoveOffset);
     m_ptMoveCurrent = p;
@@ -318,6 +328,152 @@ BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
     DrawMoveSetFeedback(m_ptMoveOffset);
     UpdateStatusPrompt();
     return TRUE;
+}
+
+void CZarnView::ClearLabelTarget()
+{
+    m_nLabelTarget = LBLTARGET_NONE;
+    m_pLabelTargetCon = nullptr;
+    m_pLabelTargetFig = nullptr;
+    m_nLabelTargetValue = 0;
+}
+
+BOOL CZarnView::SnapMovingLabelToTarget(CPoint& offset)
+{
+    ClearLabelTarget();
+    CZarnDoc* pDoc = GetDocument();
+    // Ctrl places the label freely.
+    if (!pDoc || !m_pMovingLabel || IsCtrlKeyDown())
+    {
+        HideAllLabelFeedback();
+        return FALSE;
+    }
+    const CZarnSettings& cfg = ZarnSettings();
+    const CSize size = m_pMovingLabel->GetBoundsSize();
+    const CPoint c = m_pMovingLabel->GetCenter() + offset;
+    int nFigGap = 0, nConGap = 0;
+    GetDocLabelGaps(*pDoc, nFigGap, nConGap);
+    // A slot takes the label when the label's centre lies within a third
+    // of its width and half its height around the slot's centre.
+    auto takes = [&](const CRect& slot)
+    {
+        const CPoint sc = slot.CenterPoint();
+        const int w = slot.Width() / 3, h = slot.Height() / 2;
+        const CRect zone(sc.x - w / 2, sc.y - h / 2, sc.x - w / 2 + w, sc.y - h / 2 + h);
+        return zone.PtInRect(c) != FALSE;
+    };
+    auto accept = [&](int nKind, const CRect& slot)
+    {
+        m_nLabelTarget = nKind;
+        offset += slot.CenterPoint() - c;
+        return TRUE;
+    };
+    if (cfg.SnapToConLblSlots)
+    {
+        // A connector under the centre, or the connector a curved junction
+        // there stands for.
+        CPoint hit = c;
+        CConnector* pCon = nullptr;
+        CFigure* pJunction =
+            pDoc->FindFigAt(c.x, c.y, m_nHandleSize, FALSE, TRUE, m_pMovingLabel, -1, FALSE, FALSE);
+        if (pJunction && pDoc->IsCurveJunction(pJunction))
+        {
+            pCon = pJunction->m_pAttachedCon1;
+            hit = pJunction->GetCenter();
+        }
+        else
+            pCon = pDoc->FindConAt(c.x, c.y, m_nHandleSize, FALSE, &hit);
+        if (pCon && CanOwnLabel(pCon))
+        {
+            const CRect slot(hit.x - size.cx / 2, hit.y - size.cy / 2,
+                             hit.x - size.cx / 2 + size.cx, hit.y - size.cy / 2 + size.cy);
+            if (takes(slot))
+            {
+                m_pLabelTargetCon = pCon;
+                m_ptLabelTarget = hit;
+                ShowConDropSpot(pCon, hit, size);
+                return accept(LBLTARGET_CONDROP, slot);
+            }
+        }
+    }
+    if (cfg.SnapToFlwLblSlots)
+    {
+        CFigure* pFig = nullptr;
+        CConnector* pCon = nullptr;
+        CRect slot;
+        int nSide = 0, nCode = 0;
+        if (FindFlowLabelTarget(*pDoc, size, nFigGap, nConGap, c, nullptr, pFig, pCon, slot, nSide,
+                                nCode) &&
+            takes(slot))
+        {
+            m_pLabelTargetCon = pCon;
+            m_pLabelTargetFig = pFig;
+            m_nLabelTargetValue = nSide;
+            ShowFlowLabelFeedback(pFig, pCon, nSide, slot, nCode);
+            return accept(LBLTARGET_CONEND, slot);
+        }
+    }
+    if (cfg.SnapToLatLblSlots)
+    {
+        int nSigned = 0;
+        WORD wAlign = 0;
+        CPoint ptBeside;
+        CRect slot;
+        CConnector* pCon = FindLatLabelTarget(*pDoc, size, nConGap, 0, c, TRUE, -1, nSigned, slot,
+                                              wAlign, ptBeside);
+        if (pCon && takes(slot))
+        {
+            // The label is stapled by the point of its face towards the
+            // line, which gives this slot again.
+            const CRect rcAtCentre(c.x - size.cx / 2, c.y - size.cy / 2,
+                                   c.x - size.cx / 2 + size.cx, c.y - size.cy / 2 + size.cy);
+            m_pLabelTargetCon = pCon;
+            m_ptLabelTarget =
+                LatLabelFacePoint(rcAtCentre, CLineSeg(pCon->m_ptEnd1, pCon->m_ptEnd2), nSigned, 0);
+            m_nLabelTargetValue = nSigned;
+            ShowLatLabelFeedback(pCon, ptBeside, slot, wAlign);
+            return accept(LBLTARGET_LATERAL, slot);
+        }
+    }
+    if (cfg.SnapToFigLblSlots)
+    {
+        CFigure* pOwner = nullptr;
+        CRect slot;
+        int nPos = 0;
+        if (FindFigLabelTarget(*pDoc, size, nFigGap, c, pOwner, slot, nPos) &&
+            pOwner != m_pMovingLabel && takes(slot))
+        {
+            m_pLabelTargetFig = pOwner;
+            m_nLabelTargetValue = nPos;
+            ShowFigLabelFeedback(pOwner, slot, nPos);
+            return accept(LBLTARGET_FIGURE, slot);
+        }
+    }
+    HideAllLabelFeedback();
+    return FALSE;
+}
+
+BOOL CZarnView::AttachMovingLabel(BOOL bContinue)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigure* pLabel = m_pMovingLabel;
+    if (!pDoc || !pLabel) return FALSE;
+    switch (m_nLabelTarget)
+    {
+    case LBLTARGET_CONDROP:
+        return AttachLabelAsConLabel(*pDoc, pLabel, m_pLabelTargetCon, m_ptLabelTarget, bContinue);
+    case LBLTARGET_CONEND:
+        return AttachLabelAsFlowLabel(*pDoc, pLabel, m_pLabelTargetFig, m_pLabelTargetCon,
+                                      m_nLabelTargetValue, bContinue);
+    case LBLTARGET_LATERAL:
+        return AttachLabelAsLatLabel(*pDoc, pLabel, m_pLabelTargetCon, m_ptLabelTarget,
+                                     m_nLabelTargetValue, 0, bContinue);
+    case LBLTARGET_FIGURE:
+        return AttachLabelAsFigLabel(*pDoc, pLabel, m_pLabelTargetFig, m_nLabelTargetValue,
+                                     bContinue);
+    default:
+        return FALSE;
+    }
 }
 
 BOOL CZarnView::HandMoveDragTo(CZarnView* pOther)
@@ -343,13 +499,15 @@ BOOL CZarnView::HandMoveDragTo(CZarnView* pOther)
 BOOL CZarnView::DropMoveDrag()
 {
     CZarnDoc* pDoc = GetDocument();
+    bool bMoved = false;
     if (m_bMoving)
     {
         DrawMoveSetFeedback(m_ptMoveOffset);
         if (m_ptMoveOffset != CPoint(0, 0))
         {
             DiagLog("USER  Moved objects\n");
-            pDoc->MoveSelection(m_ptMoveOffset.x, m_ptMoveOffset.y, FALSE, m_nDragType);
+            bMoved =
+                pDoc->MoveSelection(m_ptMoveOffset.x, m_ptMoveOffset.y, FALSE, m_nDragType) != 0;
         }
     }
     if (m_bDupPending)
@@ -371,6 +529,12 @@ BOOL CZarnView::DropMoveDrag()
             SplitConAtFig(*pDoc, m_pMovingFig, m_pFlowCon, m_pMovingFig->GetCenter());
         pDoc->UndoEndStep();
     }
+    // A moved label is stapled where its target showed, in the step of
+    // the move.
+    if (m_bMoving && m_pMovingLabel && m_nLabelTarget != LBLTARGET_NONE && !IsCtrlKeyDown())
+        AttachMovingLabel(bMoved ? TRUE : FALSE);
+    ClearLabelTarget();
+    HideAllLabelFeedback();
     m_pFlowCon = nullptr;
     m_pFlowJunction = nullptr;
     m_pMovingLabel = m_pMovingFig = nullptr;
@@ -399,10 +563,8 @@ BOOL CZarnView::CancelMoveDrag(BOOL bHide)
     m_pMovingLabel = m_pMovingFig = nullptr;
     m_pFlowCon = nullptr;
     m_pFlowJunction = nullptr;
-    HideFlowLabelFeedback();
-    HideFigLabelFeedback();
-    HideLatLabelFeedback();
-    HideConDropSpot();
+    ClearLabelTarget();
+    HideAllLabelFeedback();
     if (m_bDupSuspended && pDoc)
     {
         pDoc->ResumeUndo();
@@ -439,7 +601,21 @@ BOOL CZarnView::GetMovePrompt(CString& str)
     }
     if (m_pMovingLabel)
     {
-        str = LoadStringText(IDS_DRAG_LABEL);
+        switch (m_nLabelTarget)
+        {
+        case LBLTARGET_LATERAL:
+            str = LoadStringText(IDS_DROP_FLOW_LABEL);
+            break;
+        case LBLTARGET_FIGURE:
+            str = LoadStringText(IDS_DROP_FIG_LABEL);
+            break;
+        case LBLTARGET_CONEND:
+            str = LoadStringText(IDS_DROP_CON_LABEL);
+            break;
+        default:
+            str = LoadStringText(IDS_DRAG_LABEL);
+            break;
+        }
         join(IDS_KEY_CTRL_FREEFORM);
         join(IDS_KEY_ESC_CANCEL);
         return TRUE;

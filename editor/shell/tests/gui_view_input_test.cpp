@@ -4,6 +4,7 @@
 // resize handles, the figure-creation tool, the right button and the keys.
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_margins.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
@@ -581,6 +582,79 @@ TEST_F(ViewInputTest, AFigureOfAPinKindIsCreatedOnItsHostAndPinnedThere)
         EXPECT_EQ(pStaple->m_pFig1, pHost);
         EXPECT_EQ(pStaple->m_nPinType, 5);
         Paint(bSizeAfterClick ? "input_pin_sized" : "input_pin_clicked");
+    }
+}
+
+TEST_F(ViewInputTest, AFreeLabelDraggedNearAConnectorEndIsStapledThereUnlessCtrlIsHeld)
+{
+    ZarnSettings().SnapToConLblSlots = 1;
+    ZarnSettings().SnapToFlwLblSlots = 1;
+    ZarnSettings().SnapToLatLblSlots = 1;
+    ZarnSettings().SnapToFigLblSlots = 0;
+    for (const bool bCtrl : {false, true})
+    {
+        SCOPED_TRACE(bCtrl ? "Ctrl held" : "no Ctrl");
+        m_pDoc->DeleteContents();
+        const CFigureSymbol boxSymbol =
+            CShapeBuilder("box").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+        m_box = m_pDoc->GetFigSymbols()->AddUniqueCopy(&boxSymbol);
+        CFigure* a = AddFig(CRect(100, 600, 300, 800));
+        CFigure* b = AddFig(CRect(1500, 600, 1700, 800));
+        CConAttribs attribs;
+        CConnector* pCon =
+            m_pDoc->CreateConnector(a, b, -1, -1, a->GetCenter(), b->GetCenter(), attribs, -1);
+        ASSERT_NE(pCon, nullptr);
+        CFigure* pLabel = AddFig(CRect(800, 1100, 1000, 1160), "Yes");
+        pLabel->m_bLabel = TRUE;
+        ASSERT_TRUE(pLabel->IsFreeLabel());
+        m_pView->RenderPendingArea();
+        // The label zone above the connector where it leaves a.
+        int nFigGap = 0, nConGap = 0;
+        GetDocLabelGaps(*m_pDoc, nFigGap, nConGap);
+        CRect rcAbove, rcBelow;
+        int nCode1 = 0, nCode2 = 0;
+        ASSERT_TRUE(m_pDoc->CalcFlowLabelRects(pCon, a, pLabel->GetBoundsSize(), nFigGap, nConGap,
+                                               rcAbove, rcBelow, nCode1, nCode2));
+        const CPoint slot = rcAbove.CenterPoint();
+        const CPoint from = Dev(pLabel->GetCenter());
+        // A few units off the slot's centre the label still goes there.
+        const CPoint to = Dev(slot + CPoint(6, 3));
+
+        const CRect rcFree = pLabel->GetBounds();
+        const int nSteps = Steps();
+        g_bCtrl = bCtrl;
+        Press(from);
+        Move(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        Move(to);
+        EXPECT_EQ(m_pView->GetLabelDropTarget(), bCtrl ? LBLTARGET_NONE : LBLTARGET_CONEND);
+        EXPECT_EQ(m_windows.m_strStatus.rfind(
+                      bCtrl ? "Drag label" : "Drop to attach as connector label", 0),
+                  0u)
+            << m_windows.m_strStatus;
+        Paint(bCtrl ? "input_label_free" : "input_label_target");
+        Release(to);
+        g_bCtrl = false;
+        if (bCtrl)
+        {
+            EXPECT_TRUE(pLabel->IsFreeLabel()) << "moved freely";
+            EXPECT_EQ(m_pDoc->FindFlowLabelStaple(pCon, a, 1), nullptr);
+            EXPECT_NE(pLabel->GetCenter(), slot);
+        }
+        else
+        {
+            const CStaple* pStaple = m_pDoc->FindFlowLabelStaple(pCon, a, 1);
+            ASSERT_NE(pStaple, nullptr) << "stapled beside the connector's end";
+            EXPECT_EQ(pStaple->m_pFig2, pLabel);
+            EXPECT_TRUE(pLabel->IsFlowLabel());
+            EXPECT_EQ(pLabel->GetCenter(), slot);
+            // The move and the staple are one step.
+            EXPECT_EQ(Steps(), nSteps + 1);
+            EXPECT_EQ(LastStep(), UDMAC_ATTACHLBLASFLWLBL);
+            EXPECT_TRUE(Undo(m_pDoc));
+            EXPECT_EQ(m_pDoc->FindFlowLabelStaple(pCon, a, 1), nullptr);
+            EXPECT_EQ(pLabel->GetBounds(), rcFree);
+        }
+        EXPECT_EQ(m_pView->GetLabelDropTarget(), LBLTARGET_NONE);
     }
 }
 
