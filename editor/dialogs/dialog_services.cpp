@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/export_options_dialog.h"
 #include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/style_name_dialogs.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -118,4 +119,22 @@ BOOL CZarnDialogServices::ShowWarningDialog(const CString& text, BOOL& dontShowA
 void CZarnDialogServices::Beep()
 {
     wxBell();
+}
+
+BOOL CZarnDialogServices::ShowHint(const CString& text, BOOL& bDontShowAgain)
+{
+    CHintDlg dlg(MainWindow());
+    dlg.m_strText = text;
+    dlg.m_bDontShowAgain = bDontShowAgain;
+    dlg.DoModal();
+    bDontShowAgain = dlg.m_bDontShowAgain;
+    return TRUE;
+}
+
+BOOL CZarnDialogServices::RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& choices)
+{
+    CScaleDiagramDlg dlg(doc, choices, MainWindow());
+    if (dlg.DoModal() != IDOK) return FALSE;
+    choices = dlg.m_choices;
+    return TRUE;
 }

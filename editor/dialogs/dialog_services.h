@@ -1,16 +1,21 @@
 // What the dialog library does for the layers below it once the program has
 // installed it: the questions the document asks (apply to groups, replace
-// a style read from a file), the options of a bitmap export, and the
-// warnings the file reader shows, each in its dialog, with the main window
-// as parent.
+// a style read from a file, the name of a new style), the options of a
+// bitmap export, the warnings the file reader shows, the styles hint and
+// the Scale Diagram dialog, each in its dialog, with the main window as
+// parent. The styles sheets are not built: their commands stay greyed.
 #pragma once
 
 #include "editor/model/doc_style_from.h"
+#include "editor/model/style_services.h"
 #include "editor/model/zarn_services.h"
 
 #include <functional>
 
-class CZarnDialogServices : public IZarnDialogs, public IStyleNameDialogs, public ILoadWarningUI
+class CZarnDialogServices : public IZarnDialogs,
+                            public IStyleNameDialogs,
+                            public ILoadWarningUI,
+                            public IStyleDialogs
 {
 public:
     // IZarnDialogs. Without a wizard given, a new document keeps what its
@@ -28,6 +33,10 @@ public:
     BOOL AskOkCancel(const CString& text) override;
     BOOL ShowWarningDialog(const CString& text, BOOL& dontShowAgain) override;
     void Beep() override;
+
+    // IStyleDialogs
+    BOOL ShowHint(const CString& text, BOOL& bDontShowAgain) override;
+    BOOL RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& choices) override;
 
     // The New Diagram Wizard, when one is built.
     std::function<BOOL(CZarnDoc&)> m_runWizard;

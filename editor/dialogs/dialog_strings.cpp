@@ -19,6 +19,7 @@ void RegisterDialogStrings()
                            {IDS_CAPTION_NEW_FIG_STYLE, "New Figure Style"},
                            {IDS_INVALID_STYLE_NAME,
                             "A valid style name must contain non-blank characters, no quotes."},
+                           {IDS_SCALE_RANGE, "Enter a valid percentage between %d%% and %d%%"},
                            {IDS_MENU_COPY, "Copy"},
                            {IDS_MENU_DELETE, "Delete"},
                            {IDS_MENU_RENAME, "Rename"},

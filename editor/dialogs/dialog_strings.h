@@ -1,7 +1,7 @@
 // The texts the dialog library shows by number: the "<As Is>" entry of the
 // point-size fields, the style-name check, the captions of the style-name
-// dialogs, the range messages and the quality presets. DialogString
-// registers them on first use.
+// dialogs, the range messages (Scale Diagram's among them) and the quality
+// presets. DialogString registers them on first use.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -16,6 +16,7 @@ enum : UINT
     IDS_CAPTION_NEW_LABEL_STYLE = 492,
     IDS_CAPTION_NEW_FIG_STYLE = 493,
     IDS_INVALID_STYLE_NAME = 509,
+    IDS_SCALE_RANGE = 612,
     IDS_MENU_COPY = 636,
     IDS_MENU_DELETE = 637,
     IDS_MENU_RENAME = 638,

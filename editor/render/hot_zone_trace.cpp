@@ -448,6 +448,18 @@ int TracePictureOutline(int nType, DWORD hPicture, int& nCount, POINT* pts)
     return nCount;
 }
 
+int TraceStylePicture(CZarnDoc& /*doc*/, int nType, DWORD hPicture, POINT* pts, int nMax)
+{
+    if (!pts || nMax <= 0) return 0;
+    std::vector<POINT> traced(kTracePointLimit);
+    int n = 0;
+    TracePictureOutline(nType, hPicture, n, traced.data());
+    // An outline cut short would not be closed: one that does not fit is none.
+    if (n <= 0 || n > nMax) return 0;
+    std::copy(traced.begin(), traced.begin() + n, pts);
+    return n;
+}
+
 int MapAndThinPoints(int nCount, POINT* pts, const RECT& rcSrc, const RECT& rcDst)
 {
     if (!pts || nCount <= 0) return 0;

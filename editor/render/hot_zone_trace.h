@@ -34,6 +34,9 @@ BOOL GetMetafileTraceSize(int nWidth, int nHeight, int& nTraceWidth, int& nTrace
 
 // The services' tracer: a picture given as type and stored handle.
 int TracePictureOutline(int nType, DWORD hPicture, int& nCount, POINT* pts);
+// The style edits' tracer (SetPictureOutlineTracer): at most nMax points of
+// the picture's outline into pts; the number of points, 0 when not traced.
+int TraceStylePicture(CZarnDoc& doc, int nType, DWORD hPicture, POINT* pts, int nMax);
 
 // Maps the points from src onto dst (when src has a nonzero width and
 // height), then drops every inner point that repeats its predecessor or

@@ -14,6 +14,7 @@
 #include "editor/shell/settings_store.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_styles.h"
 
 bool IsStyleBarCommand(UINT nId)
 {
@@ -66,6 +67,10 @@ bool IsDocCommand(UINT nId)
     case ID_SIZE_TO_TEXT:
     case ID_ATTACH_LABEL:
     case ID_DETACH_LABEL:
+    case ID_FIG_STYLES:
+    case ID_LABEL_STYLES:
+    case ID_CON_STYLES:
+    case ID_SCALE_DIAGRAM:
         return true;
     default:
         return false;
@@ -165,6 +170,19 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     case ID_DETACH_LABEL:
         DiagLog("USER  Detach label\n");
         OnDetachLabel(*pDoc);
+        break;
+    case ID_FIG_STYLES:
+    case ID_LABEL_STYLES:
+        DiagLog(nId == ID_FIG_STYLES ? "USER  Figure styles\n" : "USER  Label styles\n");
+        if (pView) ShowStylesSheet(*pView, nId == ID_LABEL_STYLES, -1);
+        break;
+    case ID_CON_STYLES:
+        DiagLog("USER  Connector styles\n");
+        if (pView) ShowConStylesSheet(*pView, -1);
+        break;
+    case ID_SCALE_DIAGRAM:
+        DiagLog("USER  Scale diagram\n");
+        if (pView) OnScaleDiagram(*pView);
         break;
     default:
         return;

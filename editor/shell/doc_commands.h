@@ -2,7 +2,8 @@
 // that the main window routes to the active document: Delete Junction(s),
 // Flip, the visible-grid and snap toggles, the container toggle, Detach (a
 // pin from its host), Make Same Size and Size to Text, Attach Label to
-// Figure and Detach Label, and the style
+// Figure and Detach Label, the Styles... items and Scale Diagram of the
+// active view, and the style
 // commands (connector shape, line width and pattern, arrows and arrow
 // size, figure border width and drop shadow), which restyle the selection
 // or, while a creation tool is active, the working style.

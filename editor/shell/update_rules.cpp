@@ -17,6 +17,7 @@
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_styles.h"
 #include "platform/base/string_table.h"
 
 namespace
@@ -263,6 +264,14 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 40005:
     case 40006:
         Set(st, pDoc && pDoc->CountSelectedFigs(7, 2) > 1);
+        return true;
+    case ID_FIG_STYLES: // Styles... (figures, labels, connectors): greyed until the sheets exist
+    case ID_LABEL_STYLES:
+    case ID_CON_STYLES:
+        Set(st, pDoc && StyleDialogs().HasStylesSheets());
+        return true;
+    case ID_SCALE_DIAGRAM:
+        Set(st, pDoc != nullptr);
         return true;
     case 40009: // Size to Text
         Set(st, pDoc && pDoc->GetSelectedFig(5, 2));

@@ -161,11 +161,19 @@ void CZarnWxApp::InstallDialogs(bool bInstall)
     {
         if (m_dialogs.pDialogs) services.pDialogs = m_dialogs.pDialogs;
         if (m_dialogs.pLoadWarnings) services.pLoadWarnings = m_dialogs.pLoadWarnings;
+        if (m_dialogs.pStyleDialogs) SetStyleDialogs(m_dialogs.pStyleDialogs);
+        SetStyleBarHooks(&m_styleBar);
+        // Picture styles get hot zones that follow their pictures.
+        SetPictureOutlineTracer(TraceStylePicture);
     }
     else
     {
         if (services.pDialogs == m_dialogs.pDialogs) services.pDialogs = nullptr;
         if (services.pLoadWarnings == m_dialogs.pLoadWarnings) services.pLoadWarnings = nullptr;
+        if (m_dialogs.pStyleDialogs && &StyleDialogs() == m_dialogs.pStyleDialogs)
+            SetStyleDialogs(nullptr);
+        if (&StyleBarHooks() == &m_styleBar) SetStyleBarHooks(nullptr);
+        if (GetPictureOutlineTracer() == TraceStylePicture) SetPictureOutlineTracer(nullptr);
     }
     InstallZarnServices(services);
 }

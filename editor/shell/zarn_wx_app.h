@@ -9,6 +9,7 @@
 
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_shell.h"
+#include "editor/shell/zarn_view_styles.h"
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,14 @@ using ZarnAppPartsFactory = std::function<std::unique_ptr<IZarnAppParts>()>;
 
 class IZarnDialogs;
 class ILoadWarningUI;
-// The dialogs the program gives the document and the file reader while it
-// runs (owned by the program; a NULL member: none).
+// The dialogs the program gives the document, the file reader and the style
+// and scale commands while it runs (owned by the program; a NULL member:
+// none).
 struct CZarnDialogSeams
 {
     IZarnDialogs* pDialogs = nullptr;
     ILoadWarningUI* pLoadWarnings = nullptr;
+    IStyleDialogs* pStyleDialogs = nullptr;
 };
 
 // The key or button press a toolkit event is, for the message filter; false
@@ -71,6 +74,8 @@ private:
     CWxZarnDesktop m_desktop;
     // What the document asks of the shell, installed while the program runs.
     CZarnShellLink m_shell;
+    // The toolbar style pickers hear of style changes.
+    CShellStyleBarHooks m_styleBar;
     std::unique_ptr<IZarnAppParts> m_pParts;
     std::unique_ptr<CZarnApp> m_pApp;
 };

@@ -1,11 +1,16 @@
 // Outline tracing of pictures: nothing for pictures without a visible part,
 // a closed outline hugging a rectangle, the concave side of a C followed,
-// metafiles traced at a reduced size, the thinning of mapped points, and
-// the re-tracing of a document's picture figures.
+// metafiles traced at a reduced size, the thinning of mapped points, the
+// re-tracing of a document's picture figures, and the outline of a new
+// picture style.
 #include "editor/geometry/geometry_helpers.h"
+#include "editor/model/doc_styles.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/picture_figure.h"
+#include "editor/model/style_services.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -259,3 +264,30 @@ TEST_F(PictureFigureTraceTest, UpdateHotZonesRetracesOnlyFiguresThatHaveAZone)
     EXPECT_FALSE(unzoned->m_hotZone.HasPoints());
 }
 } // namespace
+
+// The program installs TraceStylePicture for the style edits: a picture
+// style added while NonRectBounds is on gets its picture's outline.
+TEST_F(PictureFigureTraceTest, ANewPictureStyleGetsItsPicturesOutlineThroughTheStyleTracer)
+{
+    ASSERT_NE(doc->GetFigStyles(), nullptr);
+    const PictureOutlineFn pfnOld = SetPictureOutlineTracer(TraceStylePicture);
+    struct CRestore
+    {
+        PictureOutlineFn pfn;
+        ~CRestore() { SetPictureOutlineTracer(pfn); }
+    } restore{pfnOld};
+    ZarnSettings().NonRectBounds = 1;
+    CFigAttribs attribs;
+    attribs.m_nPictureType = PICTURE_ARGB;
+    attribs.m_hPicture = (DWORD)(uintptr_t)Disc();
+    ASSERT_EQ(1, AddNewFigStyle(*doc, &attribs, "Disc", FALSE, TRUE, FALSE, "", "", 400, 400, "",
+                                "", nullptr, FALSE, ""));
+    const int nIndex = doc->GetFigStyles()->FindByName("Disc");
+    ASSERT_GE(nIndex, 0);
+    const CFigStyle* pStyle = doc->GetFigStyles()->GetFigStyle(nIndex);
+    EXPECT_GE(pStyle->m_hotZone.GetCount(), 8);
+
+    // Room for fewer points than the outline has: no outline.
+    POINT few[4];
+    EXPECT_EQ(0, TraceStylePicture(*doc, PICTURE_ARGB, pStyle->m_attribs.m_hPicture, few, 4));
+}
