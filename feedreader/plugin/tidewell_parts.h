@@ -129,6 +129,8 @@ struct CTidewellParts
 
     // The news watch editor, modal; true when a rule changed.
     std::function<bool()> showFilterEditor;
+    // The options dialog, modal over the active window.
+    std::function<void()> showOptions;
 
     // At the window's end: the site icon cache stops; the tool bar saves
     // its layout and goes, then the status bar.

@@ -353,6 +353,52 @@ std::vector<Glyph> PaneGlyphs()
     };
 }
 
+// A green plus, a red minus and a pencil, then an up and a down arrow: the
+// search engines list tool bar's strip (bitmap 569), of which the bar shows
+// the first three.
+void PlusSign(wxGraphicsContext& gc, double s)
+{
+    Fill(gc,
+         Polygon(gc, s,
+                 {{6, 2},
+                  {10, 2},
+                  {10, 6},
+                  {14, 6},
+                  {14, 10},
+                  {10, 10},
+                  {10, 14},
+                  {6, 14},
+                  {6, 10},
+                  {2, 10},
+                  {2, 6},
+                  {6, 6}}),
+         wxColour(50, 160, 70), s);
+}
+
+void MinusSign(wxGraphicsContext& gc, double s)
+{
+    Fill(gc, Polygon(gc, s, {{2, 6}, {14, 6}, {14, 10}, {2, 10}}), wxColour(210, 50, 40), s);
+}
+
+void Pencil(wxGraphicsContext& gc, double s)
+{
+    Fill(gc, Polygon(gc, s, {{11, 1.5}, {14.5, 5}, {5.5, 14}, {2, 10.5}}), wxColour(240, 190, 60),
+         s);
+    Fill(gc, Polygon(gc, s, {{2, 10.5}, {5.5, 14}, {1.5, 14.5}}), wxColour(90, 70, 50), s);
+}
+
+std::vector<Glyph> EngineGlyphs()
+{
+    const wxColour blue(40, 120, 200);
+    return {
+        PlusSign,
+        MinusSign,
+        Pencil,
+        [blue](wxGraphicsContext& gc, double s) { UpDownArrow(gc, s, true, blue); },
+        [blue](wxGraphicsContext& gc, double s) { UpDownArrow(gc, s, false, blue); },
+    };
+}
+
 Glyph IconGlyph(UINT nId)
 {
     switch (nId)
@@ -411,6 +457,8 @@ wxImage LoadBarStrip(UINT nId)
         return DrawStrip(NewsGlyphs(), 16);
     case 827:
         return DrawStrip(PaneGlyphs(), 16);
+    case 569:
+        return DrawStrip(EngineGlyphs(), 16);
     default:
         return wxImage();
     }

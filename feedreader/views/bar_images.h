@@ -1,6 +1,7 @@
 // The pictures of the reader's bars, drawn in code: the news tool bar's
 // button strips (bitmap 133, eight 24-pixel images; bitmap 147, the same
 // eight at 16 pixels), the panes' tool bar strip (bitmap 827, eleven
+// 16-pixel images), the search engines list's strip (bitmap 569, five
 // 16-pixel images), the status bar's seven icons and the five toggle icons.
 // Strips are laid out side by side on magenta (RGB 255, 0, 255), the colour
 // every strip treats as transparent, so a skin's strip file and ours are cut
@@ -15,7 +16,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-// A bitmap resource of the bars (133, 147, 827); an invalid image for any
+// A bitmap resource of the bars (133, 147, 827, 569); an invalid image for any
 // other number.
 wxImage LoadBarStrip(UINT nId);
 // An icon resource of the bars at nSize pixels (126 idle, 231 internet, 216
