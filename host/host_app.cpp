@@ -24,7 +24,9 @@
 // the plug-ins without activating one; --skin NAME applies the skin of that
 // folder under "skin" beside this program once the plug-ins have started.
 // The frame's "Skin" menu lists the skin folders and applies the one chosen
-// ("Standard" for none) to every plug-in that takes skins.
+// ("Standard" for none) to every plug-in that takes skins; its "Tools" menu
+// holds "Tidewell Options...", which runs the plug-in's menu command
+// "news_browser_options".
 #include "host/call_log.h"
 #include "host/host_favorites.h"
 #include "host/host_script.h"
@@ -176,6 +178,7 @@ public:
 
 private:
     static constexpr int kFirstSkinId = wxID_HIGHEST + 100;
+    static constexpr int kPlugInOptionsId = wxID_HIGHEST + 90;
 
     // The "Skin" menu: "Standard" (no skin), then each folder under "skin"
     // beside the program, by name.
@@ -204,7 +207,35 @@ private:
         }
         auto* bar = new wxMenuBar;
         bar->Append(menu, "&Skin");
+        // The host's Tools menu carries the plug-in's options item, which
+        // asks the plug-in's menu interface to run "news_browser_options".
+        auto* tools = new wxMenu;
+        tools->Append(kPlugInOptionsId, "&Tidewell Options...");
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { RunMenuCommand("news_browser_options"); },
+            kPlugInOptionsId);
+        bar->Append(tools, "&Tools");
         SetMenuBar(bar);
+    }
+
+    // Runs a menu command of the current plug-in (the first when none is
+    // current) through its menu interface.
+    void RunMenuCommand(const std::string& command)
+    {
+        CHostedPlugIn* target = nullptr;
+        for (auto& p : m_plugins)
+            if (p->bActive) target = p.get();
+        if (!target && !m_plugins.empty()) target = m_plugins.front().get();
+        CComPtr<IPlugInMenu> menu;
+        if (!target || FAILED(menu.QueryFrom(target->library.Object(), IID_IPlugInMenu)))
+        {
+            CallLog().Write("no plug-in menu for " + command);
+            return;
+        }
+        CComBSTR id(command.c_str());
+        CallLog().Write("ExecuteMenuCommand " + command);
+        HRESULT hr = menu->ExecuteMenuCommand(id);
+        CallLog().Write("ExecuteMenuCommand done " + Hex(hr));
     }
 
     CHostUi MakeUi(wxPanel* page)

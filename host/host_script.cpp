@@ -16,6 +16,8 @@
 #include <memory>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -238,6 +240,7 @@ public:
             CallLog().Write("typed " + w[1].substr(1));
             return true;
         }
+        if (verb == "menu" && w.size() == 3 && IsText(w[1]) && IsText(w[2])) return Menu(w);
         if (verb == "keys" && w.size() >= 3 && Number(w[1], &ms))
         {
             ArmKeys(std::vector<std::string>(w.begin() + 2, w.end()), (int)ms);
@@ -283,6 +286,28 @@ private:
     bool Missing()
     {
         CallLog().Write("error: the plug-in lacks the interface of the step");
+        return true;
+    }
+
+    // Chooses an item of the frame's menu bar by the texts of its menu and
+    // of the item, as a click on it does; the step returns when the
+    // command's handler has.
+    bool Menu(const std::vector<std::string>& w)
+    {
+        const std::string menuText = w[1].substr(1), itemText = w[2].substr(1);
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        int id = bar ? bar->FindMenuItem(wxString::FromUTF8(menuText), wxString::FromUTF8(itemText))
+                     : wxNOT_FOUND;
+        if (id == wxNOT_FOUND)
+        {
+            CallLog().Write("error: no menu item " + menuText + " > " + itemText);
+            return true;
+        }
+        CallLog().Write("menu " + menuText + " > " + itemText);
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
         return true;
     }
 

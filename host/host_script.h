@@ -36,6 +36,9 @@
 //   snap FILE                      saves the whole screen as a PNG file and
 //                                  closes nothing
 //   type "TEXT"                    types the text on whatever has the focus
+//   menu "MENU" "ITEM"             chooses the item of the frame's menu bar
+//                                  (mnemonic marks are ignored); the step
+//                                  ends when the item's command has
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
 #pragma once

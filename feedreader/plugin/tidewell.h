@@ -179,7 +179,9 @@ public:
     // IPlugInMenu
     HRESULT GetMenuXml(BOOL, BSTR*) override { return E_NOTIMPL; }
     HRESULT GetListMenuXml(BSTR, BSTR*) override { return E_NOTIMPL; }
-    HRESULT ExecuteMenuCommand(BSTR) override { return E_NOTIMPL; }
+    // Runs the command of a menu id: S_OK when its handler ran and said so,
+    // else E_FAIL. "news_browser_options" opens the options dialog.
+    HRESULT ExecuteMenuCommand(BSTR bstrCommand) override;
     HRESULT UpdateMenuStates() override { return E_NOTIMPL; }
     HRESULT GetCommandIcon(BSTR, HICON*) override { return E_NOTIMPL; }
     HRESULT GetPopupIcon(BSTR, HICON*) override { return E_NOTIMPL; }
@@ -203,6 +205,8 @@ public:
     // told (its index 15 with 1). False without a configuration manager or
     // a dialog.
     bool CustomizeToolBar();
+    // The Options command: the options dialog, modal; false without one.
+    bool ShowOptions();
     HRESULT GetSortOrder(LONG* pnOrder) override;
     // Reads the named skin's file (the defaults when it has none) and gives
     // its values to the tab strip, the tool bar, the status bar and the

@@ -4,6 +4,7 @@
 // plug-in's window (tidewell_parts.h); without them the slots answer
 // E_NOTIMPL and the host places nothing.
 #include "feedreader/feeds/blocked_address_list.h"
+#include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -103,6 +104,22 @@ HRESULT CTidewell::OnLanguageChanged()
         parts.setHomeTabText(lf < 0 ? text : text.Left(lf));
     }
     return S_OK;
+}
+
+bool CTidewell::ShowOptions()
+{
+    const CTidewellParts& parts = TidewellParts();
+    if (!parts.showOptions) return false;
+    parts.showOptions();
+    return true;
+}
+
+HRESULT CTidewell::ExecuteMenuCommand(BSTR bstrCommand)
+{
+    const CString command = WideToString(bstrCommand);
+    bool handled = false;
+    if (command == "news_browser_options") handled = ShowOptions();
+    return handled ? S_OK : E_FAIL;
 }
 
 bool CTidewell::CustomizeToolBar()

@@ -161,6 +161,31 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
     }
 }
 
+// Tools > Tidewell Options in the host's menu bar runs the plug-in's menu
+// command, which opens the options dialog on its General page; the dialog
+// is pictured from the screen, then closed with Cancel.
+TEST_F(HostReaderTest, ToolsTidewellOptionsOpensTheOptionsDialog)
+{
+    const char* shot = "host_options.png";
+    std::ofstream(m_dir / "options.txt")
+        << "pause 1500\nshot " << (m_dir / shot).string() << " 2000\n"
+        << "menu \"&Tools\" \"&Tidewell Options...\"\n";
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "options.txt").string()}),
+              0)
+        << LogText("run.log");
+    const std::vector<std::string> log = ReadLog("run.log");
+    EXPECT_TRUE(InOrder(
+        log, {"menu &Tools > &Tidewell Options...", "ExecuteMenuCommand news_browser_options",
+              "shot ", "shot closes Tidewell Options", "ExecuteMenuCommand done 0x00000000"}))
+        << LogText("run.log");
+    ASSERT_TRUE(fs::exists(m_dir / shot));
+    std::error_code ec;
+    fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                  fs::copy_options::overwrite_existing, ec);
+}
+
 // The property sheets of a channel, a folder and a group, each opened from
 // the tree's context menu (its last entry), and the New Channel wizard show
 // in the host; each is pictured from the screen, then closed with Cancel.

@@ -7,6 +7,7 @@
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/views/options/options_dialog.h"
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/sheets/sheet_openers.h"
 
@@ -26,6 +27,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     CTidewellParts parts = TidewellParts();
     InstallBarParts(parts);
     InstallTabContainerParts(parts);
+    InstallOptionsDialog(parts);
     InstallTidewellParts(std::move(parts));
     InstallHomeTabMaker();
     InstallReaderDialogs();
