@@ -615,6 +615,10 @@ private:
     // Staples the moving label to its target, in the last step when
     // bContinue is set; FALSE when it was not tied.
     BOOL AttachMovingLabel(BOOL bContinue);
+    // After a move: the first moved figure of a pin kind that is not yet
+    // pinned goes to its place on a host near it and is pinned there, in
+    // the step of the move; FALSE when no host took it.
+    BOOL AttachMovedPin();
 
     // Resize tools.
     bool m_bFigResize = false;

@@ -1,8 +1,10 @@
 // The figure-creation tool (UI mode 2): a sample of the current figure
 // style follows the mouse over the view; a click drops a figure of the
 // style's size centred there, a drag from the click sizes it, a figure
-// dropped on a connector joins that flow. Also the view's Connector
-// Properties command, which hands the selected connectors to the sheet.
+// dropped on a connector joins that flow, a figure of a pin kind goes to
+// its place on a host near it (also when an unpinned one is moved there).
+// Also the view's Connector Properties command, which hands the selected
+// connectors to the sheet.
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
@@ -259,6 +261,35 @@ bool CZarnView::SnapNewFigureToPinHost(CPoint& ptCentre)
     m_pNewPinHost = pHost;
     m_nNewPinRule = nRule;
     return true;
+}
+
+BOOL CZarnView::AttachMovedPin()
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigure* pPin = pDoc ? FindMovingPinCandidate(*pDoc) : nullptr;
+    // A pin whose host stays was kept on its host by the move itself.
+    if (!pPin || pDoc->FindPinStapleOfPin(pPin)) return FALSE;
+    const CPoint ptOld = pPin->GetCenter();
+    POINT c = ptOld;
+    int nRule = -1;
+    CFigure* pHost = SnapPinToHost(c, pPin->GetBoundsSize(), TRUE, &nRule, nullptr, nullptr, pPin);
+    if (!pHost) return FALSE;
+    if (!pDoc->UndoContinueLastStep(UDMAC_MOVEOBJS)) return FALSE;
+    BOOL bAttached = FALSE;
+    if (UndoLog<UDOC_FIGDIM>(pDoc, pPin, &pPin->m_rcBounds))
+    {
+        pDoc->InvalidateObj(pPin);
+        pDoc->InvalidateConsAtFig(pPin);
+        pPin->MoveBy(c.x - ptOld.x, c.y - ptOld.y, FALSE, TRUE);
+        bAttached = AttachPin(*pDoc, pPin, pHost, nRule) != nullptr;
+        pDoc->RecalcConsAtFig(pPin);
+        pDoc->InvalidateObj(pPin);
+        pDoc->InvalidateConsAtFig(pPin);
+        pDoc->InvalidateObj(pHost);
+        pDoc->SetModifiedFlag(TRUE);
+    }
+    pDoc->UndoEndStep();
+    return bAttached;
 }
 
 void CZarnView::TrackNewFigure(int x, int y)

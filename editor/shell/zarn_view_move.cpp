@@ -520,6 +520,10 @@ BOOL CZarnView::DropMoveDrag()
         pDoc->ResumeUndo();
         m_bDupSuspended = false;
     }
+    // A moved figure of a pin kind that is not yet pinned to a host that
+    // stays goes to its pin place on a host near it, in the step of the
+    // move; a figure going into a flow is left to that.
+    if (bMoved && !IsCtrlKeyDown() && !(m_pMovingFig && m_pFlowCon)) AttachMovedPin();
     if (m_bMoving && m_pMovingFig && m_pFlowCon && !IsCtrlKeyDown())
     {
         pDoc->UndoContinueLastStep(UDMAC_MOVEOBJS);

@@ -585,6 +585,80 @@ TEST_F(ViewInputTest, AFigureOfAPinKindIsCreatedOnItsHostAndPinnedThere)
     }
 }
 
+TEST_F(ViewInputTest, AFreePinDraggedNearItsHostIsPinnedThereInTheMoveStepUnlessCtrlIsHeld)
+{
+    const CFigureSymbol classSymbol =
+        CShapeBuilder("class/object").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+    const CFigureSymbol portSymbol =
+        CShapeBuilder("port").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+    struct RestoreRules
+    {
+        ~RestoreRules() { SetPinRuleTable(nullptr); }
+    } restoreRules;
+    CZarnView* pOldActive = GetActiveZarnView();
+    SetActiveZarnView(m_pView);
+    struct RestoreActive
+    {
+        CZarnView* p;
+        ~RestoreActive() { SetActiveZarnView(p); }
+    } restoreActive{pOldActive};
+    CZarnServices services = ZarnServices();
+    services.pfnActiveViewHitTolerance = GetActiveViewHitTolerance;
+    CScopedZarnServices scoped(services);
+    const CPinRule rules[] = {{5, 11, 2, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0},
+                              {0, 999, 999, 14, -1, 0, 1, 1, 1, 0, 1, 0, 0}};
+    SetPinRuleTable(rules);
+
+    for (const bool bCtrl : {false, true})
+    {
+        SCOPED_TRACE(bCtrl ? "Ctrl held" : "no Ctrl");
+        m_pDoc->DeleteContents();
+        const int nClass = m_pDoc->GetFigSymbols()->AddUniqueCopy(&classSymbol);
+        const int nPort = m_pDoc->GetFigSymbols()->AddUniqueCopy(&portSymbol);
+        CFigure* pHost = AddFig(CRect(1000, 1000, 1600, 1400));
+        pHost->m_attribs.m_nSymbol = nClass;
+        CFigure* pPin = AddFig(CRect(2200, 1600, 2300, 1700));
+        pPin->m_attribs.m_nSymbol = nPort;
+        m_pView->RenderPendingArea();
+        ASSERT_GT(GetPinSearchDistance(*m_pDoc), 20);
+
+        // Dropped 20 units off the host's right side.
+        const CRect rcFree = pPin->GetBounds();
+        const int nSteps = Steps();
+        const CPoint from = Dev(pPin->GetCenter());
+        const CPoint to = from + (Dev(1670, 1200) - Dev(2250, 1650));
+        // Ctrl at the press would duplicate: it is taken up during the drag.
+        Press(from);
+        g_bCtrl = bCtrl;
+        Move(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        Move(to);
+        Release(to);
+        g_bCtrl = false;
+        EXPECT_EQ(m_pDoc->m_pObjList->GetFigCount(), 2);
+        EXPECT_EQ(Steps(), nSteps + 1);
+        EXPECT_EQ(LastStep(), UDMAC_MOVEOBJS);
+        if (bCtrl)
+        {
+            EXPECT_FALSE(IsPinnedFig(*m_pDoc, pPin, FALSE)) << "moved freely";
+            EXPECT_GT(pPin->GetBounds().left, 1600);
+            continue;
+        }
+        EXPECT_EQ(pPin->GetBounds().left, 1600) << "flush with the host's right side";
+        EXPECT_EQ(pPin->GetBounds().Width(), 100);
+        EXPECT_LE(std::abs(pPin->GetCenter().y - 1200), 6);
+        EXPECT_TRUE(IsPinnedFig(*m_pDoc, pPin, FALSE));
+        const CStaple* pStaple = m_pDoc->FindPinStapleOfPin(pPin);
+        ASSERT_NE(pStaple, nullptr);
+        EXPECT_EQ(pStaple->m_pFig1, pHost);
+        Paint("input_pin_dropped");
+        // The move and the pin are one step.
+        EXPECT_TRUE(Undo(m_pDoc));
+        EXPECT_FALSE(IsPinnedFig(*m_pDoc, pPin, FALSE));
+        EXPECT_EQ(m_pDoc->FindPinStapleOfPin(pPin), nullptr);
+        EXPECT_EQ(pPin->GetBounds(), rcFree);
+    }
+}
+
 TEST_F(ViewInputTest, AFreeLabelDraggedNearAConnectorEndIsStapledThereUnlessCtrlIsHeld)
 {
     ZarnSettings().SnapToConLblSlots = 1;
