@@ -26,8 +26,7 @@
 class CDrawSymbolBuilder
 {
 public:
-    explicit CDrawSymbolBuilder(const char* name)
-        : m_w(m_s.GetCodeBuffer(), CFigureSymbol::kCodeSize)
+    explicit CDrawSymbolBuilder(const char* name) : m_w(m_s.GetCode(), CFigureSymbol::kCodeSize)
     {
         m_s.m_strName = name;
     }
