@@ -1,6 +1,7 @@
 #include "editor/shell/doc_commands.h"
 
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_arrange.h"
 #include "editor/model/doc_con_ops.h"
 #include "editor/model/doc_container.h"
 #include "editor/model/doc_junctions.h"
@@ -49,10 +50,39 @@ int RunStyleBarCommand(CZarnDoc& doc, int nMode, UINT nId, bool bShadowTicked)
     return 0;
 }
 
+bool IsArrangeCommand(UINT nId)
+{
+    return (nId >= ID_ALIGN_LEFT && nId <= ID_ALIGN_BOTTOM) ||
+           (nId >= ID_CENTER_ACROSS && nId <= ID_SPACE_DOWN_SPACING);
+}
+
+int RunArrangeCommand(CZarnDoc& doc, UINT nId)
+{
+    if (nId >= ID_ALIGN_LEFT && nId <= ID_ALIGN_BOTTOM)
+    {
+        DiagLog("USER  Align %d\n", (int)(nId - ID_ALIGN_LEFT));
+        return AlignSelection(doc, (int)(nId - ID_ALIGN_LEFT));
+    }
+    if (nId >= ID_CENTER_ACROSS && nId <= ID_CENTER_BOTH)
+    {
+        DiagLog("USER  Center on page %d\n", (int)(nId - ID_CENTER_ACROSS));
+        return CenterOnPage(doc, (int)(nId - ID_CENTER_ACROSS));
+    }
+    if (nId >= ID_SPACE_ACROSS_CENTERS && nId <= ID_SPACE_DOWN_SPACING)
+    {
+        // Across 1..4, down 5..8.
+        const int nValue = (int)(nId - ID_SPACE_ACROSS_CENTERS) + 1;
+        DiagLog("USER  Space evenly %d\n", nValue);
+        return nValue <= 4 ? SpaceEvenly(doc, nValue, 0) : SpaceEvenly(doc, 0, nValue);
+    }
+    return 0;
+}
+
 bool IsDocCommand(UINT nId)
 {
     if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId))
         return true;
+    if (IsArrangeCommand(nId)) return true;
     switch (nId)
     {
     case ID_DELETE_JUNCTIONS:
@@ -117,6 +147,13 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
                 IsNewStyleFromCommand(nId) ? "New" : "Update", nId);
         if (RunStyleFromCommand(*pDoc, nId)) pDoc->UpdateAllViews(nullptr);
         frame.EnableSubmenus();
+        return;
+    }
+    if (IsArrangeCommand(nId))
+    {
+        RunArrangeCommand(*pDoc, nId);
+        frame.EnableSubmenus();
+        pDoc->UpdateAllViews(nullptr);
         return;
     }
     switch (nId)

@@ -2,8 +2,8 @@
 // that the main window routes to the active document: Delete Junction(s),
 // Flip, the visible-grid and snap toggles, the container toggle, Detach (a
 // pin from its host), Make Same Size and Size to Text, Attach Label to
-// Figure and Detach Label, the Styles... items and Scale Diagram of the
-// active view, and the style
+// Figure and Detach Label, Align, Space Evenly and Center on Page, the
+// Styles... items and Scale Diagram of the active view, and the style
 // commands (connector shape, line width and pattern, arrows and arrow
 // size, figure border width and drop shadow), which restyle the selection
 // or, while a creation tool is active, the working style.
@@ -28,7 +28,19 @@ enum : UINT
     ID_SIZE_TO_TEXT = 40009,
     ID_ATTACH_LABEL = 33122,
     ID_DETACH_LABEL = 33123,
+    ID_ALIGN_LEFT = 33190, // .. 33195 left, center, right, top, vcenter, bottom
+    ID_ALIGN_BOTTOM = 33195,
+    ID_CENTER_ACROSS = 40010, // 40011 down, 40012 both
+    ID_CENTER_BOTH = 40012,
+    ID_SPACE_ACROSS_CENTERS = 40013, // .. 40016 across, 40017 .. 40020 down
+    ID_SPACE_DOWN_SPACING = 40020,
 };
+
+// Align, Center on Page and Space Evenly of the Figures menu.
+bool IsArrangeCommand(UINT nId);
+// Runs one of them on the document's selection; nonzero when it moved
+// something.
+int RunArrangeCommand(CZarnDoc& doc, UINT nId);
 
 // The style command's work for the UI mode; nonzero when something
 // changed. bShadowTicked is the Drop Shadow item's tick.

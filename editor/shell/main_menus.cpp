@@ -106,17 +106,27 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {36555, "&Drop Shadow"},
           {2,
            "&Align",
-           {{33190, "Align &Left"},
-            {33191, "Align &Center"},
-            {33192, "Align &Right"},
-            {33193, "Align &Top"},
-            {33194, "Align &Middle"},
-            {33195, "Align &Bottom"}}},
+           {{33190, "&Left"},
+            {33191, "&Center"},
+            {33192, "&Right"},
+            {33193, "&Top"},
+            {33194, "&VCenter"},
+            {33195, "&Bottom"}}},
           {2,
-           "&Center on Page",
-           {{40010, "Center on Page &Across"},
-            {40011, "Center on Page &Down"},
-            {40012, "Center on Page &Both"}}},
+           "Space &Evenly",
+           {{2,
+             "&Across",
+             {{40013, "&Centers"},
+              {40014, "&Left Edges"},
+              {40015, "&Right Edges"},
+              {40016, "&Spacing"}}},
+            {2,
+             "&Down",
+             {{40017, "&Centers"},
+              {40018, "&Top Edges"},
+              {40019, "&Bottom Edges"},
+              {40020, "&Spacing"}}}}},
+          {2, "&Center on Page", {{40010, "&Across"}, {40011, "&Down"}, {40012, "&Both"}}},
           {2,
            "&Make Same Size",
            {{40004, "Same &Width"}, {40005, "Same &Height"}, {40006, "&Both"}}},
@@ -197,6 +207,50 @@ UINT PictureOfMenuItem(UINT nId)
     return 0;
 }
 
+// The status-bar prompt of an item, where the command has one.
+const char* PromptOfMenuItem(UINT nId)
+{
+    switch (nId)
+    {
+    case 33190:
+        return "Aligns left sides of objects";
+    case 33191:
+        return "Aligns centers of objects";
+    case 33192:
+        return "Aligns right sides of objects";
+    case 33193:
+        return "Aligns tops of objects";
+    case 33194:
+        return "Aligns centers of objects";
+    case 33195:
+        return "Aligns bottoms of objects";
+    case 40013:
+        return "Spaces object centers evenly from left to right";
+    case 40014:
+        return "Spaces object left edges evenly from left to right";
+    case 40015:
+        return "Spaces object right edges evenly from left to right";
+    case 40016:
+        return "Spaces objects evenly from left to right";
+    case 40017:
+        return "Spaces object centers evenly from top to bottom";
+    case 40018:
+        return "Spaces object tops evenly from top to bottom";
+    case 40019:
+        return "Spaces object bottoms evenly from top to bottom";
+    case 40020:
+        return "Spaces objects evenly from top to bottom";
+    case 40010:
+        return "Centers objects from sides of page";
+    case 40011:
+        return "Centers objects from top and bottom of page";
+    case 40012:
+        return "Centers objects on page";
+    default:
+        return "";
+    }
+}
+
 } // namespace
 
 const std::vector<SubmenuRow>& SubmenuRows()
@@ -258,9 +312,9 @@ void AppendMenuItems(wxMenu* pMenu, const std::vector<MenuItem>& items)
         }
         else
         {
-            auto* pItem =
-                new wxMenuItem(pMenu, WxIdOfCommand(item.nId), item.pszText, wxEmptyString,
-                               IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
+            auto* pItem = new wxMenuItem(pMenu, WxIdOfCommand(item.nId), item.pszText,
+                                         PromptOfMenuItem(item.nId),
+                                         IsTickCommand(item.nId) ? wxITEM_CHECK : wxITEM_NORMAL);
             // The toolkit takes an item's picture only before the item is in
             // its menu, so the pictures come with the items.
             wxImage picture;

@@ -260,6 +260,16 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 33195:
         Set(st, pDoc && pDoc->CountMovableSelForAlign() > 1);
         return true;
+    case 40013: // Space Evenly Across
+    case 40014:
+    case 40015:
+    case 40016:
+    case 40017: // Space Evenly Down
+    case 40018:
+    case 40019:
+    case 40020:
+        Set(st, pDoc && pDoc->CountMovableSelForSpacing() > 2);
+        return true;
     case 40004: // Make Same Size
     case 40005:
     case 40006:
