@@ -32,7 +32,7 @@ inline int AddSymbol(CZarnDoc& doc, const char* name, PutFn fill, PutFn outline,
     CFigureSymbol* p = doc.GetFigSymbols()->NewSymbol();
     if (!p) return -1;
     p->m_strName = name;
-    CSymbolCodeWriter w(p->GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(p->GetCodeBuffer(), CFigureSymbol::kCodeSize);
     fill(w);
     w.PutOp(SOP_ENDFILL);
     const int nOutline = w.GetUsed();

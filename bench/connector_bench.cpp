@@ -44,7 +44,7 @@ int AddBoxSymbol(CZarnDoc& doc)
     CFigureSymbol* p = doc.GetFigSymbols()->NewSymbol();
     if (!p) return -1;
     p->m_strName = "box";
-    CSymbolCodeWriter w(p->GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(p->GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
     w.PutOp(SOP_ENDFILL);
     const int nOutline = w.GetUsed();

@@ -36,7 +36,7 @@ void CLoadObj::BeginFigSymbol()
 {
     m_pFigSymbol->Reset();
     m_pFigSymbol->m_strName = m_szName;
-    m_pCode = m_pFigSymbol->GetCode();
+    m_pCode = m_pFigSymbol->GetCodeBuffer();
     m_nCodePos = 0;
     m_nCodeLimit = kFigSymbolCodeLimit;
     m_nCodeCapacity = CFigureSymbol::kCodeSize;
@@ -48,7 +48,7 @@ void CLoadObj::BeginEndSymbol()
 {
     m_pEndSymbol->Reset();
     m_pEndSymbol->m_strName = m_szName;
-    m_pCode = m_pEndSymbol->GetCode();
+    m_pCode = m_pEndSymbol->GetCodeBuffer();
     m_nCodePos = 0;
     m_nCodeLimit = kEndSymbolCodeLimit;
     m_nCodeCapacity = CEndSymbol::kCodeSize;

@@ -3,6 +3,7 @@
 #include "editor/model/uml_kind.h"
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -42,7 +43,7 @@ void TurnAbout(float& x, float& y, double angle, float px, float py)
 void CEndSymbol::Reset()
 {
     m_nCodeLength = 0;
-    m_code[0] = 0;
+    m_code.Data()[0] = 0;
     m_bRotatable = 1;
     m_bCentered = 0;
     m_nMagnify = 100;
@@ -56,6 +57,9 @@ void CEndSymbol::Reset()
 CEndSymbol& CEndSymbol::operator=(const CEndSymbol& o)
 {
     if (this == &o) return *this;
+    // The copy holds only the code in use; taken first, so that a failing
+    // allocation leaves this symbol as it was.
+    m_code.Assign(o.m_code.Data(), o.m_nCodeLength > 0 ? o.m_nCodeLength : 1);
     m_strName = o.m_strName;
     m_bSilhouette = o.m_bSilhouette;
     m_nLineTo = o.m_nLineTo;
@@ -63,7 +67,6 @@ CEndSymbol& CEndSymbol::operator=(const CEndSymbol& o)
     m_bCentered = o.m_bCentered;
     m_nMagnify = o.m_nMagnify;
     m_nCodeLength = o.m_nCodeLength;
-    std::memcpy(m_code, o.m_code, m_nCodeLength > 0 ? m_nCodeLength : 1);
     m_nFill = o.m_nFill;
     m_nOutline = o.m_nOutline;
     return *this;
@@ -74,6 +77,14 @@ bool CEndSymbol::SetLists(int nFill, int nOutline, int nCodeLength)
     if (nCodeLength < 0 || nCodeLength > kCodeSize || nFill >= nCodeLength ||
         nOutline >= nCodeLength || nFill < -1 || nOutline < -1)
         return false;
+    try
+    {
+        m_code.Reserve(nCodeLength);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     m_nFill = nFill;
     m_nOutline = nOutline;
     m_nCodeLength = nCodeLength;
@@ -121,7 +132,7 @@ void CEndSymbol::TransformList(int nStart, BYTE endOp, double angle, float sx, f
     int pos = nStart;
     while (pos < m_nCodeLength)
     {
-        BYTE* p = m_code + pos;
+        BYTE* p = m_code.Data() + pos;
         BYTE op = *p;
         if (op == endOp) return;
         int size = SymbolOperandSize(p, m_nCodeLength - pos - 1);

@@ -24,18 +24,32 @@ public:
 
     void Reset();
 
-    // The lists inside the record's own buffer; NULL when absent.
-    BYTE* GetFill() { return m_nFill >= 0 ? m_code + m_nFill : nullptr; }
-    BYTE* GetOutline() { return m_nOutline >= 0 ? m_code + m_nOutline : nullptr; }
-    const BYTE* GetFill() const { return m_nFill >= 0 ? m_code + m_nFill : nullptr; }
-    const BYTE* GetOutline() const { return m_nOutline >= 0 ? m_code + m_nOutline : nullptr; }
+    // The lists inside the record's own code; NULL when absent.
+    BYTE* GetFill() { return m_nFill >= 0 ? m_code.Data() + m_nFill : nullptr; }
+    BYTE* GetOutline() { return m_nOutline >= 0 ? m_code.Data() + m_nOutline : nullptr; }
+    const BYTE* GetFill() const { return m_nFill >= 0 ? m_code.Data() + m_nFill : nullptr; }
+    const BYTE* GetOutline() const
+    {
+        return m_nOutline >= 0 ? m_code.Data() + m_nOutline : nullptr;
+    }
     int GetFillOffset() const { return m_nFill; }
     int GetOutlineOffset() const { return m_nOutline; }
     // Offsets of the lists (-1 none) and the used length, as a builder or the
-    // file reader wrote them into GetCode(); out-of-range values are refused.
+    // file reader wrote them into GetCodeBuffer(); out-of-range values are
+    // refused.
     bool SetLists(int nFill, int nOutline, int nCodeLength);
-    BYTE* GetCode() { return m_code; }
-    const BYTE* GetCode() const { return m_code; }
+    // The code: GetCodeLength() bytes.
+    const BYTE* GetCode() const { return m_code.Data(); }
+    // The same bytes, to be changed in place.
+    BYTE* EditCode() { return m_code.Data(); }
+    // The whole buffer of kCodeSize bytes, the code kept at its start, for a
+    // builder or the file reader to write into before it calls SetLists (a
+    // copy of a symbol holds only the bytes in use).
+    BYTE* GetCodeBuffer()
+    {
+        m_code.Reserve(kCodeSize);
+        return m_code.Data();
+    }
     int GetCodeLength() const { return m_nCodeLength; }
 
     // Maps the Fill and Outline primitives in place from the box onto the end
@@ -63,5 +77,5 @@ private:
     int m_nFill = -1;
     int m_nOutline = -1;
     int m_nCodeLength = 0;
-    BYTE m_code[kCodeSize];
+    CSymbolCodeStore m_code;
 };

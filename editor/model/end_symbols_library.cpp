@@ -219,7 +219,7 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
         points[n++] = CFloatPoint(Scale1000To2048(c[0]), Scale1000To2048(c[1]));
 
     if (type <= OUTLINE_NONE || type > OUTLINE_ELLIPSE) return 1;
-    CSymbolCodeWriter w(p->GetCode(), CEndSymbol::kCodeSize);
+    CSymbolCodeWriter w(p->GetCodeBuffer(), CEndSymbol::kCodeSize);
     int outline = w.GetUsed();
     if (!WriteList(w, type, false, n, points.data()) || !w.PutOp(SOP_ENDOUTLINE))
         return 1; // too many points for the buffer: the symbol stays empty

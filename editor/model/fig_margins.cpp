@@ -104,7 +104,7 @@ BOOL CFigureSymbol::SetTextBoxMargins(int i, const RECT& rcFigure, int nLeft, in
     if (!GetDropAnchors())
         r.ApplyAnchorInverse(rcFigure, old.m_nModeLeft, old.m_nModeTop, old.m_nModeRight,
                              old.m_nModeBottom);
-    WriteCode(m_code + m_nTextBoxes + 32 * i, r);
+    WriteCode(m_code.Data() + m_nTextBoxes + 32 * i, r);
     UpdateNameTabCorner();
     return TRUE;
 }
@@ -131,10 +131,10 @@ void CFigureSymbol::UpdateNameTabCorner()
     if (!GetTextBox(0, t0) || m_nOutline < 0) return;
     // Rect (33 bytes), then a Polyline of 4 points (5 + 64 bytes).
     const int rect = m_nOutline, poly = rect + 33;
-    if (poly + 5 + 64 > m_nCodeLength || m_code[rect] != SOP_RECT || m_code[poly] != SOP_POLYLINE ||
-        ReadCode<int32_t>(m_code + poly + 1) != 4)
+    if (poly + 5 + 64 > m_nCodeLength || m_code.Data()[rect] != SOP_RECT ||
+        m_code.Data()[poly] != SOP_POLYLINE || ReadCode<int32_t>(m_code.Data() + poly + 1) != 4)
         return;
-    BYTE* pts = m_code + poly + 5;
+    BYTE* pts = m_code.Data() + poly + 5;
     const CFloatPoint p0 = ReadCode<CFloatPoint>(pts), p3 = ReadCode<CFloatPoint>(pts + 48);
     CFloatPoint p1 = ReadCode<CFloatPoint>(pts + 16), p2 = ReadCode<CFloatPoint>(pts + 32);
     const float gx = p0.m_fX - t0.m_fRight, gy = p3.m_fY - t0.m_fBottom;

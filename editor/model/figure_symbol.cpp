@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace
 {
@@ -58,7 +59,7 @@ void CFigureSymbol::Reset()
 {
     m_strName.Empty();
     m_nCodeLength = 0;
-    m_code[0] = 0;
+    m_code.Data()[0] = 0;
     m_nFill = m_nOutline = m_nMiniOutline = m_nTextBoxes = -1;
     m_nTextBoxCount = 0;
     m_nFrameCount = 0;
@@ -78,6 +79,9 @@ void CFigureSymbol::Reset()
 CFigureSymbol& CFigureSymbol::operator=(const CFigureSymbol& o)
 {
     if (this == &o) return *this;
+    // The copy holds only the code in use; taken first, so that a failing
+    // allocation leaves this symbol as it was.
+    m_code.Assign(o.m_code.Data(), o.m_nCodeLength > 0 ? o.m_nCodeLength : 1);
     m_strName = o.m_strName;
     m_bFixedAspect = o.m_bFixedAspect;
     m_nShapeKind = o.m_nShapeKind;
@@ -96,7 +100,6 @@ CFigureSymbol& CFigureSymbol::operator=(const CFigureSymbol& o)
     std::fill(std::begin(m_frames), std::end(m_frames), CFloatRect());
     std::copy(o.m_frames, o.m_frames + m_nFrameCount, m_frames);
     m_nCodeLength = o.m_nCodeLength;
-    std::memcpy(m_code, o.m_code, m_nCodeLength > 0 ? m_nCodeLength : 1);
     // Offsets, not pointers: the positions are re-based into this buffer.
     m_nFill = o.m_nFill;
     m_nOutline = o.m_nOutline;
@@ -120,7 +123,8 @@ bool CFigureSymbol::IsEqual(const CFigureSymbol& o) const
         if (m_sideFlags[i] != o.m_sideFlags[i]) return false;
     for (int i = 0; i < m_nFrameCount; ++i)
         if (!m_frames[i].IsEqual(o.m_frames[i])) return false;
-    if (m_nCodeLength != o.m_nCodeLength || std::memcmp(m_code, o.m_code, m_nCodeLength) != 0)
+    if (m_nCodeLength != o.m_nCodeLength ||
+        std::memcmp(m_code.Data(), o.m_code.Data(), m_nCodeLength) != 0)
         return false;
     return m_conPts.IsEqual(o.m_conPts) && m_hotZone.IsEqual(o.m_hotZone);
 }
@@ -134,6 +138,7 @@ bool CFigureSymbol::SetLists(int nFill, int nOutline, int nMiniOutline, int nTex
         return false;
     if (nTextBoxCount > 0 && (nTextBoxes < 0 || nTextBoxes + 32 * nTextBoxCount > nCodeLength))
         return false;
+    if (!HoldsCode(nCodeLength)) return false;
     m_nFill = nFill;
     m_nOutline = nOutline;
     m_nMiniOutline = nMiniOutline;
@@ -143,11 +148,26 @@ bool CFigureSymbol::SetLists(int nFill, int nOutline, int nMiniOutline, int nTex
     return true;
 }
 
+bool CFigureSymbol::HoldsCode(int n)
+{
+    try
+    {
+        m_code.Reserve(n);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
 bool CFigureSymbol::AddTextBox(const CFloatRect& rc)
 {
-    if (m_nTextBoxCount >= kMaxTextBoxes || m_nCodeLength + 32 > kCodeSize) return false;
+    if (m_nTextBoxCount >= kMaxTextBoxes || m_nCodeLength + 32 > kCodeSize ||
+        !HoldsCode(m_nCodeLength + 32))
+        return false;
     if (m_nTextBoxCount == 0) m_nTextBoxes = m_nCodeLength;
-    WriteCode(m_code + m_nCodeLength, rc);
+    WriteCode(m_code.Data() + m_nCodeLength, rc);
     m_nCodeLength += 32;
     m_sideFlags[m_nTextBoxCount] = 0;
     ++m_nTextBoxCount;
@@ -167,7 +187,7 @@ bool CFigureSymbol::AddFramedTextBox(const CFloatRect& rc, const CFloatRect& fra
 bool CFigureSymbol::GetTextBox(int i, CFloatRect& out) const
 {
     if (i < 0 || i >= m_nTextBoxCount || m_nTextBoxes < 0) return false;
-    out = ReadCode<CFloatRect>(m_code + m_nTextBoxes + 32 * i);
+    out = ReadCode<CFloatRect>(m_code.Data() + m_nTextBoxes + 32 * i);
     return true;
 }
 
@@ -396,7 +416,7 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
                                BYTE** ppMiniOutline, BYTE** ppTextBoxes, BOOL bOversize,
                                double angle) const
 {
-    std::memcpy(g_mapBuffer, m_code, m_nCodeLength);
+    std::memcpy(g_mapBuffer, m_code.Data(), m_nCodeLength);
     auto place = [&](BYTE** pp, int off)
     {
         if (pp) *pp = off >= 0 ? g_mapBuffer + off : nullptr;
@@ -483,7 +503,7 @@ void CFigureSymbol::DropMiniOutline()
 {
     if (m_nMiniOutline < 0) return;
     int start = m_nMiniOutline;
-    int end = ListEnd(m_code, start, m_nCodeLength, SOP_ENDOUTLINE);
+    int end = ListEnd(m_code.Data(), start, m_nCodeLength, SOP_ENDOUTLINE);
     if (m_nTextBoxCount == 0 || end < 0)
     {
         // Without text boxes (or with a list that never ends) the code is cut
@@ -494,7 +514,7 @@ void CFigureSymbol::DropMiniOutline()
     else
     {
         const int size = end - start;
-        std::memmove(m_code + start, m_code + end, m_nCodeLength - end);
+        std::memmove(m_code.Data() + start, m_code.Data() + end, m_nCodeLength - end);
         m_nCodeLength -= size;
         for (int* off : {&m_nFill, &m_nOutline, &m_nTextBoxes})
             if (*off >= end) *off -= size;
@@ -517,10 +537,10 @@ void CFigureSymbol::UpdateDiamondFlag()
 
 bool CFigureSymbol::OutlineStartsWithPolyline(int n) const
 {
-    if (m_nOutline < 0 || m_nOutline >= m_nCodeLength || m_code[m_nOutline] != SOP_POLYLINE)
+    if (m_nOutline < 0 || m_nOutline >= m_nCodeLength || m_code.Data()[m_nOutline] != SOP_POLYLINE)
         return false;
-    return NextPrimitive(m_code, m_nOutline, m_nCodeLength) >= 0 &&
-           ReadCode<int32_t>(m_code + m_nOutline + 1) == n;
+    return NextPrimitive(m_code.Data(), m_nOutline, m_nCodeLength) >= 0 &&
+           ReadCode<int32_t>(m_code.Data() + m_nOutline + 1) == n;
 }
 
 void CFigureSymbol::UpdateShapeKind()

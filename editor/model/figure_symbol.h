@@ -48,11 +48,21 @@ public:
     bool IsEqual(const CFigureSymbol& o) const;
 
     // --- Byte code and lists ---
-    BYTE* GetCode() { return m_code; }
-    const BYTE* GetCode() const { return m_code; }
+    // The code: GetCodeLength() bytes.
+    const BYTE* GetCode() const { return m_code.Data(); }
+    // The same bytes, to be changed in place.
+    BYTE* EditCode() { return m_code.Data(); }
+    // The whole buffer of kCodeSize bytes, the code kept at its start, for a
+    // builder to write the code into before it calls SetLists. A copy of a
+    // symbol holds only the bytes in use, so a builder asks for this room.
+    BYTE* GetCodeBuffer()
+    {
+        m_code.Reserve(kCodeSize);
+        return m_code.Data();
+    }
     int GetCodeLength() const { return m_nCodeLength; }
     // Offsets of the lists and the first text box (-1 for none), the text-box
-    // count and the used length, as a builder wrote them into GetCode();
+    // count and the used length, as a builder wrote them into GetCodeBuffer();
     // false (nothing changed) when they do not fit the buffer.
     bool SetLists(int nFill, int nOutline, int nMiniOutline, int nTextBoxes, int nTextBoxCount,
                   int nCodeLength);
@@ -65,7 +75,10 @@ public:
     int GetOutlineOffset() const { return m_nOutline; }
     int GetMiniOutlineOffset() const { return m_nMiniOutline; }
     int GetTextBoxOffset() const { return m_nTextBoxes; }
-    const BYTE* GetOutline() const { return m_nOutline >= 0 ? m_code + m_nOutline : nullptr; }
+    const BYTE* GetOutline() const
+    {
+        return m_nOutline >= 0 ? m_code.Data() + m_nOutline : nullptr;
+    }
     bool HasFill() const { return m_nFill >= 0; }
     // The shape can be filled: it has a Fill list and is not one of the
     // stick-figure icons (shape kinds 170 and 172 to 174). Only such a
@@ -261,6 +274,8 @@ public:
     BOOL m_bMark = 0; // work mark of marking passes
 
 private:
+    // Room for n bytes of code, the code kept; false when it cannot be had.
+    bool HoldsCode(int n);
     bool MapExactPrimitive(BYTE* p, const RECT& rc) const;
     static void MapPrimitive(BYTE* p, const RECT& rc, double angle);
     bool OutlineStartsWithPolyline(int n) const;
@@ -275,7 +290,7 @@ private:
     int m_nFrameCount = 0;
     int m_sideFlags[kMaxTextBoxes] = {};
     int m_nCodeLength = 0;
-    BYTE m_code[kCodeSize];
+    CSymbolCodeStore m_code;
 };
 
 // The inverse mapping for plain points: figure coordinates back into box

@@ -19,7 +19,9 @@ namespace
 bool RoundedCorner(const CFigureSymbol& sym, SIZE size, float& cx, float& cy)
 {
     const BYTE* pts = nullptr;
-    if (!GetShapeParts(sym.m_nShapeKind, sym.GetOutline(), &pts) || !pts) return false;
+    const long long nAvail = (long long)sym.GetCodeLength() - sym.GetOutlineOffset();
+    if (!GetShapePartsWithin(sym.m_nShapeKind, sym.GetOutline(), nAvail, &pts) || !pts)
+        return false;
     CFloatPoint a = GetShapePoint(pts, 0), b = GetShapePoint(pts, 16);
     a.ApplyAnchorForSize(size, true);
     b.ApplyAnchorForSize(size, true);

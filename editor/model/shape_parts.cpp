@@ -185,7 +185,7 @@ long long AvailableFrom(const BYTE* p)
 class COutlineWalker
 {
 public:
-    COutlineWalker(const BYTE* p) : m_p(p), m_nAvail(AvailableFrom(p)) {}
+    COutlineWalker(const BYTE* p, long long nAvail) : m_p(p), m_nAvail(nAvail) {}
 
     bool Shape(BYTE op, int n, CFloatRect* pRect, const BYTE** ppPts)
     {
@@ -252,9 +252,10 @@ struct ShapePartsOut
 // Walks the layout and computes the derived segments (into out.seg after
 // the Lines, coordinates only, so that the seg array's modes stay as the
 // caller set them).
-bool TakeParts(const ShapeLayout& l, const BYTE* outline, const BYTE* tb, ShapePartsOut& o)
+bool TakeParts(const ShapeLayout& l, const BYTE* outline, const BYTE* tb, ShapePartsOut& o,
+               long long nAvail = -1)
 {
-    COutlineWalker w(outline);
+    COutlineWalker w(outline, nAvail < 0 ? AvailableFrom(outline) : nAvail);
     int nRects = 0;
     // Rects (and the Ellipse) fill the frame, then the inner rectangle;
     // Polylines the first, then the second point position.
@@ -350,12 +351,18 @@ CFloatPoint GetShapePoint(const BYTE* pts, int k)
 
 bool GetShapeParts(int kind, const BYTE* outline, void* a3, void* a4, void* a5, void* a6)
 {
+    return GetShapePartsWithin(kind, outline, -1, a3, a4, a5, a6);
+}
+
+bool GetShapePartsWithin(int kind, const BYTE* outline, long long nAvail, void* a3, void* a4,
+                         void* a5, void* a6)
+{
     if (!outline) return false;
     ShapeLayout l;
     if (!GetKindLayout(kind, l)) return true;
     void* const args[4] = {a3, a4, a5, a6};
     ShapePartsOut o;
-    if (!TakeParts(l, outline, TextBoxesArg(l, args), o)) return false;
+    if (!TakeParts(l, outline, TextBoxesArg(l, args), o, nAvail)) return false;
     for (int i = 0; i < 4; ++i)
     {
         void* a = args[i];

@@ -65,6 +65,12 @@ constexpr int kMaxShapeSegments = 8;
 bool GetShapeParts(int kind, const BYTE* outline, void* a3 = nullptr, void* a4 = nullptr,
                    void* a5 = nullptr, void* a6 = nullptr);
 
+// GetShapeParts over a list of which no more than nAvail bytes may be read,
+// such as a symbol's own stored code (GetShapeParts bounds only lists in the
+// mapping buffer). A list that ends early gives false.
+bool GetShapePartsWithin(int kind, const BYTE* outline, long long nAvail, void* a3 = nullptr,
+                         void* a4 = nullptr, void* a5 = nullptr, void* a6 = nullptr);
+
 // Every part of a kind's layout at once, for code that reads many kinds:
 // the first Rect (or the Ellipse) and the second Rect, the point positions
 // of the first and second Polyline, and the Lines followed by the derived

@@ -50,11 +50,12 @@ bool CFigureSymbol::SyncReshapeOutline()
                       kind))
         return true;
     int n = 0, outAt = 0;
-    if (!FirstPoints(m_code, m_nCodeLength, m_nOutline, SOP_POLYLINE, n, outAt) ||
+    if (!FirstPoints(m_code.Data(), m_nCodeLength, m_nOutline, SOP_POLYLINE, n, outAt) ||
         !m_hotZone.HasPoints())
         return false;
     int nFill = 0, fillAt = -1;
-    if (HasFill() && !FirstPoints(m_code, m_nCodeLength, m_nFill, SOP_POLYGON, nFill, fillAt))
+    if (HasFill() &&
+        !FirstPoints(m_code.Data(), m_nCodeLength, m_nFill, SOP_POLYGON, nFill, fillAt))
         return false;
     std::vector<CFloatPoint> zone(CHotZone::kMaxPoints);
     int nZone = 0;
@@ -64,10 +65,10 @@ bool CFigureSymbol::SyncReshapeOutline()
     bool changed = false;
     for (int i = 0; i < n; ++i)
     {
-        const CFloatPoint o = ReadCode<CFloatPoint>(m_code + outAt + 16 * i);
+        const CFloatPoint o = ReadCode<CFloatPoint>(m_code.Data() + outAt + 16 * i);
         if (i < nZone && !SamePoint(zone[i], o)) zone[i] = o, changed = true;
-        if (fillAt >= 0 && !SamePoint(ReadCode<CFloatPoint>(m_code + fillAt + 16 * i), o))
-            WriteCode(m_code + fillAt + 16 * i, o);
+        if (fillAt >= 0 && !SamePoint(ReadCode<CFloatPoint>(m_code.Data() + fillAt + 16 * i), o))
+            WriteCode(m_code.Data() + fillAt + 16 * i, o);
     }
     if (changed) m_hotZone.SetPoints(nZone, zone.data());
     return true;

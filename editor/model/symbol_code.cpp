@@ -1,5 +1,7 @@
 #include "editor/model/symbol_code.h"
 
+#include <new>
+
 int SymbolOperandSize(const BYTE* p, int avail)
 {
     switch (*p)
@@ -76,4 +78,33 @@ bool CSymbolCodeWriter::PutCircle(const CFloatPoint& centre, const CFloatLength&
 {
     if (!Fits(25)) return false;
     return PutOp(SOP_CIRCLE) && Put(&centre, 16) && Put(&radius, 8);
+}
+
+void CSymbolCodeStore::Reserve(int n)
+{
+    if (n <= GetCapacity()) return;
+    // Every allocation has a byte past its room, for the closing 0.
+    std::unique_ptr<BYTE[]> bytes(new BYTE[n + 1]);
+    std::memcpy(bytes.get(), Data(), GetCapacity());
+    bytes[n] = 0;
+    m_pBytes = std::move(bytes);
+    m_nCapacity = n;
+}
+
+void CSymbolCodeStore::Assign(const BYTE* p, int n)
+{
+    if (n <= 1)
+    {
+        m_small[0] = n > 0 ? p[0] : 0;
+        m_pBytes.reset();
+        m_nCapacity = 0;
+        return;
+    }
+    if (n != m_nCapacity || !m_pBytes)
+    {
+        m_pBytes.reset(new BYTE[n + 1]);
+        m_nCapacity = n;
+    }
+    std::memcpy(m_pBytes.get(), p, n);
+    m_pBytes[n] = 0;
 }

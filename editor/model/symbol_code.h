@@ -10,6 +10,7 @@
 #include "platform/base/win_types.h"
 
 #include <cstring>
+#include <memory>
 
 enum SymbolOp : BYTE
 {
@@ -76,4 +77,35 @@ private:
     BYTE* m_pBuf;
     int m_nCap;
     int m_nUsed;
+};
+
+// The storage of one symbol's byte code. A symbol being built takes room for
+// the whole code size its kind allows (Reserve); a copy holds only the bytes
+// in use, so that a table of many symbols does not keep a full buffer for
+// each. Data() always points at one byte at least (0 while nothing was
+// written), so an empty code reads as an empty list. A copy is followed by
+// one 0 byte, which is no opcode: a walk over a list that lacks its end
+// opcode stops there instead of reading past the copy.
+class CSymbolCodeStore
+{
+public:
+    CSymbolCodeStore() = default;
+    CSymbolCodeStore(const CSymbolCodeStore&) = delete;
+    CSymbolCodeStore& operator=(const CSymbolCodeStore&) = delete;
+
+    BYTE* Data() { return m_pBytes ? m_pBytes.get() : m_small; }
+    const BYTE* Data() const { return m_pBytes ? m_pBytes.get() : m_small; }
+    // The bytes that may be written.
+    int GetCapacity() const { return m_pBytes ? m_nCapacity : 1; }
+    // Makes room for n bytes, keeping the bytes held; the new room is not
+    // set. Throws std::bad_alloc when it cannot be had (nothing changes).
+    void Reserve(int n);
+    // Holds a copy of the n bytes at p (at least one byte, 0 when n is 0)
+    // and no more room than that. Throws std::bad_alloc as Reserve.
+    void Assign(const BYTE* p, int n);
+
+private:
+    std::unique_ptr<BYTE[]> m_pBytes;
+    int m_nCapacity = 0;
+    BYTE m_small[2] = {0, 0}; // a code of one byte and its closing 0
 };

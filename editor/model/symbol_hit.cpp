@@ -205,9 +205,9 @@ bool SamePoints(const BYTE* a, const BYTE* b)
 bool CFigureSymbol::FillMatchesOutline() const
 {
     if (!HasFill() || !HasOutline()) return false;
-    const BYTE* pEnd = m_code + m_nCodeLength;
-    const BYTE* f = m_code + m_nFill;
-    const BYTE* o = m_code + m_nOutline;
+    const BYTE* pEnd = m_code.Data() + m_nCodeLength;
+    const BYTE* f = m_code.Data() + m_nFill;
+    const BYTE* o = m_code.Data() + m_nOutline;
     BYTE fop, oop;
     if (!NextSymbolPrimitive(f, pEnd, SOP_ENDFILL, fop) ||
         !NextSymbolPrimitive(o, pEnd, SOP_ENDOUTLINE, oop))
@@ -241,8 +241,8 @@ bool CFigureSymbol::FillMatchesOutline() const
 bool CFigureSymbol::IsOutlineLinesOnly() const
 {
     if (!HasOutline()) return false;
-    const BYTE* pEnd = m_code + m_nCodeLength;
-    for (const BYTE* p = m_code + m_nOutline; p < pEnd;)
+    const BYTE* pEnd = m_code.Data() + m_nCodeLength;
+    for (const BYTE* p = m_code.Data() + m_nOutline; p < pEnd;)
     {
         switch (*p)
         {
@@ -276,8 +276,8 @@ bool CFigureSymbol::IsOutlineLinesOnly() const
 bool CFigureSymbol::IsOutlineHotZone(int nPrimitive) const
 {
     if (nPrimitive != 0 || !HasOutline() || !m_hotZone.HasPoints()) return false;
-    const BYTE* pEnd = m_code + m_nCodeLength;
-    const BYTE* p = m_code + m_nOutline;
+    const BYTE* pEnd = m_code.Data() + m_nCodeLength;
+    const BYTE* p = m_code.Data() + m_nOutline;
     BYTE op;
     if (!NextSymbolPrimitive(p, pEnd, SOP_ENDOUTLINE, op) || op != SOP_POLYLINE) return false;
     std::vector<CFloatPoint> zone(CHotZone::kMaxPoints);

@@ -162,7 +162,7 @@ public:
         int& pos = bFill ? m_fill : m_outline;
         const int len = m_sym.GetCodeLength();
         if (pos < 0 || pos >= len) return nullptr;
-        BYTE* code = m_sym.GetCode();
+        BYTE* code = m_sym.EditCode();
         if (code[pos] != op) return nullptr;
         const int size = SymbolOperandSize(code + pos, len - pos - 1);
         if (size < 0 || pos + 1 + size > len) return nullptr;
@@ -502,7 +502,7 @@ void CFigureSymbol::OffsetTextBoxAndFrame(int& nBox, int& nFrame, float dLeft, f
     if (nBox >= 0 && nBox < m_nTextBoxCount && m_nTextBoxes >= 0 &&
         m_nTextBoxes + 32 * (nBox + 1) <= m_nCodeLength)
     {
-        BYTE* at = m_code + m_nTextBoxes + 32 * nBox;
+        BYTE* at = m_code.Data() + m_nTextBoxes + 32 * nBox;
         CFloatRect r = ReadCode<CFloatRect>(at);
         OffsetSymbolRect(r, dLeft, dTop, dRight, dBottom);
         WriteCode(at, r);
@@ -518,7 +518,7 @@ bool CFigureSymbol::SetTextBox(int i, const CFloatRect& rc)
     if (i < 0 || i >= m_nTextBoxCount || m_nTextBoxes < 0 ||
         m_nTextBoxes + 32 * (i + 1) > m_nCodeLength)
         return false;
-    WriteCode(m_code + m_nTextBoxes + 32 * i, rc);
+    WriteCode(m_code.Data() + m_nTextBoxes + 32 * i, rc);
     return true;
 }
 

@@ -246,15 +246,15 @@ bool CFigureSymbol::StretchRegion(SIZE a, SIZE b, const CFloatRect& z)
     {
         const int at = m_nTextBoxes + 32 * i;
         if (m_nTextBoxes < 0 || at + 32 > m_nCodeLength) break;
-        CFloatRect r = ReadCode<CFloatRect>(m_code + at);
+        CFloatRect r = ReadCode<CFloatRect>(m_code.Data() + at);
         StretchSymbolRect(r, a, b, z);
-        WriteCode(m_code + at, r);
+        WriteCode(m_code.Data() + at, r);
     }
     for (int i = 0; i < m_nFrameCount; ++i)
         StretchSymbolRect(m_frames[i], a, b, z);
-    StretchList(m_code, m_nCodeLength, m_nFill, SOP_ENDFILL, a, b, z);
-    StretchList(m_code, m_nCodeLength, m_nOutline, SOP_ENDOUTLINE, a, b, z);
-    StretchList(m_code, m_nCodeLength, m_nMiniOutline, SOP_ENDOUTLINE, a, b, z);
+    StretchList(m_code.Data(), m_nCodeLength, m_nFill, SOP_ENDFILL, a, b, z);
+    StretchList(m_code.Data(), m_nCodeLength, m_nOutline, SOP_ENDOUTLINE, a, b, z);
+    StretchList(m_code.Data(), m_nCodeLength, m_nMiniOutline, SOP_ENDOUTLINE, a, b, z);
     if (m_hotZone.HasPoints())
     {
         std::vector<CFloatPoint> pts(CHotZone::kMaxPoints);

@@ -33,7 +33,7 @@ const CFigureSymbol& PlainSampleSymbol()
     static const std::unique_ptr<CFigureSymbol> sym = []
     {
         auto s = std::make_unique<CFigureSymbol>();
-        CSymbolCodeWriter w(s->GetCode(), CFigureSymbol::kCodeSize);
+        CSymbolCodeWriter w(s->GetCodeBuffer(), CFigureSymbol::kCodeSize);
         const int nFill = w.GetUsed();
         w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
         w.PutOp(SOP_ENDFILL);

@@ -204,7 +204,7 @@ CFloatPoint TransformedLineEnd(int rotatable, POINT a, POINT b, const RECT& rc)
 {
     CEndSymbol s;
     s.m_bRotatable = rotatable;
-    CSymbolCodeWriter w(s.GetCode(), CEndSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CEndSymbol::kCodeSize);
     w.PutLine(CFloatPoint(1024, 1024), CFloatPoint(2048, 1024));
     w.PutOp(SOP_ENDOUTLINE);
     s.SetLists(-1, 0, w.GetUsed());
@@ -242,7 +242,7 @@ TEST(EndSymbols, TransformTurnsScalesAndMoves)
 TEST(EndSymbols, TransformKeepsEllipseAxesAndStepsOverCircles)
 {
     CEndSymbol s;
-    CSymbolCodeWriter w(s.GetCode(), CEndSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CEndSymbol::kCodeSize);
     w.PutCircle(CFloatPoint(1024, 1024), CFloatLength{512, 0});
     w.PutRect(SOP_ELLIPSE, CFloatRect(1024, 768, 2048, 1280));
     w.PutOp(SOP_ENDFILL);
@@ -266,7 +266,7 @@ namespace
 TEST(EndSymbols, TransformStopsAtDamagedCode)
 {
     CEndSymbol s;
-    BYTE* code = s.GetCode();
+    BYTE* code = s.GetCodeBuffer();
     code[0] = SOP_LINE;
     WriteCode(code + 1, CFloatPoint(2048, 2048));
     WriteCode(code + 17, CFloatPoint(0, 0));

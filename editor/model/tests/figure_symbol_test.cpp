@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@ CFigureSymbol PointSymbol(const char* name, std::vector<CFloatPoint> pts, BYTE o
 {
     CFigureSymbol s;
     s.m_strName = name;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutPoints(op, (int)pts.size(), pts.data());
     w.PutOp(SOP_ENDOUTLINE);
     EXPECT_TRUE(s.SetLists(-1, 0, -1, -1, 0, w.GetUsed()));
@@ -98,7 +99,7 @@ std::vector<float> MapOne(const char* name, BYTE op, std::vector<float> operands
 {
     CFigureSymbol s;
     s.m_strName = name;
-    BYTE* code = s.GetCode();
+    BYTE* code = s.GetCodeBuffer();
     code[0] = op;
     int used = 1;
     for (float f : operands)
@@ -189,7 +190,7 @@ TEST(FigureSymbol, MissingListsMapToNone)
 TEST(FigureSymbol, MappingScalesEveryPrimitiveKind)
 {
     CFigureSymbol s;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutRoundRect(CFloatRect(0, 0, 2048, 2048), CFloatPoint(204.8f, 409.6f));
     w.PutCircle(CFloatPoint(1024, 1024), CFloatLength{1024, 0});
     w.PutArc(SOP_PIE, CFloatRect(0, 0, 1024, 1024), CFloatPoint(0, 0), CFloatPoint(2048, 2048));
@@ -265,7 +266,7 @@ TEST(FigureSymbol, CopiesOwnTheirCodeAndCompareEqual)
     copy = *src;
     EXPECT_TRUE(copy.IsEqual(*src));
     EXPECT_EQ(1, copy.m_nShapeKind);
-    src->GetCode()[src->GetOutlineOffset() + 5] ^= 0xFF;
+    src->EditCode()[src->GetOutlineOffset() + 5] ^= 0xFF;
     EXPECT_FALSE(copy.IsEqual(*src));
     delete src;
 
@@ -290,10 +291,40 @@ TEST(FigureSymbol, CopiesOwnTheirCodeAndCompareEqual)
     EXPECT_EQ(1, again.m_nDisplayThick);
 }
 
+// A copy holds only the code in use; it still takes text boxes up to the
+// limit and a builder's further primitives, and the original stays as it was.
+TEST(FigureSymbol, ACopyCanStillBeBuiltOn)
+{
+    const CFigureSymbol src = PointSymbol("box", kDiamond);
+    CFigureSymbol copy(src);
+    for (int i = 0; i < CFigureSymbol::kMaxTextBoxes; ++i)
+        ASSERT_TRUE(copy.AddTextBox(CFloatRect((float)i, 0, 2048, 1024)));
+    EXPECT_FALSE(copy.AddTextBox(CFloatRect(0, 0, 1, 1)));
+    CFloatRect box;
+    ASSERT_TRUE(copy.GetTextBox(31, box));
+    EXPECT_FLOAT_EQ(31, box.m_fLeft);
+    EXPECT_EQ(0, src.GetTextBoxCount());
+    EXPECT_EQ(src.GetCodeLength() + 32 * 32, copy.GetCodeLength());
+    EXPECT_EQ(0, std::memcmp(src.GetCode(), copy.GetCode(), src.GetCodeLength()));
+
+    CFigureSymbol more(src);
+    const int start = more.GetCodeLength();
+    CSymbolCodeWriter w(more.GetCodeBuffer(), CFigureSymbol::kCodeSize, start);
+    const std::vector<CFloatPoint> line(1000, CFloatPoint(1, 2));
+    ASSERT_TRUE(w.PutPoints(SOP_POLYLINE, 1000, line.data()));
+    ASSERT_TRUE(w.PutOp(SOP_ENDOUTLINE));
+    ASSERT_TRUE(more.SetLists(-1, 0, start, -1, 0, w.GetUsed()));
+    EXPECT_EQ(0, std::memcmp(src.GetCode(), more.GetCode(), start));
+    const CFigureSymbol last(more);
+    EXPECT_TRUE(last.IsEqual(more));
+    ASSERT_TRUE(last.HasMiniOutline());
+    EXPECT_EQ(1000, ReadCode<int32_t>(last.GetCode() + start + 1));
+}
+
 TEST(FigureSymbol, DropMiniOutlineKeepsTheTextBoxes)
 {
     CFigureSymbol s;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
     w.PutOp(SOP_ENDOUTLINE);
     const int mini = w.GetUsed();
@@ -319,7 +350,7 @@ TEST(FigureSymbol, DropMiniOutlineKeepsTheTextBoxes)
 
     // Without text boxes the code is cut where the list began.
     CFigureSymbol plain;
-    CSymbolCodeWriter w2(plain.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w2(plain.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w2.PutOp(SOP_ENDOUTLINE);
     w2.PutLine(CFloatPoint(0, 0), CFloatPoint(1, 1));
     w2.PutOp(SOP_ENDOUTLINE);
@@ -450,7 +481,7 @@ TEST(FigureSymbol, AnchoredPointsAndTheInverseMapping)
 TEST(FigureSymbol, DamagedCodeStopsTheWalk)
 {
     CFigureSymbol s;
-    BYTE* code = s.GetCode();
+    BYTE* code = s.GetCodeBuffer();
     code[0] = SOP_POLYGON;
     WriteCode<int32_t>(code + 1, 100000); // far more points than the code holds
     ASSERT_TRUE(s.SetLists(0, -1, -1, -1, 0, 5));

@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.m_strName = in.Take<uint8_t>() & 1 ? "[x]" : "x";
     // The rest is the Outline list; text boxes follow it.
     const int codeLen = (int)std::min(in.n, (size_t)CFigureSymbol::kCodeSize - 32 * 4 - 1);
-    std::memcpy(s.GetCode(), in.p, codeLen);
-    s.GetCode()[codeLen] = SOP_ENDOUTLINE;
+    BYTE* code = s.GetCodeBuffer();
+    std::memcpy(code, in.p, codeLen);
+    code[codeLen] = SOP_ENDOUTLINE;
     if (!s.SetLists(-1, 0, -1, -1, 0, codeLen + 1)) return 0;
     for (int i = 0; i < nBoxes; ++i)
         s.AddTextBox(CFloatRect(10.0f * i, 20.0f * i, 2000.0f - i, 2040.0f - i));

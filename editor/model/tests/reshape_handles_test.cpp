@@ -387,7 +387,7 @@ protected:
     {
         CFigureSymbol s;
         s.m_strName = "filled";
-        CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+        CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
         w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
         w.PutOp(SOP_ENDFILL);
         const int outline = w.GetUsed();

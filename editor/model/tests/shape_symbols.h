@@ -13,7 +13,7 @@
 class CShapeBuilder
 {
 public:
-    explicit CShapeBuilder(const char* name) : m_w(m_s.GetCode(), CFigureSymbol::kCodeSize)
+    explicit CShapeBuilder(const char* name) : m_w(m_s.GetCodeBuffer(), CFigureSymbol::kCodeSize)
     {
         m_s.m_strName = name;
     }

@@ -180,3 +180,31 @@ TEST(SectorStretch, RegionsFollowTheKindAndTheCornersRefuseAStripInsideThem)
     // The lower compartment keeps its 1048 units of 1000: 524 of 2000.
     EXPECT_NEAR(2048 - 524, box.m_fTop, 0.5);
 }
+
+TEST(SectorStretch, AnOutlineEndingWithTheCodeIsNotReadPastItsEnd)
+{
+    // A stored symbol may place its text boxes first and end its code in
+    // the middle of its outline: here the rounded Polyline's count says 69
+    // points but the code stops 200 bytes short of them. The corner lookup
+    // of the stretch must stop at the code's end; a copy holds no more.
+    const CFigureSymbol built = CShapeBuilder("rounded r2")
+                                    .Poly(Rounded69(391))
+                                    .Line(0, 1000, 2048, 1000)
+                                    .Box(100, 0, 1948, 1000)
+                                    .Box(100, 1000, 1948, 2048)
+                                    .Build();
+    const int polyBytes = 5 + 16 * 69 - 200;
+    const int boxBytes = built.GetCodeLength() - built.GetTextBoxOffset();
+    std::vector<BYTE> code(built.GetCode() + built.GetTextBoxOffset(),
+                           built.GetCode() + built.GetCodeLength());
+    code.insert(code.end(), built.GetCode(), built.GetCode() + polyBytes);
+
+    CFigureSymbol s = built;
+    std::copy(code.begin(), code.end(), s.GetCodeBuffer());
+    ASSERT_TRUE(s.SetLists(-1, boxBytes, -1, 0, 2, (int)code.size()));
+    const CFigureSymbol copy = s;
+    ASSERT_EQ(boxBytes + polyBytes, copy.GetCodeLength());
+    CFloatRect region;
+    EXPECT_FALSE(copy.GetSectorStretchRegion(0, SIZE{1000, 1000}, region));
+    EXPECT_FALSE(copy.CanStretchSector(0, SIZE{1000, 1000}));
+}

@@ -206,7 +206,7 @@ CFigureSymbol Named(const char* name, float x = 0)
 {
     CFigureSymbol s;
     s.m_strName = name;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutLine(CFloatPoint(x, 0), CFloatPoint(2048, 2048));
     w.PutOp(SOP_ENDOUTLINE);
     s.SetLists(-1, 0, -1, -1, 0, w.GetUsed());

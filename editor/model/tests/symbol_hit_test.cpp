@@ -25,7 +25,7 @@ CFigureSymbol MakeSymbol(const char* name, const Writer& outline, const Writer& 
 {
     CFigureSymbol s;
     s.m_strName = name;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     int nFill = -1;
     if (fill)
     {

@@ -235,7 +235,7 @@ TEST_F(TrackTest, TrackMoveShowsTheDisplacedEndsWithoutChangingTheConnector)
 {
     CFigureSymbol box;
     box.m_strName = "box";
-    CSymbolCodeWriter w(box.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(box.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));
     w.PutOp(SOP_ENDFILL);
     w.PutRect(SOP_RECT, CFloatRect(0, 0, 2048, 2048));

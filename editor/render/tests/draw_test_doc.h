@@ -26,7 +26,8 @@
 class CDrawSymbolBuilder
 {
 public:
-    explicit CDrawSymbolBuilder(const char* name) : m_w(m_s.GetCode(), CFigureSymbol::kCodeSize)
+    explicit CDrawSymbolBuilder(const char* name)
+        : m_w(m_s.GetCodeBuffer(), CFigureSymbol::kCodeSize)
     {
         m_s.m_strName = name;
     }

@@ -69,7 +69,7 @@ CFigureSymbol Subsystem(const char* name)
 {
     CFigureSymbol s;
     s.m_strName = name;
-    CSymbolCodeWriter w(s.GetCode(), CFigureSymbol::kCodeSize);
+    CSymbolCodeWriter w(s.GetCodeBuffer(), CFigureSymbol::kCodeSize);
     const CFloatPoint pts[7] = {{0, 0},       {900, 0},  {900, 600}, {2048, 600},
                                 {2048, 2048}, {0, 2048}, {0, 0}};
     w.PutPoints(SOP_POLYLINE, 7, pts);
