@@ -417,6 +417,59 @@ TEST_F(ChannelPaneTest, AddressTextsOpenTheAddressPageAndOtherTextsTheSearch)
     EXPECT_TRUE(std::filesystem::exists(m_folder + "/out.opml"));
 }
 
+// What New Channel does with the wizard's answer: a stored feed is named in
+// the "subscribed" message (with the title as stored, so an address already
+// subscribed names that channel) and selected; outlines are only selected; a
+// store that gave no channel, a wizard that held no feed, or Cancel, show and
+// select nothing.
+TEST_F(ChannelPaneTest, AFinishedWizardNamesTheStoredChannelAndSelectsIt)
+{
+    const long stored = AddChannel(1, "Tides as first stored");
+    const std::string message =
+        "Subscribe News: The following news channel has been successfully subscribed:\n\n"
+        "Tides as first stored";
+    struct Case
+    {
+        bool bOk;
+        int nWay;
+        bool bHeldFeed;
+        long nNewId;
+        long nAnswer;
+        bool bMessage;
+        bool bSelected;
+    };
+    const Case cases[] = {
+        {true, 1, true, stored, stored, true, true},   {true, 4, true, stored, stored, true, true},
+        {true, 1, true, 0, 1, false, false},           {true, 1, false, stored, 0, false, false},
+        {true, 2, false, stored, stored, false, true}, {true, 5, false, 0, 1, false, false},
+        {false, 1, true, stored, 0, false, false},
+    };
+    MakePane();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("way " + std::to_string(c.nWay) + " id " + std::to_string(c.nNewId) +
+                     (c.bOk ? "" : " cancelled"));
+        CPaneServices services = MakeServices();
+        services.newChannelWizard = [&](const NewChannelRequest&)
+        {
+            NewChannelResult result;
+            result.bOk = c.bOk;
+            result.nWay = c.nWay;
+            result.bHeldFeed = c.bHeldFeed;
+            result.nNewId = c.nNewId;
+            result.strFeedTitle = "Tides as first stored";
+            return result;
+        };
+        CScopedPaneServices scoped(services);
+        Select(1);
+        m_boxes.clear();
+        EXPECT_EQ(m_pane->NewChannel(0, nullptr), c.nAnswer);
+        EXPECT_EQ(m_boxes,
+                  c.bMessage ? std::vector<std::string>{message} : std::vector<std::string>{});
+        EXPECT_EQ(m_pane->GetTree()->IsSelected(m_pane->FindItem(stored)), c.bSelected);
+    }
+}
+
 TEST_F(ChannelPaneTest, ThePlugInsTreeEntriesReachThePane)
 {
     long g1 = AddGroup(1, "G1");
