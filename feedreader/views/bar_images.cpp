@@ -459,6 +459,9 @@ wxImage LoadBarStrip(UINT nId)
         return DrawStrip(PaneGlyphs(), 16);
     case 569:
         return DrawStrip(EngineGlyphs(), 16);
+    case 164:
+        // The New Channel wizard's picture: the Subscribe button's image.
+        return DrawGlyph(FeedPlus, 48);
     default:
         return wxImage();
     }

@@ -2,6 +2,7 @@
 
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/store/store_text.h"
+#include "feedreader/views/bar_images.h"
 
 #include <pugixml.hpp>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 namespace
@@ -23,7 +25,9 @@ constexpr int kFetchTickMs = 500;
 
 enum : int
 {
-    IDC_ALLOW_DUPLICATE = 449
+    IDC_ALLOW_DUPLICATE = 449,
+    IDB_FEED_INTRO = 164,
+    IDC_INTRO_PICTURE = 164
 };
 
 // The intro page's options: radio control, default text, explanation, the
@@ -165,12 +169,21 @@ CPageFeedIntro::CPageFeedIntro() : CPageNewChannel(IDD) {}
 
 void CPageFeedIntro::CreateControls()
 {
-    AddStatic(wxID_ANY, "How would you like to add a new channel?", 7, 4, 300, 10);
+    AddStatic(wxID_ANY, "How would you like to add a new channel?", 7, 4, 250, 10);
+    // The picture (bitmap 164) in the top right corner, beside the question
+    // and the first option, whose controls end before it.
+    const std::vector<wxBitmap> picture = CutStrip(LoadBarStrip(IDB_FEED_INTRO), 48);
+    if (!picture.empty())
+    {
+        const wxRect corner = SRMLMapDialogRect(GetWindow(), wxRect(kWizardCx - 7, 2, 0, 0));
+        const wxPoint at(corner.GetLeft() - picture[0].GetWidth(), corner.GetTop());
+        new wxStaticBitmap(GetWindow(), IDC_INTRO_PICTURE, picture[0], at, picture[0].GetSize());
+    }
     int y = 20;
     bool first = true;
     for (const IntroOption& option : kIntroOptions)
     {
-        AddRadio(option.nControl, option.pszText, 7, y, 300, 10, first);
+        AddRadio(option.nControl, option.pszText, 7, y, 250, 10, first);
         AddStatic(wxID_ANY, option.pszExplanation, 19, y + 12, 290, 18);
         first = false;
         y += 34;

@@ -1,7 +1,8 @@
 // The New Channel wizard (run under xvfb-run): its buttons, the target group
 // page, the finish page's duplication choice with the store step after it,
-// the wait of a source page that runs out, and the resynchronisation of an
-// online-service group whose list does not come in time.
+// the wait of a source page that runs out or is cancelled, and the
+// resynchronisation of an online-service group whose list does not come in
+// time.
 #include "feedreader/engine/feed_fetch.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/views/sheets/new_channel_wizard.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <wx/statbmp.h>
 #include <wx/timer.h>
 
 namespace
@@ -127,6 +129,10 @@ TEST_F(WizardTest, TheIntroOffersNextOnlyAndFinishWithoutDuplicationUpdatesTheSu
         m_script = [&](CPropertySheetImpl& sheet)
         {
             introButtons = Buttons(sheet);
+            // The intro page shows its picture beside the question.
+            auto* picture = dynamic_cast<wxStaticBitmap*>(sheet.FindWindow(164));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(48, 48));
             sheet.SetActivePage(sheet.FindTemplate(IDD_FEED_GROUP));
             // The tree starts on the group the wizard was given; with
             // nothing selected the channel goes to the root group.
@@ -207,6 +213,37 @@ TEST_F(WizardTest, AWaitThatRunsOutShowsThePagesErrorAndGivesBackBackAndNext)
     EXPECT_GT(ticks, 5);
     EXPECT_GT(wizard.m_source.m_nMaxPosition, 0);
     EXPECT_FALSE(wizard.m_feed.m_bParsed);
+}
+
+// Cancel stays usable while a source page waits: the wizard ends with 0 as
+// soon as the wait is over, here a fetch that succeeds after the Cancel.
+TEST_F(WizardTest, CancelDuringAWaitEndsTheWizardOnceTheWaitIsOver)
+{
+    CTestWizard wizard;
+    wizard.m_source.m_address = m_server.Url("/slow.xml");
+    wizard.m_source.m_nTimeoutMs = 20000;
+    wizard.SetStartPage(wizard.FindTemplate(kTestSourceTemplate));
+    wxTimer canceller;
+    canceller.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       wxWindow* cancel = wizard.FindWindow(IDC_SHEET_CANCEL);
+                       ASSERT_NE(cancel, nullptr);
+                       EXPECT_TRUE(cancel->IsEnabled());
+                       wxCommandEvent press(wxEVT_BUTTON, IDC_SHEET_CANCEL);
+                       press.SetEventObject(cancel);
+                       cancel->GetEventHandler()->ProcessEvent(press);
+                       m_release = true;
+                   });
+    m_script = [&](CPropertySheetImpl& sheet)
+    {
+        Buttons(sheet);
+        canceller.StartOnce(300);
+        sheet.PressNext();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(wizard.DoModal(nullptr), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
 }
 
 // Regression: the service's list was loaded on the user-interface thread with
