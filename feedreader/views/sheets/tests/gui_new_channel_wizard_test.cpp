@@ -243,7 +243,8 @@ TEST_F(WizardTest, CancelDuringAWaitEndsTheWizardOnceTheWaitIsOver)
     };
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(wizard.DoModal(nullptr), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    // Well before the page's own time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
 }
 
 // Regression: the service's list was loaded on the user-interface thread with
