@@ -10,6 +10,8 @@
 #include <gtk/gtk.h>
 #include <iterator>
 #include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/gdicmn.h>
 
 namespace
 {
@@ -346,5 +348,48 @@ TEST_F(GroupSheetTest, GeneralStoresTitleAndDescriptionAndAFolderSheetHasNoSecur
     EXPECT_EQ(
         Rows("SELECT Title,Summary FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(folder)),
         "Clippings|Kept for later\n");
+}
+} // namespace
+
+namespace
+{
+class SheetFrameTest : public SheetTest
+{
+};
+
+// A sheet centres itself when first shown: over its owner while the owner is
+// on the screen, else on the screen.
+TEST_F(SheetFrameTest, ASheetIsCentredOverAVisibleOwnerElseOnTheScreen)
+{
+    wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 60), wxSize(900, 700));
+    struct Case
+    {
+        const char* name;
+        bool bOwner;
+        bool bShown;
+    };
+    for (const Case& c : {Case{"shown owner", true, true}, Case{"hidden owner", true, false},
+                          Case{"no owner", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        owner->Show(c.bShown);
+        PumpFor(100);
+        wxPoint centre, expected;
+        m_script = [&](CPropertySheetImpl& sheet)
+        {
+            PumpFor(100);
+            const wxRect rc = sheet.GetScreenRect();
+            centre = wxPoint(rc.x + rc.width / 2, rc.y + rc.height / 2);
+            const wxRect area =
+                c.bShown ? owner->GetScreenRect() : wxRect(wxPoint(0, 0), wxGetDisplaySize());
+            expected = wxPoint(area.x + area.width / 2, area.y + area.height / 2);
+        };
+        CSheetFolder sheet("Folder Properties", 0, nullptr);
+        sheet.DoModal(c.bOwner ? owner : nullptr);
+        EXPECT_NEAR(centre.x, expected.x, 2);
+        EXPECT_NEAR(centre.y, expected.y, 2);
+    }
+    owner->Destroy();
+    PumpFor(50);
 }
 } // namespace
