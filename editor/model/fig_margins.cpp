@@ -3,6 +3,7 @@
 // the undoable setter of the document's margins.
 #include "editor/model/fig_margins.h"
 
+#include "editor/model/doc_text_fit.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
@@ -148,7 +149,8 @@ void CFigureSymbol::UpdateNameTabCorner()
 
 BOOL CFigure::HasTextSectors() const
 {
-    if (TestBehavior(kAutoTextScaling, 0) || !m_pDoc || !HasSymbol()) return FALSE;
+    if (g_bFitAsOneBlock || TestBehavior(kAutoTextScaling, 0) || !m_pDoc || !HasSymbol())
+        return FALSE;
     const CFigureSymbol* pSym = SymbolOf(*m_pDoc, *this);
     return pSym && pSym->HasOwnTextSectors();
 }

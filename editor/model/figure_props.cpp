@@ -2,6 +2,7 @@
 // selects, in a fixed order, with the locks a figure's behaviour sets.
 #include "editor/model/behavior_flags.h"
 #include "editor/model/conpt_list.h"
+#include "editor/model/doc_text_fit.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/text/rtf_writer.h"
@@ -59,7 +60,9 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
             DWORD keepBehavior[2] = {m_attribs.m_dwBehavior[0], m_attribs.m_dwBehavior[1]};
             WORD keepFormat = m_attribs.m_wTextFormat;
             m_attribs.Assign(pStyle->m_attribs);
-            if (!bStepOpen && (IsFigLabel() || IsFlowLabel() || IsConLabel()))
+            // A tied label keeps its own behaviour and alignment, whether
+            // the style comes from a command's step or elsewhere.
+            if (IsFigLabel() || IsFlowLabel() || IsConLabel())
             {
                 m_attribs.m_dwBehavior[0] = keepBehavior[0];
                 m_attribs.m_dwBehavior[1] = keepBehavior[1];
@@ -131,8 +134,7 @@ BOOL CFigure::SetProps(const CFigAttribs* pAttribs, int x, int y, int nWidth, in
         DWORD saved = m_attribs.m_dwBehavior[0];
         if (mask.m_bWidth) m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x40 | 0x2);
         if (mask.m_bHeight) m_attribs.m_dwBehavior[0] &= ~(DWORD)(0x80 | 0x1);
-        CRect rc = m_rcBounds;
-        FitToRect(rc, rc.Height(), rc.Width(), TRUE);
+        ::FitToText(*this, FALSE, nullptr);
         m_attribs.m_dwBehavior[0] = saved;
     }
 

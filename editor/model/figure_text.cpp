@@ -3,6 +3,9 @@
 // wanted size, the size the whole figure needs for its text, and re-wrapping
 // the sections of a wrapping figure to their boxes.
 #include "editor/model/behavior_flags.h"
+#include "editor/model/doc_text_fit.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/text/rich_text.h"
@@ -18,9 +21,17 @@ namespace
 {
 constexpr int kMinFigSide = 8;
 
+const CFigureSymbol* SymbolOfFig(const CFigure& fig)
+{
+    CZarnDoc* pDoc = fig.GetDocument();
+    if (!pDoc || !pDoc->GetFigSymbols()) return nullptr;
+    return pDoc->GetFigSymbols()->GetSymbol(fig.m_attribs.m_nSymbol);
+}
+
 // The box size (width or height) of a text box when the figure has the
-// trial size along one axis.
-int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
+// trial size along one axis. With bStretch the sector of a copy of the
+// symbol is stretched to the trial size instead of the symbol scaled.
+int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth, bool bStretch)
 {
     CRect rc = fig.m_rcBounds;
     if (bWidth)
@@ -28,8 +39,20 @@ int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
     else
         rc.bottom = rc.top + nTrial;
     RECT out;
-    if (!GetFigTableAccess() || !GetFigTableAccess()->SymbolTextBoxRect(
-                                    fig.GetDocument(), fig.m_attribs.m_nSymbol, nSector, rc, out))
+    if (bStretch)
+    {
+        const CFigureSymbol* pSym = SymbolOfFig(fig);
+        if (!pSym) return -1;
+        CFigureSymbol copy(*pSym);
+        const SIZE a{fig.m_rcBounds.Width(), fig.m_rcBounds.Height()};
+        const SIZE b{rc.Width(), rc.Height()};
+        if ((a.cx != b.cx || a.cy != b.cy) && !copy.StretchSector(nSector, a, b)) return -1;
+        CZarnDoc* pDoc = fig.GetDocument();
+        if (!copy.GetTextBoxRect(nSector, rc, out, pDoc && pDoc->UseOversizeTextRect())) return -1;
+    }
+    else if (!GetFigTableAccess() ||
+             !GetFigTableAccess()->SymbolTextBoxRect(fig.GetDocument(), fig.m_attribs.m_nSymbol,
+                                                     nSector, rc, out))
         return -1;
     return bWidth ? out.right - out.left : out.bottom - out.top;
 }
@@ -38,22 +61,25 @@ int BoxExtentAt(const CFigure& fig, int nSector, int nTrial, bool bWidth)
 // the start value when it already gives it, else the smallest extent
 // between 0 and the largest figure side that gives at least the wanted one,
 // else the start value.
-int FigExtentForBoxExtent(const CFigure& fig, int nSector, int nWanted, bool bWidth)
+int FigExtentForBoxExtent(const CFigure& fig, int nSector, int nWanted, bool bWidth, bool bStretch)
 {
     if (nWanted == 0) return 0;
     CRect box;
     if (!fig.GetTextBoxRect(box, nSector)) return -1;
     int nFig = bWidth ? fig.m_rcBounds.Width() : fig.m_rcBounds.Height();
     int nBox = bWidth ? box.Width() : box.Height();
-    int nStart = nBox == 0 ? nFig : nFig == 0 ? nWanted : (int)((long long)nWanted * nFig / nBox);
+    int nStart = nBox == 0   ? nFig
+                 : nFig == 0 ? nWanted
+                 : bStretch  ? nFig + (nWanted - nBox)
+                             : (int)((long long)nWanted * nFig / nBox);
     nStart = std::clamp(nStart, 1, kMaxFigSide - 1);
-    if (BoxExtentAt(fig, nSector, nStart, bWidth) == nWanted) return nStart;
+    if (BoxExtentAt(fig, nSector, nStart, bWidth, bStretch) == nWanted) return nStart;
     int lo = 1, hi = kMaxFigSide - 1;
-    if (BoxExtentAt(fig, nSector, hi, bWidth) < nWanted) return nStart;
+    if (BoxExtentAt(fig, nSector, hi, bWidth, bStretch) < nWanted) return nStart;
     while (lo < hi)
     {
         int mid = lo + (hi - lo) / 2;
-        if (BoxExtentAt(fig, nSector, mid, bWidth) >= nWanted)
+        if (BoxExtentAt(fig, nSector, mid, bWidth, bStretch) >= nWanted)
             hi = mid;
         else
             lo = mid + 1;
@@ -62,9 +88,19 @@ int FigExtentForBoxExtent(const CFigure& fig, int nSector, int nWanted, bool bWi
 }
 } // namespace
 
-BOOL CFigure::IsSectorWrapped(int /*nSector*/) const
+BOOL g_bFittingWhileEditing = FALSE;
+BOOL g_bFitAsOneBlock = FALSE;
+
+BOOL CFigure::IsSectorWrapped(int nSector) const
 {
-    return (m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP) != 0;
+    if (!(m_attribs.m_dwBehavior[0] & BF1_LONG_WRAP)) return FALSE;
+    // While a text editor is open, a sector that covers only part of the
+    // figure's width grows with its text instead of wrapping it.
+    if (g_bFittingWhileEditing)
+        if (const CFigureSymbol* pSym = SymbolOfFig(*this);
+            pSym && pSym->IsPartialSector(nSector, m_rcBounds, true))
+            return FALSE;
+    return TRUE;
 }
 
 void CFigure::GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* pLogFont) const
@@ -121,49 +157,100 @@ CSize CFigure::GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont
 
 int CFigure::FigWidthForBoxWidth(int nSector, int nWanted) const
 {
-    return FigExtentForBoxExtent(*this, nSector, nWanted, true);
+    return FigExtentForBoxExtent(*this, nSector, nWanted, true, false);
 }
 
 int CFigure::FigHeightForBoxHeight(int nSector, int nWanted) const
 {
-    return FigExtentForBoxExtent(*this, nSector, nWanted, false);
+    return FigExtentForBoxExtent(*this, nSector, nWanted, false, false);
+}
+
+int FigWidthForBoxWidth(const CFigure& fig, int nSector, int nWanted, BOOL bStretch)
+{
+    return FigExtentForBoxExtent(fig, nSector, nWanted, true, bStretch != 0);
+}
+
+int FigHeightForBoxHeight(const CFigure& fig, int nSector, int nWanted, BOOL bStretch)
+{
+    return FigExtentForBoxExtent(fig, nSector, nWanted, false, bStretch != 0);
 }
 
 int CFigure::GetSmallestTextSize() const
 {
     CTextFormat fmt;
     fmt.m_lf = GetLogFont();
-    return ::GetSmallestTextSize(m_strText, &fmt);
+    return std::max(1, ::GetSmallestTextSize(m_strText, &fmt));
 }
 
 void CFigure::CalcTextFitSize(int& nWidth, int& nHeight, int nMode, const LOGFONT* pLogFont,
                               const int* pMargins) const
 {
+    ::CalcTextFitSize(*this, nWidth, nHeight, nMode, pLogFont, TRUE, nullptr, pMargins);
+}
+
+void CalcTextFitSize(const CFigure& fig, int& nWidth, int& nHeight, int nMode,
+                     const LOGFONT* pLogFont, BOOL bUseSectors, const CFigureSymbol* pSymbol,
+                     const int* pMargins)
+{
     nWidth = nHeight = 0;
-    if (!HasSymbol()) return;
-    DWORD w1 = m_attribs.m_dwBehavior[0];
-    if (!HasPicture() && HasText() && m_attribs.m_nSymbol > 0)
+    if (!fig.HasSymbol()) return;
+    const DWORD w1 = fig.m_attribs.m_dwBehavior[0];
+    const bool bScaled = (w1 & BF1_AUTO_TEXT_SCALE) != 0;
+    const bool bWrap = (w1 & BF1_LONG_WRAP) != 0;
+    const bool bScaleOnly = (nMode == 0 && (bScaled || bWrap)) || (nMode == 2 && bScaled);
+    const CFigureSymbol* pSym = pSymbol ? pSymbol : SymbolOfFig(fig);
+    const bool bSectors = bUseSectors && (pSymbol || fig.HasTextSectors()) && pSym &&
+                          fig.GetTextBoxCount() > 0 && !fig.HasPicture();
+    // The size every box's text needs, turned into figure sizes.
+    auto fromBoxes = [&]()
     {
-        bool bScaled = (w1 & BF1_AUTO_TEXT_SCALE) != 0;
-        bool bWrap = (w1 & BF1_LONG_WRAP) != 0;
-        if ((nMode == 0 && (bScaled || bWrap)) || (nMode == 2 && bScaled))
+        for (int i = 0; i < fig.GetTextBoxCount(); ++i)
+        {
+            CSize size = fig.GetSectorTextSize(i, nMode, pLogFont, pMargins);
+            nWidth = std::max(nWidth, fig.FigWidthForBoxWidth(i, size.cx));
+            nHeight = std::max(nHeight, fig.FigHeightForBoxHeight(i, size.cy));
+        }
+    };
+    if (bSectors)
+    {
+        if (bScaleOnly)
         {
             if (bScaled)
             {
-                int s = GetSmallestTextSize();
-                nWidth = m_rcBounds.Width() * 4 / s;
-                nHeight = m_rcBounds.Height() * 4 / s;
+                const int s = fig.GetSmallestTextSize();
+                nWidth = fig.m_rcBounds.Width() * 4 / s + 1;
+                nHeight = fig.m_rcBounds.Height() * 4 / s + 1;
             }
         }
         else
         {
-            for (int i = 0; i < GetTextBoxCount(); ++i)
+            int n = 0;
+            CSize sizes[CFigureSymbol::kMaxTextBoxes];
+            fig.GetSectorExtents(n, sizes);
+            const CSize need = pSym->GetMinFigureSize(fig.m_rcBounds, n, sizes);
+            fromBoxes();
+            nWidth = std::max<int>(nWidth, need.cx);
+            nHeight = std::max<int>(nHeight, need.cy);
+        }
+        const CSize corner = pSym->GetCornerMinSize(fig.m_rcBounds);
+        nWidth = std::max<int>(nWidth, corner.cx);
+        nHeight = std::max<int>(nHeight, corner.cy);
+    }
+    else if (!fig.HasPicture() && fig.HasText() && fig.m_attribs.m_nSymbol > 0)
+    {
+        if (bScaleOnly)
+        {
+            if (bScaled)
             {
-                CSize size = GetSectorTextSize(i, nMode, pLogFont, pMargins);
-                nWidth = std::max(nWidth, FigWidthForBoxWidth(i, size.cx));
-                nHeight = std::max(nHeight, FigHeightForBoxHeight(i, size.cy));
+                const int s = fig.GetSmallestTextSize();
+                nWidth = fig.m_rcBounds.Width() * 4 / s;
+                nHeight = fig.m_rcBounds.Height() * 4 / s;
             }
-            int cx = m_rcBounds.Width(), cy = m_rcBounds.Height();
+        }
+        else
+        {
+            fromBoxes();
+            int cx = fig.m_rcBounds.Width(), cy = fig.m_rcBounds.Height();
             if ((w1 & BF1_KEEP_ASPECT) && cx > 0 && cy > 0 && nWidth > 0 && nHeight > 0)
             {
                 int w = nWidth, h = nHeight;

@@ -2,7 +2,10 @@
 // connectors as undoable document operations: each writes the records that
 // give the old values back before it changes anything, repaints what
 // changes and keeps connector ends and staples in step.
+#include "editor/model/behavior_flags.h"
 #include "editor/model/con_style.h"
+#include "editor/model/doc_fig_props.h"
+#include "editor/model/doc_text_fit.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
@@ -77,6 +80,14 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
                   mask.m_bStyle || mask.m_bConPts || (mask.m_dwBehaviorMask[0] & kConPtNoCutBit) ||
                   bShapeMargins;
 
+    // Partial sectors grow rather than wrap while the change is applied.
+    struct CFitFlag
+    {
+        BOOL saved = g_bFittingWhileEditing;
+        CFitFlag() { g_bFittingWhileEditing = TRUE; }
+        ~CFitFlag() { g_bFittingWhileEditing = saved; }
+    } fitFlag;
+
     if (bMoved && !UndoLog<UDOC_FIGDIM>(this, pFig, &pFig->m_rcBounds)) return 0;
     if (mask.m_bTextFormat && !mask.m_bText && pFig->GetTextBoxCount() > 1 &&
         !UndoLog<UDOC_FIGTEXT>(this, pFig, -1))
@@ -106,6 +117,7 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
             if (bLose2) pCon->m_nConPtId2 = -1;
         }
 
+    if (bSizeChange) SaveLoopAttachments(*this, pFig);
     const LOGFONT lfOld = pFig->m_attribs.m_font.m_lf;
     const COLORREF crOld = pFig->m_attribs.m_crTextColor;
     pFig->SetProps(pAttribs, x, y, nWidth, nHeight, nStyle, pConPts, mask, bSectors);
@@ -156,8 +168,19 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     if (bTextChanged || (pAttribs && mask.m_bFont) || wrapAfter != wrapBefore)
     {
         pFig->WrapTextsToBoxes();
-        CRect rc = pFig->m_rcBounds;
-        pFig->FitToRect(rc, rc.Height(), rc.Width(), TRUE);
+        CRect rc;
+        if (IsUndoStepOpen() && pFig->NeedsTextFit(rc, 0, nullptr))
+        {
+            // Growth that a Prevent behaviour forbids makes the text smaller
+            // instead.
+            const DWORD w1 = pFig->m_attribs.m_dwBehavior[0];
+            const bool bWider = rc.Width() > pFig->m_rcBounds.Width();
+            const bool bTaller = rc.Height() > pFig->m_rcBounds.Height();
+            if ((bWider && (w1 & BF1_LONG_PREVENT)) || (bTaller && (w1 & BF1_LINES_PREVENT)))
+                ShrinkTextToFit(*pFig);
+            else
+                FitFigToText(pFig, 0, TRUE, nullptr);
+        }
     }
     if (pAttribs && mask.m_bSymbol)
     {
@@ -168,6 +191,7 @@ int CZarnDoc::ApplyFigProps(CFigure* pFig, const CFigAttribs* pAttribs, int x, i
     }
 
     SetModifiedFlag(TRUE);
+    if (bSizeChange) RestoreLoopAttachments(*this, pFig);
     InvalidateObj(pFig);
     if (bMoved)
     {
@@ -188,15 +212,100 @@ int CZarnDoc::ApplyFigPropsToSelection(int nKind, const CFigAttribs* pAttribs, i
     UndoBeginStep(this, UDMAC_FIGPROPS);
     int nApplied = 0;
     // Labels first, then figures.
-    for (BOOL bLabels : {TRUE, FALSE})
-    {
-        if ((bLabels && nKind == 0) || (!bLabels && nKind == 1)) continue;
-        for (CFigure* pFig : SelectedFigs(*this))
-            if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
-                nApplied += ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText,
-                                          pszTextInits, pConPts, mask, FALSE, nGroups ? 1 : 0);
-    }
+    if (nKind == 1 || nKind == 2)
+        nApplied += ApplyFigPropsToKind(*this, TRUE, pAttribs, x, y, nWidth, nHeight, nStyle,
+                                        pszText, pszTextInits, pConPts, mask, nGroups ? 1 : 0);
+    if (nKind == 0 || nKind == 2)
+        nApplied += ApplyFigPropsToKind(*this, FALSE, pAttribs, x, y, nWidth, nHeight, nStyle,
+                                        pszText, pszTextInits, pConPts, mask, nGroups ? 1 : 0);
     UndoEndStep();
+    return nApplied;
+}
+
+int ApplyFigPropsToKind(CZarnDoc& doc, BOOL bLabels, const CFigAttribs* pAttribs, int x, int y,
+                        int nWidth, int nHeight, int nStyle, const char* pszText,
+                        const char* pszTextInits, const CConPtList* pConPts,
+                        const CFigPropMask& mask, BOOL bIncludeGrouped)
+{
+    int nApplied = 0;
+    for (CFigure* pFig : SelectedFigs(doc))
+        if (!pFig->IsJunction() && (pFig->IsLabel() != 0) == (bLabels != 0))
+            nApplied += doc.ApplyFigProps(pFig, pAttribs, x, y, nWidth, nHeight, nStyle, pszText,
+                                          pszTextInits, pConPts, mask, FALSE, bIncludeGrouped);
+    return nApplied;
+}
+
+int ApplyFontToFig(CZarnDoc& doc, CFigure* pFig, int nBold, int nItalic, int nUnderline, int nSize,
+                   const char* pszFace, COLORREF crText, BOOL bIncludeGrouped)
+{
+    if (!pFig || (pFig->IsGrouped() && !bIncludeGrouped) || !pFig->HasTextBoxes()) return 0;
+    LOGFONT lf = pFig->m_attribs.m_font.m_lf;
+    if (nBold != -1) lf.lfWeight = nBold ? 700 : 0;
+    if (nItalic != -1) lf.lfItalic = nItalic ? 1 : 0;
+    if (nUnderline != -1) lf.lfUnderline = nUnderline ? 1 : 0;
+    if (nSize > 0) lf.lfHeight = -PointSizeToUnits(nSize);
+    if (pszFace && *pszFace && std::strcmp(pszFace, lf.lfFaceName) != 0)
+    {
+        std::strncpy(lf.lfFaceName, pszFace, sizeof(lf.lfFaceName) - 1);
+        lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = 0;
+    }
+    const LOGFONT& old = pFig->m_attribs.m_font.m_lf;
+    const bool bColor = crText != (COLORREF)-1 && crText != pFig->m_attribs.m_crTextColor;
+    if (std::memcmp(&lf, &old, sizeof(LOGFONT)) == 0 && !bColor) return 0;
+    if (!UndoLog<UDOC_FIGPROPS>(&doc, pFig) || !UndoLog<UDOC_FIGTEXT>(&doc, pFig, -1) ||
+        !UndoLog<UDOC_FIGDIM>(&doc, pFig, &pFig->m_rcBounds))
+        return 0;
+
+    // Every run takes the new value: the words that set it differently go,
+    // and the figure's font says it for the whole text.
+    int kinds[8], n = 0;
+    if (std::strcmp(lf.lfFaceName, old.lfFaceName) != 0)
+        kinds[n++] = RTF_FONT_INLINE, kinds[n++] = RTF_FONT;
+    if (nBold != -1) kinds[n++] = RTF_BOLD;
+    if (nItalic != -1) kinds[n++] = RTF_ITALIC;
+    if (nUnderline != -1) kinds[n++] = RTF_UNDERLINE;
+    if (nSize > 0) kinds[n++] = RTF_FONTSIZE;
+    if (bColor) kinds[n++] = RTF_COLOR;
+    CString text, inits;
+    pFig->GetTexts(text, inits);
+    for (CString* pText : {&text, &inits})
+    {
+        if (pText == &inits && pFig->GetTextBoxCount() < 2) continue;
+        int nColorRemoved = 0, nFontRemoved = 0;
+        if (n && RemoveFormatWordsAll(*pText, nColorRemoved, nFontRemoved, kinds, n))
+        {
+            const int nLimit = pText == &text ? kMaxFigText : kMaxFigTextInits;
+            if (nColorRemoved) PruneColorTable(*pText, nLimit, 1);
+            if (nFontRemoved) PruneFontTable(*pText, nLimit, 1);
+        }
+    }
+    doc.InvalidateObj(pFig);
+    doc.InvalidateConsAtFig(pFig);
+    pFig->SetTexts(text, inits);
+    pFig->m_attribs.m_font.m_lf = lf;
+    if (bColor) pFig->m_attribs.m_crTextColor = crText;
+    pFig->WrapTextsToBoxes();
+    doc.FitFigToText(pFig, 0, FALSE, nullptr);
+    doc.RecalcConsAtFig(pFig);
+    doc.InvalidateObj(pFig);
+    doc.InvalidateConsAtFig(pFig);
+    doc.UpdateStaples(FALSE);
+    doc.SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int ApplyFontToSelection(CZarnDoc& doc, int nBold, int nItalic, int nUnderline, int nSize,
+                         const char* pszFace, COLORREF crText)
+{
+    int nGroups = 0;
+    doc.AskApplyToGroups(nGroups);
+    UndoBeginStep(&doc, UDMAC_FIGPROPS);
+    int nApplied = 0;
+    for (CFigure* pFig : SelectedFigs(doc))
+        if (!pFig->IsJunction() && pFig->HasTextBoxes())
+            nApplied += ApplyFontToFig(doc, pFig, nBold, nItalic, nUnderline, nSize, pszFace,
+                                       crText, nGroups ? 1 : 0);
+    doc.UndoEndStep();
     return nApplied;
 }
 
