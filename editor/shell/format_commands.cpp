@@ -1,5 +1,6 @@
 #include "editor/shell/format_commands.h"
 
+#include "editor/model/doc_fig_props.h"
 #include "editor/model/diagram_object.h"
 #include "editor/model/doc_flows.h"
 #include "editor/model/fig_style.h"
@@ -118,30 +119,14 @@ FormatTarget ApplyFontChange(CZarnDoc* pDoc, int nMode, bool bEditorOpen, const 
     if (target != FORMAT_TARGET_SELECTION) return FORMAT_TARGET_NONE;
 
     // Each selected figure with text keeps its own font and changes only the
-    // one attribute, all in one undo step.
-    std::vector<CFigure*> figs;
-    for (POSITION pos = pDoc->m_pSelList ? pDoc->m_pSelList->GetHeadPosition() : nullptr; pos;)
-        if (CDiagramObject* pObj = pDoc->m_pSelList->GetNextObj(pos);
-            pObj->GetKind() == OBJKIND_FIGURE)
-        {
-            auto* pFig = static_cast<CFigure*>(pObj);
-            if (!pFig->IsJunction() && pFig->HasTextBoxes()) figs.push_back(pFig);
-        }
-    if (figs.empty()) return FORMAT_TARGET_NONE;
-    int nGroups = 0;
-    pDoc->AskApplyToGroups(nGroups);
-    CFigPropMask mask;
-    mask.m_bFont = TRUE;
-    UndoBeginStep(pDoc, UDMAC_FIGPROPS);
-    int nApplied = 0;
-    for (CFigure* pFig : figs)
-    {
-        CFigAttribs attribs = pFig->m_attribs;
-        ApplyFontChangeTo(attribs.m_font.m_lf, change);
-        nApplied += pDoc->ApplyFigProps(pFig, &attribs, 0, 0, 0, 0, -1, nullptr, nullptr, nullptr,
-                                        mask, FALSE, nGroups ? 1 : 0);
-    }
-    pDoc->UndoEndStep();
+    // one attribute in every run of its text, all in one undo step.
+    const int nBold = change.kind == CFontChange::Weight ? (change.nValue >= 700 ? 1 : 0) : -1;
+    const int nItalic = change.kind == CFontChange::Italic ? (change.nValue ? 1 : 0) : -1;
+    const int nUnderline = change.kind == CFontChange::Underline ? (change.nValue ? 1 : 0) : -1;
+    const int nSize = change.kind == CFontChange::Size ? change.nValue : 0;
+    const char* pszFace = change.kind == CFontChange::Face ? change.pszFace : nullptr;
+    const int nApplied =
+        ApplyFontToSelection(*pDoc, nBold, nItalic, nUnderline, nSize, pszFace, (COLORREF)-1);
     return nApplied ? target : FORMAT_TARGET_NONE;
 }
 

@@ -136,15 +136,13 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
             Set(st, false, 0);
         return true;
     }
-    case 33054: // figure Properties
-        Set(st, pDoc && pDoc->GetSelectedFig(7, 2));
+    case 33054: // figure and label Properties: greyed while the program has no property sheet
+    case 33120:
+        Set(st, false);
         return true;
     case 33063: // connector Properties, Shape and Details
     case 33062:
         Set(st, pDoc && pDoc->GetSelectedCon(3, 2));
-        return true;
-    case 33120: // label Properties
-        Set(st, pDoc && pDoc->GetSelectedFig(2, 2));
         return true;
     case 36520: // Page Width, Whole Page
     case 36521:

@@ -1,10 +1,12 @@
 // The Figures menu's Align, Space Evenly and Center on Page in the main
 // window (run under xvfb-run): the items are greyed until enough units are
-// selected, and each moves the sample's figures as one undo step.
+// selected, and each moves the sample's figures as one undo step. And what
+// the Properties items would open the property sheet on.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_props_request.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
@@ -14,6 +16,7 @@
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_wx_app.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -182,5 +185,37 @@ TEST_F(ArrangeCommandsTest, TheFiguresMenuAlignsSpacesAndCentresTheSamplesFigure
     EXPECT_NEAR(box.CenterPoint().y, page.CenterPoint().y, 20);
     m_pDoc->ClearSelection(FALSE);
     Shot("arrange_centred.png");
+}
+
+TEST_F(ArrangeCommandsTest, ThePropertiesItemsAreGreyedAndTheRequestHoldsTheSelection)
+{
+    std::vector<CFigure*> figs = FreeFigures(2);
+    ASSERT_EQ(figs.size(), 2u);
+    SelectOnly({figs[0]});
+    // No property sheet yet: both items stay greyed.
+    EXPECT_FALSE(Enabled(33054));
+    EXPECT_FALSE(Enabled(33120));
+
+    CFigPropsRequest request;
+    EXPECT_EQ(ShowFigProps(*m_pView, 0, &request), 0) << "nothing is shown";
+    EXPECT_EQ(request.nKind, 0);
+    EXPECT_EQ(CRect(request.x, request.y, request.x + request.nWidth, request.y + request.nHeight),
+              figs[0]->GetBounds());
+    EXPECT_FALSE(request.bSeveral);
+    CString text, inits;
+    figs[0]->GetTexts(text, inits);
+    EXPECT_EQ(request.strText, text);
+    EXPECT_FALSE(request.rcScreen.IsRectEmpty()) << "where the sheet would open";
+
+    // Two figures of different styles; no labels among them.
+    figs[1]->m_nStyle = figs[0]->m_nStyle + 1;
+    SelectOnly(figs);
+    ShowFigProps(*m_pView, 0, &request);
+    EXPECT_TRUE(request.bSeveral);
+    EXPECT_TRUE(request.bStylesDiffer);
+    CFigPropsRequest none;
+    none.nStyle = 99;
+    ShowFigProps(*m_pView, 1, &none);
+    EXPECT_EQ(none.nStyle, 99) << "no label is selected: no request";
 }
 } // namespace
