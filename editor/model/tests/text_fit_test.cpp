@@ -154,4 +154,29 @@ TEST_F(TextFitTest, BadSectorsPicturesAndEmptyTextsGiveNothingToFit)
     EXPECT_TRUE(SectorFitsText(pEmpty, 0, nullptr, nullptr));
     EXPECT_EQ(FitSectorToText(*doc, pEmpty, 0, 0, FALSE, nullptr), 0);
 }
+
+TEST_F(TextFitTest, WhileOneSideIsDraggedTheOtherIsWhatTheTextNeedsThere)
+{
+    CFigure* pFig = AddFig("one two three four five six", 2000, 40, BF1_LONG_WRAP);
+    const int nLine = pFig->GetTextHeightAtWidth(0, 5000);
+    ASSERT_GT(nLine, 0);
+    // The box's present width: one line is enough.
+    int w = 2000, h = 0;
+    ASSERT_TRUE(CalcTextBoundSize(*pFig, w, h));
+    EXPECT_EQ(w, 2000);
+    EXPECT_EQ(h, nLine);
+    // A narrow box wraps the text into more lines.
+    pFig->m_rcBounds.right = pFig->m_rcBounds.left + 60;
+    w = 60, h = 0;
+    ASSERT_TRUE(CalcTextBoundSize(*pFig, w, h));
+    EXPECT_GT(h, 2 * nLine);
+    // The height given: the width at which the text fits it.
+    pFig->m_rcBounds.bottom = pFig->m_rcBounds.top + 3 * nLine;
+    w = 0, h = 3 * nLine;
+    ASSERT_TRUE(CalcTextBoundSize(*pFig, w, h));
+    EXPECT_GT(w, 0);
+    EXPECT_LE(pFig->GetTextHeightAtWidth(0, w), 3 * nLine);
+    // Both sides given: nothing to fill.
+    EXPECT_FALSE(CalcTextBoundSize(*pFig, w, h));
+}
 } // namespace
