@@ -61,6 +61,7 @@ const std::vector<Resource>& Resources()
                      {0, 0}});
         for (UINT id : kPictureIds)
             v.push_back({id, DrawProgramPicture(id), {0, 0}});
+        v.push_back({IDB_CHECK_STATES, DrawProgramPicture(IDB_CHECK_STATES), {0, 0}});
         return v;
     }();
     return all;

@@ -35,6 +35,10 @@ constexpr UINT IDB_FACE_PATTERN = 380;
 constexpr UINT IDB_FACE_PATTERN_DISABLED = 381;
 constexpr UINT IDB_FACE_WIDTH = 382;
 constexpr UINT IDB_FACE_WIDTH_DISABLED = 383;
+// The check boxes of a check list: unchecked, checked, unchecked and
+// disabled, checked and disabled, 13 by 13 each side by side, white around
+// and inside the boxes (white is the list's transparent colour).
+constexpr UINT IDB_CHECK_STATES = 379;
 // The 8 by 8 two-colour pattern that fills pressed flat buttons.
 constexpr UINT IDB_BUTTON_PATTERN = 364;
 // Four 45 by 20 pictures of connector shapes: straight, rounded, curved,

@@ -766,6 +766,31 @@ std::vector<BYTE> ConnectorCurves()
     return c.ToDib24();
 }
 
+// The check list's four check boxes, 13 pixels apart on a strip 64 wide: a
+// sunken square frame, a tick in the checked ones, grey for the disabled
+// ones.
+std::vector<BYTE> CheckStates()
+{
+    CPictureCanvas c(64, 13, W);
+    for (int i = 0; i < 4; ++i)
+    {
+        const int x = i * 13;
+        const bool bDisabled = i >= 2, bChecked = i % 2 == 1;
+        const COLORREF ink = bDisabled ? D : K;
+        c.FrameRect(x, 0, x + 13, 13, D);
+        c.FrameRect(x + 1, 1, x + 12, 12, bDisabled ? Face : K);
+        if (bDisabled) c.FillRect(x + 2, 2, x + 11, 11, Face);
+        if (!bChecked) continue;
+        // A tick, three pixels thick.
+        for (int k = 0; k < 3; ++k)
+        {
+            c.Line(x + 3, 5 + k, x + 5, 7 + k, ink);
+            c.Line(x + 5, 7 + k, x + 9, 3 + k, ink);
+        }
+    }
+    return c.ToDib24();
+}
+
 // The program icon: three joined boxes on a clear ground, 32 by 32.
 std::vector<BYTE> ProgramIcon()
 {
@@ -797,5 +822,6 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
         return PickerFace(5, nId == IDB_FACE_WIDTH_DISABLED);
     if (nId == IDR_MAINFRAME) return ProgramIcon();
     if (nId == IDB_CONNECTOR_CURVES) return ConnectorCurves();
+    if (nId == IDB_CHECK_STATES) return CheckStates();
     return {};
 }

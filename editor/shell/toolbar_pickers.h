@@ -13,6 +13,7 @@
 
 class CZarnDoc;
 class wxControl;
+class wxWindow;
 
 // The picker commands and their slot widths are those of the toolbar's
 // command table (ToolbarControlWidth).

@@ -21,6 +21,7 @@
 #include "platform/gdi/gdiplus_graphics.h"
 #include "platform/gdi/image_file.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/child_window.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/msgbox_types.h"
 
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
+#include <wx/window.h>
 
 int g_bOpening = 0;
 UINT g_cfZarnDiagram = 0, g_cfZarnRtf = 0, g_cfRtf = 0, g_cfRtfNoObjs = 0;
@@ -105,14 +107,35 @@ HCURSOR GetZarnCursor(UINT nId)
     return nullptr;
 }
 
+wxDEFINE_EVENT(EVT_HOVER_MESSAGE, wxCommandEvent);
+
+namespace
+{
+// A message window gets the message; a wx window the event, which does not
+// go on to its parents.
+void SendHoverMessage(HWND hWnd, UINT uMsg)
+{
+    if (IsWindow(hWnd))
+        SendMessage(hWnd, uMsg, 0, 0);
+    else if (wxWindow* pWindow = WxWindowFromHandle(hWnd))
+    {
+        wxCommandEvent event(EVT_HOVER_MESSAGE, pWindow->GetId());
+        event.SetInt((int)uMsg);
+        event.SetEventObject(pWindow);
+        event.StopPropagation();
+        pWindow->GetEventHandler()->ProcessEvent(event);
+    }
+}
+} // namespace
+
 BOOL SetHoverWindow(HWND hWnd, BOOL bClientOnly)
 {
     if (hWnd == g_hHoverWnd) return FALSE;
     const HWND hOld = g_hHoverWnd;
     g_hHoverWnd = hWnd;
     g_bHoverClientOnly = bClientOnly;
-    if (hOld) SendMessage(hOld, WM_HOVER_LEAVE, 0, 0);
-    if (hWnd) SendMessage(hWnd, WM_HOVER_ENTER, 0, 0);
+    if (hOld) SendHoverMessage(hOld, WM_HOVER_LEAVE);
+    if (hWnd) SendHoverMessage(hWnd, WM_HOVER_ENTER);
     return TRUE;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/window_messages.h"
 
 #include <memory>
+#include <wx/event.h>
 
 // What the document template and the main frame give the start-up.
 class IZarnAppParts
@@ -95,6 +96,10 @@ struct CAppInput
 // Hover messages: the mouse entered or left a hover-aware window.
 constexpr UINT WM_HOVER_ENTER = WM_USER + 200;
 constexpr UINT WM_HOVER_LEAVE = WM_USER + 201;
+// How a hover message reaches a plain wx window (a handle of
+// HandleFromWxWindow): an event of this type processed by the window alone,
+// its int the message.
+wxDECLARE_EVENT(EVT_HOVER_MESSAGE, wxCommandEvent);
 constexpr UINT IDD_ABOUTBOX = 209;
 
 // String ids of start-up.
@@ -116,7 +121,8 @@ void GetAppTitle(CString& strTitle);
 void ParseDiagnosticsSwitch(CString& strCommandLine);
 
 // Makes hWnd the hover window (NULL ends hovering): the previous one gets
-// WM_HOVER_LEAVE, the new one WM_HOVER_ENTER. FALSE when it already is.
+// WM_HOVER_LEAVE, the new one WM_HOVER_ENTER (a wx window's handle gets
+// them as EVT_HOVER_MESSAGE). FALSE when it already is.
 BOOL SetHoverWindow(HWND hWnd, BOOL bClientOnly);
 HWND GetHoverWindow();
 

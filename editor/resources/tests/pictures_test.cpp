@@ -138,6 +138,7 @@ TEST(ProgramPictures, EveryPictureTheProgramLoadsIsThereWithItsSize)
         {352, 20, 20},
         {353, 20, 20},
         {354, 20, 20},
+        {IDB_CHECK_STATES, 64, 13},
         {380, 20, 20},
         {381, 20, 20},
         {382, 20, 20},
