@@ -6,6 +6,7 @@
 // connectors of a junction that a deletion leaves passing a line through.
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_conpts.h"
 #include "editor/model/doc_pins.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/fig_style.h"
@@ -445,19 +446,7 @@ void CZarnDoc::UnlinkCon(CConnector* pCon)
 
 int CZarnDoc::ReleaseConPt(CFigure* pFig, int nConPt)
 {
-    if (!pFig || nConPt == -1) return 0;
-    CConPtList* pList = pFig->m_conPts.HasOwnList() ? pFig->m_conPts.GetList(TRUE) : nullptr;
-    CConPt* pPoint = pList ? pList->FindById(nConPt) : nullptr;
-    if (!pPoint || !pPoint->m_nFlag) return 0;
-    if (m_pObjList)
-        for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-        {
-            CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-            if (pCon && ((pCon->m_pFig1 == pFig && pCon->m_nConPtId1 == nConPt) ||
-                         (pCon->m_pFig2 == pFig && pCon->m_nConPtId2 == nConPt)))
-                return 0;
-        }
-    return pList->RemoveById(nConPt);
+    return RemoveConPtIfUnused(*this, pFig, nConPt);
 }
 
 int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL bKeepJunctions)
@@ -495,7 +484,7 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
 
     if (!bKeepConPts)
         for (int i = 0; i < 2; ++i)
-            ReleaseConPt(pEndFig[i], nEndPt[i]);
+            RemoveConPtIfUnused(*this, pEndFig[i], nEndPt[i]);
 
     const int nEndId[2] = {pEndFig[0] ? pEndFig[0]->GetId() : -1,
                            pEndFig[1] ? pEndFig[1]->GetId() : -1};

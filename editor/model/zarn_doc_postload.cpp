@@ -8,6 +8,7 @@
 #include "editor/model/connector.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_conpts.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/general_utils.h"
@@ -230,21 +231,7 @@ int CZarnDoc::RenumberIDs(int nMode)
     if (nMode == 1 && m_pObjList)
     {
         // Connection points made by connector attachments that nothing uses.
-        BOOL bWasSuspended = m_bUndoSuspended;
-        SuspendUndo();
-        for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-        {
-            CFigure* pFig = AsFig(m_pObjList->GetNextObj(pos));
-            CConPtList* pList =
-                pFig && pFig->m_conPts.HasOwnList() ? pFig->m_conPts.GetList(TRUE) : nullptr;
-            if (!pList) continue;
-            std::vector<int> flagged;
-            for (int i = 0; i < pList->GetCount(); ++i)
-                if (CConPt* pt = pList->GetAt(i); pt && pt->m_nFlag) flagged.push_back(pt->m_nId);
-            for (int id : flagged)
-                ReleaseConPt(pFig, id);
-        }
-        m_bUndoSuspended = bWasSuspended;
+        RemoveUnusedConPts(*this);
     }
     return ValidateConsistency(nullptr, nullptr, nullptr, nullptr);
 }
@@ -505,42 +492,34 @@ BOOL CZarnDoc::LoadStyleReference(const char* pszPath)
 
 void CZarnDoc::NormalizeConPtIds()
 {
-    // Each list's new number for each old one: a connector end goes by the
-    // list its figure shows, its own or its style's.
-    std::map<const CConPtList*, std::map<int, int>> numbers;
-    auto renumber = [&numbers](CConPtList* pList)
-    {
-        if (!pList || numbers.count(pList)) return;
-        std::map<int, int>& map = numbers[pList];
-        for (int i = 0; i < pList->GetCount(); ++i)
-            map.emplace(pList->GetIdAt(i), i + 1);
-        pList->RenumberIds();
-    };
-    if (CFigStylesLibrary* pStyles = GetFigStyles())
-        for (int i = 0; i < pStyles->GetCount(); ++i)
-            if (CFigStyle* pStyle = pStyles->GetFigStyle(i))
-                renumber(pStyle->m_conPts.GetList(TRUE));
-    if (!m_pObjList) return;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
-        if (pObj->GetKind() == OBJKIND_FIGURE)
-            renumber(static_cast<CFigure*>(pObj)->m_conPts.GetList(TRUE));
-    }
-    auto follow = [&numbers](CFigure* pFig, int& nConPt)
-    {
-        if (!pFig || nConPt <= 0) return;
-        const auto list = numbers.find(pFig->m_conPts.GetList(FALSE));
-        if (list == numbers.end()) return;
-        const auto found = list->second.find(nConPt);
-        if (found != list->second.end()) nConPt = found->second;
-    };
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
+    // Connector ends first: each id becomes its point's place in the list
+    // its figure shows (own or the style's), counted from 1. An id the list
+    // lacks, or any id of a figure without a list, leaves the end on the
+    // figure itself; a free point on the figure (-2) keeps its place.
+    for (POSITION pos = m_pObjList ? m_pObjList->GetHeadPosition() : nullptr; pos;)
     {
         CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
         if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
         auto* pCon = static_cast<CConnector*>(pObj);
+        auto follow = [](CFigure* pFig, int& nConPt)
+        {
+            if (!pFig || nConPt == -1 || nConPt == -2) return;
+            const CConPtList* pList = pFig->m_conPts.GetList(FALSE);
+            const int i = pList ? pList->FindIndexById(nConPt) : -1;
+            nConPt = i >= 0 ? i + 1 : -1;
+        };
         follow(pCon->m_pFig1, pCon->m_nConPtId1);
         follow(pCon->m_pFig2, pCon->m_nConPtId2);
     }
+    for (POSITION pos = m_pObjList ? m_pObjList->GetHeadPosition() : nullptr; pos;)
+    {
+        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            if (CConPtList* pList = static_cast<CFigure*>(pObj)->m_conPts.GetList(TRUE))
+                pList->RenumberIds();
+    }
+    if (CFigStylesLibrary* pStyles = GetFigStyles())
+        for (int i = 0; i < pStyles->GetCount(); ++i)
+            if (CFigStyle* pStyle = pStyles->GetFigStyle(i))
+                if (CConPtList* pList = pStyle->m_conPts.GetList(TRUE)) pList->RenumberIds();
 }

@@ -1,4 +1,5 @@
 #include "editor/model/conpt_holder.h"
+#include "editor/model/conpt_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,73 @@ TEST(ConPtList, PositionsInARectangle)
     EXPECT_EQ(1, list.GetPointPos(right, rc, p));
     EXPECT_EQ(CPoint(500, 100), p) << "kept inside the rectangle";
     EXPECT_EQ(0, list.FindById(right)->m_pos.m_nModeX);
+}
+
+TEST(ConPtList, TheExactCentreIsTheIntegerMiddleOfAnyBoundsAndAnchorsKeepTheirSide)
+{
+    CConPtList list;
+    const int centre = list.Add(At(1024, 1024, ANCHOR_FAR, ANCHOR_NEAR), "", 0, 0, -1);
+    const int plain = list.Add(At(512, 0), "", 0, 0, -1);
+    const int near = list.Add(At(512, 0, ANCHOR_NEAR, 0), "", 0, 0, -1);
+    const int far = list.Add(At(1536, 2048, ANCHOR_FAR, 0), "", 0, 0, -1);
+    struct
+    {
+        CRect rc;
+        CPoint centre, plain, near, far;
+    } cases[] = {
+        {{0, 0, 100, 100}, {50, 50}, {25, 0}, {25, 0}, {75, 100}},
+        // Twice as wide: the plain point keeps its share, the anchored ones
+        // their distance from their side (a quarter of the smaller side).
+        {{0, 0, 200, 100}, {100, 50}, {50, 0}, {25, 0}, {175, 100}},
+        // Places round by adding a half and cutting toward zero.
+        {{-7, 3, 10, 8}, {1, 5}, {-2, 3}, {-5, 3}, {9, 8}},
+    };
+    for (auto& c : cases)
+    {
+        CPoint p;
+        list.GetPointPos(centre, c.rc, p);
+        EXPECT_EQ(p, c.centre) << c.rc.right;
+        list.GetPointPos(plain, c.rc, p);
+        EXPECT_EQ(p, c.plain) << c.rc.right;
+        list.GetPointPos(near, c.rc, p);
+        EXPECT_EQ(p, c.near) << c.rc.right;
+        list.GetPointPos(far, c.rc, p);
+        EXPECT_EQ(p, c.far) << c.rc.right;
+    }
+}
+
+TEST(ConPtList, AFreePositionIsTheCentreElseTheFirstFreeStepOfItsLine)
+{
+    const float k = 2.048f;
+    struct
+    {
+        int bVertical, bHorizontal;
+        CFloatPoint second; // the first step, taken once the centre is
+    } cases[] = {
+        {0, 0, At(100 * k, 100 * k)},
+        {1, 0, At(500 * k, 100 * k)},
+        {0, 1, At(100 * k, 500 * k)},
+        {1, 1, At(100 * k, 500 * k)},
+    };
+    for (auto& c : cases)
+    {
+        CConPtList list;
+        CFloatPoint pos;
+        for (int i = 0; i < 10; ++i)
+        {
+            FindFreePosition(list, pos, c.bVertical, c.bHorizontal);
+            if (i == 1)
+            {
+                EXPECT_TRUE(pos.IsEqual(c.second)) << c.bVertical << c.bHorizontal;
+            }
+            list.Add(pos, "", 0, 0, -1);
+        }
+        // The centre and the steps are taken (the middle step is the centre
+        // again); the ninth step is not tried.
+        EXPECT_EQ(list.GetCount(), 8);
+        FindFreePosition(list, pos, c.bVertical, c.bHorizontal);
+        EXPECT_TRUE(pos.IsEqual(At(1024, 1024)));
+    }
 }
 
 TEST(ConPtHolder, InheritsFromItsParentUntilItOwnsPoints)

@@ -1,5 +1,7 @@
 #include "draw_test_doc.h"
+#include "editor/model/conpt_list.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/render/conpt_draw.h"
 #include "editor/render/figure_draw.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,18 @@ TEST(FigureDraw, DiamondsUnderThreePixelsAreNotDrawn)
         EXPECT_EQ(c.At(50, 50) == ZarnSettings().ConPtColor, bDrawn) << nSize;
         EXPECT_EQ(c.At(150, 50) == ZarnSettings().ReshapeHandleColor, bDrawn) << nSize;
     }
+}
+
+TEST(FigureDraw, AListPointIsMarkedAtItsPlaceInTheRectangleWithTheOffset)
+{
+    CConPtList list;
+    const int nId = list.Add(CFloatPoint(2048, 1024), "", 0, 0, -1);
+    Canvas c;
+    DrawConPtListPoint(&c.dc, list, nId, CRect(10, 10, 50, 30), 0, 5, 3);
+    EXPECT_EQ(c.At(55, 23), ZarnSettings().ConPtColor);
+    EXPECT_EQ(c.At(50, 20), kWhite) << "not at the place without the offset";
+    DrawConPtListPoint(&c.dc, list, nId + 1, CRect(100, 10, 140, 30), 0, 0, 0);
+    EXPECT_EQ(c.At(140, 20), kWhite) << "an id the list lacks draws nothing";
 }
 
 TEST_F(FigureDrawTest, SelectedFiguresShowHandlesOnScreenOnly)
