@@ -168,6 +168,8 @@ void CPickerPalette::DrawItem(const DRAWITEMSTRUCT& dis)
     DiagLog("m_nBdrX=%d m_nBdrY=%d\n", m_nBdrX, m_nBdrY);
     DiagLog("rcInside= %d,%d,%d,%d\n", rcInside.left, rcInside.top, rcInside.right,
             rcInside.bottom);
+    DiagLog("zzrcInside= %d,%d,%d,%d\n", rcInside.left, rcInside.top, rcInside.right,
+            rcInside.bottom);
 
     if (dis.itemAction & ODA_DRAWENTIRE)
     {
@@ -197,8 +199,6 @@ void CPickerPalette::DrawItem(const DRAWITEMSTRUCT& dis)
     const bool bCurrent = bValue && (WORD)nValue == m_pOwner->m_nPopupCur;
     if (bValue)
     {
-        DiagLog("zzrcInside= %d,%d,%d,%d\n", rcInside.left, rcInside.top, rcInside.right,
-                rcInside.bottom);
         if (bCurrent && !bHighlighted)
         {
             CRect rcPattern(rc);

@@ -10,6 +10,7 @@
 #include "editor/dialogs/picker_button.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
+#include "editor/model/diag_log.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/picker_commands.h"
 #include "editor/shell/shell_windows.h"
@@ -25,6 +26,9 @@
 #include <string>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <wx/frame.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -487,6 +491,8 @@ TEST(PickerPalette, TheGridFollowsTheCountTheCellsAndTheLayoutAsked)
               (std::vector<UINT>{33106u, 33200u}));
     CTestPicker* pOnlyExtra = MakePicker(win.m_pPanel, ++nId, 0, 12, 12, 0, 0, TRUE);
     EXPECT_EQ(GridOf(*pOnlyExtra).cmds, std::vector<UINT>{33200u});
+    // A divider row at or past the row count divides nothing.
+    EXPECT_EQ(GridOf(*MakePicker(win.m_pPanel, ++nId, 56, 12, 12, 8, 7)).cmds.size(), 56u);
     CTestPicker* pNothing = MakePicker(win.m_pPanel, ++nId, 0);
     EXPECT_TRUE(GridOf(*pNothing).cmds.empty());
 
@@ -565,6 +571,52 @@ TEST(PickerButton, AChosenCellSelectsItsValueAndACellPastTheCountSendsNothing)
     EXPECT_EQ(pPicker->m_palette.GetPopup(), nullptr);
     EXPECT_EQ(CPickerPalette::GetTracked(), &pOther->m_palette);
     pOther->m_palette.GetPopup()->Close();
+    wxTheApp->Yield(true);
+}
+
+TEST(PickerButton, ADoubleClickOpensThePaletteAgainAndEveryDrawnCellIsLogged)
+{
+    CTestWindow win;
+    CTestPicker* pPicker = MakePicker(win.m_pPanel, 401, 4);
+    win.Show();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("picker_log_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    struct Restore
+    {
+        ~Restore()
+        {
+            g_bDiagnostics = 0;
+            SetDiagLogFolder(nullptr);
+        }
+    } restore;
+    g_bDiagnostics = 1;
+    SetDiagLogFolder(dir.string().c_str());
+    InitDiagnostics();
+
+    CPalettePopup* pPopup = OpenPalette(pPicker);
+    ASSERT_NE(pPopup, nullptr);
+    g_bDiagnostics = 0;
+    pPopup->Close();
+    wxTheApp->Yield(true);
+    std::ifstream log((dir / "Diags.log").string());
+    std::string line;
+    std::vector<std::string> cells;
+    while (std::getline(log, line))
+        if (line.find("Inside=") != std::string::npos || line.find("m_nBdrX=") != std::string::npos)
+            cells.push_back(line);
+    ASSERT_EQ(cells.size(), 12u) << "three lines for each of the four cells";
+    EXPECT_NE(cells[0].find("m_nBdrX=1 m_nBdrY=1"), std::string::npos) << cells[0];
+    EXPECT_NE(cells[2].find("zzrcInside="), std::string::npos) << cells[2];
+    std::filesystem::remove_all(dir);
+
+    // The double click's second opening comes once the first popup is gone.
+    pPicker->OnLButtonDblClk(Middle(pPicker));
+    EXPECT_EQ(pPicker->m_palette.GetPopup(), nullptr);
+    wxTheApp->Yield(true);
+    ASSERT_NE(pPicker->m_palette.GetPopup(), nullptr);
+    EXPECT_EQ(win.Count(401, PKN_DROPDOWN), 2);
+    pPicker->m_palette.GetPopup()->Close();
     wxTheApp->Yield(true);
 }
 
