@@ -36,6 +36,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -618,6 +619,53 @@ TEST(PickerButton, ADoubleClickOpensThePaletteAgainAndEveryDrawnCellIsLogged)
     EXPECT_EQ(win.Count(401, PKN_DROPDOWN), 2);
     pPicker->m_palette.GetPopup()->Close();
     wxTheApp->Yield(true);
+}
+
+TEST(PickerButton, TheMouseOpensThePaletteAndChoosesACell)
+{
+    CTestWindow win;
+    CTestPicker* pPicker = MakePicker(win.m_pPanel, 401, 10, 12, 12, 0, 0, FALSE, TRUE);
+    pPicker->SetSize(20, 20, 60, 24);
+    win.Show();
+    wxUIActionSimulator sim;
+    auto settle = []
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+    };
+    sim.MouseMove(pPicker->GetScreenRect().GetLeftTop() + Middle(pPicker));
+    settle();
+    sim.MouseClick();
+    settle();
+    CPalettePopup* pPopup = pPicker->m_palette.GetPopup();
+    ASSERT_NE(pPopup, nullptr) << "a click opens the palette";
+    const CRect rc = pPopup->GetCellRects()[(size_t)CellOf(pPicker->m_palette, 33400 + 6)];
+    sim.MouseMove(pPopup->ClientToScreen(wxPoint(rc.CenterPoint().x, rc.CenterPoint().y)));
+    settle();
+    EXPECT_EQ(pPicker->GetCurSelData(), 6) << "the cell under the mouse is highlighted";
+    sim.MouseClick();
+    settle();
+    EXPECT_EQ(pPicker->m_palette.GetPopup(), nullptr);
+    EXPECT_EQ(win.Count(401, PKN_SELECT), 1);
+    EXPECT_EQ(pPicker->m_nCurValue, 6);
+    EXPECT_TRUE(pPicker->IsEnabled());
+
+    // A click outside closes the palette without a choice.
+    sim.MouseMove(pPicker->GetScreenRect().GetLeftTop() + Middle(pPicker));
+    settle();
+    sim.MouseClick();
+    settle();
+    ASSERT_NE(pPicker->m_palette.GetPopup(), nullptr);
+    sim.MouseMove(win.m_pFrame->GetScreenRect().GetBottomRight() - wxPoint(10, 10));
+    settle();
+    sim.MouseClick();
+    settle();
+    EXPECT_EQ(pPicker->m_palette.GetPopup(), nullptr);
+    EXPECT_EQ(win.Count(401, PKN_SELECT), 1);
+    EXPECT_TRUE(pPicker->IsEnabled());
 }
 
 TEST(PickerButton, HoverNotificationsFollowEveryHighlightChange)
