@@ -668,6 +668,46 @@ TEST(PickerButton, TheMouseOpensThePaletteAndChoosesACell)
     EXPECT_TRUE(pPicker->IsEnabled());
 }
 
+TEST(OwnerDrawnControls, TheRealMouseClicksButtonsAndTogglesCheckBoxes)
+{
+    CTestWindow win;
+    auto* pButton = new CImageButton(win.m_pPanel, 101, "A", wxPoint(10, 10), wxSize(50, 26));
+    auto* pList = new CCheckListCtrl;
+    ASSERT_TRUE(pList->Init(300, win.m_pPanel));
+    pList->SetSize(10, 50, 200, 80);
+    pList->InsertCheckItem(0, "first", FALSE, TRUE);
+    pList->InsertCheckItem(1, "second", FALSE, TRUE);
+    win.Show();
+    wxUIActionSimulator sim;
+    auto clickAt = [&](const wxPoint& pt)
+    {
+        sim.MouseMove(pt);
+        for (int i = 0; i < 5; ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        sim.MouseClick();
+        for (int i = 0; i < 10; ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+    };
+    clickAt(pButton->GetScreenRect().GetLeftTop() + Middle(pButton));
+    EXPECT_TRUE(pButton->IsPressed());
+    EXPECT_EQ(win.Count(101, BN_CLICKED), 1);
+
+    const wxRect row1 = pList->GetItemRect(1);
+    clickAt(pList->ClientToScreen(wxPoint(5, row1.y + row1.height / 2)));
+    EXPECT_EQ(pList->GetCheck(1), 1);
+    EXPECT_EQ(pList->m_nLastToggled, 1);
+    clickAt(pList->ClientToScreen(wxPoint(60, row1.y + row1.height / 2)));
+    EXPECT_EQ(pList->GetCheck(1), 1) << "a click on the text only selects";
+    EXPECT_EQ(pList->GetSelection(), 1);
+    EXPECT_EQ(win.Count(300, CLN_TOGGLED), 1);
+}
+
 TEST(PickerButton, HoverNotificationsFollowEveryHighlightChange)
 {
     CTestWindow win;
