@@ -8,6 +8,7 @@
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
+#include "feedreader/views/page_hook_messages.h"
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/view_strings.h"
@@ -17,6 +18,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
 namespace
@@ -59,6 +61,9 @@ constexpr const char* kExternalScript = R"JS((function () {
 })())JS";
 // Longer texts from a page are not taken.
 constexpr size_t kMaxExternalText = 8192;
+
+// Moving elements followed at once by one view.
+constexpr size_t kMaxMoveClocks = 10000;
 
 bool IsFileAddress(const char* pszAddress)
 {
@@ -177,6 +182,20 @@ public:
             webkit_user_content_manager_add_script(content, script);
             webkit_user_script_unref(script);
         }
+        // The page hooks, with a handler only their own world can reach.
+        if (content && webkit_user_content_manager_register_script_message_handler_with_reply(
+                           content, kPageHooksHandler, kScriptWorld))
+        {
+            if (!m_pContent) m_pContent = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
+            m_bHooks = true;
+            g_signal_connect(content, "script-message-with-reply-received::tidewellHooks",
+                             G_CALLBACK(OnHookMessage), this);
+            WebKitUserScript* script = webkit_user_script_new_for_world(
+                kPageHooksScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+            webkit_user_content_manager_add_script(content, script);
+            webkit_user_script_unref(script);
+        }
     }
     ~CBrowserLink()
     {
@@ -190,6 +209,9 @@ public:
             g_signal_handlers_disconnect_by_data(m_pContent, this);
             webkit_user_content_manager_unregister_script_message_handler(m_pContent,
                                                                           kExternalHandler);
+            if (m_bHooks)
+                webkit_user_content_manager_unregister_script_message_handler_in_world(
+                    m_pContent, kPageHooksHandler, kScriptWorld);
             g_object_unref(m_pContent);
         }
     }
@@ -257,10 +279,10 @@ private:
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
         // The page gets no window object back: the address opens in a tab,
-        // unless the popup blocker refuses a window the page opened on its
-        // own; a refused window is never made and loads nothing.
-        if (self->m_pView->BlocksPopup(webkit_navigation_action_is_user_gesture(action)))
-            return nullptr;
+        // unless the pop-up decision refuses it; a refused window is never
+        // made and loads nothing.
+        bool ctrl = (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) != 0;
+        if (self->m_pView->ShouldSuppressPopup(ctrl)) return nullptr;
         self->m_pView->OnNewWindow(address && *address ? address : "about:blank");
         return nullptr;
     }
@@ -294,6 +316,7 @@ private:
         if (event == WEBKIT_LOAD_COMMITTED)
         {
             self->m_pView->m_bPageRead = false;
+            self->m_pView->m_moveClocks.clear();
             self->m_pView->OnNavigateComplete();
             self->m_pView->OnCommandStateChange(2, webkit_web_view_can_go_back(web));
             self->m_pView->OnCommandStateChange(1, webkit_web_view_can_go_forward(web));
@@ -338,6 +361,8 @@ private:
         if (self->m_bReplaying) return FALSE;
         if (event->type == GDK_BUTTON_PRESS && event->button == 1)
             self->m_pView->OnLeftButtonDown();
+        else if (event->type == GDK_BUTTON_PRESS && event->button != 3)
+            self->m_pView->OnOtherButtonDown();
         // Mouse activation: the owner selects the view's tab.
         ::SendMessage(GetParent(self->m_pView->GetHwnd()), WM_NEWS_SELECT_VIEW,
                       (WPARAM)self->m_pView->GetHwnd(), 0);
@@ -372,6 +397,40 @@ private:
         }
         if (url) g_object_unref(url);
         if (title) g_object_unref(title);
+    }
+
+    // A message of the page hooks; its answer goes back to the hook.
+    static gboolean OnHookMessage(WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, gpointer data)
+    {
+        auto* self = static_cast<CBrowserLink*>(data);
+        if (!message) return FALSE;
+        bool answer = self->OnHook(message);
+        JSCValue* value = jsc_value_new_boolean(jsc_value_get_context(message), answer);
+        webkit_script_message_reply_return_value(reply, value);
+        g_object_unref(value);
+        return TRUE;
+    }
+
+    bool OnHook(JSCValue* message)
+    {
+        CPageHookMessage m = ReadPageHookMessage(message);
+        switch (m.kind)
+        {
+        case CPageHookMessage::Link:
+            m_pView->OnLeftPressOnLink(m.strHref, m.strRel, m.strType);
+            return true;
+        case CPageHookMessage::Unload:
+            if (HWND view = m_pView->GetHwnd(); ::IsWindow(view))
+                ::SendMessage(view, WM_NEWS_PAGE_UNLOADED, 0, 0);
+            return true;
+        case CPageHookMessage::Watch:
+            return WebFlags().bEnableFloatingKiller;
+        case CPageHookMessage::Move:
+            return m_pView->OnPageElementMoved(m.strKey, m.strId, m.bHidden);
+        default:
+            return false;
+        }
     }
 
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
@@ -469,6 +528,7 @@ private:
     GdkEvent* m_pHeldPress = nullptr;
     bool m_bReplaying = false;
     WebKitUserContentManager* m_pContent = nullptr;
+    bool m_bHooks = false;
 };
 
 CNewsPaper::CNewsPaper() = default;
@@ -761,9 +821,22 @@ ENavigation CNewsPaper::OnBeforeNavigate(CNavigationRequest& r)
     return what;
 }
 
-bool CNewsPaper::BlocksPopup(bool bUserGesture) const
+bool CNewsPaper::ShouldSuppressPopup(bool bCtrlDown)
 {
-    return WebFlags().bEnablePopupKiller && !bUserGesture;
+    auto now = std::chrono::steady_clock::now();
+    CPopupContext c;
+    c.bClosing = m_bClosing;
+    c.bPopupKiller = WebFlags().bEnablePopupKiller;
+    c.bCtrlDown = bCtrlDown || wxGetKeyState(WXK_CONTROL);
+    c.dSinceLeftDown = std::chrono::duration<double>(now - m_leftDownTime).count();
+    c.dSinceRightDown = std::chrono::duration<double>(now - m_rightDownTime).count();
+    c.bLeftDown = m_bLeftDown;
+    c.bRightDown = m_bRightDown;
+    c.bLinkAtClick = m_bLinkAtClick;
+    c.nProgressPercent = m_nProgressPercent;
+    CPopupDecision decision = DecidePopup(c);
+    if (decision.bClear) m_bLeftDown = m_bRightDown = false;
+    return decision.bSuppress;
 }
 
 bool CNewsPaper::OnNewWindow(const char* pszAddress)
@@ -776,8 +849,37 @@ bool CNewsPaper::OnNewWindow(const char* pszAddress)
 
 void CNewsPaper::OnLeftButtonDown()
 {
-    m_bLeftDown = true;
+    m_bFeedLinkHandled = false;
     m_leftDownTime = std::chrono::steady_clock::now();
+    m_bRightDown = false;
+    m_bLeftDown = true;
+    m_bLinkAtClick = false;
+}
+
+void CNewsPaper::OnLeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType)
+{
+    m_bLinkAtClick = true;
+    CheckFeedLink(pszHref, pszRel, pszType);
+}
+
+void CNewsPaper::OnOtherButtonDown()
+{
+    m_bRightDown = false;
+}
+
+bool CNewsPaper::OnPageElementMoved(const char* pszKey, const char* pszId, bool bAlreadyHidden)
+{
+    // Elements without an id are left alone.
+    if (!WebFlags().bEnableFloatingKiller || !pszKey || !*pszKey || !pszId || !*pszId) return false;
+    auto clock = m_moveClocks.find(pszKey);
+    if (clock == m_moveClocks.end())
+    {
+        if (m_moveClocks.size() >= kMaxMoveClocks) return false;
+        clock = m_moveClocks.emplace(pszKey, CMoveClock()).first;
+    }
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return OnElementMoved(clock->second, now, bAlreadyHidden);
 }
 
 void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
@@ -795,22 +897,24 @@ void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
 
 void CNewsPaper::OnRightButtonDown(int x, int y)
 {
-    m_bLeftDown = false;
+    m_rightDownTime = std::chrono::steady_clock::now();
     m_bRightDown = true;
+    m_bLeftDown = false;
+    m_bGestureCapture = true;
     m_gesture.Begin(x, y);
 }
 
 void CNewsPaper::OnRightDrag(int x, int y)
 {
-    if (!m_bRightDown) return;
+    if (!m_bGestureCapture) return;
     m_gesture.AddPoint(x, y);
     ShowGestureHint();
 }
 
 bool CNewsPaper::OnRightButtonUp()
 {
-    if (!m_bRightDown) return false;
-    m_bRightDown = false;
+    if (!m_bGestureCapture) return false;
+    m_bGestureCapture = false;
     return ExecuteGesture();
 }
 
@@ -871,10 +975,14 @@ LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         m_bLeftDown = false;
         m_bRightDown = false;
+        m_leftDownTime = m_rightDownTime = {};
         m_bClosing = true;
         return 0;
     case WM_NEWS_PAGE_UNLOADED:
+        // The page went away: a window its own unload script opens is not
+        // one the user's last press asked for.
         m_bLeftDown = false;
+        m_bRightDown = false;
         return 0;
     default:
         return CChildWindow::WindowProc(uMsg, wParam, lParam);

@@ -12,16 +12,25 @@
 // and Forward of the news tool bar in step with its history. Its owner
 // loads every page into it through Navigate or ShowHtml. The browser's
 // events reach the On... members, which tests call directly as well.
+//
+// Its hooks in every page and frame run in a script world of their own,
+// which the page can neither see nor call: they report left presses on
+// links (feed links go to the plug-in window as 2040), elements with an id
+// that keep moving (hidden while "Web EnableFloatingKiller" is on) and the
+// page going away (3050). New windows of a page pass the pop-up decision.
 #pragma once
 
 #include "feedreader/feeds/page_feed_info.h"
 #include "feedreader/views/navigation_rules.h"
+#include "feedreader/views/page_hooks.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/web_view_helpers.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class wxMenu;
 class wxWebView;
@@ -37,7 +46,7 @@ constexpr UINT WM_NEWS_ENABLE_BUTTON = 3051; // wParam 564 or 565, lParam 1 enab
 constexpr int ID_NEWS_BACK = 564;
 constexpr int ID_NEWS_FORWARD = 565;
 
-class CNewsPaper final : public CChildWindow
+class CNewsPaper final : public CChildWindow, public CAutoDiscoverNews
 {
 public:
     CNewsPaper();
@@ -93,11 +102,20 @@ public:
     // A new window of the page: the address opens in a new tab unless the
     // view is closing. False when nothing was opened.
     bool OnNewWindow(const char* pszAddress);
-    // Whether the popup blocker refuses a new window: with the blocker on,
-    // one the page opens without a click or key of the user.
-    bool BlocksPopup(bool bUserGesture) const;
-    // A left button press in the page.
+    // Whether a new window the page opens now is refused (DecidePopup over
+    // the view's presses, progress and state; Ctrl held, or bCtrlDown,
+    // forces it). Most answers use up the presses.
+    bool ShouldSuppressPopup(bool bCtrlDown = false);
+    // A left button press in the page; then, from the page's hooks, the
+    // anchor under it when there is one.
     void OnLeftButtonDown();
+    void OnLeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType);
+    // A press of another button than the left and the right one.
+    void OnOtherButtonDown();
+    // The page's hooks saw an element with an id move (pszKey names the
+    // element among all the view's pages); true when it is to be hidden and
+    // emptied now. Only while "Web EnableFloatingKiller" is on.
+    bool OnPageElementMoved(const char* pszKey, const char* pszId, bool bAlreadyHidden);
     // The page's window.external.AddFavorite(url, title): the host is asked
     // to add the page to its favourites; every failure is ignored.
     void OnExternalAddFavorite(const char* pszUrl, const char* pszTitle);
@@ -131,12 +149,16 @@ public:
     CPageFeedInfo m_discovery;
     // The page loaded last has been read (its state is known).
     bool m_bPageRead = false;
-    CString m_strLastFeedLink;
-    bool m_bFeedLinkHandled = false;
+    // A left or right press seen in the page and not yet used up by the
+    // pop-up decision, the page going away (3050) or the window's end.
     bool m_bLeftDown = false;
     std::chrono::steady_clock::time_point m_leftDownTime;
-    // The right button is held for a gesture.
     bool m_bRightDown = false;
+    std::chrono::steady_clock::time_point m_rightDownTime;
+    // The last left press was on a link.
+    bool m_bLinkAtClick = false;
+    // The right button is held for a gesture (the view has the pointer).
+    bool m_bGestureCapture = false;
     CMouseGesture m_gesture;
 
     // The address the owner asked for last: the one file address a
@@ -150,4 +172,6 @@ private:
     HWND PlugInWindow() const;
 
     std::unique_ptr<CBrowserLink> m_pLink;
+    // The clocks of the moving elements of the pages shown.
+    std::unordered_map<std::string, CMoveClock> m_moveClocks;
 };

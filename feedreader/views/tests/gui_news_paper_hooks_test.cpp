@@ -9,7 +9,10 @@
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 
+#include <cairo.h>
+#include <filesystem>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 namespace
 {
@@ -21,6 +24,89 @@ const char* kButtonPage = "<html><head><title>buttons</title></head><body><scrip
                           "    if (t === 'contextmenu') e.preventDefault();"
                           "  });"
                           "});</script>page</body></html>";
+
+// Anchors filling bands of the page, 40 pixels high from the top: an RSS
+// and an OPML alternate, an alternate of another type and a plain link.
+const char* kLinksPage =
+    "<html><head><title>links</title><style>body{margin:0} a{display:block;height:40px}"
+    "</style></head><body>"
+    "<a id='rss' rel='alternate' type='application/rss+xml' href='/feed.xml'>RSS</a>"
+    "<a id='opml' rel='Alternate' type='application/opml+xml' href='/list.opml'><b>OPML</b></a>"
+    "<a id='atom' rel='alternate' type='application/atom+xml' href='/a.html'>Atom</a>"
+    "</body></html>";
+
+// A click on the text (top band) or on the link (second band) opens a
+// window two seconds later, named after what was clicked.
+const char* kPopupsPage =
+    "<html><head><title>popups</title><style>body{margin:0} p,a{display:block;height:40px;"
+    "margin:0}</style></head><body><p id='text'>text</p><a id='link' href='#here'>link</a>"
+    "<script>document.addEventListener('click', function (e) {"
+    "  var what = e.target.id;"
+    "  setTimeout(function () { window.open('/opened.html?' + what); }, 2000);"
+    "});</script></body></html>";
+
+// Three positioned boxes: "ad" moves at 0.5 s and again at 2 s, one
+// without an id moves every 100 ms, "slow" moves at 0.5 s and at 3.5 s.
+const char* kFloatingPage =
+    "<html><head><title>floating</title><style>body{margin:0} div{position:absolute;top:20px;"
+    "width:120px;height:80px;font:20px sans-serif}</style></head><body>"
+    "<div id='ad' style='left:10px;background:rgb(255,0,0)'>AD</div>"
+    "<div style='left:200px;background:rgb(0,0,255)'>no id</div>"
+    "<div id='slow' style='left:390px;background:rgb(0,160,0)'>slow</div>"
+    "<script>"
+    "var boxes = document.getElementsByTagName('div');"
+    "function nudge(box) { box.style.top = (parseInt(box.style.top || '20') + 2) + 'px'; }"
+    "setTimeout(function () { nudge(boxes[0]); nudge(boxes[2]); }, 500);"
+    "setTimeout(function () { nudge(boxes[0]); }, 2000);"
+    "setTimeout(function () { nudge(boxes[2]); }, 3500);"
+    "var n = 0, timer = setInterval(function () { nudge(boxes[1]); if (++n == 40) "
+    "clearInterval(timer); }, 100);"
+    "</script></body></html>";
+
+// The page as the browser draws it, written to a PNG file (kept where
+// TT_PAGE_HOOKS_PNG_DIR names, for a person to look at); null on failure.
+cairo_surface_t* Snapshot(CNewsPaper& view, const std::filesystem::path& png)
+{
+    struct CShot
+    {
+        bool bDone = false;
+        cairo_surface_t* pSurface = nullptr;
+    };
+    // Left behind when the wait runs out, since the answer may still come.
+    auto* shot = new CShot;
+    webkit_web_view_get_snapshot(
+        WEBKIT_WEB_VIEW(view.GetBrowser()->GetNativeBackend()), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+        WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data)
+        {
+            auto* s = static_cast<CShot*>(data);
+            s->pSurface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            s->bDone = true;
+        },
+        shot);
+    if (!PumpUntil([shot] { return shot->bDone; }, 20000)) return nullptr;
+    cairo_surface_t* surface = shot->pSurface;
+    delete shot;
+    if (!surface) return nullptr;
+    std::filesystem::path file = png;
+    if (const char* keep = getenv("TT_PAGE_HOOKS_PNG_DIR")) file = keep / png.filename();
+    cairo_surface_write_to_png(surface, file.c_str());
+    return surface;
+}
+
+// Pixels of exactly the colour in the rectangle of the picture.
+int CountColour(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t rgb)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    int n = 0;
+    for (int y = y0; y < std::min(y1, cairo_image_surface_get_height(surface)); ++y)
+        for (int x = x0; x < std::min(x1, cairo_image_surface_get_width(surface)); ++x)
+            if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == rgb) ++n;
+    return n;
+}
 
 // The parent of the view: keeps the messages posted to it.
 class CRecordingParent final : public CChildWindow
@@ -91,6 +177,7 @@ protected:
     }
     void TearDown() override
     {
+        WebFlags() = m_savedFlags;
         m_parent.DestroyChild();
         BarTest::TearDown();
     }
@@ -114,10 +201,39 @@ protected:
         return out;
     }
 
+    // A left click at (x, y) of the page, as the window system delivers it.
+    static void LeftClick(CNewsPaper& view, int x, int y, guint state = 0)
+    {
+        Send(Widget(view), GDK_BUTTON_PRESS, x, y, 1, state);
+        Send(Widget(view), GDK_BUTTON_RELEASE, x, y, 1, state | GDK_BUTTON1_MASK);
+    }
+    std::unique_ptr<CNewsPaper> LoadedView(const char* path)
+    {
+        auto view = MakeView();
+        std::string url = m_server.Url(path);
+        view->Navigate(url.c_str());
+        EXPECT_TRUE(WaitForPage(*view, url));
+        return view;
+    }
+    static void Wait(int ms)
+    {
+        PumpUntil([] { return false; }, ms);
+    }
+
     CScopedPlugInWindow m_plugin;
     CRecordingParent m_parent;
+    CWebFlags m_savedFlags = WebFlags();
     CPageServer m_server{
         {{"/buttons.html", kButtonPage},
+         {"/links.html", kLinksPage},
+         {"/feed.xml", "<rss version=\"2.0\"><channel><title>f</title></channel></rss>"},
+         {"/popups.html", kPopupsPage},
+         {"/floating.html", kFloatingPage},
+         {"/unload.html",
+          "<html><body>bye<script>window.onunload = function () {"
+          "navigator.sendBeacon('/unloaded', 'bye'); }; window.addEventListener('pagehide', "
+          "function () { navigator.sendBeacon('/pagehide', 'bye'); });"
+          "</script></body></html>"},
          {"/a.html", "<html><head><title>A</title></head><body>A</body></html>"},
          {"/b.html", "<html><head><title>B</title></head><body>B</body></html>"},
          {"/favorite.html", "<html><head><title>Fav</title></head><body><script>"
@@ -318,5 +434,136 @@ TEST_F(NewsPaperHooksTest, APageCallingExternalAddFavoriteReachesTheHostsShellOb
     RunScript(*view, "window.external.AddFavorite('http://example.com/', 't'); 'sent'");
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(shell.m_calls.size(), 2u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NewsPaperHooksTest, AClickedFeedLinkGoesToThePlugInWhichMayTakeItOverInsteadOfTheNavigation)
+{
+    m_plugin.m_window.m_answers[WM_NEWS_NEW_CHANNEL] = 1;
+    auto view = LoadedView("/links.html");
+    const std::string page = m_server.Url("/links.html"), feed = m_server.Url("/feed.xml");
+
+    // The page can neither see the hooks' handler nor fake a press.
+    EXPECT_EQ(RunScript(*view, "typeof window.webkit.messageHandlers.tidewellHooks"), "undefined");
+    RunScript(*view, "document.getElementById('rss').dispatchEvent(new MouseEvent('mousedown', "
+                     "{bubbles: true})); 'sent'");
+    Wait(300);
+    EXPECT_TRUE(m_plugin.Calls(WM_NEWS_NEW_CHANNEL).empty());
+
+    // RSS: 2040 with 1; the plug-in took it, the page stays.
+    LeftClick(*view, 20, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !m_plugin.Calls(WM_NEWS_NEW_CHANNEL).empty(); }));
+    auto offered = m_plugin.Calls(WM_NEWS_NEW_CHANNEL);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].wParam, 1u);
+    EXPECT_EQ(offered[0].text, feed);
+    Wait(1000);
+    EXPECT_EQ(std::string(view->GetLocationURL()), page);
+    EXPECT_TRUE(view->IsHandledFeedLink(feed.c_str()));
+    EXPECT_FALSE(view->IsHandledFeedLink(page.c_str()));
+
+    // OPML, with an element inside the anchor: 2040 with 2.
+    m_plugin.m_window.m_calls.clear();
+    LeftClick(*view, 20, 60);
+    ASSERT_TRUE(PumpUntil([&] { return !m_plugin.Calls(WM_NEWS_NEW_CHANNEL).empty(); }));
+    EXPECT_EQ(m_plugin.Calls(WM_NEWS_NEW_CHANNEL)[0].wParam, 2u);
+    EXPECT_EQ(m_plugin.Calls(WM_NEWS_NEW_CHANNEL)[0].text, m_server.Url("/list.opml"));
+    Wait(500);
+    EXPECT_EQ(std::string(view->GetLocationURL()), page);
+
+    // Another type: nothing offered, the link is followed, nothing handled.
+    m_plugin.m_window.m_calls.clear();
+    LeftClick(*view, 20, 100);
+    EXPECT_TRUE(WaitForPage(*view, m_server.Url("/a.html")));
+    EXPECT_TRUE(m_plugin.Calls(WM_NEWS_NEW_CHANNEL).empty());
+    EXPECT_FALSE(view->m_bFeedLinkHandled);
+    EXPECT_FALSE(view->IsHandledFeedLink(m_server.Url("/a.html").c_str()));
+    EXPECT_FALSE(view->IsHandledFeedLink(feed.c_str()));
+}
+
+TEST_F(NewsPaperHooksTest, AWindowOpenedLateIsRefusedAfterAClickOnTextAndAllowedAfterOneOnALink)
+{
+    WebFlags().bEnablePopupKiller = true;
+    auto view = LoadedView("/popups.html");
+    auto opened = [&] { return m_plugin.Calls(WM_NEWS_OPEN_NEW_TAB); };
+
+    // Without a press: refused while the page reported progress, allowed
+    // while it never did; a closing view refuses even then.
+    RunScript(*view, "window.open('/opened.html?loaded'); 'sent'");
+    Wait(300);
+    EXPECT_TRUE(opened().empty());
+    const int progress = view->m_nProgressPercent;
+    view->m_nProgressPercent = -1;
+    view->m_bClosing = true;
+    RunScript(*view, "window.open('/opened.html?closing'); 'sent'");
+    Wait(300);
+    EXPECT_TRUE(opened().empty());
+    view->m_bClosing = false;
+    RunScript(*view, "window.open('/opened.html?unreported'); 'sent'");
+    ASSERT_TRUE(PumpUntil([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened()[0].text, m_server.Url("/opened.html?unreported"));
+    view->m_nProgressPercent = progress;
+
+    // Two seconds after a click: on the text refused, on a link allowed.
+    m_plugin.m_window.m_calls.clear();
+    LeftClick(*view, 20, 20);
+    Wait(3000);
+    EXPECT_TRUE(opened().empty());
+    LeftClick(*view, 20, 60);
+    ASSERT_TRUE(PumpUntil([&] { return !opened().empty(); }, 5000));
+    EXPECT_EQ(opened()[0].text, m_server.Url("/opened.html?link"));
+}
+
+TEST_F(NewsPaperHooksTest, AnElementWithAnIdStillMovingAfterOneToTwoSecondsIsHiddenAndEmptied)
+{
+    WebFlags().bEnableFloatingKiller = true;
+    auto view = LoadedView("/floating.html");
+    auto visibility = [&](const char* box)
+    {
+        return RunScript(*view, (std::string("var b = document.querySelectorAll('div')[") + box +
+                                 "]; getComputedStyle(b).visibility + ' ' + b.innerHTML")
+                                    .c_str());
+    };
+    cairo_surface_t* before = Snapshot(*view, m_dir / "floating_before.png");
+    ASSERT_NE(before, nullptr);
+    EXPECT_GT(CountColour(before, 10, 20, 130, 100, 0xFF0000), 1000);
+    cairo_surface_destroy(before);
+
+    ASSERT_TRUE(PumpUntil([&] { return visibility("0") == "hidden "; }, 5000));
+    Wait(3000);
+    EXPECT_EQ(visibility("0"), "hidden ");
+    EXPECT_EQ(visibility("1"), "visible no id");
+    EXPECT_EQ(visibility("2"), "visible slow");
+    cairo_surface_t* after = Snapshot(*view, m_dir / "floating_after.png");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(CountColour(after, 0, 0, 190, 200, 0xFF0000), 0);
+    // The box without an id went down by 80 pixels and stays.
+    EXPECT_GT(CountColour(after, 200, 100, 320, 180, 0x0000FF), 1000);
+    EXPECT_GT(CountColour(after, 390, 20, 510, 100, 0x00A000), 1000);
+    cairo_surface_destroy(after);
+}
+
+TEST_F(NewsPaperHooksTest, ThePageGoingAwayUsesUpThePressesAndItsOwnUnloadScriptsStillRun)
+{
+    auto view = LoadedView("/unload.html");
+    // Left for another page: the page's own pagehide handler runs (the
+    // browser keeps the page for Back, so it gets no unload event).
+    view->m_bLeftDown = view->m_bRightDown = true;
+    std::string a = m_server.Url("/a.html");
+    view->Navigate(a.c_str());
+    ASSERT_TRUE(WaitForPage(*view, a));
+    EXPECT_TRUE(PumpUntil([&] { return !view->m_bLeftDown && !view->m_bRightDown; }));
+    EXPECT_TRUE(PumpUntil([&] { return m_server.Hits("/pagehide") == 1; }));
+    // Reloaded: its unload handler runs as well.
+    std::string page = m_server.Url("/unload.html");
+    view->Navigate(page.c_str());
+    ASSERT_TRUE(WaitForPage(*view, page));
+    view->m_bLeftDown = view->m_bRightDown = true;
+    view->Reload(0);
+    EXPECT_TRUE(PumpUntil([&] { return m_server.Hits("/unloaded") == 1; }));
+    EXPECT_EQ(m_server.Hits("/pagehide"), 2);
+    EXPECT_TRUE(PumpUntil([&] { return !view->m_bLeftDown && !view->m_bRightDown; }));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "feedreader/engine/reader_link.h"
+#include "feedreader/plugin/tidewell.h"
 #include "feedreader/views/news_paper.h"
 #include "platform/net/tests/loopback_server.h"
 #include "views_test_util.h"
@@ -23,28 +24,40 @@ public:
         m_server.Start();
     }
     std::string Url(const std::string& path) const { return m_server.Url(path); }
+    // The requests of a path received so far (any method).
+    int Hits(const std::string& path)
+    {
+        int n = 0;
+        for (const httplib::Request& r : m_server.Requests())
+            if (r.path == path) ++n;
+        return n;
+    }
 
 private:
     CLoopbackServer m_server;
 };
 
 // Stands in for the plug-in window: keeps each message with the text it
-// carries (in wParam for 3024, 3025 and 3039, in lParam for 3038).
+// carries (in wParam for 3024, 3025 and 3039, in lParam for 3038 and 2040)
+// and answers what m_answers holds for it (else 0).
 class CPlugInRecorder : public CRecordingWindow
 {
 public:
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         CCall call{uMsg, wParam, lParam, {}, 0};
-        const char* text = uMsg == WM_NEWS_ADDRESS_TEXT ? (const char*)lParam
+        const char* text = uMsg == WM_NEWS_ADDRESS_TEXT || uMsg == WM_NEWS_NEW_CHANNEL
+                               ? (const char*)lParam
                            : uMsg == WM_NEWS_OPEN_NEW_TAB || uMsg == WM_NEWS_TAB_TITLE ||
                                    uMsg == WM_NEWS_OPEN_ACTIVE_TAB
                                ? (const char*)wParam
                                : nullptr;
         if (text) call.text = text;
         m_calls.push_back(call);
-        return 0;
+        auto answer = m_answers.find(uMsg);
+        return answer == m_answers.end() ? 0 : answer->second;
     }
+    std::map<UINT, LRESULT> m_answers;
 };
 
 // Registers a recorder as the plug-in window for the test's lifetime.
