@@ -80,7 +80,8 @@ int RunArrangeCommand(CZarnDoc& doc, UINT nId)
 
 bool IsDocCommand(UINT nId)
 {
-    if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId))
+    if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId) ||
+        IsConPtToolCommand(nId))
         return true;
     if (IsArrangeCommand(nId)) return true;
     switch (nId)
@@ -139,6 +140,12 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     {
         // The view's context menu: the label goes where the menu was opened.
         if (pView) pView->OnLabelCommand(nId);
+        return;
+    }
+    if (IsConPtToolCommand(nId))
+    {
+        // The connection-point tool's menu: its figure and point.
+        if (pView) pView->OnConPtCommand(nId);
         return;
     }
     if (IsStyleFromCommand(nId))

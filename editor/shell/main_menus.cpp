@@ -371,6 +371,7 @@ const std::vector<CKeyCommand>& KeyCommands()
         {wxACCEL_NORMAL, WXK_NUMPAD_SUBTRACT, ID_ZOOM_OUT},
         {wxACCEL_NORMAL, WXK_PAGEUP, ID_PREVIOUS_PAGE},
         {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PAGE},
+        {wxACCEL_NORMAL, WXK_F6, ID_CONPT_TOOL},
     };
     return keys;
 }

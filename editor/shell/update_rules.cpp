@@ -363,6 +363,10 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 33075:
         Set(st, GetActiveZarnView() && GetActiveZarnView()->IsLabelCommandEnabled(nCommand));
         return true;
+    case 32811: // the connection-point tool's menu, for its figure and point
+    case 32812:
+        Set(st, GetActiveZarnView() && GetActiveZarnView()->IsConPtCommandEnabled(nCommand));
+        return true;
     case 33122: // Attach Label to Figure
         Set(st, pDoc && CanAttachLabelToFigure(*pDoc));
         return true;

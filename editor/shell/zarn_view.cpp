@@ -867,6 +867,8 @@ void CZarnView::RefreshCursor()
     const wxPoint pt = m_pWnd->ScreenToClient(wxGetMousePosition());
     if (GetUIMode() == 5)
         ZoomToolMouseMove(0, CPoint(pt.x, pt.y));
+    else if (GetUIMode() == 7)
+        SetToolCursor(VCUR_CONNECTOR_FREE);
     else
         SetToolCursor(VCUR_ARROW);
 }

@@ -70,6 +70,23 @@ enum : UINT
     ID_ADD_FLOW_LABEL_2 = 33068,
     ID_ADD_LAT_LABEL = 33075,
 };
+// The connection-point tool's menu and texts.
+enum : UINT
+{
+    ID_DELETE_CONPT = 32811,
+    ID_ADD_CONPT = 32812,
+    ID_CONPT_PROPERTIES = 32813,
+    IDS_PROMPT_CONPT_TOOL = 529,
+    IDS_PROMPT_CONPT_DRAG = 540,
+    IDS_PROMPT_CONPT_ADD = 541,
+    IDS_MENU_DELETE_CONPT = 726,
+    IDS_MENU_ADD_CONPT = 727,
+    IDS_MENU_CONPT_PROPERTIES = 728,
+};
+// The view's commands of the connection-point tool's menu that run (the
+// properties item waits for the figure sheet's Connect page).
+bool IsConPtToolCommand(UINT nId);
+
 // Status texts of the view.
 enum : UINT
 {
@@ -483,6 +500,33 @@ public:
     void OnZoomPreset(int n);
     void OnPreviousPage();
     void OnNextPage();
+    // ---- connection-point tool (zarn_view_conpts.cpp); device points ----
+    // Hover: the point under the pointer (its name, if it has one, in the
+    // status bar) or the free spot a click would add.
+    void ConPtToolMouseMove(UINT nFlags, CPoint pt);
+    // Adds a point to the figure under the pointer, or starts dragging the
+    // point pressed on.
+    void ConPtToolLButtonDown(UINT nFlags, CPoint pt);
+    // The drag's feedback; 1 while a drag runs.
+    int ConPtToolDrag(UINT nFlags, CPoint pt);
+    // Moves the dragged point where the feedback was last shown.
+    void ConPtToolLButtonUp(UINT nFlags, CPoint pt);
+    // The tool's menu for the figure under the pointer.
+    void ConPtToolRButtonDown(UINT nFlags, CPoint pt);
+    // Commands 32811 and 32812 for the figure and point of the last menu.
+    void OnDeleteConPt();
+    void OnAddConPt();
+    void OnConPtCommand(UINT nId);
+    BOOL IsConPtCommandEnabled(UINT nId);
+    // Ends a drag without a move (bHide: only erases its feedback); FALSE
+    // when none runs.
+    BOOL CancelConPtDrag(BOOL bHide);
+    bool IsConPtDragging() const { return m_bConPtDragging; }
+    bool IsConPtDragMoved() const { return m_bConPtDragMoved; }
+    int GetConPtMenuId() const { return m_nConPtMenuId; }
+    CFigure* GetConPtMenuFig() const { return m_pConPtMenuFig; }
+    CPoint GetConPtMenuPoint() const { return m_ptConPtMenu; }
+
     void ZoomToolLButtonDown(UINT nFlags, CPoint pt);
     void ZoomToolMouseMove(UINT nFlags, CPoint pt, bool bAutoScrollReplay = false);
     void ZoomToolLButtonUp(UINT nFlags, CPoint pt);
@@ -579,6 +623,22 @@ private:
     bool m_bSelectedByPress = false;
     CPoint m_ptBandPress;
     CPoint m_ptBandCurrent;
+
+    // Connection-point tool.
+    CFigure* ConPtFigureAt(CPoint p);
+    void DrawConPtDragMark(CPoint ptLogical);
+    bool m_bConPtDragging = false;
+    int m_nConPtDragId = -1;
+    CPoint m_ptConPtDragStart;
+    CPoint m_ptConPtDragLast;
+    bool m_bConPtDragMoved = false;
+    CFigure* m_pConPtDragFig = nullptr;
+    int m_nConPtMenuId = -1;
+    CPoint m_ptConPtMenu;
+    CFigure* m_pConPtMenuFig = nullptr;
+    // The drag's marker as drawn (logical), and whether it shows.
+    bool m_bConPtMarkShown = false;
+    CPoint m_ptConPtMark;
 
     // Move and drag tools.
     bool m_bMoving = false;

@@ -251,8 +251,11 @@ void CZarnView::OnLButtonDown(UINT nFlags, CPoint pt)
     case UIMODE_ZOOM:
         ZoomToolLButtonDown(nFlags, pt);
         break;
+    case UIMODE_CONPT_TOOL:
+        ConPtToolLButtonDown(nFlags, pt);
+        break;
     default:
-        // The text, connector and connection-point tools are not built yet.
+        // The text and connector tools are not built yet.
         break;
     }
 }
@@ -273,6 +276,9 @@ void CZarnView::OnLButtonUp(UINT nFlags, CPoint pt)
         break;
     case UIMODE_ZOOM:
         ZoomToolLButtonUp(nFlags, pt);
+        break;
+    case UIMODE_CONPT_TOOL:
+        ConPtToolLButtonUp(nFlags, pt);
         break;
     default:
         break;
@@ -314,6 +320,9 @@ void CZarnView::OnMouseMove(UINT nFlags, CPoint pt)
         break;
     case UIMODE_ZOOM:
         ZoomToolMouseMove(nFlags, pt, m_bReplaying);
+        break;
+    case UIMODE_CONPT_TOOL:
+        ConPtToolMouseMove(nFlags, pt);
         break;
     default:
         break;
@@ -444,7 +453,7 @@ BOOL CZarnView::CancelDrag()
     return CancelRubberBand(FALSE) || CancelViewDrag(FALSE) || CancelReshapeDrag(FALSE) ||
            CancelFigureResize(FALSE) || CancelGroupResize(FALSE) || CancelMoveDrag(FALSE) ||
            CancelJunctionDrag(FALSE) || CancelLabelSlide(FALSE) || CancelFigureTool(FALSE) ||
-           CancelConEndDrag(FALSE);
+           CancelConEndDrag(FALSE) || CancelConPtDrag(FALSE);
 }
 
 BOOL CZarnView::HideDragFeedback()
@@ -453,14 +462,15 @@ BOOL CZarnView::HideDragFeedback()
     if (CancelReshapeDrag(TRUE)) return TRUE;
     return CancelRubberBand(TRUE) || CancelViewDrag(TRUE) || CancelFigureResize(TRUE) ||
            CancelGroupResize(TRUE) || CancelMoveDrag(TRUE) || CancelJunctionDrag(TRUE) ||
-           CancelLabelSlide(TRUE) || CancelFigureTool(TRUE) || CancelConEndDrag(TRUE);
+           CancelLabelSlide(TRUE) || CancelFigureTool(TRUE) || CancelConEndDrag(TRUE) ||
+           CancelConPtDrag(TRUE);
 }
 
 BOOL CZarnView::IsDragInProgress() const
 {
     return m_bRubberBand || m_bMoving || m_bDupPending || m_bLabelSlide || m_bJunctionDrag ||
            m_bViewDrag || m_bZoomRect || m_bFigResize || m_bGroupResize || m_bCreating ||
-           m_bReshaping;
+           m_bReshaping || m_bConPtDragging;
 }
 
 void CZarnView::UpdateStatusPrompt()
@@ -554,7 +564,7 @@ void CZarnView::ReplayMouseMove()
 
 // ---- right button and context menus ----
 
-void CZarnView::OnRButtonDown(UINT /*nFlags*/, CPoint pt)
+void CZarnView::OnRButtonDown(UINT nFlags, CPoint pt)
 {
     if (!GetDocument() || IsDragInProgress()) return;
     switch (GetUIMode())
@@ -573,7 +583,7 @@ void CZarnView::OnRButtonDown(UINT /*nFlags*/, CPoint pt)
         ConnectorContextMenu(pt.x, pt.y);
         return;
     case UIMODE_CONPT_TOOL:
-        // The connection-point tool has no menu yet.
+        ConPtToolRButtonDown(nFlags, pt);
         return;
     default:
         SelectContextMenu(pt.x, pt.y);

@@ -4,8 +4,8 @@
 // moves the one selected object one step forward or back, and does nothing
 // with two selected; PgDn and PgUp step through the pages of a poster; a
 // key the toolkit reads from a menu text (Ctrl+A) still reaches its
-// command; while the text editor is open, keypad + and - type into it
-// instead of zooming.
+// command; F6 takes up the connection-point tool; while the text editor is
+// open, keypad + and - type into it instead of zooming.
 #include "editor/editing/undo_engine.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -16,6 +16,7 @@
 #include "editor/shell/settings_store.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -218,6 +219,12 @@ TEST_F(ShortcutKeysTest, EachKeyPressReachesItsCommand)
         {"PgUp", WXK_PAGEUP, wxMOD_NONE, zoomFrom(100.0f), showsPage(1)},
         {"PgDn on the first page", WXK_PAGEDOWN, wxMOD_NONE, onPage(0), showsPage(1)},
         {"PgDn on the last page", WXK_PAGEDOWN, wxMOD_NONE, onPage(1), showsPage(0)},
+        {"F6", WXK_F6, wxMOD_NONE, [] { EnterUIMode(UIMODE_DEFAULT_SELECT, 0); },
+         []
+         {
+             EXPECT_EQ(GetUIMode(), UIMODE_CONPT_TOOL);
+             EnterUIMode(UIMODE_DEFAULT_SELECT, 0);
+         }},
     };
     for (const Case& c : cases)
     {
