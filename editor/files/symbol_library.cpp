@@ -98,7 +98,7 @@ template <class Item> void CSortedSymbolItems<Item>::Refresh() const
     m_order.clear();
     m_order.reserve(m_index.size());
     for (const auto& entry : m_index)
-        m_order.push_back(entry.second.get());
+        m_order.push_back(const_cast<Item*>(&entry.second));
     m_bOrderStale = false;
 }
 
@@ -106,10 +106,10 @@ template <class Item> int CSortedSymbolItems<Item>::FindExact(const char* name) 
 {
     if (!name) return -1;
     const auto it = m_index.find(name);
-    if (it == m_index.end() || it->second->m_symbol.m_strName != name) return -1;
+    if (it == m_index.end() || it->second.m_symbol.m_strName != name) return -1;
     Refresh();
     const auto at =
-        std::lower_bound(m_order.begin(), m_order.end(), it->second.get(),
+        std::lower_bound(m_order.begin(), m_order.end(), &it->second,
                          [](const Item* a, const Item* b) {
                              return a->m_symbol.m_strName.CompareNoCase(b->m_symbol.m_strName) < 0;
                          });
@@ -129,7 +129,7 @@ template <class Item> int CSortedSymbolItems<Item>::Add(const Item& item, int nL
                 ++nBefore;
             return -1;
         }
-        m_index.emplace(name, std::make_unique<Item>(item));
+        m_index.emplace(name, item);
         m_bOrderStale = true;
         return 0;
     }

@@ -45,7 +45,9 @@ private:
     };
     void Refresh() const;
 
-    std::map<std::string, std::unique_ptr<Item>, NoCaseLess> m_index;
+    // The items live in the index's nodes, which never move: one allocation
+    // an item, and the order list points into them.
+    std::map<std::string, Item, NoCaseLess> m_index;
     mutable std::vector<Item*> m_order;
     mutable bool m_bOrderStale = false;
 };

@@ -88,7 +88,7 @@ BOOL CFigureSymbol::SetTextBoxMargins(int i, const RECT& rcFigure, int nLeft, in
     if (!GetSectorRect(i, rcFigure, r)) return FALSE;
     DropArrowSideMargins(i, &nLeft, &nRight, &nTop, &nBottom);
 
-    const int flags = m_sideFlags[i];
+    const int flags = GetTextBoxSides(i);
     const bool left = !(flags & TBSIDE_LEFT), right = !(flags & TBSIDE_RIGHT);
     const bool top = !(flags & TBSIDE_TOP), bottom = !(flags & TBSIDE_BOTTOM);
     FitMarginsToRoom(RoundHalf(r.Width()), kMinTextWidth, left, right, nLeft, nRight);

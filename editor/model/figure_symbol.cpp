@@ -63,8 +63,7 @@ void CFigureSymbol::Reset()
     m_nFill = m_nOutline = m_nMiniOutline = m_nTextBoxes = -1;
     m_nTextBoxCount = 0;
     m_nFrameCount = 0;
-    std::fill(std::begin(m_frames), std::end(m_frames), CFloatRect());
-    std::fill(std::begin(m_sideFlags), std::end(m_sideFlags), 0);
+    m_pFrames.reset();
     m_bFixedAspect = m_bInternalIcon = m_bSilhouette = m_bOversizeText = m_bXRenderHot = 0;
     m_nShapeKind = 0;
     m_nDisplayScale = 100;
@@ -79,9 +78,12 @@ void CFigureSymbol::Reset()
 CFigureSymbol& CFigureSymbol::operator=(const CFigureSymbol& o)
 {
     if (this == &o) return *this;
-    // The copy holds only the code in use; taken first, so that a failing
-    // allocation leaves this symbol as it was.
+    // The copy holds only the code in use; taken first, with the frames, so
+    // that a failing allocation leaves this symbol as it was.
+    std::unique_ptr<CTextBoxFrames> frames;
+    if (o.m_pFrames) frames = std::make_unique<CTextBoxFrames>(*o.m_pFrames);
     m_code.Assign(o.m_code.Data(), o.m_nCodeLength > 0 ? o.m_nCodeLength : 1);
+    m_pFrames = std::move(frames);
     m_strName = o.m_strName;
     m_bFixedAspect = o.m_bFixedAspect;
     m_nShapeKind = o.m_nShapeKind;
@@ -94,11 +96,7 @@ CFigureSymbol& CFigureSymbol::operator=(const CFigureSymbol& o)
     m_nHeight = o.m_nHeight;
     m_nWidth = o.m_nWidth;
     m_nTextBoxCount = o.m_nTextBoxCount;
-    std::fill(std::begin(m_sideFlags), std::end(m_sideFlags), 0);
-    std::copy(o.m_sideFlags, o.m_sideFlags + m_nTextBoxCount, m_sideFlags);
     m_nFrameCount = o.m_nFrameCount;
-    std::fill(std::begin(m_frames), std::end(m_frames), CFloatRect());
-    std::copy(o.m_frames, o.m_frames + m_nFrameCount, m_frames);
     m_nCodeLength = o.m_nCodeLength;
     // Offsets, not pointers: the positions are re-based into this buffer.
     m_nFill = o.m_nFill;
@@ -120,9 +118,9 @@ bool CFigureSymbol::IsEqual(const CFigureSymbol& o) const
         m_nFrameCount != o.m_nFrameCount)
         return false;
     for (int i = 0; i < m_nTextBoxCount; ++i)
-        if (m_sideFlags[i] != o.m_sideFlags[i]) return false;
+        if (GetTextBoxSides(i) != o.GetTextBoxSides(i)) return false;
     for (int i = 0; i < m_nFrameCount; ++i)
-        if (!m_frames[i].IsEqual(o.m_frames[i])) return false;
+        if (!GetFrame(i).IsEqual(o.GetFrame(i))) return false;
     if (m_nCodeLength != o.m_nCodeLength ||
         std::memcmp(m_code.Data(), o.m_code.Data(), m_nCodeLength) != 0)
         return false;
@@ -169,7 +167,7 @@ bool CFigureSymbol::AddTextBox(const CFloatRect& rc)
     if (m_nTextBoxCount == 0) m_nTextBoxes = m_nCodeLength;
     WriteCode(m_code.Data() + m_nCodeLength, rc);
     m_nCodeLength += 32;
-    m_sideFlags[m_nTextBoxCount] = 0;
+    if (m_pFrames) m_pFrames->sideFlags[m_nTextBoxCount] = 0;
     ++m_nTextBoxCount;
     return true;
 }
@@ -177,11 +175,22 @@ bool CFigureSymbol::AddTextBox(const CFloatRect& rc)
 bool CFigureSymbol::AddFramedTextBox(const CFloatRect& rc, const CFloatRect& frame, int sideFlags)
 {
     int i = m_nTextBoxCount;
+    if (!m_pFrames)
+    {
+        m_pFrames.reset(new (std::nothrow) CTextBoxFrames());
+        if (!m_pFrames) return false;
+    }
     if (!AddTextBox(rc)) return false;
-    m_frames[i] = frame;
-    m_sideFlags[i] = sideFlags & (TBSIDE_LEFT | TBSIDE_TOP | TBSIDE_RIGHT | TBSIDE_BOTTOM);
+    m_pFrames->frames[i] = frame;
+    m_pFrames->sideFlags[i] = sideFlags & (TBSIDE_LEFT | TBSIDE_TOP | TBSIDE_RIGHT | TBSIDE_BOTTOM);
     m_nFrameCount = std::max(m_nFrameCount, i + 1);
     return true;
+}
+
+const CFloatRect& CFigureSymbol::GetFrame(int i) const
+{
+    static const CFloatRect kNoFrame;
+    return m_pFrames ? m_pFrames->frames[i] : kNoFrame;
 }
 
 bool CFigureSymbol::GetTextBox(int i, CFloatRect& out) const
@@ -483,8 +492,8 @@ bool CFigureSymbol::GetFrameRect(int i, const RECT& rc, RECT& out) const
     if (i < 0 || i >= m_nFrameCount) return false;
     const int w = rc.right - rc.left - 1, h = rc.bottom - rc.top - 1;
     CFloatPoint tl, br;
-    MapBoxPointToSize(m_frames[i].GetTopLeft(), tl, w, h, 0.0);
-    MapBoxPointToSize(m_frames[i].GetBottomRight(), br, w, h, 0.0);
+    MapBoxPointToSize(GetFrame(i).GetTopLeft(), tl, w, h, 0.0);
+    MapBoxPointToSize(GetFrame(i).GetBottomRight(), br, w, h, 0.0);
     out.left = RoundHalf(tl.m_fX + (float)rc.left);
     out.top = RoundHalf(tl.m_fY + (float)rc.top);
     out.right = RoundHalf(br.m_fX + (float)rc.left);

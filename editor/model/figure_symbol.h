@@ -15,6 +15,8 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+#include <memory>
+
 class CFigure;
 
 // The smallest text sector the handle limits leave (width, height).
@@ -93,8 +95,10 @@ public:
     int GetFrameCount() const { return m_nFrameCount; }
     // The stored (box-unit) text box i; false when out of range.
     bool GetTextBox(int i, CFloatRect& out) const;
-    const CFloatRect& GetFrame(int i) const { return m_frames[i]; }
-    int GetTextBoxSides(int i) const { return m_sideFlags[i]; }
+    // Frame i (empty when the symbol has no framed boxes) and the sides of
+    // box i that its frame closes (0 without a frame).
+    const CFloatRect& GetFrame(int i) const;
+    int GetTextBoxSides(int i) const { return m_pFrames ? m_pFrames->sideFlags[i] : 0; }
 
     // --- Mapping into a figure rectangle ---
     // Maps the code into the program-wide work buffer for the rectangle and
@@ -286,9 +290,15 @@ private:
     int m_nMiniOutline = -1;
     int m_nTextBoxes = -1;
     int m_nTextBoxCount = 0;
-    CFloatRect m_frames[kMaxTextBoxes];
+    // The frames and side flags of framed text boxes, made by the first one:
+    // most symbols have none, and a library keeps many symbols.
+    struct CTextBoxFrames
+    {
+        CFloatRect frames[kMaxTextBoxes];
+        int sideFlags[kMaxTextBoxes] = {};
+    };
+    std::unique_ptr<CTextBoxFrames> m_pFrames;
     int m_nFrameCount = 0;
-    int m_sideFlags[kMaxTextBoxes] = {};
     int m_nCodeLength = 0;
     CSymbolCodeStore m_code;
 };

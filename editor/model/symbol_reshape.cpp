@@ -507,8 +507,8 @@ void CFigureSymbol::OffsetTextBoxAndFrame(int& nBox, int& nFrame, float dLeft, f
         OffsetSymbolRect(r, dLeft, dTop, dRight, dBottom);
         WriteCode(at, r);
     }
-    if (nFrame >= 0 && nFrame < m_nFrameCount)
-        OffsetSymbolRect(m_frames[nFrame], dLeft, dTop, dRight, dBottom);
+    if (m_pFrames && nFrame >= 0 && nFrame < m_nFrameCount)
+        OffsetSymbolRect(m_pFrames->frames[nFrame], dLeft, dTop, dRight, dBottom);
     ++nBox;
     if (nFrame >= 0) ++nFrame;
 }

@@ -250,8 +250,8 @@ bool CFigureSymbol::StretchRegion(SIZE a, SIZE b, const CFloatRect& z)
         StretchSymbolRect(r, a, b, z);
         WriteCode(m_code.Data() + at, r);
     }
-    for (int i = 0; i < m_nFrameCount; ++i)
-        StretchSymbolRect(m_frames[i], a, b, z);
+    for (int i = 0; m_pFrames && i < m_nFrameCount; ++i)
+        StretchSymbolRect(m_pFrames->frames[i], a, b, z);
     StretchList(m_code.Data(), m_nCodeLength, m_nFill, SOP_ENDFILL, a, b, z);
     StretchList(m_code.Data(), m_nCodeLength, m_nOutline, SOP_ENDOUTLINE, a, b, z);
     StretchList(m_code.Data(), m_nCodeLength, m_nMiniOutline, SOP_ENDOUTLINE, a, b, z);
