@@ -4,6 +4,8 @@
 #include "editor/dialogs/message_dialogs.h"
 #include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/style_name_dialogs.h"
+#include "editor/shell/template_variants.h"
+#include "editor/shell/zarn_app.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
@@ -32,7 +34,11 @@ int WarningBox(const CString& text, UINT nButtons)
 
 BOOL CZarnDialogServices::RunNewDiagramWizard(CZarnDoc& doc)
 {
-    return m_runWizard ? m_runWizard(doc) : TRUE;
+    if (m_runWizard) return m_runWizard(doc);
+    // Until the wizard lets the user choose, the template's variants are
+    // applied as last chosen, or their defaults.
+    CZarnApp* pApp = ZarnApp();
+    return pApp ? ApplyRememberedVariants(doc, NewDocTemplatePath(), pApp->m_profile) : TRUE;
 }
 
 int CZarnDialogServices::AskQuestion(UINT nTextId, BOOL& bAskAgain)

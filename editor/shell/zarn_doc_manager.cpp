@@ -8,6 +8,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/app_profile.h"
 #include "editor/shell/program_folders.h"
+#include "editor/shell/template_variants.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
@@ -422,6 +423,14 @@ void CZarnDocManager::OnSaveTemplate()
     CFileDialogResult result;
     if (!m_hooks.runFileDialog(req, result) || result.paths.empty()) return;
     const CString strPath = result.paths.front();
+    // A template that has variants is not overwritten: they belong to it.
+    CVariantSet variants;
+    variants.Load(strPath);
+    if (variants.m_nGroups > 0)
+    {
+        MessageBox(LoadText(IDS_TEMPLATE_HAS_VARIANTS, ""), MB_ICONWARNING);
+        return;
+    }
     if (IsRegularFile(strPath) && ZarnSettings().PreviewSave)
     {
         const int nAnswer =

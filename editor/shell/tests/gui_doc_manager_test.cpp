@@ -3,6 +3,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_view.h"
@@ -240,6 +241,32 @@ TEST_F(DocManager, RevertAsksWithTheNameAndReloadsOnlyAReadableFile)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_fViewZoom, 250.0f);
     doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(DocManager, SaveTemplateRefusesToOverwriteATemplateThatHasVariants)
+{
+    CZarnDoc* doc = manager->OpenDocumentFile(Sample("a.zrd").c_str());
+    ASSERT_TRUE(doc);
+    // The shared folder holds the Template folder and its variants.
+    const CString savedShared = ZarnSharedFolder();
+    ZarnSharedFolder() = dir.string().c_str();
+    fs::create_directories(dir / "Template" / "Variants");
+    std::ofstream(dir / "Template" / "Variants" / "Network (Size=Large,1).ZRV") << "x";
+
+    for (const char* name : {"Network.zrd", "Net.zrd"})
+    {
+        messages.clear();
+        const fs::path target = dir / "Template" / name;
+        chosen = {target.string().c_str()};
+        manager->OnSaveTemplate();
+        const bool bHasVariants = std::string(name) == "Network.zrd";
+        EXPECT_EQ(bHasVariants, !fs::exists(target)) << name;
+        const std::vector<std::string> refusal = {
+            "The template you are over-writing contains variants.  Please save as a different "
+            "filename."};
+        EXPECT_EQ(bHasVariants, messages == refusal) << name;
+    }
+    ZarnSharedFolder() = savedShared;
 }
 
 TEST_F(DocManager, SaveAsOntoAnotherOpenModifiedDiagramClosesItOnlyWhenTheUserAgrees)
