@@ -2,6 +2,7 @@
 
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
+#include "editor/shell/save_html_command.h"
 #include "editor/shell/insert_graphic.h"
 
 #include "editor/model/diag_log.h"
@@ -576,7 +577,8 @@ bool CMainFrame::CarriesOut(UINT nId)
     case ID_FILE_EXPORT:
         return true;
     default:
-        return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId);
+        return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId) ||
+               IsPublishCommand(nId);
     }
 }
 
@@ -725,6 +727,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
                 ExportGraphicCommand(*pDoc, pManager->Hooks().runFileDialog);
             break;
         default:
+            RunPublishCommand(nId, *pDoc, this);
             break;
         }
         pDoc->UpdateAllViews(nullptr);

@@ -2,6 +2,8 @@
 
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/copy_styles_command.h"
+#include "editor/shell/netzoom_link.h"
+#include "editor/shell/save_html_command.h"
 #include "editor/shell/splash_wnd.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_doc_manager.h"
@@ -45,6 +47,7 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {ID_FILE_SAVE_ALL, "Save A&ll"},
           {ID_FILE_SAVE_TEMPLATE, "Save Te&mplate..."},
           {ID_FILE_SAVE_PREVIEW_ONLY, "Save Preview Only..."},
+          {ID_FILE_SAVE_HTML, "Save &HTML..."},
           {ID_FILE_REVERT, "Rever&t"},
           {0, nullptr},
           {ID_COPY_STYLES, "Copy St&yles..."},
@@ -95,6 +98,7 @@ const std::vector<MenuDef>& MenuBarDefinition()
          {{33054, "&Properties..."},
           {33055, "&Styles..."},
           {32785, "I&nsert Graphic..."},
+          {ID_LAUNCH_NETZOOM, "Launch &NetZoom"},
           {32791, "&Insert Symbol..."},
           {2,
            "Border &Width",

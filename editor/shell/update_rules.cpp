@@ -399,6 +399,9 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 33124: // Auto-label
         Set(st, true, cfg.AutoLabelOnCreate ? 1 : 0);
         return true;
+    case 36559: // Save HTML: a document that has a file
+        Set(st, pDoc && !pDoc->GetPathName().IsEmpty());
+        return true;
     case 36569: // Apply Color Scheme
         Set(st, pDoc && !pDoc->m_strTemplate.IsEmpty());
         return true;

@@ -12,6 +12,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/render/button_face.h"
 #include "editor/render/figure_draw.h"
+#include "editor/shell/netzoom_link.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/ui_mode.h"
@@ -290,6 +291,8 @@ bool CZarnView::Create(wxWindow* pParent, CZarnDoc* pDoc, const wxPoint& pos, co
     m_pWnd->Bind(wxEVT_KEY_DOWN, &CZarnView::OnKeyEvent, this);
     m_pWnd->Bind(wxEVT_KEY_UP, &CZarnView::OnKeyEvent, this);
     m_pWnd->Bind(wxEVT_CHAR, &CZarnView::OnKeyEvent, this);
+    // Parts dragged from the equipment library become picture figures.
+    m_pWnd->SetDropTarget(MakeNetZoomDropTarget(this));
     // A drag that loses the mouse is cancelled.
     m_pWnd->Bind(wxEVT_MOUSE_CAPTURE_LOST,
                  [this](wxMouseCaptureLostEvent&)

@@ -2,8 +2,10 @@
 // application object. The factory below makes the editor's windows (the
 // document template with its frame and view, the main frame); the dialog
 // library answers the document's questions, shows the reader's warnings and
-// the style and scale commands' dialogs, and makes the toolbars' pickers.
+// the style and scale commands' dialogs and Save HTML's, and makes the
+// toolbars' pickers.
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     // show only while the pointer is near them (unless the user chose).
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     SetToolbarPickerFactory(MakeToolbarPickerFactory());
+    InstallSaveHtmlDialogs();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;

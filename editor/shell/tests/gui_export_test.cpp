@@ -1,11 +1,17 @@
 // File > Export Graphic in the running main window: the export file
 // dialog's request, a PNG written and read back, the question before an
-// existing file is replaced, and the message of an export that fails.
+// existing file is replaced, and the message of an export that fails; and a
+// part of the equipment library inserted into the view as a drop inserts it.
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
+#include "editor/render/export_render.h"
 #include "editor/render/graphic_export.h"
+#include "editor/model/conpt_list.h"
+#include "editor/model/figure.h"
+#include "editor/shell/netzoom_link.h"
+#include "platform/gdi/metafile.h"
 #include "editor/shell/export_command.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/shell_windows.h"
@@ -24,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -169,4 +176,61 @@ TEST_F(ExportCommandTest, ExportGraphicWritesThePictureFileTheDialogNames)
     Command(ID_FILE_EXPORT);
     ASSERT_EQ(m_shell.m_texts.size(), 1u);
     EXPECT_EQ(m_shell.m_texts[0], "Export failed.");
+}
+
+TEST_F(ExportCommandTest, ADroppedPartBecomesAPictureFigureInTheView)
+{
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(pView->GetViewWindow()->GetDropTarget(), nullptr);
+
+    // The part's picture: the sample drawing itself as a metafile.
+    HENHMETAFILE hEmf = RenderToEmf(*pDoc, 0);
+    ASSERT_NE(hEmf, nullptr);
+    std::vector<BYTE> emf(GetEnhMetaFileBits(hEmf, 0, nullptr));
+    GetEnhMetaFileBits(hEmf, (UINT)emf.size(), emf.data());
+    DeleteEnhMetaFile(hEmf);
+    ZarnSettings().ScaleImport = 50;
+    ZarnSettings().AutoLabelOnCreate = 1;
+    CNetZoomPart part;
+    const std::string text = "1|Description~Dropped part\r\n"
+                             "0|Catagory~0|left~0|top~0|right~100|bottom~100\r\n"
+                             "0|Catagory~1|left~0|top~40|right~10|bottom~60|p4~1|PartName~West\r\n";
+    ASSERT_TRUE(part.Parse(text.data(), text.size()));
+    const int nBefore = pDoc->GetObjCount();
+    const wxSize client = pView->GetViewWindow()->GetClientSize();
+    CFigure* pFig = InsertNetZoomPart(*pDoc, emf.data(), emf.size(), &part,
+                                      pView->DPtoLPPoint(client.x / 2, client.y * 3 / 4));
+    ASSERT_NE(pFig, nullptr);
+    EXPECT_EQ(pDoc->GetObjCount(), nBefore + 2);
+    ASSERT_NE(pFig->m_conPts.GetList(TRUE), nullptr);
+    EXPECT_EQ(pFig->m_conPts.GetList(TRUE)->GetCount(), 1);
+    pDoc->UpdateAllViews(nullptr);
+
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+    {
+        const wxLongLong until = wxGetLocalTimeMillis() + 1000;
+        while (wxGetLocalTimeMillis() < until)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        const wxPoint origin = m_pFrame->GetScreenPosition();
+        const wxSize size = m_pFrame->GetSize();
+        wxBitmap shot(size.x, size.y, 24);
+        {
+            wxMemoryDC mem(shot);
+            wxScreenDC screen;
+            mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(std::string(dir) + "/netzoom_drop_window.png", wxBITMAP_TYPE_PNG);
+    }
+    // One step takes the part away again.
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(pDoc->GetObjCount(), nBefore);
 }

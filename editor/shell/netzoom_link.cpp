@@ -1,0 +1,384 @@
+#include "editor/shell/netzoom_link.h"
+
+#include "editor/geometry/float_geometry.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/conpt_list.h"
+#include "editor/model/fig_attribs.h"
+#include "editor/model/figure.h"
+#include "editor/model/hot_zone.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/picture.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/units.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/base/global_memory.h"
+#include "platform/base/string_table.h"
+#include "platform/gdi/metafile.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/msgbox_types.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <wx/app.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/utils.h>
+
+namespace
+{
+constexpr const char* kNetZoomKey = "Software\\Altima\\NetZoomAddin\\Library\\";
+constexpr const char* kDefaultProgram = "NZ2000.EXE";
+
+bool IsLineBreak(char c)
+{
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+// The fields of one record, by name; a name given twice keeps its first value.
+using Fields = std::map<std::string, std::string, std::less<>>;
+
+bool IsSet(const Fields& f, std::string_view name)
+{
+    auto it = f.find(name);
+    return it != f.end() && !it->second.empty() && it->second[0] != '0';
+}
+
+bool GetInt(const Fields& f, std::string_view name, int& value)
+{
+    auto it = f.find(name);
+    if (it == f.end()) return false;
+    value = std::atoi(it->second.c_str());
+    return true;
+}
+
+bool GetRect(const Fields& f, RECT& rc)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!GetInt(f, "left", l) || !GetInt(f, "top", t) || !GetInt(f, "right", r) ||
+        !GetInt(f, "bottom", b))
+        return false;
+    rc = {l, t, r, b};
+    return true;
+}
+} // namespace
+
+BOOL CNetZoomPart::Parse(const char* pszBlock, size_t nLength)
+{
+    if (!pszBlock) return FALSE;
+    size_t i = 0;
+    while (i < nLength)
+    {
+        while (i < nLength && IsLineBreak(pszBlock[i]))
+            ++i;
+        const size_t start = i;
+        while (i < nLength && !IsLineBreak(pszBlock[i]))
+            ++i;
+        if (i == start) break;
+        if (i - start > (size_t)kMaxLine) return FALSE;
+        ParseLine(pszBlock + start, i - start);
+    }
+    return TRUE;
+}
+
+void CNetZoomPart::ParseLine(const char* p, size_t n)
+{
+    if (n < 2 || (p[0] != '0' && p[0] != '1') || p[1] != '|') return;
+    const char type = p[0];
+    Fields fields;
+    std::string_view rest(p + 2, n - 2);
+    for (int nField = 0; nField < kMaxFields && !rest.empty(); ++nField)
+    {
+        const size_t bar = rest.find('|');
+        const std::string_view field = rest.substr(0, bar);
+        const size_t tilde = field.find('~');
+        // A field without a value ends the record.
+        if (tilde == std::string_view::npos) break;
+        fields.emplace(std::string(field.substr(0, tilde)), std::string(field.substr(tilde + 1)));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+
+    if (type == '1')
+    {
+        auto it = fields.find("Description");
+        m_bHasDescription = it != fields.end();
+        m_strDescription = m_bHasDescription ? it->second.c_str() : "";
+        if (!m_bHasBounds && GetRect(fields, m_rcBounds)) m_bHasBounds = TRUE;
+        return;
+    }
+    int nCategory = 0;
+    if (!GetInt(fields, "Catagory", nCategory)) return;
+    if (nCategory == 0)
+    {
+        if (!m_bHasBounds && GetRect(fields, m_rcBounds)) m_bHasBounds = TRUE;
+        return;
+    }
+    if (nCategory != 1 || m_nPoints >= kMaxPoints) return;
+    RECT rc;
+    if (!GetRect(fields, rc)) return;
+    const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+    // The anchor in the point's rectangle: the first flag set, in this
+    // order, else the centre.
+    struct Anchor
+    {
+        const char* name;
+        int x, y;
+    };
+    const Anchor anchors[] = {{"p5", cx, cy},
+                              {"p1", (int)rc.left, (int)rc.top},
+                              {"p2", cx, (int)rc.top},
+                              {"p3", (int)rc.right, (int)rc.top},
+                              {"p4", (int)rc.left, cy},
+                              {"p6", (int)rc.right, cy},
+                              {"p7", (int)rc.left, (int)rc.bottom},
+                              {"p8", cx, (int)rc.bottom},
+                              {"p9", (int)rc.right, (int)rc.bottom}};
+    POINT pt = {cx, cy};
+    for (const Anchor& a : anchors)
+        if (IsSet(fields, a.name))
+        {
+            pt = {a.x, a.y};
+            break;
+        }
+    auto name = fields.find("PartName");
+    m_pts[m_nPoints] = pt;
+    m_strPointNames[m_nPoints] = name != fields.end() ? name->second.c_str() : "";
+    ++m_nPoints;
+}
+
+BOOL CNetZoomPart::ReadClipboard()
+{
+    if (!OpenClipboard(nullptr)) return FALSE;
+    BOOL bRead = FALSE;
+    if (HGLOBAL h = GetClipboardData(CF_TEXT))
+    {
+        const size_t n = GlobalSize(h);
+        if (const char* p = static_cast<const char*>(GlobalLock(h)))
+        {
+            bRead = Parse(p, n);
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return bRead;
+}
+
+CString LaunchNetZoom(const NetZoomStarter& start,
+                      const std::function<void(const CString& text)>& warn)
+{
+    RegisterStrings({{IDS_NETZOOM_NOT_FOUND, "Unable to locate NetZoom in Windows registry"},
+                     {IDS_NETZOOM_EXEC_FAILED, "Unable to execute file: %s reason: %d"}});
+    CRegKey key;
+    CString strFolder, strProgram;
+    if (key.Open(HKEY_LOCAL_MACHINE, kNetZoomKey, KEY_READ) != ERROR_SUCCESS ||
+        key.QueryStringValue("AppPath", strFolder) != ERROR_SUCCESS)
+    {
+        if (warn) warn(LoadStringText(IDS_NETZOOM_NOT_FOUND));
+        return CString();
+    }
+    // At most 260 bytes of the path are taken.
+    if (strFolder.GetLength() > 259) strFolder = strFolder.Left(259);
+    if (key.QueryStringValue("AppName", strProgram) != ERROR_SUCCESS || strProgram.IsEmpty())
+        strProgram = kDefaultProgram;
+    if (strFolder.IsEmpty() || (strFolder[strFolder.GetLength() - 1] != '/' &&
+                                strFolder[strFolder.GetLength() - 1] != '\\'))
+        strFolder += "/";
+    const CString strPath = strFolder + strProgram;
+    const long nPid = start ? start(strPath.str()) : 0;
+    if (nPid <= 0)
+    {
+        CString text;
+        text.Format(LoadStringText(IDS_NETZOOM_EXEC_FAILED), strPath.GetString(),
+                    nPid < 0 ? (int)-nPid : 0);
+        if (warn) warn(text);
+        return CString();
+    }
+    return strPath;
+}
+
+void OnLaunchNetZoom()
+{
+    LaunchNetZoom(
+        [](const std::string& program) -> long
+        {
+            const char* argv[] = {program.c_str(), nullptr};
+            errno = 0;
+            const long nPid = wxExecute(argv, wxEXEC_ASYNC);
+            return nPid > 0 ? nPid : -(long)(errno ? errno : 1);
+        },
+        [](const CString& text)
+        {
+            if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBox(text, MB_ICONWARNING);
+        });
+}
+
+CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
+                           const CNetZoomPart* pPart, CPoint ptCentre)
+{
+    if (!pEmf || nBytes == 0 || nBytes > 0xFFFFFFFFu) return nullptr;
+    HENHMETAFILE hEmf = SetEnhMetaFileBits((UINT)nBytes, static_cast<const BYTE*>(pEmf));
+    if (!hEmf) return nullptr;
+    HGLOBAL hPicture = EmfHandleToGlobal(hEmf);
+    DeleteEnhMetaFile(hEmf);
+    if (!hPicture) return nullptr;
+    int nWidth = 0, nHeight = 0;
+    if (!GetGraphicSize(PICTURE_EMF, hPicture, nWidth, nHeight) || nWidth <= 0 || nHeight <= 0)
+        nWidth = nHeight = 100;
+    const CZarnSettings& cfg = ZarnSettings();
+    if (cfg.ScaleImport != 100)
+    {
+        nWidth = nWidth * cfg.ScaleImport / 100;
+        nHeight = nHeight * cfg.ScaleImport / 100;
+    }
+
+    CFigAttribs attribs;
+    attribs.m_nPictureType = PICTURE_EMF;
+    attribs.m_hPicture = (DWORD)(uintptr_t)hPicture;
+    attribs.ClearFill();
+    SetPictureFigFlags(attribs.m_dwBehavior);
+    const CPoint topLeft(ptCentre.x - nWidth / 2, ptCentre.y - nHeight / 2);
+    std::unique_ptr<CFigure> pFig(new (std::nothrow) CFigure(
+        topLeft, nHeight, nWidth, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, &doc));
+    if (!pFig)
+    {
+        GlobalFree(hPicture);
+        return nullptr;
+    }
+
+    // The part's connection points inside its bounds, from the part's
+    // coordinates into the figure's 2048 space.
+    CString strLabel;
+    if (pPart)
+    {
+        strLabel = pPart->m_strDescription;
+        const RECT& b = pPart->m_rcBounds;
+        const int w = b.right - b.left, h = b.bottom - b.top;
+        if (pPart->m_bHasBounds && w != 0 && h != 0)
+        {
+            CConPtList list;
+            for (int i = 0; i < pPart->m_nPoints; ++i)
+            {
+                const POINT& pt = pPart->m_pts[i];
+                if (pt.x < b.left || pt.x >= b.right || pt.y < b.top || pt.y >= b.bottom) continue;
+                CFloatPoint pos((float)(pt.x - b.left) * 1000.0f / (float)w,
+                                (float)(pt.y - b.top) * 1000.0f / (float)h);
+                ScalePoint1000To2048(pos);
+                list.Add(pos, pPart->m_strPointNames[i], 0, FALSE, -1);
+            }
+            if (list.GetCount() > 0) pFig->m_conPts.SetListCopy(&list);
+        }
+    }
+    const TracePictureFn pfnTrace = ZarnServices().pfnTracePicture;
+    if (cfg.NonRectBounds && pfnTrace)
+    {
+        std::vector<POINT> pts(CHotZone::kMaxPoints);
+        int n = 0;
+        if (pfnTrace(PICTURE_EMF, attribs.m_hPicture, n, pts.data()) >= CHotZone::kMinPoints)
+            pFig->SetHotZonePoints(n, pts.data());
+    }
+    if (!doc.InsertNewFig(UDMAC_DROPIN, pFig.get(), FALSE, cfg.AutoLabelOnCreate,
+                          strLabel.IsEmpty() ? nullptr : strLabel.GetString(), FALSE))
+    {
+        pFig.reset();
+        GlobalFree(hPicture);
+        return nullptr;
+    }
+    return pFig.release();
+}
+
+namespace
+{
+constexpr UINT IDS_DROP_TO_INSERT = 715;
+
+class CNetZoomDropTarget : public wxDropTarget
+{
+public:
+    explicit CNetZoomDropTarget(CZarnView* pView) : m_pView(pView)
+    {
+        auto* pData = new wxDataObjectComposite;
+        m_pEmf = new wxCustomDataObject(wxDataFormat("image/emf"));
+        m_pText = new wxTextDataObject;
+        pData->Add(m_pEmf, true);
+        pData->Add(m_pText);
+        SetDataObject(pData);
+    }
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override
+    {
+        // The part's text, when the clipboard holds it already, names the
+        // part while it is dragged.
+        m_part = CNetZoomPart();
+        m_part.ReadClipboard();
+        return OnDragOver(x, y, def);
+    }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    {
+        if (!m_pView->GetDocument()) return wxDragNone;
+        RegisterStrings({{IDS_DROP_TO_INSERT, "Drop to insert"}});
+        CString text = LoadStringText(IDS_DROP_TO_INSERT);
+        if (!m_part.m_strDescription.IsEmpty()) text += ": " + m_part.m_strDescription;
+        ShellWindows().SetStatusBarText(text);
+        return wxDragCopy;
+    }
+    void OnLeave() override { ShellWindows().SetStatusBarText(""); }
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override
+    {
+        CZarnDoc* pDoc = m_pView->GetDocument();
+        if (!pDoc || !GetData()) return wxDragNone;
+        const CPoint pt = m_pView->DPtoLPPoint(x, y);
+        CNetZoomPart part;
+        const wxString text = m_pText->GetText();
+        if (!text.empty())
+        {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            part.Parse(utf8.data(), utf8.length());
+        }
+        else
+            part.ReadClipboard();
+        CFigure* pFig = nullptr;
+        if (m_pEmf->GetSize() > 0)
+            pFig = InsertNetZoomPart(*pDoc, m_pEmf->GetData(), m_pEmf->GetSize(), &part, pt);
+        // The part's data does not stay on the clipboard.
+        if (OpenClipboard(nullptr))
+        {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        ShellWindows().SetStatusBarText("");
+        if (!pFig)
+        {
+            pDoc->StartInsertCascade(pt);
+            return wxDragNone;
+        }
+        EnterUIMode(6, 0);
+        if (wxWindow* pMain = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) pMain->Raise();
+        pDoc->UpdateAllViews(nullptr);
+        if (ZarnSettings().AutoEditOnCreate) m_pView->EditNewFigureText(pFig);
+        return wxDragCopy;
+    }
+
+private:
+    CZarnView* m_pView;
+    wxCustomDataObject* m_pEmf = nullptr;
+    wxTextDataObject* m_pText = nullptr;
+    CNetZoomPart m_part;
+};
+} // namespace
+
+wxDropTarget* MakeNetZoomDropTarget(CZarnView* pView)
+{
+    return pView ? new CNetZoomDropTarget(pView) : nullptr;
+}
