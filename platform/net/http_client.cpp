@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -369,7 +370,7 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
     if (StopRequested()) return false;
     CInternetHandleList::Instance().Add(&t.handle);
     t.bRegistered = true;
-    t.nMaxBody = limits.nMaxBody;
+    t.nMaxBody = m_nMaxBody ? std::min(m_nMaxBody, limits.nMaxBody) : limits.nMaxBody;
     t.nInactivityMs = std::max(limits.nSendMs, limits.nReceiveMs);
     t.nTotalMs = limits.nTotalMs;
     t.pCancel = m_pCancel;
@@ -479,7 +480,7 @@ bool CHttpClient::OpenUrl(const char* pszUrl)
     Transfer t;
     if (!t.Open(url, limits.nOpenUrlConnectMs)) return false;
     t.bKeepAnyBody = true;
-    t.nMaxBody = limits.nMaxBody;
+    t.nMaxBody = m_nMaxBody ? std::min(m_nMaxBody, limits.nMaxBody) : limits.nMaxBody;
     t.nInactivityMs = limits.nOpenUrlReceiveMs;
     t.nTotalMs = limits.nTotalMs;
     t.pCancel = m_pCancel;

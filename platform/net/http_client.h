@@ -69,6 +69,9 @@ public:
     // next check; a transfer ended so fails. Null (the default) for none.
     void SetCancelFlag(const std::atomic<bool>* pCancel) { m_pCancel = pCancel; }
 
+    // A body cap of this client below the process-wide one (0: that one).
+    void SetMaxBody(size_t nBytes) { m_nMaxBody = nBytes; }
+
     // Uses these prompts instead of the process-wide ones.
     void SetPrompts(IHttpPrompts* pPrompts) { m_pPrompts = pPrompts; }
 
@@ -112,4 +115,5 @@ private:
     int m_nStatus = 0;
     IHttpPrompts* m_pPrompts = nullptr;
     const std::atomic<bool>* m_pCancel = nullptr;
+    size_t m_nMaxBody = 0;
 };

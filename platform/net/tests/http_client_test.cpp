@@ -501,6 +501,10 @@ TEST_F(HttpClientTest, ABodyOverTheCapIsRefused)
     SetHttpLimits(limits);
     EXPECT_TRUE(small.Request(server.Url("/small").c_str()));
     EXPECT_EQ(2000u, small.GetBodyLength());
+    // A client's own cap below the process-wide one wins.
+    small.SetMaxBody(1999);
+    EXPECT_FALSE(small.Request(server.Url("/small").c_str()));
+    EXPECT_TRUE(small.IsBodyTooLarge());
 }
 
 TEST_F(HttpClientTest, VerbBodyAndExtraHeadersReachTheServerButUrlCredentialsDoNot)
