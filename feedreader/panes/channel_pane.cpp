@@ -137,6 +137,8 @@ CChannelPane::CChannelPane() = default;
 
 CChannelPane::~CChannelPane()
 {
+    // No icon is handed over from now on.
+    m_siteIconSink.Withdraw();
     // Jobs still queued for this pane go with it; a running one finishes
     // aside without its completion.
     if (m_bJobsQueued)
@@ -229,7 +231,7 @@ void CChannelPane::InitTree()
 {
     if (!m_pTree) return;
     m_pImages = CreateChannelTreeImages();
-    m_siteImages.clear();
+    m_siteIconList.SetImageList(m_pImages);
     m_pTree->AssignImageList(m_pImages);
     CreateFonts();
     if (m_bPicker) LoadOnce();
@@ -671,6 +673,13 @@ void CChannelPane::DrawItem(wxDC& dc, const wxTreeItemId& item, bool bFocused)
 
 // ---- site icons ------------------------------------------------------------------------------
 
+int CChannelPane::GetSiteIconImage(const char* address)
+{
+    CWebSiteIconCache* cache = SiteIconCache();
+    HICON icon = cache ? cache->GetIcon(&m_siteIconSink, address) : nullptr;
+    return icon ? m_siteIconList.GetIconIndex(address, icon) : 0;
+}
+
 void CChannelPane::OnSiteIcon(const char* pszPageUrl, HICON hIcon)
 {
     if (!GetHwnd()) return;
@@ -690,15 +699,8 @@ void CChannelPane::HandleSiteIcon(SiteIconRecord* pRecord)
     CNewsDataBase::IdList ids;
     db->FindChannelsByPrefix(site.c_str(), ids);
     if (ids.empty()) return;
-    int index;
-    auto known = m_siteImages.find(site);
-    if (known != m_siteImages.end())
-        index = known->second;
-    else
-    {
-        index = m_pImages->Add(*icon);
-        m_siteImages[site] = index;
-    }
+    const int index = m_siteIconList.GetIconIndex(record->url, record->icon);
+    if (index <= 0) return;
     for (int32_t id : ids)
     {
         wxTreeItemId item = FindItem(id);
@@ -706,6 +708,7 @@ void CChannelPane::HandleSiteIcon(SiteIconRecord* pRecord)
         m_pTree->SetItemImage(item, index, wxTreeItemIcon_Normal);
         m_pTree->SetItemImage(item, index, wxTreeItemIcon_Selected);
     }
+    SendToParent(WM_CHANNEL_SITE_ICON_SHOWN, (WPARAM)index, (LPARAM)&ids);
 }
 
 LRESULT CChannelPane::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)

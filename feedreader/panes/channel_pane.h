@@ -17,6 +17,8 @@
 #include "feedreader/engine/update_news_bot.h"
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/store/channel_tree.h"
+#include "feedreader/views/web_site_icon_cache.h"
+#include "feedreader/views/web_site_icon_list.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/icon_handle.h"
 #include "platform/ui/window_messages.h"
@@ -48,6 +50,9 @@ enum : UINT
     WM_PANE_TAB_KEY = 2037, // wParam 1
     WM_CHANNEL_SITE_ICON = 3032,
     WM_CHANNEL_HEADLINES_DROPPED = 3036, // wParam: target ChannelID, lParam: CXmlDataList*
+    // Sent when a site's icon reached the tree: wParam the image index,
+    // lParam the site's channels (a std::vector<int32_t>*, valid during the call).
+    WM_CHANNEL_SITE_ICON_SHOWN = 3103,
     // The auto-expand worker's request to open the hover group.
     WM_CHANNEL_AUTO_EXPAND = 3100
 };
@@ -219,6 +224,12 @@ public:
                         std::unique_ptr<ChannelTreeData> data) override;
     bool IsGroupsOnly() const override { return m_bGroupsOnly; }
     bool IsPlainLabels() const override { return m_bPicker; }
+    // The index of the site's icon in the tree's image list; 0 while the
+    // icon cache has none (then it is fetched, and the tree takes it when it
+    // arrives).
+    int GetSiteIconImage(const char* address) override;
+    // Which site icon sits at which index of the tree's image list.
+    const CWebSiteIconList& GetSiteIconList() const { return m_siteIconList; }
 
     // ---- drag and drop (channel_pane_drag.cpp) ----
     // Starts a drag of the item's entry as a channel reference.
@@ -290,7 +301,7 @@ private:
     // The item whose title is being edited in place (Rename).
     wxTreeItemId m_renameItem;
     wxImageList* m_pImages = nullptr; // owned by the tree once given to it
-    std::map<std::string, int> m_siteImages;
+    CWebSiteIconList m_siteIconList;
     bool m_bLoaded = false;
     bool m_bJobsQueued = false;
     bool m_bPicker = false;
@@ -302,6 +313,9 @@ private:
     wxFont m_unreadFont;
     COLORREF m_clrRead = 0xFF000000;
     COLORREF m_clrUnread = 0xFF000000;
+    // Told by the icon cache's thread; withdrawn first when the pane goes.
+    CAutoWebSiteIconSink m_siteIconSink{[this](const char* pszIconUrl, HICON hIcon)
+                                        { OnSiteIcon(pszIconUrl, hIcon); }};
 };
 
 // The id of a tree command in the pane's menus (wx menu ids stay below

@@ -462,9 +462,37 @@ LRESULT CHeadlinePaneEx::SendToParent(UINT uMsg, WPARAM wParam, LPARAM lParam) c
     return m_hWndNotify ? ::SendMessage(m_hWndNotify, uMsg, wParam, lParam) : 0;
 }
 
-void CHeadlinePaneEx::SetSiteIconList(wxImageList* list)
+void CHeadlinePaneEx::SetSiteIconList(wxImageList* list, const CWebSiteIconList* pIndexes)
 {
     m_siteIcons = list;
+    m_pSiteIconIndexes = pIndexes;
+}
+
+void CHeadlinePaneEx::ShowSiteIcon(const std::vector<int32_t>& channelIds, int nImage)
+{
+    if (!m_siteIconTitles || !m_siteIcons || nImage <= 0) return;
+    bool changed = false;
+    auto update = [&](const ItemPtr& row)
+    {
+        HeadlineItemEx* item = HeadlineOf(row);
+        if (!item ||
+            std::find(channelIds.begin(), channelIds.end(), item->m_nChannelId) == channelIds.end())
+            return;
+        for (auto& entry : row->cells)
+            if (entry.second.sharedImages && entry.second.image != nImage)
+            {
+                entry.second.image = nImage;
+                changed = true;
+            }
+    };
+    // Rows stand below their sections, or at the top without sections.
+    for (ItemPtr top = First(); top; top = top->nextSibling)
+    {
+        update(top);
+        for (const ItemPtr& row : top->children)
+            update(row);
+    }
+    if (changed && GetWindow()) GetWindow()->Refresh(false);
 }
 
 // ---- views ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "feedreader/engine/thread_object.h"
 #include "feedreader/panes/list_tree_ctrl.h"
 #include "feedreader/store/headline_list.h"
+#include "feedreader/views/web_site_icon_list.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/window_messages.h"
 
@@ -155,7 +156,8 @@ public:
     void ShowLatestNews(long channelId);
     void PrepareDateSections(long id, bool isGroup, int typeEx);
     bool ComposeSectionNewspaper(size_t index, CString& page);
-    void SetSiteIconList(wxImageList* list);
+    // The image list of site icons, and which site sits at which index.
+    void SetSiteIconList(wxImageList* list, const CWebSiteIconList* pIndexes = nullptr);
     void LoadSections(bool redraw);
     void BuildDateSections();
     void ToggleAutoPreview();
@@ -282,6 +284,13 @@ public:
                      const std::vector<HeadlineCell>& cells, const CString& preview,
                      int style) override;
     bool HasSiteIcons() const override { return m_siteIcons != nullptr; }
+    // A site's icon arrived at that image index for these channels: their
+    // rows that show site icons take it.
+    void ShowSiteIcon(const std::vector<int32_t>& channelIds, int nImage);
+    int GetSiteIconImage(const char* address) override
+    {
+        return m_pSiteIconIndexes ? m_pSiteIconIndexes->FindIconIndex(address) : 0;
+    }
 
     // The "STD" job: counts on the worker, the label on the UI thread.
     void Run(CThreadObjectData* pData) override;
@@ -320,6 +329,7 @@ private:
     long m_latestArgument = 0;
     bool m_siteIconTitles = false;
     wxImageList* m_siteIcons = nullptr;
+    const CWebSiteIconList* m_pSiteIconIndexes = nullptr;
     CString m_title;
     bool m_created = false;
     bool m_jobsQueued = false;

@@ -9,6 +9,7 @@
 #include "feedreader/store/news_options.h"
 #include "feedreader/views/news_paper.h"
 #include "feedreader/views/news_toolbar.h"
+#include "feedreader/views/oem_settings.h"
 #include "feedreader/views/reader_bars.h"
 #include "platform/base/string_table.h"
 
@@ -82,7 +83,12 @@ HWND CHomeTab::CreateTab(HWND hWndParent, const RECT& rc)
     }
 
     // 1-2: the start page and the sizes from the options.
-    m_homePage = PaneText(kHomePageText);
+    // A distributor's news home stands in for the built-in page.
+    COemSettings oem;
+    if (oem.Load() && !oem.GetNewsHome().IsEmpty())
+        m_homePage = oem.GetNewsHome();
+    else
+        m_homePage = PaneText(kHomePageText);
     CNewsOptions* options = CNewsOptions::Instance();
     m_newspaper = options && options->m_nLayout != 0;
     int channelWidth = options ? options->m_nVertPos : 150;
@@ -398,7 +404,12 @@ LRESULT CHomeTab::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHANNEL_TREE_LOADED:
         if (CChannelTreeCtrl* tree = m_channelPane.GetTree())
-            m_headlinePane.SetSiteIconList(tree->GetImageList());
+            m_headlinePane.SetSiteIconList(tree->GetImageList(), &m_channelPane.GetSiteIconList());
+        return 0;
+    case WM_CHANNEL_SITE_ICON_SHOWN:
+        if (lParam)
+            m_headlinePane.ShowSiteIcon(*reinterpret_cast<const std::vector<int32_t>*>(lParam),
+                                        (int)wParam);
         return 0;
     case WM_HOME_FULL_READING_PANE:
         ToggleFullReadingPane();

@@ -8,6 +8,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/views/tests/icon_file_bytes.h"
 #include "host_run.h"
 #include "platform/net/tests/loopback_server.h"
 
@@ -346,5 +347,80 @@ TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmpty
     EXPECT_TRUE(InOrder(log, {"frame 200x150", "frame 1000x700"})) << LogText("run.log");
     std::string errors = LogText("stderr.txt");
     EXPECT_EQ(errors.find("Invalid rectangle"), std::string::npos) << errors;
+}
+// Channels of two sites on 127.0.0.1, one serving an icon file and the other
+// a bitmap as its favicon.ico: the channel tree shows each site's icon when
+// it has arrived, and the headline list of the top group shows them beside
+// the headlines. The icons are kept in the data folder's Icons folder.
+TEST_F(HostReaderTest, TheTreeAndTheHeadlineListShowTheSitesIcons)
+{
+    CLoopbackServer red, blue;
+    red.Server().Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res)
+                     { res.set_content(SolidIconFile(0xD02020), "image/x-icon"); });
+    blue.Server().Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res)
+                      { res.set_content(SolidCoreBitmap(0x2040D0), "image/bmp"); });
+    for (CLoopbackServer* server : {&red, &blue})
+    {
+        std::string title = server == &red ? "Red Harbour" : "Blue Harbour";
+        server->Server().Get("/feed.xml",
+                             [title](const httplib::Request&, httplib::Response& res)
+                             {
+                                 std::string feed = kFeed;
+                                 feed.replace(feed.find("Harbour News"), 12, title);
+                                 res.set_content(feed, "application/rss+xml");
+                             });
+        server->Start();
+    }
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        for (CLoopbackServer* server : {&red, &blue})
+        {
+            CNewsFeed feed;
+            ASSERT_TRUE(FetchFeedWithTimeout(feed, server->Url("/feed.xml").c_str(), 10000));
+            ASSERT_GT(StoreNewsFeed(feed, 1, nullptr, false, false, 0), 0);
+        }
+    }
+    const char* shots[] = {"host_site_icons_tree.png", "host_site_icons_headlines.png"};
+    {
+        // The top group opens, the icons arrive; then the group's row is
+        // selected and its headlines listed with their sites' icons.
+        std::ofstream script(m_dir / "icons.txt");
+        script << "pause 1500\nclick Channel 16 9\npause 1500\n"
+               << "snap " << (m_dir / shots[0]).string() << "\n"
+               << "click Channel 60 9\npause 1500\n"
+               << "snap " << (m_dir / shots[1]).string() << "\n";
+    }
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "icons.txt").string()}),
+              0)
+        << LogText("run.log");
+
+    // One request per site, and both icons kept.
+    for (CLoopbackServer* server : {&red, &blue})
+    {
+        const auto requests = server->Requests();
+        EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(),
+                                   [](const httplib::Request& r)
+                                   { return r.path == "/favicon.ico"; }));
+    }
+    const fs::path icons = fs::path(GetStoreDataFolder().GetString()) / "Icons";
+    for (CLoopbackServer* server : {&red, &blue})
+        EXPECT_TRUE(fs::exists(
+            icons / ("http___127.0.0.1_" + std::to_string(server->Port()) + "_favicon.ico")))
+            << server->Port();
+    for (const char* shot : shots)
+    {
+        ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+        std::error_code ec;
+        fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                      fs::copy_options::overwrite_existing, ec);
+        std::printf("screenshot: %s/%s\n", TT_SHOT_FOLDER, shot);
+    }
 }
 } // namespace

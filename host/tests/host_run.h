@@ -30,6 +30,14 @@ protected:
         setenv("TT_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
         setenv("HOME", (m_dir / "home").c_str(), 1);
         ASSERT_EQ(RegUnloadAll((m_dir / "registry").c_str()), ERROR_SUCCESS);
+        // The first-run channel of a new store points at the loopback
+        // address: the host's tree fetches the icon of every channel's site.
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Tidewell"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue("DefaultFeedUrl", "http://localhost:9/feed.xml"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.Flush(), ERROR_SUCCESS);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // own modal loops, the group menu's update against a loopback server, the
 // check-box tree, and a picture of the pane to look at.
 #include "feedreader/panes/tests/gui_channel_pane_fixture.h"
+#include "feedreader/views/tests/icon_file_bytes.h"
 
 namespace
 {
@@ -314,10 +315,45 @@ TEST_F(ChannelPaneTest, TheGroupMenuUpdatesOnlyThatGroupsFeeds)
     m_pane->OnCommand(32813);
     ASSERT_TRUE(PumpUntil([&] { return m_plugin.counts > 0; }));
     std::vector<std::string> paths;
+    // The tree also asked the site for its icon.
     for (const httplib::Request& req : server.Requests())
-        paths.push_back(req.path);
+        if (req.path != "/favicon.ico") paths.push_back(req.path);
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"/a.xml", "/b.xml"}));
+    server.Stop();
+}
+
+TEST_F(ChannelPaneTest, ASitesIconReachesTheTreeWhenItArrivesAndTheNextLoadAtOnce)
+{
+    CLoopbackServer server;
+    server.Server().Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(SolidIconFile(0xD02020), "image/x-icon"); });
+    server.Start();
+    GetStopDownloadEvent().Reset();
+    long a = AddChannel(1, "a", server.Url("/a.xml").c_str());
+    long b = AddChannel(1, "b", server.Url("/news/b.rss?x=1").c_str());
+    long other = AddChannel(1, "other", "http://127.0.0.1:9/c.xml");
+    MakePane();
+    auto image = [this](long id) { return m_pane->GetTree()->GetItemImage(m_pane->FindItem(id)); };
+    // Both channels of the site take the one new image after the fixed ones.
+    ASSERT_TRUE(PumpUntil([&] { return image(a) == ChannelTreeImageCount; }, 10000));
+    EXPECT_EQ(ChannelTreeImageCount, image(b));
+    EXPECT_EQ(ImageChannel, image(other));
+    EXPECT_EQ(ChannelTreeImageCount + 1, m_pane->GetTree()->GetImageList()->GetImageCount());
+    EXPECT_EQ(ChannelTreeImageCount,
+              m_pane->GetSiteIconList().FindIconIndex(server.Url("/").c_str()));
+    wxBitmap icon = m_pane->GetTree()->GetImageList()->GetBitmap(ChannelTreeImageCount);
+    EXPECT_EQ(0xD0, icon.ConvertToImage().GetRed(8, 8));
+
+    // A new pane gets the icon from the cache while it loads.
+    m_pane.reset();
+    MakePane();
+    EXPECT_EQ(ChannelTreeImageCount, image(a));
+    EXPECT_EQ(ChannelTreeImageCount, image(b));
+    size_t asked = 0;
+    for (const httplib::Request& req : server.Requests())
+        asked += req.path == "/favicon.ico";
+    EXPECT_EQ(1u, asked);
     server.Stop();
 }
 

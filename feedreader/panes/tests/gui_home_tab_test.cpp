@@ -6,6 +6,7 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/panes/home_tab.h"
 #include "feedreader/panes/hot_splitter.h"
+#include "feedreader/plugin/program_folders.h"
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/views/drag_tab.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -38,6 +39,10 @@ protected:
     void SetUp() override
     {
         FeedDbTest::SetUp();
+        // The first-run channel's site is on the internet; the tree would
+        // fetch its icon.
+        ASSERT_TRUE(m_db->Exec("UPDATE tblChannelsV11 SET Url='http://127.0.0.1:9/feed.xml' "
+                               "WHERE ChannelID=2"));
         m_options = std::make_unique<CNewsOptions>();
         m_options->Load();
         ASSERT_TRUE(m_plugin.Create());
@@ -81,6 +86,34 @@ protected:
     wxFrame* m_frame = nullptr;
     std::unique_ptr<CHomeTab> m_tab;
 };
+
+TEST_F(HomeTabTest, TheDistributorsNewsHomeReplacesTheBuiltInPageUnlessItHasNoLink)
+{
+    const std::filesystem::path host = m_folder + "/host";
+    std::filesystem::create_directories(host / "OEM");
+    SetHostExeFolder(host.c_str());
+    struct Restore
+    {
+        ~Restore() { SetHostExeFolder(""); }
+    } restore;
+    const struct
+    {
+        const char* config;
+        const char* home;
+    } cases[] = {
+        {R"(<oem><branding><newshome link="http://127.0.0.1:9/news.html"/></branding></oem>)",
+         "http://127.0.0.1:9/news.html"},
+        {"<oem><newshome/></oem>", "about:blank"},
+        {R"(<config><newshome link="http://127.0.0.1:9/x"/></config>)", "about:blank"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(host / "OEM" / "config.xml") << c.config;
+        MakeTab();
+        EXPECT_EQ(std::string(c.home), m_tab->m_homePage.GetString()) << c.config;
+        m_tab.reset();
+    }
+}
 
 TEST_F(HomeTabTest, AGripCollapsesItsPaneOnceAndThePositionBeforeTheCollapseIsSaved)
 {

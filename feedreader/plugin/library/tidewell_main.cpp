@@ -10,6 +10,7 @@
 #include "feedreader/views/options/options_dialog.h"
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/sheets/sheet_openers.h"
+#include "feedreader/views/web_site_icon_cache.h"
 
 #include <dlfcn.h>
 
@@ -28,6 +29,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     InstallBarParts(parts);
     InstallTabContainerParts(parts);
     InstallOptionsDialog(parts);
+    InstallSiteIconParts(parts);
     InstallTidewellParts(std::move(parts));
     InstallHomeTabMaker();
     InstallReaderDialogs();
