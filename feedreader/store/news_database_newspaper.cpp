@@ -1,5 +1,6 @@
 // The newspaper: newspaper.xml written from the database (texts in UTF-8,
-// the markup of feed texts cleaned so that nothing in it can run), turned
+// the markup of feed texts cleaned so that nothing in it can run, addresses
+// kept only with a safe scheme, characters XML forbids left out), turned
 // into newspaper.htm, or a single item's temporary page, by the newspaper
 // style sheet; the empty and error pages come from the language folder.
 // Every page gets a content security policy that forbids script and plug-ins
@@ -51,9 +52,41 @@ private:
     CString m_charset;
 };
 
+// The text without the characters XML 1.0 forbids (controls other than tab
+// and line breaks, U+FFFE and U+FFFF, and UTF-16 surrogates): one such
+// character would make the whole document unreadable to the transform.
+std::string XmlSafe(const char* text)
+{
+    std::string out;
+    for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p; p++)
+    {
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') continue;
+        if (p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF && p[2] >= 0x80 && p[2] <= 0xBF)
+        {
+            p += 2;
+            continue;
+        }
+        if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+        {
+            p += 2;
+            continue;
+        }
+        out += (char)*p;
+    }
+    return out;
+}
+
 void AddText(pugi::xml_node parent, const char* name, const CString& text)
 {
-    parent.append_child(name).text().set(text.GetString());
+    parent.append_child(name).text().set(XmlSafe(text).c_str());
+}
+
+// An address that goes into the page as a link or a picture: one whose
+// scheme could run script (javascript:, data:, vbscript: and the like) is
+// left out.
+CString SafeAddress(const CString& address)
+{
+    return IsAllowedLinkAddress(address) ? address : CString();
 }
 
 // The channel element with its image, filled from the a.* columns.
@@ -61,13 +94,13 @@ pugi::xml_node AddChannelElement(pugi::xml_node parent, const CSqliteRS& rs, CUt
 {
     pugi::xml_node channel = parent.append_child("channel");
     AddText(channel, "title", utf8(rs.Get("a.Title")));
-    AddText(channel, "link", utf8(rs.Get("a.Link")));
+    AddText(channel, "link", SafeAddress(utf8(rs.Get("a.Link"))));
     AddText(channel, "description", CleanFeedHtml(utf8(rs.Get("a.Summary"))));
     AddText(channel, "copyright", utf8(rs.Get("a.Copyright")));
     pugi::xml_node image = channel.append_child("image");
     AddText(image, "title", utf8(rs.Get("a.ImageTitle")));
-    AddText(image, "url", utf8(rs.Get("a.ImageUrl")));
-    AddText(image, "link", utf8(rs.Get("a.ImageLink")));
+    AddText(image, "url", SafeAddress(utf8(rs.Get("a.ImageUrl"))));
+    AddText(image, "link", SafeAddress(utf8(rs.Get("a.ImageLink"))));
     return channel;
 }
 
@@ -75,18 +108,19 @@ pugi::xml_node AddChannelElement(pugi::xml_node parent, const CSqliteRS& rs, CUt
 void AddItemElement(pugi::xml_node channel, const CSqliteRS& rs, CUtf8Texts& utf8)
 {
     pugi::xml_node item = channel.append_child("item");
-    AddText(item, "link", utf8(rs.Get("b.Link")));
+    AddText(item, "link", SafeAddress(utf8(rs.Get("b.Link"))));
     AddText(item, "title", utf8(rs.Get("b.Title")));
     AddText(item, "subject", utf8(rs.Get("b.Subject")));
     AddText(item, "description", CleanFeedHtml(utf8(rs.Get("b.Summary"))));
     AddText(item, "content", CleanFeedHtml(utf8(rs.Get("b.Content"))));
     AddText(item, "comments", CleanFeedHtml(utf8(rs.Get("b.Comments"))));
     pugi::xml_node enclosure = item.append_child("enclosure");
-    enclosure.append_attribute("url") = utf8(rs.Get("b.EnclosureUrl")).GetString();
-    enclosure.append_attribute("type") = utf8(rs.Get("b.EnclosureType")).GetString();
+    enclosure.append_attribute("url") =
+        XmlSafe(SafeAddress(utf8(rs.Get("b.EnclosureUrl")))).c_str();
+    enclosure.append_attribute("type") = XmlSafe(utf8(rs.Get("b.EnclosureType"))).c_str();
     pugi::xml_node author = item.append_child("author");
     AddText(author, "name", utf8(rs.Get("b.AuthorName")));
-    AddText(author, "url", utf8(rs.Get("b.AuthorUrl")));
+    AddText(author, "url", SafeAddress(utf8(rs.Get("b.AuthorUrl"))));
     AddText(author, "email", utf8(rs.Get("b.AuthorEmail")));
     AddText(item, "issuedDate", FormatDateTime((FEEDTIME)rs.GetLong("b.Issued")));
 }

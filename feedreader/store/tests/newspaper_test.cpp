@@ -184,6 +184,69 @@ TEST_F(NewspaperTest, ScriptInFeedHtmlNeverReachesThePage)
     ExpectPolicyFirstInHead(page);
 }
 
+TEST_F(NewspaperTest, OnlyAddressesWithASafeSchemeReachThePage)
+{
+    ASSERT_TRUE(m_db->ExecFormat("UPDATE tblChannelsV11 SET Link='data:text/html,chan', "
+                                 "ImageUrl='javascript:image()', ImageLink='vbscript:il()' "
+                                 "WHERE ChannelID=2"));
+    struct Case
+    {
+        const char* link;
+        bool kept;
+    } cases[] = {
+        {"javascript:evil()", false},     {" JavaScript:evil()", false},
+        {"data:text/html,evil", false},   {"vbscript:evil", false},
+        {"file:///etc/passwd", false},    {"http://news.example/a", true},
+        {"https://news.example/b", true}, {"/relative/c", true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        long item = AddItem(2, ("item" + std::to_string(n++)).c_str());
+        SetItem(item, "Link", c.link);
+        SetItem(item, "EnclosureUrl", c.link);
+        SetItem(item, "AuthorUrl", c.link);
+    }
+    CString address;
+    ASSERT_TRUE(m_db->ComposeNewspaperFor(2, 0, 0, address));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(XmlPath().c_str()));
+    pugi::xml_node channel = doc.select_node("/newspaper/channel").node();
+    EXPECT_STREQ(channel.child("link").text().get(), "");
+    EXPECT_STREQ(channel.child("image").child("url").text().get(), "");
+    EXPECT_STREQ(channel.child("image").child("link").text().get(), "");
+    n = 0;
+    for (const Case& c : cases)
+    {
+        std::string query = "/newspaper/channel/item[title='item" + std::to_string(n++) + "']";
+        pugi::xml_node item = doc.select_node(query.c_str()).node();
+        ASSERT_TRUE(item) << c.link;
+        const char* expected = c.kept ? c.link : "";
+        EXPECT_STREQ(item.child("link").text().get(), expected);
+        EXPECT_STREQ(item.child("enclosure").attribute("url").value(), expected);
+        EXPECT_STREQ(item.child("author").child("url").text().get(), expected);
+    }
+    std::string page = ReadFile(PagePath());
+    for (const char* bad : {"evil", "data:", "image()", "il()", "file:"})
+        EXPECT_EQ(page.find(bad, page.find("<body")), std::string::npos) << bad << " in " << page;
+    EXPECT_NE(page.find("href=\"https://news.example/b\""), std::string::npos) << page;
+}
+
+TEST_F(NewspaperTest, CharactersXmlForbidsAreDroppedAndTheOtherItemsStillShow)
+{
+    long bad = AddItem(2, "bad\x01title");
+    SetItem(bad, "Summary", "<p>one\x02two\x1F</p>");
+    SetItem(AddItem(2, "tab\tkept"), "Content", "x\x0By\x0C");
+    AddItem(2, "good");
+    CString address;
+    ASSERT_TRUE(m_db->ComposeNewspaperFor(1, 0, 0, address));
+    EXPECT_EQ(XmlTitles(), "badtitle,tab\tkept,good");
+    std::string page = ReadFile(PagePath());
+    EXPECT_EQ(page.find("could not be made"), std::string::npos) << page;
+    for (const char* text : {"badtitle", "onetwo", "tab\tkept", "xy", "good"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << " in " << page;
+}
+
 TEST_F(NewspaperTest, ABrokenStyleSheetGivesTheErrorPageAndAnUnwritableDocumentGivesFalse)
 {
     AddItem(2, "one");
