@@ -3,6 +3,7 @@
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/feed_discovery.h"
+#include "feedreader/feeds/feed_utils.h"
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/feeds/opml_document.h"
 #include "feedreader/store/news_database.h"
@@ -10,15 +11,28 @@
 #include "platform/net/net_event.h"
 #include "platform/ui/message_wait.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <thread>
 
 namespace
 {
 constexpr UINT IdsAddingChannel = 229;
+
+// Whether a feed address is on the login host: an http or https address
+// whose host is that host (its port may differ).
+bool IsLoginHost(const char* pszFeedUrl, const char* pszLoginHost)
+{
+    if (!pszFeedUrl || !pszLoginHost || !*pszLoginHost) return false;
+    if (strncasecmp(pszFeedUrl, "http://", 7) != 0 && strncasecmp(pszFeedUrl, "https://", 8) != 0)
+        return false;
+    CString host = HostOf(pszFeedUrl);
+    return host.Find('@') < 0 && host.CompareNoCase(pszLoginHost) == 0;
+}
 
 // Runs work on a detached thread that shares the job with the caller, and
 // waits for it while delivering the UI thread's messages. True when the
@@ -56,8 +70,9 @@ struct DiscoverJob
     COpmlDocument doc;
     std::string url;
     int nDepth = 0;
+    std::atomic<bool> stop{false};
     CWaitEvent done{true, false};
-    void Run() { CFeedDiscovery::Discover(doc, url.c_str(), nDepth); }
+    void Run() { CFeedDiscovery::Discover(doc, url.c_str(), nDepth, &stop); }
 };
 
 struct ImportJob
@@ -72,10 +87,11 @@ struct ImportJob
     void Run()
     {
         CString user = doc.m_strUserName, password = doc.m_strPassword;
+        const CString loginHost = HostOf(doc.m_strSourceUrl);
         if (doc.m_nMode != COpmlDocument::ModeService)
         {
             ImportOpmlEntry(doc.Root(), nGroupId, bMakeFolders, result, bAllowDuplicate, false,
-                            user, password, CNewsDataBase::TypeChannel);
+                            user, password, CNewsDataBase::TypeChannel, loginHost);
             return;
         }
         CNewsDataBase* db = CNewsDataBase::Instance();
@@ -93,7 +109,7 @@ struct ImportJob
         {
             if (GetStopDownloadEvent().IsSet()) return;
             ImportOpmlEntry(child, service, bMakeFolders, result, bAllowDuplicate, true, user,
-                            password, CNewsDataBase::TypeService);
+                            password, CNewsDataBase::TypeService, loginHost);
         }
     }
 };
@@ -115,7 +131,10 @@ void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth, uns
     job->doc = doc;
     job->url = pszUrl ? pszUrl : "";
     job->nDepth = nDepth;
-    if (RunAndWait(job, nTimeoutMs)) doc = job->doc;
+    if (RunAndWait(job, nTimeoutMs))
+        doc = job->doc;
+    else
+        job->stop = true; // the worker makes no further request
 }
 
 long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
@@ -134,7 +153,8 @@ long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
 
 void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
                      std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
-                     const char* pszUser, const char* pszPassword, int nTypeEx)
+                     const char* pszUser, const char* pszPassword, int nTypeEx,
+                     const char* pszLoginHost)
 {
     if (!entry.m_nSelected) return;
     if (entry.IsFolder() && !entry.m_children.empty())
@@ -151,7 +171,7 @@ void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
         {
             if (GetStopDownloadEvent().IsSet()) return;
             ImportOpmlEntry(child, group, bMakeFolders, result, bAllowDuplicateChannel,
-                            bSetGroupOnUpdate, pszUser, pszPassword, nTypeEx);
+                            bSetGroupOnUpdate, pszUser, pszPassword, nTypeEx, pszLoginHost);
         }
         return;
     }
@@ -160,6 +180,8 @@ void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
 
     SetNewsStatusPaneText(1, ReaderText(IdsAddingChannel, "Adding Channel: ") + entry.m_strName +
                                  "...");
+    // A login given for the outline is no login for other hosts.
+    if (!IsLoginHost(entry.m_strFeedUrl, pszLoginHost)) pszUser = pszPassword = nullptr;
     CNewsFeed feed;
     feed.m_channel.m_dataInfo.Set("FeedID", entry.m_strServiceId);
     feed.m_channel.m_dataInfo.Set("FeedUrl", entry.m_strOutlineUrl);

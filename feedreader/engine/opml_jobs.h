@@ -30,7 +30,9 @@ long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
                      bool bAllowDuplicateChannel, unsigned nTimeoutMs = 30000);
 
 // Imports one entry (a folder with its children) into the group; result
-// receives the id of each channel stored.
+// receives the id of each channel stored. The login goes only to feeds on
+// the login host (the outline's own host): a feed elsewhere gets none.
 void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
                      std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
-                     const char* pszUser, const char* pszPassword, int nTypeEx);
+                     const char* pszUser, const char* pszPassword, int nTypeEx,
+                     const char* pszLoginHost = nullptr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -153,6 +154,69 @@ TEST_F(FeedDiscovery, ANestedOutlineKeepsTheEntriesFoundBeforeIt)
     EXPECT_EQ("List\n  First <" + Url("/rss") +
                   ">\n  A <http://127.0.0.1:1/a>\n  B <http://127.0.0.1:1/b>\n",
               Dump(doc.CurrentRoot()));
+}
+
+TEST_F(FeedDiscovery, RequestsAreBoundedAndRepeatedAddressesFetchedOnce)
+{
+    std::string same = "<html><body>";
+    for (int i = 0; i < 3000; i++)
+        same += "<a href=\"news.rss\">n</a>";
+    Serve("/same.html", same + "</body></html>", "text/html");
+    Serve("/selfrss.html", "<html><body><a href=\"/selfrss.html\">me</a></body></html>",
+          "text/html");
+    std::string many = "<html><body>";
+    for (int i = 0; i < 200; i++)
+        many += "<a href=\"/n" + std::to_string(i) + ".rss\">n</a>";
+    Serve("/many.html", many + "</body></html>", "text/html");
+
+    COpmlDocument doc;
+    ASSERT_TRUE(CFeedDiscovery::Discover(doc, Url("/same.html").c_str(), 1));
+    EXPECT_EQ(1, Fetches("/news.rss"));
+    EXPECT_EQ("\n  News <" + Url("/news.rss") + ">\n", Dump(doc.CurrentRoot()));
+
+    COpmlDocument self;
+    CFeedDiscovery::Discover(self, Url("/selfrss.html").c_str(), 3);
+    EXPECT_EQ(1, Fetches("/selfrss.html"));
+
+    COpmlDocument wide;
+    CFeedDiscovery::Discover(wide, Url("/many.html").c_str(), 1);
+    int requests = 0;
+    for (const httplib::Request& r : server.Requests())
+        requests += (r.path.rfind("/n", 0) == 0 && isdigit((unsigned char)r.path[2])) ||
+                    r.path == "/many.html";
+    EXPECT_EQ(CFeedDiscovery::kMaxRequests, requests);
+}
+
+TEST_F(FeedDiscovery, LinkElementsKeepOnlyDistinctResolvedWebAddresses)
+{
+    const std::string longPath = "/" + std::string(CFeedDiscovery::kMaxAddressLength, 'a');
+    Serve("/hostile.html",
+          "<html><head><title>Hostile</title>"
+          "<link rel=alternate type=application/rss+xml title=js href=\"javascript:alert(1)\">"
+          "<link rel=alternate type=application/rss+xml title=file href=\"file:///etc/passwd\">"
+          "<link rel=alternate type=application/rss+xml title=data href=\"data:text/xml,x\">"
+          "<link rel=alternate type=application/rss+xml title=long href=\"" +
+              longPath +
+              "\">"
+              "<link rel=alternate type=application/rss+xml title=padded href=\"  /rss \">"
+              "<link rel=alternate type=application/rss+xml title=again href=\"/rss\">"
+              "<link rel=subscriptions type=text/x-opml href=\"file:///etc/passwd\">"
+              "</head></html>",
+          "text/html");
+    COpmlDocument doc;
+    ASSERT_TRUE(CFeedDiscovery::Discover(doc, Url("/hostile.html").c_str(), 0));
+    EXPECT_EQ("Hostile\n  padded <" + Url("/rss") + ">\n", Dump(doc.CurrentRoot()));
+}
+
+// A document that merely mentions "<feed" is no feed.
+TEST_F(FeedDiscovery, AnXmlDocumentIsAFeedOnlyByItsElements)
+{
+    COpmlDocument doc;
+    const char text[] = "<?xml version=\"1.0\"?><html><head><title>T</title>"
+                        "<link rel=alternate type=application/rss+xml title=F href=\"/rss\">"
+                        "</head><body><feedback/></body></html>";
+    ASSERT_TRUE(CFeedDiscovery::DiscoverInText(doc, text, sizeof text - 1, Url("/p").c_str(), 0));
+    EXPECT_EQ("T\n  F <" + Url("/rss") + ">\n", Dump(doc.CurrentRoot()));
 }
 
 TEST_F(FeedDiscovery, SearchPostsTheFilledTemplateAndReadsTheFeedInfos)

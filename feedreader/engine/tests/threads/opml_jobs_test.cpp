@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -200,4 +201,61 @@ TEST_F(OpmlJobs, LoadWithTimeOutReturnsInTimeAndLeavesTheDocumentAloneAfterwards
     DiscoverWithTimeout(found, Url("/a").c_str(), 0);
     ASSERT_EQ(1u, found.CurrentRoot().m_children.size());
     EXPECT_EQ(CString("Feed a"), found.CurrentRoot().m_children[0].m_strName);
+}
+
+TEST_F(OpmlJobs, DiscoveryThatTimesOutMakesNoFurtherRequest)
+{
+    std::atomic<bool>* pRelease = &release;
+    server.Server().Get("/slow.html",
+                        [pRelease](const httplib::Request&, httplib::Response& res)
+                        {
+                            for (int i = 0; i < 150 && !*pRelease; ++i)
+                                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            res.set_content("<html><body><a href=\"/f1.rss\">1</a>"
+                                            "<a href=\"/f2.rss\">2</a><a href=\"/f3.rss\">3</a>"
+                                            "</body></html>",
+                                            "text/html");
+                        });
+    COpmlDocument found;
+    DiscoverWithTimeout(found, Url("/slow.html").c_str(), 1, 300);
+    EXPECT_TRUE(found.IsEmpty());
+    release = true;
+    // The page now arrives at the stopped worker, which follows none of its links.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    int feeds = 0;
+    for (const httplib::Request& r : server.Requests())
+        feeds += r.path.find(".rss") != std::string::npos;
+    EXPECT_EQ(feeds, 0);
+}
+
+TEST_F(OpmlJobs, AnOutlinesLoginGoesOnlyToFeedsOnItsOwnHost)
+{
+    const std::string body = Rss("Private");
+    server.Server().Get("/private",
+                        [body](const httplib::Request& req, httplib::Response& res)
+                        {
+                            if (req.get_header_value("Authorization").empty())
+                            {
+                                res.status = 401;
+                                res.set_header("WWW-Authenticate", "Basic realm=\"r\"");
+                                return;
+                            }
+                            res.set_content(body, "application/rss+xml");
+                        });
+    COpmlDocument doc;
+    doc.m_strSourceUrl = Url("/list.opml").c_str();
+    doc.m_strUserName = "user";
+    doc.m_strPassword = "secret";
+    doc.Root().m_nSelected = 1;
+    Feed(doc, &doc.Root(), "Own", "/private");
+    const std::string other = "http://localhost:" + std::to_string(server.Port()) + "/private";
+    doc.AddEntry(&doc.Root(), "Other", other.c_str(), "", "", "")->m_nSelected = 1;
+    ImportOpmlFeeds(doc, 1, false, false);
+
+    std::map<std::string, int> logins;
+    for (const httplib::Request& r : server.Requests())
+        if (!r.get_header_value("Authorization").empty()) logins[r.get_header_value("Host")]++;
+    const std::string port = ":" + std::to_string(server.Port());
+    EXPECT_GT(logins["127.0.0.1" + port], 0);
+    EXPECT_EQ(logins["localhost" + port], 0);
 }
