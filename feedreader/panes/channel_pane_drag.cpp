@@ -12,6 +12,8 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace
 {
 // "readytoexpand": signalled while no auto-expand worker waits; shared by
@@ -124,7 +126,8 @@ wxDragResult CChannelPane::DragOver(bool bCtrl, const wxPoint& ptClient, wxDragR
     {
         if (m_hoverItem.load() != item.GetID())
         {
-            m_nHoverDelay = delay * 1000;
+            // A delay past a minute (or below 0) would overflow or never end.
+            m_nHoverDelay = std::clamp(delay, 0, 60) * 1000;
             m_hoverItem = item.GetID();
             if (ReadyToExpandEvent().IsSet()) StartAutoExpand();
         }

@@ -26,7 +26,38 @@ struct DefaultsVisitor
     void Text(const char*, int, CString& field, const CString& def) { field = def; }
 };
 
-// Reads every key, the default standing for a missing row.
+// The values an integer option may take; a stored value outside them (a
+// negative timer, a width no screen has) reads as the default.
+struct IntRange
+{
+    const char* key;
+    long low;
+    long high;
+};
+const IntRange IntRanges[] = {
+    {"AutoMarkTimer", 0, 3600}, {"AutoExpandTimer", 0, 60}, {"NewsPreviewSize", 0, 65536},
+    {"VertPos", 0, 16384},      {"HoriPos", 0, 16384},      {"Layout", 0, 1},
+    {"ReadingPane", 0, 1},
+};
+const long MaxColumnWidth = 16384;
+
+bool InRange(const char* key, long value)
+{
+    for (const IntRange& r : IntRanges)
+        if (strcmp(r.key, key) == 0) return value >= r.low && value <= r.high;
+    if (strncmp(key, "ColWidth", 8) == 0) return value >= 0 && value <= MaxColumnWidth;
+    return true;
+}
+
+// A colour is a plain RGB value or the "automatic" default.
+bool IsColor(long value)
+{
+    const uint32_t bits = (uint32_t)(int32_t)value;
+    return (bits & 0xFF000000u) == 0 || bits == (uint32_t)CNewsOptions::DefaultColor;
+}
+
+// Reads every key, the default standing for a missing row or a value out of
+// its range.
 struct LoadVisitor
 {
     CNewsOptions& o;
@@ -40,13 +71,13 @@ struct LoadVisitor
     {
         long v = 0;
         o.GetInt(key, v, def);
-        field = (int)v;
+        field = InRange(key, v) ? (int)v : def;
     }
     void Color(const char* key, int, COLORREF& field, COLORREF def)
     {
         long v = 0;
         o.GetInt(key, v, (long)(int32_t)def);
-        field = (COLORREF)(int32_t)v;
+        field = IsColor(v) ? (COLORREF)(int32_t)v : def;
     }
     void Font(const char* key, int, LOGFONT& field, bool bold, long height)
     {

@@ -174,6 +174,42 @@ TEST_F(NewsOptionsTest, ABrokenFontTextReadsAsZerosExceptWhatCouldBeRead)
     }
 }
 
+TEST_F(NewsOptionsTest, StoredValuesOutOfTheirRangeReadAsTheDefault)
+{
+    CNewsOptions options;
+    options.Load();
+    struct Case
+    {
+        const char* key;
+        long stored;
+        int* field;
+        int expected;
+    } cases[] = {
+        {"AutoMarkTimer", -5, &options.m_nAutoMarkTimer, 3},
+        {"AutoExpandTimer", 2147483647, &options.m_nAutoExpandTimer, 1},
+        {"NewsPreviewSize", -1, &options.m_nNewsPreviewSize, 256},
+        {"VertPos", 2147483647, &options.m_nVertPos, 150},
+        {"HoriPos", -150, &options.m_nHoriPos, 150},
+        {"Layout", 7, &options.m_nLayout, 0},
+        {"ColWidth3", 2147483647, &options.m_nColWidth[3], 0},
+        {"ColWidth4", 120, &options.m_nColWidth[4], 120},
+        {"AutoExpandTimer", 5, &options.m_nAutoExpandTimer, 5},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(options.SetInt(c.key, c.stored));
+        options.Load();
+        EXPECT_EQ(*c.field, c.expected) << c.key << "=" << c.stored;
+    }
+    ASSERT_TRUE(options.SetInt("ColorNewsPreview", -1)); // 0xFFFFFFFF
+    ASSERT_TRUE(options.SetInt("ColorChannelRead", -16777216));
+    ASSERT_TRUE(options.SetInt("ColorChannelUnread", 0x00123456));
+    options.Load();
+    EXPECT_EQ(options.m_clrNewsPreview, RGB(123, 164, 224));
+    EXPECT_EQ(options.m_clrChannelRead, CNewsOptions::DefaultColor);
+    EXPECT_EQ(options.m_clrChannelUnread, 0x00123456u);
+}
+
 TEST(NewsOptions, WithoutADatabaseTheDefaultsStayAndNothingIsWritten)
 {
     ASSERT_EQ(CNewsDataBase::Instance(), nullptr);
