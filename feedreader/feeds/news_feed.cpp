@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -693,7 +694,71 @@ bool HasUnicodeBom(const char* p, size_t n)
     return (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) ||
            (n >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF);
 }
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x80)
+        out += (char)c;
+    else if (c < 0x800)
+        out += (char)(0xC0 | (c >> 6)), out += (char)(0x80 | (c & 0x3F));
+    else if (c < 0x10000)
+        out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)),
+            out += (char)(0x80 | (c & 0x3F));
+    else
+        out += (char)(0xF0 | (c >> 18)), out += (char)(0x80 | ((c >> 12) & 0x3F)),
+            out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+}
+
+// A UTF-16 or UTF-32 document (told by its byte order mark) as UTF-8 without
+// the mark; unpaired surrogates and values past U+10FFFF become U+FFFD.
+std::string UnicodeToUtf8(const char* p, size_t n)
+{
+    const unsigned char* u = (const unsigned char*)p;
+    std::string out;
+    out.reserve(n);
+    if (n >= 4 && ((u[0] == 0xFF && u[1] == 0xFE && u[2] == 0 && u[3] == 0) ||
+                   (u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)))
+    {
+        const bool little = u[0] == 0xFF;
+        for (size_t i = 4; i + 4 <= n; i += 4)
+            AppendUtf8(out, little ? (uint32_t)u[i] | (uint32_t)u[i + 1] << 8 |
+                                         (uint32_t)u[i + 2] << 16 | (uint32_t)u[i + 3] << 24
+                                   : (uint32_t)u[i + 3] | (uint32_t)u[i + 2] << 8 |
+                                         (uint32_t)u[i + 1] << 16 | (uint32_t)u[i] << 24);
+        return out;
+    }
+    const bool little = u[0] == 0xFF;
+    auto unit = [&](size_t i) -> uint32_t
+    { return little ? u[i] | u[i + 1] << 8 : u[i] << 8 | u[i + 1]; };
+    for (size_t i = 2; i + 2 <= n; i += 2)
+    {
+        uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 4 <= n)
+        {
+            uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
 } // namespace
+
+bool MendXmlDocument(const char* pszText, size_t nLength, std::string& out)
+{
+    out.clear();
+    if (!pszText) return false;
+    if (!HasUnicodeBom(pszText, nLength)) return ReplaceBadReferences(pszText, nLength, out);
+    std::string converted = UnicodeToUtf8(pszText, nLength);
+    if (!ReplaceBadReferences(converted.data(), converted.size(), out)) out = std::move(converted);
+    return true;
+}
 
 void CNewsFeed::Reset()
 {
@@ -754,10 +819,11 @@ bool ParseDocument(CNewsFeed& feed, const char* pszText, size_t nLength, std::st
 
     // Texts are kept as the bytes they arrived in, with the declared
     // encoding beside them; only UTF-16 and UTF-32 documents (with a byte
-    // order mark) are turned into UTF-8.
+    // order mark) are turned into UTF-8, before the references are mended
+    // like those of any other document.
     bool bUnicode = HasUnicodeBom(pszText, nLength);
     std::string mended;
-    if (!bUnicode && ReplaceBadReferences(pszText, nLength, mended))
+    if (MendXmlDocument(pszText, nLength, mended))
     {
         pszText = mended.data();
         nLength = mended.size();
@@ -765,7 +831,7 @@ bool ParseDocument(CNewsFeed& feed, const char* pszText, size_t nLength, std::st
     }
     pugi::xml_document doc;
     const unsigned options = pugi::parse_default | pugi::parse_declaration;
-    const pugi::xml_encoding encoding = bUnicode ? pugi::encoding_auto : pugi::encoding_utf8;
+    const pugi::xml_encoding encoding = pugi::encoding_utf8;
     pugi::xml_parse_result result =
         pOwned ? doc.load_buffer_inplace(pOwned->data(), nLength, options, encoding)
                : doc.load_buffer(pszText, nLength, options, encoding);

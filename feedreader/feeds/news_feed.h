@@ -11,6 +11,8 @@
 #include "feedreader/store/feed_records.h"
 
 #include <atomic>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 class CNewsFeed
@@ -40,3 +42,10 @@ public:
     std::vector<CItemRecord> m_items;
     bool m_bParsed = false;
 };
+
+// An XML document made ready for reading as UTF-8: a UTF-16 or UTF-32 one
+// (with a byte order mark) turned into UTF-8, and every numeric reference
+// that names no character (NUL, a surrogate, past U+10FFFF) replaced by one
+// to U+FFFD, so that no text is cut short or carries invalid UTF-8. False
+// (out left empty) when the document needs no change.
+bool MendXmlDocument(const char* pszText, size_t nLength, std::string& out);

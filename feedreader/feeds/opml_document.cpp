@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "feedreader/feeds/html_template.h"
+#include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/store_text.h"
 #include "platform/net/http_client.h"
@@ -11,7 +12,10 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -141,9 +145,13 @@ void COpmlDocument::Reset()
 bool COpmlDocument::LoadFile(const char* pszPath)
 {
     Reset();
-    CString text;
-    if (!pszPath || !ReadTextFile(pszPath, text)) return false;
-    return ParseText(text.GetString(), (size_t)text.GetLength(), &m_root);
+    // Read as bytes: a UTF-16 or UTF-32 outline holds zero bytes.
+    if (!pszPath) return false;
+    std::ifstream in(pszPath, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return ParseText(text.data(), text.size(), &m_root);
 }
 
 bool COpmlDocument::LoadText(const char* pszText, COpmlEntry* pTarget)
@@ -213,8 +221,14 @@ struct OutlineReader
 
 bool COpmlDocument::ParseText(const char* pszText, size_t nLength, COpmlEntry* pTarget)
 {
+    // Text in UTF-16 or UTF-32 and references to no character are mended
+    // first, so that names are never cut short or invalid UTF-8.
+    std::string mended;
+    const bool bMended = MendXmlDocument(pszText, nLength, mended);
     pugi::xml_document xml;
-    if (!xml.load_buffer(pszText, nLength, pugi::parse_default, pugi::encoding_auto)) return false;
+    if (!xml.load_buffer(bMended ? mended.data() : pszText, bMended ? mended.size() : nLength,
+                         pugi::parse_default, bMended ? pugi::encoding_utf8 : pugi::encoding_auto))
+        return false;
     pugi::xml_node opml = ChildNoCase(xml, "opml");
     if (!opml) return false;
 

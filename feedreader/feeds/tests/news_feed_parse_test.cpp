@@ -295,6 +295,16 @@ TEST(NewsFeedParse, TheDeclaredEncodingIsKeptInEitherQuoteKind)
     ASSERT_TRUE(utf16.Parse((const char*)ws.data(), ws.size() * 2, "u"));
     EXPECT_EQ(CString("\xC3\xA9"), utf16.m_channel.m_strTitle);
     EXPECT_EQ(CString("UTF-8"), utf16.m_channel.m_strCharset);
+
+    // Its references to no character are mended like those of any document,
+    // and a pair of surrogates is one character.
+    std::u16string bad(u"\xFEFF<rss><channel><title>a&#0;b&#xD800;\U0001F600</title>"
+                       u"</channel></rss>");
+    CNewsFeed mended;
+    ASSERT_TRUE(mended.Parse((const char*)bad.data(), bad.size() * 2, "u"));
+    EXPECT_EQ(CString("a\xEF\xBF\xBD"
+                      "b\xEF\xBF\xBD\xF0\x9F\x98\x80"),
+              mended.m_channel.m_strTitle);
 }
 
 TEST(NewsFeedParse, DocumentsThatAreNotFeedsAreRefused)

@@ -61,3 +61,31 @@ TEST_F(OemOpmlImport, ANewDatabaseTakesTheOemOutlinesIntoTheRootGroup)
               rows);
     EXPECT_FALSE(ImportOemOpml(*std::make_unique<CNewsDataBase>(), "/nonexistent/x.opml", 1));
 }
+
+TEST_F(OemOpmlImport, OnlyWebAddressesBecomeChannels)
+{
+    namespace fs = std::filesystem;
+    fs::path opml = CNewsDataBase::GetOemOpmlPath().GetString();
+    ASSERT_FALSE(fs::exists(opml)) << "left over: " << opml;
+    bool madeFolder = fs::create_directories(opml.parent_path());
+    std::ofstream(opml) << "<?xml version=\"1.0\"?><opml version=\"1.1\"><body>"
+                           "<outline text=\"File\" xmlUrl=\"file:///etc/passwd\"/>"
+                           "<outline text=\"Script\" xmlUrl=\"javascript:alert(1)\"/>"
+                           "<outline text=\"Web\" xmlUrl=\"https://127.0.0.1:1/web\"/>"
+                           "<outline text=\"Bad folder\"><outline text=\"Data\" "
+                           "xmlUrl=\"data:text/xml,x\"/></outline>"
+                           "</body></opml>";
+    CReaderServices services;
+    services.m_fnImportOpml = ImportOemOpml;
+    CScopedReaderServices scoped(services);
+    auto db = std::make_unique<CNewsDataBase>();
+    bool opened = db->Open();
+    std::string rows = Rows(*db, "SELECT GroupID,IsGroup,Title,Url FROM tblChannelsV11 "
+                                 "WHERE ChannelID>1 ORDER BY ChannelID");
+    db.reset();
+    fs::remove(opml);
+    if (madeFolder) fs::remove(opml.parent_path());
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ("1|0|Web|https://127.0.0.1:1/web\n", rows);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -77,6 +79,61 @@ TEST(OpmlDocument, ReadsOutlinesAsTheFormatAndItsEdgeCasesWant)
         EXPECT_TRUE(doc.m_bLoaded) << c.what;
         EXPECT_EQ(c.tree, Dump(doc)) << c.what;
     }
+}
+
+TEST(OpmlDocument, ReferencesToNoCharacterAndUnicodeFilesGiveWholeValidNames)
+{
+    COpmlDocument refs;
+    ASSERT_TRUE(refs.LoadText(Body("<outline text=\"a&#0;b\" xmlUrl=\"http://a/1\"/>"
+                                   "<outline text=\"c&#xD800;d\" xmlUrl=\"http://a/2\"/>")
+                                  .c_str()));
+    EXPECT_EQ("Opml\n  a\xEF\xBF\xBD"
+              "b <http://a/1>\n  c\xEF\xBF\xBD"
+              "d <http://a/2>\n",
+              Dump(refs));
+
+    // The same outline in UTF-16 (both byte orders) and UTF-32, each with
+    // its byte order mark, read from a file.
+    const std::string text =
+        "<?xml version=\"1.0\"?>" + Body("<outline text=\"caf\xC3\xA9\" xmlUrl=\"http://a/1\"/>");
+    std::u32string wide;
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        unsigned char c = (unsigned char)text[i];
+        if (c == 0xC3)
+            wide += (char32_t)(0xC0 | ((unsigned char)text[++i] & 0x3F));
+        else
+            wide += (char32_t)c;
+    }
+    auto encode = [&](int unitSize, bool little)
+    {
+        std::string out;
+        auto put = [&](char32_t c)
+        {
+            for (int b = 0; b < unitSize; b++)
+            {
+                int shift = little ? 8 * b : 8 * (unitSize - 1 - b);
+                out += (char)((c >> shift) & 0xFF);
+            }
+        };
+        put(0xFEFF);
+        for (char32_t c : wide)
+            put(c);
+        return out;
+    };
+    const std::string path = testing::TempDir() + "/outline_unicode.opml";
+    for (auto [unitSize, little] : {std::pair{2, true}, std::pair{2, false}, std::pair{4, true}})
+    {
+        const std::string bytes = encode(unitSize, little);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        COpmlDocument doc;
+        EXPECT_TRUE(doc.LoadFile(path.c_str())) << unitSize << little;
+        EXPECT_EQ("Opml\n  caf\xC3\xA9 <http://a/1>\n", Dump(doc)) << unitSize << little;
+    }
+    remove(path.c_str());
 }
 
 TEST(OpmlDocument, ServiceModeBuildsTheFeedAddressFromTheTemplate)
