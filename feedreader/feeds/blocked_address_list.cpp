@@ -8,8 +8,10 @@ CBlockedAddressList& CBlockedAddressList::Instance()
 
 bool CBlockedAddressList::Add(const char* pszAddress)
 {
+    // An empty address could not be opened from the menu: it is not kept.
+    if (!pszAddress || !*pszAddress) return false;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_addresses.emplace_back(pszAddress ? pszAddress : "");
+    m_addresses.emplace_back(pszAddress);
     ++m_nCount;
     return true;
 }

@@ -14,7 +14,7 @@ class CBlockedAddressList
 public:
     static CBlockedAddressList& Instance();
 
-    // Appends a copy of the address; always true.
+    // Appends a copy of the address; false (nothing kept) for an empty one.
     bool Add(const char* pszAddress);
     long GetCount() const;
     // Every address from the first added on.

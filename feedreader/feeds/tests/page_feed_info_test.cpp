@@ -112,4 +112,8 @@ TEST(BlockedAddressList, KeepsDuplicatesAndListsTheNewestFirst)
     EXPECT_EQ(CString("http://127.0.0.1/8"), newest.front());
     EXPECT_EQ(CString("http://127.0.0.1/0"), newest.back());
     EXPECT_EQ(CString("http://127.0.0.1/popup"), list.GetAll().front());
+
+    EXPECT_FALSE(list.Add(""));
+    EXPECT_FALSE(list.Add(nullptr));
+    EXPECT_EQ(11, list.GetCount());
 }
