@@ -1,10 +1,13 @@
 // Feeds arbitrary texts to the cleaning of feed HTML: it may not crash, hang
 // or read out of bounds, and what comes out, read again as HTML, may hold no
-// element that the cleaning removes.
+// element that the cleaning removes, no event attribute and no address with
+// a script scheme.
 #include "feedreader/store/html_clean.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +15,21 @@
 
 namespace
 {
+// Whether an attribute value names a scheme that runs script, read as a
+// browser reads it (leading blanks and controls skipped, tabs and line
+// breaks dropped, letter case ignored).
+bool HasScriptScheme(const char* value)
+{
+    std::string address;
+    const char* p = value;
+    while (*p && (unsigned char)*p <= 0x20)
+        p++;
+    for (; *p; p++)
+        if (*p != '\t' && *p != '\n' && *p != '\r') address += (char)tolower((unsigned char)*p);
+    return address.rfind("javascript:", 0) == 0 || address.rfind("vbscript:", 0) == 0 ||
+           address.rfind("data:", 0) == 0;
+}
+
 bool HoldsForbidden(xmlNode* node)
 {
     for (; node; node = node->next)
@@ -19,9 +37,23 @@ bool HoldsForbidden(xmlNode* node)
         if (node->type == XML_ELEMENT_NODE)
         {
             const char* name = (const char*)node->name;
-            if (strcasecmp(name, "script") == 0 || strcasecmp(name, "iframe") == 0 ||
-                strcasecmp(name, "object") == 0 || strcasecmp(name, "embed") == 0)
-                return true;
+            for (const char* bad : {"script", "iframe", "object", "embed", "svg", "math", "style",
+                                    "base", "meta", "form"})
+                if (strcasecmp(name, bad) == 0) return true;
+            for (xmlAttr* attr = node->properties; attr; attr = attr->next)
+            {
+                if (strncasecmp((const char*)attr->name, "on", 2) == 0) return true;
+                const char* attrName = (const char*)attr->name;
+                bool address = false;
+                for (const char* url : {"href", "xlink:href", "src", "action", "formaction",
+                                        "poster", "background", "cite"})
+                    address = address || strcasecmp(attrName, url) == 0;
+                if (!address) continue;
+                xmlChar* value = xmlNodeListGetString(node->doc, attr->children, 1);
+                const bool script = value && HasScriptScheme((const char*)value);
+                xmlFree(value);
+                if (script) return true;
+            }
         }
         if (HoldsForbidden(node->children)) return true;
     }
