@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -61,12 +63,25 @@ void Walk(HKEY key, size_t depth, size_t maxDepth)
     }
 }
 
+// The scratch folder's name, kept in plain storage so that it is still
+// there when the exit handler removes the folder.
+char g_scratch[32];
+
+void RemoveScratch()
+{
+    std::error_code ec;
+    if (g_scratch[0]) fs::remove_all(g_scratch, ec);
+}
+
 const fs::path& ScratchFolder()
 {
     static const fs::path folder = []
     {
         char tmpl[] = "/tmp/tt-fuzz-hive-XXXXXX";
         Check(mkdtemp(tmpl) != nullptr);
+        static_assert(sizeof tmpl <= sizeof g_scratch);
+        memcpy(g_scratch, tmpl, sizeof tmpl);
+        atexit(RemoveScratch);
         return fs::path(tmpl);
     }();
     return folder;
