@@ -4,6 +4,7 @@
 // library answers the document's questions, shows the reader's warnings and
 // the style and scale commands' dialogs and Save HTML's, and makes the
 // toolbars' pickers.
+#include "editor/dialogs/color_picker.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     // as its scrolling arithmetic assumes; the toolkit's overlay bars would
     // show only while the pointer is near them (unless the user chose).
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    RegisterColorToolbarPickers();
     SetToolbarPickerFactory(MakeToolbarPickerFactory());
     InstallSaveHtmlDialogs();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
