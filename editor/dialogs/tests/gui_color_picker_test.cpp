@@ -8,6 +8,7 @@
 #include "editor/dialogs/color_picker.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
+#include "editor/dialogs/tests/sample_window_fixture.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/figure.h"
@@ -384,59 +385,24 @@ TEST(ColorPicker, AnOpenPaletteIsCaptured)
     wxTheApp->Yield(true);
 }
 
-// The main window with the program's colour pickers on its property bar,
-// on the sample diagram.
-class ColorBarTest : public testing::Test
+class ColorBarTest : public CSampleWindowTest
 {
 protected:
     void SetUp() override
     {
         RegisterColorToolbarPickers();
         m_pFactory = new CScopedPickerFactory(MakeToolbarPickerFactory());
-        CZarnServices services = ZarnServices();
-        services.pShell = &m_shell;
-        services.pLoadWarnings = &m_dialogs;
-        m_pScoped = new CScopedZarnServices(services);
-        InstallStandardUndoEngine();
         ZarnSettings().ShowPropertyBar = 1;
-        m_pParts = new CZarnWindowParts;
-        ASSERT_TRUE(m_pParts->CreateDocTemplate());
-        ASSERT_TRUE(m_pParts->CreateMainFrame());
-        m_pParts->ShowMainWindow();
-        m_pFrame = m_pParts->GetMainFrame();
-        ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
-        for (int i = 0; i < 5; ++i)
-            wxTheApp->Yield(true);
-        m_pDoc = m_pFrame->GetActiveDoc();
-        ASSERT_NE(m_pDoc, nullptr);
+        CSampleWindowTest::SetUp();
     }
     void TearDown() override
     {
-        if (m_pFrame)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        SetUndoEngine(nullptr);
+        CSampleWindowTest::TearDown();
         delete m_pFactory;
         for (UINT n : {36496u, 36497u, 36498u, 36499u})
             SetToolbarPickerMaker(n, {});
     }
-
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnDialogServices m_dialogs;
     CScopedPickerFactory* m_pFactory = nullptr;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
-    CZarnDoc* m_pDoc = nullptr;
 };
 
 TEST_F(ColorBarTest, TheBarShowsTheColourPickersAndAFillChoiceRecoloursTheFigureInOneStep)
