@@ -34,11 +34,6 @@
 
 namespace
 {
-// The check pictures by the item's flags: both, in menu only, button only,
-// neither.
-constexpr UINT kChecksBoth = 360, kChecksMenu = 361, kChecksButton = 362, kChecksNone = 363;
-constexpr COLORREF kChecksKey = RGB(0, 255, 0);
-
 bool IsWithoutCategory(const CString& strCategory)
 {
     return strCategory.IsEmpty() || strCategory == ChooserString(IDS_CATEGORY_NONE) ||
@@ -124,10 +119,6 @@ BOOL CStyleListBox::Init(wxWindow* pParent, int nId, CZarnDoc* pDoc)
     const wxSize du = pParent->ConvertDialogToPixels(wxSize(55, 25));
     m_nRowHeight = std::max(du.y, 26);
     m_nSampleWidth = du.x;
-    HBITMAP hChecks = LoadBitmapResource(kChecksNone);
-    BITMAP bm{};
-    if (hChecks && GetObject(hChecks, sizeof(bm), &bm)) m_nCheckWidth = bm.bmWidth;
-    if (hChecks) DeleteObject(hChecks);
     const int nBorder = 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, this);
     const int nScroll = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     m_nTextWidth =
@@ -238,12 +229,25 @@ void CStyleListBox::DrawItemText(CDC* pDC, const StyleListItem& item, const CRec
 
 void CStyleListBox::DrawItemChecks(CDC* pDC, const StyleListItem& item, const CRect& rc) const
 {
-    const UINT nId = item.bHasButton ? (item.bInMenu ? kChecksBoth : kChecksButton)
-                                     : (item.bInMenu ? kChecksMenu : kChecksNone);
-    HBITMAP hBitmap = LoadBitmapResource(nId);
-    if (!hBitmap) return;
-    DrawTransparentBitmap(pDC, hBitmap, rc.left, rc.top, kChecksKey, FALSE);
-    DeleteObject(hBitmap);
+    // Two stacked check boxes: in the menu above, a style-bar button below.
+    auto box = [&](int nTop, BOOL bChecked)
+    {
+        const CRect r(rc.left + 3, rc.top + nTop, rc.left + 10, rc.top + nTop + 7);
+        pDC->FillSolidRect(&r, RGB(255, 255, 255));
+        const COLORREF crFrame = RGB(0, 0, 0);
+        pDC->FillSolidRect(r.left - 1, r.top - 1, r.Width() + 2, 1, crFrame);
+        pDC->FillSolidRect(r.left - 1, r.bottom, r.Width() + 2, 1, crFrame);
+        pDC->FillSolidRect(r.left - 1, r.top - 1, 1, r.Height() + 2, crFrame);
+        pDC->FillSolidRect(r.right, r.top - 1, 1, r.Height() + 2, crFrame);
+        if (!bChecked) return;
+        // The tick: down to the lower third, then up to the top right.
+        for (int i = 0; i < 3; ++i)
+            pDC->FillSolidRect(r.left + 1 + i, r.top + 3 + i, 1, 2, crFrame);
+        for (int i = 0; i < 3; ++i)
+            pDC->FillSolidRect(r.left + 4 + i, r.top + 4 - i * 2, 1, 3, crFrame);
+    };
+    box(4, item.bInMenu);
+    box(17, item.bHasButton);
 }
 
 void CStyleListBox::DrawRow(CDC* pDC, int nItem, const CRect& rc) const
@@ -383,16 +387,10 @@ CStylesLibrary* CLabelStyleListBox::Table() const
 void CLabelStyleListBox::DrawSample(CDC* pDC, const StyleListItem& item, const CRect& rc) const
 {
     CFigStylesLibrary* pTable = m_pDoc ? m_pDoc->GetFigStyles() : nullptr;
-    CFigStyle* pStyle = pTable ? pTable->GetFigStyle(item.nStyle) : nullptr;
-    if (!pStyle) return;
+    if (!pTable || !pTable->GetFigStyle(item.nStyle)) return;
     CRect r(rc);
     r.DeflateRect(10, 2);
-    CFigSampleArgs args;
-    args.pszText = pStyle->m_strName.GetString();
-    args.pszInits = pStyle->m_strTextInits.GetString();
-    args.nMaxFontHeight = 20;
-    args.bLabelMode = TRUE;
-    DrawFigStyleSample(pDC, pStyle->m_attribs, m_pDoc, r, args);
+    DrawLabelStyleSample(pDC, r, item.nStyle, m_pDoc, TRUE);
 }
 
 std::vector<int> CConStyleListBox::StylesInOrder() const

@@ -109,7 +109,7 @@ private:
     int ColumnAt(int x) const;
     std::vector<StyleListItem> m_items;
     std::map<int, StyleListItem> m_pending;
-    int m_nCheckWidth = 15;
+    int m_nCheckWidth = 14;
 };
 
 class CFigStyleListBox : public CStyleListBox

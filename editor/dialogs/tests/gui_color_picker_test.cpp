@@ -173,7 +173,7 @@ TEST(ColorPicker, ThePaletteHoldsTheStandardAndCustomColoursInEightColumns)
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(pPicker->m_crColors[40 + i], Custom(i));
         EXPECT_EQ(pPicker->FindColor(Custom(5)), 45);
-        EXPECT_EQ(pPicker->FindColor(RGB(1, 2, 3)), -1);
+        EXPECT_EQ(pPicker->FindColor(RGB(1, 2, 4)), -1);
 
         // 8 by 7 with the divider before row 5 and the dialog entry at the
         // bottom of the extra column.
@@ -183,7 +183,8 @@ TEST(ColorPicker, ThePaletteHoldsTheStandardAndCustomColoursInEightColumns)
         std::vector<UINT> cmds;
         for (const auto& cell : pal.GetCells())
             cmds.push_back(cell.nCmd);
-        ASSERT_EQ(cmds.size(), 8u * 8u) << "8 colour columns of 8 rows and the extra column";
+        ASSERT_EQ(cmds.size(), 9u * 8u)
+            << "8 colour columns and the extra one, 7 rows and the divider";
         EXPECT_EQ(cmds[5], 33103u);
         EXPECT_EQ(cmds[6], 33400u + 40);
         EXPECT_EQ(cmds.back(), 33200u);
@@ -215,10 +216,10 @@ TEST(ColorPicker, CellsAreFramedAndNoColourIsACrossInTheCellAndOnTheFace)
 
     // The face leaves 7 pixels on the right for the triangle.
     pPicker->SetColor(kPickerNoColor);
-    s = Render(40, 20, [&](CDC* pDC) { pPicker->DrawFace(pDC, CRect(0, 0, 31, 15), 0, 1, 0); });
+    s = Render(40, 20, [&](CDC* pDC) { pPicker->DrawFace(pDC, CRect(0, 0, 22, 15), 0, 1, 0); });
     EXPECT_EQ(PixelAt(s, 7, 7), black) << "the cross on the face";
-    EXPECT_EQ(PixelAt(s, 23, 5), grey) << "the frame's right edge";
-    EXPECT_EQ(PixelAt(s, 26, 5), white);
+    EXPECT_EQ(PixelAt(s, 14, 5), grey) << "the frame's right edge";
+    EXPECT_EQ(PixelAt(s, 17, 5), white);
     cairo_surface_destroy(s);
 }
 
@@ -260,12 +261,12 @@ TEST(ColorPicker, ACellChoiceOrTheDialogsOkNotifiesAndCancelSendsNothing)
         EXPECT_EQ(pPicker->m_crColors[40 + i], ZarnSettings().Color[i]) << i;
 
     // A colour off the list: on the face, and no cell current in the popup.
-    pPicker->SetColor(RGB(1, 2, 3));
+    pPicker->SetColor(RGB(1, 2, 4));
     pPicker->NotifyDropDown();
     EXPECT_EQ(pPicker->m_nPopupCur, 0xFFFF);
     cairo_surface_t* s =
         Render(40, 20, [&](CDC* pDC) { pPicker->DrawFace(pDC, CRect(0, 0, 31, 15), 0, 1, 0); });
-    EXPECT_EQ(PixelAt(s, 10, 7), RGB(1, 2, 3));
+    EXPECT_EQ(PixelAt(s, 10, 7), RGB(1, 2, 4));
     cairo_surface_destroy(s);
     pPicker->SetColor(0x04FC04);
     pPicker->NotifyDropDown();

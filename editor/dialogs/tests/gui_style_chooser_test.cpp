@@ -11,7 +11,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/combobox.h>
@@ -53,6 +55,26 @@ protected:
         for (int i = 0; i < list.GetItemCount(); ++i)
             if (list.GetItem(i)->nStyle == nStyle) return i;
         return -1;
+    }
+    // The list's rows as it draws them, written as a PNG file into the
+    // folder TT_RENDER_PNG_DIR names, when it does.
+    void SaveRows(CStyleListBox& list, const char* pszName)
+    {
+        const char* dir = std::getenv("TT_RENDER_PNG_DIR");
+        if (!dir) return;
+        const int nWidth = list.GetClientSize().x, nRows = std::min(list.GetItemCount(), 8);
+        cairo_surface_t* s =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nRows * list.m_nRowHeight);
+        {
+            CDC dc;
+            ASSERT_TRUE(dc.AttachSurface(s));
+            for (int i = 0; i < nRows; ++i)
+                list.DrawRow(&dc, i,
+                             CRect(0, i * list.m_nRowHeight, nWidth, (i + 1) * list.m_nRowHeight));
+            dc.Flush();
+        }
+        cairo_surface_write_to_png(s, (std::string(dir) + "/" + pszName + ".png").c_str());
+        cairo_surface_destroy(s);
     }
     CFigStylesLibrary* m_pTable = nullptr;
     int m_nPlain = -1, m_nShape = -1;
@@ -157,7 +179,7 @@ TEST_F(StyleChooserTest, ADoubleClickOnANameChoosesItAndTheLabelChooserHasNoCate
     list.OnLButtonUp();
     EXPECT_EQ(dlg.m_nSelStyle, m_nShape);
     EXPECT_FALSE(dlg.m_bFlagsChanged);
-    ScreenShot(&dlg, "figure_style_chooser");
+    SaveRows(list, "figure_style_chooser_rows");
     dlg.Hide();
 
     CLabelStyleChooserDlg labels(-1, 40, 40);
@@ -165,7 +187,7 @@ TEST_F(StyleChooserTest, ADoubleClickOnANameChoosesItAndTheLabelChooserHasNoCate
     EXPECT_FALSE(labels.FindWindow(IDC_CHOOSER_CATEGORY)->IsShown());
     EXPECT_FALSE(labels.FindWindow(IDC_CHOOSER_CATEGORY_LABEL)->IsShown());
     EXPECT_EQ(labels.GetList()->GetItemCount(), m_pTable->CountLabelStyles());
-    ScreenShot(&labels, "label_style_chooser");
+    SaveRows(*labels.GetList(), "label_style_chooser_rows");
     labels.Hide();
 }
 
