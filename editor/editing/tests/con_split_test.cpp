@@ -1,0 +1,342 @@
+// Checking a drawn path before it becomes a connector, splitting a connector
+// with a junction and snipping it open, with the real undo engine; a split
+// that fails half way leaves the document as it was.
+#include "editor/editing/tests/undo_test_fixture.h"
+#include "editor/geometry/waypoint_path.h"
+#include "editor/model/doc_con_create.h"
+#include "editor/model/tests/fake_fig_tables.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Passes everything to the standard engine but refuses the nth record of
+// one kind, as a full undo buffer would.
+class CRefusingEngine : public IUndoEngine
+{
+public:
+    CRefusingEngine(IUndoEngine* pInner, int nKind, int nNth)
+        : m_pInner(pInner), m_nKind(nKind), m_nLeft(nNth)
+    {
+    }
+    int BeginStep(CZarnDoc& doc, int nCode) override { return m_pInner->BeginStep(doc, nCode); }
+    int Log(CZarnDoc& doc, const CUndoRecordBase& rec) override
+    {
+        if (rec.m_nKind == m_nKind && --m_nLeft == 0)
+        {
+            m_bRefused = true;
+            return 0;
+        }
+        return m_pInner->Log(doc, rec);
+    }
+    int EndStep(CZarnDoc& doc) override { return m_pInner->EndStep(doc); }
+    int ContinueLastStep(CZarnDoc& doc, int nCode) override
+    {
+        return m_pInner->ContinueLastStep(doc, nCode);
+    }
+    int GetLastStepCode(CZarnDoc& doc, const BYTE* pPos, int* pSize) override
+    {
+        return m_pInner->GetLastStepCode(doc, pPos, pSize);
+    }
+    int Undo(CZarnDoc& doc) override { return m_pInner->Undo(doc); }
+    void DropOldestStep(CZarnDoc& doc) override { m_pInner->DropOldestStep(doc); }
+    void DropLastStep(CZarnDoc& doc) override { m_pInner->DropLastStep(doc); }
+
+    bool m_bRefused = false;
+
+private:
+    IUndoEngine* m_pInner;
+    int m_nKind;
+    int m_nLeft;
+};
+
+class ConSplitTest : public CUndoDocFixture<>
+{
+protected:
+    void SetUp() override
+    {
+        CUndoDocFixture<>::SetUp();
+        // New junctions take symbol 0: neither fill nor outline.
+        CFakeSymbol junction;
+        junction.bFill = junction.bOutline = junction.bOpaque = false;
+        tables.symbols[0] = junction;
+    }
+    CConnector* NewCon(CFigure* pA, CFigure* pB, CPoint pt1, CPoint pt2)
+    {
+        CConAttribs attribs;
+        attribs.m_nEnd1 = 3;
+        attribs.m_nEnd2 = 5;
+        return doc->CreateConnector(pA, pB, -1, -1, pt1, pt2, attribs, -1);
+    }
+    CFigure* NewLabel(CConnector* pCon, int nConPos)
+    {
+        CFigure* pLabel = NewFig(180, 20, 220, 40);
+        pLabel->m_bLabel = TRUE;
+        CStaple* pStaple = AddStaple();
+        pStaple->SetConLabel(pCon, CPoint(200, 0), pLabel, 128, 128);
+        pStaple->m_nConPos = nConPos;
+        return pLabel;
+    }
+    int CountJunctions() const
+    {
+        int n = 0;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsJunction())
+                ++n;
+        return n;
+    }
+    // Everything a split touches, as text: objects in list order with their
+    // places, ends, symbols, flags and selection, then the staples.
+    std::string Snapshot() const
+    {
+        std::ostringstream out;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+            out << pObj->GetKind() << ' ' << pObj->GetId() << " sel " << pObj->IsSelected();
+            if (pObj->GetKind() == OBJKIND_CONNECTOR)
+            {
+                auto* p = static_cast<CConnector*>(pObj);
+                out << " ends " << (p->m_pFig1 ? p->m_pFig1->GetId() : 0) << ',' << p->m_nConPtId1
+                    << ',' << p->m_ptEnd1.x << ',' << p->m_ptEnd1.y << ' '
+                    << (p->m_pFig2 ? p->m_pFig2->GetId() : 0) << ',' << p->m_nConPtId2 << ','
+                    << p->m_ptEnd2.x << ',' << p->m_ptEnd2.y << " sym " << p->m_attribs.m_nEnd1
+                    << ',' << p->m_attribs.m_nEnd2 << " sup " << p->m_bSuppressEnd1 << ','
+                    << p->m_bSuppressEnd2;
+            }
+            else
+            {
+                const CRect rc = static_cast<CFigure*>(pObj)->m_rcBounds;
+                out << " box " << rc.left << ',' << rc.top << ',' << rc.right << ',' << rc.bottom;
+            }
+            out << '\n';
+        }
+        for (POSITION pos = doc->m_pStapleList->GetHeadPosition(); pos;)
+        {
+            auto* p = static_cast<CStaple*>(doc->m_pStapleList->GetNextObj(pos));
+            out << "staple " << p->GetId() << ' ' << p->m_nStapleType << ' '
+                << (p->m_pCon ? p->m_pCon->GetId() : 0) << ' '
+                << (p->m_pFig1 ? p->m_pFig1->GetId() : 0) << ' '
+                << (p->m_pFig2 ? p->m_pFig2->GetId() : 0) << ' ' << p->m_nConPos << '\n';
+        }
+        return out.str();
+    }
+
+    CFakeFigTables tables;
+};
+
+TEST_F(ConSplitTest, ADrawnSegmentIsRefusedForLoopsDuplicatesAndTinyFreeLines)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(500, 0, 600, 100);
+    CFigure* pJ = doc->CreateJunctionFig(300, 300, TRUE);
+    CConnector* pAB = NewCon(pA, pB, CPoint(100, 50), CPoint(500, 50));
+    CConnector* pAJ = NewCon(pA, pJ, CPoint(50, 100), CPoint(300, 300));
+    CFigure* pC = NewFig(0, 800, 100, 900);
+    struct End
+    {
+        CFigure* pFig;
+        CConnector* pCon;
+        CPoint pt;
+    };
+    struct Case
+    {
+        const char* name;
+        End a, b;
+        int nExpected;
+    } cases[] = {
+        {"both ends on one connector", {nullptr, pAB, {200, 50}}, {nullptr, pAB, {400, 50}}, 4},
+        {"from a connector to its own junction",
+         {nullptr, pAJ, {100, 150}},
+         {pJ, nullptr, {300, 300}},
+         4},
+        {"from a junction to its own connector",
+         {pJ, nullptr, {300, 300}},
+         {nullptr, pAJ, {100, 150}},
+         4},
+        {"a figure to itself", {pA, nullptr, {10, 10}}, {pA, nullptr, {90, 90}}, 1},
+        {"a second connector between two figures",
+         {pB, nullptr, {550, 50}},
+         {pA, nullptr, {50, 50}},
+         2},
+        {"two free points close together",
+         {nullptr, nullptr, {0, 500}},
+         {nullptr, nullptr, {2, 500}},
+         3},
+        {"two free points far apart",
+         {nullptr, nullptr, {0, 500}},
+         {nullptr, nullptr, {50, 500}},
+         0},
+        {"a figure to a new figure", {pA, nullptr, {50, 50}}, {pC, nullptr, {50, 850}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CWaypointPath path;
+        path.AddPoint(c.a.pt, c.a.pFig, -1, c.a.pCon);
+        path.AddPoint(c.b.pt, c.b.pFig, -1, c.b.pCon);
+        EXPECT_EQ(CheckNewConnectorPath(*doc, path, FALSE, 4), c.nExpected) << c.name;
+    }
+    // Only single segments are examined: a figure back to itself through a
+    // waypoint passes.
+    CWaypointPath loop;
+    loop.AddPoint(CPoint(10, 10), pA, -2, nullptr);
+    loop.AddPoint(CPoint(-200, -200), nullptr, -1, nullptr);
+    loop.AddPoint(CPoint(90, 10), pA, -2, nullptr);
+    EXPECT_EQ(CheckNewConnectorPath(*doc, loop, FALSE, 4), 0);
+    // A re-route leaves the connector being dragged out of the duplicate test.
+    pAB->m_bDrag = TRUE;
+    CWaypointPath again;
+    again.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+    again.AddPoint(CPoint(550, 50), pB, -1, nullptr);
+    EXPECT_EQ(CheckNewConnectorPath(*doc, again, FALSE, 4), 2);
+    EXPECT_EQ(CheckNewConnectorPath(*doc, again, TRUE, 4), 0);
+}
+
+TEST_F(ConSplitTest, SnippingLeavesAGapThatEndsAtThePointAndTheLabelOnItsSide)
+{
+    CConnector* pCon = NewCon(nullptr, nullptr, CPoint(0, 0), CPoint(100, 0));
+    CFigure* pLabel = NewLabel(pCon, 200);
+    doc->AddObjToSel(pCon, 2, FALSE);
+    const std::string before = Snapshot();
+
+    ASSERT_EQ(SnipConnector(*doc, pCon, 50, 0, 10), 1);
+    const std::vector<CConnector*> cons = Connectors();
+    ASSERT_EQ(cons.size(), 2u);
+    CConnector* pFirst = cons[0]->m_ptEnd1 == CPoint(0, 0) ? cons[0] : cons[1];
+    CConnector* pSecond = pFirst == cons[0] ? cons[1] : cons[0];
+    EXPECT_EQ(pFirst->m_ptEnd2, CPoint(40, 0));
+    EXPECT_EQ(pSecond->m_ptEnd1, CPoint(50, 0));
+    EXPECT_EQ(pSecond->m_ptEnd2, CPoint(100, 0));
+    EXPECT_EQ(pFirst->m_pFig2, nullptr);
+    EXPECT_EQ(pSecond->m_pFig1, nullptr);
+    // No symbols at the cut; the outer ends keep theirs and show them.
+    EXPECT_EQ(pFirst->m_attribs.m_nEnd1, 3);
+    EXPECT_EQ(pFirst->m_attribs.m_nEnd2, 0);
+    EXPECT_EQ(pSecond->m_attribs.m_nEnd1, 0);
+    EXPECT_EQ(pSecond->m_attribs.m_nEnd2, 5);
+    EXPECT_FALSE(pFirst->m_bSuppressEnd2 || pSecond->m_bSuppressEnd1);
+    EXPECT_EQ(CountJunctions(), 0);
+    EXPECT_TRUE(pFirst->IsSelected() && pSecond->IsSelected());
+    // The label lay at 200 of 255, beyond the cut at about 128.
+    EXPECT_EQ(doc->GetConLabelStaple(pSecond) ? doc->GetConLabelStaple(pSecond)->m_pFig1 : nullptr,
+              pLabel);
+    EXPECT_EQ(doc->GetConLabelStaple(pFirst), nullptr);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_SNIPCON);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ConSplitTest, AddingAJunctionAlwaysSplitsWhileAReattachingSplitAtAnEndMovesTheEnd)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(155, 0, 255, 100);
+    struct Case
+    {
+        const char* name;
+        int x;
+        int nLabelPos;
+        bool bLabelOnSecond;
+    } cases[] = {
+        {"label beyond the cut", 100, 200, true},
+        {"label before the cut", 200, 150, false},
+        {"at the connector's own end", 0, 100, true},
+    };
+    for (const Case& c : cases)
+    {
+        CConnector* pCon = NewCon(nullptr, nullptr, CPoint(0, 300), CPoint(255, 300));
+        pCon->m_bSuppressEnd1 = TRUE;
+        CFigure* pLabel = NewLabel(pCon, c.nLabelPos);
+        doc->UndoEndStep();
+        const std::string before = Snapshot();
+
+        CFigure* pJ = SplitConnectorAt(*doc, pCon, c.x, 300, UDMAC_ADDJUNCT);
+        ASSERT_NE(pJ, nullptr) << c.name;
+        EXPECT_FALSE(pJ->m_bAutoDelJct) << c.name;
+        EXPECT_TRUE(pJ->IsPassThroughJunction()) << c.name;
+        CConnector *pIn = nullptr, *pOut = nullptr;
+        ASSERT_TRUE(doc->GetConsAtFig(pJ, pIn, pOut)) << c.name;
+        if (pIn->m_pFig2 != pJ) std::swap(pIn, pOut);
+        EXPECT_EQ(pIn->m_ptEnd1, CPoint(0, 300)) << c.name;
+        EXPECT_EQ(pOut->m_ptEnd2, CPoint(255, 300)) << c.name;
+        EXPECT_TRUE(pIn->m_bSuppressEnd1 && pIn->m_bSuppressEnd2 && pOut->m_bSuppressEnd1 &&
+                    !pOut->m_bSuppressEnd2)
+            << c.name;
+        CStaple* pStaple = doc->GetConLabelStaple(c.bLabelOnSecond ? pOut : pIn);
+        EXPECT_TRUE(pStaple && pStaple->m_pFig1 == pLabel) << c.name;
+        // The junction lies in front of the first part.
+        EXPECT_GT(doc->m_pObjList->IndexOf(pJ), doc->m_pObjList->IndexOf(pIn)) << c.name;
+
+        EXPECT_EQ(Undo(doc.get()), UDMAC_ADDJUNCT) << c.name;
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+    (void)pA, (void)pB;
+
+    // Reattaching at an end: the end moves onto a new junction, nothing splits.
+    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(155, 50));
+    UndoBeginStep(doc.get(), UDMAC_CREATECON);
+    BOOL bDone = FALSE;
+    CFigure* pJ = DoSplitConnector(*doc, pCon, 155, 50, TRUE, TRUE, FALSE, 0, &bDone);
+    doc->UndoEndStep();
+    ASSERT_TRUE(bDone);
+    ASSERT_NE(pJ, nullptr);
+    EXPECT_TRUE(pJ->m_bAutoDelJct);
+    EXPECT_EQ(pCon->m_pFig2, pJ);
+    EXPECT_TRUE(pCon->m_bSuppressEnd2);
+    EXPECT_TRUE(doc->m_pObjList->Contains(pCon));
+    EXPECT_EQ(doc->m_pObjList->GetConCount(), 4);
+}
+
+TEST_F(ConSplitTest, ASplitThatFailsAtAnyStepLeavesTheDocumentAsItWasAndEarlierStepsIntact)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(400, 0, 500, 100);
+    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(400, 50));
+    NewLabel(pCon, 40);
+    auto* pPin = new CStaple(doc.get());
+    pPin->SetPin(pA, 255, 127, pB, 0, 127, 0, 0);
+    ASSERT_EQ(doc->AddStapleWithNewId(pPin), 1);
+    doc->AddObjToSel(pCon, 2, FALSE);
+    // One finished step that must survive every failure.
+    UndoBeginStep(doc.get(), UDMAC_CREATEFIG);
+    NewFig(0, 300, 100, 400);
+    doc->UndoEndStep();
+    doc->UpdateStaples(FALSE);
+    const std::string before = Snapshot();
+    const int nSteps = doc->m_nUndoSteps;
+
+    struct Case
+    {
+        int nKind;
+        int nNth;
+        bool bSnip;
+    } cases[] = {
+        {UDOC_DELSTP, 1, false},    {UDOC_FIGCREATE, 1, false}, {UDOC_CONCREATE, 1, false},
+        {UDOC_CONCREATE, 2, false}, {UDOC_DELCON, 1, false},    {UDOC_CONROTATE, 1, false},
+        {UDOC_CONROTATE, 4, false}, {UDOC_CONCREATE, 2, true},  {UDOC_CONROTATE, 3, true},
+        {UDOC_CONPROPS, 1, true},   {UDOC_CONPROPS, 2, true},
+    };
+    IUndoEngine* pStandard = GetUndoEngine();
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(GetUndoRecordName(c.nKind)) + " #" +
+                                 std::to_string(c.nNth) + (c.bSnip ? " snip" : " split");
+        CRefusingEngine refusing(pStandard, c.nKind, c.nNth);
+        SetUndoEngine(&refusing);
+        const bool bResult = c.bSnip
+                                 ? SnipConnector(*doc, pCon, 250, 50, 10) != 0
+                                 : SplitConnectorAt(*doc, pCon, 250, 50, UDMAC_ADDJUNCT) != nullptr;
+        SetUndoEngine(pStandard);
+        ASSERT_TRUE(refusing.m_bRefused) << name;
+        EXPECT_FALSE(bResult) << name;
+        EXPECT_EQ(Snapshot(), before) << name;
+        EXPECT_EQ(doc->m_nUndoSteps, nSteps) << name;
+        EXPECT_EQ(doc->m_nUndoStepStart, -1) << name;
+        EXPECT_TRUE(doc->CanUndo()) << name;
+    }
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
+}
+} // namespace

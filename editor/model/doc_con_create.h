@@ -1,0 +1,48 @@
+// Turning drawn paths into connectors and cutting connectors open: the check
+// a drawn path must pass before it becomes connectors, splitting a connector
+// at a point with a junction, and snipping one open with a gap. Each
+// user-level operation is one undo step; the Do... workers add their work to
+// the step the caller opened. They take the document as their first
+// argument.
+#pragma once
+
+#include "platform/base/win_types.h"
+
+class CConnector;
+class CFigure;
+class CWaypointPath;
+class CZarnDoc;
+
+// Why a drawn single-segment path may not become a connector.
+enum NewConPathCheck : int
+{
+    NEWCON_OK = 0,
+    NEWCON_FIG_TO_ITSELF = 1, // message 434
+    NEWCON_DUPLICATE = 2,     // message 435
+    NEWCON_TOO_SHORT = 3,     // dropped without a message
+    NEWCON_CON_TO_ITSELF = 4, // message 455
+};
+
+// Only a path of exactly one segment is examined (any other gives
+// NEWCON_OK). bReroute leaves the connectors being dragged out of the
+// duplicate test; a segment between two free points shorter than
+// nMinLength (the double-click width, in logical units) is too short.
+int CheckNewConnectorPath(CZarnDoc& doc, const CWaypointPath& path, BOOL bReroute, int nMinLength);
+
+// Cuts the connector at (x, y) into two parts joined through a new junction
+// (AutoDelJct bAutoDelJct), or, with bSnip, into two parts left free with a
+// gap of nGap between them and no end symbols at the cut. With
+// bReattachAtEnd and the point on one of the connector's own ends, that end
+// moves onto the new junction and nothing is split. Returns the junction
+// (null when snipping). When a junction or a part cannot be made, the step
+// being built is taken back whole (the document is as before the step
+// began) and null comes back with *pbDone FALSE.
+CFigure* DoSplitConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, BOOL bReattachAtEnd,
+                          BOOL bAutoDelJct, BOOL bSnip, int nGap, BOOL* pbDone = nullptr);
+// DoSplitConnector with a permanent junction, always splitting, as one undo
+// step with the given code (UDMAC_ADDJUNCT or UDMAC_SPLITCON).
+CFigure* SplitConnectorAt(CZarnDoc& doc, CConnector* pCon, int x, int y, int nCode);
+// Snips the connector open at (x, y) with the gap; 1 when it was cut.
+int DoSnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap);
+// The same as one undo step (UDMAC_SNIPCON).
+int SnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap);

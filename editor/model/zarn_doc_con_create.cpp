@@ -1,0 +1,214 @@
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/waypoint_path.h"
+#include "editor/model/con_attribs.h"
+#include "editor/model/connector.h"
+#include "editor/model/doc_con_create.h"
+#include "editor/model/doc_flows.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/prop_masks.h"
+#include "editor/model/staple.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "platform/base/geometry.h"
+#include "platform/base/win_types.h"
+
+namespace
+{
+bool MeetsFig(const CConnector* pCon, const CFigure* pFig)
+{
+    return pCon && pFig && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig);
+}
+
+// Closes the step being built and takes it back whole. Nothing is done when
+// no step is being built: an earlier, finished step is never touched.
+void RollBackOpenStep(CZarnDoc& doc)
+{
+    if (doc.m_nUndoStepStart < 0) return;
+    doc.UndoEndStep();
+    Undo(&doc);
+}
+
+// The pin staple that ties the two figures together, either way round.
+CStaple* FindPinBetween(CZarnDoc& doc, const CFigure* pA, const CFigure* pB)
+{
+    if (!pA || !pB || !doc.m_pStapleList) return nullptr;
+    for (POSITION pos = doc.m_pStapleList->GetHeadPosition(); pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetNextObj(pos));
+        if (pStaple->IsPin() && ((pStaple->m_pFig1 == pA && pStaple->m_pFig2 == pB) ||
+                                 (pStaple->m_pFig1 == pB && pStaple->m_pFig2 == pA)))
+            return pStaple;
+    }
+    return nullptr;
+}
+
+// Removes the end symbol of one end through the logged property change.
+int ClearEndSymbol(CZarnDoc& doc, CConnector* pCon, int nEnd)
+{
+    CConAttribs attribs = pCon->m_attribs;
+    CConPropMask mask;
+    if (nEnd == 1)
+        attribs.m_nEnd1 = 0, mask.m_bEnd1 = TRUE;
+    else
+        attribs.m_nEnd2 = 0, mask.m_bEnd2 = TRUE;
+    return doc.ApplyPropsToConnector(pCon, attribs, pCon->m_nStyle, mask, TRUE) >= 0;
+}
+
+// The point nGap from pt toward ptToward, or pt itself when the two are no
+// farther apart than the gap.
+CPoint StepToward(CPoint pt, CPoint ptToward, int nGap)
+{
+    if (CalcDistance(pt.x, pt.y, ptToward.x, ptToward.y) <= nGap) return pt;
+    return PointAtDistanceAlongLine(nGap, pt.x, pt.y, ptToward.x, ptToward.y);
+}
+
+CFigure* SplitFailed(CZarnDoc& doc, BOOL* pbDone)
+{
+    RollBackOpenStep(doc);
+    if (pbDone) *pbDone = FALSE;
+    return nullptr;
+}
+} // namespace
+
+int CheckNewConnectorPath(CZarnDoc& doc, const CWaypointPath& path, BOOL bReroute, int nMinLength)
+{
+    if (path.GetCount() != 2) return NEWCON_OK;
+    const WaypointEntry& a = *path.GetEntry(0);
+    const WaypointEntry& b = *path.GetEntry(1);
+    if (a.pCon &&
+        (a.pCon == b.pCon || (b.pFig && b.pFig->IsJunction() && MeetsFig(a.pCon, b.pFig))))
+        return NEWCON_CON_TO_ITSELF;
+    if (b.pCon && a.pFig && a.pFig->IsJunction() && MeetsFig(b.pCon, a.pFig))
+        return NEWCON_CON_TO_ITSELF;
+    if (a.pFig && a.pFig == b.pFig) return NEWCON_FIG_TO_ITSELF;
+    if (doc.HasConBetween(a.pFig, a.nConPtId, b.pFig, b.nConPtId, bReroute))
+        return NEWCON_DUPLICATE;
+    if (!a.pFig && !b.pFig && CalcDistanceRounded(a.pt, b.pt) < nMinLength) return NEWCON_TOO_SHORT;
+    return NEWCON_OK;
+}
+
+CFigure* DoSplitConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, BOOL bReattachAtEnd,
+                          BOOL bAutoDelJct, BOOL bSnip, int nGap, BOOL* pbDone)
+{
+    if (pbDone) *pbDone = FALSE;
+    if (!pCon || !doc.m_pObjList || !doc.m_pObjList->Contains(pCon))
+        return SplitFailed(doc, pbDone);
+    const CPoint pt(x, y);
+    CFigure *pFig1 = nullptr, *pFig2 = nullptr;
+    int nPt1 = -1, nPt2 = -1;
+    CPoint pt1, pt2;
+    pCon->GetEnd(1, pFig1, nPt1, pt1);
+    pCon->GetEnd(2, pFig2, nPt2, pt2);
+    const BOOL bSelected = pCon->IsSelected();
+    const BOOL bSuppress1 = pCon->m_bSuppressEnd1, bSuppress2 = pCon->m_bSuppressEnd2;
+
+    // A pin between the two end figures does not survive the cut.
+    if (CStaple* pPin = FindPinBetween(doc, pFig1, pFig2))
+        if (!doc.CutStaple(pPin, -1)) return SplitFailed(doc, pbDone);
+
+    CFigure* pJunction = nullptr;
+    if (!bSnip)
+    {
+        pJunction = doc.CreateJunctionFig(x, y, bAutoDelJct);
+        if (!pJunction) return SplitFailed(doc, pbDone);
+        if (bReattachAtEnd && (pt == pt1 || pt == pt2))
+        {
+            // The junction takes the end's place; nothing is split.
+            const int nEnd = pt == pt1 ? 1 : 2;
+            if (!ReattachConEnd(doc, pCon, nEnd, pJunction, -1, pt) ||
+                !UndoLog<UDOC_CONPROPS>(&doc, pCon))
+                return SplitFailed(doc, pbDone);
+            (nEnd == 1 ? pCon->m_bSuppressEnd1 : pCon->m_bSuppressEnd2) = TRUE;
+            doc.InvalidateObj(pCon);
+            if (pbDone) *pbDone = TRUE;
+            return pJunction;
+        }
+    }
+
+    CConnector* pFirst = doc.DuplicateCon(pCon);
+    CConnector* pSecond = pFirst ? doc.DuplicateCon(pCon) : nullptr;
+    if (!pSecond) return SplitFailed(doc, pbDone);
+    if (pJunction)
+    {
+        const int nFirst = doc.m_pObjList->IndexOf(pFirst);
+        const int nJunction = doc.m_pObjList->IndexOf(pJunction);
+        if (nFirst >= 0 && nJunction >= 0)
+            doc.m_pObjList->MoveToIndex(nJunction, nJunction > nFirst ? nFirst + 1 : nFirst);
+    }
+
+    if (pCon->m_pStaple)
+    {
+        // A label goes to the part it lies on.
+        const int nRatio = RatioAlongSegment255(pt, pt1, pt2);
+        CStaple* pLabels[2] = {doc.GetConLabelStaple(pCon), doc.GetLatLabelStaple(pCon)};
+        for (CStaple* pLabel : pLabels)
+        {
+            if (!pLabel) continue;
+            CConnector* pTo = pLabel->m_nConPos < nRatio ? pFirst : pSecond;
+            if (!doc.MoveStapleTo(pLabel, pTo, 1) && !doc.CutStaple(pLabel, -1))
+                return SplitFailed(doc, pbDone);
+        }
+        if (pFig1) doc.RewireFlowLabelCon(pFig1, pCon, pFirst);
+        if (pFig2) doc.RewireFlowLabelCon(pFig2, pCon, pSecond);
+    }
+    if (!doc.CutCon(pCon, TRUE, TRUE, -1)) return SplitFailed(doc, pbDone);
+
+    // Where the parts meet: at the junction, or with a snip a gap that ends
+    // at the point (the first part stops nGap short of it).
+    const CPoint ptCut1 = pJunction ? pt : StepToward(pt, pt1, nGap);
+    const CPoint ptCut2 = pJunction ? pt : StepToward(ptCut1, pt2, nGap);
+    if (!ReattachConEnd(doc, pFirst, 1, pFig1, nPt1, pt1) ||
+        !ReattachConEnd(doc, pFirst, 2, pJunction, -1, ptCut1) ||
+        !ReattachConEnd(doc, pSecond, 1, pJunction, -1, ptCut2) ||
+        !ReattachConEnd(doc, pSecond, 2, pFig2, nPt2, pt2))
+        return SplitFailed(doc, pbDone);
+    if (!pJunction && (!ClearEndSymbol(doc, pFirst, 2) || !ClearEndSymbol(doc, pSecond, 1)))
+        return SplitFailed(doc, pbDone);
+    pFirst->m_bSuppressEnd1 = bSuppress1;
+    pFirst->m_bSuppressEnd2 = !bSnip;
+    pSecond->m_bSuppressEnd1 = !bSnip;
+    pSecond->m_bSuppressEnd2 = bSuppress2;
+    for (CConnector* pPart : {pFirst, pSecond})
+    {
+        pPart->Recalc();
+        if (bSelected)
+            doc.AddObjToSel(pPart, 2, TRUE);
+        else
+            doc.InvalidateObj(pPart);
+    }
+    doc.UpdateStaples(FALSE);
+    doc.SetModifiedFlag(TRUE);
+    if (pbDone) *pbDone = TRUE;
+    return pJunction;
+}
+
+CFigure* SplitConnectorAt(CZarnDoc& doc, CConnector* pCon, int x, int y, int nCode)
+{
+    if (!pCon) return nullptr;
+    UndoBeginStep(&doc, nCode);
+    BOOL bDone = FALSE;
+    CFigure* pJunction = DoSplitConnector(doc, pCon, x, y, FALSE, FALSE, FALSE, 0, &bDone);
+    // A failed split has taken its step back already.
+    if (!bDone) return nullptr;
+    doc.UndoEndStep();
+    doc.UpdateStaples(FALSE);
+    return pJunction;
+}
+
+int DoSnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap)
+{
+    BOOL bDone = FALSE;
+    DoSplitConnector(doc, pCon, x, y, FALSE, FALSE, TRUE, nGap, &bDone);
+    return bDone ? 1 : 0;
+}
+
+int SnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap)
+{
+    if (!pCon) return 0;
+    UndoBeginStep(&doc, UDMAC_SNIPCON);
+    if (!DoSnipConnector(doc, pCon, x, y, nGap)) return 0;
+    doc.UndoEndStep();
+    doc.UpdateStaples(FALSE);
+    return 1;
+}
