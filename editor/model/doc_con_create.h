@@ -46,3 +46,23 @@ CFigure* SplitConnectorAt(CZarnDoc& doc, CConnector* pCon, int x, int y, int nCo
 int DoSnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap);
 // The same as one undo step (UDMAC_SNIPCON).
 int SnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap);
+
+// Turns a drawn path into connectors, one per segment, joined through new
+// permanent junctions at the inner points, in the current connector style.
+// An end on a connector (entry with a connector and no figure) first
+// splits that connector with an automatically deletable junction, unless
+// bNoAttach; a free point on a figure (-2) becomes a new connection point
+// that goes when unused. nEnd 2 runs the connectors from the path's first
+// entry to its last, 1 the other way. End symbols show only at the path's
+// two ends, and not there when the end is on a split connector. A single
+// connector gets the style's automatic label, returned in *ppLabel. Adds
+// its work to the open step; when a junction or connector cannot be made
+// the step is taken back whole and 0 comes back. Re-routing an existing
+// connector (pReroute) is refused: 0, nothing done.
+int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
+                              int nEnd, BOOL bNoAttach, CFigure** ppLabel);
+// The same as one undo step (UDMAC_CREATECON); on success the move set is
+// rebuilt from the selection and *ppLabel (when asked for) names a new
+// automatic label, which the caller opens for editing.
+int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
+                            int nEnd, BOOL bNoAttach, CFigure** ppLabel);

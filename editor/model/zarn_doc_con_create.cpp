@@ -2,7 +2,10 @@
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/con_attribs.h"
 #include "editor/model/connector.h"
+#include "editor/model/con_style.h"
 #include "editor/model/doc_con_create.h"
+#include "editor/model/doc_conpts.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/doc_flows.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -10,8 +13,11 @@
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
+
+#include <vector>
 
 namespace
 {
@@ -210,5 +216,156 @@ int SnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap)
     if (!DoSnipConnector(doc, pCon, x, y, nGap)) return 0;
     doc.UndoEndStep();
     doc.UpdateStaples(FALSE);
+    return 1;
+}
+
+namespace
+{
+// The end of the connector away from the point, or its end 1 when neither
+// end is there.
+CPoint FarEndFrom(const CConnector* pCon, CPoint pt)
+{
+    return pCon->m_ptEnd1 == pt ? pCon->m_ptEnd2 : pCon->m_ptEnd1;
+}
+
+// A path entry on a connector (and no figure) splits the connector there;
+// the entry then lies on the new junction. FALSE when the split failed (its
+// step is taken back).
+BOOL SplitAtEntry(CZarnDoc& doc, WaypointEntry& entry)
+{
+    BOOL bDone = FALSE;
+    CFigure* pJunction =
+        DoSplitConnector(doc, entry.pCon, entry.pt.x, entry.pt.y, TRUE, TRUE, FALSE, 0, &bDone);
+    if (!bDone || !pJunction) return FALSE;
+    entry.pFig = pJunction;
+    entry.nConPtId = -1;
+    entry.pCon = nullptr;
+    return TRUE;
+}
+} // namespace
+
+int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
+                              int nEnd, BOOL bNoAttach, CFigure** ppLabel)
+{
+    if (ppLabel) *ppLabel = nullptr;
+    if (pReroute) return 0;
+    const int nCount = path.GetCount();
+    if (nCount < 2) return 1;
+    CConAttribs attribs;
+    int nStyle = -1;
+    if (doc.m_pCurConStyle)
+    {
+        attribs = doc.m_pCurConStyle->m_attribs;
+        nStyle = doc.m_nCurConStyle;
+    }
+    std::vector<WaypointEntry> entries;
+    for (int i = 0; i < nCount; ++i)
+        entries.push_back(*path.GetEntry(i));
+    WaypointEntry& first = entries.front();
+    WaypointEntry& last = entries.back();
+
+    if (!bNoAttach)
+    {
+        if (!first.pFig && first.pCon)
+        {
+            CConnector* pSplit = first.pCon;
+            if (!SplitAtEntry(doc, first)) return 0;
+            if (!last.pFig && last.pCon == pSplit)
+            {
+                // The path ends on the connector it started on: the end
+                // lies on the part on its side of the new junction.
+                CConnector *pCon1 = nullptr, *pCon2 = nullptr;
+                doc.GetConsAtFig(first.pFig, pCon1, pCon2);
+                if (!pCon1 || !pCon2)
+                    last.pCon = nullptr;
+                else
+                {
+                    const CPoint ptJ = first.pFig->GetCenter();
+                    const CPoint ptFar = FarEndFrom(pCon1, ptJ);
+                    last.pCon =
+                        CalcDistance(ptJ, ptFar) > CalcDistance(last.pt, ptFar) ? pCon1 : pCon2;
+                }
+            }
+        }
+        if (!last.pFig && last.pCon && !SplitAtEntry(doc, last)) return 0;
+    }
+
+    doc.ClearSelection(TRUE);
+    const BOOL bSelect = ZarnSettings().SelectAfterConnectorCreate != 0;
+    const int nSegments = nCount - 1;
+    CConnector* pLastCon = nullptr;
+    for (int i = 0; i < nSegments; ++i)
+    {
+        WaypointEntry& from = entries[i];
+        WaypointEntry& to = entries[i + 1];
+        if (i + 1 < nSegments)
+        {
+            to.pFig = doc.CreateJunctionFig(to.pt.x, to.pt.y, FALSE);
+            if (!to.pFig)
+            {
+                RollBackOpenStep(doc);
+                return 0;
+            }
+            to.nConPtId = -1;
+            doc.InvalidateObj(to.pFig);
+            if (bSelect) doc.AddObjToSel(to.pFig, 2, TRUE);
+        }
+        // A free point on a figure at the path's ends becomes a connection
+        // point of its own (the figure's centre when none can be added).
+        for (WaypointEntry* pEnd : {&from, &to})
+            if (pEnd->pFig && pEnd->nConPtId == -2)
+            {
+                int nId = -1;
+                if (!AddConPtAtPoint(doc, pEnd->pFig, pEnd->pt.x, pEnd->pt.y, &nId, 1, FALSE))
+                    nId = -1;
+                pEnd->nConPtId = nId;
+            }
+        const WaypointEntry& e1 = nEnd == 2 ? from : to;
+        const WaypointEntry& e2 = nEnd == 2 ? to : from;
+        // Whether an end lies on a split connector's junction, asked before
+        // the new connector joins it (a third connector ends the pass).
+        const bool bOnSplit1 = e1.pFig && e1.pFig->IsPassThroughJunction();
+        const bool bOnSplit2 = e2.pFig && e2.pFig->IsPassThroughJunction();
+        CConnector* pCon = doc.CreateConnector(e1.pFig, e2.pFig, e1.nConPtId, e2.nConPtId, e1.pt,
+                                               e2.pt, attribs, nStyle);
+        if (!pCon)
+        {
+            RollBackOpenStep(doc);
+            return 0;
+        }
+        // End symbols show only at the path's ends, and not on a junction
+        // that splits a connector there.
+        const bool bFirstSeg = i == 0, bLastSeg = i + 1 == nSegments;
+        const bool bAtStart1 = nEnd == 2 ? bFirstSeg : bLastSeg;
+        const bool bAtEnd2 = nEnd == 2 ? bLastSeg : bFirstSeg;
+        pCon->m_bSuppressEnd1 = !bAtStart1 || bOnSplit1 ? TRUE : FALSE;
+        pCon->m_bSuppressEnd2 = !bAtEnd2 || bOnSplit2 ? TRUE : FALSE;
+        doc.InvalidateObj(pCon);
+        if (bSelect) doc.AddObjToSel(pCon, 2, TRUE);
+        pLastCon = pCon;
+    }
+
+    if (nSegments == 1 && pLastCon && doc.m_pCurConStyle && doc.m_pCurConStyle->m_bAutoLabel &&
+        !doc.m_pCurConStyle->m_strAutoLabelText.IsEmpty())
+    {
+        CFigure* pLabel = AddAutoLabel(doc, pLastCon, doc.m_pCurConStyle->m_strAutoLabelText,
+                                       doc.m_pCurConStyle->m_nAutoLabelPosition);
+        if (ppLabel) *ppLabel = pLabel;
+    }
+    doc.SetModifiedFlag(TRUE);
+    doc.UpdateStaples(FALSE);
+    return 1;
+}
+
+int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
+                            int nEnd, BOOL bNoAttach, CFigure** ppLabel)
+{
+    if (ppLabel) *ppLabel = nullptr;
+    if (pReroute) return 0;
+    UndoBeginStep(&doc, UDMAC_CREATECON);
+    // A failed creation has taken its step back already.
+    if (!DoCreateConnectorFromPath(doc, path, pReroute, nEnd, bNoAttach, ppLabel)) return 0;
+    doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+    doc.UndoEndStep();
     return 1;
 }

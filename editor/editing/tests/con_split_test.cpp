@@ -339,4 +339,153 @@ TEST_F(ConSplitTest, ASplitThatFailsAtAnyStepLeavesTheDocumentAsItWasAndEarlierS
     }
     EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
 }
+TEST_F(ConSplitTest, APathBecomesConnectorsThroughJunctionsWithEndSymbolsOnlyAtItsEnds)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(600, 0, 700, 100);
+    doc->UpdateStaples(FALSE);
+    const std::string before = Snapshot();
+    for (int nEnd : {2, 1})
+    {
+        CWaypointPath path;
+        path.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+        path.AddPoint(CPoint(200, 300), nullptr, -1, nullptr);
+        path.AddPoint(CPoint(400, 300), nullptr, -1, nullptr);
+        path.AddPoint(CPoint(650, 50), pB, -1, nullptr);
+        ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, nEnd, FALSE, nullptr), 1);
+        const std::vector<CConnector*> cons = Connectors();
+        ASSERT_EQ(cons.size(), 3u) << nEnd;
+        EXPECT_EQ(CountJunctions(), 2) << nEnd;
+        int nShown = 0;
+        for (CConnector* pCon : cons)
+        {
+            if (!pCon->m_bSuppressEnd1)
+            {
+                ++nShown;
+                EXPECT_EQ(pCon->m_pFig1, nEnd == 2 ? pA : pB);
+            }
+            if (!pCon->m_bSuppressEnd2)
+            {
+                ++nShown;
+                EXPECT_EQ(pCon->m_pFig2, nEnd == 2 ? pB : pA);
+            }
+            for (CFigure* pFig : {pCon->m_pFig1, pCon->m_pFig2})
+                if (pFig != pA && pFig != pB)
+                {
+                    EXPECT_TRUE(pFig->IsPassThroughJunction());
+                    EXPECT_FALSE(pFig->m_bAutoDelJct);
+                }
+        }
+        EXPECT_EQ(nShown, 2) << nEnd;
+        EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
+        EXPECT_EQ(Snapshot(), before) << nEnd;
+    }
+}
+
+TEST_F(ConSplitTest, APathStartingOnAConnectorSplitsItAndEndsOnThePartOnItsSide)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(600, 0, 700, 100);
+    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(600, 50));
+    // Out of the connector at x 300, round through a waypoint, back onto it
+    // at x 500 (the side towards B) and at x 150 (towards A).
+    for (int xBack : {500, 150})
+    {
+        CWaypointPath path;
+        path.AddPoint(CPoint(300, 50), nullptr, -1, pCon);
+        path.AddPoint(CPoint(300, 300), nullptr, -1, nullptr);
+        path.AddPoint(CPoint(xBack, 50), nullptr, -1, pCon);
+        ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr), 1) << xBack;
+        // Two splits (three parts), each at a deletable junction; the drawn
+        // part is two connectors through a permanent one.
+        EXPECT_EQ(Connectors().size(), 5u) << xBack;
+        int nAuto = 0, nFixed = 0;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsJunction())
+                ++(static_cast<CFigure*>(pObj)->m_bAutoDelJct ? nAuto : nFixed);
+        EXPECT_EQ(nAuto, 2) << xBack;
+        EXPECT_EQ(nFixed, 1) << xBack;
+        // The drawn connectors show no symbol at the split junctions, and
+        // the connector of the end lies between the point and the figure on
+        // that side.
+        auto isFixedJunction = [](const CFigure* pFig)
+        { return pFig && pFig->IsJunction() && !pFig->m_bAutoDelJct; };
+        int nDrawnEnds = 0;
+        for (CConnector* p : Connectors())
+        {
+            if (isFixedJunction(p->m_pFig2) && p->m_pFig1 && p->m_pFig1->m_bAutoDelJct)
+            {
+                ++nDrawnEnds;
+                EXPECT_TRUE(p->m_bSuppressEnd1) << xBack;
+            }
+            if (isFixedJunction(p->m_pFig1) && p->m_pFig2 && p->m_pFig2->m_bAutoDelJct)
+            {
+                ++nDrawnEnds;
+                EXPECT_TRUE(p->m_bSuppressEnd2) << xBack;
+            }
+        }
+        EXPECT_EQ(nDrawnEnds, 2) << xBack;
+        CFigure* pSide = xBack == 500 ? pB : pA;
+        CFigure* pEndJunction = nullptr;
+        for (CConnector* p : Connectors())
+            if (p->m_pFig1 && !p->m_pFig1->m_bAutoDelJct && p->m_pFig1->IsJunction())
+                pEndJunction = p->m_pFig2;
+        ASSERT_NE(pEndJunction, nullptr) << xBack;
+        bool bFound = false;
+        for (CConnector* p : Connectors())
+            if ((p->m_pFig1 == pSide && p->m_pFig2 == pEndJunction) ||
+                (p->m_pFig2 == pSide && p->m_pFig1 == pEndJunction))
+                bFound = true;
+        EXPECT_TRUE(bFound) << xBack;
+        EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
+        EXPECT_EQ(Connectors().size(), 1u);
+    }
+}
+
+TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(600, 0, 700, 100);
+    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(600, 50));
+    UndoBeginStep(doc.get(), UDMAC_CREATEFIG);
+    CFigure* pC = NewFig(300, 400, 400, 500);
+    doc->UndoEndStep();
+    doc->UpdateStaples(FALSE);
+    const std::string before = Snapshot();
+    const int nSteps = doc->m_nUndoSteps;
+    // From a point on the connector through two waypoints to C: a split,
+    // two junctions, three connectors.
+    CWaypointPath path;
+    path.AddPoint(CPoint(300, 50), nullptr, -1, pCon);
+    path.AddPoint(CPoint(300, 200), nullptr, -1, nullptr);
+    path.AddPoint(CPoint(350, 200), nullptr, -1, nullptr);
+    path.AddPoint(CPoint(350, 450), pC, -1, nullptr);
+    const struct
+    {
+        int nKind;
+        int nNth;
+    } cases[] = {{UDOC_FIGCREATE, 1}, {UDOC_CONCREATE, 1}, {UDOC_FIGCREATE, 2}, {UDOC_CONCREATE, 3},
+                 {UDOC_FIGCREATE, 3}, {UDOC_CONCREATE, 4}, {UDOC_CONCREATE, 5}};
+    IUndoEngine* pStandard = GetUndoEngine();
+    for (const auto& c : cases)
+    {
+        const std::string name =
+            std::string(GetUndoRecordName(c.nKind)) + " #" + std::to_string(c.nNth);
+        CRefusingEngine refusing(pStandard, c.nKind, c.nNth);
+        SetUndoEngine(&refusing);
+        const int nResult = CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr);
+        SetUndoEngine(pStandard);
+        ASSERT_TRUE(refusing.m_bRefused) << name;
+        EXPECT_EQ(nResult, 0) << name;
+        EXPECT_EQ(Snapshot(), before) << name;
+        EXPECT_EQ(doc->m_nUndoSteps, nSteps) << name;
+    }
+    // Without a refusal the same path is made, and one Undo takes it away.
+    ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr), 1);
+    EXPECT_EQ(Connectors().size(), 5u);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
+}
 } // namespace
