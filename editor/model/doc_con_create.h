@@ -66,3 +66,10 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
 // automatic label, which the caller opens for editing.
 int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
                             int nEnd, BOOL bNoAttach, CFigure** ppLabel);
+
+// Every selected ungrouped junction goes; each ungrouped connector that met
+// it is left open nGap short of where the junction was, free, with no end
+// symbol there. The same as one undo step (UDMAC_DELJUNCTSNIP); a change
+// that cannot be recorded takes the step back whole and gives 0.
+int DoDeleteJunctionsAndSnip(CZarnDoc& doc, int nGap);
+int DeleteJunctionsAndSnip(CZarnDoc& doc, int nGap);

@@ -369,3 +369,59 @@ int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector
     doc.UndoEndStep();
     return 1;
 }
+
+int DoDeleteJunctionsAndSnip(CZarnDoc& doc, int nGap)
+{
+    if (!doc.m_pSelList || !doc.m_pObjList) return 0;
+    std::vector<CFigure*> junctions;
+    for (POSITION pos = doc.m_pSelList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
+        if (pObj->GetKind() == OBJKIND_FIGURE && !pObj->IsGrouped() &&
+            static_cast<CFigure*>(pObj)->IsJunction())
+            junctions.push_back(static_cast<CFigure*>(pObj));
+    }
+    for (CFigure* pJunction : junctions)
+    {
+        std::vector<CConnector*> cons;
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+            if (pObj->GetKind() == OBJKIND_CONNECTOR && !pObj->IsGrouped() &&
+                MeetsFig(static_cast<CConnector*>(pObj), pJunction))
+                cons.push_back(static_cast<CConnector*>(pObj));
+        }
+        for (CConnector* pCon : cons)
+        {
+            const int nEnd = pCon->m_pFig1 == pJunction ? 1 : 2;
+            const CPoint ptHere = nEnd == 1 ? pCon->m_ptEnd1 : pCon->m_ptEnd2;
+            const CPoint ptThere = nEnd == 1 ? pCon->m_ptEnd2 : pCon->m_ptEnd1;
+            const CPoint ptOpen = StepToward(ptHere, ptThere, nGap);
+            if (!ReattachConEnd(doc, pCon, nEnd, nullptr, -1, ptOpen) ||
+                !ClearEndSymbol(doc, pCon, nEnd) || !UndoLog<UDOC_CONPROPS>(&doc, pCon))
+            {
+                RollBackOpenStep(doc);
+                return 0;
+            }
+            (nEnd == 1 ? pCon->m_bSuppressEnd1 : pCon->m_bSuppressEnd2) = FALSE;
+            doc.InvalidateObj(pCon);
+        }
+        if (!doc.CutFig(pJunction, -1))
+        {
+            RollBackOpenStep(doc);
+            return 0;
+        }
+    }
+    doc.SetModifiedFlag(TRUE);
+    return 1;
+}
+
+int DeleteJunctionsAndSnip(CZarnDoc& doc, int nGap)
+{
+    UndoBeginStep(&doc, UDMAC_DELJUNCTSNIP);
+    // A failed snip has taken its step back already.
+    if (!DoDeleteJunctionsAndSnip(doc, nGap)) return 0;
+    doc.UndoEndStep();
+    doc.UpdateStaples(FALSE);
+    return 1;
+}

@@ -2,6 +2,7 @@
 // with a junction and snipping it open, with the real undo engine; a split
 // that fails half way leaves the document as it was.
 #include "editor/editing/tests/undo_test_fixture.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/doc_con_create.h"
 #include "editor/model/tests/fake_fig_tables.h"
@@ -487,5 +488,36 @@ TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
     EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Undo(doc.get()), UDMAC_CREATEFIG);
+}
+TEST_F(ConSplitTest, DeletingAJunctionLeavesItsConnectorsOpenAGapShortOfIt)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(400, 0, 500, 100);
+    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(400, 50));
+    CFigure* pJ = SplitConnectorAt(*doc, pCon, 250, 50, UDMAC_ADDJUNCT);
+    ASSERT_NE(pJ, nullptr);
+    // Undo selects what it brings back: the connectors are selected too.
+    doc->AddObjToSel(pJ, 2, FALSE);
+    for (CConnector* p : Connectors())
+        doc->AddObjToSel(p, 2, FALSE);
+    const CPoint ptJ =
+        Connectors()[0]->m_pFig1 == pJ ? Connectors()[0]->m_ptEnd1 : Connectors()[0]->m_ptEnd2;
+    const std::string before = Snapshot();
+
+    ASSERT_EQ(DeleteJunctionsAndSnip(*doc, 10), 1);
+    EXPECT_EQ(CountJunctions(), 0);
+    const std::vector<CConnector*> cons = Connectors();
+    ASSERT_EQ(cons.size(), 2u);
+    for (CConnector* p : cons)
+    {
+        const int nOpen = p->m_pFig1 ? 2 : 1;
+        const CPoint ptOpen = nOpen == 1 ? p->m_ptEnd1 : p->m_ptEnd2;
+        EXPECT_EQ(nOpen == 1 ? p->m_pFig1 : p->m_pFig2, nullptr);
+        EXPECT_NEAR(CalcDistance(ptOpen, ptJ), 10.0, 1.0);
+        EXPECT_EQ(nOpen == 1 ? p->m_attribs.m_nEnd1 : p->m_attribs.m_nEnd2, 0);
+        EXPECT_FALSE(nOpen == 1 ? p->m_bSuppressEnd1 : p->m_bSuppressEnd2);
+    }
+    EXPECT_EQ(Undo(doc.get()), UDMAC_DELJUNCTSNIP);
+    EXPECT_EQ(Snapshot(), before);
 }
 } // namespace
