@@ -73,3 +73,14 @@ int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector
 // that cannot be recorded takes the step back whole and gives 0.
 int DoDeleteJunctionsAndSnip(CZarnDoc& doc, int nGap);
 int DeleteJunctionsAndSnip(CZarnDoc& doc, int nGap);
+
+// The chain of connectors joined through pass-through junctions that goes
+// on from pCon's other end, as a path from the chain's far end to pCon's
+// end nEnd; returns the far connector. With bReroute the chain is marked
+// to be replaced (every object's replace flag cleared first, then the
+// chain's connectors, their connector or lateral label staples and its
+// junctions flagged) and *pnLowest (when asked for) gets the lowest
+// object-list position of the chain. Null when the chain does not fit a
+// path.
+CConnector* CollectConChain(CZarnDoc& doc, CWaypointPath& path, CConnector* pCon, int nEnd,
+                            BOOL bReroute, int* pnLowest);

@@ -425,3 +425,69 @@ int DeleteJunctionsAndSnip(CZarnDoc& doc, int nGap)
     doc.UpdateStaples(FALSE);
     return 1;
 }
+
+CConnector* CollectConChain(CZarnDoc& doc, CWaypointPath& path, CConnector* pCon, int nEnd,
+                            BOOL bReroute, int* pnLowest)
+{
+    path.RemoveAll();
+    if (!pCon || !doc.m_pObjList || (nEnd != 1 && nEnd != 2)) return nullptr;
+    int nLowest = doc.m_pObjList->IndexOf(pCon);
+    auto lower = [&](const CDiagramObject* pObj)
+    {
+        const int n = doc.m_pObjList->IndexOf(pObj);
+        if (n >= 0 && n < nLowest) nLowest = n;
+    };
+    if (bReroute)
+    {
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+            doc.m_pObjList->GetNextObj(pos)->m_bDrag = FALSE;
+        if (doc.m_pStapleList)
+            for (POSITION pos = doc.m_pStapleList->GetHeadPosition(); pos;)
+                doc.m_pStapleList->GetNextObj(pos)->m_bDrag = FALSE;
+    }
+    CFigure* pFig = nullptr;
+    int nConPt = -1;
+    CPoint pt;
+    pCon->GetEnd(nEnd, pFig, nConPt, pt);
+    path.AddPoint(pt, pFig, nConPt, nullptr);
+    CConnector* pCur = pCon;
+    int nCurEnd = nEnd;
+    for (int nStep = 0; nStep < 999; ++nStep)
+    {
+        const int nOther = 3 - nCurEnd;
+        pCur->GetEnd(nOther, pFig, nConPt, pt);
+        if (!path.AddPoint(pt, pFig, nConPt, pCur)) return nullptr;
+        if (bReroute)
+        {
+            pCur->m_bDrag = TRUE;
+            for (CStaple* pLabel : {doc.GetConLabelStaple(pCur), doc.GetLatLabelStaple(pCur)})
+                if (pLabel) pLabel->m_bDrag = TRUE;
+            if (pFig && pFig->IsPassThroughJunction()) lower(pFig);
+        }
+        if (!pFig || !pFig->IsJunction() || !pFig->IsPassThroughJunction())
+        {
+            if (bReroute && !pFig)
+            {
+                path.Reverse();
+                if (pnLowest) *pnLowest = nLowest;
+                return pCur;
+            }
+            if (bReroute && pFig && pFig->IsJunction() && pFig->m_nConnected <= 1)
+                pFig->m_bDrag = TRUE;
+            break;
+        }
+        CConnector* pNext = doc.GetConBeyondJunction(nOther, pCur);
+        if (!pNext || pNext == pCon) break;
+        if (bReroute)
+        {
+            pFig->m_bDrag = TRUE;
+            lower(pNext);
+        }
+        nCurEnd = pNext->m_pFig1 == pFig ? 1 : 2;
+        pCur = pNext;
+    }
+    if (pFig) path.SetEntry(path.GetCount(), pt.x, pt.y, pFig, nConPt, nullptr);
+    path.Reverse();
+    if (pnLowest) *pnLowest = nLowest;
+    return pCur;
+}

@@ -520,4 +520,49 @@ TEST_F(ConSplitTest, DeletingAJunctionLeavesItsConnectorsOpenAGapShortOfIt)
     EXPECT_EQ(Undo(doc.get()), UDMAC_DELJUNCTSNIP);
     EXPECT_EQ(Snapshot(), before);
 }
+TEST_F(ConSplitTest, AChainIsCollectedFromItsFarEndAndMarkedForReplacement)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(600, 0, 700, 100);
+    CWaypointPath drawn;
+    drawn.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+    drawn.AddPoint(CPoint(200, 300), nullptr, -1, nullptr);
+    drawn.AddPoint(CPoint(400, 300), nullptr, -1, nullptr);
+    drawn.AddPoint(CPoint(650, 50), pB, -1, nullptr);
+    ASSERT_EQ(CreateConnectorFromPath(*doc, drawn, nullptr, 2, FALSE, nullptr), 1);
+    CConnector *pFirst = nullptr, *pLast = nullptr;
+    for (CConnector* p : Connectors())
+    {
+        if (p->m_pFig1 == pA) pFirst = p;
+        if (p->m_pFig2 == pB) pLast = p;
+    }
+    ASSERT_TRUE(pFirst && pLast);
+    pA->m_bDrag = TRUE; // a stale flag goes
+
+    CWaypointPath chain;
+    int nLowest = -1;
+    EXPECT_EQ(CollectConChain(*doc, chain, pLast, 2, TRUE, &nLowest), pFirst);
+    ASSERT_EQ(chain.GetCount(), 4);
+    EXPECT_EQ(chain.GetFirstFigure(), pA);
+    EXPECT_EQ(chain.GetFirstConnector(), nullptr);
+    EXPECT_EQ(chain.GetLastFigure(), pB);
+    int nFlagged = 0;
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos); pObj->m_bDrag)
+        {
+            ++nFlagged;
+            EXPECT_GE(doc->m_pObjList->IndexOf(pObj), nLowest);
+        }
+    EXPECT_EQ(nFlagged, 5); // three connectors, two junctions
+    EXPECT_FALSE(pA->m_bDrag || pB->m_bDrag);
+
+    // Without the flag nothing is marked; from the first connector's end 1
+    // the path runs from B.
+    for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        doc->m_pObjList->GetNextObj(pos)->m_bDrag = FALSE;
+    EXPECT_EQ(CollectConChain(*doc, chain, pFirst, 1, FALSE, nullptr), pLast);
+    EXPECT_EQ(chain.GetFirstFigure(), pB);
+    EXPECT_EQ(chain.GetLastFigure(), pA);
+    EXPECT_FALSE(pFirst->m_bDrag);
+}
 } // namespace
