@@ -565,4 +565,31 @@ TEST_F(ConSplitTest, AChainIsCollectedFromItsFarEndAndMarkedForReplacement)
     EXPECT_EQ(chain.GetLastFigure(), pA);
     EXPECT_FALSE(pFirst->m_bDrag);
 }
+TEST_F(ConSplitTest, AChainLongerThanAPathGivesNone)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    for (int nCons : {50, 51})
+    {
+        CFigure* pPrev = pA;
+        CConnector* pCon = nullptr;
+        for (int i = 0; i < nCons; ++i)
+        {
+            CFigure* pNext = doc->CreateJunctionFig(200 + 40 * i, 50 + 1000 * nCons, FALSE);
+            pCon = NewCon(pPrev, pNext, pPrev->GetCenter(), pNext->GetCenter());
+            if (i > 0) pCon->m_bSuppressEnd1 = TRUE;
+            pPrev = pNext;
+        }
+        // The free junction at the end closes the chain.
+        CWaypointPath chain;
+        CConnector* pFar = CollectConChain(*doc, chain, pCon, 2, FALSE, nullptr);
+        if (nCons == 50)
+        {
+            EXPECT_NE(pFar, nullptr);
+            EXPECT_EQ(chain.GetCount(), 51);
+            EXPECT_EQ(chain.GetFirstFigure(), pA);
+        }
+        else
+            EXPECT_EQ(pFar, nullptr);
+    }
+}
 } // namespace
