@@ -4,6 +4,8 @@
 #include "editor/dialogs/message_dialogs.h"
 #include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/style_name_dialogs.h"
+#include "editor/dialogs/symbol_gallery_dlg.h"
+#include "editor/model/symbol_items.h"
 #include "editor/shell/template_variants.h"
 #include "editor/shell/zarn_app.h"
 #include "platform/base/string_table.h"
@@ -142,5 +144,13 @@ BOOL CZarnDialogServices::RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& c
     CScaleDiagramDlg dlg(doc, choices, MainWindow());
     if (dlg.DoModal() != IDOK) return FALSE;
     choices = dlg.m_choices;
+    return TRUE;
+}
+
+BOOL CZarnDialogServices::ChooseFigSymbol(CFigureSymbol& symbol)
+{
+    CFigSymbolGalleryDlg dlg(MainWindow());
+    if (dlg.DoModal() != IDOK || !dlg.m_pResult) return FALSE;
+    symbol = dlg.m_pResult->m_symbol;
     return TRUE;
 }

@@ -1,9 +1,10 @@
 // What the dialog library does for the layers below it once the program has
 // installed it: the questions the document asks (apply to groups, replace
 // a style read from a file, the name of a new style), the options of a
-// bitmap export, the warnings the file reader shows, the styles hint and
-// the Scale Diagram dialog, each in its dialog, with the main window as
-// parent. The styles sheets are not built: their commands stay greyed.
+// bitmap export, the warnings the file reader shows, the styles hint, the
+// Scale Diagram dialog and the Figure Symbol Gallery, each in its dialog,
+// with the main window as parent. The styles sheets are not built: their
+// commands stay greyed.
 #pragma once
 
 #include "editor/model/doc_style_from.h"
@@ -37,6 +38,9 @@ public:
     // IStyleDialogs
     BOOL ShowHint(const CString& text, BOOL& bDontShowAgain) override;
     BOOL RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& choices) override;
+    // The Figure Symbol Gallery (Insert Symbol).
+    BOOL HasSymbolGallery() override { return TRUE; }
+    BOOL ChooseFigSymbol(CFigureSymbol& symbol) override;
 
     // The New Diagram Wizard, when one is built.
     std::function<BOOL(CZarnDoc&)> m_runWizard;

@@ -1,17 +1,18 @@
-// What the style edits and Scale Diagram ask of the layers above the
-// document: the styles sheets, the styles hint and the Scale Diagram dialog
-// (the dialog library), the style bar and the toolbar style pickers (the
-// shell), and the tracing of a picture's outline (the drawing code). The
-// program installs each once at start-up; tests install fakes through the
-// scoped restorers. With nothing installed, nothing is shown: the sheets
-// cannot be opened, the dialogs answer Cancel, the style bar is absent and
-// pictures keep their rectangle.
+// What the style edits, Scale Diagram and Insert Symbol ask of the layers
+// above the document: the styles sheets, the styles hint, the Scale Diagram
+// dialog and the Figure Symbol Gallery (the dialog library), the style bar
+// and the toolbar style pickers (the shell), and the tracing of a picture's
+// outline (the drawing code). The program installs each once at start-up;
+// tests install fakes through the scoped restorers. With nothing installed,
+// nothing is shown: the sheets cannot be opened, the dialogs answer Cancel,
+// the style bar is absent and pictures keep their rectangle.
 #pragma once
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
+class CFigureSymbol;
 class CZarnDoc;
 
 // The figure a figure- or label-styles sheet starts from as its sample:
@@ -68,6 +69,11 @@ public:
     {
         return FALSE;
     }
+    // Whether the Figure Symbol Gallery can be shown; Insert Symbol stays
+    // greyed until it can.
+    virtual BOOL HasSymbolGallery() { return FALSE; }
+    // The Figure Symbol Gallery; TRUE when OK gave a symbol, copied out.
+    virtual BOOL ChooseFigSymbol(CFigureSymbol& /*symbol*/) { return FALSE; }
 };
 
 // The main window's style bar and the toolbar style pickers.

@@ -11,6 +11,7 @@
 #include "editor/model/doc_style_bar.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/insert_symbol.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/update_rules.h"
@@ -102,6 +103,7 @@ bool IsDocCommand(UINT nId)
     case ID_LABEL_STYLES:
     case ID_CON_STYLES:
     case ID_SCALE_DIAGRAM:
+    case ID_INSERT_SYMBOL:
         return true;
     default:
         return false;
@@ -227,6 +229,10 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     case ID_SCALE_DIAGRAM:
         DiagLog("USER  Scale diagram\n");
         if (pView) OnScaleDiagram(*pView);
+        break;
+    case ID_INSERT_SYMBOL:
+        DiagLog("USER  Insert symbol\n");
+        InsertSymbolCommand(*pDoc);
         break;
     default:
         return;

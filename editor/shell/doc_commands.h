@@ -28,6 +28,7 @@ enum : UINT
     ID_SIZE_TO_TEXT = 40009,
     ID_ATTACH_LABEL = 33122,
     ID_DETACH_LABEL = 33123,
+    ID_INSERT_SYMBOL = 32791,
     ID_ALIGN_LEFT = 33190, // .. 33195 left, center, right, top, vcenter, bottom
     ID_ALIGN_BOTTOM = 33195,
     ID_CENTER_ACROSS = 40010, // 40011 down, 40012 both

@@ -402,6 +402,9 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 36559: // Save HTML: a document that has a file
         Set(st, pDoc && !pDoc->GetPathName().IsEmpty());
         return true;
+    case 32791: // Insert Symbol, while the gallery can be shown
+        Set(st, pDoc && StyleDialogs().HasSymbolGallery());
+        return true;
     case 36569: // Apply Color Scheme
         Set(st, pDoc && !pDoc->m_strTemplate.IsEmpty());
         return true;

@@ -6,16 +6,25 @@
 // styles changes nothing and OK empties the undo buffer; the Styles...
 // items stay greyed without styles sheets, and with sheets each opens on the
 // style the selection or the document suggests, after the styles hint.
+// Insert Symbol stays greyed without the symbol gallery; with it, the
+// symbol chosen there becomes one selected figure as one undo step, and
+// Cancel adds nothing.
 // With TT_RENDER_PNG_DIR set, the dialog and the scaled sample are written
 // there as pictures.
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/list_controls.h"
 #include "editor/dialogs/message_dialogs.h"
 #include "editor/dialogs/scale_diagram_dlg.h"
+#include "editor/dialogs/symbol_gallery_dlg.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
 #include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/symbol_items.h"
+#include "editor/files/symbol_library.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/style_services.h"
 #include "editor/model/styles_library.h"
@@ -40,6 +49,7 @@
 #include <vector>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -48,6 +58,8 @@
 
 namespace
 {
+constexpr UINT kInsertSymbol = 32791;
+
 // Answers the modal dialog with the caption once it is on screen: a timer
 // looks for it (during ten seconds) in whatever loop runs, and act runs
 // once on it.
@@ -479,4 +491,65 @@ TEST_F(ScaleDiagramTest, EachStylesSheetOpensOnTheStyleTheSelectionOrTheDocument
         EXPECT_EQ(std::make_pair(2, pCon->m_nStyle), sheets.m_sheets[2]);
         EXPECT_EQ(pCon->m_nStyle, m_pDoc->m_nLastEditedConStyle);
     }
+}
+
+TEST_F(ScaleDiagramTest, InsertSymbolAddsTheGallerysChoiceAsOneSelectedFigureAndCancelAddsNothing)
+{
+    CZarnServices services = ZarnServices();
+    services.pfnSymbolsFolder = [] { return CString(TT_EDITOR_SYMBOLS "/"); };
+    CScopedZarnServices folder(services);
+    GetFigSymbolCategories().RemoveAll();
+    {
+        // Without a gallery the item stays greyed.
+        IStyleDialogs none;
+        CScopedStyleServices scope(&none, nullptr);
+        EXPECT_FALSE(Enabled(kInsertSymbol));
+    }
+    ASSERT_TRUE(Enabled(kInsertSymbol));
+    const int nBefore = m_pDoc->GetObjCount();
+    const int nStepBefore = m_pDoc->CanUndo() ? m_pDoc->GetLastUndoStep(nullptr) : -1;
+
+    bool bAnswered = false;
+    CAnswer cancel("Figure Symbol Gallery",
+                   [&](wxDialog& dlg)
+                   {
+                       bAnswered = true;
+                       Click(dlg, wxID_CANCEL);
+                   });
+    Command(kInsertSymbol);
+    ASSERT_TRUE(bAnswered);
+    EXPECT_EQ(nBefore, m_pDoc->GetObjCount());
+    EXPECT_EQ(nStepBefore, m_pDoc->CanUndo() ? m_pDoc->GetLastUndoStep(nullptr) : -1);
+
+    std::string strChosen;
+    bAnswered = false;
+    CAnswer ok("Figure Symbol Gallery",
+               [&](wxDialog& dlg)
+               {
+                   auto& gallery = dynamic_cast<CFigSymbolGalleryDlg&>(dlg);
+                   wxListBox* pList = gallery.GetCategoryList();
+                   pList->SetSelection(pList->FindString("Use Cases and Actors", true));
+                   gallery.OnSelectCategory();
+                   gallery.GetGrid()->SetSel(1);
+                   if (gallery.m_pResult) strChosen = gallery.m_pResult->m_symbol.m_strName.str();
+                   bAnswered = true;
+                   Click(dlg, wxID_OK);
+               });
+    Command(kInsertSymbol);
+    ASSERT_TRUE(bAnswered);
+    ASSERT_FALSE(strChosen.empty());
+    EXPECT_EQ(nBefore + 1, m_pDoc->GetObjCount());
+    EXPECT_EQ(UDMAC_INSFROMGALLERY, m_pDoc->GetLastUndoStep(nullptr));
+    int nSelected = 0;
+    CFigure* pFig = m_pDoc->GetSelectedFig(0, 0, &nSelected);
+    ASSERT_NE(pFig, nullptr);
+    EXPECT_EQ(1, nSelected);
+    const CFigureSymbol* pSymbol = m_pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol);
+    ASSERT_NE(pSymbol, nullptr);
+    EXPECT_EQ(strChosen, pSymbol->m_strName.str());
+    Picture("sample_with_inserted_symbol");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(nBefore, m_pDoc->GetObjCount());
+    EXPECT_TRUE(Messages().empty());
+    GetFigSymbolCategories().RemoveAll();
 }
