@@ -2,13 +2,15 @@
 // xvfb-run): the grid's scroll range, visible cells, hit test and inverted
 // selection mark; the galleries' categories, the symbol to start on, the
 // category remembered between openings, a double click as OK, Reload, and a
-// library that cannot be read. With TT_RENDER_PNG_DIR set, both galleries
-// on the program's own libraries are written there as screenshots.
+// library that cannot be read; the end-symbol picker's gallery entry. With TT_RENDER_PNG_DIR set,
+// both galleries on the program's own libraries are written there as screenshots.
+#include "editor/dialogs/end_symbol_picker.h"
 #include "editor/dialogs/list_controls.h"
 #include "editor/dialogs/symbol_gallery_dlg.h"
 #include "editor/dialogs/symbol_grid_wnd.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/files/symbol_library.h"
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/symbol_items.h"
 #include "editor/model/zarn_services.h"
 #include "platform/ui/sys_colors.h"
@@ -23,6 +25,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -427,4 +430,78 @@ TEST(SymbolGallery, TheGalleriesOpenOnTheProgramsLibraries)
                                        (std::string(dir) + "/end_symbol_grid.png").c_str());
     }
 }
+// The modal End Symbol Gallery, once it runs.
+CEndSymbolGalleryDlg* OpenEndGallery()
+{
+    for (wxWindow* pWnd : wxTopLevelWindows)
+        if (auto* pDlg = dynamic_cast<CEndSymbolGalleryDlg*>(pWnd); pDlg && pDlg->IsModal())
+            return pDlg;
+    return nullptr;
+}
+
+TEST(EndSymbolPicker, AGallerysSymbolJoinsTheTableAndBothPickersOpenWithOneMoreCell)
+{
+    CDialogTestServices services;
+    CSymbolsFolder folder;
+    folder.Write("Darts.ZRE", "ZARN End Symbols\r\nVersion 5.07\r\nEndSymbol \"dart\"\r\n{\r\n"
+                              "Outline\r\n{\r\nPolyline 3 1000,300 500,500 1000,700\r\n}\r\n}\r\n");
+    CEndSymbolsLibrary table;
+    table.AddDefaultEndSymbols();
+    const int nBefore = table.GetCount();
+    CGridFrame frame;
+    new wxButton(frame.m_pFrame, 2528, "", wxPoint(0, 330), wxSize(60, 24));
+    new wxButton(frame.m_pFrame, 2529, "", wxPoint(70, 330), wxSize(60, 24));
+    auto* pEnd1 = new CEndSymbolPicker;
+    auto* pEnd2 = new CEndSymbolPicker;
+    ASSERT_TRUE(pEnd1->Create(2528, frame.m_pFrame, 0, &table));
+    ASSERT_TRUE(pEnd2->Create(2529, frame.m_pFrame, 1, &table));
+    EXPECT_EQ(pEnd1->m_items.m_nCount, nBefore);
+    EXPECT_EQ(pEnd1->m_palette.m_nSepRow, 4);
+
+    // Cancel in the gallery changes nothing and says nothing.
+    bool bSeen = false;
+    pEnd1->CallAfter(
+        [&]
+        {
+            CEndSymbolGalleryDlg* pDlg = OpenEndGallery();
+            if (!pDlg) return;
+            bSeen = true;
+            pDlg->EndModal(wxID_CANCEL);
+        });
+    pEnd1->OnCommand(ID_PALETTE_EXTRA, 0);
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(table.GetCount(), nBefore);
+    EXPECT_TRUE(frame.m_notes.empty());
+
+    bSeen = false;
+    pEnd1->CallAfter(
+        [&]
+        {
+            CEndSymbolGalleryDlg* pDlg = OpenEndGallery();
+            if (!pDlg) return;
+            bSeen = true;
+            SelectCategory(*pDlg, "Darts");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(pDlg->FindWindow(wxID_OK));
+            pDlg->ProcessWindowEvent(ok);
+        });
+    pEnd1->OnCommand(ID_PALETTE_EXTRA, 0);
+    ASSERT_TRUE(bSeen);
+    ASSERT_EQ(table.GetCount(), nBefore + 1);
+    EXPECT_EQ(table.GetSymbol(nBefore)->m_strName, "dart");
+    EXPECT_EQ(pEnd1->GetSymbol(), nBefore);
+    ASSERT_EQ(frame.m_notes.size(), 1u);
+    EXPECT_EQ(frame.m_notes[0], std::make_pair(2528, (int)PKN_SELECT));
+
+    for (CEndSymbolPicker* pPicker : {pEnd1, pEnd2})
+    {
+        pPicker->Open();
+        EXPECT_EQ(pPicker->m_items.m_nCount, nBefore + 1);
+        if (CPalettePopup* pPopup = pPicker->m_palette.GetPopup()) pPopup->Close();
+        wxTheApp->Yield(true);
+    }
+    EXPECT_EQ(pEnd1->m_nPopupCur, nBefore);
+    EXPECT_EQ(pEnd2->m_nPopupCur, 0);
+}
+
 } // namespace

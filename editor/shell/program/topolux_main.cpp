@@ -8,6 +8,7 @@
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
+#include "editor/dialogs/value_pickers.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // show only while the pointer is near them (unless the user chose).
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     RegisterColorToolbarPickers();
+    RegisterValueToolbarPickers();
     SetToolbarPickerFactory(MakeToolbarPickerFactory());
     InstallSaveHtmlDialogs();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
