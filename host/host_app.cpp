@@ -29,6 +29,8 @@
 // "news_browser_options".
 #include "host/call_log.h"
 #include "host/host_favorites.h"
+#include "host/host_keys.h"
+#include "host/host_menus.h"
 #include "host/host_script.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
@@ -39,6 +41,9 @@
 #include <algorithm>
 #include <memory>
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/dir.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -108,6 +113,7 @@ public:
     {
         m_pBarRow = new wxPanel(this, wxID_ANY);
         m_pBarRow->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+        MakeAddressBox();
         m_pNotebook = new wxNotebook(this, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_pBarRow, 0, wxEXPAND);
@@ -124,6 +130,21 @@ public:
         m_pNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CHostFrame::OnPageChanged, this);
         Bind(wxEVT_CLOSE_WINDOW, &CHostFrame::OnClose, this);
         MakeSkinMenu();
+        Bind(wxEVT_MENU_OPEN,
+             [this](wxMenuEvent& ev)
+             {
+                 ++m_nOpenMenus;
+                 if (m_menus && ev.GetMenu()) m_menus->OnMenuOpen(ev.GetMenu());
+                 ev.Skip();
+             });
+        Bind(wxEVT_MENU_CLOSE,
+             [this](wxMenuEvent& ev)
+             {
+                 if (m_nOpenMenus > 0) --m_nOpenMenus;
+                 ev.Skip();
+             });
+        Bind(wxEVT_MENU, &CHostFrame::OnPlugInMenu, this, kFirstPlugInMenuId,
+             kFirstPlugInMenuId + 9999);
     }
 
     // Applies a skin (an empty name: none) to every plug-in that takes skins.
@@ -163,6 +184,19 @@ public:
         if (entries.empty()) CallLog().Write("no plug-ins");
         for (const CPlugInEntry& entry : entries)
             StartPlugIn(entry);
+        // The plug-ins' menus join the host's; the search box lists the
+        // first plug-in's engines.
+        for (auto& p : m_plugins)
+            m_menus->MergePlugInMenus(p->library.Object());
+        m_menus->UpdateAllStates();
+        // The window lists follow the tabs while no menu is open.
+        m_listTimer.Bind(wxEVT_TIMER,
+                         [this](wxTimerEvent&)
+                         {
+                             if (m_nOpenMenus == 0) m_menus->RefreshLists();
+                         });
+        m_listTimer.Start(400);
+        FillSearchEngines();
         if (!m_plugins.empty() && m_bActivate) Activate(m_pNotebook->GetSelection());
     }
 
@@ -178,7 +212,11 @@ public:
 
 private:
     static constexpr int kFirstSkinId = wxID_HIGHEST + 100;
-    static constexpr int kPlugInOptionsId = wxID_HIGHEST + 90;
+    static constexpr int kHostHideId = wxID_HIGHEST + 90;
+    static constexpr int kHostLockToolbarsId = wxID_HIGHEST + 91;
+    static constexpr int kHostTabPanelId = wxID_HIGHEST + 92;
+    static constexpr int kHostBrowserOptionsId = wxID_HIGHEST + 93;
+    static constexpr int kFirstPlugInMenuId = wxID_HIGHEST + 1000;
 
     // The "Skin" menu: "Standard" (no skin), then each folder under "skin"
     // beside the program, by name.
@@ -205,39 +243,167 @@ private:
                 wxEVT_MENU, [this, skin](wxCommandEvent&) { ApplySkin(skin); },
                 kFirstSkinId + (int)i);
         }
+        // The host's own menus, whose "sys_" ids the plug-ins' menus name;
+        // the host's own items do nothing here and are greyed.
         auto* bar = new wxMenuBar;
-        bar->Append(menu, "&Skin");
-        // The host's Tools menu carries the plug-in's options item, which
-        // asks the plug-in's menu interface to run "news_browser_options".
-        auto* tools = new wxMenu;
-        tools->Append(kPlugInOptionsId, "&Tidewell Options...");
+        m_menus = std::make_unique<CHostMenus>(bar, kFirstPlugInMenuId);
+        auto* file = new wxMenu;
+        file->Append(kHostHideId, "&Hide");
+        file->Enable(kHostHideId, false);
+        file->AppendSeparator();
+        file->Append(wxID_EXIT, "E&xit");
         Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { RunMenuCommand("news_browser_options"); },
-            kPlugInOptionsId);
+            wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
+        auto* view = new wxMenu;
+        auto* toolbars = new wxMenu;
+        toolbars->Append(kHostLockToolbarsId, "&Lock Toolbars");
+        toolbars->Enable(kHostLockToolbarsId, false);
+        view->AppendSubMenu(toolbars, "&Toolbars");
+        view->Append(kHostTabPanelId, "Tab &Panel");
+        view->Enable(kHostTabPanelId, false);
+        auto* tools = new wxMenu;
+        tools->Append(kHostBrowserOptionsId, "&Browser Options...");
+        tools->Enable(kHostBrowserOptionsId, false);
+        bar->Append(file, "&File");
+        bar->Append(view, "&View");
         bar->Append(tools, "&Tools");
+        bar->Append(menu, "&Skin");
+        m_menus->RegisterHostMenu("sys_file", file);
+        m_menus->RegisterHostMenu("sys_view", view);
+        m_menus->RegisterHostMenu("sys_toolbars", toolbars);
+        m_menus->RegisterHostMenu("sys_tools", tools);
+        m_menus->RegisterHostItem("sys_hide", file, kHostHideId);
+        m_menus->RegisterHostItem("sys_lock_toolbars", toolbars, kHostLockToolbarsId);
+        m_menus->RegisterHostItem("sys_tabpanel", view, kHostTabPanelId);
+        m_menus->RegisterHostItem("sys_browser_options", tools, kHostBrowserOptionsId);
         SetMenuBar(bar);
     }
 
-    // Runs a menu command of the current plug-in (the first when none is
-    // current) through its menu interface.
-    void RunMenuCommand(const std::string& command)
+    // A plug-in's menu item: its command through the plug-in's menu
+    // interface.
+    void OnPlugInMenu(wxCommandEvent& ev)
     {
-        CHostedPlugIn* target = nullptr;
-        for (auto& p : m_plugins)
-            if (p->bActive) target = p.get();
-        if (!target && !m_plugins.empty()) target = m_plugins.front().get();
-        CComPtr<IPlugInMenu> menu;
-        if (!target || FAILED(menu.QueryFrom(target->library.Object(), IID_IPlugInMenu)))
+        IUnknown* plugin = nullptr;
+        std::string command;
+        if (!m_menus || !m_menus->FindCommand(ev.GetId(), &plugin, &command))
         {
-            CallLog().Write("no plug-in menu for " + command);
+            ev.Skip();
             return;
         }
+        CComPtr<IPlugInMenu> menu;
+        if (FAILED(menu.QueryFrom(plugin, IID_IPlugInMenu))) return;
         CComBSTR id(command.c_str());
         CallLog().Write("ExecuteMenuCommand " + command);
         HRESULT hr = menu->ExecuteMenuCommand(id);
         CallLog().Write("ExecuteMenuCommand done " + Hex(hr));
     }
 
+    // The address box: a text, the engines of the current plug-in's search
+    // region, and Enter searching with the engine chosen.
+    void MakeAddressBox()
+    {
+        auto* sizer = m_pBarRow->GetSizer();
+        m_pRegion = new wxStaticText(m_pBarRow, wxID_ANY, wxEmptyString);
+        m_pAddress =
+            new wxTextCtrl(m_pBarRow, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(220, -1),
+                           wxTE_PROCESS_ENTER, wxDefaultValidator, "address");
+        m_pEngines = new wxChoice(m_pBarRow, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                  0, wxDefaultValidator, "engines");
+        sizer->Add(m_pRegion, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        sizer->Add(m_pAddress, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        sizer->Add(m_pEngines, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        m_pAddress->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SearchFromBox(); });
+        m_pEngines->Bind(wxEVT_CHOICE,
+                         [this](wxCommandEvent&)
+                         {
+                             CComPtr<IAddressBarSink> sink = SearchSink();
+                             if (!sink) return;
+                             CComBSTR name(m_pEngines->GetStringSelection().utf8_string().c_str());
+                             sink->SetSearchEngine(name);
+                         });
+    }
+
+    // The address bar sink of the current plug-in (the first when none is
+    // current).
+    CComPtr<IAddressBarSink> SearchSink() const
+    {
+        CComPtr<IAddressBarSink> sink;
+        CHostedPlugIn* target = nullptr;
+        for (auto& p : m_plugins)
+            if (p->bActive) target = p.get();
+        if (!target && !m_plugins.empty()) target = m_plugins.front().get();
+        if (target) sink.QueryFrom(target->library.Object(), IID_IAddressBarSink);
+        return sink;
+    }
+
+    void FillSearchEngines()
+    {
+        CComPtr<IAddressBarSink> sink = SearchSink();
+        if (!sink) return;
+        BSTR region = nullptr;
+        SAFEARRAY* list = nullptr;
+        if (SUCCEEDED(sink->GetSearchRegion(&region, &list)))
+        {
+            m_pRegion->SetLabel(wxString::FromUTF8(Utf8FromBstr(region).GetString()));
+            SysFreeString(region);
+            SafeArrayDestroy(list);
+        }
+        BSTR current = nullptr;
+        if (FAILED(sink->GetSearchEngines(&list, &current))) return;
+        m_pEngines->Clear();
+        LONG upper = -1;
+        SafeArrayGetUBound(list, 1, &upper);
+        for (LONG i = 0; i <= upper; ++i)
+        {
+            BSTR name = nullptr;
+            if (SUCCEEDED(SafeArrayGetElement(list, &i, &name)))
+                m_pEngines->Append(wxString::FromUTF8(Utf8FromBstr(name).GetString()));
+            SysFreeString(name);
+        }
+        m_pEngines->SetStringSelection(wxString::FromUTF8(Utf8FromBstr(current).GetString()));
+        SysFreeString(current);
+        SafeArrayDestroy(list);
+        LayOutBars();
+    }
+
+public:
+    // Searches the text of the address box with the engine chosen.
+    void SearchFromBox()
+    {
+        CComPtr<IAddressBarSink> sink = SearchSink();
+        if (!sink) return;
+        CComBSTR text(m_pAddress->GetValue().utf8_string().c_str());
+        CComBSTR engine(m_pEngines->GetStringSelection().utf8_string().c_str());
+        CallLog().Write("SearchNewsWith " + m_pAddress->GetValue().utf8_string() + " " +
+                        m_pEngines->GetStringSelection().utf8_string());
+        HRESULT hr = sink->SearchNewsWith(text, engine);
+        CallLog().Write("SearchNewsWith done " + Hex(hr));
+    }
+
+    // A key or wheel message for the current plug-in's filter; true when the
+    // plug-in took it.
+    bool FilterForPlugIn(const wxEvent& event)
+    {
+        CHostedPlugIn* target = nullptr;
+        for (auto& p : m_plugins)
+            if (p->bActive) target = p.get();
+        CComPtr<IMsgFilter> filter;
+        if (!target || FAILED(filter.QueryFrom(target->library.Object(), IID_IMsgFilter)))
+            return false;
+        // Only what happens in the frame: a dialog's keys stay its own.
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!window || wxGetTopLevelParent(window) != this) return false;
+        MSG msg{};
+        if (!MessageFromEvent(event, &msg)) return false;
+        bool taken = filter->FilterMessage(&msg) == 1;
+        if (taken) CallLog().Write("FilterMessage took " + std::to_string(msg.wParam));
+        return taken;
+    }
+
+    // The plug-ins' menu items, for the script's and the tests' checks.
+    CHostMenus* Menus() const { return m_menus.get(); }
+
+private:
     CHostUi MakeUi(wxPanel* page)
     {
         CHostUi ui;
@@ -253,6 +419,10 @@ private:
         ui.addFavorite = [this](const std::string& url, const std::string& title)
         { return ::AddFavorite(this, url, title); };
         ui.bNotifications = m_bNotifications;
+        ui.setMenuState = [this](const std::string& command, long state)
+        {
+            if (m_menus) m_menus->SetMenuState(command, state);
+        };
         return ui;
     }
 
@@ -496,6 +666,7 @@ private:
 
     void OnClose(wxCloseEvent& ev)
     {
+        m_listTimer.Stop();
         ShutDownPlugIns();
         ev.Skip();
     }
@@ -506,6 +677,12 @@ private:
     std::vector<std::string> m_skinNames;
     bool m_bActivate = true;
     wxPanel* m_pBarRow = nullptr;
+    std::unique_ptr<CHostMenus> m_menus;
+    wxTimer m_listTimer;
+    int m_nOpenMenus = 0;
+    wxStaticText* m_pRegion = nullptr;
+    wxTextCtrl* m_pAddress = nullptr;
+    wxChoice* m_pEngines = nullptr;
     wxNotebook* m_pNotebook = nullptr;
     std::vector<std::unique_ptr<CHostedPlugIn>> m_plugins;
 };
@@ -588,7 +765,11 @@ public:
             return true;
         }
 
+        // The plug-ins' menu items show their icons.
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
         auto* frame = new CHostFrame(bHidden, bNotifications);
+        m_pFrame = frame;
         if (!bHidden) frame->Show();
         frame->SetActivateAtStart(bActivate);
         frame->LoadPlugIns();
@@ -650,6 +831,15 @@ public:
     }
 
     int OnRun() override { return m_bNoLoop ? m_nExitCode : wxApp::OnRun(); }
+    // Keys and the wheel go to the current plug-in's message filter first.
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if ((type == wxEVT_KEY_DOWN || type == wxEVT_MOUSEWHEEL) && m_pFrame &&
+            m_pFrame->FilterForPlugIn(event))
+            return Event_Processed;
+        return Event_Skip;
+    }
     int OnExit() override
     {
         RegUnloadAll();
@@ -773,6 +963,7 @@ private:
             CollectWebViews(child, views);
     }
 
+    CHostFrame* m_pFrame = nullptr;
     std::vector<CClickAction> m_clicks;
     bool m_bPageText = false;
     wxTimer m_shotTimer;

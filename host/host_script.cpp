@@ -2,6 +2,7 @@
 
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "host/call_log.h"
+#include "platform/com/dispatch.h"
 #include "platform/ui/child_window.h"
 
 #include <chrono>
@@ -175,6 +176,26 @@ public:
                 Hex(hr));
             return true;
         }
+        if (verb == "invoke" && w.size() >= 2 && !IsText(w[1])) return Invoke(w);
+        if (verb == "search" && (w.size() == 2 || w.size() == 3) && IsText(w[1]))
+        {
+            CComPtr<IAddressBarSink> sink;
+            if (FAILED(sink.QueryFrom(m_pPlugIn, IID_IAddressBarSink))) return Missing();
+            CComBSTR text(w[1].substr(1).c_str());
+            CComBSTR engine(w.size() == 3 ? w[2].substr(1).c_str() : "");
+            HRESULT hr = sink->SearchNewsWith(text, engine);
+            CallLog().Write("SearchNewsWith " + w[1].substr(1) + " " + Hex(hr));
+            return true;
+        }
+        if (verb == "menu-command" && w.size() == 2 && IsText(w[1]))
+        {
+            CComPtr<IPlugInMenu> menu;
+            if (FAILED(menu.QueryFrom(m_pPlugIn, IID_IPlugInMenu))) return Missing();
+            CComBSTR id(w[1].substr(1).c_str());
+            HRESULT hr = menu->ExecuteMenuCommand(id);
+            CallLog().Write("ExecuteMenuCommand " + w[1].substr(1) + " " + Hex(hr));
+            return true;
+        }
         if (verb == "initialize" && w.size() == 1)
         {
             CComPtr<IPlugInObject> plugin;
@@ -198,6 +219,10 @@ public:
         {
             std::string name = IsText(w[1]) ? w[1].substr(1) : w[1];
             wxWindow* window = wxWindow::FindWindowByName(name);
+            // The frame's menu bar answers to "menubar".
+            if (auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+                !window && frame && name == "menubar")
+                window = frame->GetMenuBar();
             if (!window)
             {
                 CallLog().Write("error: no window " + name);
@@ -308,6 +333,43 @@ private:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
+        return true;
+    }
+
+    // An automation call: the name's DISPID, then the call with the texts
+    // and numbers given; the answer and the out value are logged.
+    bool Invoke(const std::vector<std::string>& w)
+    {
+        CComPtr<IDispatch> disp;
+        if (FAILED(disp.QueryFrom(m_pPlugIn, IID_IDispatch))) return Missing();
+        CComBSTR name(w[1].c_str());
+        LPOLESTR names[1] = {name.m_str};
+        DISPID id = 0;
+        HRESULT hr = disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        if (FAILED(hr))
+        {
+            CallLog().Write("invoke " + w[1] + " unknown " + Hex(hr));
+            return true;
+        }
+        std::vector<CComVariant> args;
+        for (size_t i = 2; i < w.size(); ++i)
+        {
+            unsigned long long number = 0;
+            if (IsText(w[i]))
+                args.emplace_back(w[i].substr(1).c_str());
+            else if (Number(w[i], &number))
+                args.emplace_back((LONG)number);
+            else
+                return false;
+        }
+        // Declaration order in, the last argument first in the call.
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPPARAMS params{reversed.data(), nullptr, (UINT)reversed.size(), 0};
+        CComVariant result;
+        hr = disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        std::string answer = result.vt == VT_I4 ? " result " + std::to_string(result.lVal) : "";
+        CallLog().Write("invoke " + w[1] + " dispid " + std::to_string(id) + " " + Hex(hr) +
+                        answer);
         return true;
     }
 

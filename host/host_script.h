@@ -19,7 +19,8 @@
 //                                  moves the pointer to the point X, Y of
 //                                  the window called NAME and presses the
 //                                  left or right button there, then lets the
-//                                  events run for 500 milliseconds
+//                                  events run for 500 milliseconds; the
+//                                  frame's menu bar is called "menubar"
 //   shot FILE MS                   MS milliseconds later (while the steps
 //                                  after it run, such as a send that opens
 //                                  a modal dialog) saves the whole screen as
@@ -41,6 +42,12 @@
 //                                  ends when the item's command has
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
+//   invoke NAME ARG...             an automation call of the plug-in: the
+//                                  DISPID of the name, then the call with
+//                                  the texts and numbers given, its answer
+//                                  and out value logged
+//   search "TEXT" ["ENGINE"]       the address box's search (SearchNewsWith)
+//   menu-command "ID"              ExecuteMenuCommand with the command id
 #pragma once
 
 #include "platform/com/com.h"

@@ -375,6 +375,7 @@ public:
     HRESULT SetMenuState(IDispatch*, BSTR command, LONG state) override
     {
         CallLog().Write("SetMenuState " + Text(command) + " " + std::to_string(state));
+        if (m_ui.setMenuState) m_ui.setMenuState(Text(command), state);
         return S_OK;
     }
 

@@ -21,6 +21,8 @@ struct CHostUi
     std::function<void()> layOutBars;
     // The shell UI object's AddFavorite: 1 stored, 0 cancelled, -1 failed.
     std::function<int(const std::string& url, const std::string& title)> addFavorite;
+    // The menu state service: a plug-in's command checked (8) or not (0).
+    std::function<void(const std::string& command, long state)> setMenuState;
     // Whether the site answers the notification interface (--no-notifications
     // makes a host without it).
     bool bNotifications = true;

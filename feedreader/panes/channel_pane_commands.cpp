@@ -750,6 +750,9 @@ void InstallChannelPaneParts(CChannelPane* pPane)
         parts.newGroup = nullptr;
         parts.resetTreeFonts = nullptr;
         parts.importOpml = nullptr;
+        parts.exportOpml = nullptr;
+        parts.deleteSelectedChannel = nullptr;
+        parts.newChannelFromText = nullptr;
         parts.isCommandReady = nullptr;
         InstallTidewellParts(std::move(parts));
         return;
@@ -768,6 +771,10 @@ void InstallChannelPaneParts(CChannelPane* pPane)
     parts.newGroup = [pPane] { pPane->NewGroup(); };
     parts.resetTreeFonts = [pPane] { pPane->ResetFonts(); };
     parts.importOpml = [pPane] { pPane->ImportOpml(); };
+    parts.exportOpml = [pPane] { pPane->ExportOpml(); };
+    parts.deleteSelectedChannel = [pPane] { pPane->DeleteSelected(); };
+    parts.newChannelFromText = [pPane](const char* pszText)
+    { return pPane->NewChannelFromText(pszText); };
     // Subscribe opens the new-channel wizard, which is plugged in apart.
     parts.isCommandReady = [](UINT nCommand)
     { return nCommand != 103 || (bool)PaneServices().newChannelWizard; };

@@ -911,9 +911,18 @@ void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane)
         parts.resetHeadlineFonts = nullptr;
         parts.showFindResults = nullptr;
         parts.openHeadlineLinks = nullptr;
+        parts.headlineCommand = nullptr;
+        parts.selectAllHeadlines = nullptr;
+        parts.toggleAutoPreview = nullptr;
+        parts.toggleAutoNavigate = nullptr;
         InstallTidewellParts(std::move(parts));
         return;
     }
+    // The menus' headline commands.
+    parts.headlineCommand = [pPane](UINT nCommand) { pPane->OnItemCommand(nCommand); };
+    parts.selectAllHeadlines = [pPane] { pPane->SelectAll(); };
+    parts.toggleAutoPreview = [pPane] { pPane->ToggleAutoPreview(); };
+    parts.toggleAutoNavigate = [pPane] { pPane->ToggleAutoNavigate(); };
     parts.showLatestNews = [pPane](long nChannelId) { pPane->ShowLatestNews(nChannelId); };
     parts.resetHeadlineFonts = [pPane] { pPane->ResetFonts(); };
     // Headlines dropped on the plug-in's window open as the links they carry.

@@ -11,6 +11,7 @@
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/oem_settings.h"
 #include "feedreader/views/reader_bars.h"
+#include "feedreader/views/web_tabs.h"
 #include "platform/base/string_table.h"
 
 #include <algorithm>
@@ -462,9 +463,15 @@ void InstallHomeTabParts(CHomeTab* pTab)
         parts.pageCommand = nullptr;
         parts.pageCommandEnabled = nullptr;
         parts.showHistoryMenu = nullptr;
+        parts.pageFilterMessage = nullptr;
         parts.addHomeTab = nullptr;
         parts.setPageActive = nullptr;
         parts.applyReadingSkin = nullptr;
+        parts.showHeadlines = nullptr;
+        parts.showNewspaper = nullptr;
+        parts.setReadingPane = nullptr;
+        parts.toggleFullReadingPane = nullptr;
+        parts.isNewspaper = nullptr;
         InstallTidewellParts(std::move(parts));
         InstallChannelPaneParts(nullptr);
         InstallHeadlinePaneParts(nullptr);
@@ -474,6 +481,17 @@ void InstallHomeTabParts(CHomeTab* pTab)
     parts.shownChannel = [pTab] { return pTab->GetChannelPane().GetSelectedId(); };
     parts.showReadingHeader = [pTab](const char* pszText)
     { pTab->GetReadingPane().m_header.SetTitle(pszText ? pszText : ""); };
+    parts.showHeadlines = [pTab] { pTab->ShowHeadlines(); };
+    parts.showNewspaper = [pTab](int nSection) { pTab->ShowNewspaper(nSection); };
+    parts.setReadingPane = [pTab](bool bRight)
+    {
+        if (bRight)
+            pTab->SetReadingPaneRight();
+        else
+            pTab->SetReadingPaneBottom();
+    };
+    parts.toggleFullReadingPane = [pTab] { pTab->ToggleFullReadingPane(); };
+    parts.isNewspaper = [pTab] { return pTab->IsNewspaper(); };
     // The home tab's page commands act on its web view: back and forward.
     // The home tab has no page of its own for the others.
     auto homeView = [pTab](int nTab) -> CNewsPaper*
@@ -483,8 +501,20 @@ void InstallHomeTabParts(CHomeTab* pTab)
         CNewsPaper* view = pTab->GetReadingPane().GetView();
         return view && view->HasBrowser() ? view : nullptr;
     };
-    parts.pageCommand = [homeView](UINT nCommand, int nTab)
+    // Another tab's page is a web page tab's: its entries answer.
+    auto isHome = [](int nTab)
     {
+        const CTidewellParts& p = TidewellParts();
+        return !p.isHomeTab || p.isHomeTab(nTab);
+    };
+    parts.pageCommand = [homeView, isHome](UINT nCommand, int nTab)
+    {
+        if (!isHome(nTab) || (nCommand != ID_NEWS_BACK && nCommand != ID_NEWS_FORWARD))
+        {
+            const CTidewellParts& p = TidewellParts();
+            if (p.webPageCommand) p.webPageCommand(nCommand, nTab);
+            return;
+        }
         CNewsPaper* view = homeView(nTab);
         if (!view) return;
         if (nCommand == ID_NEWS_BACK)
@@ -492,16 +522,41 @@ void InstallHomeTabParts(CHomeTab* pTab)
         else if (nCommand == ID_NEWS_FORWARD)
             view->GoForward(1);
     };
-    parts.pageCommandEnabled = [homeView](UINT nCommand, int nTab)
+    parts.pageCommandEnabled = [homeView, isHome](UINT nCommand, int nTab)
     {
+        if (!isHome(nTab))
+        {
+            const CTidewellParts& p = TidewellParts();
+            return p.webPageCommandEnabled && p.webPageCommandEnabled(nCommand, nTab);
+        }
         CNewsPaper* view = homeView(nTab);
         if (!view) return false;
         return nCommand == ID_NEWS_BACK ? view->CanGoBack() : view->CanGoForward();
     };
-    parts.showHistoryMenu = [homeView](int nButton)
+    // Keys and the mouse: the home tab's web view takes them unless the
+    // channel tree or the headline list has the focus.
+    parts.pageFilterMessage = [pTab, homeView, isHome](const MSG& msg)
     {
         const CTidewellParts& p = TidewellParts();
-        CNewsPaper* view = homeView(p.currentTab ? p.currentTab() : 0);
+        const int current = p.currentTab ? p.currentTab() : 0;
+        if (!isHome(current)) return p.webFilterMessage && p.webFilterMessage(msg);
+        auto focusIn = [](wxWindow* pWindow)
+        {
+            for (wxWindow* w = pWindow ? wxWindow::FindFocus() : nullptr; w; w = w->GetParent())
+                if (w == pWindow) return true;
+            return false;
+        };
+        if (focusIn(pTab->GetChannelPane().GetTree()) ||
+            focusIn(pTab->GetHeadlinePane().GetWindow()))
+            return false;
+        return FilterViewMessage(homeView(current), msg);
+    };
+    parts.showHistoryMenu = [homeView, isHome](int nButton)
+    {
+        const CTidewellParts& p = TidewellParts();
+        const int current = p.currentTab ? p.currentTab() : 0;
+        if (!isHome(current)) return p.webHistoryMenu && p.webHistoryMenu(nButton);
+        CNewsPaper* view = homeView(current);
         CNewsToolBar* bar = ReaderToolBar();
         wxMenu menu;
         if (!view || !bar || !view->FillHistoryMenu(&menu, nButton)) return false;
@@ -532,7 +587,11 @@ void InstallHomeTabParts(CHomeTab* pTab)
     { pTab->GetReadingPane().m_header.ApplySkin(bRedraw); };
     parts.setPageActive = [pTab](LPARAM lPage, bool bActive)
     {
-        if (lPage != 0) return;
+        if (lPage != 0)
+        {
+            SetWebTabViewActive(lPage, bActive);
+            return;
+        }
         if (CNewsPaper* view = pTab->GetReadingPane().GetView(); view && view->HasBrowser())
             view->SetActive(bActive);
     };

@@ -8,3 +8,8 @@
 // A new icon of that number at nSize by nSize pixels; nullptr for a number
 // that names no icon. The caller owns it.
 HICON LoadTidewellIcon(UINT nId, int nSize);
+
+// A new icon of the menus at nSize by nSize pixels, by its resource name with
+// the double quotes ("\"IDI_ADDNEW\"", IDI_EXPORT, IDI_FIND, IDI_IMPORT,
+// IDI_NEW, IDI_WATCH); nullptr for any other name. The caller owns it.
+HICON LoadTidewellNamedIcon(const char* pszName, int nSize);

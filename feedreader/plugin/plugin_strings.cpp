@@ -36,6 +36,10 @@ void RegisterPluginStrings()
                            {829, "Browse\nOpen in Web Browser"},
                            {830, "Tab\nOpen in New Tab"},
                            {831, "Headline\nView Headlines"},
+                           {31809, "The current page will be added to start pages. Start "
+                                   "pages will open automatically at startup.\n\nWould you "
+                                   "like to continue?"},
+                           {31826, "News"},
                            {32823, "Separator"},
                        });
                    });

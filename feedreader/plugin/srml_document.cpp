@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <pugixml.hpp>
 #include <string>
 #include <sys/stat.h>
@@ -334,6 +335,18 @@ wxMenu* CSRMLDocument::LoadMenu(UINT nId) const
     wxMenu* menu = new wxMenu;
     BuildMenu(menu, it->second);
     return menu;
+}
+
+CString CSRMLDocument::GetMenuText(UINT nId) const
+{
+    std::shared_ptr<const CTree> tree = GetTree();
+    if (!tree) return CString();
+    CString name = DefineName(*tree, (int)nId);
+    auto it = name.IsEmpty() ? tree->menus.end() : tree->menus.find(name.str());
+    if (it == tree->menus.end()) return CString();
+    std::ostringstream out;
+    it->second.print(out, "", pugi::format_raw);
+    return CString(out.str().c_str());
 }
 
 void CSRMLDocument::BuildMenu(wxMenu* pMenu, const pugi::xml_node& element) const

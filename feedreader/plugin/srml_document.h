@@ -66,6 +66,9 @@ public:
     // The menu of a menu number, owned by the caller; nullptr when the file
     // has none (the plug-in has no built-in menus yet).
     wxMenu* LoadMenu(UINT nId) const;
+    // The menu element of a menu number written back as XML text; empty
+    // when the file has none.
+    CString GetMenuText(UINT nId) const;
     // Appends the children of a menu element to a menu; item numbers are
     // SRMLMenuItemId of the commands.
     void BuildMenu(wxMenu* pMenu, const pugi::xml_node& element) const;

@@ -4,6 +4,7 @@
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
+#include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/plugin/tidewell_typelib.h"
 
 #include "feedreader/store/charset_map.h"
@@ -12,6 +13,7 @@
 #include "feedreader/store/news_options.h"
 
 #include <new>
+#include <strings.h>
 
 // ---- the configuration-event sink ----------------------------------------------
 
@@ -68,6 +70,7 @@ HRESULT CConfigEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*,
 CTidewell::CTidewell() : m_dispatch(ITidewellDesc())
 {
     TidewellModule().Lock();
+    AddMenuCommands();
 }
 
 HRESULT CTidewell::CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv)
@@ -201,11 +204,18 @@ HRESULT CTidewell::Subscribe(BSTR bstrUrl, LONG* pbRet)
     return RunSubscribe(m_window.GetHwnd(), 1, bstrUrl, pbRet);
 }
 
-// Execute and Navigate belong to the data-exchange and navigation parts of
-// the plug-in.
-HRESULT CTidewell::Execute(BSTR, LONG*)
+// A headline reference list opens its headlines' links in the host
+// browser; any other text is ignored. The answer is 1 either way.
+HRESULT CTidewell::Execute(BSTR bstrXml, LONG* pbRet)
 {
-    return E_NOTIMPL;
+    CString text = Utf8FromBstr(bstrXml);
+    if (strncasecmp(text, "<data source=\"headline\">", 24) == 0)
+    {
+        const CTidewellParts& parts = TidewellParts();
+        if (parts.openHeadlineLinks) parts.openHeadlineLinks(text);
+    }
+    if (pbRet) *pbRet = 1;
+    return S_OK;
 }
 
 HRESULT CTidewell::Subscribe2(BSTR bstrUrl, BSTR bstrType, LONG* pbRet)
@@ -221,9 +231,15 @@ HRESULT CTidewell::Subscribe2(BSTR bstrUrl, BSTR bstrType, LONG* pbRet)
     return RunSubscribe(m_window.GetHwnd(), page, bstrUrl, pbRet);
 }
 
-HRESULT CTidewell::Navigate(BSTR)
+// The address opens in a new tab, in front or behind as the host's option
+// "Web ActiveNewWindow" says; before the window exists nothing happens.
+HRESULT CTidewell::Navigate(BSTR bstrUrl)
 {
-    return E_NOTIMPL;
+    HWND hWnd = m_window.GetHwnd();
+    if (!hWnd) return S_OK;
+    CString url = Utf8FromBstr(bstrUrl);
+    SendMessage(hWnd, WM_NEWS_OPEN_TAB, (WPARAM)url.GetString(), 0);
+    return S_OK;
 }
 
 // ---- the window in the host's page ----------------------------------------------------

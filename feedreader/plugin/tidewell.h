@@ -16,6 +16,7 @@
 #include "feedreader/plugin/skin_paint.h"
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
+#include "feedreader/plugin/xml_menu_handler.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
 #include "platform/ui/child_window.h"
@@ -40,6 +41,10 @@ constexpr UINT WM_NEWS_PURGE_DONE = 2044;
 constexpr UINT WM_NEWS_UPGRADE_DONE = 2045;
 constexpr UINT WM_NEWS_READING_HEADER = 2048;
 constexpr UINT WM_NEWS_OPEN_IN_HOST = 3023;
+// A new web page tab: wParam the address; 3024 lParam the out pointer or 0
+// (in front or behind as the host's option says), 3039 lParam the activation.
+constexpr UINT WM_NEWS_OPEN_TAB = 3024;
+constexpr UINT WM_NEWS_OPEN_TAB_AS = 3039;
 constexpr UINT WM_NEWS_CLOSE_CURRENT_TAB = 3027;
 constexpr UINT WM_NEWS_CLOSE_ALL_TABS = 3028;
 constexpr UINT WM_NEWS_PREVIOUS_TAB = 3029;
@@ -111,7 +116,8 @@ class CTidewell final : public ITidewell,
                         public IHXSkin,
                         public CThreadObject,
                         public CTabContainer,
-                        public CTabSkin
+                        public CTabSkin,
+                        public CXMLMenuHandler<CTidewell>
 {
 public:
     // Makes an object (taking the module lock) and queries it for riid.
@@ -165,32 +171,32 @@ public:
     HRESULT GetPlugInStatusBar(HWND* phWnd) override;
 
     // IAddressBarSink
-    HRESULT GetSearchRegion(BSTR*, SAFEARRAY**) override { return E_NOTIMPL; }
-    HRESULT GetSearchEngines(SAFEARRAY**, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetSearchEngine(BSTR) override { return E_NOTIMPL; }
-    HRESULT SearchNews(BSTR) override { return E_NOTIMPL; }
-    HRESULT SearchNewsWith(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetSearchRegion(BSTR* pbstrName, SAFEARRAY** ppList) override;
+    HRESULT GetSearchEngines(SAFEARRAY** ppNames, BSTR* pbstrCurrent) override;
+    HRESULT SetSearchEngine(BSTR bstrName) override;
+    HRESULT SearchNews(BSTR bstrText) override;
+    HRESULT SearchNewsWith(BSTR bstrText, BSTR bstrEngine) override;
     HRESULT Unused6() override { return E_NOTIMPL; }
     HRESULT Unused7() override { return E_NOTIMPL; }
     HRESULT Unused10() override { return E_NOTIMPL; }
     HRESULT Unused11() override { return E_NOTIMPL; }
-    HRESULT AcceptAddressText(BSTR) override { return E_NOTIMPL; }
+    HRESULT AcceptAddressText(BSTR bstrText) override;
 
     // IPlugInMenu
-    HRESULT GetMenuXml(BOOL, BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetListMenuXml(BSTR, BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetMenuXml(BOOL bAlways, BSTR* pbstrXml) override;
+    HRESULT GetListMenuXml(BSTR bstrListId, BSTR* pbstrXml) override;
     // Runs the command of a menu id: S_OK when its handler ran and said so,
-    // else E_FAIL. "news_browser_options" opens the options dialog.
+    // else E_FAIL.
     HRESULT ExecuteMenuCommand(BSTR bstrCommand) override;
-    HRESULT UpdateMenuStates() override { return E_NOTIMPL; }
-    HRESULT GetCommandIcon(BSTR, HICON*) override { return E_NOTIMPL; }
-    HRESULT GetPopupIcon(BSTR, HICON*) override { return E_NOTIMPL; }
+    HRESULT UpdateMenuStates() override;
+    HRESULT GetCommandIcon(BSTR bstrCommand, HICON* phIcon) override;
+    HRESULT GetPopupIcon(BSTR bstrMenu, HICON* phIcon) override;
     HRESULT Reserved9() override { return S_OK; }
 
     // IMsgFilter, ISysWinBarSink, IHalvoreNotificationCallBack
-    HRESULT FilterMessage(MSG*) override { return E_NOTIMPL; }
-    HRESULT CloseCurrentTab() override { return E_NOTIMPL; }
-    HRESULT CloseAllTabs() override { return E_NOTIMPL; }
+    HRESULT FilterMessage(MSG* pMsg) override;
+    HRESULT CloseCurrentTab() override;
+    HRESULT CloseAllTabs() override;
     HRESULT GetNotifyIcon(HICON* phIcon) override;
     HRESULT OnNotifyClicked() override;
     HRESULT OnNotifyLinkClicked(BSTR bstrCount) override;
@@ -246,6 +252,25 @@ public:
     // home tab; a right click opens the tab menu with that tab as context.
     void CloseTabAt(int nTab);
     void ShowTabMenu(int nTab);
+    // The tooltip of a tab: its page's title; "Home" (text 102 to its first
+    // line feed) for the home tab.
+    bool GetTabTip(int nTab, CString& strTip) const;
+
+    // A search typed into the host's box, with the engine of that name (the
+    // default engine for an empty name): an address opens as itself, other
+    // text through the engine's address pattern, in a new tab in front.
+    // False when nothing was opened (no engine of the name, no tabs).
+    bool Search(const CString& strText, const CString& strEngine);
+    // The window list of the tabs in the host's XML menu grammar.
+    CString MakeWindowListXml() const;
+
+    // The menu commands' handlers (each answers whether it did the command).
+    bool OnMenuWindowCommand(const CString& strCommand);
+    bool OnMenuWindowList(const CString& strCommand);
+    bool OnMenuPlugInCommand(const CString& strCommand);
+    bool OnMenuChannelCommand(const CString& strCommand);
+    bool OnMenuHomeTabCommand(const CString& strCommand);
+    bool OnMenuHeadlineCommand(const CString& strCommand);
 
     HWND GetPlugInHwnd() const { return m_window.GetHwnd(); }
     int GetContextTab() const { return m_nContextTab; }
@@ -280,6 +305,14 @@ private:
     void OnFirstActivation();
     void OnCommand(UINT nId, UINT nHigh);
     void QueueMaintenanceJob(WORD nKind);
+    // The command table of the menus, filled by the constructor.
+    void AddMenuCommands();
+    // A command sent to the plug-in window as WM_COMMAND; false when the
+    // window or the command's part is not there.
+    bool SendWindowCommand(UINT nId, UINT nHigh);
+    // The last key or mouse message handed to the current page (its time).
+    DWORD m_dwLastForwardTime = 0;
+    bool m_bForwardedOnce = false;
     // Tab helpers over the tab strip's entries.
     void SelectNeighbourTab(int nStep);
     void CloseTabsExceptHome(bool bKeepContext);

@@ -114,14 +114,6 @@ bool CTidewell::ShowOptions()
     return true;
 }
 
-HRESULT CTidewell::ExecuteMenuCommand(BSTR bstrCommand)
-{
-    const CString command = WideToString(bstrCommand);
-    bool handled = false;
-    if (command == "news_browser_options") handled = ShowOptions();
-    return handled ? S_OK : E_FAIL;
-}
-
 bool CTidewell::CustomizeToolBar()
 {
     const CTidewellParts& parts = TidewellParts();

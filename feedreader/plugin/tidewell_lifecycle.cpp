@@ -253,6 +253,7 @@ void CTidewell::OnDestroy()
     }
     if (wxWindow* window = m_window.GetWxWindow()) window->SetDropTarget(nullptr);
     if (parts.stopSiteIcons) parts.stopSiteIcons();
+    if (auto destroyWebTabs = parts.destroyWebTabs) destroyWebTabs();
     // A copy runs: the home tab's entries change while it goes.
     if (auto destroyHomeTab = parts.destroyHomeTab) destroyHomeTab();
     if (parts.destroyBars) parts.destroyBars();

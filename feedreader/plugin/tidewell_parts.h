@@ -32,6 +32,12 @@ struct CTidewellParts
     std::function<void(bool bAll)> updateChannels;
     // Import OPML into the selected group.
     std::function<void()> importOpml;
+    // Export the channels as OPML; delete the selected group, folder or
+    // channel without asking; a channel from a text typed into the host's
+    // address box (the ChannelID stored, below 1 for none).
+    std::function<void()> exportOpml;
+    std::function<void()> deleteSelectedChannel;
+    std::function<long(const char* pszText)> newChannelFromText;
     // Whether a command that needs more than its entry (103: the
     // new-channel wizard) can run; empty: every such command can.
     std::function<bool(UINT nCommand)> isCommandReady;
@@ -46,6 +52,12 @@ struct CTidewellParts
     std::function<void(const char* pszList)> openHeadlineLinks;
     std::function<void(long nChannelId)> showLatestNews;
     std::function<void()> resetHeadlineFonts;
+    // A command of the headline list's items (delete, mark), its Select
+    // All, and its automatic preview and navigation switches.
+    std::function<void(UINT nCommand)> headlineCommand;
+    std::function<void()> selectAllHeadlines;
+    std::function<void()> toggleAutoPreview;
+    std::function<void()> toggleAutoNavigate;
 
     // The home tab: made in the plug-in window at the rectangle; the tab
     // strip's images; the UI handler on its web view; its place as the first
@@ -58,6 +70,14 @@ struct CTidewellParts
     std::function<void()> refreshView;
     std::function<long()> shownChannel;
     std::function<void(const char* pszText)> showReadingHeader;
+    // The home tab's layouts: headlines or the newspaper (of a section),
+    // the reading pane right or below, the reading pane at full size; and
+    // whether it shows the newspaper.
+    std::function<void()> showHeadlines;
+    std::function<void(int nSection)> showNewspaper;
+    std::function<void(bool bRight)> setReadingPane;
+    std::function<void()> toggleFullReadingPane;
+    std::function<bool()> isNewspaper;
     // The home tab goes (saving its layout) when the plug-in window ends,
     // after the jobs have stopped.
     std::function<void()> destroyHomeTab;
@@ -104,6 +124,26 @@ struct CTidewellParts
     std::function<void(int nButton)> toolbarDropDown;
     // Whether a tab shows the address (compared ignoring case).
     std::function<bool(const char* pszAddress)> tabShowsAddress;
+    // The texts of a tab's web page: 0 its title (the document's title,
+    // else its address), 1 its address, 2 the browser's name of the
+    // location. Empty for the home tab and a page without a browser.
+    std::function<CString(int nTab, int nWhich)> tabPageText;
+    // A key or mouse message for the current page (the home tab's web view
+    // on the home tab, unless the channel tree or headline list has the
+    // focus): the browser keys act on the view; other messages go to the
+    // view when the pointer is a mouse message or the focus is in it. True
+    // when the page took the message.
+    std::function<bool(const MSG& msg)> pageFilterMessage;
+    // The web page tabs' answers to the page entries above for a tab other
+    // than the home tab (the home tab's entries hand such tabs on to these).
+    std::function<void(UINT nCommand, int nTab)> webPageCommand;
+    std::function<bool(UINT nCommand, int nTab)> webPageCommandEnabled;
+    std::function<bool(int nButton)> webHistoryMenu;
+    std::function<bool(const MSG& msg)> webFilterMessage;
+    // At the window's end, before the home tab: the web page tabs go.
+    std::function<void()> destroyWebTabs;
+    // Whether the pointer's window lies in the tab strip.
+    std::function<bool(HWND hWnd)> isTabStripWindow;
 
     // The bars. The tool bar is made inside the plug-in window with its
     // label mode and icon size, its layout loaded and its buttons built; the

@@ -68,10 +68,10 @@ void CTidewell::InstallTabHooks()
     };
     m_tabHooks.tooltipText = [this](int nTab)
     {
-        LPARAM page = GetTabData(nTab);
-        if (!page) return HomeTabText();
-        const CTidewellParts& parts = TidewellParts();
-        return parts.pageTitle ? parts.pageTitle(page) : CString();
+        CString tip;
+        GetTabTip(nTab, tip);
+        if (tip.IsEmpty() && GetTabData(nTab) == 0) tip = HomeTabText();
+        return tip;
     };
     m_tabHooks.closeTabAt = [this](int nTab) { CloseTabAt(nTab); };
     m_tabHooks.showTabMenu = [this](int nTab) { ShowTabMenu(nTab); };
@@ -85,7 +85,13 @@ void CTidewell::InstallTabHooks()
 
 void CTidewell::CloseTabAt(int nTab)
 {
-    if (nTab >= 0 && nTab < GetTabCount() && GetTabData(nTab) != 0) RemoveTab(nTab);
+    if (nTab < 0 || nTab >= GetTabCount() || GetTabData(nTab) == 0) return;
+    // Through the parts, so that a page's view goes with its tab.
+    const CTidewellParts& parts = TidewellParts();
+    if (parts.removeTab)
+        parts.removeTab(nTab);
+    else
+        RemoveTab(nTab);
 }
 
 void CTidewell::ShowTabMenu(int nTab)

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -135,6 +137,102 @@ void UrlEscape(CString& text)
         }
     }
     text = out;
+}
+
+void EncodeQueryText(CString& text)
+{
+    // The same rule as the store's escaping: two hexadecimal digits of the
+    // unsigned byte, whatever its value.
+    UrlEscape(text);
+}
+
+namespace
+{
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A host part ("name.name" or "1.2.3.4") with an optional port, up to the
+// end or the first '/', '?' or '#'.
+bool IsHostPart(const std::string& text)
+{
+    size_t end = text.find_first_of("/?#");
+    std::string host = text.substr(0, end);
+    size_t colon = host.find(':');
+    if (colon != std::string::npos)
+    {
+        std::string port = host.substr(colon + 1);
+        if (port.empty() || port.size() > 5) return false;
+        for (char c : port)
+            if (!IsAsciiDigit(c)) return false;
+        host = host.substr(0, colon);
+    }
+    std::vector<std::string> labels;
+    size_t start = 0;
+    while (true)
+    {
+        size_t dot = host.find('.', start);
+        labels.push_back(host.substr(start, dot == std::string::npos ? dot : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (labels.size() < 2) return false;
+    bool allDigits = true;
+    for (const std::string& label : labels)
+    {
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+        {
+            if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '-') return false;
+            if (!IsAsciiDigit(c)) allDigits = false;
+        }
+    }
+    if (allDigits)
+    {
+        // An IP address: four numbers up to 255.
+        if (labels.size() != 4) return false;
+        for (const std::string& label : labels)
+            if (label.size() > 3 || std::atoi(label.c_str()) > 255) return false;
+        return true;
+    }
+    // A host name ends in a top-level name of two or more letters.
+    const std::string& top = labels.back();
+    if (top.size() < 2) return false;
+    for (char c : top)
+        if (!IsAsciiLetter(c)) return false;
+    return true;
+}
+} // namespace
+
+bool IsAddressText(const char* pszText)
+{
+    if (!pszText) return false;
+    while (*pszText == ' ' || *pszText == '\t')
+        ++pszText;
+    std::string text(pszText);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    if (text.empty()) return false;
+    for (char c : text)
+        if ((unsigned char)c <= ' ' || c == 0x7F) return false;
+    if (strncasecmp(text.c_str(), "cn:", 3) == 0) return false;
+    if (strncasecmp(text.c_str(), "www.", 4) == 0) return text.size() > 4;
+    // A scheme: a letter, then letters, digits, '+', '-' or '.', then "://".
+    size_t scheme = text.find("://");
+    if (scheme != std::string::npos && scheme > 0)
+    {
+        bool ok = IsAsciiLetter(text[0]);
+        for (size_t i = 1; i < scheme && ok; ++i)
+            ok = IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || std::strchr("+-.", text[i]);
+        if (ok) return text.size() > scheme + 3;
+    }
+    return IsHostPart(text);
 }
 
 CString XmlEscape(const CString& text)

@@ -331,8 +331,9 @@ TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmpty
 {
     ASSERT_EQ(RunHost({"--register"}), 0);
     ASSERT_EQ(RunHost({"--register"}), 0);
-    // One entry, so one page of the plug-in.
-    std::ofstream(m_dir / "resize.script") << "pause 1500\nresize 200 150\npause 800\n"
+    // One entry, so one page of the plug-in. The frame keeps the width its
+    // menu bar needs, with the reader's menus merged in.
+    std::ofstream(m_dir / "resize.script") << "pause 1500\nresize 320 150\npause 800\n"
                                               "resize 1000 700\npause 800\n";
     ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
                        (m_dir / "resize.script").string()},
@@ -344,7 +345,7 @@ TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmpty
                             [](const std::string& l) { return l.rfind("dlopen ", 0) == 0; }),
               1)
         << LogText("run.log");
-    EXPECT_TRUE(InOrder(log, {"frame 200x150", "frame 1000x700"})) << LogText("run.log");
+    EXPECT_TRUE(InOrder(log, {"frame 320x150", "frame 1000x700"})) << LogText("run.log");
     std::string errors = LogText("stderr.txt");
     EXPECT_EQ(errors.find("Invalid rectangle"), std::string::npos) << errors;
 }
@@ -424,3 +425,66 @@ TEST_F(HostReaderTest, TheTreeAndTheHeadlineListShowTheSitesIcons)
     }
 }
 } // namespace
+
+// The reader's menus in the host's menu bar (with their icons, check marks
+// and the window list), a search from the address box opening a tab, and
+// the automation interface called by DISPID; the menus, the tabs and the
+// wizard are pictured from the screen.
+TEST_F(HostReaderTest, TheReadersMenusSearchAndAutomationWorkInTheHost)
+{
+    CLoopbackServer server;
+    server.Server().Get("/a.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><head><title>Quay &amp; \"Pier\"</title></head>"
+                                            "<body>Quay</body></html>",
+                                            "text/html");
+                        });
+    server.Start();
+    std::string address = server.Url("/a.html");
+    const std::string bare = address.substr(address.find("://") + 3);
+    const char* shots[] = {"host_file_menu.png", "host_view_menu.png", "host_window_menu.png",
+                           "host_wizard_opml.png"};
+    {
+        std::ofstream script(m_dir / "menus.txt");
+        script << "pause 1500\n"
+               << "shot " << (m_dir / shots[0]).string() << " 1000\nclick menubar 20 10\n"
+               << "pause 1500\n"
+               << "shot " << (m_dir / shots[1]).string() << " 1000\nclick menubar 110 10\n"
+               << "pause 1500\n"
+               // The address box: an address without its scheme opens as
+               // itself in a tab in front.
+               << "search \"" << bare << "\"\npause 2500\n"
+               << "invoke Navigate \"" << address << "\"\npause 1500\n"
+               << "menu \"&Window\" \"Home\"\n"
+               << "shot " << (m_dir / shots[2]).string() << " 1000\nclick menubar 220 10\n"
+               << "pause 1500\n"
+               << "invoke Execute \"plain text\"\n"
+               << "menu-command \"news_window_list_0\"\n"
+               << "shot " << (m_dir / shots[3]).string() << " 2500\n"
+               << "invoke Subscribe2 \"" << address << "\" \"OPML\"\n";
+    }
+    ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "menus.txt").string()}),
+              0)
+        << LogText("run.log");
+    const std::vector<std::string> log = ReadLog("run.log");
+    EXPECT_TRUE(
+        InOrder(log, {"GetMenuXml S_OK", "list news_window_list: [Home]",
+                      "SetMenuState news_headlines 8", "SearchNewsWith " + bare + " 0x00000000",
+                      "invoke Navigate dispid 4 0x00000000", "menu &Window > Home",
+                      "ExecuteMenuCommand news_window_list_1", "ExecuteMenuCommand done 0x00000000",
+                      "list news_window_list: [Home] [Quay & \"Pier\"] [Quay & \"Pier\"]",
+                      "invoke Execute dispid 2 0x00000000 result 1",
+                      "ExecuteMenuCommand news_window_list_0 0x80004005", "shot closes",
+                      "invoke Subscribe2 dispid 3 0x00000000 result 0"}))
+        << LogText("run.log");
+    for (const char* shot : shots)
+    {
+        ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+        std::error_code ec;
+        fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}

@@ -11,6 +11,7 @@
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/sheets/sheet_openers.h"
 #include "feedreader/views/web_site_icon_cache.h"
+#include "feedreader/views/web_tabs.h"
 
 #include <dlfcn.h>
 
@@ -28,6 +29,7 @@ __attribute__((constructor)) void OnLibraryLoad()
     CTidewellParts parts = TidewellParts();
     InstallBarParts(parts);
     InstallTabContainerParts(parts);
+    InstallWebTabParts(parts);
     InstallOptionsDialog(parts);
     InstallSiteIconParts(parts);
     InstallTidewellParts(std::move(parts));

@@ -47,7 +47,8 @@ class CFakeHost final : public IHalvoreHost,
                         public IStatusText,
                         public IHostNotification,
                         public IPlugInFrame,
-                        public IShellUIHelper
+                        public IShellUIHelper,
+                        public IMenuState
 {
 public:
     CFakeHost() : m_config(this) {}
@@ -79,6 +80,8 @@ public:
             p = static_cast<IHostNotification*>(this);
         else if (riid == IID_IPlugInFrame && m_bNotifications)
             p = static_cast<IPlugInFrame*>(this);
+        else if (riid == IID_IMenuState && m_bNotifications)
+            p = static_cast<IMenuState*>(this);
         *ppv = p;
         if (!p) return E_NOINTERFACE;
         AddRef();
@@ -181,6 +184,13 @@ public:
     HRESULT RecalcBarLayout() override
     {
         m_log.push_back("RecalcBarLayout");
+        return S_OK;
+    }
+    // IMenuState
+    HRESULT SetMenuState(IDispatch* p, BSTR command, LONG nState) override
+    {
+        m_log.push_back(std::string(p == m_pRegistered ? "" : "other ") + "SetMenuState " +
+                        Utf8FromBstr(command).GetString() + " " + std::to_string(nState));
         return S_OK;
     }
 

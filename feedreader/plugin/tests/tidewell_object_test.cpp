@@ -66,7 +66,7 @@ TEST_F(TidewellObjectTest, QueryInterfaceAnswersEveryInterfaceOfTheMapAndNothing
     EXPECT_EQ(sink.p, nullptr);
 }
 
-TEST_F(TidewellObjectTest, AutomationNamesGiveTheirDispidsAndUnbuiltMethodsSaySo)
+TEST_F(TidewellObjectTest, AutomationNamesGiveTheirDispidsAndBadCallsAreRefused)
 {
     CComPtr<IDispatch> disp;
     ASSERT_EQ(disp.QueryFrom(m_plugin, IID_IDispatch), S_OK);
@@ -80,7 +80,8 @@ TEST_F(TidewellObjectTest, AutomationNamesGiveTheirDispidsAndUnbuiltMethodsSaySo
         EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, list, 1, 0, &got), S_OK) << name;
         EXPECT_EQ(got, id) << name;
     }
-    EXPECT_EQ(InvokeByName(disp, "Navigate", {CComVariant("http://example.org/")}), E_NOTIMPL);
+    // Without a window Navigate opens nothing, and says it ran.
+    EXPECT_EQ(InvokeByName(disp, "Navigate", {CComVariant("http://example.org/")}), S_OK);
     EXPECT_EQ(InvokeByName(disp, "Navigate", {}), DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(InvokeByName(disp, "Unsubscribe", {}), DISP_E_UNKNOWNNAME);
 }

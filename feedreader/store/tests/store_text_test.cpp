@@ -47,3 +47,58 @@ TEST(StoreText, IdListsAndDatabaseNumbers)
     EXPECT_TRUE(IsNonZero("-3"));
     EXPECT_STREQ("", TextOrEmpty(nullptr));
 }
+
+// Regression: the query escape once printed bytes below 0x10 as "% A" and
+// high bytes as "%FFFFFFE9"; every byte now gives exactly two digits.
+TEST(StoreText, QueryTextKeepsLettersAndDigitsAndEscapesEveryOtherByteInTwoDigits)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"abc XYZ 09", "abc%20XYZ%2009"}, {"a\tb", "a%09b"},          {"\x01", "%01"},
+        {"caf\xC3\xA9", "caf%C3%A9"},     {"a&b=c%", "a%26b%3Dc%25"}, {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CString text(c.in);
+        EncodeQueryText(text);
+        EXPECT_EQ(CString(c.out), text) << c.in;
+    }
+}
+
+TEST(StoreText, AddressTextIsToldFromSearchWords)
+{
+    struct Case
+    {
+        const char* text;
+        bool address;
+    } cases[] = {
+        {"www.x.org", true},
+        {"   www.x.org", true},
+        {"WWW.example.com/path?q=1", true},
+        {"http://example.com", true},
+        {"https://127.0.0.1:8080/a", true},
+        {"ftp://files", true},
+        {"example.com", true},
+        {"news.example.co.uk/feed.xml", true},
+        {"10.0.0.1", true},
+        {"192.168.1.20:81/x", true},
+        {"cn:keyword", false},
+        {"CN:www.x.org", false},
+        {"climate change", false},
+        {"www.x.org and more", false},
+        {"version 1.2", false},
+        {"1.2", false},
+        {"256.1.1.1", false},
+        {"readme.t", false},
+        {"www.", false},
+        {"", false},
+        {"   ", false},
+        {"://x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.address, IsAddressText(c.text)) << c.text;
+    EXPECT_FALSE(IsAddressText(nullptr));
+}
