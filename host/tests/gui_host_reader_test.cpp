@@ -454,8 +454,10 @@ TEST_F(HostReaderTest, TheReadersMenusSearchAndAutomationWorkInTheHost)
                << "pause 1500\n"
                // The address box: an address without its scheme opens as
                // itself in a tab in front.
-               << "search \"" << bare << "\"\npause 2500\n"
-               << "invoke Navigate \"" << address << "\"\npause 1500\n"
+               // The pauses leave a loaded machine time to load both pages
+               // and report their titles before the window list is read.
+               << "search \"" << bare << "\"\npause 5000\n"
+               << "invoke Navigate \"" << address << "\"\npause 4000\n"
                << "menu \"&Window\" \"Home\"\n"
                << "shot " << (m_dir / shots[2]).string() << " 1000\nclick menubar 220 10\n"
                << "pause 1500\n"
@@ -470,15 +472,18 @@ TEST_F(HostReaderTest, TheReadersMenusSearchAndAutomationWorkInTheHost)
               0)
         << LogText("run.log");
     const std::vector<std::string> log = ReadLog("run.log");
-    EXPECT_TRUE(
-        InOrder(log, {"GetMenuXml S_OK", "list news_window_list: [Home]",
-                      "SetMenuState news_headlines 8", "SearchNewsWith " + bare + " 0x00000000",
-                      "invoke Navigate dispid 4 0x00000000", "menu &Window > Home",
-                      "ExecuteMenuCommand news_window_list_1", "ExecuteMenuCommand done 0x00000000",
-                      "list news_window_list: [Home] [Quay & \"Pier\"] [Quay & \"Pier\"]",
-                      "invoke Execute dispid 2 0x00000000 result 1",
-                      "ExecuteMenuCommand news_window_list_0 0x80004005", "shot closes",
-                      "invoke Subscribe2 dispid 3 0x00000000 result 0"}))
+    EXPECT_TRUE(InOrder(
+        log, {"GetMenuXml S_OK", "list news_window_list: [Home]", "SetMenuState news_headlines 8",
+              "SearchNewsWith " + bare + " 0x00000000", "invoke Navigate dispid 4 0x00000000",
+              "menu &Window > Home", "ExecuteMenuCommand news_window_list_1",
+              "ExecuteMenuCommand done 0x00000000", "invoke Execute dispid 2 0x00000000 result 1",
+              "ExecuteMenuCommand news_window_list_0 0x80004005", "shot closes",
+              "invoke Subscribe2 dispid 3 0x00000000 result 0"}))
+        << LogText("run.log");
+    // The window list names both pages by their titles once they have
+    // loaded, which may be before or after the Window menu is used.
+    EXPECT_TRUE(InOrder(log, {"invoke Navigate dispid 4 0x00000000",
+                              "list news_window_list: [Home] [Quay & \"Pier\"] [Quay & \"Pier\"]"}))
         << LogText("run.log");
     for (const char* shot : shots)
     {
