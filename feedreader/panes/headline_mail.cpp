@@ -3,12 +3,12 @@
 #include "feedreader/panes/headline_pane.h"
 #include "feedreader/panes/reader_dialogs.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/views/page_actions.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,60 +16,6 @@ using ListTree::ItemPtr;
 
 namespace
 {
-
-// Feed titles and links are network text: the page shows them as text.
-std::string EscapeHtml(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p)
-        switch (*p)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += *p;
-        }
-    return out;
-}
-
-bool HasControlCharacters(const char* text)
-{
-    for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
-        if (*p < 0x20 || *p == 0x7F) return true;
-    return false;
-}
-
-// The mail client reads its attachment after the launcher has returned, so
-// the pages stay until the library is unloaded.
-struct MailPages
-{
-    std::mutex lock;
-    std::vector<std::string> paths;
-    ~MailPages()
-    {
-        for (const std::string& path : paths)
-            std::remove(path.c_str());
-    }
-};
-
-MailPages& Pages()
-{
-    static MailPages pages;
-    return pages;
-}
 
 // A new file name "~hx....htm" in the temporary folder; empty on failure.
 CString MakeMailPagePath()
@@ -103,10 +49,13 @@ bool CHeadlinePaneEx::WriteMailPage(const char* path, CString& subject) const
         ++written;
         // A link with control characters is no address to follow: its
         // title stays, without a link.
-        std::string title = EscapeHtml(values[0]);
-        std::string line = HasControlCharacters(values[1]) ? title + "<br><br>\r\n"
-                                                           : "<a href=\"" + EscapeHtml(values[1]) +
-                                                                 "\">" + title + "</a><br><br>\r\n";
+        // Feed titles and links are network text: the page shows them as
+        // text.
+        std::string title = HtmlEscape(values[0]).GetString();
+        std::string line = HasControlCharacter(values[1])
+                               ? title + "<br><br>\r\n"
+                               : "<a href=\"" + std::string(HtmlEscape(values[1]).GetString()) +
+                                     "\">" + title + "</a><br><br>\r\n";
         ok = std::fputs(line.c_str(), file) >= 0;
     }
     ok = ok && std::fputs("</body></html>", file) >= 0;
@@ -127,11 +76,7 @@ void CHeadlinePaneEx::SendByEmail()
         return;
     }
     if (SendMailWithMapi(subject, nullptr, path, nullptr))
-    {
-        MailPages& pages = Pages();
-        std::lock_guard<std::mutex> guard(pages.lock);
-        pages.paths.push_back(path.GetString());
-    }
+        KeepMailedFile(path);
     else
         std::remove(path);
 }

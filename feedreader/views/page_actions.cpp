@@ -115,6 +115,13 @@ CScopedPageActionServices::~CScopedPageActionServices()
     Services() = std::move(m_previous);
 }
 
+void KeepMailedFile(const char* pszPath)
+{
+    MailFiles& files = KeptMailFiles();
+    std::lock_guard<std::mutex> guard(files.lock);
+    files.paths.push_back(pszPath);
+}
+
 bool HasControlCharacter(const char* pszText)
 {
     for (const unsigned char* p = (const unsigned char*)(pszText ? pszText : ""); *p; ++p)
@@ -334,9 +341,7 @@ bool MailPageFile(const char* pszPath, const char* pszSubject)
 {
     if (GetShellOpener().ComposeMail(pszSubject, "", pszPath, nullptr))
     {
-        MailFiles& files = KeptMailFiles();
-        std::lock_guard<std::mutex> guard(files.lock);
-        files.paths.push_back(pszPath);
+        KeepMailedFile(pszPath);
         return true;
     }
     std::remove(pszPath);

@@ -36,6 +36,9 @@ private:
     CPageActionServices m_previous;
 };
 
+// Keeps a file handed to the mail client until the library is unloaded:
+// the client reads its attachment after the launcher has returned.
+void KeepMailedFile(const char* pszPath);
 // Whether the text holds a control character (an address with one is
 // refused: it would add lines to the files made from it).
 bool HasControlCharacter(const char* pszText);
