@@ -3,7 +3,10 @@
 #include "feedreader/store/reader_services.h"
 #include "feedreader/store/tests/store_test_util.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +15,26 @@
 
 namespace
 {
+// The OEM outline lies at one place beside the test program, so the tests
+// that write it take turns, also when they run as separate processes.
 class OemOpmlImport : public storetest::TempFolderTest
 {
+protected:
+    void SetUp() override
+    {
+        const std::string lock =
+            (std::filesystem::temp_directory_path() / "oem_opml_import_test.lock").string();
+        m_lock = open(lock.c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(m_lock, 0) << lock;
+        ASSERT_EQ(0, flock(m_lock, LOCK_EX));
+        storetest::TempFolderTest::SetUp();
+    }
+    void TearDown() override
+    {
+        storetest::TempFolderTest::TearDown();
+        if (m_lock >= 0) close(m_lock);
+    }
+    int m_lock = -1;
 };
 
 std::string Rows(CNewsDataBase& db, const char* sql)
