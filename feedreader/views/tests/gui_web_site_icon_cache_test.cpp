@@ -84,6 +84,9 @@ std::string CoreBitmap16(bool bFileHeader = true)
 // A real icon file of one picture of the given size.
 std::string IconFileBytes(int nSize, unsigned char red = 200)
 {
+    // The handler is added here too: a test run on its own writes its
+    // icon before the code under test has added it.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
     wxImage image(nSize, nSize);
     image.SetRGB(wxRect(0, 0, nSize, nSize), red, 40, 40);
     wxMemoryOutputStream out;

@@ -72,6 +72,10 @@ public:
     {
         wxSetAssertHandler(&FailOnAssert);
         StartWxGuiOrExit(program_invocation_short_name);
+        // The toolkit's log messages go to the error output: its default
+        // target shows them in a modal dialog at the program's end, which
+        // nobody closes in a test run.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         ASSERT_TRUE(wxTheApp->CallOnInit());
     }
     void TearDown() override { wxEntryCleanup(); }
