@@ -346,11 +346,9 @@ void CExportOptionsDlg::OnQualitySpin(bool bUp)
         pEdit->SetValue(wxString::Format("%d", nQuality));
 }
 
-void CExportOptionsDlg::OnQualityButton()
+int CExportOptionsDlg::ChooseQualityPreset(wxWindow* pButton, int nCurrent)
 {
-    // Before the list opens it takes what was typed, so that the preset
-    // equal to it shows as the current one.
-    if (!UpdateData(TRUE)) return;
+    if (!pButton) return -1;
     int values[kQualityPresets];
     CString texts[kQualityPresets];
     GetQualityPresets(values, texts);
@@ -362,13 +360,22 @@ void CExportOptionsDlg::OnQualityButton()
         CString text = texts[i];
         text.Replace("\t", "    ");
         menu.AppendCheckItem(wxID_HIGHEST + 1 + i, wxString::FromUTF8(text.GetString()))
-            ->Check(values[i] == m_nQuality);
+            ->Check(values[i] == nCurrent);
     }
-    wxWindow* pButton = FindWindow(IDC_EXPORT_QUALITY_PICKER);
     const int nChosen =
         pButton->GetPopupMenuSelectionFromUser(menu, wxPoint(0, pButton->GetSize().y));
     if (nChosen > wxID_HIGHEST && nChosen <= wxID_HIGHEST + kQualityPresets)
-        PickQuality(values[nChosen - wxID_HIGHEST - 1]);
+        return values[nChosen - wxID_HIGHEST - 1];
+    return -1;
+}
+
+void CExportOptionsDlg::OnQualityButton()
+{
+    // Before the list opens it takes what was typed, so that the preset
+    // equal to it shows as the current one.
+    if (!UpdateData(TRUE)) return;
+    const int nChosen = ChooseQualityPreset(FindWindow(IDC_EXPORT_QUALITY_PICKER), m_nQuality);
+    if (nChosen >= 0) PickQuality(nChosen);
 }
 
 void CExportOptionsDlg::PickQuality(int nQuality)

@@ -16,7 +16,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
-#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -33,7 +32,6 @@ namespace
 {
 constexpr DWORD kSaveHtmlHelpTopic = 317;
 constexpr int kTypes[3] = {4, 7, 5}; // JPG, GIF, PNG in the list's order
-constexpr int kQualityPresets = 4;
 CSaveHtmlResultsDlg* g_pResults = nullptr;
 
 int TypeToIndex(int nType)
@@ -294,22 +292,9 @@ void CSaveHtmlDlg::OnQualityButton()
 {
     // The list opens on the quality typed in the edit.
     if (!UpdateData(TRUE)) return;
-    int values[kQualityPresets];
-    CString texts[kQualityPresets];
-    CExportOptionsDlg::GetQualityPresets(values, texts);
-    wxMenu menu;
-    for (int i = 0; i < kQualityPresets; ++i)
-    {
-        CString text = texts[i];
-        text.Replace("\t", "    ");
-        menu.AppendCheckItem(wxID_HIGHEST + 1 + i, wxString::FromUTF8(text.GetString()))
-            ->Check(values[i] == m_nQuality);
-    }
-    wxWindow* pButton = FindWindow(IDC_HTML_QUALITY_PICKER);
     const int nChosen =
-        pButton->GetPopupMenuSelectionFromUser(menu, wxPoint(0, pButton->GetSize().y));
-    if (nChosen > wxID_HIGHEST && nChosen <= wxID_HIGHEST + kQualityPresets)
-        PickQuality(values[nChosen - wxID_HIGHEST - 1]);
+        CExportOptionsDlg::ChooseQualityPreset(FindWindow(IDC_HTML_QUALITY_PICKER), m_nQuality);
+    if (nChosen >= 0) PickQuality(nChosen);
 }
 
 void CSaveHtmlDlg::PickQuality(int nQuality)
