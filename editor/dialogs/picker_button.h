@@ -10,6 +10,8 @@
 #include "editor/dialogs/image_button.h"
 #include "editor/dialogs/picker_palette.h"
 
+class CZarnDoc;
+
 constexpr int PKN_SELECT = 0;
 constexpr int PKN_HOVER = 2;
 constexpr int PKN_DROPDOWN = 0x464;
@@ -70,6 +72,10 @@ public:
     // values are wider than 16 bits (colours) keep their own.
     virtual int GetPickerValue() const { return (short)m_nCurValue; }
     virtual void SetPickerValue(int nValue);
+    // The toolbar's style pickers follow the active document and choose the
+    // style they show; the other kinds ignore both.
+    virtual void SetPickerDocument(CZarnDoc* /*pDoc*/) {}
+    virtual void SyncPickerSelection() {}
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DrawItem(const DRAWITEMSTRUCT& dis) override;
@@ -91,10 +97,10 @@ public:
 protected:
     // A picker's press opens its palette and sends no click.
     void OnClicked() override {}
-
-private:
-    friend class CPickerPalette;
     // The palette closed: the button comes up and is enabled again; an open
     // text editor of the active view gets the focus back.
     void OnPaletteClosed();
+
+private:
+    friend class CPickerPalette;
 };

@@ -74,6 +74,16 @@ void CToolbarPickerAdapter::SetValue(int nValue)
     m_pButton->SetPickerValue(nValue);
 }
 
+void CToolbarPickerAdapter::SetDocument(CZarnDoc* pDoc)
+{
+    m_pButton->SetPickerDocument(pDoc);
+}
+
+void CToolbarPickerAdapter::SyncSelection()
+{
+    m_pButton->SyncPickerSelection();
+}
+
 void CToolbarPickerAdapter::OnNotify(wxCommandEvent& event)
 {
     if (event.GetEventObject() != m_pButton) return event.Skip();

@@ -45,6 +45,8 @@ public:
     // While a highlight change is told, the highlighted value (-1 none).
     int GetValue() const override;
     void SetValue(int nValue) override;
+    void SetDocument(CZarnDoc* pDoc) override;
+    void SyncSelection() override;
 
 private:
     void OnNotify(wxCommandEvent& event);

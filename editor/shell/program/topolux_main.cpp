@@ -7,6 +7,7 @@
 #include "editor/dialogs/color_picker.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/save_html_dialogs.h"
+#include "editor/dialogs/style_pickers.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
 #include "editor/shell/main_frame.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     RegisterColorToolbarPickers();
     RegisterValueToolbarPickers();
+    RegisterStyleToolbarPickers();
     SetToolbarPickerFactory(MakeToolbarPickerFactory());
     InstallSaveHtmlDialogs();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
