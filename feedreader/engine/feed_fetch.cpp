@@ -1,5 +1,6 @@
 #include "feedreader/engine/feed_fetch.h"
 
+#include "feedreader/engine/job_threads.h"
 #include "feedreader/feeds/news_feed.h"
 #include "platform/base/wait_event.h"
 #include "platform/net/net_event.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTimeoutMs)
 {
@@ -26,7 +26,7 @@ bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTim
     auto job = std::make_shared<Job>();
     job->feed = feed;
     job->address = pszAddress ? pszAddress : "";
-    std::thread(
+    StartJobThread(
         [job]
         {
             CString user = job->feed.m_channel.m_strLoginName;
@@ -34,8 +34,8 @@ bool FetchFeedWithTimeout(CNewsFeed& feed, const char* pszAddress, unsigned nTim
             job->bResult = job->feed.Fetch(job->address.c_str(), nullptr, user, password, 1,
                                            nullptr, &job->cancel);
             job->done.Set();
-        })
-        .detach();
+        },
+        [job] { job->cancel = true; });
 
     CWaitEvent* handles[] = {&job->done};
     if (!WaitWithMessageLoop(handles, 1, nTimeoutMs))

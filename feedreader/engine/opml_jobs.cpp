@@ -1,5 +1,6 @@
 #include "feedreader/engine/opml_jobs.h"
 
+#include "feedreader/engine/job_threads.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/feed_discovery.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <strings.h>
-#include <thread>
 
 namespace
 {
@@ -34,12 +34,12 @@ bool IsLoginHost(const char* pszFeedUrl, const char* pszLoginHost)
     return host.Find('@') < 0 && host.CompareNoCase(pszLoginHost) == 0;
 }
 
-// Runs work on a detached thread that shares the job with the caller, and
-// waits for it while delivering the UI thread's messages. True when the
-// work ended in time.
+// Runs work on a job thread that shares the job with the caller, and waits
+// for it while delivering the UI thread's messages. True when the work ended
+// in time.
 template <class Job> bool RunAndWait(const std::shared_ptr<Job>& job, unsigned nTimeoutMs)
 {
-    std::thread(
+    StartJobThread(
         [job]
         {
             try
@@ -51,8 +51,8 @@ template <class Job> bool RunAndWait(const std::shared_ptr<Job>& job, unsigned n
                 // A failed worker ends quietly; the caller sees no result.
             }
             job->done.Set();
-        })
-        .detach();
+        },
+        [job] { job->Stop(); });
     CWaitEvent* handles[] = {&job->done};
     return WaitWithMessageLoop(handles, 1, nTimeoutMs);
 }
@@ -63,6 +63,7 @@ struct LoadJob
     bool bResult = false;
     CWaitEvent done{true, false};
     void Run() { bResult = doc.LoadUrl(doc.m_strSourceUrl); }
+    void Stop() {}
 };
 
 struct DiscoverJob
@@ -73,6 +74,7 @@ struct DiscoverJob
     std::atomic<bool> stop{false};
     CWaitEvent done{true, false};
     void Run() { CFeedDiscovery::Discover(doc, url.c_str(), nDepth, &stop); }
+    void Stop() { stop = true; }
 };
 
 struct ImportJob
@@ -84,6 +86,7 @@ struct ImportJob
     std::atomic<long> result{0};
     CWaitEvent done{true, false};
 
+    void Stop() {}
     void Run()
     {
         CString user = doc.m_strUserName, password = doc.m_strPassword;
