@@ -325,6 +325,9 @@ TEST_F(ConSplitTest, ASplitThatFailsAtAnyStepLeavesTheDocumentAsItWasAndEarlierS
     {
         const std::string name = std::string(GetUndoRecordName(c.nKind)) + " #" +
                                  std::to_string(c.nNth) + (c.bSnip ? " snip" : " split");
+        // A rolled-back step brings the connector back as a new object.
+        ASSERT_EQ(Connectors().size(), 1u) << name;
+        pCon = Connectors().front();
         CRefusingEngine refusing(pStandard, c.nKind, c.nNth);
         SetUndoEngine(&refusing);
         const bool bResult = c.bSnip
@@ -392,6 +395,9 @@ TEST_F(ConSplitTest, APathStartingOnAConnectorSplitsItAndEndsOnThePartOnItsSide)
     // at x 500 (the side towards B) and at x 150 (towards A).
     for (int xBack : {500, 150})
     {
+        // Undo brings the connector back as a new object.
+        ASSERT_EQ(Connectors().size(), 1u) << xBack;
+        pCon = Connectors().front();
         CWaypointPath path;
         path.AddPoint(CPoint(300, 50), nullptr, -1, pCon);
         path.AddPoint(CPoint(300, 300), nullptr, -1, nullptr);
@@ -448,7 +454,7 @@ TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
 {
     CFigure* pA = NewFig(0, 0, 100, 100);
     CFigure* pB = NewFig(600, 0, 700, 100);
-    CConnector* pCon = NewCon(pA, pB, CPoint(100, 50), CPoint(600, 50));
+    NewCon(pA, pB, CPoint(100, 50), CPoint(600, 50));
     UndoBeginStep(doc.get(), UDMAC_CREATEFIG);
     CFigure* pC = NewFig(300, 400, 400, 500);
     doc->UndoEndStep();
@@ -457,11 +463,17 @@ TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
     const int nSteps = doc->m_nUndoSteps;
     // From a point on the connector through two waypoints to C: a split,
     // two junctions, three connectors.
-    CWaypointPath path;
-    path.AddPoint(CPoint(300, 50), nullptr, -1, pCon);
-    path.AddPoint(CPoint(300, 200), nullptr, -1, nullptr);
-    path.AddPoint(CPoint(350, 200), nullptr, -1, nullptr);
-    path.AddPoint(CPoint(350, 450), pC, -1, nullptr);
+    // A rolled-back step brings the connector back as a new object, so the
+    // path starts on whichever connector the document holds now.
+    auto path = [&]
+    {
+        CWaypointPath made;
+        made.AddPoint(CPoint(300, 50), nullptr, -1, Connectors().front());
+        made.AddPoint(CPoint(300, 200), nullptr, -1, nullptr);
+        made.AddPoint(CPoint(350, 200), nullptr, -1, nullptr);
+        made.AddPoint(CPoint(350, 450), pC, -1, nullptr);
+        return made;
+    };
     const struct
     {
         int nKind;
@@ -475,7 +487,7 @@ TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
             std::string(GetUndoRecordName(c.nKind)) + " #" + std::to_string(c.nNth);
         CRefusingEngine refusing(pStandard, c.nKind, c.nNth);
         SetUndoEngine(&refusing);
-        const int nResult = CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr);
+        const int nResult = CreateConnectorFromPath(*doc, path(), nullptr, 2, FALSE, nullptr);
         SetUndoEngine(pStandard);
         ASSERT_TRUE(refusing.m_bRefused) << name;
         EXPECT_EQ(nResult, 0) << name;
@@ -483,7 +495,7 @@ TEST_F(ConSplitTest, ACreationThatFailsAtAnyStepLeavesTheDocumentAsItWas)
         EXPECT_EQ(doc->m_nUndoSteps, nSteps) << name;
     }
     // Without a refusal the same path is made, and one Undo takes it away.
-    ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr), 1);
+    ASSERT_EQ(CreateConnectorFromPath(*doc, path(), nullptr, 2, FALSE, nullptr), 1);
     EXPECT_EQ(Connectors().size(), 5u);
     EXPECT_EQ(Undo(doc.get()), UDMAC_CREATECON);
     EXPECT_EQ(Snapshot(), before);

@@ -652,17 +652,18 @@ TEST_F(DocObjectsTest, APointMadeForAConnectorGoesWithItsLastConnector)
     CConnector* pFirst = conAt(nMade);
     CConnector* pSecond = conAt(nMade);
     CConnector* pNamed = conAt(nNamed);
-    CConPtList* pList = pA->m_conPts.GetList(TRUE);
+    // Releasing a point gives the figure a new list: look it up each time.
+    auto find = [&](int nId) { return pA->m_conPts.GetList(TRUE)->FindById(nId); };
 
     EXPECT_EQ(doc->ReleaseConPt(pA, nMade), 0) << "still in use";
     doc->DeleteCon(pFirst, FALSE, FALSE, FALSE);
-    EXPECT_NE(pList->FindById(nMade), nullptr);
+    EXPECT_NE(find(nMade), nullptr);
     doc->DeleteCon(pSecond, FALSE, TRUE, FALSE);
-    EXPECT_NE(pList->FindById(nMade), nullptr) << "kept on request";
+    EXPECT_NE(find(nMade), nullptr) << "kept on request";
     EXPECT_NE(doc->ReleaseConPt(pA, nMade), 0);
-    EXPECT_EQ(pList->FindById(nMade), nullptr);
+    EXPECT_EQ(find(nMade), nullptr);
     doc->DeleteCon(pNamed, FALSE, FALSE, FALSE);
-    EXPECT_NE(pList->FindById(nNamed), nullptr) << "a point of the user's own stays";
+    EXPECT_NE(find(nNamed), nullptr) << "a point of the user's own stays";
 }
 
 TEST_F(DocObjectsTest, ANewFontReplacesTheRunsThatSetWhatChanged)
