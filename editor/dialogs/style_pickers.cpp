@@ -9,6 +9,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
 #include "editor/render/style_samples.h"
 #include "editor/shell/picker_commands.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -147,12 +148,17 @@ void CTextPickerButton::DestroyPopup()
     m_list.m_nGroups = 0;
 }
 
+wxPoint CTextPickerButton::GetGroupMenuPosition() const
+{
+    return GetScreenRect().GetBottomLeft() + wxPoint(0, 1);
+}
+
 int CTextPickerButton::TrackGroupMenu(wxMenu& menu)
 {
     // Shown by the parent: the button itself is disabled while it is open.
     wxWindow* pParent = GetParent();
     if (!pParent) return -1;
-    const wxPoint pt = pParent->ScreenToClient(GetScreenRect().GetBottomLeft() + wxPoint(0, 1));
+    const wxPoint pt = pParent->ScreenToClient(GetGroupMenuPosition());
     const int nId = pParent->GetPopupMenuSelectionFromUser(menu, pt);
     return nId == wxID_NONE ? -1 : nId;
 }
@@ -504,6 +510,23 @@ template <class Base> void CStyleBarPicker<Base>::NotifyDropDown()
     }
     if (!pActive) return;
     Base::NotifyDropDown();
+}
+
+template <class Base> wxPoint CStyleBarPicker<Base>::GetGroupMenuPosition() const
+{
+    wxPoint pt = Base::GetGroupMenuPosition();
+    const CZarnSettings& cfg = ZarnSettings();
+    IStyleBarHooks& bar = StyleBarHooks();
+    // The style bar's sections number figures 0, labels 1, connectors 2.
+    static constexpr int kSection[3] = {1, 0, 2};
+    RECT rc{};
+    if (!bar.HasStyleBar() || !cfg.ShowStyleBarCombos || cfg.CollapsedStyleBar ||
+        !bar.GetStyleButtonsRect(kSection[this->GetKind()], rc))
+        return pt;
+    // Below the buttons when the menu would open over them.
+    if (pt.x < rc.right && pt.x + this->GetSize().x > rc.left && pt.y < rc.bottom)
+        pt.y = rc.bottom + 1;
+    return pt;
 }
 
 template <class Base>

@@ -64,9 +64,13 @@ public:
     CPickerItemList m_list;
     CPickerPalette m_palettes[CPickerItemList::kMaxGroups];
 
+    // Where the menu of titles opens (its top-left corner on the screen):
+    // under the button.
+    virtual wxPoint GetGroupMenuPosition() const;
+
 protected:
-    // Shows the menu of titles under the button and returns the id of the
-    // entry chosen, or -1.
+    // Shows the menu of titles at GetGroupMenuPosition and returns the id of
+    // the entry chosen, or -1.
     virtual int TrackGroupMenu(wxMenu& menu);
 
     std::unique_ptr<wxMenu> m_pMenuGroups;
@@ -158,11 +162,13 @@ public:
 };
 
 // The style bar's form: before its popup opens it follows the active
-// document, rebuilding when that changed.
+// document, rebuilding when that changed. Its menu of titles keeps clear of
+// the style buttons of its section of the bar.
 template <class Base> class CStyleBarPicker : public Base
 {
 public:
     void NotifyDropDown() override;
+    wxPoint GetGroupMenuPosition() const override;
 };
 
 // The toolbar's form: the current style's sample as its face, bound and

@@ -90,6 +90,9 @@ public:
     virtual void InvalidateStyleButton(int /*nKind*/, int /*nStyle*/) {}
     // Repaints the toolbar style picker of the command when it shows the style.
     virtual void RefreshStylePicker(UINT /*nControlId*/, int /*nStyle*/) {}
+    // The screen rectangle of the style buttons the section of the kind (0
+    // figures, 1 labels, 2 connectors) shows; false when it shows none.
+    virtual bool GetStyleButtonsRect(int /*nKind*/, RECT& /*rc*/) { return false; }
 };
 
 // Traces the outline of a stored picture into at most nMax box points

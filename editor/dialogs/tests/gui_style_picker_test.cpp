@@ -349,7 +349,15 @@ class CCountingStyleBar : public IStyleBarHooks
 public:
     bool HasStyleBar() override { return true; }
     void RebuildStyleBar(BOOL bAll, BOOL) override { m_calls.push_back(bAll); }
+    bool GetStyleButtonsRect(int nKind, RECT& rc) override
+    {
+        m_kinds.push_back(nKind);
+        rc = m_rcButtons;
+        return m_rcButtons.right > m_rcButtons.left;
+    }
     std::vector<BOOL> m_calls;
+    std::vector<int> m_kinds;
+    RECT m_rcButtons{};
 };
 } // namespace
 
@@ -587,6 +595,24 @@ TEST_F(StylePickerTest, TheBarFormFollowsTheActiveDocument)
     EXPECT_EQ(pPicker->GetDocument(), m_pDoc);
     EXPECT_EQ(pPicker->m_list.m_nGroups, 1);
     EXPECT_EQ(m_pWin->Count(PKN_DROPDOWN), 1);
+
+    // The menu of titles opens under the button, or under the style buttons
+    // of the figure section when it would cover them.
+    wxTheApp->Yield(true);
+    const wxRect rcButton = pPicker->GetScreenRect();
+    const wxPoint ptUnder = rcButton.GetBottomLeft() + wxPoint(0, 1);
+    EXPECT_EQ(pPicker->GetGroupMenuPosition(), ptUnder) << "no style bar";
+    CCountingStyleBar bar;
+    CScopedStyleServices services(&StyleDialogs(), &bar);
+    bar.m_rcButtons = {rcButton.x - 5, rcButton.GetBottom(), rcButton.x + 100,
+                       rcButton.GetBottom() + 80};
+    EXPECT_EQ(pPicker->GetGroupMenuPosition(), wxPoint(ptUnder.x, rcButton.GetBottom() + 81));
+    EXPECT_EQ(bar.m_kinds, (std::vector<int>{0}));
+    ZarnSettings().CollapsedStyleBar = 1;
+    EXPECT_EQ(pPicker->GetGroupMenuPosition(), ptUnder) << "collapsed: no buttons to keep clear of";
+    ZarnSettings().CollapsedStyleBar = 0;
+    bar.m_rcButtons = {rcButton.x + 200, 0, rcButton.x + 300, 4000};
+    EXPECT_EQ(pPicker->GetGroupMenuPosition(), ptUnder) << "buttons elsewhere";
 
     // No active document: unbound and emptied, nothing told.
     CZarnServices none = ZarnServices();
