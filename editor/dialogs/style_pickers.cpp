@@ -23,8 +23,6 @@
 #include <memory>
 #include <wx/menu.h>
 
-BOOL g_bPropSheetOpen = FALSE;
-
 namespace
 {
 constexpr UINT IDS_LABELS_PLACEHOLDER = 489;

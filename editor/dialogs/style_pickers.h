@@ -12,6 +12,7 @@
 #include "editor/dialogs/picker_button.h"
 #include "editor/model/serial_stamp.h"
 #include "editor/model/style_buttons.h"
+#include "editor/shell/ui_mode.h"
 
 #include <memory>
 
@@ -24,11 +25,6 @@ class wxMenu;
 // 51 x g + n; the extra entry of group g is 33201 + g.
 constexpr int kPickerGroupStride = 51;
 constexpr UINT ID_PALETTE_GROUP_EXTRA = 33201;
-
-// Set while a figure or connector property sheet is open: the style
-// pickers then offer no way to the style editors, and the automatic save
-// waits.
-extern BOOL g_bPropSheetOpen;
 
 class CTextPickerButton : public CPickerButton
 {

@@ -373,6 +373,8 @@ void CMainFrame::RestartAutoSaveTimer()
 
 void CMainFrame::AutoSaveAllDocuments()
 {
+    // An open property sheet holds changes the diagram does not have yet.
+    if (g_bPropSheetOpen) return;
     wxDocManager* pManager = GetDocumentManager();
     if (!pManager) return;
     // A copy: the list is the manager's.

@@ -5,6 +5,8 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 
+BOOL g_bPropSheetOpen = FALSE;
+
 namespace
 {
 int g_nUIMode = UIMODE_SELECT;

@@ -26,6 +26,11 @@ constexpr UINT ID_FIGSTYLE_FIRST = 36600, ID_FIGSTYLE_LAST = 37099;
 constexpr UINT ID_CONSTYLE_FIRST = 37100, ID_CONSTYLE_LAST = 37599;
 constexpr UINT ID_LBLSTYLE_FIRST = 37600, ID_LBLSTYLE_LAST = 38099;
 
+// Set while a figure or connector property sheet is open (only one sheet is
+// open at a time): the style pickers then offer no way to the style editors
+// and the automatic save skips its turn.
+extern BOOL g_bPropSheetOpen;
+
 int GetUIMode();
 int GetPreviousUIMode();
 // The SelectMode setting: 0 or 1.

@@ -458,6 +458,11 @@ TEST_F(MainFrameTest, TheAutosaveTimerFollowsTheSettingsAndSavesTheModifiedDiagr
     ASSERT_NE(pDoc, nullptr);
     pDoc->m_nSnapX = 48;
     pDoc->SetModifiedFlag(TRUE);
+    // Not while a property sheet is open.
+    g_bPropSheetOpen = TRUE;
+    m_pFrame->AutoSaveAllDocuments();
+    g_bPropSheetOpen = FALSE;
+    EXPECT_TRUE(pDoc->IsModified());
     m_pFrame->AutoSaveAllDocuments();
     EXPECT_FALSE(pDoc->IsModified());
     std::string saved;
