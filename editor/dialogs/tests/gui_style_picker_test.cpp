@@ -673,6 +673,18 @@ TEST_F(StyleBarTest, ThePropertyBarShowsTheStylePickersAndACellChoosesTheStyleTo
         EXPECT_NE(pickers[i]->GetCurSel(), -1);
     }
     ScreenShot(m_pFrame, "property_bar_style_pickers");
+    // The first palette of each, as it opens.
+    const char* names[3] = {"figure_style_palette", "connector_style_palette",
+                            "label_style_palette"};
+    for (int i = 0; i < 3; ++i)
+    {
+        pickers[i]->NotifyDropDown();
+        CPickerPalette& pal = pickers[i]->m_palettes[0];
+        ASSERT_TRUE(pal.Track());
+        SavePng(pal.GetPopup()->GetSurface(), names[i]);
+        pal.GetPopup()->Close();
+        wxTheApp->Yield(true);
+    }
 
     CStylePicker* pFigs = pickers[0];
     pFigs->NotifyDropDown();
