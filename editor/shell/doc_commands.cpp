@@ -16,6 +16,7 @@
 #include "editor/shell/settings_store.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_view_styles.h"
 
 bool IsStyleBarCommand(UINT nId)
@@ -99,6 +100,8 @@ bool IsDocCommand(UINT nId)
     case ID_SIZE_TO_TEXT:
     case ID_ATTACH_LABEL:
     case ID_DETACH_LABEL:
+    case ID_FIG_PROPERTIES:
+    case ID_LABEL_PROPERTIES:
     case ID_FIG_STYLES:
     case ID_LABEL_STYLES:
     case ID_CON_STYLES:
@@ -216,6 +219,12 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     case ID_DETACH_LABEL:
         DiagLog("USER  Detach label\n");
         OnDetachLabel(*pDoc);
+        break;
+    case ID_FIG_PROPERTIES:
+    case ID_LABEL_PROPERTIES:
+        DiagLog(nId == ID_FIG_PROPERTIES ? "USER  Figure properties\n"
+                                         : "USER  Label properties\n");
+        if (pView) ShowFigProps(*pView, nId == ID_LABEL_PROPERTIES ? 1 : 0);
         break;
     case ID_FIG_STYLES:
     case ID_LABEL_STYLES:

@@ -3,7 +3,7 @@
 // Flip, the visible-grid and snap toggles, the container toggle, Detach (a
 // pin from its host), Make Same Size and Size to Text, Attach Label to
 // Figure and Detach Label, Align, Space Evenly and Center on Page, the
-// Styles... items and Scale Diagram of the active view, and the style
+// Properties... and Styles... items and Scale Diagram of the active view, and the style
 // commands (connector shape, line width and pattern, arrows and arrow
 // size, figure border width and drop shadow), which restyle the selection
 // or, while a creation tool is active, the working style.
@@ -29,6 +29,8 @@ enum : UINT
     ID_ATTACH_LABEL = 33122,
     ID_DETACH_LABEL = 33123,
     ID_INSERT_SYMBOL = 32791,
+    ID_FIG_PROPERTIES = 33054,
+    ID_LABEL_PROPERTIES = 33120,
     ID_ALIGN_LEFT = 33190, // .. 33195 left, center, right, top, vcenter, bottom
     ID_ALIGN_BOTTOM = 33195,
     ID_CENTER_ACROSS = 40010, // 40011 down, 40012 both

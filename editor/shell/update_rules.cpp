@@ -17,6 +17,7 @@
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_view_styles.h"
 #include "platform/base/string_table.h"
 
@@ -136,10 +137,12 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
             Set(st, false, 0);
         return true;
     }
-    case 33054: // figure and label Properties: greyed while the program has no property sheet
+    case 33054: // figure and label Properties: greyed while no property sheet can be shown
     case 33120:
-        Set(st, false);
+    {
+        Set(st, pDoc && FigPropsSheet().run && pDoc->GetSelectedFig(nCommand == 33054 ? 7 : 2, 2));
         return true;
+    }
     case 33063: // connector Properties, Shape and Details
     case 33062:
         Set(st, pDoc && pDoc->GetSelectedCon(3, 2));

@@ -1,11 +1,12 @@
 // Properties... of the Figures and Labels menus: the view gathers what the
-// property sheet opens on from the selected figures or labels; the sheet
-// applies its changes itself.
+// property sheet opens on from the selected figures or labels and runs the
+// sheet the dialog library installed; the sheet applies its changes itself.
 #include "editor/model/conpt_list.h"
 #include "editor/model/fig_props_request.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_view_props.h"
 
@@ -74,7 +75,18 @@ int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest)
         for (CFigure* pFig : figs)
             request.bStylesDiffer |= pFig->m_nStyle != pFirst->m_nStyle;
     if (pRequest) *pRequest = request;
-    // The sheet itself is not part of the program yet: the Properties
-    // items stay greyed, and nothing is shown.
-    return 0;
+    const CFigPropsSheet& sheet = FigPropsSheet();
+    if (!sheet.run) return 0;
+    // While the sheet is open the diagram lacks the changes it holds.
+    const BOOL bWasOpen = g_bPropSheetOpen;
+    g_bPropSheetOpen = TRUE;
+    const int nButton = sheet.run(*pDoc, request);
+    g_bPropSheetOpen = bWasOpen;
+    return nButton < 0 ? 0 : nButton;
+}
+
+CFigPropsSheet& FigPropsSheet()
+{
+    static CFigPropsSheet sheet;
+    return sheet;
 }

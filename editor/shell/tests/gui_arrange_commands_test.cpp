@@ -1,7 +1,7 @@
 // The Figures menu's Align, Space Evenly and Center on Page in the main
 // window (run under xvfb-run): the items are greyed until enough units are
 // selected, and each moves the sample's figures as one undo step. And what
-// the Properties items would open the property sheet on.
+// the Properties items open the property sheet on, once one is installed.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -14,11 +14,13 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_wx_app.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <algorithm>
@@ -217,5 +219,29 @@ TEST_F(ArrangeCommandsTest, ThePropertiesItemsAreGreyedAndTheRequestHoldsTheSele
     none.nStyle = 99;
     ShowFigProps(*m_pView, 1, &none);
     EXPECT_EQ(none.nStyle, 99) << "no label is selected: no request";
+
+    // With a sheet installed the figure item opens it on the selection;
+    // the label item stays greyed without a selected label.
+    std::vector<CFigPropsRequest> opened;
+    struct CUninstall
+    {
+        ~CUninstall() { FigPropsSheet().run = nullptr; }
+    } uninstall;
+    FigPropsSheet().run = [&](CZarnDoc& doc, const CFigPropsRequest& request)
+    {
+        EXPECT_EQ(&doc, m_pDoc);
+        EXPECT_TRUE(g_bPropSheetOpen);
+        opened.push_back(request);
+        return (int)IDOK;
+    };
+    SelectOnly({figs[1]});
+    ASSERT_TRUE(Enabled(33054));
+    EXPECT_FALSE(Enabled(33120));
+    Command(33054);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(g_bPropSheetOpen);
+    EXPECT_EQ(opened[0].nKind, 0);
+    EXPECT_EQ(opened[0].nStyle, figs[1]->m_nStyle);
+    EXPECT_EQ(opened[0].x, figs[1]->GetBounds().left);
 }
 } // namespace
