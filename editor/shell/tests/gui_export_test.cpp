@@ -1,7 +1,8 @@
 // File > Export Graphic in the running main window: the export file
 // dialog's request, a PNG written and read back, the question before an
 // existing file is replaced, and the message of an export that fails; and a
-// part of the equipment library inserted into the view as a drop inserts it.
+// part of the equipment library inserted into the view as a drop inserts it,
+// where the view then draws it.
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
@@ -20,10 +21,15 @@
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_wx_app.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/image_file.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <algorithm>
+#include <cairo.h>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +49,31 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The pixels of rc that differ between two renderings of the same area.
+int CountChangedPixels(CBitmap& a, CBitmap& b, const CRect& rc)
+{
+    cairo_surface_t* pA = GetBitmapSurface((HBITMAP)a.GetSafeHandle());
+    cairo_surface_t* pB = GetBitmapSurface((HBITMAP)b.GetSafeHandle());
+    if (!pA || !pB) return -1;
+    cairo_surface_flush(pA);
+    cairo_surface_flush(pB);
+    const int w = std::min(cairo_image_surface_get_width(pA), cairo_image_surface_get_width(pB));
+    const int h = std::min(cairo_image_surface_get_height(pA), cairo_image_surface_get_height(pB));
+    const int nStrideA = cairo_image_surface_get_stride(pA);
+    const int nStrideB = cairo_image_surface_get_stride(pB);
+    const unsigned char* pDataA = cairo_image_surface_get_data(pA);
+    const unsigned char* pDataB = cairo_image_surface_get_data(pB);
+    int nChanged = 0;
+    for (int y = std::max(0, (int)rc.top); y < std::min(h, (int)rc.bottom); ++y)
+    {
+        const auto* pRowA = reinterpret_cast<const uint32_t*>(pDataA + y * nStrideA);
+        const auto* pRowB = reinterpret_cast<const uint32_t*>(pDataB + y * nStrideB);
+        for (int x = std::max(0, (int)rc.left); x < std::min(w, (int)rc.right); ++x)
+            nChanged += (pRowA[x] & 0xFFFFFF) != (pRowB[x] & 0xFFFFFF);
+    }
+    return nChanged;
 }
 
 class ExportCommandTest : public testing::Test
@@ -187,6 +218,23 @@ TEST_F(ExportCommandTest, ADroppedPartBecomesAPictureFigureInTheView)
     ASSERT_NE(pDoc, nullptr);
     ASSERT_NE(pView, nullptr);
     ASSERT_NE(pView->GetViewWindow()->GetDropTarget(), nullptr);
+    // The display settles the window's size a moment after the diagram
+    // opens; a point taken from the client size before that would not stay
+    // where it was meant to be in the view.
+    wxWindow* pWnd = pView->GetViewWindow();
+    const wxSize first = pWnd->GetClientSize();
+    const wxLongLong until = wxGetLocalTimeMillis() + 2000;
+    while (pWnd->GetClientSize() == first && wxGetLocalTimeMillis() < until)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    wxTheApp->Yield(true);
+    pDoc->ClearSelection(FALSE);
+    const wxSize client = pWnd->GetClientSize();
+    const CRect rcArea(0, 0, client.x, client.y);
+    CBitmap before;
+    ASSERT_TRUE(pView->RenderAreaToBitmap(rcArea, before));
 
     // The part's picture: the sample drawing itself as a metafile.
     HENHMETAFILE hEmf = RenderToEmf(*pDoc, 0);
@@ -202,35 +250,37 @@ TEST_F(ExportCommandTest, ADroppedPartBecomesAPictureFigureInTheView)
                              "0|Catagory~1|left~0|top~40|right~10|bottom~60|p4~1|PartName~West\r\n";
     ASSERT_TRUE(part.Parse(text.data(), text.size()));
     const int nBefore = pDoc->GetObjCount();
-    const wxSize client = pView->GetViewWindow()->GetClientSize();
+    // Dropped beside the page, where the view shows no figure yet.
+    const CPoint ptDrop(client.x * 3 / 4, client.y / 2);
     CFigure* pFig = InsertNetZoomPart(*pDoc, emf.data(), emf.size(), &part,
-                                      pView->DPtoLPPoint(client.x / 2, client.y * 3 / 4));
+                                      pView->DPtoLPPoint(ptDrop.x, ptDrop.y));
     ASSERT_NE(pFig, nullptr);
     EXPECT_EQ(pDoc->GetObjCount(), nBefore + 2);
     ASSERT_NE(pFig->m_conPts.GetList(TRUE), nullptr);
     EXPECT_EQ(pFig->m_conPts.GetList(TRUE)->GetCount(), 1);
     pDoc->UpdateAllViews(nullptr);
 
+    // The view shows the part centred on the drop point.
+    CRect rcPart = pView->LPtoDPRect(pFig->GetBounds());
+    rcPart.NormalizeRect();
+    EXPECT_NEAR(rcPart.CenterPoint().x, ptDrop.x, 2);
+    EXPECT_NEAR(rcPart.CenterPoint().y, ptDrop.y, 2);
+    CRect rcInside;
+    rcInside.IntersectRect(rcPart, rcArea);
+    ASSERT_EQ(rcInside, rcPart) << "the whole part is inside the drawn area";
+    CBitmap after;
+    ASSERT_TRUE(pView->RenderAreaToBitmap(rcArea, after));
+    const int nArea = rcPart.Width() * rcPart.Height();
+    EXPECT_GT(CountChangedPixels(before, after, rcPart), nArea / 10)
+        << "the part's picture is drawn where it was dropped";
     if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
-    {
-        const wxLongLong until = wxGetLocalTimeMillis() + 1000;
-        while (wxGetLocalTimeMillis() < until)
-        {
-            wxTheApp->Yield(true);
-            wxMilliSleep(20);
-        }
-        const wxPoint origin = m_pFrame->GetScreenPosition();
-        const wxSize size = m_pFrame->GetSize();
-        wxBitmap shot(size.x, size.y, 24);
-        {
-            wxMemoryDC mem(shot);
-            wxScreenDC screen;
-            mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-        }
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        shot.SaveFile(std::string(dir) + "/netzoom_drop_window.png", wxBITMAP_TYPE_PNG);
-    }
-    // One step takes the part away again.
+        cairo_surface_write_to_png(GetBitmapSurface((HBITMAP)after.GetSafeHandle()),
+                                   (std::string(dir) + "/netzoom_drop_view.png").c_str());
+
+    // One step takes the part away again, from the document and the view.
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(pDoc->GetObjCount(), nBefore);
+    CBitmap undone;
+    ASSERT_TRUE(pView->RenderAreaToBitmap(rcArea, undone));
+    EXPECT_EQ(CountChangedPixels(before, undone, rcPart), 0);
 }
