@@ -406,10 +406,11 @@ BOOL DrawCommandImage(CDC* pDC, const RECT& rc, int nImageIndex, BOOL bGrey)
                         kToolbarCellSize};
     HBITMAP hImage = CopyBitmapRect(hStrip, rcCut, TRUE);
     // A grey image keeps only the picture's shape, in the shadow and
-    // highlight colours of a disabled button.
+    // highlight colours of a disabled button: everything that is not the
+    // strip's light grey background is shape.
+    constexpr COLORREF kStripBackground = RGB(192, 192, 192);
     if (hImage && bGrey)
-        hImage = MakeDisabledBitmap(hImage, GetSysColor(COLOR_BTNSHADOW),
-                                    GetSysColor(COLOR_BTNHIGHLIGHT), TRUE);
+        hImage = MakeDisabledBitmap(hImage, kStripBackground, kStripBackground, TRUE);
     if (!hImage) return FALSE;
     const RECT rcAt = {rc.left, rc.top, rc.left + kToolbarCellSize, rc.top + kToolbarCellSize};
     const BOOL bOk = DrawIconBitmap(pDC, rcAt, hImage, FALSE);

@@ -19,8 +19,12 @@
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "platform/gdi/dc.h"
+#include "platform/ui/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <cairo.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -175,6 +179,37 @@ TEST(ValuePickers, PatternCurvatureAndCommandPickersOpenOnTheirCurrentCell)
     EXPECT_EQ(CurrentCellAtOpen(*pHAlign), 36505);
 }
 
+// The pixels of a button's face, drawn as it paints, that are neither the
+// button face colour nor the edge colours.
+int FaceInk(CPickerButton& button)
+{
+    const wxSize size = button.GetClientSize();
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    {
+        CDC dc;
+        if (dc.AttachSurface(pImage)) button.PaintFace(&dc, CRect(0, 0, size.x, size.y));
+        dc.Flush();
+    }
+    cairo_surface_flush(pImage);
+    const COLORREF plain[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNHIGHLIGHT)};
+    int n = 0;
+    // Inside the two-pixel edge only.
+    for (int y = 3; y < size.y - 3; ++y)
+    {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pImage) +
+                                              (size_t)y * cairo_image_surface_get_stride(pImage));
+        for (int x = 3; x < size.x - 3; ++x)
+        {
+            const uint32_t v = row[x];
+            const COLORREF cr = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+            n += cr != plain[0] && cr != plain[1];
+        }
+    }
+    cairo_surface_destroy(pImage);
+    return n;
+}
+
 class ToolbarValuePickersTest : public testing::Test
 {
 protected:
@@ -243,6 +278,18 @@ TEST_F(ToolbarValuePickersTest, ThePropertyBarHasTheValuePickersAndHeavyWidensTh
 
     auto* pWidth =
         static_cast<CLineWidthPicker*>(FindToolbarPicker(ID_LINE_WIDTH_PICKER)->GetWindow());
+    // The alignment and direction pickers show their command's picture,
+    // also in the grey look while the selection has no text to align.
+    for (UINT nCommand : {ID_HALIGN_PICKER, ID_VALIGN_PICKER, ID_TEXT_DIR_PICKER})
+    {
+        auto* pPicker = static_cast<CPickerButton*>(FindToolbarPicker(nCommand)->GetWindow());
+        for (bool bEnabled : {true, false})
+        {
+            pPicker->Enable(bEnabled);
+            EXPECT_GT(FaceInk(*pPicker), 10) << nCommand << (bEnabled ? " enabled" : " disabled");
+        }
+    }
+    wxTheApp->ProcessIdle();
     ScreenShot(m_pFrame, "property_bar_value_pickers");
     pWidth->OnCommand(ID_PALETTE_FIRST + 2, 0); // "Heavy"
     wxTheApp->ProcessIdle();
