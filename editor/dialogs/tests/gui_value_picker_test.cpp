@@ -6,6 +6,7 @@
 // open width palette are written there as screenshots.
 #include "editor/dialogs/data_exchange.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/flow_symbol_picker.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
@@ -177,6 +178,63 @@ TEST(ValuePickers, PatternCurvatureAndCommandPickersOpenOnTheirCurrentCell)
     EXPECT_EQ(pHAlign->CommandToValue(36506), 2);
     EXPECT_EQ(pHAlign->CommandToValue(12345), 12345);
     EXPECT_EQ(CurrentCellAtOpen(*pHAlign), 36505);
+}
+
+TEST(FlowSymbolPicker, FifteenOutlinesInRowsOfFiveOpenOnTheCurrentOne)
+{
+    CPickerFrame frame;
+    auto* pFlow = frame.Place<CFlowSymbolPicker>(107);
+    ASSERT_TRUE(pFlow->Create(107, frame.m_pPanel));
+    EXPECT_EQ(pFlow->m_items.m_nCount, 15);
+    EXPECT_EQ(pFlow->m_palette.m_nCols, 5);
+    EXPECT_EQ(pFlow->m_palette.GetRowCount(), 3);
+    const struct
+    {
+        int nSymbol;
+        WORD nCurrent;
+    } cases[] = {{0, 0}, {14, 14}, {15, 0xFFFF}, {-1, 0xFFFF}};
+    for (const auto& c : cases)
+    {
+        pFlow->SetPattern(c.nSymbol);
+        EXPECT_EQ(CurrentCellAtOpen(*pFlow), c.nCurrent) << c.nSymbol;
+    }
+    pFlow->OnCommand(ID_PALETTE_FIRST + 12, 0);
+    EXPECT_EQ(pFlow->GetPattern(), 12);
+    EXPECT_EQ(frame.Count(107, PKN_SELECT), 1);
+
+    // Each cell shows its outline in black; the cross is drawn from corner
+    // to corner of the cell.
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
+    const auto black = [&](int x, int y)
+    {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pImage) +
+                                              (size_t)y * cairo_image_surface_get_stride(pImage));
+        return (row[x] & 0xFFFFFF) == 0;
+    };
+    for (int nSymbol = 0; nSymbol < 15; ++nSymbol)
+    {
+        const CRect rc(10, 10, 26, 22);
+        int nBlack = 0;
+        {
+            CDC dc;
+            ASSERT_TRUE(dc.AttachSurface(pImage));
+            dc.FillSolidRect(CRect(0, 0, 40, 30), RGB(255, 255, 255));
+            pFlow->DrawCell(&dc, rc, nSymbol, FALSE);
+            dc.Flush();
+        }
+        cairo_surface_flush(pImage);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                nBlack += black(x, y);
+        EXPECT_GT(nBlack, 3) << nSymbol;
+        if (nSymbol == 12)
+        {
+            EXPECT_TRUE(black(rc.left + 2, rc.top + 1));
+            EXPECT_TRUE(black(rc.left + 2, rc.bottom - 1));
+        }
+    }
+    cairo_surface_destroy(pImage);
 }
 
 // The pixels of a button's face, drawn as it paints, that are neither the
