@@ -439,12 +439,15 @@ void CFigurePreviewWnd::DrawSample(const DRAWITEMSTRUCT& request)
     }
 
     CRect rcDraw(rc);
-    if (!m_bTextBoxMode && !m_bPointMode && m_bNaturalSize && m_attr.m_nPictureType == PICTURE_DIB)
+    const int nType = m_attr.m_nPictureType;
+    if (!m_bTextBoxMode && !m_bPointMode && m_bNaturalSize &&
+        (nType == PICTURE_DIB || nType == PICTURE_ARGB))
     {
-        // A small bitmap keeps its own size, centred.
+        // A small bitmap keeps its own size, centred. The size comes in
+        // pixels for an ARGB picture and in units for a DIB.
         int nPicWidth = 0, nPicHeight = 0;
-        if (GetGraphicSize(m_attr.m_nPictureType, (HGLOBAL)(uintptr_t)m_attr.m_hPicture, nPicWidth,
-                           nPicHeight))
+        if (GetGraphicSize(nType, (HGLOBAL)(uintptr_t)m_attr.m_hPicture, nPicWidth, nPicHeight) &&
+            nType == PICTURE_DIB)
         {
             nPicWidth = UnitsToPixels(nPicWidth);
             nPicHeight = UnitsToPixels(nPicHeight);

@@ -10,6 +10,7 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/render/picture.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/sys_colors.h"
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 
 namespace
@@ -244,6 +246,73 @@ TEST(FigurePreview, WithADocumentTheSymbolIsDrawnAndAClickChoosesItsTextBox)
     w.SelectTextBox(-1);
     w.OnLButtonDown(CPoint(1, 1));
     EXPECT_EQ(w.m_nSelBox, -1);
+}
+
+TEST(FigurePreview, APictureWithoutDocumentIsShownWithItsTracedOutlineWhoseDashesStepOn)
+{
+    CSettingsGuard settings;
+    ZarnSettings().PageColor = RGB(255, 255, 255);
+    ZarnSettings().NonRectBounds = 1;
+    // A blue C on the key colour, open to the right.
+    const std::string bmp = testing::TempDir() + "/preview_c.bmp";
+    {
+        wxImage c(80, 60);
+        c.SetRGB(wxRect(0, 0, 80, 60), 255, 0, 255);
+        c.SetRGB(wxRect(10, 10, 60, 40), 0, 0, 200);
+        c.SetRGB(wxRect(30, 25, 50, 10), 255, 0, 255);
+        ASSERT_TRUE(c.SaveFile(wxString::FromUTF8(bmp.c_str()), wxBITMAP_TYPE_BMP));
+    }
+    int nType = 0, nWidth = 0, nHeight = 0;
+    BOOL bOwn = FALSE;
+    HGLOBAL hPicture = LoadGraphicFromFile(bmp.c_str(), nType, nWidth, nHeight, RGB(255, 255, 255),
+                                           TRUE, TRUE, &bOwn);
+    ASSERT_NE(hPicture, nullptr);
+
+    CPreviewFrame f;
+    CTestPreview& w = *f.m_pPreview;
+    w.m_bPointMode = 0;
+    w.SetAspect(nWidth, nHeight);
+    CFigAttribs attribs;
+    attribs.m_nSymbol = -1;
+    attribs.m_nPictureType = nType;
+    attribs.m_hPicture = (DWORD)(uintptr_t)hPicture;
+    w.SetFigAttribs(attribs);
+    cairo_surface_t* pImage = w.GetImage();
+    const CRect rc = w.GetSampleRect();
+    // The picture, not "No Preview": blue in the middle of the C's back.
+    const COLORREF crBack =
+        PixelAt(pImage, rc.left + rc.Width() * 20 / 80, (rc.top + rc.bottom) / 2);
+    EXPECT_GT(GetBValue(crBack), 150);
+    EXPECT_LT(GetRValue(crBack), 80);
+
+    // The outline was traced on the first paint, inside the sample.
+    const std::vector<POINT> outline = w.GetOutline();
+    ASSERT_GE(outline.size(), 8u);
+    for (const POINT& pt : outline)
+    {
+        EXPECT_GE(pt.x, rc.left - 1);
+        EXPECT_LE(pt.x, rc.right + 1);
+    }
+    // Each step moves the dashes on, three steps round, red on the image.
+    const int nStart = w.GetOutlineStep();
+    for (int i = 1; i <= 3; ++i)
+    {
+        w.AnimateOutline();
+        EXPECT_EQ(w.GetOutlineStep(), (nStart + i) % 3);
+    }
+    pImage = w.GetImage();
+    int nRed = 0;
+    for (const POINT& pt : outline)
+        nRed += PixelAt(pImage, pt.x, pt.y) == RGB(255, 0, 0);
+    EXPECT_GT(nRed, 0);
+    SaveImage(pImage, "figure_preview_picture_outline");
+
+    // Without a picture the outline is forgotten and nothing steps.
+    w.SetFigAttribs(CFigAttribs());
+    EXPECT_TRUE(w.GetOutline().empty());
+    w.AnimateOutline();
+    EXPECT_EQ(w.GetOutlineStep(), 0);
+    GlobalFree(hPicture);
 }
 
 TEST(FigurePreview, AClickNearAPointSelectsItAndAShortDragMovesNothing)
