@@ -10,6 +10,7 @@
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/page_hook_messages.h"
 #include "feedreader/views/reader_bars.h"
+#include "feedreader/views/related_browser.h"
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/view_strings.h"
 
@@ -126,6 +127,8 @@ void ReadPage(JSCValue* result, CLoadedPage& page)
     }
     g_object_unref(links);
 }
+// The page whose new window is asked of the plug-in window (3024).
+CNewsPaper* s_pOpenerView = nullptr;
 } // namespace
 
 // The view's side of its browser: the wx control, the WebKit view under it
@@ -278,13 +281,12 @@ private:
         auto* self = static_cast<CBrowserLink*>(data);
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
-        // The page gets no window object back: the address opens in a tab,
-        // unless the pop-up decision refuses it; a refused window is never
-        // made and loads nothing.
+        // The new window is a new tab's browser, loaded with the page's
+        // request; a window the pop-up decision refuses is never made.
         bool ctrl = (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) != 0;
         if (self->m_pView->ShouldSuppressPopup(ctrl)) return nullptr;
-        self->m_pView->OnNewWindow(address && *address ? address : "about:blank");
-        return nullptr;
+        return static_cast<GtkWidget*>(
+            self->m_pView->OnNewWindow(address && *address ? address : "about:blank"));
     }
 
     static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
@@ -545,9 +547,14 @@ HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
     HWND hWnd = CreateChild(hWndParent, rc, nullptr, bClientEdge);
     wxWindow* panel = GetWxWindow();
     if (!hWnd || !panel) return hWnd;
+    // A view made for a page's new window gets a browser related to its.
+    CNewsPaper* opener = s_pOpenerView;
+    s_pOpenerView = nullptr;
     wxWebView* browser = wxWebView::New(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0),
                                         panel->GetClientSize(), wxWebViewBackendWebKit);
     if (!browser || !browser->GetNativeBackend()) return hWnd;
+    if (opener && opener->m_pLink && RelateBrowser(browser, opener->m_pLink->WebKit()))
+        m_pNewWindowBrowser = browser->GetNativeBackend();
     m_pLink = std::make_unique<CBrowserLink>(this, browser);
     m_pLink->Configure(m_bReadingPaneMode);
     panel->Bind(wxEVT_SIZE,
@@ -839,12 +846,15 @@ bool CNewsPaper::ShouldSuppressPopup(bool bCtrlDown)
     return decision.bSuppress;
 }
 
-bool CNewsPaper::OnNewWindow(const char* pszAddress)
+void* CNewsPaper::OnNewWindow(const char* pszAddress)
 {
     HWND plugin = PlugInWindow();
-    if (m_bClosing || !plugin || !pszAddress) return false;
-    ::SendMessage(plugin, WM_NEWS_OPEN_NEW_TAB, (WPARAM)pszAddress, 0);
-    return true;
+    if (m_bClosing || !plugin || !pszAddress || !m_pLink) return nullptr;
+    void* browser = nullptr;
+    s_pOpenerView = this;
+    LRESULT r = ::SendMessage(plugin, WM_NEWS_OPEN_NEW_TAB, (WPARAM)pszAddress, (LPARAM)&browser);
+    s_pOpenerView = nullptr;
+    return r ? browser : nullptr;
 }
 
 void CNewsPaper::OnLeftButtonDown()

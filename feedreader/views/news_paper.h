@@ -99,9 +99,16 @@ public:
     // What the view does with a navigation; the request's view-side fields
     // (mode, current address, feed link, option, busy) are filled here.
     ENavigation OnBeforeNavigate(CNavigationRequest& request);
-    // A new window of the page: the address opens in a new tab unless the
-    // view is closing. False when nothing was opened.
-    bool OnNewWindow(const char* pszAddress);
+    // A new window of the page: the plug-in window is asked to open it in a
+    // new tab (3024 with the address and a browser pointer to fill), unless
+    // the view is closing. The new tab's browser (WebKitWebView) when the
+    // plug-in gave one back, which the page then gets as its window; else
+    // nullptr.
+    void* OnNewWindow(const char* pszAddress);
+    // The browser (WebKitWebView) of a view made while a page's new window
+    // was asked for: related to that page's browser, it is the one to hand
+    // back, and loads the page's request itself. nullptr for other views.
+    void* GetNewWindowBrowser() const { return m_pNewWindowBrowser; }
     // Whether a new window the page opens now is refused (DecidePopup over
     // the view's presses, progress and state; Ctrl held, or bCtrlDown,
     // forces it). Most answers use up the presses.
@@ -138,6 +145,8 @@ public:
     bool m_bReadingPaneMode = false;
     bool m_bActive = false;
     bool m_bClosing = false;
+    // The browser made as a page's new window (see GetNewWindowBrowser).
+    void* m_pNewWindowBrowser = nullptr;
     bool m_bCanGoBack = false;
     bool m_bCanGoForward = false;
     int m_nProgressPercent = -1;

@@ -218,6 +218,32 @@ void ShowWebTabMenu(int nTab)
     UINT command = chosen == wxID_NONE ? 0 : SRMLCommandOfMenuItem(chosen);
     if (command) SendToPlugIn(WM_COMMAND, (WPARAM)(command & 0xFFFF), 0);
 }
+// A new tab with a view; ppBrowser as OpenNewWindowTab, else null.
+int OpenTab(const char* pszAddress, int nActivation, void** ppBrowser)
+{
+    CTabContainer* container = PlugInTabContainer();
+    HWND plugin = GetPlugInWindow();
+    if (!container || !::IsWindow(plugin)) return 0;
+    auto view = std::make_unique<CNewsPaper>();
+    RECT rc{0, 0, 400, 300};
+    HWND hView = view->CreateView(plugin, rc, false);
+    if (!hView) return 0;
+    CString address = pszAddress ? pszAddress : "";
+    // A page's new window loads the page's request itself once its browser
+    // is handed back; a view that could not be made so loads the address.
+    void* related = ppBrowser ? view->GetNewWindowBrowser() : nullptr;
+    if (related)
+        *ppBrowser = related;
+    else if (!address.IsEmpty() && address.CompareNoCase("about:blank") != 0 && view->HasBrowser())
+        view->Navigate(address);
+    const bool front = nActivation == 1 || (nActivation == 0 && WebFlags().bActiveNewWindow);
+    CNewsPaper* page = view.get();
+    Views().push_back(std::move(view));
+    container->AddTab(container->GetTabCount() - 1,
+                      WebTabText(address, 50, container->IsAutoResize()), hView, front,
+                      kWebTabImage, (LPARAM)page);
+    return 1;
+}
 } // namespace
 
 CString WebTabText(const char* pszText, int nLongLimit, bool bAutoResize)
@@ -228,23 +254,13 @@ CString WebTabText(const char* pszText, int nLongLimit, bool bAutoResize)
 
 int OpenInNewTab(const char* pszAddress, int nActivation)
 {
-    CTabContainer* container = PlugInTabContainer();
-    HWND plugin = GetPlugInWindow();
-    if (!container || !::IsWindow(plugin)) return 0;
-    auto view = std::make_unique<CNewsPaper>();
-    RECT rc{0, 0, 400, 300};
-    HWND hView = view->CreateView(plugin, rc, false);
-    if (!hView) return 0;
-    CString address = pszAddress ? pszAddress : "";
-    if (!address.IsEmpty() && address.CompareNoCase("about:blank") != 0 && view->HasBrowser())
-        view->Navigate(address);
-    const bool front = nActivation == 1 || (nActivation == 0 && WebFlags().bActiveNewWindow);
-    CNewsPaper* page = view.get();
-    Views().push_back(std::move(view));
-    container->AddTab(container->GetTabCount() - 1,
-                      WebTabText(address, 50, container->IsAutoResize()), hView, front,
-                      kWebTabImage, (LPARAM)page);
-    return 1;
+    return OpenTab(pszAddress, nActivation, nullptr);
+}
+
+int OpenNewWindowTab(const char* pszAddress, void** ppBrowser)
+{
+    if (ppBrowser) *ppBrowser = nullptr;
+    return OpenTab(pszAddress, 0, ppBrowser);
 }
 
 void RetitleTab(const char* pszTitle, HWND hView)
@@ -321,9 +337,10 @@ void InstallWebTabParts(CTidewellParts& parts)
         switch (uMsg)
         {
         case 3024:
-            // A page's new window takes no browser object from here: the
-            // new tab loads the address itself.
-            if (lParam) *reinterpret_cast<void**>(lParam) = nullptr;
+            // With a browser pointer to fill, a page's new window: the new
+            // tab's browser goes back to the page.
+            if (lParam)
+                return OpenNewWindowTab((const char*)wParam, reinterpret_cast<void**>(lParam));
             return OpenInNewTab((const char*)wParam, 0);
         case 3039:
             return OpenInNewTab((const char*)wParam, (int)lParam);

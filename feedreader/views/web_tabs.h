@@ -17,6 +17,12 @@ class CNewsPaper;
 // other value behind. An empty address or "about:blank" is not navigated
 // to. 1 when the view was made, else 0.
 int OpenInNewTab(const char* pszAddress, int nActivation);
+// A page's new window (message 3024 sent by its view, see
+// CNewsPaper::OnNewWindow): a tab opened as OpenInNewTab with activation 0,
+// whose browser, made related to the page's, is put in *ppBrowser and loads
+// the page's request itself. Without such a browser *ppBrowser stays
+// nullptr and the tab loads the address. 1 when the view was made, else 0.
+int OpenNewWindowTab(const char* pszAddress, void** ppBrowser);
 // The text of a tab: the address (or a title) shortened to nLimit bytes and
 // "..", the limit being the long one when the tabs size to their text, else
 // 8; "NewsPaper" for an empty address.

@@ -215,4 +215,65 @@ TEST_F(WebTabsTest, TheTabMenusCommandsActOnThePageOfTheContextTab)
     SendMessage(m_window.GetHwnd(), 3047, (WPARAM)view->GetHwnd(), 0);
     EXPECT_EQ(m_container.GetCurrentTab(), 1);
 }
+TEST_F(WebTabsTest, APagesNewWindowIsTheNewTabsBrowserAndGetsThePagesRequestWithItsForm)
+{
+    CLoopbackServer server;
+    server.Server().Get("/opener.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><body><form method=\"post\" action=\"/posted\" "
+                                            "target=\"_blank\"><input name=\"q\" "
+                                            "value=\"harbour lights\"></form></body></html>",
+                                            "text/html");
+                        });
+    // Each page shows how it was asked for.
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("<html><body>" + req.method + " " + req.body + "</body></html>",
+                        "text/html");
+    };
+    server.Server().Get("/popup.html", echo);
+    server.Server().Post("/posted", echo);
+    server.Start();
+    WebFlags().bEnablePopupKiller = false;
+    WebFlags().bActiveNewWindow = false;
+    const std::string opener = server.Url("/opener.html");
+    ASSERT_EQ(Send(3039, opener, 1), 1);
+    CNewsPaper* view = WebTabView(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitForPage(*view, opener));
+
+    struct Case
+    {
+        const char* script;
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"window.w = window.open('/popup.html'); 'sent'", "/popup.html", "GET "},
+        {"document.forms[0].submit(); 'sent'", "/posted", "POST q=harbour+lights"},
+    };
+    int tabs = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(RunScript(*view, c.script), "sent");
+        ASSERT_TRUE(PumpUntil([&] { return m_container.GetTabCount() == tabs + 1; }, 10000));
+        CNewsPaper* opened = WebTabView(tabs++);
+        ASSERT_NE(opened, nullptr);
+        // The tab shows the page the request asked for, fetched once, as
+        // the page sent it.
+        const std::string target = server.Url(c.path);
+        ASSERT_TRUE(WaitForPage(*opened, target));
+        int hits = 0;
+        for (const httplib::Request& r : server.Requests())
+            hits += r.path == c.path;
+        EXPECT_EQ(hits, 1);
+        EXPECT_EQ(RunScript(*opened, "document.body.textContent"), c.shown);
+    }
+    // The page holds the new tab as its window.
+    EXPECT_EQ(RunScript(*view, "window.w && !window.w.closed ? window.w.location.href : 'none'"),
+              server.Url("/popup.html"));
+    // The opener stays in front and loads nothing else.
+    EXPECT_EQ(m_container.GetCurrentTab(), 1);
+    EXPECT_EQ(std::string(view->GetLocationURL()), opener);
+}
 } // namespace
