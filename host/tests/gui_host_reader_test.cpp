@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
@@ -348,6 +349,61 @@ TEST_F(HostReaderTest, ASecondRegistrationAddsNothingAndAShrunkFrameDrawsNoEmpty
     EXPECT_TRUE(InOrder(log, {"frame 320x150", "frame 1000x700"})) << LogText("run.log");
     std::string errors = LogText("stderr.txt");
     EXPECT_EQ(errors.find("Invalid rectangle"), std::string::npos) << errors;
+}
+// A page that sends a form to a new window: the new tab is the page's window
+// and receives the form's data, as the screenshot shows.
+TEST_F(HostReaderTest, AFormSentToANewWindowArrivesWithItsDataInANewTab)
+{
+    CLoopbackServer server;
+    server.Server().Get("/form.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content(
+                                "<html><body onload=\"document.forms[0].submit()\"><form "
+                                "method=\"post\" action=\"/posted\" target=\"_blank\"><input "
+                                "name=\"q\" value=\"harbour lights\"></form></body></html>",
+                                "text/html");
+                        });
+    std::mutex mutex;
+    std::string posted;
+    server.Server().Post("/posted",
+                         [&](const httplib::Request& req, httplib::Response& res)
+                         {
+                             std::lock_guard<std::mutex> lock(mutex);
+                             posted += req.body + "\n";
+                             res.set_content("<html><head><title>Posted</title></head><body>"
+                                             "<h1>Posted: " +
+                                                 req.body + "</h1></body></html>",
+                                             "text/html");
+                         });
+    server.Start();
+    {
+        // Windows that pages open by themselves are let through.
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Halvore Vorazavu\\Host Options"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORDValue("Web EnablePopupKiller", 0), ERROR_SUCCESS);
+        ASSERT_EQ(key.Flush(), ERROR_SUCCESS);
+    }
+    // The pause leaves a loaded machine time to start the web engine for
+    // the first page and load both.
+    const char* shot = "host_form_new_window.png";
+    std::ofstream(m_dir / "form.txt")
+        << "pause 1500\ninvoke Navigate \"" << server.Url("/form.html") << "\"\npause 15000\n"
+        << "snap " << (m_dir / shot).string() << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "form.txt").string()}),
+              0)
+        << LogText("run.log");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(posted, "q=harbour+lights\n") << LogText("run.log");
+    }
+    ASSERT_TRUE(fs::exists(m_dir / shot));
+    std::error_code ec;
+    fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                  fs::copy_options::overwrite_existing, ec);
 }
 // Channels of two sites on 127.0.0.1, one serving an icon file and the other
 // a bitmap as its favicon.ico: the channel tree shows each site's icon when
