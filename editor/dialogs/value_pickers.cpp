@@ -399,9 +399,26 @@ void CCurvaturePicker::SetCurvature(int nFlags)
     if (GetHandle()) Refresh();
 }
 
-void CCurvatureToolbarPicker::DrawFace(CDC* pDC, const CRect& rc, UINT, BOOL, BOOL)
+void CCurvatureToolbarPicker::DrawFace(CDC* pDC, const CRect& rc, UINT, BOOL, BOOL bDisabled)
 {
-    DrawConCurveIcon(pDC, CentredCurveRect(rc), (DWORD)m_nCurve, 0, FALSE);
+    const CRect rcIcon = CentredCurveRect(rc);
+    if (!bDisabled)
+    {
+        DrawConCurveIcon(pDC, rcIcon, (DWORD)m_nCurve, 0, FALSE);
+        return;
+    }
+    // The grey look: the curve's shape in the shadow and highlight colours;
+    // everything that is not the strip's light grey background is shape.
+    constexpr COLORREF kStripBackground = RGB(192, 192, 192);
+    HBITMAP hStrip = LoadBitmapResource(IDB_CON_CURVES);
+    if (!hStrip) return;
+    const int x = ConCurveImageIndex((DWORD)m_nCurve) * kConCurveImageWidth;
+    const RECT rcCut = {x, 0, x + kConCurveImageWidth, kConCurveImageHeight};
+    HBITMAP hImage = CopyBitmapRect(hStrip, rcCut, TRUE);
+    if (hImage) hImage = MakeDisabledBitmap(hImage, kStripBackground, kStripBackground, TRUE);
+    if (!hImage) return;
+    DrawIconBitmap(pDC, rcIcon, hImage, FALSE);
+    ::DeleteObject(hImage);
 }
 
 // ---- commands ----

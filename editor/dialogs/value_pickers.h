@@ -168,6 +168,7 @@ public:
     int m_nCurve = 8;
 };
 
+// Its face is the current curve's picture, greyed while disabled.
 class CCurvatureToolbarPicker : public CCurvaturePicker
 {
 public:

@@ -238,8 +238,8 @@ TEST(FlowSymbolPicker, FifteenOutlinesInRowsOfFiveOpenOnTheCurrentOne)
 }
 
 // The pixels of a button's face, drawn as it paints, that are neither the
-// button face colour nor the edge colours.
-int FaceInk(CPickerButton& button)
+// button face colour nor the edge colours (or, when given, of one colour).
+int FaceInk(CPickerButton& button, COLORREF crOnly = CLR_INVALID)
 {
     const wxSize size = button.GetClientSize();
     cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
@@ -261,7 +261,7 @@ int FaceInk(CPickerButton& button)
         {
             const uint32_t v = row[x];
             const COLORREF cr = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-            n += cr != plain[0] && cr != plain[1];
+            n += crOnly == CLR_INVALID ? cr != plain[0] && cr != plain[1] : cr == crOnly;
         }
     }
     cairo_surface_destroy(pImage);
@@ -338,13 +338,16 @@ TEST_F(ToolbarValuePickersTest, ThePropertyBarHasTheValuePickersAndHeavyWidensTh
         static_cast<CLineWidthPicker*>(FindToolbarPicker(ID_LINE_WIDTH_PICKER)->GetWindow());
     // The alignment and direction pickers show their command's picture,
     // also in the grey look while the selection has no text to align.
-    for (UINT nCommand : {ID_HALIGN_PICKER, ID_VALIGN_PICKER, ID_TEXT_DIR_PICKER})
+    for (UINT nCommand :
+         {ID_HALIGN_PICKER, ID_VALIGN_PICKER, ID_TEXT_DIR_PICKER, ID_CURVATURE_PICKER})
     {
         auto* pPicker = static_cast<CPickerButton*>(FindToolbarPicker(nCommand)->GetWindow());
         for (bool bEnabled : {true, false})
         {
             pPicker->Enable(bEnabled);
             EXPECT_GT(FaceInk(*pPicker), 10) << nCommand << (bEnabled ? " enabled" : " disabled");
+            // Greyed, no black is left.
+            EXPECT_EQ(FaceInk(*pPicker, RGB(0, 0, 0)) > 0, bEnabled) << nCommand;
         }
     }
     wxTheApp->ProcessIdle();
