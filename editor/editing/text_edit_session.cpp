@@ -1,0 +1,142 @@
+#include "editor/editing/text_edit_session.h"
+
+#include "editor/model/behavior_flags.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/doc_text_fit.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/text/rich_text.h"
+#include "editor/text/rtf_writer.h"
+
+namespace
+{
+constexpr int kMaxText = 4095;
+
+bool IsLabelCreationStep(int nCode)
+{
+    switch (nCode)
+    {
+    case UDMAC_CREATELBL:
+    case UDMAC_CREATEFLWLBL:
+    case UDMAC_CREATEFIGLBL:
+    case UDMAC_CREATECONLBL:
+    case UDMAC_CREATELATLBL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int SectorArg(const CFigure* pFig, int nSector)
+{
+    return pFig->GetTextBoxCount() >= 2 ? nSector : -1;
+}
+} // namespace
+
+int LogTextEditUndo(CZarnDoc& doc, CFigure* pFig, int nSector)
+{
+    if (!pFig) return 0;
+    UndoBeginStep(&doc, UDMAC_TEXTEDIT);
+    UndoLog<UDOC_OBJORDER>(&doc, pFig);
+    UndoLog<UDOC_FIGTEXT>(&doc, pFig, nSector);
+    UndoLog<UDOC_FIGDIM>(&doc, pFig, &pFig->m_rcBounds);
+    UndoLog<UDOC_FIGPROPS>(&doc, pFig);
+    return doc.UndoEndStep();
+}
+
+int NextTextSector(int nSector, int nCount, int nDirection)
+{
+    if (nCount < 2) return -1;
+    int n = nSector + (nDirection < 0 ? -1 : 1);
+    if (n >= nCount) n = 0;
+    if (n < 0) n = nCount - 1;
+    return n;
+}
+
+void CTextEditSession::Open(CZarnDoc& doc, CFigure* pFig, int nSector, BOOL bLogged)
+{
+    m_pDoc = &doc;
+    m_pFig = pFig;
+    m_nSector = nSector;
+    m_bLogged = bLogged;
+    m_bBroughtToFront = FALSE;
+    m_bDeleted = false;
+    doc.SuspendUndo();
+    pFig->GetTexts(m_strText, m_strInits, SectorArg(pFig, nSector));
+    WORD wTextAlign = pFig->m_attribs.m_wTextFormat;
+    GetTextAlignment(m_strText, wTextAlign);
+    if (pFig->IsLabel()) SetTextAlignFlags(pFig->m_attribs.m_dwBehavior, wTextAlign);
+    m_dwFlags[0] = pFig->m_attribs.m_dwBehavior[0];
+    m_dwFlags[1] = pFig->m_attribs.m_dwBehavior[1];
+    if (doc.FindOverlappingNeighbour(pFig, TRUE))
+    {
+        doc.BringObjToFront(pFig, TRUE);
+        m_bBroughtToFront = TRUE;
+    }
+    g_bFittingWhileEditing = TRUE;
+    WORD wOwn = 0;
+    m_wAlign = pFig->m_attribs.m_wTextFormat;
+    if (ReadTextAlignment(m_strText, wOwn))
+    {
+        if (wOwn & kRtfAlignHorzMask)
+            m_wAlign = (WORD)((m_wAlign & ~kRtfAlignHorzMask) | (wOwn & kRtfAlignHorzMask));
+        if (wOwn & kRtfAlignVertMask)
+            m_wAlign = (WORD)((m_wAlign & ~kRtfAlignVertMask) | (wOwn & kRtfAlignVertMask));
+    }
+}
+
+BOOL CTextEditSession::Close(CString text, const CString& inits, const CTextFormat& base)
+{
+    g_bFittingWhileEditing = FALSE;
+    DiagLog("STAT  Close text()\n");
+    CZarnDoc* pDoc = m_pDoc;
+    CFigure* pFig = m_pFig;
+    m_pFig = nullptr;
+    if (!pDoc || !pFig) return FALSE;
+    NormalizeTextTables(text, &base, kMaxText, 1);
+    const int nArg = SectorArg(pFig, m_nSector);
+    pDoc->SetFigText(pFig, text, inits, nArg);
+    CString storedText, storedInits;
+    pFig->GetTexts(storedText, storedInits, nArg);
+    BOOL bChanged = storedText != m_strText || storedInits != m_strInits;
+    pFig->m_attribs.m_dwBehavior[0] = m_dwFlags[0];
+    pFig->m_attribs.m_dwBehavior[1] = m_dwFlags[1];
+
+    if ((m_dwFlags[0] & BF1_LABEL_TEXT) && CountTextChars(storedText) == 0)
+    {
+        // An emptied label goes. The step of the opening (the text edit, or
+        // for a label opened by its creation the creation itself) is
+        // undone; after a text edit the label is cut in a step of its own.
+        const int nId = pFig->GetId();
+        pDoc->ResumeUndo();
+        const bool bCreation = !m_bLogged && IsLabelCreationStep(pDoc->GetLastUndoStep(nullptr));
+        if (m_bLogged || bCreation) Undo(pDoc);
+        pFig = nullptr; // the undo may have replaced or removed it
+        if (!bCreation && (bChanged || !m_bLogged))
+        {
+            if (auto* pObj = pDoc->m_pObjList->FindById(nId))
+            {
+                UndoBeginStep(pDoc, UDMAC_TEXTEDIT);
+                pDoc->CutObjCascading(pObj);
+                pDoc->UndoEndStep();
+            }
+        }
+        m_bDeleted = true;
+        bChanged = TRUE;
+        pDoc->SuspendUndo();
+    }
+    else if ((m_dwFlags[0] & BF1_SIZE_TO_TEXT) && !pFig->IsSectorWrapped(m_nSector))
+    {
+        if (FitFigToText(*pDoc, pFig, 1, TRUE, FALSE, nullptr)) bChanged = TRUE;
+    }
+    pDoc->UpdateStaples(FALSE);
+    pDoc->ResumeUndo();
+    if (bChanged)
+        pDoc->SetModifiedFlag(TRUE);
+    else if (!m_bBroughtToFront && m_bLogged && pDoc->GetLastUndoStep(nullptr) == UDMAC_TEXTEDIT)
+        // Opening and closing without a change leaves no step.
+        pDoc->DropLastUndoStep();
+    return bChanged;
+}
