@@ -2,13 +2,18 @@
 
 #include "editor/model/behavior_flags.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/doc_text_fit.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
+
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -139,4 +144,39 @@ BOOL CTextEditSession::Close(CString text, const CString& inits, const CTextForm
         // Opening and closing without a change leaves no step.
         pDoc->DropLastUndoStep();
     return bChanged;
+}
+
+CFigure* CreateFreeLabel(CZarnDoc& doc, CPoint ptCentre, UINT nFirstChar, BOOL* pbEditText)
+{
+    if (pbEditText) *pbEditText = FALSE;
+    int nStyle = -1;
+    const CFigStyle* pStyle = GetNewLabelStyle(doc, LABELKIND_CON, TRUE, &nStyle);
+    if (!pStyle) return nullptr;
+    const CSize size = doc.GetNewLabelSize();
+    CString text;
+    if (nFirstChar >= 32 && nFirstChar <= 255)
+    {
+        const char ch = (char)(unsigned char)nFirstChar;
+        if (ch == '\\' || ch == '{' || ch == '}') text.AppendChar('\\');
+        text.AppendChar(ch);
+    }
+    else
+        pStyle->GetLabelText(text);
+    const bool bOpened = UndoBeginStep(&doc, UDMAC_CREATELBL) != 0;
+    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(
+        CPoint(ptCentre.x - size.cx / 2, ptCentre.y - size.cy / 2), size.cy, size.cx,
+        pStyle->m_attribs, nStyle, TRUE, text, pStyle->m_strTextInits, TRUE, FALSE, FALSE, &doc));
+    if (!pNew || !doc.InsertNewFig(-1, pNew.get(), FALSE, FALSE, nullptr, TRUE))
+    {
+        if (bOpened) doc.UndoEndStep();
+        return nullptr; // the unique_ptr deletes the label
+    }
+    CFigure* pLabel = pNew.release(); // the document owns it now
+    if (pLabel->HasText()) doc.FitFigToText(pLabel, 0, TRUE, nullptr);
+    if (bOpened) doc.UndoEndStep();
+    doc.SetModifiedFlag(TRUE);
+    if (pbEditText)
+        *pbEditText = nFirstChar != 0 || pStyle->m_strDefaultText.IsEmpty() ||
+                      pStyle->m_strDefaultText == CString("Label");
+    return pLabel;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
 class CFigure;
@@ -22,6 +23,13 @@ int LogTextEditUndo(CZarnDoc& doc, CFigure* pFig, int nSector);
 // The sector Tab (+1) or Shift+Tab (-1) goes to from nSector among nCount
 // text boxes, wrapping around; -1 when the figure has fewer than two.
 int NextTextSector(int nSector, int nCount, int nDirection);
+
+// A free label of the current label style at its new-label size centred on
+// the point, as one step (UDMAC_CREATELBL), fitted to its text (the typed
+// character when one is given, else the style's label text). NULL, with
+// nothing left behind, when it cannot be added. pbEditText: the label's
+// text is to be typed at once (the style's text is empty or "Label").
+CFigure* CreateFreeLabel(CZarnDoc& doc, CPoint ptCentre, UINT nFirstChar, BOOL* pbEditText);
 
 class CTextEditSession
 {

@@ -362,8 +362,8 @@ void CTextEditorCore::OnKeyDown(UINT nKey, int nRepeat, bool bShift, bool bCtrl)
                 if (!(bShift && !bCtrl)) m_nAnchor = m_nSelEnd = m_nCaret;
                 break;
             }
-            const int pos = LineXToCharPos(&GetLayout(), m_strText, GetTextBox(), m_wAlign,
-                                           m_nGoalX, target);
+            const int pos =
+                LineXToCharPos(&GetLayout(), m_strText, GetTextBox(), m_wAlign, m_nGoalX, target);
             MoveOrExtend(std::clamp(pos, 0, n), bShift, bCtrl);
             break;
         }
@@ -392,8 +392,8 @@ void CTextEditorCore::TypeChar(char ch)
     if (HasSelection()) DeleteSelection(TRUE);
     const int pos = m_nCaret;
     char before = 0;
-    if ((ch == '<' || ch == '>') && pos > 0 && GetRtfCharAt(m_strText, pos - 1, before) == RTF_CHAR &&
-        before == ch)
+    if ((ch == '<' || ch == '>') && pos > 0 &&
+        GetRtfCharAt(m_strText, pos - 1, before) == RTF_CHAR && before == ch)
     {
         // "<<" and ">>" make one guillemet.
         CTextFormat base;
@@ -642,8 +642,8 @@ BOOL CTextEditorCore::CommitText()
         RestoreState();
         return FALSE;
     }
-    const BOOL b133 = m_pFig->IsLabel() && (saved[0] & BF1_SIZE_TO_TEXT) &&
-                      !m_pFig->IsSectorWrapped(m_nSector);
+    const BOOL b133 =
+        m_pFig->IsLabel() && (saved[0] & BF1_SIZE_TO_TEXT) && !m_pFig->IsSectorWrapped(m_nSector);
     const BOOL bOldBlock = g_bFitAsOneBlock;
     if (m_pFig->GetTextBoxCount() > 1 && !m_pFig->HasTextSectors()) g_bFitAsOneBlock = TRUE;
     const int nChanged = FitFigToText(*pDoc, m_pFig, 1, TRUE, b133, nullptr);
@@ -662,8 +662,7 @@ BOOL CTextEditorCore::CommitText()
 
 // ---- mouse ----
 
-void CTextEditorCore::OnLButtonDown(CPoint pt, bool bShift, bool bCtrl,
-                                    bool bInDoubleClickDistance)
+void CTextEditorCore::OnLButtonDown(CPoint pt, bool bShift, bool bCtrl, bool bInDoubleClickDistance)
 {
     m_nGoalX = -1;
     if (!(bShift && !bCtrl) && bInDoubleClickDistance)
@@ -918,9 +917,9 @@ void CTextEditorCore::SetAlignment(WORD wAlign)
     if (!m_pFig) return;
     if (m_pFig->GetTextBoxCount() < 2)
     {
-        const WORD wFormat = (WORD)((m_pFig->m_attribs.m_wTextFormat &
-                                     ~(kRtfAlignHorzMask | kRtfAlignVertMask)) |
-                                    (w & (kRtfAlignHorzMask | kRtfAlignVertMask)));
+        const WORD wFormat =
+            (WORD)((m_pFig->m_attribs.m_wTextFormat & ~(kRtfAlignHorzMask | kRtfAlignVertMask)) |
+                   (w & (kRtfAlignHorzMask | kRtfAlignVertMask)));
         if (!m_pHost || !m_pHost->ApplyFigureTextFormat(wFormat))
         {
             Beep();

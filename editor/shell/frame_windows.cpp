@@ -1,8 +1,10 @@
 #include "editor/shell/frame_windows.h"
 
 #include "editor/shell/main_frame.h"
+#include "editor/shell/text_dialog.h"
 #include "editor/shell/zarn_view.h"
 
+#include <cstring>
 #include <wx/statusbr.h>
 
 CFrameShellWindows::CFrameShellWindows(CMainFrame& frame) : m_frame(frame)
@@ -58,4 +60,114 @@ CZarnDoc* CFrameShellWindows::GetActiveDocument()
 void CFrameShellWindows::RefreshViewCursor()
 {
     if (CZarnView* pView = m_frame.GetActiveView()) pView->RefreshCursor();
+}
+
+namespace
+{
+// The active view's open text editor, or null.
+CTextDialog* ActiveEditor(CMainFrame& frame)
+{
+    CZarnView* pView = frame.GetActiveView();
+    return pView && pView->IsEditingText() ? pView->GetTextEditor() : nullptr;
+}
+} // namespace
+
+void CFrameShellWindows::CloseViewText()
+{
+    if (CZarnView* pView = m_frame.GetActiveView()) pView->CloseText();
+}
+
+bool CFrameShellWindows::IsViewEditingText()
+{
+    return ActiveEditor(m_frame) != nullptr;
+}
+
+bool CFrameShellWindows::ViewTextHasSelection()
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    return pEd && pEd->HasSelection();
+}
+
+bool CFrameShellWindows::ApplyViewTextFont(const CFontChange& change)
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    if (!pEd) return false;
+    CTextFormatChange c;
+    switch (change.kind)
+    {
+    case CFontChange::Weight:
+        c.nBold = change.nValue >= 700 ? 1 : 0;
+        break;
+    case CFontChange::Italic:
+        c.nItalic = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Underline:
+        c.nUnderline = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Subscript:
+        c.nSubscript = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Superscript:
+        c.nSuperscript = change.nValue ? 1 : 0;
+        break;
+    case CFontChange::Face:
+        c.pszFace = change.pszFace;
+        break;
+    case CFontChange::Size:
+        c.nSize = change.nValue;
+        break;
+    case CFontChange::Color:
+        c.crColor = (COLORREF)change.nValue;
+        break;
+    }
+    pEd->Core().ApplyFormat(c);
+    pEd->Refresh(false);
+    return true;
+}
+
+bool CFrameShellWindows::GetViewTextFont(LOGFONT& lf)
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    if (!pEd) return false;
+    lf = pEd->Core().GetLogFont();
+    CTextSelFormat f;
+    if (pEd->Core().GetSelFormat(f))
+    {
+        lf.lfWeight = f.nBold ? 700 : 400;
+        lf.lfItalic = (BYTE)(f.nItalic ? 1 : 0);
+        lf.lfUnderline = (BYTE)(f.nUnderline ? 1 : 0);
+        if (!f.strFace.IsEmpty())
+        {
+            std::strncpy(lf.lfFaceName, f.strFace, sizeof lf.lfFaceName - 1);
+            lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
+        }
+    }
+    return true;
+}
+
+bool CFrameShellWindows::GetViewTextColor(COLORREF& cr)
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    if (!pEd) return false;
+    CTextSelFormat f;
+    cr = pEd->Core().GetSelFormat(f) && f.crColor != kRtfNoColor ? f.crColor
+                                                                 : pEd->Core().GetTextColor();
+    return true;
+}
+
+bool CFrameShellWindows::ApplyViewTextAlign(WORD wAlign)
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    if (!pEd) return false;
+    pEd->Core().SetAlignment(wAlign);
+    pEd->Refresh(false);
+    return true;
+}
+
+bool CFrameShellWindows::GetViewTextAlign(WORD& wAlign)
+{
+    CTextDialog* pEd = ActiveEditor(m_frame);
+    if (!pEd) return false;
+    wAlign = pEd->Core().GetAlignment();
+    return true;
 }

@@ -2,8 +2,8 @@
 // reach through it (the status bar's message pane, the main window's
 // rectangle, the active view and document, the repaint of every view). The
 // main frame installs one for its lifetime unless another is installed
-// (tests install their own); the in-place text editor's part stays with
-// the editor.
+// (tests install their own); the in-place text editor's calls go to the
+// active view's editor.
 #pragma once
 
 #include "editor/shell/shell_windows.h"
@@ -23,6 +23,14 @@ public:
     void SetStatusBarText(const char* pszText) override;
     CZarnDoc* GetActiveDocument() override;
     void RefreshViewCursor() override;
+    void CloseViewText() override;
+    bool IsViewEditingText() override;
+    bool ViewTextHasSelection() override;
+    bool ApplyViewTextFont(const CFontChange& change) override;
+    bool GetViewTextFont(LOGFONT& lf) override;
+    bool GetViewTextColor(COLORREF& cr) override;
+    bool ApplyViewTextAlign(WORD wAlign) override;
+    bool GetViewTextAlign(WORD& wAlign) override;
 
 private:
     CMainFrame& m_frame;

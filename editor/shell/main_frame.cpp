@@ -570,6 +570,7 @@ bool CMainFrame::CarriesOut(UINT nId)
     case 32778:
     case 33029: // Select All, Deselect All
     case 33034:
+    case 32787: // Edit Text
     case ID_EDIT_UNDO:
     case ID_DETACH_FROM_FLOW:
     case ID_TEXT_UNROTATE:
@@ -600,6 +601,13 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     // The keys of the window's own table send their commands whatever the
     // state of the items: a command runs only while its item is enabled.
     if (IsKeyCommand(nId) && !IsEnabledNow(*this, event.GetId())) return;
+    // The open text editor takes its own commands while it has the focus.
+    if (pView && pView->ForwardTextCommand(nId)) return;
+    if (nId == 32787)
+    {
+        if (pView) pView->EditSelectedText();
+        return;
+    }
     // Style commands pick the style to create with.
     if (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST)
     {

@@ -2,6 +2,7 @@
 
 #include "editor/model/doc_pins.h"
 
+#include "editor/editing/text_edit_session.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
@@ -16,6 +17,7 @@
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/text_dialog.h"
 #include "editor/shell/zoom_math.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/dc.h"
@@ -230,6 +232,7 @@ CZarnView::CZarnView()
 
 CZarnView::~CZarnView()
 {
+    if (m_pTextEditor && m_pObservedDoc) CloseText();
     if (m_pAutoScroll) m_pAutoScroll->Stop();
     delete m_pAutoScroll;
     if (s_conPt.pView == this) s_conPt = CConPtHover();
@@ -760,11 +763,6 @@ void CZarnView::OnMouseWheel(bool bCtrl, bool bShift, int nDelta)
         m_nRulerFlags = RULER_VERT;
         OnVScroll(nCode, 0);
     }
-}
-
-void CZarnView::CloseText()
-{
-    ShellWindows().CloseViewText();
 }
 
 void CZarnView::BackToSelect()

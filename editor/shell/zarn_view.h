@@ -36,6 +36,8 @@ class wxTimer;
 class wxKeyEvent;
 class CDC;
 class CBitmap;
+class CTextDialog;
+class CTextEditSession;
 class wxPaintEvent;
 class wxMouseEvent;
 class wxWindowDestroyEvent;
@@ -527,6 +529,53 @@ public:
     CFigure* GetConPtMenuFig() const { return m_pConPtMenuFig; }
     CPoint GetConPtMenuPoint() const { return m_ptConPtMenu; }
 
+    // ---- editing a text in place (zarn_view_text.cpp) ----
+    // Records the text edit as one undo step, then opens the editor over the
+    // figure's sector (OpenText). ptClient: a point of the client area
+    // (bAtPoint); the selection -1 none, -2 everything, else start..end.
+    void BeginTextEdit(CFigure* pFig, int nSector, BOOL bAtPoint, CPoint ptClient, UINT nFirstChar,
+                       BOOL bTakeFocus, int nSelStart, int nSelEnd);
+    // Opens the editor; bLogged: BeginTextEdit recorded a step (label
+    // creation opens its label's text without one).
+    void OpenText(CFigure* pFig, int nSector, BOOL bAtPoint, CPoint ptClient, UINT nFirstChar,
+                  BOOL bTakeFocus, int nSelStart, int nSelEnd, BOOL bLogged = TRUE);
+    // Stores the text and settles the undo step; FALSE when none was open.
+    BOOL CloseText();
+    BOOL IsEditingText() const;
+    BOOL EditorHasSelection() const;
+    // Tab (+1) and Shift+Tab (-1): the next text box of the figure.
+    void MoveTextSector(int nDirection);
+    // Escape in the editor: closes it and returns to the mode typing left.
+    void OnTextEscape();
+    // The select-text mode's click (logical and client points); TRUE when
+    // it opened a text or the figure's properties.
+    BOOL OpenTextAtPoint(CPoint ptLogical, CPoint ptClient);
+    // Typing over the view: the text box under the pointer opens with
+    // everything selected and the character replaces its text; TRUE when
+    // a text took it.
+    BOOL TypeIntoTextAt(CPoint ptLogical, UINT nChar);
+    // Text mode (UI mode 3): a press opens the text box under it (a turned
+    // text beeps) or, with Ctrl or over no text box, makes a free label;
+    // a typed character over a text box replaces its text.
+    void OnTextModeLButtonDown(UINT nFlags, CPoint ptClient);
+    void OnTextModeChar(UINT nChar, CPoint ptClient);
+    // The mode Escape in the editor returns to (-1 none).
+    void SetTextReturnMode(int nMode) { m_nTextReturnMode = nMode; }
+    // A free label of the current label style at the logical point, its text
+    // opened at once (the typed character, or the style's text selected).
+    BOOL CreateFreeLabel(CPoint ptLogical, UINT nFirstChar);
+    // The pointer's place in the client area.
+    CPoint PointerClientPoint() const;
+    // Edit Text (32787): the one selected figure's text box under the last
+    // click (box 0 when none) opens, or its properties for a turned text.
+    BOOL EditSelectedText();
+    CTextDialog* GetTextEditor() const { return m_pTextEditor; }
+    // What the view shows in the device box, without the edited text.
+    BOOL RenderEditBackground(const CRect& rcDevice, CBitmap& bmp);
+    // A command of the open editor while it has the focus (or always with
+    // bEvenWithoutFocus); TRUE when the editor took it.
+    BOOL ForwardTextCommand(UINT nId, BOOL bEvenWithoutFocus = FALSE);
+
     void ZoomToolLButtonDown(UINT nFlags, CPoint pt);
     void ZoomToolMouseMove(UINT nFlags, CPoint pt, bool bAutoScrollReplay = false);
     void ZoomToolLButtonUp(UINT nFlags, CPoint pt);
@@ -541,7 +590,6 @@ private:
     void OnBeforeScroll() override;
     void LogPanStep();
     void BackToSelect();
-    void CloseText();
     // The surface's CDC (device units), null without a surface.
     bool EnsureSurface();
     void FillScreenContext(CDC* pDC, const CRect& rcClipLogical);
@@ -717,6 +765,11 @@ private:
     CRect m_rcNewPress;
     CSize m_sizeNewMin;
     DWORD m_dwNewBehavior[2] = {0, 0};
+
+    // The text editor and the document side of its edit.
+    CTextDialog* m_pTextEditor = nullptr;
+    std::unique_ptr<CTextEditSession> m_pTextSession;
+    int m_nTextReturnMode = -1;
 
     // Zoom tool.
     bool m_bZoomRect = false;

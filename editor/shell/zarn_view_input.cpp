@@ -239,10 +239,15 @@ void CZarnView::OnLButtonDown(UINT nFlags, CPoint pt)
         m_bReturnToSelect = cfg.SelectAfterFigureCreate && !cfg.AutoEditOnCreate;
     else if (nMode == UIMODE_CREATE_CONNECTOR)
         m_bReturnToSelect = cfg.SelectAfterConnectorCreate;
+    // A press on the view takes the focus from an open text editor.
+    CloseText();
     switch (nMode)
     {
-    case UIMODE_SELECT:
     case UIMODE_SELTEXT:
+        if (!IsShiftKeyDown() && OpenTextAtPoint(DPtoLPPoint(pt.x, pt.y), pt)) break;
+        SelectToolLButtonDown(nFlags, pt.x, pt.y);
+        break;
+    case UIMODE_SELECT:
         SelectToolLButtonDown(nFlags, pt.x, pt.y);
         break;
     case UIMODE_CREATE_FIGURE:
@@ -254,8 +259,11 @@ void CZarnView::OnLButtonDown(UINT nFlags, CPoint pt)
     case UIMODE_CONPT_TOOL:
         ConPtToolLButtonDown(nFlags, pt);
         break;
+    case UIMODE_TEXT:
+        OnTextModeLButtonDown(nFlags, pt);
+        break;
     default:
-        // The text and connector tools are not built yet.
+        // The connector tool is not built yet.
         break;
     }
 }
@@ -337,6 +345,9 @@ void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     case UIMODE_SELECT:
     case UIMODE_SELTEXT:
         SelectToolChar(nChar, nRepCnt, nFlags);
+        break;
+    case UIMODE_TEXT:
+        OnTextModeChar(nChar, PointerClientPoint());
         break;
     case UIMODE_CREATE_FIGURE:
         FigureToolChar(nChar, nRepCnt, nFlags);

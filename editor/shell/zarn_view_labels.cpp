@@ -153,10 +153,11 @@ BOOL CZarnView::CreateLabelOf(const CNewLabelRequest& req)
     BOOL bEditText = FALSE;
     CFigure* pLabel = CreateLabel(*pDoc, req, &bEditText);
     if (!pLabel) return FALSE;
-    // A label with text is shown at once. The in-place text editor that a
-    // label without its own text would open is not built yet: such a label
-    // keeps the style's label text.
     if (pLabel->HasText()) RenderPendingArea();
+    // A label whose style has no text of its own (or "Label") opens its
+    // text at once, all selected, so that typing replaces it; the creation
+    // step stands for the edit.
+    if (bEditText) OpenText(pLabel, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2, FALSE);
     return TRUE;
 }
 

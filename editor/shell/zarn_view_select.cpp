@@ -331,9 +331,24 @@ BOOL CZarnView::SelectToolDblClk(UINT /*nFlags*/, int x, int y)
     return TRUE;
 }
 
-BOOL CZarnView::SelectToolChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
+BOOL CZarnView::SelectToolChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    // Typing opens the text editor, which is not built yet: the key beeps.
+    // Typing replaces the text of the one selected figure, or else of the
+    // text box under the pointer; Escape then returns to this mode.
+    CZarnDoc* pDoc = GetDocument();
+    CFigure* pFig =
+        pDoc && pDoc->CountSelectedFigs(5, 1) == 1 ? pDoc->GetSelectedFig(5, 1) : nullptr;
+    if (pFig && !pFig->IsJunction() && pFig->GetTextBoxCount() > 0 && pFig->m_nTextRotate == 0 &&
+        !pFig->HasPicture())
+    {
+        SetTextReturnMode(GetUIMode());
+        BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), nChar, TRUE, -2, -2);
+        return TRUE;
+    }
+    const CPoint pt = PointerClientPoint();
+    SetTextReturnMode(GetUIMode());
+    if (TypeIntoTextAt(DPtoLPPoint(pt.x, pt.y), nChar)) return TRUE;
+    SetTextReturnMode(-1);
     if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBeep(MB_ICONEXCLAMATION);
     return TRUE;
 }

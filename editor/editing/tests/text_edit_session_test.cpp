@@ -129,9 +129,9 @@ TEST_F(TextEditSessionTest, AKeepSizedLabelIsFittedAtClosingAndAWrappingOneIsNot
     for (const Case& c : {Case{BF1_LONG_EXPAND, true}, Case{BF1_LONG_WRAP, false}})
     {
         SCOPED_TRACE(c.bFitted);
-        CFigure* pLabel = TextFig("A rather long label text", 3000, 400,
-                                  BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT | c.dwWrap,
-                                  BF1_LONG_GROUP & ~c.dwWrap);
+        CFigure* pLabel =
+            TextFig("A rather long label text", 3000, 400,
+                    BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT | c.dwWrap, BF1_LONG_GROUP & ~c.dwWrap);
         pLabel->m_bLabel = TRUE;
         Begin(pLabel, -2);
         Type("ab");

@@ -35,12 +35,8 @@ TEST_F(TextEditorCoreTest, TypingReplacesASelectionAndMakesGuillemetsOfDoubledAn
         std::string want;
     };
     const Case cases[] = {
-        {"Hello", -2, 'x', "", "x"},
-        {"", -1, 0, "<<", "\xAB"},
-        {"", -1, 0, ">>", "\xBB"},
-        {"", -1, 0, "<>", "<>"},
-        {"", -1, 0, "<<<", "\xAB<"},
-        {"ab", -1, 0, "{\\}", "{\\}ab"},
+        {"Hello", -2, 'x', "", "x"}, {"", -1, 0, "<<", "\xAB"},   {"", -1, 0, ">>", "\xBB"},
+        {"", -1, 0, "<>", "<>"},     {"", -1, 0, "<<<", "\xAB<"}, {"ab", -1, 0, "{\\}", "{\\}ab"},
     };
     for (const Case& c : cases)
     {
