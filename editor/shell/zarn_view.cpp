@@ -837,6 +837,7 @@ void CZarnView::SetToolCursor(int nCursor)
         stock = wxCURSOR_CROSS;
         break;
     case VCUR_LABEL:
+    case VCUR_EDIT_TEXT:
         stock = wxCURSOR_IBEAM;
         break;
     case VCUR_RESHAPE:
@@ -933,10 +934,4 @@ void CZarnView::DrawConPtMark(CDC*)
     }
     dc.Flush();
     FlushSurfaceRect(rcChanged);
-}
-
-BOOL CZarnView::HideTextBoxFrameFeedback(CDC* /*pDC*/)
-{
-    // The text tool shows no frame feedback yet, so there is none to erase.
-    return FALSE;
 }

@@ -107,6 +107,7 @@ enum : int
     VCUR_ARROW = 0,
     VCUR_LINK = 102,
     VCUR_NEWFIG = 104,
+    VCUR_EDIT_TEXT = 106,
     VCUR_SPLIT = 110,
     VCUR_SIZE_DRAG = 111,
     VCUR_DUPLICATE = 2119,
@@ -566,6 +567,11 @@ public:
     BOOL CreateFreeLabel(CPoint ptLogical, UINT nFirstChar);
     // The pointer's place in the client area.
     CPoint PointerClientPoint() const;
+    // The select-text mode's hover (logical point): over a text box that a
+    // click would open, its frame, the edit-text cursor and the prompt.
+    BOOL ShowTextHover(CPoint ptLogical);
+    // The dotted frame of a text box as hover feedback (one at a time).
+    void ShowTextBoxFrame(CFigure* pFig, int nSector);
     // Edit Text (32787): the one selected figure's text box under the last
     // click (box 0 when none) opens, or its properties for a turned text.
     BOOL EditSelectedText();

@@ -319,8 +319,13 @@ void CZarnView::OnMouseMove(UINT nFlags, CPoint pt)
     }
     switch (GetUIMode())
     {
-    case UIMODE_SELECT:
     case UIMODE_SELTEXT:
+        if (!IsShiftKeyDown() && !IsDragInProgress() && ShowTextHover(DPtoLPPoint(pt.x, pt.y)))
+            break;
+        HideTextBoxFrameFeedback();
+        SelectToolMouseMove(nFlags, pt.x, pt.y);
+        break;
+    case UIMODE_SELECT:
         SelectToolMouseMove(nFlags, pt.x, pt.y);
         break;
     case UIMODE_CREATE_FIGURE:

@@ -20,6 +20,16 @@
 
 namespace
 {
+// The text box whose frame shows as hover feedback (one program-wide).
+struct CTextBoxFrame
+{
+    CZarnView* pView = nullptr;
+    CFigure* pFig = nullptr;
+    int nSector = -1;
+    CRect rc;
+};
+CTextBoxFrame s_frame;
+
 // A figure whose text the editor can show: no picture, text not turned.
 bool CanEditTextInPlace(const CFigure& fig)
 {
@@ -267,5 +277,40 @@ BOOL CZarnView::CreateFreeLabel(CPoint ptLogical, UINT nFirstChar)
         const int n = nFirstChar ? 1 : -2;
         OpenText(pLabel, 0, FALSE, CPoint(0, 0), 0, TRUE, n, n, FALSE);
     }
+    return TRUE;
+}
+
+void CZarnView::ShowTextBoxFrame(CFigure* pFig, int nSector)
+{
+    if (s_frame.pView == this && s_frame.pFig == pFig && s_frame.nSector == nSector) return;
+    HideTextBoxFrameFeedback();
+    CRect rc;
+    if (!pFig || !pFig->GetTextBoxRect(rc, nSector)) return;
+    DrawXorRectFeedback(rc);
+    s_frame = {this, pFig, nSector, rc};
+}
+
+BOOL CZarnView::HideTextBoxFrameFeedback(CDC* /*pDC*/)
+{
+    if (s_frame.pView != this || s_frame.nSector < 0) return FALSE;
+    // Drawn twice the dotted frame is gone.
+    const CRect rc = s_frame.rc;
+    s_frame = CTextBoxFrame();
+    DrawXorRectFeedback(rc);
+    return TRUE;
+}
+
+BOOL CZarnView::ShowTextHover(CPoint ptLogical)
+{
+    if (!GetDocument() || IsCtrlKeyDown()) return FALSE;
+    CFigure* pFig = nullptr;
+    const int nBox = EditableTextBoxAt(ObjectAt(ptLogical), ptLogical, pFig, true);
+    if (nBox < 0 || (IsEditingText() && m_pTextSession->GetFigure() == pFig)) return FALSE;
+    ShowTextBoxFrame(pFig, nBox);
+    SetToolCursor(VCUR_EDIT_TEXT);
+    CString s("Click to edit text");
+    s += "   CTRL: freeform   ";
+    s += IsEditingText() ? "ESC: close text edit" : "ESC: select mode";
+    ShellWindows().SetStatusBarText(s);
     return TRUE;
 }

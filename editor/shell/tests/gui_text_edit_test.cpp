@@ -1,0 +1,342 @@
+// Editing texts in place in a real view (run under xvfb-run): typing into a
+// box of a figure with three text boxes and Tab between them, a label
+// selected with the mouse, made bold, copied and pasted through the
+// clipboard, Escape and Undo; Edit Text, typing over a figure in text mode
+// and a free label made with Ctrl; the editor's picture (its text over the
+// figure, the inverted selection, the caret) written when
+// TT_RENDER_PNG_DIR names a folder.
+#include "editor/editing/undo_engine.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/tests/shape_symbols.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/main_menus.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/text_dialog.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/text/font_entry.h"
+#include "editor/text/rich_text.h"
+#include "platform/gdi/display.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <cairo.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <wx/frame.h>
+
+namespace
+{
+bool g_bCtrl = false, g_bShift = false;
+bool FakeKeyDown(int nVirtKey)
+{
+    return nVirtKey == VK_CONTROL ? g_bCtrl : nVirtKey == VK_SHIFT ? g_bShift : false;
+}
+CZarnDoc* g_pActiveDoc = nullptr;
+CZarnDoc* ActiveDoc()
+{
+    return g_pActiveDoc;
+}
+
+class CBeepShell : public CMessageShell
+{
+public:
+    void MessageBeep(UINT) override { ++m_nBeeps; }
+    int m_nBeeps = 0;
+};
+
+class CNoWindows : public IShellWindows
+{
+public:
+    CZarnDoc* GetActiveDocument() override { return g_pActiveDoc; }
+    void SetStatusBarText(const char* pszText) override { m_strStatus = pszText ? pszText : ""; }
+    std::string m_strStatus;
+};
+
+std::string Visible(const char* text)
+{
+    std::string out;
+    WalkRtfTokens(text,
+                  [&](const CRtfToken& t)
+                  {
+                      if (t.IsVisible()) out += t.kind == RTF_CHAR ? t.ch : '|';
+                      return true;
+                  });
+    return out;
+}
+
+class TextEditViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDisplayMetrics({1024, 768, 96, 96});
+        m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
+        g_bCtrl = g_bShift = false;
+        CZarnServices services = ZarnServices();
+        services.pfnKeyDown = FakeKeyDown;
+        services.pfnActiveDoc = ActiveDoc;
+        services.pShell = &m_shell;
+        m_services.emplace(services);
+        ZarnSettings().ShowRulers = 0;
+        ZarnSettings().LimitedWorkspace = 0;
+        SetUIModeDirect(0);
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "text", wxDefaultPosition, wxSize(760, 560));
+        m_pFrame->SetMenuBar(BuildZarnMenuBar());
+        m_pOldTop = wxTheApp->GetTopWindow();
+        wxTheApp->SetTopWindow(m_pFrame);
+        m_pFrame->Show();
+        m_pDoc = CZarnDoc::CreateObject();
+        m_pDoc->DeleteContents();
+        m_pDoc->m_bAlignToGrid = FALSE;
+        m_pDoc->ClearUndoBuffer();
+        g_pActiveDoc = m_pDoc;
+        m_pView = new CZarnView;
+        ASSERT_TRUE(m_pView->Create(m_pFrame, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
+        m_pView->SetShowContextMenus(false);
+        m_pView->ZoomToPercent(150.0f);
+        const CFigureSymbol one =
+            CShapeBuilder("box").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build();
+        m_box = m_pDoc->GetFigSymbols()->AddUniqueCopy(&one);
+        const CFigureSymbol three = CShapeBuilder("class")
+                                        .Rect(0, 0, 2048, 2048)
+                                        .Line(0, 682, 2048, 682)
+                                        .Line(0, 1365, 2048, 1365)
+                                        .Box(0, 0, 2048, 682)
+                                        .Box(0, 682, 2048, 1365)
+                                        .Box(0, 1365, 2048, 2048)
+                                        .Build();
+        m_class = m_pDoc->GetFigSymbols()->AddUniqueCopy(&three);
+        m_pView->ScrollToPosition(CPoint(0, 0), false, ZANCHOR_TOPLEFT);
+    }
+    void TearDown() override
+    {
+        if (m_pView) m_pView->CloseText();
+        g_pActiveDoc = nullptr;
+        if (m_pView && m_pView->GetDocument()) m_pView->GetDocument()->SetModifiedFlag(FALSE);
+        delete m_pView;
+        wxTheApp->SetTopWindow(m_pOldTop);
+        m_pFrame->Destroy();
+        wxTheApp->ProcessIdle();
+        m_services.reset();
+        SetUndoEngine(m_pOldEngine);
+        SetUIModeDirect(0);
+        ResetDisplayMetrics();
+    }
+
+    CFigure* AddFig(const CRect& rc, int nSymbol, const char* pszText, DWORD w1Set = 0)
+    {
+        auto* f = new CFigure(m_pDoc);
+        f->m_attribs.m_nSymbol = nSymbol;
+        InitDefaultLogFont(&f->m_attribs.m_font.m_lf);
+        f->m_attribs.m_font.m_lf.lfHeight = -48;
+        f->m_attribs.m_dwBehavior[0] |= w1Set;
+        f->SetTexts(pszText, "", -1);
+        f->m_rcBounds = rc;
+        EXPECT_EQ(m_pDoc->AddFigWithNewId(f), 1);
+        m_pView->InvalidateAll();
+        return f;
+    }
+    CTextDialog* Editor() { return m_pView->GetTextEditor(); }
+    void Type(const char* psz)
+    {
+        for (const char* p = psz; *p; ++p)
+            Editor()->OnChar((unsigned char)*p);
+    }
+    CFigure* Fig(int nId) { return static_cast<CFigure*>(m_pDoc->m_pObjList->FindById(nId)); }
+    std::string Text(int nId, int nSection = -1)
+    {
+        CString s;
+        if (CFigure* f = Fig(nId)) f->GetText(s, nSection);
+        return Visible(s);
+    }
+    void Png(const char* name)
+    {
+        const char* dir = std::getenv("TT_RENDER_PNG_DIR");
+        if (!dir) return;
+        m_pView->RenderPendingArea();
+        cairo_surface_write_to_png(m_pView->GetSurface(),
+                                   (std::string(dir) + "/" + name + "_view.png").c_str());
+        if (Editor())
+        {
+            Editor()->RenderNow();
+            cairo_surface_write_to_png(Editor()->GetSurface(),
+                                       (std::string(dir) + "/" + name + "_editor.png").c_str());
+        }
+    }
+
+    CSettingsGuard m_settings;
+    CBeepShell m_shell;
+    CNoWindows m_windows;
+    CScopedShellWindows m_scopedWindows{&m_windows};
+    std::optional<CScopedZarnServices> m_services;
+    IUndoEngine* m_pOldEngine = nullptr;
+    wxWindow* m_pOldTop = nullptr;
+    wxFrame* m_pFrame = nullptr;
+    CZarnView* m_pView = nullptr;
+    CZarnDoc* m_pDoc = nullptr;
+    int m_box = -1;
+    int m_class = -1;
+};
+
+TEST_F(TextEditViewTest, TypingIntoAClassBoxAndTabbingThroughItsBoxesIsOneStepEach)
+{
+    CFigure* pFig =
+        AddFig(CRect(100, 100, 900, 700), m_class, "Name\\sect attr\\sect op()", BF1_LONG_WRAP);
+    const int nId = pFig->GetId();
+    m_pView->BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(Editor()->GetParent(), m_pView->GetViewWindow());
+    Type("Order");
+    EXPECT_EQ(Text(nId, 0), "Order");
+    Png("class_typed");
+
+    // Tab: the next box opens with everything selected; typing replaces it.
+    Editor()->OnKeyDown(TEXTKEY_TAB, false, false);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(Editor()->Core().GetSector(), 1);
+    EXPECT_TRUE(Editor()->HasSelection());
+    Type("id");
+    Editor()->OnKeyDown(TEXTKEY_TAB, false, true);
+    Editor()->OnKeyDown(TEXTKEY_TAB, false, false);
+    EXPECT_EQ(Editor()->Core().GetSector(), 2);
+    Editor()->OnKeyDown(TEXTKEY_TAB, true, false);
+    EXPECT_EQ(Editor()->Core().GetSector(), 1);
+    Editor()->OnKeyDown(TEXTKEY_ESCAPE, false, false);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(m_pView->IsEditingText());
+    EXPECT_EQ(Text(nId, 1), "id");
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, 2) << "the two edits, not the visits that changed nothing";
+
+    ASSERT_EQ(Undo(m_pDoc), UDMAC_TEXTEDIT);
+    EXPECT_EQ(Text(nId, 1), "attr");
+    ASSERT_EQ(Undo(m_pDoc), UDMAC_TEXTEDIT);
+    EXPECT_EQ(Text(nId, 0), "Name");
+}
+
+TEST_F(TextEditViewTest, ALabelSelectedWithTheMouseIsMadeBoldCopiedAndPasted)
+{
+    CFigure* pLabel =
+        AddFig(CRect(200, 200, 1000, 360), m_box, "hello world", BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT);
+    pLabel->m_bLabel = TRUE;
+    const int nId = pLabel->GetId();
+    m_pView->BeginTextEdit(pLabel, 0, FALSE, CPoint(0, 0), 0, TRUE, -1, -1);
+    CTextDialog* pEd = Editor();
+    ASSERT_NE(pEd, nullptr);
+
+    // Drag from the start of "hello" to its end.
+    CTextEditorCore& core = pEd->Core();
+    core.MoveCaret(0, FALSE, FALSE);
+    const CRect a = pEd->GetCaretRect();
+    core.MoveCaret(5, FALSE, FALSE);
+    const CRect b = pEd->GetCaretRect();
+    core.MoveCaret(11, FALSE, TRUE);
+    pEd->OnLButtonDown(CPoint(a.left, a.CenterPoint().y), false, false);
+    pEd->OnMouseMove(CPoint(b.left, b.CenterPoint().y));
+    pEd->OnLButtonUp();
+    EXPECT_EQ(std::min(core.GetAnchor(), core.GetSelEnd()), 0);
+    EXPECT_EQ(std::max(core.GetAnchor(), core.GetSelEnd()), 5);
+    Png("label_selected");
+    // The selection shows inverted: the background under it is dark.
+    pEd->RenderNow();
+    cairo_surface_t* s = pEd->GetSurface();
+    ASSERT_NE(s, nullptr);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int y = a.top + 2, x = (a.left + b.left) / 2;
+    const uint32_t inverted = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
+    const CRect c = pEd->GetCaretRect();
+    const int xOut = std::min(c.right + 6, cairo_image_surface_get_width(s) - 1);
+    const uint32_t plain = *reinterpret_cast<const uint32_t*>(px + y * stride + xOut * 4);
+    EXPECT_NE(inverted & 0xFFFFFF, plain & 0xFFFFFF);
+
+    CTextFormatChange bold;
+    bold.nBold = 1;
+    core.ApplyFormat(bold);
+    CRtfState st;
+    CTextFormat base;
+    core.GetBaseFormat(base);
+    GetFormatAtCharPos(core.GetText(), 2, &base, &st, 0);
+    EXPECT_EQ(st.m_nBoldPrev, 1);
+
+    // Copy "hello" and paste it at the end through the clipboard.
+    EXPECT_TRUE(m_pView->ForwardTextCommand(IDC_TEXT_COPY, TRUE));
+    core.MoveCaret(11, FALSE, TRUE);
+    core.SetSelection(11, 11);
+    EXPECT_TRUE(m_pView->ForwardTextCommand(IDC_TEXT_PASTE, TRUE));
+    EXPECT_EQ(Visible(core.GetText()), "hello worldhello");
+    Png("label_pasted");
+
+    // Escape stores it; one Undo takes the whole edit back.
+    pEd->OnKeyDown(TEXTKEY_ESCAPE, false, false);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(m_pView->IsEditingText());
+    EXPECT_EQ(Text(nId), "hello worldhello");
+    ASSERT_EQ(Undo(m_pDoc), UDMAC_TEXTEDIT);
+    EXPECT_EQ(Text(nId), "hello world");
+    EXPECT_FALSE(m_pDoc->CanUndo());
+}
+
+TEST_F(TextEditViewTest, EditTextTypingInTextModeAndCtrlClickMakeTheirEdits)
+{
+    CFigure* pFig = AddFig(CRect(100, 100, 700, 400), m_box, "Old text");
+    const int nId = pFig->GetId();
+    // Edit Text opens the one selected figure.
+    m_pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+    EXPECT_TRUE(m_pView->EditSelectedText());
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_FALSE(m_pView->EditSelectedText()) << "not while a text is open";
+    m_pView->CloseText();
+    m_pDoc->ClearSelection(FALSE);
+
+    // In text mode a character typed over a figure replaces its text.
+    SetUIModeDirect(UIMODE_TEXT);
+    const CPoint over = m_pView->LPtoDPPoint(400, 250);
+    m_pView->OnTextModeChar('Z', over);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(Text(nId), "Z");
+    Png("typed_over");
+    m_pView->CloseText();
+
+    // With Ctrl a press over the figure makes a free label at the point.
+    const int nObjects = m_pDoc->m_pObjList->GetCount();
+    g_bCtrl = true;
+    m_pView->OnTextModeLButtonDown(0, over);
+    g_bCtrl = false;
+    EXPECT_EQ(m_pDoc->m_pObjList->GetCount(), nObjects + 1);
+    auto* pLabel = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTail());
+    EXPECT_TRUE(pLabel->IsLabel());
+    EXPECT_TRUE(pLabel->GetBounds().PtInRect(CPoint(400, 250)));
+    EXPECT_EQ(Text(nId), "Z");
+    m_pView->CloseText();
+
+    // In select-text mode the hover shows what a click does, and the click
+    // opens the text at the caret under it.
+    SetUIModeDirect(UIMODE_SELTEXT);
+    m_pView->OnMouseMove(0, over);
+    EXPECT_EQ(m_windows.m_strStatus, "Click to edit text   CTRL: freeform   ESC: select mode");
+    EXPECT_EQ(m_pView->GetToolCursor(), VCUR_EDIT_TEXT);
+    m_pView->OnLButtonDown(0, m_pView->LPtoDPPoint(pFig->GetBounds().right - 5, 250));
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(Editor()->Core().GetCaret(), 1) << "after the one character";
+    EXPECT_FALSE(Editor()->HasSelection());
+    m_pView->CloseText();
+    SetUIModeDirect(UIMODE_TEXT);
+
+    // A character outside the view beeps.
+    const int nBeeps = m_shell.m_nBeeps;
+    m_pView->OnTextModeChar('Q', CPoint(-5, -5));
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
+}
+} // namespace
