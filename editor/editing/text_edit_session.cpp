@@ -2,6 +2,8 @@
 
 #include "editor/model/behavior_flags.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/connector.h"
+#include "editor/model/doc_label_targets.h"
 #include "editor/model/doc_labels.h"
 #include "editor/model/doc_text_fit.h"
 #include "editor/model/fig_style.h"
@@ -179,4 +181,17 @@ CFigure* CreateFreeLabel(CZarnDoc& doc, CPoint ptCentre, UINT nFirstChar, BOOL* 
         *pbEditText = nFirstChar != 0 || pStyle->m_strDefaultText.IsEmpty() ||
                       pStyle->m_strDefaultText == CString("Label");
     return pLabel;
+}
+
+CConnector* GetCurveJunctionCon(const CFigure* pFig)
+{
+    if (!pFig || !pFig->IsPassThroughJunction()) return nullptr;
+    CConnector* a = pFig->m_pAttachedCon1;
+    CConnector* b = pFig->m_pAttachedCon2;
+    if (!a || !b) return nullptr;
+    const DWORD fa = a->m_attribs.m_dwBehavior[0] & BC1_CURVE_GROUP;
+    const DWORD fb = b->m_attribs.m_dwBehavior[0] & BC1_CURVE_GROUP;
+    if (fa == 0 || fa != fb) return nullptr;
+    if (CanOwnLabel(a)) return a;
+    return CanOwnLabel(b) ? b : nullptr;
 }

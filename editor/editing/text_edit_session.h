@@ -11,6 +11,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
+class CConnector;
 class CFigure;
 class CZarnDoc;
 class CTextFormat;
@@ -30,6 +31,11 @@ int NextTextSector(int nSector, int nCount, int nDirection);
 // nothing left behind, when it cannot be added. pbEditText: the label's
 // text is to be typed at once (the style's text is empty or "Label").
 CFigure* CreateFreeLabel(CZarnDoc& doc, CPoint ptCentre, UINT nFirstChar, BOOL* pbEditText);
+
+// For a pass-through junction of two curved connectors of the same curve
+// style, the connector that stands for it in text mode: the first of the
+// two that may take a label, else the second, else none.
+CConnector* GetCurveJunctionCon(const CFigure* pFig);
 
 class CTextEditSession
 {

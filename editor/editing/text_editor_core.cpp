@@ -402,6 +402,7 @@ void CTextEditorCore::TypeChar(char ch)
         CString text = m_strText;
         if (!ReplaceCharRange(text, pos - 1, pos, &base, guillemet))
         {
+            RestoreState();
             Beep();
             return;
         }
@@ -417,6 +418,7 @@ void CTextEditorCore::TypeChar(char ch)
     CString text = m_strText;
     if (!InsertTextAtChar(text, pos, EscapeChar(ch), kMaxText, IsLineStart(pos) ? 0 : 1))
     {
+        RestoreState();
         Beep();
         return;
     }
@@ -430,6 +432,7 @@ void CTextEditorCore::TypeChar(char ch)
         BuildRequest(req, base, typing);
         if (!ApplyFormatToRange(text, pos, pos + 1, &base, req, kMaxText, 0))
         {
+            RestoreState();
             Beep();
             return;
         }

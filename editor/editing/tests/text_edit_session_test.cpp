@@ -4,6 +4,7 @@
 // created), fitting at closing, and Tab's way around the text boxes.
 #include "editor/editing/tests/text_editor_test_fixture.h"
 #include "editor/editing/text_edit_session.h"
+#include "editor/model/connector.h"
 #include "editor/model/doc_labels.h"
 #include "editor/model/obj_list.h"
 
@@ -139,6 +140,37 @@ TEST_F(TextEditSessionTest, AKeepSizedLabelIsFittedAtClosingAndAWrappingOneIsNot
         Close();
         EXPECT_EQ(pLabel->GetBounds() != typed, c.bFitted);
         if (c.bFitted) EXPECT_LT(pLabel->GetBounds().Width(), 3000);
+    }
+}
+
+TEST_F(TextEditSessionTest, ACurvedPassThroughJunctionStandsForItsFirstConnector)
+{
+    struct Case
+    {
+        DWORD dwCurve1, dwCurve2;
+        bool bFound;
+    };
+    const Case cases[] = {
+        {BC1_CURVED, BC1_CURVED, true},
+        {BC1_CURVED | BC1_SMOOTHED, BC1_CURVED | BC1_SMOOTHED, true},
+        {BC1_CURVED, BC1_ROUNDED, false},
+        {0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        CFigure* pA = AddFig(0, 0, 100, 100);
+        CFigure* pJ = AddFig(400, 0, 402, 2);
+        CFigure* pB = AddFig(800, 0, 900, 100);
+        pA->m_attribs.m_nSymbol = pB->m_attribs.m_nSymbol = SYM_BOX;
+        pJ->m_attribs.m_nSymbol = SYM_JUNCTION;
+        CConnector* p1 = AddCon(pA, pJ);
+        CConnector* p2 = AddCon(pJ, pB);
+        p1->m_attribs.m_dwBehavior[0] |= c.dwCurve1;
+        p2->m_attribs.m_dwBehavior[0] |= c.dwCurve2;
+        ASSERT_TRUE(pJ->IsPassThroughJunction());
+        EXPECT_EQ(GetCurveJunctionCon(pJ), c.bFound ? pJ->m_pAttachedCon1 : nullptr)
+            << c.dwCurve1 << " " << c.dwCurve2;
+        EXPECT_EQ(GetCurveJunctionCon(pA), nullptr) << "not a junction";
     }
 }
 

@@ -207,11 +207,14 @@ TEST_F(TextEditViewTest, TypingIntoAClassBoxAndTabbingThroughItsBoxesIsOneStepEa
     EXPECT_EQ(Editor()->Core().GetSector(), 1);
     EXPECT_TRUE(Editor()->HasSelection());
     Type("id");
-    Editor()->OnKeyDown(TEXTKEY_TAB, false, true);
-    Editor()->OnKeyDown(TEXTKEY_TAB, false, false);
-    EXPECT_EQ(Editor()->Core().GetSector(), 2);
+    for (int nWant : {2, 0})
+    {
+        Editor()->OnKeyDown(TEXTKEY_TAB, false, false);
+        ASSERT_TRUE(m_pView->IsEditingText());
+        EXPECT_EQ(Editor()->Core().GetSector(), nWant);
+    }
     Editor()->OnKeyDown(TEXTKEY_TAB, true, false);
-    EXPECT_EQ(Editor()->Core().GetSector(), 1);
+    EXPECT_EQ(Editor()->Core().GetSector(), 2) << "Shift+Tab from the first box";
     Editor()->OnKeyDown(TEXTKEY_ESCAPE, false, false);
     wxTheApp->ProcessIdle();
     EXPECT_FALSE(m_pView->IsEditingText());
