@@ -139,7 +139,7 @@ TEST_F(TextEditSessionTest, AKeepSizedLabelIsFittedAtClosingAndAWrappingOneIsNot
         const CRect typed = pLabel->GetBounds();
         Close();
         EXPECT_EQ(pLabel->GetBounds() != typed, c.bFitted);
-        if (c.bFitted) EXPECT_LT(pLabel->GetBounds().Width(), 3000);
+        EXPECT_EQ(pLabel->GetBounds().Width() < 3000, c.bFitted);
     }
 }
 
