@@ -111,7 +111,9 @@ BOOL CTextEditSession::Close(CString text, const CString& inits, const CTextForm
     pFig->m_attribs.m_dwBehavior[0] = m_dwFlags[0];
     pFig->m_attribs.m_dwBehavior[1] = m_dwFlags[1];
 
-    if ((m_dwFlags[0] & BF1_LABEL_TEXT) && CountTextChars(storedText) == 0)
+    // Labels go when emptied (their behaviour carries the bit; a label
+    // whose style left it out is still a label).
+    if (((m_dwFlags[0] & BF1_LABEL_TEXT) || pFig->IsLabel()) && CountTextChars(storedText) == 0)
     {
         // An emptied label goes. The step of the opening (the text edit, or
         // for a label opened by its creation the creation itself) is

@@ -181,8 +181,25 @@ CPoint CTextEditorCore::GetCaretPoint(int* pHeight)
     CTextLineTable& table = GetLayout();
     const CRect box = GetTextBox();
     int h = 0;
-    CPoint pt = CharPosToPoint(&table, m_strText, box, m_wAlign, m_nCaret, &h);
-    if (h <= 0) h = std::abs((int)m_lf.lfHeight);
+    CPoint pt;
+    if (table.GetLineCount() < 1)
+    {
+        // An empty text: a caret of the font's height where the alignment
+        // puts the first character.
+        h = std::abs((int)m_lf.lfHeight);
+        const WORD horz = m_wAlign & kRtfAlignHorzMask, vert = m_wAlign & kRtfAlignVertMask;
+        pt.x = horz == 1 ? box.right - 1 : horz == 2 ? (box.left + box.right) / 2 : box.left;
+        pt.y = vert == 0x10   ? box.bottom - h
+               : vert == 0x40 ? box.top
+                              : (box.top + box.bottom - h) / 2;
+    }
+    else
+    {
+        // The layout answers the bottom of the character box.
+        pt = CharPosToPoint(&table, m_strText, box, m_wAlign, m_nCaret, &h);
+        if (h <= 0) h = std::abs((int)m_lf.lfHeight);
+        pt.y -= h;
+    }
     if (pHeight) *pHeight = h;
     return pt;
 }
@@ -203,7 +220,7 @@ int CTextEditorCore::GetSelectionRects(CRect* pRects, int nMax)
         const CPoint p1 = CharPosToPoint(&table, m_strText, box, m_wAlign, from, &h);
         const CPoint p2 = CharPosToPoint(&table, m_strText, box, m_wAlign, to, nullptr);
         if (p2.x <= p1.x && line == lb) continue;
-        pRects[n++] = CRect(p1.x, p1.y, std::max(p2.x, p1.x + 1), p1.y + std::max(h, 1));
+        pRects[n++] = CRect(p1.x, p1.y - std::max(h, 1), std::max(p2.x, p1.x + 1), p1.y);
     }
     return n;
 }
@@ -776,8 +793,14 @@ void CTextEditorCore::CopyRange(BOOL bCut)
     RemoveSoftBreaks(strPrivate);
     CString strRtf = strPrivate;
     ToRtfDocument(strRtf, a == 0 && b == GetCharCount());
-    CString strPlain = strPrivate;
-    RtfToPlainText(strPlain);
+    CString strPlain;
+    WalkRtfTokens(strPrivate,
+                  [&strPlain](const CRtfToken& t)
+                  {
+                      if (t.dest == RTF_DEST_BODY && t.kind == RTF_CHAR) strPlain.AppendChar(t.ch);
+                      if (t.dest == RTF_DEST_BODY && t.kind == RTF_LINE) strPlain += "\r\n";
+                      return true;
+                  });
     if (!m_pHost || !m_pHost->SetClipboardTexts(strPrivate, strRtf, strPlain)) return;
     if (bCut) DeleteSelection(FALSE);
 }

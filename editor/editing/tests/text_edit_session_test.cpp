@@ -43,6 +43,9 @@ TEST_F(TextEditSessionTest, OpeningAndClosingWithoutTypingLeavesTheUndoBufferAsI
     CFigure* pFig = TextFig("Hello", 2000, 400);
     CFigure* pOther = TextFig("Other", 2000, 400);
     pOther->m_rcBounds.OffsetRect(0, 1000);
+    UndoBeginStep(doc.get(), UDMAC_TEXTEDIT);
+    doc->SetFigText(pOther, "Another", "", -1);
+    doc->UndoEndStep();
     ASSERT_TRUE(doc->CanUndo());
     const std::vector<BYTE> before = UndoBytes();
     const int nSteps = doc->m_nUndoSteps;
@@ -110,6 +113,7 @@ TEST_F(TextEditSessionTest, ALabelEmptiedRightAfterItsCreationLeavesNoLabelAndNo
     const int nId = pLabel->GetId();
     const int nObjects = doc->m_pObjList->GetCount();
     // Label creation opens the text itself, without a step of its own.
+    ASSERT_EQ(doc->GetLastUndoStep(nullptr), UDMAC_CREATEFIGLBL);
     Begin(pLabel, -2, 0, FALSE);
     ed.OnKeyDown(TEXTKEY_BACK, 1, false, false);
     ed.OnKeyDown(TEXTKEY_BACK, 1, false, false);

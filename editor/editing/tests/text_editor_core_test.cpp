@@ -110,16 +110,19 @@ TEST_F(TextEditorCoreTest, UpAndDownKeepTheXWhereTheVerticalMoveStarted)
 
 TEST_F(TextEditorCoreTest, ADoubleClickSelectsTheWordWithoutItsSoftBreakAndATripleClickAll)
 {
-    Open(TextFig("hello\\softline world", 3000, 600, 0, BF1_LONG_WRAP));
+    // Positions: "hello " 0-5, the soft break 6, "world" 7-11.
+    Open(TextFig("hello \\softline world", 3000, 600, 0, BF1_LONG_WRAP));
     ed.MoveCaret(2, FALSE, FALSE);
-    const CPoint pt = ed.GetCaretPoint();
+    int h = 0;
+    CPoint pt = ed.GetCaretPoint(&h);
+    pt.Offset(1, h / 2);
     ed.OnLButtonDown(pt, false, false, false);
     ed.OnLButtonUp();
     EXPECT_EQ(ed.GetCaret(), 2);
     EXPECT_TRUE(ed.IsTimerRunning(TEXT_TIMER_CLICK));
     ed.OnLButtonDown(pt, false, false, true);
     EXPECT_EQ(ed.GetAnchor(), 0);
-    EXPECT_EQ(ed.GetSelEnd(), 5);
+    EXPECT_EQ(ed.GetSelEnd(), 6);
     ed.OnLButtonDown(pt, false, false, true);
     EXPECT_EQ(ed.GetAnchor(), 0);
     EXPECT_EQ(ed.GetSelEnd(), 12);
@@ -196,9 +199,9 @@ TEST_F(TextEditorCoreTest, CopyingTheWholeTextEndsTheRtfWithAParagraphAndPartOfI
 
     // Cut removes what it copied; pasting it back restores the text.
     ed.OnCommand(IDC_TEXT_CUT);
-    EXPECT_EQ(Visible(ed.GetText()), "adef|gh");
+    EXPECT_EQ(Visible(ed.GetText()), "ad|ef|gh");
     ed.OnCommand(IDC_TEXT_PASTE);
-    EXPECT_EQ(Visible(ed.GetText()), "abcdef|gh");
+    EXPECT_EQ(Visible(ed.GetText()), "abcd|ef|gh");
     EXPECT_EQ(ed.GetCaret(), 3);
 }
 

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 #include <wx/frame.h>
 
 namespace
@@ -144,6 +145,7 @@ protected:
         f->SetTexts(pszText, "", -1);
         f->m_rcBounds = rc;
         EXPECT_EQ(m_pDoc->AddFigWithNewId(f), 1);
+        m_pDoc->ClearUndoBuffer();
         m_pView->InvalidateAll();
         return f;
     }
@@ -250,19 +252,37 @@ TEST_F(TextEditViewTest, ALabelSelectedWithTheMouseIsMadeBoldCopiedAndPasted)
     EXPECT_EQ(std::min(core.GetAnchor(), core.GetSelEnd()), 0);
     EXPECT_EQ(std::max(core.GetAnchor(), core.GetSelEnd()), 5);
     Png("label_selected");
-    // The selection shows inverted: the background under it is dark.
-    pEd->RenderNow();
-    cairo_surface_t* s = pEd->GetSurface();
-    ASSERT_NE(s, nullptr);
-    cairo_surface_flush(s);
-    const unsigned char* px = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const int y = a.top + 2, x = (a.left + b.left) / 2;
-    const uint32_t inverted = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
-    const CRect c = pEd->GetCaretRect();
-    const int xOut = std::min(c.right + 6, cairo_image_surface_get_width(s) - 1);
-    const uint32_t plain = *reinterpret_cast<const uint32_t*>(px + y * stride + xOut * 4);
-    EXPECT_NE(inverted & 0xFFFFFF, plain & 0xFFFFFF);
+    // The selection is the picture without it with each covered pixel
+    // inverted exactly once.
+    auto pixels = [&]()
+    {
+        pEd->RenderNow();
+        cairo_surface_t* s = pEd->GetSurface();
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) &
+                              0xFFFFFFu);
+        return out;
+    };
+    const std::vector<uint32_t> selected = pixels();
+    core.SetSelection(5, 5);
+    const std::vector<uint32_t> plain = pixels();
+    ASSERT_EQ(selected.size(), plain.size());
+    int nInverted = 0, nOther = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if ((selected[i] ^ plain[i]) == 0xFFFFFFu)
+            ++nInverted;
+        else if (selected[i] != plain[i])
+            ++nOther;
+    const int nWidth = b.left - a.left;
+    EXPECT_GE(nInverted, nWidth * std::min((int)a.Height(), 40) / 2);
+    EXPECT_EQ(nOther, 0);
+    core.SetSelection(0, 5);
 
     CTextFormatChange bold;
     bold.nBold = 1;
@@ -327,10 +347,10 @@ TEST_F(TextEditViewTest, EditTextTypingInTextModeAndCtrlClickMakeTheirEdits)
     // In select-text mode the hover shows what a click does, and the click
     // opens the text at the caret under it.
     SetUIModeDirect(UIMODE_SELTEXT);
-    m_pView->OnMouseMove(0, over);
+    m_pView->OnMouseMove(0, m_pView->LPtoDPPoint(150, 130));
     EXPECT_EQ(m_windows.m_strStatus, "Click to edit text   CTRL: freeform   ESC: select mode");
     EXPECT_EQ(m_pView->GetToolCursor(), VCUR_EDIT_TEXT);
-    m_pView->OnLButtonDown(0, m_pView->LPtoDPPoint(pFig->GetBounds().right - 5, 250));
+    m_pView->OnLButtonDown(0, m_pView->LPtoDPPoint(pFig->GetBounds().right - 5, 380));
     ASSERT_TRUE(m_pView->IsEditingText());
     EXPECT_EQ(Editor()->Core().GetCaret(), 1) << "after the one character";
     EXPECT_FALSE(Editor()->HasSelection());
