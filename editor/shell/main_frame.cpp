@@ -601,13 +601,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     // The keys of the window's own table send their commands whatever the
     // state of the items: a command runs only while its item is enabled.
     if (IsKeyCommand(nId) && !IsEnabledNow(*this, event.GetId())) return;
-    // The open text editor takes its own commands while it has the focus.
-    if (pView && pView->ForwardTextCommand(nId)) return;
-    if (nId == 32787)
-    {
-        if (pView) pView->EditSelectedText();
-        return;
-    }
+    if (pView && pView->ForwardTextCommand(nId)) return; // the text editor's and Edit Text
     // Style commands pick the style to create with.
     if (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST)
     {

@@ -579,7 +579,7 @@ public:
     // What the view shows in the device box, without the edited text.
     BOOL RenderEditBackground(const CRect& rcDevice, CBitmap& bmp);
     // A command of the open editor while it has the focus (or always with
-    // bEvenWithoutFocus); TRUE when the editor took it.
+    // bEvenWithoutFocus), or Edit Text (32787); TRUE when it was carried out.
     BOOL ForwardTextCommand(UINT nId, BOOL bEvenWithoutFocus = FALSE);
 
     void ZoomToolLButtonDown(UINT nFlags, CPoint pt);

@@ -191,6 +191,7 @@ BOOL CZarnView::RenderEditBackground(const CRect& rcDevice, CBitmap& bmp)
 
 BOOL CZarnView::ForwardTextCommand(UINT nId, BOOL bEvenWithoutFocus)
 {
+    if (nId == 32787) return EditSelectedText();
     if (!IsEditingText()) return FALSE;
     if (!bEvenWithoutFocus && wxWindow::FindFocus() != m_pTextEditor) return FALSE;
     if (!m_pTextEditor->Core().OnCommand(nId)) return FALSE;
