@@ -863,7 +863,7 @@ BOOL CTextEditorCore::ApplyChangeToRange(int a, int b, const CTextFormatChange& 
     return TRUE;
 }
 
-void CTextEditorCore::WriteSectorInits(const CTextFormatChange& c)
+BOOL CTextEditorCore::WriteSectorInits(const CTextFormatChange& c)
 {
     CTextFormat fmt;
     GetBaseFormat(fmt);
@@ -871,9 +871,10 @@ void CTextEditorCore::WriteSectorInits(const CTextFormatChange& c)
                   c.nSize, c.pszFace && *c.pszFace ? c.pszFace : nullptr, 0);
     CString prefix;
     fmt.ToRtfPrefix(prefix);
-    if (prefix.GetLength() > kMaxInits) return;
+    if (prefix.IsEmpty() || prefix.GetLength() > kMaxInits) return FALSE;
     m_strInits = prefix;
     Relayout();
+    return TRUE;
 }
 
 void CTextEditorCore::ApplyFormat(const CTextFormatChange& change)
@@ -883,7 +884,12 @@ void CTextEditorCore::ApplyFormat(const CTextFormatChange& change)
     const int n = GetCharCount();
     const bool bWhole = m_nAnchor == 0 && m_nSelEnd == n && n > 0;
     const bool bInits = m_pFig && m_pFig->GetTextBoxCount() > 1 && (bWhole || n == 0);
-    if (bInits) WriteSectorInits(change);
+    if (bInits && !WriteSectorInits(change))
+    {
+        // Inits past their limit: nothing changes.
+        Beep();
+        return;
+    }
     if (!HasSelection())
     {
         if (!IsInsideWord(m_strText, m_nCaret, n))

@@ -233,7 +233,7 @@ private:
     void InsertLineBreak();
     void TypeChar(char ch);
     BOOL ApplyChangeToRange(int a, int b, const CTextFormatChange& change);
-    void WriteSectorInits(const CTextFormatChange& change);
+    BOOL WriteSectorInits(const CTextFormatChange& change);
     int SectorArg() const;
 
     CFigure* m_pFig = nullptr;
