@@ -5,6 +5,8 @@
 #include "platform/ui/message_wait.h"
 
 #include <atomic>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -24,9 +26,83 @@ struct CThreadManagerEx::JobRecord
     std::thread thread;
     bool bStarted = false;
     DWORD dwThreadId = 0;
-    CWaitEvent ended{true, false}; // set as the thread's last step
-    std::string strQueue;          // kept for a set-aside record
+    CWaitEvent ended{true, false};    // set as the thread's last step
+    std::string strQueue;             // kept for a set-aside record
+    std::shared_ptr<void> moduleHold; // the library's lock, until the thread is joined
+    // Guards the hand-over of a thread that shutdown gave up waiting for:
+    // from then on the thread frees its own data as it ends.
+    std::mutex endLock;
+    bool bGivenUp = false;
+
+    void Join()
+    {
+        if (thread.joinable()) thread.join();
+        moduleHold.reset();
+    }
 };
+
+// The threads that a shutdown gave up waiting for, kept until they have
+// ended and been joined; the last of them are waited for when the program
+// ends (they were all told to stop).
+struct CThreadManagerEx::LateJobs
+{
+    ~LateJobs() { JoinAll(); }
+
+    void Keep(JobPtr job)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.push_back(std::move(job));
+    }
+    size_t JoinEnded()
+    {
+        std::list<JobPtr> ended;
+        size_t left = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto it = jobs.begin(); it != jobs.end();)
+            {
+                auto next = std::next(it);
+                if ((*it)->ended.IsSet())
+                    ended.splice(ended.end(), jobs, it);
+                else
+                    ++left;
+                it = next;
+            }
+        }
+        for (JobPtr& job : ended)
+            job->Join();
+        return left;
+    }
+    void JoinAll()
+    {
+        std::list<JobPtr> all;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            all.swap(jobs);
+        }
+        for (JobPtr& job : all)
+            job->Join();
+    }
+
+    std::mutex mutex;
+    std::list<JobPtr> jobs;
+};
+
+CThreadManagerEx::LateJobs& CThreadManagerEx::Late()
+{
+    static LateJobs late;
+    return late;
+}
+
+size_t CThreadManagerEx::JoinEndedJobs()
+{
+    return Late().JoinEnded();
+}
+
+void CThreadManagerEx::JoinLateJobs()
+{
+    Late().JoinAll();
+}
 
 namespace
 {
@@ -92,12 +168,17 @@ void CThreadManagerEx::StartQueue(const char* pszQueue)
     JobPtr head = it->second.front();
     if (head->bStarted) return;
     DWORD id = ++g_nextThreadId;
+    // The lock is taken before the thread exists and given back once it has
+    // been joined, so no code of the library runs on it without the lock.
+    auto holdModule = GetReaderServices().m_fnHoldModule;
+    head->moduleHold = holdModule ? holdModule() : nullptr;
     try
     {
         head->thread = std::thread(&CThreadManagerEx::ThreadProc, head, m_link, id);
     }
     catch (const std::system_error&)
     {
+        head->moduleHold.reset();
         return; // stays queued; the next AddTask or set-aside completion tries again
     }
     head->dwThreadId = id;
@@ -126,6 +207,9 @@ void CThreadManagerEx::ThreadProc(JobPtr job, std::shared_ptr<Link> link, DWORD 
         if (h) ::PostMessage(h, WM_TASK_DONE, 0, (LPARAM)dwThreadId);
     }
     t_bInJob = false;
+    std::lock_guard<std::mutex> lock(job->endLock);
+    // Nobody waits for a thread that shutdown gave up on: it frees its data.
+    if (job->bGivenUp) job->pData.reset();
     job->ended.Set();
 }
 
@@ -164,7 +248,7 @@ void CThreadManagerEx::OnTaskDone(WPARAM, LPARAM lParam)
         if (m_setAside[i]->dwThreadId != id) continue;
         JobPtr job = m_setAside[i];
         m_setAside.erase(m_setAside.begin() + i);
-        if (job->thread.joinable()) job->thread.join();
+        job->Join();
         ReleaseJob(*job);
         StartQueue(job->strQueue.c_str());
         return;
@@ -177,7 +261,7 @@ void CThreadManagerEx::OnTaskDone(WPARAM, LPARAM lParam)
         JobPtr job = queue.front();
         queue.pop_front();
         std::string queueName = name;
-        if (job->thread.joinable()) job->thread.join();
+        job->Join();
         job->pWorker->Done(job->pData.get());
         ReleaseJob(*job);
         StartQueue(queueName.c_str());
@@ -212,17 +296,24 @@ void CThreadManagerEx::Shutdown(DWORD dwWaitPerThread)
     for (JobPtr& job : running)
     {
         CWaitEvent* handles[] = {&job->ended};
-        if (WaitWithMessageLoop(handles, 1, dwWaitPerThread))
-            job->thread.join();
+        WaitWithMessageLoop(handles, 1, dwWaitPerThread);
+        {
+            std::lock_guard<std::mutex> lock(job->endLock);
+            // A thread still running keeps its data (and the library's lock)
+            // until it ends; it is joined later.
+            if (!job->ended.IsSet()) job->bGivenUp = true;
+        }
+        if (job->bGivenUp)
+            Late().Keep(job);
         else
-            job->thread.detach(); // the thread keeps its record, and the data, until it ends
+            job->Join();
     }
 
     CGuard guard(*this);
     auto release = [](JobRecord& job)
     {
         job.pProgress.reset();
-        if (!job.bStarted || job.ended.IsSet()) job.pData.reset();
+        if (!job.bGivenUp) job.pData.reset();
     };
     for (auto& entry : m_queues)
     {

@@ -71,10 +71,19 @@ public:
     // Reports the end of the calling job thread's body; see CThreadObject::NotifyDone.
     static void NotifyDone(CThreadObjectData* pData);
 
+    // Joins the threads that a shutdown gave up waiting for and that have
+    // ended since; answers how many are still running.
+    static size_t JoinEndedJobs();
+    // Waits for every thread that a shutdown gave up waiting for (they were
+    // all told to stop). The program does this on its way out.
+    static void JoinLateJobs();
+
 private:
     struct JobRecord;
     using JobPtr = std::shared_ptr<JobRecord>;
     struct Link;
+    struct LateJobs;
+    static LateJobs& Late();
 
     static void ThreadProc(JobPtr job, std::shared_ptr<Link> link, DWORD dwThreadId);
     static void ReleaseJob(JobRecord& job);

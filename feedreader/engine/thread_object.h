@@ -52,3 +52,31 @@ public:
     // nothing for abandoned data.
     static void NotifyDone(CThreadObjectData* pData);
 };
+
+// A worker for the jobs of an owner that may be destroyed while one of its
+// jobs runs (a window): the body is a function of the job's data alone, so a
+// running job never touches its owner, and the completion reaches the owner
+// through the data. The owner empties its queue as it goes, so no completion
+// reaches an owner that is gone. One worker of a kind serves every owner; it
+// is made once and never destroyed, so a thread may still call it at exit.
+template <class Data> class CDataJob final : public CThreadObject
+{
+public:
+    using Function = void (*)(Data& data);
+
+    CDataJob(Function body, Function done) : m_body(body), m_done(done) {}
+
+    void Run(CThreadObjectData* pData) override
+    {
+        if (pData) m_body(*static_cast<Data*>(pData));
+        NotifyDone(pData);
+    }
+    void Done(CThreadObjectData* pData) override
+    {
+        if (pData && m_done) m_done(*static_cast<Data*>(pData));
+    }
+
+private:
+    Function m_body;
+    Function m_done;
+};

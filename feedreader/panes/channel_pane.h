@@ -89,10 +89,14 @@ CString ChannelCountLabel(const char* pszTitle, long nUnread, long nTotal);
 // bytes shown as escapes and control characters as blanks.
 wxString ChannelDisplayText(const CString& label, int nCodePage);
 
-// The data of a "CTD" job.
+class CChannelPane;
+
+// The data of a "CTD" job: what the worker needs, copied when the job is
+// queued; the tree is the UI thread's.
 class CChannelThreadData : public CThreadObjectData
 {
 public:
+    CChannelPane* m_pPane = nullptr; // read by the completion only
     enum : short
     {
         KindDelete = 1,
@@ -131,7 +135,7 @@ private:
     wxTreeItemId m_dropHilite;
 };
 
-class CChannelPane : public CMessageWindow, public IChannelTreeSink, public CThreadObject
+class CChannelPane : public CMessageWindow, public IChannelTreeSink
 {
 public:
     CChannelPane();
@@ -214,10 +218,10 @@ public:
     // Queues a "CTD" job for the selected item; false without one.
     bool QueueJob(short nKind, bool bAutomatic, bool bPermanently, long nDays);
 
-    // The job worker: the database work on the worker thread, the tree's
-    // part in Done on the UI thread.
-    void Run(CThreadObjectData* pData) override;
-    void Done(CThreadObjectData* pData) override;
+    // The worker of the "CTD" jobs: the database work on the worker thread
+    // from the job's data alone, the tree's part on the UI thread.
+    static CThreadObject& ChannelJob();
+    void OnJobDone(CChannelThreadData& data);
 
     // IChannelTreeSink
     Item InsertTreeItem(Item parent, const char* text, int image, int selectedImage,

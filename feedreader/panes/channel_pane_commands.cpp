@@ -695,37 +695,40 @@ bool CChannelPane::QueueJob(short nKind, bool bAutomatic, bool bPermanently, lon
     }
     const CChannelNode* parent = GetNode(m_pTree->GetItemParent(item));
     data->m_nSelectAfter = parent ? parent->m_nChannelId : node->m_nChannelId;
+    data->m_pPane = this;
     m_bJobsQueued = true;
     CThreadManagerEx::MakeInstance()->AddTask(
-        "CTD", this, data,
+        "CTD", &ChannelJob(), data,
         nKind == CChannelThreadData::KindDelete ? IdsDeletionProgress : IdsPurgeProgress);
     return true;
 }
 
-void CChannelPane::Run(CThreadObjectData* pData)
+CThreadObject& CChannelPane::ChannelJob()
 {
-    // The worker only touches the database and the job's data: the tree is
-    // the UI thread's and is brought up to date in Done.
-    auto* data = static_cast<CChannelThreadData*>(pData);
-    CNewsDataBase* db = CNewsDataBase::Instance();
-    if (db && data && !data->ShouldStop())
-    {
-        if (data->m_nKind == CChannelThreadData::KindDelete)
-            data->m_bSucceeded = db->DeleteEntryAndRecount(data->m_nChannelId, data->m_bIsGroup);
-        else if (data->m_nKind == CChannelThreadData::KindPurge)
-            data->m_bSucceeded = db->PurgeCommand(data->m_nChannelId, data->m_bAutomatic,
-                                                  data->m_bPermanently, data->m_nDays);
-    }
-    NotifyDone(pData);
+    static auto* job = new CDataJob<CChannelThreadData>(
+        [](CChannelThreadData& data)
+        {
+            CNewsDataBase* db = CNewsDataBase::Instance();
+            if (!db || data.ShouldStop()) return;
+            if (data.m_nKind == CChannelThreadData::KindDelete)
+                data.m_bSucceeded = db->DeleteEntryAndRecount(data.m_nChannelId, data.m_bIsGroup);
+            else if (data.m_nKind == CChannelThreadData::KindPurge)
+                data.m_bSucceeded = db->PurgeCommand(data.m_nChannelId, data.m_bAutomatic,
+                                                     data.m_bPermanently, data.m_nDays);
+        },
+        [](CChannelThreadData& data)
+        {
+            if (data.m_pPane) data.m_pPane->OnJobDone(data);
+        });
+    return *job;
 }
 
-void CChannelPane::Done(CThreadObjectData* pData)
+void CChannelPane::OnJobDone(CChannelThreadData& data)
 {
-    auto* data = static_cast<CChannelThreadData*>(pData);
-    if (!data || !data->m_bSucceeded) return;
-    if (data->m_nKind == CChannelThreadData::KindDelete)
-        Reload(data->m_nSelectAfter);
-    else if (data->m_nKind == CChannelThreadData::KindPurge)
+    if (!data.m_bSucceeded) return;
+    if (data.m_nKind == CChannelThreadData::KindDelete)
+        Reload(data.m_nSelectAfter);
+    else if (data.m_nKind == CChannelThreadData::KindPurge)
     {
         SendToParent(WM_CHANNEL_SELECTED, 0, 0);
         RefreshCounts(true, false);

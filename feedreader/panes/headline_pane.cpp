@@ -650,38 +650,46 @@ void CHeadlinePaneEx::UpdateSectionLabel(const ItemPtr& row)
 
 void CHeadlinePaneEx::QueueCount(const ItemPtr& section)
 {
+    HeadlineSection* bounds = SectionOf(section);
+    if (!bounds) return;
     auto* data = new CSectionThreadData;
+    data->m_pPane = this;
     data->m_nId = m_currentId;
     data->m_bIsGroup = m_isGroup;
+    data->m_nFrom = bounds->m_nFrom;
+    data->m_nTo = bounds->m_nTo;
     data->m_section = section;
     m_jobsQueued = true;
-    CThreadManagerEx::MakeInstance()->AddTask("STD", this, data, 0);
+    CThreadManagerEx::MakeInstance()->AddTask("STD", &SectionCountJob(), data, 0);
 }
 
-void CHeadlinePaneEx::Run(CThreadObjectData* pData)
+CThreadObject& CHeadlinePaneEx::SectionCountJob()
 {
-    auto* data = static_cast<CSectionThreadData*>(pData);
-    HeadlineSection* section = SectionOf(data->m_section);
-    CNewsDataBase* db = CNewsDataBase::Instance();
-    // The section's bounds were written before the job was queued and are
-    // not changed while it waits.
-    if (db && section && !data->ShouldStop() && data->m_nId == m_currentId)
-        data->m_bCounted = db->CountItems(data->m_bIsGroup, data->m_nId, section->m_nFrom,
-                                          section->m_nTo, data->m_nTotal, data->m_nUnread);
-    NotifyDone(pData);
+    static auto* job = new CDataJob<CSectionThreadData>(
+        [](CSectionThreadData& data)
+        {
+            CNewsDataBase* db = CNewsDataBase::Instance();
+            if (db && !data.ShouldStop())
+                data.m_bCounted = db->CountItems(data.m_bIsGroup, data.m_nId, data.m_nFrom,
+                                                 data.m_nTo, data.m_nTotal, data.m_nUnread);
+        },
+        [](CSectionThreadData& data)
+        {
+            if (data.m_pPane) data.m_pPane->OnSectionCounted(data);
+        });
+    return *job;
 }
 
-void CHeadlinePaneEx::Done(CThreadObjectData* pData)
+void CHeadlinePaneEx::OnSectionCounted(CSectionThreadData& data)
 {
-    auto* data = static_cast<CSectionThreadData*>(pData);
-    if (!data->m_bCounted || data->IsCancelled() || data->m_nId != m_currentId) return;
-    HeadlineSection* section = SectionOf(data->m_section);
+    if (!data.m_bCounted || data.IsCancelled() || data.m_nId != m_currentId) return;
+    HeadlineSection* section = SectionOf(data.m_section);
     // A row of an older view is no longer in the list.
-    if (!section || std::find(m_roots.begin(), m_roots.end(), data->m_section) == m_roots.end())
+    if (!section || std::find(m_roots.begin(), m_roots.end(), data.m_section) == m_roots.end())
         return;
-    section->m_nTotal = (int32_t)data->m_nTotal;
-    section->m_nUnread = (int32_t)data->m_nUnread;
-    UpdateSectionLabel(data->m_section);
+    section->m_nTotal = (int32_t)data.m_nTotal;
+    section->m_nUnread = (int32_t)data.m_nUnread;
+    UpdateSectionLabel(data.m_section);
 }
 
 void CHeadlinePaneEx::RecountSection(const ItemPtr& row, bool queue)

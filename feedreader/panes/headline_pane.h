@@ -104,12 +104,18 @@ private:
     int m_position;
 };
 
-// The data of an "STD" job.
+class CHeadlinePaneEx;
+
+// The data of an "STD" job. The worker reads only what was copied here when
+// the job was queued; the list and its rows are the UI thread's.
 class CSectionThreadData : public CThreadObjectData
 {
 public:
+    CHeadlinePaneEx* m_pPane = nullptr; // read by the completion only
     long m_nId = 0;
     bool m_bIsGroup = false;
+    long m_nFrom = 0;
+    long m_nTo = 0;
     ListTree::ItemPtr m_section;
     // Written by the worker.
     bool m_bCounted = false;
@@ -119,7 +125,6 @@ public:
 
 class CHeadlinePaneEx : public ListTree::CListTreeCtrl<CHeadlinePaneEx, COMP_HEADLINE, 3>,
                         public CMessageWindow,
-                        public CThreadObject,
                         public IHeadlineSink
 {
 public:
@@ -292,9 +297,9 @@ public:
         return m_pSiteIconIndexes ? m_pSiteIconIndexes->FindIconIndex(address) : 0;
     }
 
-    // The "STD" job: counts on the worker, the label on the UI thread.
-    void Run(CThreadObjectData* pData) override;
-    void Done(CThreadObjectData* pData) override;
+    // The worker of the "STD" jobs: counts on the worker from the job's data
+    // alone, the label on the UI thread.
+    static CThreadObject& SectionCountJob();
 
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     // A header click sorts, then the header shows the new sort arrow.
@@ -306,6 +311,7 @@ public:
 private:
     HeadlineView MakeView() const;
     void QueueCount(const ListTree::ItemPtr& section);
+    void OnSectionCounted(CSectionThreadData& data);
     void ShowTitleInStatusBar();
     void PreviewFocus();
     void UpdateHeaderDecorations();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <wx/choice.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -58,6 +59,19 @@ CHomeTab::CHomeTab() = default;
 
 CHomeTab::~CHomeTab()
 {
+    // No page of a job of this tab is written or shown from now on; a
+    // running one finishes aside.
+    ++m_pJobState->generation;
+    if (m_bJobsQueued)
+    {
+        try
+        {
+            CThreadManagerEx::MakeInstance()->RemoveTasks("HTTD");
+        }
+        catch (const std::logic_error&)
+        {
+        }
+    }
     if (m_pParent && WxWindowFromHandle(HandleFromWxWindow(m_pParent)))
         m_pParent->Unbind(wxEVT_SIZE, &CHomeTab::OnParentSizeEvent, this);
     DestroyChild();
@@ -263,30 +277,37 @@ void CHomeTab::QueueNewspaper(int nSection)
     }
     else
         data->m_section = -1;
-    data->m_nGeneration = ++m_nGeneration;
+    data->m_nGeneration = ++m_pJobState->generation;
+    data->m_hWndTab = GetHwnd();
+    data->m_pState = m_pJobState;
+    data->m_beforeCompose = m_beforeCompose;
+    m_bJobsQueued = true;
     CThreadManagerEx* jobs = CThreadManagerEx::MakeInstance();
     jobs->RemoveTasks("HTTD");
-    jobs->AddTask("HTTD", this, data, kNewspaperProgressText);
+    jobs->AddTask("HTTD", &NewspaperJob(), data, kNewspaperProgressText);
 }
 
-void CHomeTab::Run(CThreadObjectData* pData)
+CThreadObject& CHomeTab::NewspaperJob()
 {
-    auto* data = static_cast<CHomeTabThreadData*>(pData);
-    if (!data->ShouldStop() && data->m_section >= 0)
-    {
-        if (m_beforeCompose) m_beforeCompose(data->m_section);
-        // Every newspaper is written to the same file: one job at a time
-        // writes and shows it, and a job that a newer one has replaced
-        // writes nothing, so an older page never overwrites a newer one.
-        std::lock_guard<std::mutex> lock(m_composeMutex);
-        CString page;
-        CNewsDataBase* db = CNewsDataBase::Instance();
-        if (data->m_nGeneration == m_nGeneration.load() && !data->IsAbandoned() && db &&
-            db->ComposeNewspaperFor(data->m_nId, data->m_nFrom, data->m_nTo, page))
-            ::SendMessage(GetHwnd(), WM_HOME_NEWSPAPER_READY, data->m_nGeneration,
-                          (LPARAM)page.GetString());
-    }
-    NotifyDone(pData);
+    static auto* job = new CDataJob<CHomeTabThreadData>(
+        [](CHomeTabThreadData& data)
+        {
+            if (data.ShouldStop() || data.m_section < 0 || !data.m_pState) return;
+            if (data.m_beforeCompose) data.m_beforeCompose(data.m_section);
+            // Every newspaper is written to the same file: one job at a time
+            // writes and shows it, and a job that a newer one has replaced
+            // writes nothing, so an older page never overwrites a newer one.
+            CNewspaperJobState& state = *data.m_pState;
+            std::lock_guard<std::mutex> lock(state.composeMutex);
+            CString page;
+            CNewsDataBase* db = CNewsDataBase::Instance();
+            if (data.m_nGeneration == state.generation.load() && !data.ShouldStop() && db &&
+                db->ComposeNewspaperFor(data.m_nId, data.m_nFrom, data.m_nTo, page))
+                ::SendMessage(data.m_hWndTab, WM_HOME_NEWSPAPER_READY, data.m_nGeneration,
+                              (LPARAM)page.GetString());
+        },
+        nullptr);
+    return *job;
 }
 
 void CHomeTab::ShowPage(const char* pszAddress)
@@ -373,7 +394,7 @@ LRESULT CHomeTab::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         SaveLayout();
         // A job still running shows nothing on a tab that is going.
-        ++m_nGeneration;
+        ++m_pJobState->generation;
         return 0;
     case WM_CHANNEL_SELECTED:
         if (m_newspaper)
@@ -441,7 +462,7 @@ LRESULT CHomeTab::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
         // already past its start when a newer one was queued ends here.
         // The file keeps its address from one newspaper to the next, so it is
         // always loaded again.
-        if ((unsigned)wParam == m_nGeneration.load() && lParam)
+        if ((unsigned)wParam == m_pJobState->generation.load() && lParam)
             if (CNewsPaper* view = m_readingPane.GetView(); view && view->HasBrowser())
                 view->Navigate((const char*)lParam);
         return 0;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include <wx/bitmap.h>
@@ -32,6 +33,16 @@ constexpr UINT WM_HOME_SECTION_CHOSEN = 2036;
 // the page's address text, valid during the sent call).
 constexpr UINT WM_HOME_NEWSPAPER_READY = 3101;
 
+// What the home tab shares with its newspaper jobs, alive as long as either:
+// the current generation (a tab that goes moves it on, so no page of its jobs
+// is written or shown) and the lock under which one job at a time writes the
+// newspaper file.
+struct CNewspaperJobState
+{
+    std::atomic<unsigned> generation{0};
+    std::mutex composeMutex;
+};
+
 // The data of an "HTTD" job: the section, and what the worker needs of it,
 // taken on the user-interface thread when the job is queued.
 class CHomeTabThreadData : public CThreadObjectData
@@ -44,9 +55,15 @@ public:
     // The tab's newspaper generation when the job was queued: a page of an
     // older generation is never shown.
     unsigned m_nGeneration = 0;
+    // Where the page goes (a window that is gone takes nothing), the state
+    // the tab shares with its jobs, and the tab's test hook, copied when the
+    // job is queued: the worker touches nothing of the tab itself.
+    HWND m_hWndTab = nullptr;
+    std::shared_ptr<CNewspaperJobState> m_pState;
+    std::function<void(int nSection)> m_beforeCompose;
 };
 
-class CHomeTab : public CChildWindow, public CThreadObject
+class CHomeTab : public CChildWindow
 {
 public:
     CHomeTab();
@@ -79,10 +96,11 @@ public:
     int GetBottomInset() const { return m_nBottomInset; }
     // The inner splitter of the current placement; null before it exists.
     CHotSplitter* GetInnerSplitter() const;
-    unsigned GetNewspaperGeneration() const { return m_nGeneration.load(); }
+    unsigned GetNewspaperGeneration() const { return m_pJobState->generation.load(); }
 
-    // The "HTTD" job: the page on the worker, shown on the UI thread.
-    void Run(CThreadObjectData* pData) override;
+    // The worker of the "HTTD" jobs: the page on the worker from the job's
+    // data alone, shown on the UI thread.
+    static CThreadObject& NewspaperJob();
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // The reading pane's start page.
@@ -116,8 +134,8 @@ private:
     // The tab's distance from the parent's top and bottom edges (the tab strip).
     int m_nTopInset = 0;
     int m_nBottomInset = 0;
-    std::atomic<unsigned> m_nGeneration{0};
-    std::mutex m_composeMutex;
+    std::shared_ptr<CNewspaperJobState> m_pJobState = std::make_shared<CNewspaperJobState>();
+    bool m_bJobsQueued = false;
 };
 
 // Fills the plug-in's home tab entries (create, refresh, shown channel,

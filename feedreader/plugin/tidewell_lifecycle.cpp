@@ -103,6 +103,7 @@ HRESULT CTidewell::InitializePlugIn()
     InstallLanguageDocumentServices();
     CReaderServices services = GetReaderServices();
     services.m_fnImportOpml = ImportOemOpml;
+    services.m_fnHoldModule = HoldTidewellModule;
     InstallReaderServices(std::move(services));
     m_pDatabase.reset();
     m_pDatabase.reset(new CNewsDataBase);

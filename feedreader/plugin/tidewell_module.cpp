@@ -1,5 +1,7 @@
 #include "feedreader/plugin/tidewell_module.h"
 
+#include "feedreader/engine/thread_manager.h"
+
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 
@@ -84,8 +86,15 @@ std::vector<CRegScriptKey> TypeLibScript()
 std::mutex g_factoryLock;
 } // namespace
 
+std::shared_ptr<void> HoldTidewellModule()
+{
+    TidewellModule().Lock();
+    return std::shared_ptr<void>(nullptr, [](void*) { TidewellModule().Unlock(); });
+}
+
 HRESULT TidewellCanUnloadNow()
 {
+    CThreadManagerEx::JoinEndedJobs();
     return TidewellModule().GetLockCount() == 0 ? S_OK : S_FALSE;
 }
 

@@ -1,7 +1,7 @@
 // The feed reader's upward hooks: what its lower libraries ask of the
 // plug-in, the feed readers and the reader's windows without knowing them
 // (the current language's folder, the OPML import of a new database, the
-// progress window of a job). The plug-in installs one
+// progress window of a job, the library's lock held by a running job). The plug-in installs one
 // record at start-up; tests install fakes through CScopedReaderServices,
 // which puts the previous record back when it ends. An empty entry means the
 // caller does without: the English files beside the module, the default
@@ -40,6 +40,10 @@ struct CReaderServices
     std::function<std::unique_ptr<IJobProgressWindow>(UINT nTextId, int nScaleSeconds,
                                                       int nDelaySeconds)>
         m_fnMakeProgressWindow;
+    // Keeps the library that holds the reader loaded while the returned
+    // holder lives: a job thread holds one from its start until it has been
+    // joined, so that no thread runs the library's code after it is unloaded.
+    std::function<std::shared_ptr<void>()> m_fnHoldModule;
 };
 
 // Replaces the process's record.

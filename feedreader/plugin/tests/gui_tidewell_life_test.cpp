@@ -448,7 +448,8 @@ TEST_F(TidewellLifeTest, ABlockedWindowIsCountedUnlessATabShowsIt)
 }
 
 // A worker that hears neither "stopdownload" nor "shutdown": the window's
-// end waits for it 10 s, then goes on without it.
+// end waits for it 10 s, then goes on without it; the library stays loaded
+// until that worker has ended.
 TEST_F(TidewellLifeTest, ShutdownWaitsAtMostTenSecondsForAWorkerThatHearsNothing)
 {
     PrepareDatabase(false, false);
@@ -456,10 +457,11 @@ TEST_F(TidewellLifeTest, ShutdownWaitsAtMostTenSecondsForAWorkerThatHearsNothing
     struct CDeaf : CThreadObject
     {
         std::atomic<bool> running{false};
+        CWaitEvent release;
         void Run(CThreadObjectData* pData) override
         {
             running = true;
-            std::this_thread::sleep_for(std::chrono::seconds(25));
+            release.Wait(25000);
             NotifyDone(pData);
         }
     };
@@ -472,6 +474,9 @@ TEST_F(TidewellLifeTest, ShutdownWaitsAtMostTenSecondsForAWorkerThatHearsNothing
     auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(9500));
     EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_EQ(TidewellCanUnloadNow(), S_FALSE) << "the worker still runs the library's code";
+    deaf->release.Set();
+    EXPECT_TRUE(PumpUntil([] { return TidewellCanUnloadNow() == S_OK; }));
 }
 
 } // namespace

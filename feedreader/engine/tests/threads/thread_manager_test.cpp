@@ -353,6 +353,45 @@ TEST_F(ThreadManagerTest, ShutdownGivesUpOnAThreadAfterItsTimeOutButKeepsItsData
     EXPECT_TRUE(m_log.Get(m_log.done).empty());
 }
 
+// The library stays loaded while any job thread runs its code: a thread
+// holds the module from its start until it has been joined, also when
+// shutdown gave up waiting for it; a job still waiting in its queue holds
+// nothing.
+TEST_F(ThreadManagerTest, AJobHoldsTheLibraryUntilItsThreadIsJoinedEvenAfterShutdownGaveUpOnIt)
+{
+    CThreadManagerEx::JoinLateJobs(); // none left by an earlier test
+    auto holds = std::make_shared<std::atomic<int>>(0);
+    CReaderServices services = GetReaderServices();
+    services.m_fnHoldModule = [holds]
+    {
+        ++*holds;
+        return std::shared_ptr<void>(nullptr, [holds](void*) { --*holds; });
+    };
+    CScopedReaderServices scoped(services);
+
+    Add("UpdateBot", 1);
+    m_worker.Gate(1).Set();
+    ASSERT_TRUE(WaitFor(m_log.done, 1));
+    EXPECT_EQ(holds->load(), 0) << "a completed job gives the library back";
+
+    m_worker.m_bIgnoreFlags = true;
+    Add("UpdateNews", 2);
+    Add("UpdateNews", 3);
+    ASSERT_TRUE(WaitFor(m_log.started, 2));
+    EXPECT_EQ(holds->load(), 1) << "only the running job holds the library";
+    m_mgr.Shutdown(50);
+    EXPECT_EQ(holds->load(), 1) << "a thread that shutdown gave up on still holds it";
+    EXPECT_EQ(CThreadManagerEx::JoinEndedJobs(), 1u);
+    EXPECT_EQ(holds->load(), 1);
+
+    m_worker.Gate(2).Set();
+    CThreadManagerEx::JoinLateJobs();
+    EXPECT_EQ(holds->load(), 0) << "and gives it back once it has been joined";
+    EXPECT_EQ(CThreadManagerEx::JoinEndedJobs(), 0u);
+    EXPECT_TRUE(m_log.Has(m_log.deleted, 2));
+    EXPECT_FALSE(m_log.Has(m_log.started, 3));
+}
+
 TEST(ThreadManager, WorkersMayQueueJobsFromTheirOwnThreads)
 {
     JobLog log;
