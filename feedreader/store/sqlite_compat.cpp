@@ -2,13 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 struct sqlite
 {
     sqlite3* db = nullptr;
+    // The busy time-out, and how long the current statement (outside a
+    // transaction) or transaction has waited so far. Read and written only
+    // by calls on the connection, which its owner makes one at a time.
+    int busyMs = 0;
+    std::chrono::steady_clock::duration busyWaited{};
+    bool transactionTimed = false;
 };
 
 struct sqlite_func
@@ -204,9 +213,50 @@ void sqlite_freemem(void* p)
     sqlite3_free(p);
 }
 
+namespace
+{
+int OnBusy(void* context, int nPrior)
+{
+    auto* db = static_cast<sqlite*>(context);
+    if (sqlite3_get_autocommit(db->db))
+    {
+        // A statement of its own: its waiting starts with its first retry.
+        db->transactionTimed = false;
+        if (nPrior == 0) db->busyWaited = {};
+    }
+    else if (!db->transactionTimed)
+    {
+        db->transactionTimed = true;
+        db->busyWaited = {};
+    }
+    const std::chrono::steady_clock::duration limit = std::chrono::milliseconds(db->busyMs);
+    if (db->busyWaited >= limit) return 0;
+    // Short sleeps first, then longer ones, never past the limit.
+    const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
+    const int step = steps[std::min(nPrior, (int)(sizeof steps / sizeof *steps) - 1)];
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(step), limit - db->busyWaited));
+    db->busyWaited += std::chrono::steady_clock::now() - start;
+    return 1;
+}
+} // namespace
+
 void sqlite_busy_timeout(sqlite* db, int ms)
 {
-    if (db) sqlite3_busy_timeout(db->db, ms);
+    if (!db) return;
+    db->busyMs = ms;
+    if (ms > 0)
+        sqlite3_busy_handler(db->db, OnBusy, db);
+    else
+        sqlite3_busy_handler(db->db, nullptr, nullptr);
+}
+
+void sqlite_busy_transaction(sqlite* db)
+{
+    if (!db) return;
+    db->transactionTimed = true;
+    db->busyWaited = {};
 }
 
 int sqlite_last_insert_rowid(sqlite* db)

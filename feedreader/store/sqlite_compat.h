@@ -43,8 +43,15 @@ void sqlite_free_table(char** result);
 void sqlite_freemem(void* p);
 
 // How long a statement retries while another connection holds a lock it
-// needs, before it fails as busy; 0 fails at once.
+// needs, before it fails as busy; 0 fails at once. Outside a transaction
+// each statement has the whole time; the statements of a transaction share
+// it (their waits add up from sqlite_busy_transaction, or from the
+// transaction's first wait), so a transaction that would wait again and
+// again (a large change that overflows the page cache) gives up within one
+// time-out.
 void sqlite_busy_timeout(sqlite* db, int ms);
+// Starts the shared waiting time of a transaction that has just begun.
+void sqlite_busy_transaction(sqlite* db);
 
 int sqlite_last_insert_rowid(sqlite* db);
 

@@ -360,7 +360,11 @@ CSqliteTransaction::CSqliteTransaction(CSqliteDB& db) : m_db(db)
 {
     m_db.Lock();
     m_bActive = m_db.Exec("BEGIN TRANSACTION");
-    if (!m_bActive) m_db.Unlock();
+    // The transaction's statements share one busy time-out from here.
+    if (m_bActive)
+        sqlite_busy_transaction(m_db.m_pDb);
+    else
+        m_db.Unlock();
 }
 
 CSqliteTransaction::~CSqliteTransaction()

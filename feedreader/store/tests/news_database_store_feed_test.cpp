@@ -118,6 +118,35 @@ TEST_F(StoreFeedTest, AStoreBlockedByAReaderPastTheBusyTimeOutFailsAndChangesNot
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(id2)), 5);
 }
 
+// A store too large for the page cache asks for the reader's lock each time
+// the cache overflows: its waits add up to one time-out, not one each.
+TEST_F(StoreFeedTest, AStoreOfManyItemsBlockedByAReaderGivesUpWithinOneBusyTimeOut)
+{
+    using Clock = std::chrono::steady_clock;
+    const int kTimeoutMs = 500;
+    m_db->SetBusyTimeout(kTimeoutMs);
+    long count = -1;
+    // The same store without contention, for how long the work itself takes.
+    auto start = Clock::now();
+    ASSERT_GT(Store(Channel("http://127.0.0.1/free"), Items(10000, "f", 400), &count), 0);
+    const auto work = Clock::now() - start;
+    const std::string before = Snapshot();
+    {
+        Reader reader(DbPath());
+        start = Clock::now();
+        EXPECT_EQ(Store(Channel("http://127.0.0.1/big"), Items(10000, "g", 400), &count), 0);
+        const auto took = Clock::now() - start;
+        EXPECT_EQ(count, 0);
+        EXPECT_LT(took, 2 * work + std::chrono::milliseconds(3 * kTimeoutMs))
+            << "waited " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+            << " ms for a store that takes "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(work).count() << " ms";
+    }
+    EXPECT_EQ(Snapshot(), before);
+    // The connection waits again in full for the next statement.
+    EXPECT_GT(Store(Channel("http://127.0.0.1/big"), Items(5, "g"), &count), 0);
+}
+
 TEST_F(StoreFeedTest, AStoreIntoAFullFileOrWithARefusedRowFailsWhole)
 {
     long count = -1;
