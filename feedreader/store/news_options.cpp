@@ -43,10 +43,8 @@ const long MaxColumnWidth = 16384;
 
 bool InRange(const char* key, long value)
 {
-    for (const IntRange& r : IntRanges)
-        if (strcmp(r.key, key) == 0) return value >= r.low && value <= r.high;
-    if (strncmp(key, "ColWidth", 8) == 0) return value >= 0 && value <= MaxColumnWidth;
-    return true;
+    long low = 0, high = 0;
+    return !CNewsOptions::GetRange(key, low, high) || (value >= low && value <= high);
 }
 
 // A colour is a plain RGB value or the "automatic" default.
@@ -211,6 +209,22 @@ bool CNewsOptions::SetValue(const char* key, const char* text)
         return m_pDB->ExecFormat("INSERT INTO tblOptionsV11 (Name,Value) VALUES ('%q',%s)", key,
                                  value);
     return m_pDB->ExecFormat("UPDATE tblOptionsV11 SET Value=%s WHERE Name='%q'", value, key);
+}
+
+bool CNewsOptions::GetRange(const char* key, long& low, long& high)
+{
+    if (!key) return false;
+    for (const IntRange& r : IntRanges)
+        if (strcmp(r.key, key) == 0)
+        {
+            low = r.low;
+            high = r.high;
+            return true;
+        }
+    if (strncmp(key, "ColWidth", 8) != 0) return false;
+    low = 0;
+    high = MaxColumnWidth;
+    return true;
 }
 
 bool CNewsOptions::GetInt(const char* key, long& value, long def)

@@ -49,6 +49,10 @@ public:
     // quoted literal. True when the statement succeeded.
     bool SetValue(const char* key, const char* text);
     bool GetInt(const char* key, long& value, long def);
+    // The values an integer option may take (a stored value outside them
+    // reads as the default, and the options dialog refuses one); false for a
+    // key without a range of its own.
+    static bool GetRange(const char* key, long& low, long& high);
     bool SetInt(const char* key, long value);
     // A stored font, else the default font. A text that is not XML or lacks
     // the element "font" gives zeros except for what could be read.

@@ -107,10 +107,11 @@ bool COptionGeneral::OnApply()
 {
     if (!IsWindow()) return true;
     // Both delays are read before anything is written: a delay that is not
-    // a number refuses the apply, so no 0 takes its place.
+    // a number, or is out of its option's range, refuses the apply, so no 0
+    // (or a value the next start would drop) takes its place.
     long markDelay = 0, expandDelay = 0;
-    if (!ReadNumber(IDC_MARK_DELAY, markDelay)) return false;
-    if (!ReadNumber(IDC_EXPAND_DELAY, expandDelay)) return false;
+    if (!ReadOptionNumber(IDC_MARK_DELAY, "AutoMarkTimer", markDelay)) return false;
+    if (!ReadOptionNumber(IDC_EXPAND_DELAY, "AutoExpandTimer", expandDelay)) return false;
     if (GetCheck(IDC_NOTIFY_ANIMATE))
         m_nNotifyChoice = 1;
     else if (GetCheck(IDC_NOTIFY_NONE))

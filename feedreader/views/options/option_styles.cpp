@@ -176,10 +176,10 @@ void COptionStyles::OnBrowse()
 bool COptionStyles::OnApply()
 {
     if (!IsWindow()) return true;
-    // The count is read before anything is written: letters refuse the
-    // apply instead of storing 0.
+    // The count is read before anything is written: letters, or a count out
+    // of the option's range, refuse the apply instead of storing it.
     long previewSize = 0;
-    if (!ReadNumber(IDC_PREVIEW_SIZE, previewSize)) return false;
+    if (!ReadOptionNumber(IDC_PREVIEW_SIZE, "NewsPreviewSize", previewSize)) return false;
     if (!m_pOptions) m_pOptions = CNewsOptions::Instance();
     if (!m_pOptions) return true;
     for (const StylePair& pair : kPairs)

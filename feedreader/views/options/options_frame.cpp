@@ -2,6 +2,7 @@
 
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/pane_services.h"
+#include "feedreader/store/news_options.h"
 #include "feedreader/views/options/options_icons.h"
 
 #include <wx/button.h>
@@ -374,6 +375,19 @@ bool COptionPageBase::ReadNumber(int id, long& nValue)
 {
     long value = 0;
     if (!ParseDialogNumber(GetText(id), value))
+    {
+        RefuseEntry(id);
+        return false;
+    }
+    nValue = value;
+    return true;
+}
+
+bool COptionPageBase::ReadOptionNumber(int id, const char* pszKey, long& nValue)
+{
+    long value = 0, low = 0, high = 0;
+    if (!ReadNumber(id, value)) return false;
+    if (CNewsOptions::GetRange(pszKey, low, high) && (value < low || value > high))
     {
         RefuseEntry(id);
         return false;

@@ -151,6 +151,9 @@ public:
     // Reads a signed decimal number from an edit. False for anything else:
     // the page beeps and names the edit as the bad entry.
     bool ReadNumber(int id, long& nValue);
+    // The same for a number of an option with a range (CNewsOptions::GetRange):
+    // a number outside it is refused in the same way.
+    bool ReadOptionNumber(int id, const char* pszKey, long& nValue);
     void WriteNumber(int id, long nValue);
     CString GetText(int id) const;
     // Shows a text; no change notice follows.

@@ -1,6 +1,7 @@
 // The options dialog's frame with its General and Advanced pages (run under
 // xvfb-run), over a real feed database: the page list, Apply, OK, Cancel and
 // Esc, what each page shows and stores, and entries that are refused.
+#include "feedreader/views/options/option_styles.h"
 #include "options_test_fixture.h"
 
 #include <wx/button.h>
@@ -166,6 +167,55 @@ TEST_F(OptionsTest, LettersInANumberKeepTheDialogOpenOnTheirFieldAndWriteNothing
     EXPECT_EQ(seen, (std::vector<std::string>{"1|60|30|1\n-", "0|60|30|1\n5", "4x"}));
     EXPECT_EQ(SettingsRow(), "0|45|30|0\n");
     EXPECT_EQ(m_beeps, 3);
+}
+
+// Regression: a number outside its option's range was stored, and only the
+// next start read it as the default.
+TEST_F(OptionsTest, ANumberOutOfItsOptionsRangeKeepsTheDialogOpenOnItsFieldAndWritesNothing)
+{
+    struct Case
+    {
+        int page;
+        int field;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {PageGeneral, General::IDC_MARK_DELAY, "AutoMarkTimer", "-1"},
+        {PageGeneral, General::IDC_MARK_DELAY, "AutoMarkTimer", "3601"},
+        {PageGeneral, General::IDC_EXPAND_DELAY, "AutoExpandTimer", "61"},
+        {PageGeneral, General::IDC_EXPAND_DELAY, "AutoExpandTimer", "-2147483648"},
+        {PageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "-5"},
+        {PageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "65537"},
+    };
+    for (const Case& c : cases)
+    {
+        m_beeps = 0;
+        RunDialog(
+            [&](COptionsDlg& dlg)
+            {
+                dlg.ShowPage(c.page);
+                COptionPageBase& page = c.page == PageGeneral ? (COptionPageBase&)dlg.m_general
+                                                              : (COptionPageBase&)dlg.m_styles;
+                Type(page, c.field, c.text);
+                dlg.PressOk();
+                EXPECT_TRUE(dlg.IsModal()) << c.text;
+                EXPECT_EQ(dlg.GetCurrentPage(), c.page) << c.text;
+                EXPECT_TRUE(HasDialogFocus(&dlg, page.Control(c.field))) << c.text;
+                EXPECT_EQ(m_beeps, 1) << c.text;
+                dlg.PressCancel();
+            });
+        EXPECT_EQ(Option(c.key), "-") << c.text;
+    }
+    // The ends of a range are taken.
+    RunDialog(
+        [&](COptionsDlg& dlg)
+        {
+            Type(dlg.m_general, General::IDC_MARK_DELAY, "3600");
+            Type(dlg.m_general, General::IDC_EXPAND_DELAY, "0");
+            dlg.PressOk();
+            EXPECT_FALSE(dlg.IsModal());
+        });
+    EXPECT_EQ(Option("AutoMarkTimer") + " " + Option("AutoExpandTimer"), "3600 0");
 }
 
 TEST_F(OptionsTest, ThePageListDrawsWhiteTitlesOnGreyAndTheCloseBoxCancels)
