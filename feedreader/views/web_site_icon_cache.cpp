@@ -1,5 +1,7 @@
 #include "feedreader/views/web_site_icon_cache.h"
 
+#include "feedreader/engine/job_threads.h"
+
 #include "feedreader/plugin/program_folders.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "platform/base/paths.h"
@@ -325,7 +327,18 @@ HICON CWebSiteIconCache::GetIcon(IWebSiteIconSink* pSink, const char* pszPageUrl
         s.Stop = false;
         try
         {
-            std::thread(&CWebSiteIconCache::ThreadProc, m_state, mark).detach();
+            // Kept until it ends, and joined at the latest when the program
+            // ends, so it is never inside the network layer while that goes.
+            std::shared_ptr<State> state = m_state;
+            StartJobThread([state, mark] { ThreadProc(state, mark); },
+                           [state]
+                           {
+                               {
+                                   std::lock_guard<std::mutex> lock(state->Lock);
+                                   state->Stop = true;
+                               }
+                               state->Downloader.Close();
+                           });
             s.Thread = mark;
         }
         catch (const std::system_error&)
