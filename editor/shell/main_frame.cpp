@@ -17,6 +17,7 @@
 #include "editor/shell/doc_window_hooks.h"
 #include "editor/shell/copy_styles_command.h"
 #include "editor/shell/format_commands.h"
+#include "editor/shell/main_frame_commands.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/page_setup.h"
 #include "editor/shell/picker_commands.h"
@@ -544,45 +545,8 @@ CUpdateSnapshot CMainFrame::TakeSnapshot() const
 
 bool CMainFrame::CarriesOut(UINT nId)
 {
-    switch (nId)
-    {
-    case ID_FILE_OPEN:
-    case ID_FILE_CLOSE:
-    case ID_APP_EXIT:
-    case ID_RULERS:
-    case ID_MARGINS:
-    case ID_SHOW_PROPERTY_BAR:
-    case ID_AUTO_LABEL:
-    case ID_WINDOW_NEW:
-    case ID_SELECT_MODE:
-    case ID_SELTEXT_MODE:
-    case ID_TEXT_MODE:
-    case ID_ZOOM_MODE:
-    case ID_CONPT_TOOL:
-    case ID_DEFAULT_SELECT_MODE:
-    case ID_OBJ_GROUP:
-    case ID_OBJ_UNGROUP:
-    case ID_OBJ_UNGROUP_ALL:
-    case ID_OBJ_REGROUP:
-    case 33027: // Front, Back, Front One, Back One
-    case 33028:
-    case 32780:
-    case 32778:
-    case 33029: // Select All, Deselect All
-    case 33034:
-    case 32787: // Edit Text
-    case ID_EDIT_UNDO:
-    case ID_DETACH_FROM_FLOW:
-    case ID_TEXT_UNROTATE:
-    case ID_TEXT_ROTATE_UP:
-    case ID_TEXT_ROTATE_DOWN:
-    case 32785: // Insert Graphic, Export Graphic
-    case ID_FILE_EXPORT:
-        return true;
-    default:
-        return IsZoomCommand(nId) || IsFormatCommand(nId) || IsDocCommand(nId) ||
-               IsPublishCommand(nId);
-    }
+    return IsFrameOwnCommand(nId) || IsZoomCommand(nId) || IsFormatCommand(nId) ||
+           IsDocCommand(nId) || IsPublishCommand(nId);
 }
 
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
