@@ -22,6 +22,7 @@
 #include "editor/shell/text_dialog.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/text/font_entry.h"
 #include "editor/text/rich_text.h"
@@ -35,6 +36,7 @@
 #include <string>
 #include <vector>
 #include <wx/frame.h>
+#include <wx/window.h>
 
 namespace
 {
@@ -361,5 +363,24 @@ TEST_F(TextEditViewTest, EditTextTypingInTextModeAndCtrlClickMakeTheirEdits)
     const int nBeeps = m_shell.m_nBeeps;
     m_pView->OnTextModeChar('Q', CPoint(-5, -5));
     EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
+}
+TEST_F(TextEditViewTest, TheEditorStaysOpenWhileTheFontBoxesOrAPickerHaveTheFocus)
+{
+    CFigure* pFig = AddFig(CRect(100, 100, 700, 400), m_box, "Text");
+    m_pView->BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    auto* pSizeBox = new wxWindow(m_pFrame, WxIdOfCommand(32776), wxPoint(0, 0), wxSize(10, 10));
+    auto* pInBox = new wxWindow(pSizeBox, wxID_ANY);
+    Editor()->OnKillFocus(pSizeBox);
+    Editor()->OnKillFocus(pInBox);
+    Editor()->OnKillFocus(nullptr);
+    EXPECT_TRUE(m_pView->IsEditingText()) << "the font size box and another program";
+    Editor()->IgnoreNextKillFocus();
+    Editor()->OnKillFocus(m_pView->GetViewWindow());
+    EXPECT_TRUE(m_pView->IsEditingText()) << "a picker asked to be ignored once";
+    Editor()->RestoreFocus();
+    Editor()->OnKillFocus(m_pView->GetViewWindow());
+    EXPECT_FALSE(m_pView->IsEditingText()) << "the view took the focus";
+    pSizeBox->Destroy();
 }
 } // namespace
