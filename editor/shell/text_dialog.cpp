@@ -354,8 +354,25 @@ void CTextDialog::OnKeyEvent(wxKeyEvent& event)
         if (c < 256) OnChar((UINT)c);
         return;
     }
+    // The clipboard keys, also when the main window's items are greyed.
+    const int k = event.GetKeyCode();
+    UINT nCommand = 0;
+    if (bCtrl && !bShift && k == 'A')
+        nCommand = IDC_TEXT_SELECT_ALL;
+    else if (bCtrl && !bShift && (k == 'C' || k == WXK_INSERT))
+        nCommand = IDC_TEXT_COPY;
+    else if ((bCtrl && !bShift && k == 'X') || (bShift && !bCtrl && k == WXK_DELETE))
+        nCommand = IDC_TEXT_CUT;
+    else if ((bCtrl && !bShift && k == 'V') || (bShift && !bCtrl && k == WXK_INSERT))
+        nCommand = IDC_TEXT_PASTE;
+    if (nCommand)
+    {
+        m_core.OnCommand(nCommand);
+        Repaint();
+        return;
+    }
     UINT nKey = 0;
-    switch (event.GetKeyCode())
+    switch (k)
     {
     case WXK_BACK:
         nKey = TEXTKEY_BACK;
