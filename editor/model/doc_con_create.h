@@ -55,17 +55,26 @@ int SnipConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, int nGap);
 // that goes when unused. nEnd 2 runs the connectors from the path's first
 // entry to its last, 1 the other way. End symbols show only at the path's
 // two ends, and not there when the end is on a split connector. A single
-// connector gets the style's automatic label, returned in *ppLabel. Adds
-// its work to the open step; when a junction or connector cannot be made
-// the step is taken back whole and 0 comes back. Re-routing an existing
-// connector (pReroute) is refused: 0, nothing done.
+// new connector gets the style's automatic label, returned in *ppLabel.
+// Adds its work to the open step; when a junction or connector cannot be
+// made the step is taken back whole and 0 comes back.
+// Re-routing (pReroute): the path runs from the far end of pReroute's chain
+// to the new place of pReroute's end nEnd, and the chain must have been
+// marked with CollectConChain(bReroute TRUE). The new connectors take the
+// chain's style, labels, flow labels, end flags and selection place by
+// place, stand at nPosition (the chain's lowest object-list index, -1 to
+// leave them in front) but in front of the figure they end on, and the
+// marked chain goes. *ppFirst (when asked for) names the first new
+// connector.
 int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
-                              int nEnd, BOOL bNoAttach, CFigure** ppLabel);
-// The same as one undo step (UDMAC_CREATECON); on success the move set is
-// rebuilt from the selection and *ppLabel (when asked for) names a new
-// automatic label, which the caller opens for editing.
+                              int nEnd, BOOL bNoAttach, CFigure** ppLabel, int nPosition = -1,
+                              CConnector** ppFirst = nullptr);
+// The same as one undo step (UDMAC_ROTATECON for a re-route, else
+// UDMAC_CREATECON); on success the move set is rebuilt from the selection
+// and *ppLabel (when asked for) names a new automatic label, which the
+// caller opens for editing.
 int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
-                            int nEnd, BOOL bNoAttach, CFigure** ppLabel);
+                            int nEnd, BOOL bNoAttach, CFigure** ppLabel, int nPosition = -1);
 
 // Every selected ungrouped junction goes; each ungrouped connector that met
 // it is left open nGap short of where the junction was, free, with no end

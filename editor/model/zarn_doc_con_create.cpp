@@ -244,16 +244,75 @@ BOOL SplitAtEntry(CZarnDoc& doc, WaypointEntry& entry)
 }
 } // namespace
 
+namespace
+{
+// The connector beyond the pass-through junction at an end, or null.
+CConnector* NextInChain(CZarnDoc& doc, CConnector* pCon, int nEnd)
+{
+    if (!pCon) return nullptr;
+    CFigure* pFig = nEnd == 1 ? pCon->m_pFig1 : pCon->m_pFig2;
+    if (!pFig || !pFig->IsJunction() || !pFig->IsPassThroughJunction()) return nullptr;
+    return doc.GetConBeyondJunction(nEnd, pCon);
+}
+
+// Moves a new object to the 0-based object-list index nAt and moves nAt on.
+// New objects need no order record: undoing their creation removes them
+// wherever they stand.
+void PlaceAt(CZarnDoc& doc, CDiagramObject* pObj, int& nAt)
+{
+    const int nFrom = doc.m_pObjList->IndexOf(pObj);
+    const int nCount = doc.m_pObjList->GetCount();
+    if (nFrom < 0) return;
+    const int nTo = nAt < nCount ? nAt : nCount - 1;
+    if (nTo != nFrom) doc.m_pObjList->MoveToIndex(nFrom, nTo);
+    ++nAt;
+}
+
+// The re-routed chain's labels, flow labels and end flags go over from the
+// old connector at this place to the new one. FALSE when a change could
+// not be recorded.
+BOOL TakeOverFromOld(CZarnDoc& doc, CConnector* pOld, CConnector* pNew)
+{
+    for (CStaple* pLabel : {doc.GetConLabelStaple(pOld), doc.GetLatLabelStaple(pOld)})
+    {
+        if (!pLabel) continue;
+        if (!doc.MoveStapleTo(pLabel, pNew, 1)) return FALSE;
+        pLabel->m_bDrag = FALSE;
+    }
+    for (int nEnd : {1, 2})
+    {
+        CFigure* pOldFig = nEnd == 1 ? pOld->m_pFig1 : pOld->m_pFig2;
+        if (!pOldFig) continue;
+        CFigure* pNewFig = nEnd == 1 ? pNew->m_pFig1 : pNew->m_pFig2;
+        if (pNewFig)
+            doc.RewireFlowLabel(pOldFig, pOld, pNew, pNewFig);
+        else
+            for (int nSide : {1, 2})
+                if (CStaple* pFlow = doc.FindFlowLabelStaple(pOld, pOldFig, nSide))
+                    if (!doc.CutStaple(pFlow, -1)) return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
 int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
-                              int nEnd, BOOL bNoAttach, CFigure** ppLabel)
+                              int nEnd, BOOL bNoAttach, CFigure** ppLabel, int nPosition,
+                              CConnector** ppFirst)
 {
     if (ppLabel) *ppLabel = nullptr;
-    if (pReroute) return 0;
+    if (ppFirst) *ppFirst = nullptr;
+    if (pReroute && (!doc.m_pObjList || !doc.m_pObjList->Contains(pReroute))) return 0;
     const int nCount = path.GetCount();
     if (nCount < 2) return 1;
+    const BOOL bReroute = pReroute != nullptr;
     CConAttribs attribs;
     int nStyle = -1;
-    if (doc.m_pCurConStyle)
+    if (bReroute)
+    {
+        attribs = pReroute->m_attribs;
+        nStyle = pReroute->m_nStyle;
+    }
+    else if (doc.m_pCurConStyle)
     {
         attribs = doc.m_pCurConStyle->m_attribs;
         nStyle = doc.m_nCurConStyle;
@@ -290,17 +349,47 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
         if (!last.pFig && last.pCon && !SplitAtEntry(doc, last)) return 0;
     }
 
-    doc.ClearSelection(TRUE);
+    // A re-routed chain lands where it stood, but in front of the figure
+    // it now ends on and that figure's labels.
+    int nAt = bReroute ? nPosition : -1;
+    if (nAt >= 0 && last.pFig)
+    {
+        const int nFig = doc.m_pObjList->IndexOf(last.pFig);
+        if (nFig >= 0 && nAt < nFig)
+        {
+            nAt = nFig + 1;
+            for (; nAt < doc.m_pObjList->GetCount(); ++nAt)
+            {
+                CDiagramObject* pNext = doc.m_pObjList->GetObjAt(doc.m_pObjList->FindIndex(nAt));
+                CStaple* pStaple = pNext->GetKind() == OBJKIND_FIGURE ? pNext->m_pStaple : nullptr;
+                if (!pStaple || (pStaple->m_pFig1 != last.pFig && pStaple->m_pFig2 != last.pFig))
+                    break;
+            }
+        }
+    }
+
+    // The old chain is walked along with the new connectors, from its far
+    // end, to hand over labels and selection place by place.
+    CConnector* pOld = nullptr;
+    if (bReroute)
+    {
+        CWaypointPath oldPath;
+        pOld = CollectConChain(doc, oldPath, pReroute, nEnd, FALSE, nullptr);
+    }
+    else
+        doc.ClearSelection(TRUE);
     const BOOL bSelect = ZarnSettings().SelectAfterConnectorCreate != 0;
     const int nSegments = nCount - 1;
     CConnector* pLastCon = nullptr;
+    CConnector* pLastOld = nullptr;
     for (int i = 0; i < nSegments; ++i)
     {
         WaypointEntry& from = entries[i];
         WaypointEntry& to = entries[i + 1];
+        CFigure* pNewJunction = nullptr;
         if (i + 1 < nSegments)
         {
-            to.pFig = doc.CreateJunctionFig(to.pt.x, to.pt.y, FALSE);
+            to.pFig = pNewJunction = doc.CreateJunctionFig(to.pt.x, to.pt.y, FALSE);
             if (!to.pFig)
             {
                 RollBackOpenStep(doc);
@@ -308,7 +397,9 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
             }
             to.nConPtId = -1;
             doc.InvalidateObj(to.pFig);
-            if (bSelect) doc.AddObjToSel(to.pFig, 2, TRUE);
+            CFigure* pOldJunction = pOld ? (nEnd == 1 ? pOld->m_pFig1 : pOld->m_pFig2) : nullptr;
+            if ((bReroute && pOldJunction && pOldJunction->IsSelected()) || bSelect)
+                doc.AddObjToSel(to.pFig, 2, TRUE);
         }
         // A free point on a figure at the path's ends becomes a connection
         // point of its own (the figure's centre when none can be added).
@@ -333,6 +424,12 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
             RollBackOpenStep(doc);
             return 0;
         }
+        if (ppFirst && !*ppFirst) *ppFirst = pCon;
+        if (nAt >= 0)
+        {
+            PlaceAt(doc, pCon, nAt);
+            if (pNewJunction) PlaceAt(doc, pNewJunction, nAt);
+        }
         // End symbols show only at the path's ends, and not on a junction
         // that splits a connector there.
         const bool bFirstSeg = i == 0, bLastSeg = i + 1 == nSegments;
@@ -341,12 +438,56 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
         pCon->m_bSuppressEnd1 = !bAtStart1 || bOnSplit1 ? TRUE : FALSE;
         pCon->m_bSuppressEnd2 = !bAtEnd2 || bOnSplit2 ? TRUE : FALSE;
         doc.InvalidateObj(pCon);
-        if (bSelect) doc.AddObjToSel(pCon, 2, TRUE);
+        if (bReroute ? (pOld ? pOld : pReroute)->IsSelected() : bSelect)
+            doc.AddObjToSel(pCon, 2, TRUE);
+        if (pOld)
+        {
+            // The end flags stay the new path's own: the old connector at
+            // this place may have had its ends elsewhere in its chain.
+            if (!TakeOverFromOld(doc, pOld, pCon))
+            {
+                RollBackOpenStep(doc);
+                return 0;
+            }
+            pLastOld = pOld;
+            pOld = bLastSeg ? nullptr : NextInChain(doc, pOld, nEnd);
+        }
         pLastCon = pCon;
     }
 
-    if (nSegments == 1 && pLastCon && doc.m_pCurConStyle && doc.m_pCurConStyle->m_bAutoLabel &&
-        !doc.m_pCurConStyle->m_strAutoLabelText.IsEmpty())
+    if (bReroute)
+    {
+        // Old connectors left over: the first label among them goes to the
+        // last new connector when that has none; the others are untied
+        // with the old chain (their label figures stay).
+        int nLeft = 999; // a chain that ran round in a ring ends too
+        for (pOld = NextInChain(doc, pLastOld, nEnd); pOld && nLeft-- > 0;
+             pOld = NextInChain(doc, pOld, nEnd))
+        {
+            CStaple* pLabel = doc.GetConLabelStaple(pOld);
+            if (!pLabel) continue;
+            if (pLastCon && !doc.GetConLabelStaple(pLastCon))
+            {
+                if (!doc.MoveStapleTo(pLabel, pLastCon, 1))
+                {
+                    RollBackOpenStep(doc);
+                    return 0;
+                }
+                pLabel->m_bDrag = FALSE;
+            }
+            else
+                pLabel->m_bDrag = TRUE;
+        }
+        doc.CutReplacingObjs();
+        doc.UpdateStaples(FALSE);
+        // A split connector that the chain no longer needs joins up again.
+        for (CFigure* pFig : {entries.front().pFig, entries.back().pFig})
+            if (pFig && doc.m_pObjList->Contains(pFig) && pFig->IsPassThroughJunction() &&
+                doc.IsRemovableJunction(pFig, FALSE, FALSE))
+                doc.JoinConsAtJunction(pFig);
+    }
+    else if (nSegments == 1 && pLastCon && doc.m_pCurConStyle && doc.m_pCurConStyle->m_bAutoLabel &&
+             !doc.m_pCurConStyle->m_strAutoLabelText.IsEmpty())
     {
         CFigure* pLabel = AddAutoLabel(doc, pLastCon, doc.m_pCurConStyle->m_strAutoLabelText,
                                        doc.m_pCurConStyle->m_nAutoLabelPosition);
@@ -358,13 +499,13 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
 }
 
 int CreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
-                            int nEnd, BOOL bNoAttach, CFigure** ppLabel)
+                            int nEnd, BOOL bNoAttach, CFigure** ppLabel, int nPosition)
 {
     if (ppLabel) *ppLabel = nullptr;
-    if (pReroute) return 0;
-    UndoBeginStep(&doc, UDMAC_CREATECON);
+    UndoBeginStep(&doc, pReroute ? UDMAC_ROTATECON : UDMAC_CREATECON);
     // A failed creation has taken its step back already.
-    if (!DoCreateConnectorFromPath(doc, path, pReroute, nEnd, bNoAttach, ppLabel)) return 0;
+    if (!DoCreateConnectorFromPath(doc, path, pReroute, nEnd, bNoAttach, ppLabel, nPosition))
+        return 0;
     doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
     doc.UndoEndStep();
     return 1;

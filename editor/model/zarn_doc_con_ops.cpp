@@ -2,6 +2,7 @@
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
 #include "editor/model/conpt_list.h"
+#include "editor/model/doc_con_create.h"
 #include "editor/model/doc_con_ops.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -18,25 +19,16 @@ CConnector* AsCon(CDiagramObject* pObj)
     return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
 }
 
-// A point's place in the figure's 2048 by 2048 box, as connection points
-// keep it.
+// A point's place in the figure's 2048 by 2048 box, as a connection point
+// added there keeps it (a point on the right or bottom side one unit in).
 CFloatPoint RelativePos(const CFigure* pFig, CPoint pt)
 {
     const CRect& rc = pFig->m_rcBounds;
     const int w = rc.Width() ? rc.Width() : 1, h = rc.Height() ? rc.Height() : 1;
-    const int x = (pt.x - rc.left) * 1000 / w * 2048 / 1000;
-    const int y = (pt.y - rc.top) * 1000 / h * 2048 / 1000;
-    return CFloatPoint((float)x, (float)y);
-}
-
-// A new connection point of the figure at the place, made for a connector
-// (flagged, so that it goes again when no connector uses it); -1 when none
-// could be added.
-int AddConnectorConPt(CZarnDoc& doc, CFigure* pFig, CPoint pt)
-{
-    if (!UndoLog<UDOC_FIGCONPTS>(&doc, pFig)) return -1;
-    if (!pFig->m_conPts.HasOwnList()) pFig->m_conPts.MakeOwnCopy();
-    return pFig->m_conPts.AddConPt(RelativePos(pFig, pt), "", 1, -1);
+    if (pt.x == rc.right) --pt.x;
+    if (pt.y == rc.bottom) --pt.y;
+    return CFloatPoint((float)(pt.x - rc.left) * 2048.0f / (float)w,
+                       (float)(pt.y - rc.top) * 2048.0f / (float)h);
 }
 } // namespace
 
@@ -147,70 +139,13 @@ BOOL BuildSelfRefPath(CFigure* pFig, int nZone, int nRadius, CWaypointPath& path
     return TRUE;
 }
 
-int CreateConChain(CZarnDoc& doc, const CWaypointPath& path, CConnector* /*pContinue*/,
-                   int /*nDirection*/, int /*nTolerance*/, CConnector*& pFirst, int /*nPosition*/)
+int CreateConChain(CZarnDoc& doc, const CWaypointPath& path, CConnector* pContinue, int nDirection,
+                   int /*nTolerance*/, CConnector*& pFirst, int nPosition)
 {
     pFirst = nullptr;
-    const int n = path.GetCount();
-    if (n < 2) return 0;
-    CConAttribs attribs;
-    int nStyle = -1;
-    if (doc.m_pCurConStyle)
-    {
-        attribs = doc.m_pCurConStyle->m_attribs;
-        nStyle = doc.m_nCurConStyle;
-    }
-    std::vector<CDiagramObject*> made;
-    auto fail = [&]()
-    {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-        {
-            if (CConnector* pCon = AsCon(*it))
-                doc.DeleteCon(pCon, TRUE, FALSE, TRUE);
-            else
-                doc.DeleteFig(static_cast<CFigure*>(*it), TRUE);
-        }
-        pFirst = nullptr;
-        return 0;
-    };
-    // Each waypoint's figure and connection point: the path's figure (a new
-    // connection point where it asks for one), else a new junction.
-    std::vector<CFigure*> figs(n, nullptr);
-    std::vector<int> conPts(n, -1);
-    for (int i = 0; i < n; ++i)
-    {
-        const WaypointEntry* pEntry = path.GetEntry(i);
-        figs[i] = pEntry->pFig;
-        conPts[i] = pEntry->nConPtId;
-        if (figs[i] && conPts[i] == -2)
-        {
-            // Both ends of a loop share the point made for the first.
-            const int j =
-                i > 0 && figs[0] == figs[i] && path.GetEntry(0)->pt == pEntry->pt ? 0 : -1;
-            conPts[i] = j == 0 ? conPts[0] : AddConnectorConPt(doc, figs[i], pEntry->pt);
-            if (conPts[i] < 0) return fail();
-        }
-        else if (!figs[i] && i > 0 && i < n - 1)
-        {
-            figs[i] = doc.CreateJunctionFig(pEntry->pt.x, pEntry->pt.y, TRUE);
-            if (!figs[i]) return fail();
-            made.push_back(figs[i]);
-        }
-    }
-    for (int i = 0; i + 1 < n; ++i)
-    {
-        CConnector* pCon =
-            doc.CreateConnector(figs[i], figs[i + 1], conPts[i], conPts[i + 1],
-                                path.GetEntry(i)->pt, path.GetEntry(i + 1)->pt, attribs, nStyle);
-        if (!pCon) return fail();
-        made.push_back(pCon);
-        // End symbols only at the chain's two ends.
-        if (i > 0) pCon->m_bSuppressEnd1 = TRUE;
-        if (i + 2 < n) pCon->m_bSuppressEnd2 = TRUE;
-        if (!pFirst) pFirst = pCon;
-    }
-    doc.SetModifiedFlag(TRUE);
-    return 1;
+    if (path.GetCount() < 2) return 0;
+    return DoCreateConnectorFromPath(doc, path, pContinue, nDirection, FALSE, nullptr, nPosition,
+                                     &pFirst);
 }
 
 int BuildSelfRefCon(CZarnDoc& doc, CFigure* pFig, int nZone, int nRadius)

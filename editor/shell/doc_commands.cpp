@@ -83,7 +83,7 @@ int RunArrangeCommand(CZarnDoc& doc, UINT nId)
 bool IsDocCommand(UINT nId)
 {
     if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId) ||
-        IsConPtToolCommand(nId))
+        IsConPtToolCommand(nId) || IsConCutCommand(nId))
         return true;
     if (IsArrangeCommand(nId)) return true;
     switch (nId)
@@ -145,6 +145,13 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     {
         // The view's context menu: the label goes where the menu was opened.
         if (pView) pView->OnLabelCommand(nId);
+        return;
+    }
+    if (IsConCutCommand(nId))
+    {
+        // The context menu's junction, snip and loop commands: where the
+        // menu was opened.
+        if (pView) pView->OnConCutCommand(nId);
         return;
     }
     if (IsConPtToolCommand(nId))

@@ -366,6 +366,11 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 33075:
         Set(st, GetActiveZarnView() && GetActiveZarnView()->IsLabelCommandEnabled(nCommand));
         return true;
+    case 33037: // junction, snip and loop commands of the context menus
+    case 33038:
+    case 33040:
+        Set(st, pDoc != nullptr);
+        return true;
     case 32811: // the connection-point tool's menu, for its figure and point
     case 32812:
         Set(st, GetActiveZarnView() && GetActiveZarnView()->IsConPtCommandEnabled(nCommand));

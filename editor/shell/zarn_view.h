@@ -89,6 +89,21 @@ enum : UINT
 // properties item waits for the figure sheet's Connect page).
 bool IsConPtToolCommand(UINT nId);
 
+// The context menus' commands that cut connectors and add loops.
+enum : UINT
+{
+    ID_ADD_SELF_TRANSITION = 33037,
+    ID_SNIP_CON_HERE = 33038,
+    ID_ADD_JUNCTION_HERE = 33040,
+    ID_SNIP_AT_JUNCTION = 33071,
+    IDS_MENU_SNIP_CON_HERE = 725,
+    IDS_MENU_ADD_JUNCTION_HERE = 730,
+    IDS_MENU_ADD_SELF_TRANSITION = 799,
+    IDS_SELF_TRANSITION_FAILED = 800,
+    IDS_MENU_SNIP_AT_JUNCTION = 2068,
+};
+bool IsConCutCommand(UINT nId);
+
 // Status texts of the view.
 enum : UINT
 {
@@ -521,6 +536,19 @@ public:
     void OnAddConPt();
     void OnConPtCommand(UINT nId);
     BOOL IsConPtCommandEnabled(UINT nId);
+
+    // ---- junction, snip and self-transition commands
+    // (zarn_view_con_commands.cpp) ----
+    // What the command acts on at the point: an ungrouped connector whose
+    // style allows it (and the point on it) for Add Junction Here and Snip
+    // Connector Here, a pass-through junction that is the only selected
+    // junction for the junction snip, a plain ungrouped figure for Add
+    // Self-Transition.
+    BOOL FindConCutTarget(UINT nId, CPoint p, CConnector*& pCon, CFigure*& pFig, CPoint& ptAt);
+    BOOL IsConCutCommandEnabled(UINT nId);
+    void OnConCutCommand(UINT nId);
+    // The context menu's items of these commands for the point.
+    void AppendConCutItems(wxMenu* pMenu, CPoint p, BOOL bSelfTransition);
     // Ends a drag without a move (bHide: only erases its feedback); FALSE
     // when none runs.
     BOOL CancelConPtDrag(BOOL bHide);

@@ -577,6 +577,109 @@ TEST_F(ConSplitTest, AChainIsCollectedFromItsFarEndAndMarkedForReplacement)
     EXPECT_EQ(chain.GetLastFigure(), pA);
     EXPECT_FALSE(pFirst->m_bDrag);
 }
+TEST_F(ConSplitTest, ReRoutingAChainHandsItsLabelsSelectionAndPlaceToTheNewConnectors)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(600, 0, 700, 100);
+    CFigure* pC = NewFig(600, 600, 700, 700);
+    CWaypointPath drawn;
+    drawn.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+    drawn.AddPoint(CPoint(200, 300), nullptr, -1, nullptr);
+    drawn.AddPoint(CPoint(400, 300), nullptr, -1, nullptr);
+    drawn.AddPoint(CPoint(650, 50), pB, -1, nullptr);
+    ASSERT_EQ(CreateConnectorFromPath(*doc, drawn, nullptr, 2, FALSE, nullptr), 1);
+    // A figure in front of the chain, which the new connectors stay behind.
+    CFigure* pFront = NewFig(1000, 1000, 1100, 1100);
+    // The chain from A: first, middle, last (undo brings its objects back
+    // as new ones, so it is looked up again each time).
+    auto chain = [&]()
+    {
+        std::vector<CConnector*> out;
+        for (CConnector* p : Connectors())
+            if (p->m_pFig1 == pA) out.push_back(p);
+        while (!out.empty() && out.size() < 3)
+            out.push_back(doc->GetConBeyondJunction(2, out.back()));
+        return out;
+    };
+    std::vector<CConnector*> old = chain();
+    ASSERT_EQ(old.size(), 3u);
+    CFigure* pLabel1 = NewLabel(old[0], 100);
+    CFigure* pLabel3 = NewLabel(old[2], 100);
+    doc->ClearSelection(FALSE);
+    doc->AddObjToSel(old[0], 2, FALSE);
+    doc->UpdateStaples(FALSE);
+    const std::string before = Snapshot();
+
+    struct Case
+    {
+        const char* name;
+        std::vector<CPoint> waypoints; // between A and C
+        size_t nCons;
+        bool bLabel3Kept; // the surplus label finds a connector without one
+    } cases[] = {
+        {"one segment", {}, 1, false},
+        {"two segments", {CPoint(300, 650)}, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        old = chain();
+        ASSERT_EQ(old.size(), 3u) << c.name;
+        CWaypointPath marked;
+        int nLowest = -1;
+        ASSERT_EQ(CollectConChain(*doc, marked, old[2], 2, TRUE, &nLowest), old[0]) << c.name;
+        CWaypointPath path;
+        const WaypointEntry& far = *marked.GetEntry(0);
+        path.AddPoint(far.pt, far.pFig, far.nConPtId, nullptr);
+        for (CPoint pt : c.waypoints)
+            path.AddPoint(pt, nullptr, -1, nullptr);
+        path.AddPoint(CPoint(650, 650), pC, -1, nullptr);
+        ASSERT_EQ(CreateConnectorFromPath(*doc, path, old[2], 2, FALSE, nullptr, nLowest), 1)
+            << c.name;
+
+        // Only the new connectors are left, from A to C through new junctions.
+        const std::vector<CConnector*> cons = Connectors();
+        ASSERT_EQ(cons.size(), c.nCons) << c.name;
+        EXPECT_EQ(CountJunctions(), static_cast<int>(c.nCons) - 1) << c.name;
+        CConnector* pNew1 = nullptr;
+        for (CConnector* p : cons)
+        {
+            if (p->m_pFig1 == pA) pNew1 = p;
+            EXPECT_LT(doc->m_pObjList->IndexOf(p), doc->m_pObjList->IndexOf(pFront)) << c.name;
+        }
+        ASSERT_NE(pNew1, nullptr) << c.name;
+        CConnector* pNewLast = c.nCons == 1 ? pNew1 : doc->GetConBeyondJunction(2, pNew1);
+        ASSERT_NE(pNewLast, nullptr) << c.name;
+        EXPECT_EQ(pNewLast->m_pFig2, pC) << c.name;
+        // The first old connector's label and selection go to the first new one.
+        CStaple* pStaple1 = doc->GetConLabelStaple(pNew1);
+        EXPECT_TRUE(pStaple1 && pStaple1->m_pFig1 == pLabel1) << c.name;
+        EXPECT_TRUE(pNew1->IsSelected()) << c.name;
+        EXPECT_TRUE(c.nCons == 1 || !pNewLast->IsSelected()) << c.name;
+        // End symbols still show only at A and C.
+        EXPECT_FALSE(pNew1->m_bSuppressEnd1) << c.name;
+        EXPECT_FALSE(pNewLast->m_bSuppressEnd2) << c.name;
+        EXPECT_TRUE(c.nCons == 1 || (pNew1->m_bSuppressEnd2 && pNewLast->m_bSuppressEnd1))
+            << c.name;
+        // No label stays tied to a connector that went.
+        for (POSITION pos = doc->m_pStapleList->GetHeadPosition(); pos;)
+        {
+            auto* p = static_cast<CStaple*>(doc->m_pStapleList->GetNextObj(pos));
+            EXPECT_TRUE(!p->m_pCon || doc->m_pObjList->Contains(p->m_pCon)) << c.name;
+        }
+        CStaple* pStaple3 = nullptr;
+        for (CConnector* p : cons)
+            if (CStaple* pS = doc->GetConLabelStaple(p); pS && pS->m_pFig1 == pLabel3)
+                pStaple3 = pS;
+        EXPECT_EQ(pStaple3 != nullptr, c.bLabel3Kept) << c.name;
+        EXPECT_TRUE(doc->m_pObjList->Contains(pLabel3)) << c.name;
+
+        EXPECT_EQ(Undo(doc.get()), UDMAC_ROTATECON) << c.name;
+        // Undo selects what it brings back.
+        doc->ClearSelection(FALSE);
+        doc->AddObjToSel(chain()[0], 2, FALSE);
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+}
 TEST_F(ConSplitTest, AChainLongerThanAPathGivesNone)
 {
     CFigure* pA = NewFig(0, 0, 100, 100);

@@ -1,7 +1,9 @@
-// The label commands in the main window (run under xvfb-run): the view's
-// context menu offers figure, connector and flow labels where the pointer
-// was, greys a place that is taken and makes the label; the Labels menu
-// attaches a free label to a figure and detaches a label again.
+// The context menu commands in the main window (run under xvfb-run): the
+// view's context menu offers figure, connector and flow labels where the
+// pointer was, greys a place that is taken and makes the label; the Labels
+// menu attaches a free label to a figure and detaches a label again; the
+// context menus add a junction, snip a connector open and add a
+// self-transition loop.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -238,5 +240,136 @@ TEST_F(LabelCommandsTest, TheLabelsMenuAttachesAFreeLabelAndDetachesItAgain)
     m_pDoc->MoveSelection(0, -200, FALSE, 0);
     m_pDoc->UpdateStaples(FALSE);
     EXPECT_EQ(pLabel->m_rcBounds, CRect(800, 520, 1000, 580)) << "a free label stays put";
+}
+TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTransition)
+{
+    CFigure* pA = AddFig(200, 300, 500, 500, "Order");
+    CFigure* pB = AddFig(1300, 300, 1600, 500, "Entry");
+    ASSERT_NE(
+        m_pDoc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1),
+        nullptr);
+    m_pView->InvalidateAll();
+    // Undo brings objects back as new ones: these look them up afresh.
+    auto cons = [&]()
+    {
+        std::vector<CConnector*> out;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_CONNECTOR)
+                out.push_back(static_cast<CConnector*>(pObj));
+        return out;
+    };
+    auto junctions = [&]()
+    {
+        std::vector<CFigure*> out;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsJunction())
+                out.push_back(static_cast<CFigure*>(pObj));
+        return out;
+    };
+    auto item = [](wxMenu* pMenu, UINT nId)
+    { return pMenu ? pMenu->FindItem(WxIdOfCommand(nId)) : nullptr; };
+    const CPoint at(800, 400);
+    const int nGap = 2 * m_pView->GetHandleSize();
+
+    // On the connector: Add Junction Here splits it with a permanent junction.
+    wxMenu* pMenu = ContextMenuAt(at);
+    ASSERT_NE(item(pMenu, 33040), nullptr);
+    EXPECT_EQ(item(pMenu, 33040)->GetItemLabelText(), "Add Junction Here");
+    ASSERT_NE(item(pMenu, 33038), nullptr);
+    EXPECT_EQ(item(pMenu, 33038)->GetItemLabelText(), "Snip Connector Here");
+    EXPECT_EQ(item(pMenu, 33071), nullptr) << "no junction under the pointer";
+    Command(33040);
+    ASSERT_EQ(junctions().size(), 1u);
+    CFigure* pJ = junctions()[0];
+    EXPECT_FALSE(pJ->m_bAutoDelJct);
+    EXPECT_TRUE(pJ->IsPassThroughJunction());
+    EXPECT_EQ(cons().size(), 2u);
+    m_pView->InvalidateAll();
+    Shot("con_junction_added.png");
+
+    // On that junction, the only one selected: Snip Connector Here opens the
+    // chain there, each part left free a gap short of it.
+    m_pDoc->ClearSelection(FALSE);
+    const CPoint ptJ = pJ->GetCenter();
+    pMenu = ContextMenuAt(ptJ);
+    ASSERT_NE(item(pMenu, 33071), nullptr);
+    EXPECT_EQ(item(pMenu, 33038), nullptr) << "the junction, not the connector";
+    Command(33071);
+    EXPECT_TRUE(junctions().empty());
+    ASSERT_EQ(cons().size(), 2u);
+    for (CConnector* p : cons())
+    {
+        const CPoint ptOpen = p->m_pFig1 ? p->m_ptEnd2 : p->m_ptEnd1;
+        EXPECT_EQ(p->m_pFig1 ? p->m_pFig2 : p->m_pFig1, nullptr);
+        EXPECT_NEAR(CalcDistance(ptOpen, ptJ), nGap, 2.0);
+    }
+    m_pView->InvalidateAll();
+    Shot("con_junction_snipped.png");
+    EXPECT_EQ(Undo(m_pDoc), UDMAC_DELJUNCTSNIP);
+    EXPECT_EQ(Undo(m_pDoc), UDMAC_ADDJUNCT);
+    ASSERT_EQ(cons().size(), 1u);
+    EXPECT_TRUE(junctions().empty());
+
+    // On the connector: Snip Connector Here leaves a gap twice the handle
+    // size wide that ends at the point.
+    m_pDoc->ClearSelection(FALSE);
+    pMenu = ContextMenuAt(at);
+    ASSERT_NE(item(pMenu, 33038), nullptr);
+    Command(33038);
+    ASSERT_EQ(cons().size(), 2u);
+    CConnector* pLeft = cons()[0]->m_pFig1 == pA ? cons()[0] : cons()[1];
+    CConnector* pRight = pLeft == cons()[0] ? cons()[1] : cons()[0];
+    EXPECT_EQ(pLeft->m_ptEnd2, CPoint(at.x - nGap, at.y));
+    EXPECT_EQ(pRight->m_ptEnd1, at);
+    EXPECT_TRUE(junctions().empty());
+    m_pView->InvalidateAll();
+    Shot("con_snipped.png");
+    EXPECT_EQ(Undo(m_pDoc), UDMAC_SNIPCON);
+    ASSERT_EQ(cons().size(), 1u);
+
+    // The connector tool's menu on a figure: Add Self-Transition draws a
+    // curved loop out of the figure and back, and leaves the tool's shape
+    // as it was.
+    ASSERT_NE(m_pDoc->m_pCurConStyle, nullptr);
+    const DWORD dwShape = m_pDoc->m_pCurConStyle->m_attribs.m_dwBehavior[0];
+    const CPoint onA = m_pView->LPtoDPPoint(480, 400);
+    m_pView->ConnectorContextMenu(onA.x, onA.y);
+    pMenu = m_pView->GetLastContextMenu();
+    ASSERT_NE(item(pMenu, 33037), nullptr);
+    EXPECT_EQ(item(pMenu, 33037)->GetItemLabelText(), "Add Self-Transition");
+    Command(33037);
+    ASSERT_GT(cons().size(), 2u);
+    int nAtA = 0;
+    for (CConnector* p : cons())
+    {
+        if (p->m_pFig2 == pB) continue;
+        EXPECT_TRUE(p->TestStyleFlags(2, 0)) << "curved";
+        nAtA += (p->m_pFig1 == pA) + (p->m_pFig2 == pA);
+    }
+    EXPECT_EQ(nAtA, 2) << "out of A and back";
+    EXPECT_EQ(m_pDoc->m_pCurConStyle->m_attribs.m_dwBehavior[0], dwShape);
+    EXPECT_TRUE(m_shell.m_texts.empty());
+    m_pView->InvalidateAll();
+    Shot("con_self_transition.png");
+    // The same place again is taken: a message, and nothing more.
+    const size_t nCons = cons().size();
+    Command(33037);
+    EXPECT_EQ(cons().size(), nCons);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0],
+              "Unable to add self-transition, try different object or location");
+
+    // A grouped or automatically routed connector offers neither command.
+    CConnector* pCon = nullptr;
+    for (CConnector* p : cons())
+        if (p->m_pFig2 == pB) pCon = p;
+    ASSERT_NE(pCon, nullptr);
+    pCon->m_attribs.m_dwBehavior[0] |= 1;
+    m_pDoc->ClearSelection(FALSE);
+    pMenu = ContextMenuAt(at);
+    EXPECT_EQ(item(pMenu, 33040), nullptr);
+    EXPECT_EQ(item(pMenu, 33038), nullptr);
 }
 } // namespace
