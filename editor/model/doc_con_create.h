@@ -10,6 +10,7 @@
 
 class CConnector;
 class CFigure;
+struct CConAttribs;
 class CWaypointPath;
 class CZarnDoc;
 
@@ -28,6 +29,11 @@ enum NewConPathCheck : int
 // duplicate test; a segment between two free points shorter than
 // nMinLength (the double-click width, in logical units) is too short.
 int CheckNewConnectorPath(CZarnDoc& doc, const CWaypointPath& path, BOOL bReroute, int nMinLength);
+
+// Repaints the area every segment of the path would cover as a connector
+// with those attributes in the current connector style, end symbols only at
+// the path's ends. The figures on the path are not touched.
+void InvalidatePath(CZarnDoc& doc, const CWaypointPath& path, const CConAttribs& attribs);
 
 // Cuts the connector at (x, y) into two parts joined through a new junction
 // (AutoDelJct bAutoDelJct), or, with bSnip, into two parts left free with a

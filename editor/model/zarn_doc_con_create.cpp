@@ -94,6 +94,28 @@ int CheckNewConnectorPath(CZarnDoc& doc, const CWaypointPath& path, BOOL bRerout
     return NEWCON_OK;
 }
 
+void InvalidatePath(CZarnDoc& doc, const CWaypointPath& path, const CConAttribs& attribs)
+{
+    const int nCount = path.GetCount();
+    if (nCount < 2) return;
+    // A stand-in connector laid on each segment in turn; its ends are
+    // never made known to the figures.
+    CConnector temp(attribs, doc.m_nCurConStyle, &doc);
+    for (int i = 0; i + 1 < nCount; ++i)
+    {
+        const WaypointEntry& a = *path.GetEntry(i);
+        const WaypointEntry& b = *path.GetEntry(i + 1);
+        temp.ClearEndLinks();
+        temp.AttachEnd(1, a.pFig, a.nConPtId, a.pt, TRUE, TRUE);
+        temp.AttachEnd(2, b.pFig, b.nConPtId, b.pt, TRUE, TRUE);
+        temp.m_bSuppressEnd1 = i > 0 ? TRUE : FALSE;
+        temp.m_bSuppressEnd2 = i + 2 < nCount ? TRUE : FALSE;
+        temp.Recalc();
+        doc.InvalidateObj(&temp);
+    }
+    temp.ClearEndLinks();
+}
+
 CFigure* DoSplitConnector(CZarnDoc& doc, CConnector* pCon, int x, int y, BOOL bReattachAtEnd,
                           BOOL bAutoDelJct, BOOL bSnip, int nGap, BOOL* pbDone)
 {

@@ -12,6 +12,9 @@
 #include "editor/render/connector_draw.h"
 #include "editor/render/figure_draw.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 bool PassesFilter(const CDiagramObject& obj, const CDrawContext& ctx)
@@ -96,6 +99,33 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
                 DrawChainOf(doc, con, pGraphics, pDC, ctx, jogs);
         }
     }
+}
+
+void DrawConChain(CZarnDoc& doc, CDC* pDC, CConnector* pCon)
+{
+    if (!pDC || !pCon || !doc.m_pObjList) return;
+    CWaypointPath path;
+    BOOL bSuppress1 = FALSE, bSuppress2 = FALSE;
+    doc.BuildConChainPath(path, pCon, &bSuppress1, &bSuppress2, FALSE, -1);
+    if (path.GetCount() < 2) return;
+    const int nLowest = doc.GetMinZIndexOfPath(path);
+    std::vector<const CConnector*> chain;
+    for (int i = 1; i < path.GetCount(); ++i)
+        if (const CConnector* p = path.GetEntry(i)->pCon) chain.push_back(p);
+    int nIndex = 0;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos; ++nIndex)
+    {
+        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
+        const bool bInChain = std::find(chain.begin(), chain.end(), pObj) != chain.end();
+        pObj->m_bDrawnInChain = nIndex < nLowest && !bInChain ? TRUE : FALSE;
+    }
+    CConAttribs attribs = pCon->m_attribs;
+    const WaypointEntry* pFirst = path.GetEntry(1);
+    const WaypointEntry* pLast = path.GetEntry(path.GetCount() - 1);
+    if (pFirst && pFirst->pCon) attribs.m_nEnd1 = pFirst->pCon->m_attribs.m_nEnd1;
+    if (pLast && pLast->pCon) attribs.m_nEnd2 = pLast->pCon->m_attribs.m_nEnd2;
+    DrawConnectorPath(nullptr, pDC, nullptr, path, attribs, doc, bSuppress1, bSuppress2, 0, 0);
 }
 
 void SaveDrawFlags(CZarnDoc& doc)

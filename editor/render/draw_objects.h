@@ -10,11 +10,18 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiplus.h"
 
+class CConnector;
 class CZarnDoc;
 
 // Either of pGraphics and pDC may be NULL, not both; with a graphics object
 // figures and connectors are drawn through GDI+.
 void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext& ctx);
+
+// Draws the whole chain of joined connectors that holds pCon as one line
+// with pCon's attributes, as drag feedback (no context). Only the
+// connectors that stand below the chain's lowest figure, and are not of the
+// chain, count as painted before it, so the line hops over those alone.
+void DrawConChain(CZarnDoc& doc, CDC* pDC, CConnector* pCon);
 
 // Copy the per-pass flags of all objects and groups to their saved copies
 // and back, around a nested draw pass.

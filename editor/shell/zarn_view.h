@@ -302,6 +302,9 @@ public:
     BOOL HoverObject(CPoint p);
     BOOL HoverSplitConnector(CPoint p);
     BOOL SplitConnectorClick(CPoint p);
+    // With Alt held, the ungrouped connector at p that may be split by hand
+    // (and the point on it), else NULL.
+    CConnector* SplittableConAt(CPoint p, CPoint* pHit);
     BOOL HoverConnectorEnd(CPoint p);
     BOOL SelectToolDblClk(UINT nFlags, int x, int y);
     BOOL SelectToolChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -547,8 +550,9 @@ public:
     BOOL FindConCutTarget(UINT nId, CPoint p, CConnector*& pCon, CFigure*& pFig, CPoint& ptAt);
     BOOL IsConCutCommandEnabled(UINT nId);
     void OnConCutCommand(UINT nId);
-    // The context menu's items of these commands for the point.
-    void AppendConCutItems(wxMenu* pMenu, CPoint p, BOOL bSelfTransition);
+    // The context menu's items of these commands for the point: nFor 0 the
+    // connector's, 1 the junction's, 2 the connector tool's loop.
+    void AppendConCutItems(wxMenu* pMenu, CPoint p, int nFor);
     // Ends a drag without a move (bHide: only erases its feedback); FALSE
     // when none runs.
     BOOL CancelConPtDrag(BOOL bHide);
@@ -726,6 +730,8 @@ private:
     bool m_bMoving = false;
     bool m_bDupPending = false;
     bool m_bDupSuspended = false;
+    // An Alt-click split suspended undo for the drag of its new junction.
+    bool m_bSplitSuspended = false;
     bool m_bLabelSlide = false;
     bool m_bJunctionDrag = false;
     bool m_bViewDrag = false;

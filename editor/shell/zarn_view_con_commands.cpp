@@ -12,6 +12,7 @@
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -95,7 +96,7 @@ BOOL CZarnView::IsConCutCommandEnabled(UINT nId)
     return FindConCutTarget(nId, GetContextMenuLogicalPoint(), pCon, pFig, pt);
 }
 
-void CZarnView::AppendConCutItems(wxMenu* pMenu, CPoint p, BOOL bSelfTransition)
+void CZarnView::AppendConCutItems(wxMenu* pMenu, CPoint p, int nFor)
 {
     if (!pMenu) return;
     RegisterConCutStrings();
@@ -109,14 +110,15 @@ void CZarnView::AppendConCutItems(wxMenu* pMenu, CPoint p, BOOL bSelfTransition)
         text.Replace("&", "");
         pMenu->Append(WxIdOfCommand(nId), text);
     };
-    if (bSelfTransition)
+    if (nFor == 0)
     {
-        append(ID_ADD_SELF_TRANSITION, IDS_MENU_ADD_SELF_TRANSITION);
-        return;
+        append(ID_ADD_JUNCTION_HERE, IDS_MENU_ADD_JUNCTION_HERE);
+        append(ID_SNIP_CON_HERE, IDS_MENU_SNIP_CON_HERE);
     }
-    append(ID_ADD_JUNCTION_HERE, IDS_MENU_ADD_JUNCTION_HERE);
-    append(ID_SNIP_CON_HERE, IDS_MENU_SNIP_CON_HERE);
-    append(ID_SNIP_AT_JUNCTION, IDS_MENU_SNIP_AT_JUNCTION);
+    else if (nFor == 1)
+        append(ID_SNIP_AT_JUNCTION, IDS_MENU_SNIP_AT_JUNCTION);
+    else
+        append(ID_ADD_SELF_TRANSITION, IDS_MENU_ADD_SELF_TRANSITION);
 }
 
 void CZarnView::OnConCutCommand(UINT nId)

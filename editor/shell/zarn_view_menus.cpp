@@ -193,7 +193,10 @@ void CZarnView::SelectContextMenu(int x, int y)
         AppendLabelItem(pMenu, *this, ID_ADD_CON_LABEL, IDS_ADD_CON_LABEL);
         AppendLabelItem(pMenu, *this, ID_ADD_LAT_LABEL, IDS_ADD_LAT_LABEL);
     }
-    if (bConHit || bFigHit) AppendConCutItems(pMenu, p, FALSE);
+    if (bConHit)
+        AppendConCutItems(pMenu, p, 0);
+    else if (bFigHit)
+        AppendConCutItems(pMenu, p, 1);
     if (!bGroupedHit && pDoc && CanAttachLabelToFigure(*pDoc))
         AppendMainMenuItem(pMenu, kLabels, ID_ATTACH_LABEL);
     if (bFigHit && F == 1)
@@ -277,7 +280,7 @@ void CZarnView::ConnectorContextMenu(int x, int y)
         ContextMenuPoint() = CPoint(s.x, s.y);
     }
     auto* pMenu = new wxMenu;
-    AppendConCutItems(pMenu, DPtoLPPoint(x, y), TRUE);
+    AppendConCutItems(pMenu, DPtoLPPoint(x, y), 2);
     AppendSubmenu(pMenu, kConnectors, "Line &Width");
     AppendSubmenu(pMenu, kConnectors, "&Line Pattern");
     AppendSubmenu(pMenu, kConnectors, "&Curvature");

@@ -924,6 +924,11 @@ BOOL CZarnView::EndJunctionDrag(CPoint /*p*/)
     m_bSelectedByPress = false;
     pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
     if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    if (m_bSplitSuspended)
+    {
+        pDoc->ResumeUndo();
+        m_bSplitSuspended = false;
+    }
     m_bJunctionDrag = false;
     m_pDragJunction = nullptr;
     pDoc->m_nSnapGuideCount = 0;
@@ -941,6 +946,11 @@ BOOL CZarnView::CancelJunctionDrag(BOOL bHide)
     if (m_bSelectedByPress && pDoc) pDoc->DeselectAll();
     m_bSelectedByPress = false;
     if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
+    if (m_bSplitSuspended && pDoc)
+    {
+        pDoc->ResumeUndo();
+        m_bSplitSuspended = false;
+    }
     m_bJunctionDrag = false;
     m_pDragJunction = nullptr;
     return TRUE;

@@ -6,10 +6,13 @@
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_con_create.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/shape_kinds.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/model/undo_api.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/dc_helpers.h"
 #include "editor/shell/shell_windows.h"
@@ -269,15 +272,44 @@ BOOL CZarnView::HoverObject(CPoint p)
     return moveCursor();
 }
 
-BOOL CZarnView::HoverSplitConnector(CPoint /*p*/)
+CConnector* CZarnView::SplittableConAt(CPoint p, CPoint* pHit)
 {
-    // Alt-click splitting belongs to a later tool.
-    return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc || !IsAltKeyDown()) return nullptr;
+    CConnector* pCon = pDoc->FindConAt(p.x, p.y, m_nHandleSize / 2, FALSE, pHit);
+    // Connectors routed automatically (style bit 1) are not split by hand.
+    if (!pCon || pCon->IsGrouped() || pCon->TestStyleFlags(1, 0)) return nullptr;
+    return pCon;
 }
 
-BOOL CZarnView::SplitConnectorClick(CPoint /*p*/)
+BOOL CZarnView::HoverSplitConnector(CPoint p)
 {
-    return FALSE;
+    if (!SplittableConAt(p, nullptr)) return FALSE;
+    RegisterSelectStrings();
+    SetToolCursor(VCUR_SPLIT);
+    SetStatusPrompt(IDS_PROMPT_SPLIT_CONNECTOR);
+    return TRUE;
+}
+
+BOOL CZarnView::SplitConnectorClick(CPoint p)
+{
+    CPoint hit = p;
+    CConnector* pCon = SplittableConAt(p, &hit);
+    if (!pCon) return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    DiagLog("USER  Split connector\n");
+    if (!pCon->IsSelected()) pDoc->AddObjToSel(pCon, 2, TRUE);
+    CFigure* pJunction = SplitConnectorAt(*pDoc, pCon, hit.x, hit.y, UDMAC_SPLITCON);
+    if (!pJunction) return FALSE;
+    pDoc->AddObjToSel(pJunction, 2, TRUE);
+    SetToolCursor(VCUR_CONNECTOR_TO);
+    // The junction follows the pointer until the button comes up; that
+    // move belongs to the split's step.
+    pDoc->SuspendUndo();
+    m_bSplitSuspended = true;
+    DeferPendingPaint();
+    BeginJunctionDrag(pJunction, p);
+    return TRUE;
 }
 
 BOOL CZarnView::HoverConnectorEnd(CPoint p)

@@ -6,6 +6,7 @@
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/doc_con_create.h"
 #include "editor/model/tests/fake_fig_tables.h"
+#include "platform/ui/doc_base.h"
 
 #include <sstream>
 #include <string>
@@ -679,6 +680,36 @@ TEST_F(ConSplitTest, ReRoutingAChainHandsItsLabelsSelectionAndPlaceToTheNewConne
         doc->AddObjToSel(chain()[0], 2, FALSE);
         EXPECT_EQ(Snapshot(), before) << c.name;
     }
+}
+TEST_F(ConSplitTest, InvalidatingAPathRepaintsEachSegmentAndLeavesItsFiguresAlone)
+{
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CWaypointPath path;
+    path.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+    path.AddPoint(CPoint(400, 300), nullptr, -1, nullptr);
+    path.AddPoint(CPoint(800, 300), nullptr, -1, nullptr);
+    struct Repaints : IDocViewObserver
+    {
+        void OnDocUpdate(CDocBase*, void*, LPARAM lHint, void* pHint) override
+        {
+            if (lHint == 1 && pHint) rects.push_back(*static_cast<CRect*>(pHint));
+        }
+        std::vector<CRect> rects;
+    } repaints;
+    doc->AddViewObserver(&repaints);
+    CConAttribs attribs;
+    InvalidatePath(*doc, path, attribs);
+    doc->RemoveViewObserver(&repaints);
+
+    ASSERT_EQ(repaints.rects.size(), 2u);
+    // The first segment runs from A's side to the waypoint, the second on.
+    const CRect& r1 = repaints.rects[0];
+    const CRect& r2 = repaints.rects[1];
+    EXPECT_TRUE(r1.left <= 100 && r1.right >= 400 && r1.top <= 100 && r1.bottom >= 300);
+    EXPECT_TRUE(r2.left <= 400 && r2.right >= 800 && r2.top <= 300 && r2.bottom >= 300);
+    EXPECT_GT(r2.left, 100);
+    EXPECT_EQ(pA->m_nConnected, 0);
+    EXPECT_TRUE(Connectors().empty());
 }
 TEST_F(ConSplitTest, AChainLongerThanAPathGivesNone)
 {

@@ -7,6 +7,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/render/connector_draw.h"
 #include "editor/render/connector_line.h"
+#include "editor/render/draw_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -501,4 +502,33 @@ TEST_F(ConnectorDrawTest, PiecesAndJogsBeyondTheirBuffersAreDropped)
     DrawPath(j, line, pH->m_attribs);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(Ink(j, 60 + 25 * i - 5, 80), i < 8) << i; // lifted over the last 32 added
+}
+
+// Drawn on its own as feedback, a chain hops over the connectors that stand
+// below its figures and not over those above them.
+TEST_F(ConnectorDrawTest, AChainDrawnAloneHopsOnlyOverTheConnectorsBelowItsFigures)
+{
+    doc->m_bConnectorJogs = TRUE;
+    doc->m_nConnectorJogRadius = 18;
+    const int symJunction = Add(CDrawSymbolBuilder("junction").Build());
+    CConnector* pBelow = AddCon(AddFig(50, 0, 70, 20, symBox), AddFig(50, 180, 70, 200, symBox));
+    CFigure* pA = AddFig(0, 90, 20, 110, symBox);
+    CFigure* pJ = AddFig(98, 98, 103, 103, symJunction);
+    AddCon(pA, pJ);
+    CConnector* pLast = AddCon(pJ, AddFig(180, 90, 200, 110, symBox));
+    CConnector* pAbove =
+        AddCon(AddFig(130, 0, 150, 20, symBox), AddFig(130, 180, 150, 200, symBox));
+    ASSERT_TRUE(pJ->IsPassThroughJunction());
+    pAbove->m_bDrawnInChain = TRUE; // a stale flag from an earlier pass
+
+    Canvas c;
+    DrawConChain(*doc, &c.dc, pLast);
+    const int d = (int)std::lround(18 / std::sqrt(2.0));
+    EXPECT_TRUE(InkNear(c, 60 - d, 100 - d)) << "a hop over the connector below";
+    EXPECT_FALSE(Ink(c, 60 - 9, 100));
+    EXPECT_TRUE(Ink(c, 140 - 9, 100)) << "none over the one above";
+    EXPECT_TRUE(Ink(c, 30, 100)) << "the whole chain is drawn";
+    EXPECT_FALSE(Ink(c, 60, 40)) << "and nothing else";
+    EXPECT_TRUE(pBelow->m_bDrawnInChain);
+    EXPECT_FALSE(pAbove->m_bDrawnInChain);
 }

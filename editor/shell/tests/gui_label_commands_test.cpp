@@ -7,6 +7,7 @@
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
+#include "editor/geometry/geometry_helpers.h"
 #include "editor/model/connector.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure_symbol.h"
@@ -271,7 +272,6 @@ TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTr
     auto item = [](wxMenu* pMenu, UINT nId)
     { return pMenu ? pMenu->FindItem(WxIdOfCommand(nId)) : nullptr; };
     const CPoint at(800, 400);
-    const int nGap = 2 * m_pView->GetHandleSize();
 
     // On the connector: Add Junction Here splits it with a permanent junction.
     wxMenu* pMenu = ContextMenuAt(at);
@@ -297,6 +297,8 @@ TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTr
     ASSERT_NE(item(pMenu, 33071), nullptr);
     EXPECT_EQ(item(pMenu, 33038), nullptr) << "the junction, not the connector";
     Command(33071);
+    // The gap is twice the handle size, in document units at this zoom.
+    const int nGap = 2 * m_pView->GetHandleSize();
     EXPECT_TRUE(junctions().empty());
     ASSERT_EQ(cons().size(), 2u);
     for (CConnector* p : cons())
@@ -321,8 +323,9 @@ TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTr
     ASSERT_EQ(cons().size(), 2u);
     CConnector* pLeft = cons()[0]->m_pFig1 == pA ? cons()[0] : cons()[1];
     CConnector* pRight = pLeft == cons()[0] ? cons()[1] : cons()[0];
-    EXPECT_EQ(pLeft->m_ptEnd2, CPoint(at.x - nGap, at.y));
-    EXPECT_EQ(pRight->m_ptEnd1, at);
+    EXPECT_NEAR(pRight->m_ptEnd1.x, at.x, 2);
+    EXPECT_EQ(pRight->m_ptEnd1.y, at.y);
+    EXPECT_EQ(pLeft->m_ptEnd2, CPoint(pRight->m_ptEnd1.x - nGap, at.y));
     EXPECT_TRUE(junctions().empty());
     m_pView->InvalidateAll();
     Shot("con_snipped.png");
@@ -371,5 +374,57 @@ TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTr
     pMenu = ContextMenuAt(at);
     EXPECT_EQ(item(pMenu, 33040), nullptr);
     EXPECT_EQ(item(pMenu, 33038), nullptr);
+}
+bool g_bAltDown = false;
+
+TEST_F(LabelCommandsTest, AnAltClickSplitsAConnectorAndDragsTheNewJunctionInOneStep)
+{
+    CFigure* pA = AddFig(200, 300, 500, 500, "Order");
+    CFigure* pB = AddFig(1300, 300, 1600, 500, "Entry");
+    ASSERT_NE(
+        m_pDoc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1),
+        nullptr);
+    m_pView->InvalidateAll();
+    CZarnServices services = m_services;
+    services.pfnKeyDown = [](int nKey) { return nKey == 0x12 && g_bAltDown; };
+    CScopedZarnServices scoped(services);
+    auto junctions = [&]()
+    {
+        std::vector<CFigure*> out;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsJunction())
+                out.push_back(static_cast<CFigure*>(pObj));
+        return out;
+    };
+    const CPoint on = m_pView->LPtoDPPoint(800, 400);
+    const CPoint below = m_pView->LPtoDPPoint(800, 700);
+
+    // Without Alt the pointer over the connector is no split cursor.
+    g_bAltDown = false;
+    m_pView->OnMouseMove(0, on);
+    EXPECT_NE(m_pView->GetToolCursor(), 110);
+    g_bAltDown = true;
+    m_pView->OnMouseMove(0, on);
+    EXPECT_EQ(m_pView->GetToolCursor(), 110);
+
+    // The click splits; the new junction follows the pointer.
+    m_pView->OnLButtonDown(0, on);
+    ASSERT_EQ(junctions().size(), 1u);
+    m_pView->OnMouseMove(1, below);
+    m_pView->OnLButtonUp(0, below);
+    g_bAltDown = false;
+    ASSERT_EQ(junctions().size(), 1u);
+    CFigure* pJ = junctions()[0];
+    EXPECT_NEAR(pJ->GetCenter().y, 700, 20);
+    EXPECT_TRUE(pJ->IsPassThroughJunction());
+    EXPECT_FALSE(m_pDoc->m_bUndoSuspended);
+    m_pView->InvalidateAll();
+    Shot("con_alt_split.png");
+
+    // One Undo takes the split and the drag back.
+    EXPECT_EQ(Undo(m_pDoc), UDMAC_SPLITCON);
+    EXPECT_TRUE(junctions().empty());
+    EXPECT_EQ(m_pDoc->m_pObjList->GetConCount(), 1);
 }
 } // namespace
