@@ -290,9 +290,10 @@ void PlaceAt(CZarnDoc& doc, CDiagramObject* pObj, int& nAt)
     ++nAt;
 }
 
-// The re-routed chain's labels, flow labels and end flags go over from the
-// old connector at this place to the new one. FALSE when a change could
-// not be recorded.
+// The re-routed chain's connector, lateral and flow labels go over from the
+// old connector at this place to the new one (a flow label is cut when the
+// new connector has no figure at that end). FALSE when a change could not
+// be recorded.
 BOOL TakeOverFromOld(CZarnDoc& doc, CConnector* pOld, CConnector* pNew)
 {
     for (CStaple* pLabel : {doc.GetConLabelStaple(pOld), doc.GetLatLabelStaple(pOld)})
