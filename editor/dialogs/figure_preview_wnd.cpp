@@ -17,6 +17,7 @@
 #include "editor/render/style_samples.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/ui_helpers.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/text/font_entry.h"
@@ -624,14 +625,7 @@ void CFigurePreviewWnd::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     cairo_surface_t* pImage = GetImage();
     if (!pImage) return;
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, pImage, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(dc, pImage);
 }
 
 // ---- the mouse ----

@@ -1,6 +1,7 @@
 #include "editor/dialogs/owner_draw.h"
 
 #include "editor/dialogs/data_exchange.h"
+#include "editor/shell/ui_helpers.h"
 #include "platform/gdi/dc.h"
 
 #include <cairo.h>
@@ -23,15 +24,7 @@ void PaintWithCDC(wxWindow* pWnd, wxDC& paintDC,
             dc.Flush();
         }
     }
-    cairo_surface_flush(pSurface);
-    if (wxGraphicsContext* gc = paintDC.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, pSurface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(paintDC, pSurface);
     cairo_surface_destroy(pSurface);
 }
 

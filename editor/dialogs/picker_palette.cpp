@@ -4,6 +4,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_styles.h"
 #include "editor/render/dc_helpers.h"
+#include "editor/shell/ui_helpers.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/sys_colors.h"
 
@@ -443,15 +444,7 @@ void CPalettePopup::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (!m_pSurface) return;
     if (m_pDC) m_pDC->Flush();
-    cairo_surface_flush(m_pSurface);
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, m_pSurface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(dc, m_pSurface);
 }
 
 void CPalettePopup::OnMouse(wxMouseEvent& event)

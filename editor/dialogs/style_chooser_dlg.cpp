@@ -13,6 +13,7 @@
 #include "editor/render/style_samples.h"
 #include "editor/shell/app_help.h"
 #include "editor/shell/shell_helpers.h"
+#include "editor/shell/ui_helpers.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
@@ -290,15 +291,7 @@ void CStyleListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
             cdc.Flush();
         }
     }
-    cairo_surface_flush(pSurface);
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, pSurface, rect.x, rect.y);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(dc, pSurface, rect.x, rect.y);
     cairo_surface_destroy(pSurface);
 }
 

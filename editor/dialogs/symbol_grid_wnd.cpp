@@ -8,6 +8,7 @@
 #include "editor/render/draw_context.h"
 #include "editor/render/figure_body.h"
 #include "editor/render/style_samples.h"
+#include "editor/shell/ui_helpers.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/sys_colors.h"
@@ -311,14 +312,7 @@ void CSymbolGridWnd::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     cairo_surface_t* pImage = GetImage();
     if (!pImage) return;
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, pImage, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(dc, pImage);
 }
 
 void CSymbolGridWnd::OnSize(wxSizeEvent& event)

@@ -7,6 +7,7 @@
 #include "editor/model/prop_masks.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/shell/ui_helpers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -249,15 +250,7 @@ void CTextDialog::OnPaintEvent(wxPaintEvent&)
     if (m_bClosing) return;
     RenderNow();
     if (!m_pSurface) return;
-    cairo_surface_flush(m_pSurface);
-    if (wxGraphicsContext* gc = pdc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, m_pSurface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(pdc, m_pSurface);
 }
 
 // ---- input ----

@@ -5,9 +5,12 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 
+#include <cairo.h>
 #include <wx/bookctrl.h>
 #include <wx/combo.h>
 #include <wx/ctrlsub.h>
+#include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
@@ -305,4 +308,17 @@ void SplitTextToTwoLines(const CString& strText, CString& strFirst, CString& str
     rest.TrimLeft();
     strSecond = rest;
     Compact(strSecond, pWnd, nWidth, false);
+}
+
+void PaintSurface(wxDC& dc, cairo_surface_t* pSurface, int x, int y)
+{
+    if (!pSurface) return;
+    cairo_surface_flush(pSurface);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc) return;
+    auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    cairo_save(cr);
+    cairo_set_source_surface(cr, pSurface, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }

@@ -11,6 +11,8 @@
 #include "platform/base/win_types.h"
 #include "platform/gdi/gdi_types.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+class wxDC;
 class wxEvtHandler;
 class wxItemContainer;
 class wxMenu;
@@ -79,3 +81,8 @@ void CompactTextToWidth(CString& strText, wxWindow* pWnd, int nWidth);
 // fits on one.
 void SplitTextToTwoLines(const CString& strText, CString& strFirst, CString& strSecond,
                          wxWindow* pWnd, int nWidth);
+
+// Shows an image the window drew for itself on the window's paint context,
+// its top left at (x, y). Nothing for a NULL image or a context without a
+// drawing surface.
+void PaintSurface(wxDC& dc, cairo_surface_t* pSurface, int x = 0, int y = 0);

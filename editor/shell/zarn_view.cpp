@@ -1,6 +1,7 @@
 #include "editor/shell/zarn_view.h"
 
 #include "editor/model/doc_pins.h"
+#include "editor/shell/ui_helpers.h"
 
 #include "editor/editing/text_edit_session.h"
 #include "editor/editing/undo_engine.h"
@@ -124,15 +125,7 @@ private:
                 cdc.Flush();
             }
         }
-        cairo_surface_flush(pSurface);
-        if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-        {
-            auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-            cairo_save(cr);
-            cairo_set_source_surface(cr, pSurface, 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-        }
+        PaintSurface(dc, pSurface);
         cairo_surface_destroy(pSurface);
     }
     CRulerBar* m_pBar;

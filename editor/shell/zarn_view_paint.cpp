@@ -8,6 +8,7 @@
 #include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
 #include "editor/shell/shell_helpers.h"
+#include "editor/shell/ui_helpers.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_view_paint.h"
@@ -166,15 +167,7 @@ void CZarnView::OnPaintEvent(wxPaintEvent&)
     wxPaintDC pdc(m_pWnd);
     RenderPendingArea();
     if (!m_pSurface) return;
-    cairo_surface_flush(m_pSurface);
-    if (wxGraphicsContext* gc = pdc.GetGraphicsContext())
-    {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        cairo_save(cr);
-        cairo_set_source_surface(cr, m_pSurface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    PaintSurface(pdc, m_pSurface);
 }
 
 void CZarnView::DeferPendingPaint()
