@@ -579,20 +579,7 @@ void CFigurePreviewWnd::Render()
 {
     const wxSize client = GetClientSize();
     const int w = std::max(1, client.x), h = std::max(1, client.y);
-    if (!m_pImage || cairo_image_surface_get_width(m_pImage) != w ||
-        cairo_image_surface_get_height(m_pImage) != h)
-    {
-        delete m_pDC;
-        m_pDC = nullptr;
-        if (m_pImage) cairo_surface_destroy(m_pImage);
-        m_pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        m_pDC = new CDC;
-        if (!m_pDC->AttachSurface(m_pImage))
-        {
-            delete m_pDC;
-            m_pDC = nullptr;
-        }
-    }
+    SizeOwnImage(w, h, m_pImage, m_pDC);
     m_bStale = false;
     m_bDragMarkShown = FALSE;
     m_bMarksDrawn = false;

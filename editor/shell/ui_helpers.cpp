@@ -322,3 +322,20 @@ void PaintSurface(wxDC& dc, cairo_surface_t* pSurface, int x, int y)
     cairo_paint(cr);
     cairo_restore(cr);
 }
+
+void SizeOwnImage(int w, int h, cairo_surface_t*& pImage, CDC*& pDC)
+{
+    if (pImage && cairo_image_surface_get_width(pImage) == w &&
+        cairo_image_surface_get_height(pImage) == h)
+        return;
+    delete pDC;
+    pDC = nullptr;
+    if (pImage) cairo_surface_destroy(pImage);
+    pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    pDC = new CDC;
+    if (!pDC->AttachSurface(pImage))
+    {
+        delete pDC;
+        pDC = nullptr;
+    }
+}

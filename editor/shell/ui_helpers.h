@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi_types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+class CDC;
 class wxDC;
 class wxEvtHandler;
 class wxItemContainer;
@@ -86,3 +87,8 @@ void SplitTextToTwoLines(const CString& strText, CString& strFirst, CString& str
 // its top left at (x, y). Nothing for a NULL image or a context without a
 // drawing surface.
 void PaintSurface(wxDC& dc, cairo_surface_t* pSurface, int x = 0, int y = 0);
+
+// Keeps a window's own image at w x h with a drawing context on it: a size
+// change gives a new image and context, the old ones are freed. pDC is NULL
+// when no context could be attached.
+void SizeOwnImage(int w, int h, cairo_surface_t*& pImage, CDC*& pDC);
