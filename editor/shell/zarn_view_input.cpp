@@ -638,7 +638,9 @@ void AppendMainMenuItem(wxMenu* pMenu, const char* pszTitle, UINT nId, const cha
     if (!pFound) return;
     wxString text = PlainMenuText(pFound->GetItemLabel());
     if (text.length() > 255) text.Truncate(255);
-    pMenu->Append(nWxId, text);
+    // The copy keeps the item's kind: a tick item stays one, so the update
+    // pass can tick it.
+    pMenu->Append(nWxId, text, wxEmptyString, pFound->GetKind());
 }
 
 void CZarnView::ShowToolMenu(wxMenu* pMenu, CPoint ptClient)

@@ -47,7 +47,7 @@ wxMenu* CopyMainSubmenu(const char* pszTop, const char* pszSub, wxString& title)
                     {
                         wxString text = pSubItem->GetItemLabel().BeforeFirst('\t');
                         text.Replace("&", "");
-                        pCopy->Append(pSubItem->GetId(), text);
+                        pCopy->Append(pSubItem->GetId(), text, wxEmptyString, pSubItem->GetKind());
                     }
                 }
                 title = wxString(pszSub).BeforeFirst('\t');
