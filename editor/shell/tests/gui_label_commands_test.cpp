@@ -27,6 +27,7 @@
 
 #include <cairo.h>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -242,6 +243,39 @@ TEST_F(LabelCommandsTest, TheLabelsMenuAttachesAFreeLabelAndDetachesItAgain)
     m_pDoc->UpdateStaples(FALSE);
     EXPECT_EQ(pLabel->m_rcBounds, CRect(800, 520, 1000, 580)) << "a free label stays put";
 }
+// The context menu copies items of the main menu; each copy keeps its kind,
+// so a tick item the update pass ticks stays one (a plain copy stopped that
+// pass on the toolkit's assertion).
+TEST_F(LabelCommandsTest, ContextMenuCopiesKeepTheMainMenusKindOfItem)
+{
+    CFigure* pA = AddFig(200, 300, 500, 500, "Order");
+    CFigure* pB = AddFig(1300, 300, 1600, 500, "Entry");
+    ASSERT_NE(
+        m_pDoc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), CConAttribs(), -1),
+        nullptr);
+    wxMenu* pMenu = ContextMenuAt(CPoint(800, 400));
+    ASSERT_NE(pMenu, nullptr);
+    wxMenuBar* pBar = m_pFrame->GetMenuBar();
+    ASSERT_NE(pBar, nullptr);
+    int nTicks = 0;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* pIn)
+    {
+        for (wxMenuItem* pItem : pIn->GetMenuItems())
+        {
+            if (pItem->GetSubMenu())
+                walk(pItem->GetSubMenu());
+            else if (wxMenuItem* pMain =
+                         pItem->IsSeparator() ? nullptr : pBar->FindItem(pItem->GetId()))
+            {
+                EXPECT_EQ(pItem->GetKind(), pMain->GetKind()) << pItem->GetItemLabelText();
+                nTicks += pItem->IsCheckable();
+            }
+        }
+    };
+    walk(pMenu);
+    EXPECT_GT(nTicks, 0) << "the connector menu's line width items are tick items";
+}
+
 TEST_F(LabelCommandsTest, TheContextMenusAddAJunctionSnipAConnectorAndAddASelfTransition)
 {
     CFigure* pA = AddFig(200, 300, 500, 500, "Order");
