@@ -236,6 +236,25 @@ public:
             RunEventsUntil([] { return false; }, 500);
             return true;
         }
+        if (verb == "tip" && w.size() == 4 && Number(w[2], &x) && Number(w[3], &y))
+        {
+            std::string name = IsText(w[1]) ? w[1].substr(1) : w[1];
+            wxWindow* window = wxWindow::FindWindowByName(name);
+            if (!window)
+            {
+                CallLog().Write("error: no window " + name);
+                return true;
+            }
+            // The window sets its tip as the pointer comes over a part of it.
+            wxUIActionSimulator sim;
+            sim.MouseMove(window->ClientToScreen(wxPoint((int)x, (int)y)) - wxPoint(4, 0));
+            RunEventsUntil([] { return false; }, 200);
+            sim.MouseMove(window->ClientToScreen(wxPoint((int)x, (int)y)));
+            RunEventsUntil([] { return false; }, 500);
+            CallLog().Write("tip " + name + ": " + window->GetToolTipText().utf8_string());
+            return true;
+        }
+        if (verb == "drag" && w.size() == 7) return Drag(w);
         if (verb == "later" && w.size() >= 3 && Number(w[1], &ms))
         {
             // The step runs from a timer, so that it can act on a modal
@@ -329,10 +348,58 @@ private:
             CallLog().Write("error: no menu item " + menuText + " > " + itemText);
             return true;
         }
+        // A greyed item cannot be chosen.
+        if (!bar->IsEnabled(id))
+        {
+            CallLog().Write("menu " + menuText + " > " + itemText + " is greyed");
+            return true;
+        }
         CallLog().Write("menu " + menuText + " > " + itemText);
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
+        return true;
+    }
+
+    // Presses the left button on one window, moves the pointer in small
+    // steps (past the toolkit's drag threshold at once) to a point of the
+    // other window and lets go there.
+    bool Drag(const std::vector<std::string>& w)
+    {
+        unsigned long long x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!Number(w[2], &x1) || !Number(w[3], &y1) || !Number(w[5], &x2) || !Number(w[6], &y2))
+            return false;
+        std::string fromName = IsText(w[1]) ? w[1].substr(1) : w[1];
+        std::string toName = IsText(w[4]) ? w[4].substr(1) : w[4];
+        wxWindow* from = wxWindow::FindWindowByName(fromName);
+        wxWindow* to = wxWindow::FindWindowByName(toName);
+        if (!from || !to)
+        {
+            CallLog().Write("error: no window " + (from ? toName : fromName));
+            return true;
+        }
+        const wxPoint start = from->ClientToScreen(wxPoint((int)x1, (int)y1));
+        const wxPoint end = to->ClientToScreen(wxPoint((int)x2, (int)y2));
+        wxUIActionSimulator sim;
+        sim.MouseMove(start);
+        RunEventsUntil([] { return false; }, 300);
+        sim.MouseDown();
+        RunEventsUntil([] { return false; }, 300);
+        constexpr int kSteps = 20;
+        for (int i = 1; i <= kSteps; ++i)
+        {
+            sim.MouseMove(wxPoint(start.x + (end.x - start.x) * i / kSteps,
+                                  start.y + (end.y - start.y) * i / kSteps));
+            RunEventsUntil([] { return false; }, 60);
+        }
+        // The target hears of the pointer over it before the drop.
+        sim.MouseMove(end + wxPoint(1, 0));
+        RunEventsUntil([] { return false; }, 300);
+        sim.MouseMove(end);
+        RunEventsUntil([] { return false; }, 300);
+        CallLog().Write("drag " + fromName + " to " + toName);
+        sim.MouseUp();
+        RunEventsUntil([] { return false; }, 1000);
         return true;
     }
 

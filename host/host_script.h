@@ -36,10 +36,18 @@
 //                                  be pending at once
 //   snap FILE                      saves the whole screen as a PNG file and
 //                                  closes nothing
+//   tip NAME X Y                   moves the pointer to the point X, Y of the
+//                                  window called NAME, lets the events run
+//                                  and logs the window's tip there
+//   drag NAME X Y NAME2 X2 Y2      presses the left button at the point of
+//                                  the first window, moves the pointer in
+//                                  steps to the point of the second, and
+//                                  lets go there, as a user drags
 //   type "TEXT"                    types the text on whatever has the focus
 //   menu "MENU" "ITEM"             chooses the item of the frame's menu bar
 //                                  (mnemonic marks are ignored); the step
-//                                  ends when the item's command has
+//                                  ends when the item's command has; a
+//                                  greyed item is logged and not chosen
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
 //   invoke NAME ARG...             an automation call of the plug-in: the

@@ -9,7 +9,7 @@
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/views/tests/icon_file_bytes.h"
-#include "host_run.h"
+#include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
 #include <algorithm>
@@ -33,26 +33,6 @@ const char* kFeed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
                     "of the little office by the gate. Two trawlers were still out beyond the "
                     "light; their crews are expected before morning.</description></item>"
                     "</channel></rss>";
-
-// The host's test fixture with a data folder of the user's own, where the
-// plug-in keeps its store.
-class HostReaderTest : public HostTest
-{
-protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        fs::create_directories(m_dir / "home" / ".local" / "share");
-        setenv("XDG_DATA_HOME", (m_dir / "home" / ".local" / "share").c_str(), 1);
-        SetStoreDataFolder("");
-    }
-    // The whole log, for the failure messages.
-    std::string LogText(const std::string& name)
-    {
-        std::ifstream in(m_dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
 
 TEST_F(HostReaderTest, TheHomeTabShowsTheUpdatedChannelsFirstHeadlineInTheReadingPane)
 {
@@ -97,6 +77,76 @@ TEST_F(HostReaderTest, TheHomeTabShowsTheUpdatedChannelsFirstHeadlineInTheReadin
                   fs::copy_options::overwrite_existing, ec);
     std::printf("screenshot: %s/host_home_tab.png\n", TT_SHOT_FOLDER);
 }
+// Selecting a channel puts its title in the status bar (read back as the
+// tip of the bar's title pane); a link of the item in the reading pane,
+// dragged onto another channel of the tree, is offered to the plug-in,
+// which opens it in a tab of its own.
+TEST_F(HostReaderTest, AChannelsTitleShowsInTheStatusBarAndALinkDraggedOntoTheTreeOpensInATab)
+{
+    CLoopbackServer server;
+    const std::string link = server.Url("/dropped.html");
+    std::string feed = kFeed;
+    // The item's text starts with a link set large, where the pointer
+    // takes it.
+    feed.replace(feed.find("<description>The lamps"), 18,
+                 "<description><![CDATA[<p style=\"font-size:32px\"><a href=\"" + link +
+                     "\">The dropped page of the quay</a></p>]]>The lamps");
+    server.Server().Get("/feed.xml", [feed](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(feed, "application/rss+xml"); });
+    server.Server().Get("/dropped.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><head><title>Dropped</title></head>"
+                                            "<body>Dropped</body></html>",
+                                            "text/html");
+                        });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        CNewsFeed parsed;
+        ASSERT_TRUE(FetchFeedWithTimeout(parsed, server.Url("/feed.xml").c_str(), 10000));
+        ASSERT_GT(StoreNewsFeed(parsed, 1, nullptr, false, false, 0), 0);
+    }
+    const char* shots[] = {"host_status_title.png", "host_link_dropped.png"};
+    {
+        // The top group opens; its second channel (the feed's) is selected
+        // and the bar's title pane read; the headline shows in the reading
+        // pane, whose link is dragged onto the first channel.
+        std::ofstream script(m_dir / "drop.txt");
+        script << "pause 1500\nclick Channel 16 9\nclick Channel 90 45\npause 1000\n"
+               << "tip statusbar 600 10\n"
+               << "snap " << (m_dir / shots[0]).string() << "\n"
+               << "click Headline 200 47\npause 3000\n"
+               << "drag wxWebView 60 30 Channel 90 27\npause 5000\n"
+               << "snap " << (m_dir / shots[1]).string() << "\n";
+    }
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "drop.txt").string()}),
+              0)
+        << LogText("run.log");
+    const std::vector<std::string> log = ReadLog("run.log");
+    EXPECT_TRUE(InOrder(log, {"tip statusbar: Harbour News"})) << LogText("run.log");
+    const auto requests = server.Requests();
+    EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(), [](const httplib::Request& r)
+                               { return r.path == "/dropped.html"; }))
+        << LogText("run.log");
+    EXPECT_TRUE(InOrder(log, {"drag wxWebView to Channel", "list news_window_list: [Home] [Dropped]"}))
+        << LogText("run.log");
+    for (const char* shot : shots)
+    {
+        ASSERT_TRUE(fs::exists(m_dir / shot)) << shot;
+        std::error_code ec;
+        fs::copy_file(m_dir / shot, fs::path(TT_SHOT_FOLDER) / shot,
+                      fs::copy_options::overwrite_existing, ec);
+    }
+}
+
 // Find, the News Watch editor and the login a feed server asks for show in
 // the host; each is pictured from the screen, then closed with Cancel.
 TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)

@@ -1,0 +1,41 @@
+// The host's test fixture for the reader: a registry, a home and a data
+// folder of the test's own, where the plug-in keeps its store.
+#pragma once
+
+#include "feedreader/store/data_folder.h"
+#include "host_run.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class HostReaderTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        std::filesystem::create_directories(m_dir / "home" / ".local" / "share");
+        setenv("XDG_DATA_HOME", (m_dir / "home" / ".local" / "share").c_str(), 1);
+        SetStoreDataFolder("");
+    }
+    // The whole log, for the failure messages.
+    std::string LogText(const std::string& name)
+    {
+        std::ifstream in(m_dir / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Keeps the pictures with the test's output.
+    void KeepShots(std::initializer_list<const char*> shots)
+    {
+        for (const char* shot : shots)
+        {
+            EXPECT_TRUE(std::filesystem::exists(m_dir / shot)) << shot;
+            std::error_code ec;
+            std::filesystem::copy_file(m_dir / shot, std::filesystem::path(TT_SHOT_FOLDER) / shot,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+    }
+};
