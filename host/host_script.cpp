@@ -118,6 +118,21 @@ void ArmShot(const std::string& path, int ms)
                             dialog->EndModal(wxID_CANCEL);
                             return;
                         }
+                    // A dialog of the desktop's own (a file chooser) that
+                    // the toolkit runs without a dialog object of its own.
+                    GList* windows = gtk_window_list_toplevels();
+                    GtkWidget* native = nullptr;
+                    for (GList* w = windows; w && !native; w = w->next)
+                        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+                            gtk_window_get_modal(GTK_WINDOW(w->data)))
+                            native = GTK_WIDGET(w->data);
+                    g_list_free(windows);
+                    if (native)
+                    {
+                        CallLog().Write(std::string("shot closes ") + G_OBJECT_TYPE_NAME(native));
+                        gtk_dialog_response(GTK_DIALOG(native), GTK_RESPONSE_CANCEL);
+                        return;
+                    }
                     GtkWidget* grab = gtk_grab_get_current();
                     if (grab && GTK_IS_MENU_SHELL(grab))
                     {

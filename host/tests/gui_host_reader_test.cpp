@@ -88,9 +88,9 @@ TEST_F(HostReaderTest, AChannelsTitleShowsInTheStatusBarAndALinkDraggedOntoTheTr
     std::string feed = kFeed;
     // The item's text starts with a link set large, where the pointer
     // takes it.
-    feed.replace(feed.find("<description>The lamps"), 18,
+    feed.replace(feed.find("<description>The lamps"), 13,
                  "<description><![CDATA[<p style=\"font-size:32px\"><a href=\"" + link +
-                     "\">The dropped page of the quay</a></p>]]>The lamps");
+                     "\">The dropped page of the quay</a></p>]]>");
     server.Server().Get("/feed.xml", [feed](const httplib::Request&, httplib::Response& res)
                         { res.set_content(feed, "application/rss+xml"); });
     server.Server().Get("/dropped.html",
@@ -122,7 +122,7 @@ TEST_F(HostReaderTest, AChannelsTitleShowsInTheStatusBarAndALinkDraggedOntoTheTr
                << "tip statusbar 600 10\n"
                << "snap " << (m_dir / shots[0]).string() << "\n"
                << "click Headline 200 47\npause 3000\n"
-               << "drag wxWebView 60 30 Channel 90 27\npause 5000\n"
+               << "drag wxWebView 200 120 Channel 90 27\npause 5000\n"
                << "snap " << (m_dir / shots[1]).string() << "\n";
     }
     ASSERT_EQ(RunHost({"--register"}), 0);
@@ -133,10 +133,11 @@ TEST_F(HostReaderTest, AChannelsTitleShowsInTheStatusBarAndALinkDraggedOntoTheTr
     const std::vector<std::string> log = ReadLog("run.log");
     EXPECT_TRUE(InOrder(log, {"tip statusbar: Harbour News"})) << LogText("run.log");
     const auto requests = server.Requests();
-    EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(), [](const httplib::Request& r)
-                               { return r.path == "/dropped.html"; }))
+    EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(),
+                               [](const httplib::Request& r) { return r.path == "/dropped.html"; }))
         << LogText("run.log");
-    EXPECT_TRUE(InOrder(log, {"drag wxWebView to Channel", "list news_window_list: [Home] [Dropped]"}))
+    EXPECT_TRUE(
+        InOrder(log, {"drag wxWebView to Channel", "list news_window_list: [Home] [Dropped]"}))
         << LogText("run.log");
     for (const char* shot : shots)
     {

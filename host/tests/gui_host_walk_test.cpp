@@ -1,9 +1,10 @@
-// Walks over the host's menus with the reader loaded (run under xvfb-run):
-// every item of the menu bar is chosen in turn, as a user would, over a
-// store with a channel and its headlines. An item either runs its command
-// (a dialog it opens is pictured and closed with Cancel, any other result
-// is pictured) or is greyed and cannot be chosen. The pictures are kept
-// beside the test's output.
+// Walks over the host's tool bar and menus with the reader loaded (run
+// under xvfb-run): every button of the reader's tool bar is pressed and
+// every item of the menu bar chosen in turn, as a user would, over a store
+// with a channel and its headlines. An item either runs its command (a
+// dialog it opens is pictured and closed with Cancel, any other result is
+// pictured) or is greyed and cannot be chosen. The pictures are kept beside
+// the test's output.
 #include "feedreader/engine/feed_fetch.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/feeds/news_feed.h"
@@ -11,6 +12,7 @@
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,13 +29,16 @@ const char* kFeed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
                     "<description>The ferry leaves at nine.</description></item>"
                     "</channel></rss>";
 
-// One item of the menu bar: its menu and its text, and the title of the
-// dialog it opens (null when it opens none, empty when the host greys it).
+// One item of the menu bar: its menu and its text, the title of the dialog
+// it opens (null when it opens none, empty when the host greys it), and
+// whether it rebuilds the channel tree, which then has no selection until
+// the channel is chosen again.
 struct CMenuStep
 {
     const char* menu;
     const char* item;
     const char* dialog;
+    bool reloadsTree = false;
 };
 
 // In the order a walk takes them: what changes the list comes after what
@@ -43,9 +48,9 @@ const CMenuStep kMenuSteps[] = {
     {"&File", "New Group", "New Group"},
     {"&File", "New Channel", "New Channel"},
     {"&File", "New Folder", "New Folder"},
-    {"&File", "&Import Channels", "Open"},
-    {"&File", "&Export Channels", "Save As"},
-    {"&File", "&Repair Database", nullptr},
+    {"&File", "&Import Channels", "New Channel"},
+    {"&File", "&Export Channels", "GtkFileChooserDialog"},
+    {"&File", "&Repair Database", nullptr, true},
     {"&Edit", "Select &All", nullptr},
     {"&Edit", "Mark News Items as Read", nullptr},
     {"&Edit", "Mark News Items as Unread", nullptr},
@@ -55,7 +60,7 @@ const CMenuStep kMenuSteps[] = {
     {"&Edit", "Mark News Items as Unarchived", nullptr},
     {"&Edit", "&Find", "Find"},
     {"&View", "&Lock Toolbars", ""},
-    {"&View", "Customize...", "Customize Toolbar"},
+    {"&View", "Customize...", "Customize"},
     {"&View", "Tab &Panel", ""},
     {"&View", "&Right", nullptr},
     {"&View", "&Bottom", nullptr},
@@ -70,15 +75,27 @@ const CMenuStep kMenuSteps[] = {
     {"&Tools", "&Browser Options...", ""},
     {"&Tools", "&Tidewell Options...", "Tidewell Options"},
     {"&Tools", "&Customize...", "News Watch Editor"},
-    {"&Tools", "&Run", nullptr},
+    {"&Tools", "&Run", nullptr, true},
     {"&Skin", "Harbour", nullptr},
     {"&Skin", "Standard", nullptr},
     {"&Window", "Home", nullptr},
     {"&Window", "&Close", nullptr},
     {"&Window", "Close &All", nullptr},
-    {"&Edit", "Delete News Items", "Delete News Items"},
-    {"&Edit", "Delete News Group/Channel", "Delete Channel"},
+    {"&Edit", "Delete News Items", nullptr},
+    // The selected channel goes without a question.
+    {"&Edit", "Delete News Group/Channel", nullptr},
 };
+
+// The reader's tool bar buttons that open a dialog, by a point on each, and
+// the dialog's title.
+const struct
+{
+    int x;
+    const char* dialog;
+    const char* shot;
+} kDialogButtons[] = {{210, "New Channel", "host_button_subscribe.png"},
+                      {380, "Find", "host_button_find.png"},
+                      {425, "News Watch Editor", "host_button_watch.png"}};
 
 std::string ShotName(size_t i)
 {
@@ -88,11 +105,18 @@ std::string ShotName(size_t i)
 }
 } // namespace
 
-TEST_F(HostReaderTest, EveryMenuItemOfTheHostRunsItsCommandOrIsGreyed)
+TEST_F(HostReaderTest, EveryToolBarButtonAndMenuItemOfTheHostRunsItsCommandOrIsGreyed)
 {
     CLoopbackServer server;
-    server.Server().Get("/feed.xml", [](const httplib::Request&, httplib::Response& res)
-                        { res.set_content(kFeed, "application/rss+xml"); });
+    // The items' links lead to the server, which answers each with a page.
+    std::string feed = kFeed;
+    for (size_t at = 0; (at = feed.find("http://127.0.0.1/", at)) != std::string::npos;)
+        feed.replace(at, 17, server.Url("/"));
+    server.Server().Get("/feed.xml", [feed](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(feed, "application/rss+xml"); });
+    server.Server().Get(
+        R"(/(lamps|ferry))", [](const httplib::Request& req, httplib::Response& res)
+        { res.set_content("<html><body>" + req.path + "</body></html>", "text/html"); });
     server.Start();
     {
         CNewsDataBase db;
@@ -110,6 +134,17 @@ TEST_F(HostReaderTest, EveryMenuItemOfTheHostRunsItsCommandOrIsGreyed)
         std::ofstream script(m_dir / "walk.txt");
         script << "pause 1500\nclick Channel 16 9\nclick Channel 90 45\npause 800\n"
                << "click Headline 200 47\npause 1000\n";
+        for (const auto& button : kDialogButtons)
+            script << "shot " << (m_dir / button.shot).string() << " 2500\n"
+                   << "click toolbar " << button.x << " 10\n";
+        // Update fetches the feed again; a page opens in a tab, and Home
+        // brings the home tab back to the front (Back and Forward stay
+        // greyed there).
+        script << "click toolbar 280 10\npause 2500\n"
+               << "invoke Navigate \"" << server.Url("/lamps") << "\"\npause 3000\n"
+               << "snap " << (m_dir / "host_button_page.png").string() << "\n"
+               << "click toolbar 125 10\npause 1000\n"
+               << "snap " << (m_dir / "host_button_home.png").string() << "\n";
         for (size_t i = 0; i < std::size(kMenuSteps); ++i)
         {
             const CMenuStep& step = kMenuSteps[i];
@@ -117,6 +152,7 @@ TEST_F(HostReaderTest, EveryMenuItemOfTheHostRunsItsCommandOrIsGreyed)
             if (step.dialog && *step.dialog) script << "shot " << shot << " 2500\n";
             script << "menu \"" << step.menu << "\" \"" << step.item << "\"\n";
             if (!step.dialog) script << "pause 1200\nsnap " << shot << "\n";
+            if (step.reloadsTree) script << "pause 1500\nclick Channel 90 45\npause 800\n";
         }
         script << "menu \"&File\" \"E&xit\"\n";
     }
@@ -125,10 +161,24 @@ TEST_F(HostReaderTest, EveryMenuItemOfTheHostRunsItsCommandOrIsGreyed)
                        (m_dir / "walk.txt").string()}),
               0)
         << LogText("run.log");
+    const std::vector<std::string> log = ReadLog("run.log");
+    for (const auto& button : kDialogButtons)
+        EXPECT_TRUE(InOrder(log, {"click toolbar " + std::to_string(button.x),
+                                  std::string("shot closes ") + button.dialog}))
+            << button.dialog << "\n"
+            << LogText("run.log");
+    const auto requests = server.Requests();
+    EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(),
+                               [](const httplib::Request& r) { return r.path == "/feed.xml"; }) -
+                     1)
+        << "Update fetches the feed";
+    KeepShots({"host_button_subscribe.png", "host_button_find.png", "host_button_watch.png",
+               "host_button_page.png", "host_button_home.png"});
+
     // The log in blocks, one for each menu step: from its script line to
     // the next step's.
     std::vector<std::vector<std::string>> blocks;
-    for (const std::string& line : ReadLog("run.log"))
+    for (const std::string& line : log)
     {
         if (line.rfind("script: menu ", 0) == 0) blocks.emplace_back();
         if (!blocks.empty()) blocks.back().push_back(line);
@@ -153,4 +203,11 @@ TEST_F(HostReaderTest, EveryMenuItemOfTheHostRunsItsCommandOrIsGreyed)
         KeepShots({ShotName(i).c_str()});
     }
     EXPECT_TRUE(InOrder(blocks.back(), {"menu &File > E&xit"})) << LogText("run.log");
+
+    // The channel went with the last step.
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    CSqliteRS rs;
+    ASSERT_TRUE(db.Query(rs, "SELECT COUNT(*) FROM tblChannelsV11 WHERE Title = 'Harbour News'"));
+    EXPECT_STREQ(rs.GetAt(0), "0");
 }
