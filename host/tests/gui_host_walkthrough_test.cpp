@@ -1,0 +1,231 @@
+// The reader as a new user meets it, in one scripted walk through the host
+// (run under xvfb-run) against feeds served from 127.0.0.1: a feed is
+// subscribed by its address through the wizard, the others come from an
+// outline list on the same server, all are updated, an item is read in the
+// reading pane and as a newspaper, and items are marked, flagged and
+// deleted. A picture is kept after each step, beside the test's output;
+// afterwards the store is sound and holds every item the server served,
+// each once.
+#include "feedreader/store/news_database.h"
+#include "host_reader_fixture.h"
+#include "platform/net/tests/loopback_server.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The feeds the server serves, one of each format, by path; each item's
+// link is the server's path after the host part.
+struct CServedFeed
+{
+    const char* path;
+    const char* type;
+    const char* title;
+    const char* body; // with $ where the server's address goes
+    std::vector<const char*> items;
+};
+
+const std::vector<CServedFeed>& ServedFeeds()
+{
+    static const std::vector<CServedFeed> feeds = {
+        {"/rss2.xml",
+         "application/rss+xml",
+         "Harbour News",
+         "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Harbour News</title>"
+         "<link>$/</link><description>News of the harbour</description>"
+         "<item><title>Lamps along the quay</title><link>$/lamps</link><guid>$/lamps</guid>"
+         "<description>The lamps along the quay were lit at dusk.</description></item>"
+         "<item><title>Nets mended</title><link>$/nets</link><guid>$/nets</guid>"
+         "<description>The nets were mended on the slipway.</description></item>"
+         "</channel></rss>",
+         {"/lamps", "/nets"}},
+        {"/rss1.rdf",
+         "application/rdf+xml",
+         "Tide Tables",
+         "<?xml version=\"1.0\"?><rdf:RDF "
+         "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+         "xmlns=\"http://purl.org/rss/1.0/\"><channel rdf:about=\"$/tides\"><title>Tide "
+         "Tables</title><link>$/tides</link><description>Tides</description><items><rdf:Seq>"
+         "<rdf:li resource=\"$/high\"/><rdf:li resource=\"$/low\"/></rdf:Seq></items></channel>"
+         "<item rdf:about=\"$/high\"><title>High water at six</title><link>$/high</link>"
+         "<description>High water is at six.</description></item>"
+         "<item rdf:about=\"$/low\"><title>Low water at noon</title><link>$/low</link>"
+         "<description>Low water is at noon.</description></item></rdf:RDF>",
+         {"/high", "/low"}},
+        {"/atom03.xml",
+         "application/atom+xml",
+         "Ferry Notices",
+         "<?xml version=\"1.0\"?><feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\">"
+         "<title>Ferry Notices</title><link rel=\"alternate\" type=\"text/html\" href=\"$/ferry\"/>"
+         "<modified>2026-12-15T10:00:00Z</modified>"
+         "<entry><title>Ferry leaves at nine</title>"
+         "<link rel=\"alternate\" type=\"text/html\" href=\"$/nine\"/><id>$/nine</id>"
+         "<issued>2026-12-15T09:00:00Z</issued><modified>2026-12-15T09:00:00Z</modified>"
+         "<summary>The ferry leaves at nine.</summary></entry>"
+         "<entry><title>Ferry returns at five</title>"
+         "<link rel=\"alternate\" type=\"text/html\" href=\"$/five\"/><id>$/five</id>"
+         "<issued>2026-12-15T08:00:00Z</issued><modified>2026-12-15T08:00:00Z</modified>"
+         "<summary>The ferry returns at five.</summary></entry></feed>",
+         {"/nine", "/five"}},
+        {"/atom10.xml",
+         "application/atom+xml",
+         "Pier Works",
+         "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\">"
+         "<title>Pier Works</title><link href=\"$/pier\"/><id>$/pier</id>"
+         "<updated>2026-12-15T10:00:00Z</updated>"
+         "<entry><title>Pier closed on Monday</title><link href=\"$/monday\"/><id>$/monday</id>"
+         "<updated>2026-12-15T09:30:00Z</updated><summary>The pier is closed on "
+         "Monday.</summary></entry>"
+         "<entry><title>New railings</title><link href=\"$/railings\"/><id>$/railings</id>"
+         "<updated>2026-12-15T09:10:00Z</updated><summary>New railings along the "
+         "pier.</summary></entry></feed>",
+         {"/monday", "/railings"}},
+    };
+    return feeds;
+}
+
+std::string WithAddress(std::string text, const std::string& address)
+{
+    for (size_t at = 0; (at = text.find('$', at)) != std::string::npos; at += address.size())
+        text.replace(at, 1, address);
+    return text;
+}
+
+// Rows of the query's first column.
+std::vector<std::string> Column(CNewsDataBase& db, const char* pszSql)
+{
+    std::vector<std::string> values;
+    CSqliteRS rs;
+    if (!db.Query(rs, pszSql)) return values;
+    for (; !rs.IsEOF(); rs.Next())
+        values.push_back(rs.GetAt(0) ? rs.GetAt(0) : "");
+    return values;
+}
+} // namespace
+
+TEST_F(HostReaderTest, ANewUserSubscribesImportsUpdatesReadsAndMarksTheirNews)
+{
+    CLoopbackServer server;
+    const std::string address = server.Url("");
+    for (const CServedFeed& feed : ServedFeeds())
+    {
+        const std::string body = WithAddress(feed.body, address);
+        const std::string type = feed.type;
+        server.Server().Get(feed.path, [body, type](const httplib::Request&, httplib::Response& res)
+                            { res.set_content(body, type); });
+    }
+    // The items' own pages.
+    server.Server().Get(R"(/([a-z]+))",
+                        [](const httplib::Request& req, httplib::Response& res)
+                        {
+                            res.set_content("<html><head><title>" + req.path.substr(1) +
+                                                "</title></head><body>" + req.path +
+                                                "</body></html>",
+                                            "text/html");
+                        });
+    // The outline list of the three other feeds.
+    std::string outline = "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>Harbour "
+                          "directory</title></head><body>";
+    for (size_t i = 1; i < ServedFeeds().size(); ++i)
+        outline += std::string("<outline text=\"") + ServedFeeds()[i].title + "\" xmlUrl=\"" +
+                   address + ServedFeeds()[i].path + "\"/>";
+    outline += "</body></opml>";
+    server.Server().Get("/list.opml", [outline](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(outline, "text/x-opml"); });
+    server.Start();
+
+    std::vector<std::string> shots;
+    std::ofstream script(m_dir / "walk.txt");
+    auto snap = [&](const std::string& name)
+    {
+        shots.push_back("walkthrough_" + name + ".png");
+        return (m_dir / shots.back()).string();
+    };
+    // Subscribe by address: the wizard opens on its address page with the
+    // address, fetches the feed on Next, then takes the group and finishes;
+    // the message that says so is answered.
+    script << "pause 1500\n"
+           << "later 2000 snap " << snap("address") << "\n"
+           << "later 2500 click WizardNext 10 10\n"
+           << "later 5000 snap " << snap("group") << "\n"
+           << "later 5500 click WizardNext 10 10\n"
+           << "later 6500 snap " << snap("finish") << "\n"
+           << "later 7000 click WizardFinish 10 10\n"
+           << "later 8500 snap " << snap("subscribed") << "\n"
+           << "later 9000 keys 0 return\n"
+           << "send 2040 1 \"" << address
+           << "/rss2.xml\"\n"
+           // Import the outline list from the server: its outlines are
+           // listed, all ticked, and subscribed.
+           << "later 2000 click WizardNext 10 10\n"
+           << "later 4500 snap " << snap("outline") << "\n"
+           << "later 5000 click OutlineTree 41 12\n"
+           << "later 6000 snap " << snap("outline_ticked") << "\n"
+           << "later 6500 click WizardNext 10 10\n"
+           << "later 7500 click WizardNext 10 10\n"
+           << "later 8500 click WizardFinish 10 10\n"
+           << "send 2040 2 \"" << address << "/list.opml\"\n"
+           << "pause 2000\n"
+           // Update all from the tool bar; the tree shows the counts.
+           << "click toolbar 280 10\npause 5000\n"
+           << "snap " << snap("updated")
+           << "\n"
+           // Read: the first channel of the list, its first headline in the
+           // reading pane, then the channel as a newspaper.
+           << "click Channel 90 45\npause 1000\nclick Headline 200 47\npause 2500\n"
+           << "snap " << snap("reading_pane") << "\n"
+           << "menu \"&View\" \"&Newspaper\"\npause 4000\n"
+           << "snap " << snap("newspaper") << "\n"
+           << "menu \"&View\" \"&Headlines\"\npause 1500\n"
+           // Mark the headline read and important, then delete it.
+           << "click Headline 200 47\npause 800\n"
+           << "menu \"&Edit\" \"Mark News Items as Read\"\npause 500\n"
+           << "menu \"&Edit\" \"Mark News Items as Important\"\npause 1000\n"
+           << "snap " << snap("marked") << "\n"
+           << "menu \"&Edit\" \"Delete News Items\"\npause 1500\n"
+           << "snap " << snap("deleted") << "\n";
+    script.close();
+
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "walk.txt").string()}),
+              0)
+        << LogText("run.log");
+    const std::string log = LogText("run.log");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    for (const std::string& shot : shots)
+        KeepShots({shot.c_str()});
+
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    // Every feed was subscribed once.
+    std::multiset<std::string> titles;
+    for (const std::string& title :
+         Column(db, "SELECT Title FROM tblChannelsV11 WHERE Url LIKE 'http://127.0.0.1:%'"))
+        titles.insert(title);
+    EXPECT_EQ(titles, (std::multiset<std::string>{"Harbour News", "Tide Tables", "Ferry Notices",
+                                                  "Pier Works"}));
+    // Every item the server served is stored once, the deleted one too.
+    std::map<std::string, int> stored;
+    for (const std::string& link : Column(db, "SELECT Link FROM tblItemsV11"))
+        ++stored[link];
+    std::map<std::string, int> served;
+    for (const CServedFeed& feed : ServedFeeds())
+        for (const char* item : feed.items)
+            served[address + item] = 1;
+    EXPECT_EQ(stored, served) << log;
+    // The headline read first was marked read and important, then moved to
+    // Deleted News, which keeps the channel it came from.
+    EXPECT_EQ(Column(db, ("SELECT IsRead || ',' || Importance || ',' || (ChannelID = " +
+                          std::to_string(CNewsDataBase::RecycleChannelId) +
+                          ") FROM tblItemsV11 WHERE Title = 'High water at six'")
+                             .c_str()),
+              std::vector<std::string>{"1,1,1"})
+        << log;
+}
