@@ -3,6 +3,7 @@
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
 #include "editor/shell/save_html_command.h"
+#include "editor/shell/settings_sheets.h"
 #include "editor/shell/insert_graphic.h"
 
 #include "editor/model/diag_log.h"
@@ -359,6 +360,7 @@ bool CMainFrame::CreateBars()
     pStatus->SetStatusWidths(STATUS_PANE_COUNT, widths);
     ApplyStoredPlacement();
     GetStatusBar()->Show(ZarnSettings().ShowStatusBar != 0);
+    m_pStdBar->Show(ZarnSettings().ShowStdToolBar != 0);
     m_pPropBar->Show(ZarnSettings().ShowPropertyBar != 0);
     LayoutClientArea();
     RestartAutoSaveTimer();
@@ -620,7 +622,11 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     default:
         break;
     }
-    if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
+    if (IsSettingsCommand(nId))
+    {
+        if (IsEnabledNow(*this, event.GetId())) RunSettingsCommand(nId, pView);
+    }
+    else if (nId == ID_COPY_STYLES && pView && pView->GetDocument())
         OnCopyStyles(this, *pView->GetDocument());
     else if (IsZoomCommand(nId) && pView)
     {
@@ -730,6 +736,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(snap.bActiveChild);
     else if (nId == ID_ZOOM_COMBO)
         event.Enable(snap.bActiveView);
+    else if (IsSettingsCommand(nId))
+        event.Enable(IsSettingsCommandEnabled(nId, snap));
     else if (nId == ID_COPY_STYLES)
         // Reading the chosen file goes through the document's open service.
         event.Enable(snap.bActiveView && GetZarnDocFiles() != nullptr);

@@ -85,6 +85,13 @@ public:
     // Repaints every view; shows or hides the rulers of every view.
     void UpdateAllDocViews();
     void ShowRulersInAllViews();
+    // The bar switches the options apply: each flips its setting and shows
+    // or hides its bar (the style bar has no window here: its setting only).
+    void OnShowStandardToolbar();
+    void OnShowPropertyBar();
+    void OnCollapseStyleBar();
+    // Shows or hides the status bar by the ShowStatusBar setting.
+    void ShowStatusBarBySetting();
     // Keeps the window's rectangle and maximized state in the placement
     // record (done at closing).
     void StorePlacement();

@@ -4,6 +4,7 @@
 #include "editor/shell/copy_styles_command.h"
 #include "editor/shell/netzoom_link.h"
 #include "editor/shell/save_html_command.h"
+#include "editor/shell/settings_sheets.h"
 #include "editor/shell/splash_wnd.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_doc_manager.h"
@@ -182,6 +183,8 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {0, nullptr},
           {32806, "Up&date Style From..."},
           {32803, "&New Style From..."}}},
+        {"&Tools",
+         {{ID_DIAGRAM_PROPERTIES, "&Diagram Properties..."}, {ID_TOOLS_OPTIONS, "&Options..."}}},
         {"&Window", {{ID_WINDOW_NEW, "&New Window"}}},
         {"&Help",
          {{ID_HELP_CONTENTS, "&Contents"},
@@ -250,6 +253,8 @@ const char* PromptOfMenuItem(UINT nId)
         return "Centers objects from top and bottom of page";
     case 40012:
         return "Centers objects on page";
+    case ID_DIAGRAM_PROPERTIES:
+        return "Changes diagram properties";
     default:
         return "";
     }
@@ -293,6 +298,8 @@ wxMenu* MakeZoomMenu()
     pMenu->AppendSeparator();
     for (int i = 0; i < 6; ++i)
         pMenu->Append(WxIdOfCommand(ID_ZOOM_PRESET1 + i), ZoomItemLabel(i));
+    pMenu->Append(WxIdOfCommand(ID_ZOOM_SET_INTERVALS), "&Set...",
+                  "Sets the zoom percentages above");
     pMenu->AppendSeparator();
     pMenu->Append(WxIdOfCommand(ID_PREVIOUS_PAGE), "Pre&vious Page\tPgUp");
     pMenu->Append(WxIdOfCommand(ID_NEXT_PAGE), "Ne&xt Page\tPgDn");

@@ -17,6 +17,7 @@
 #include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/symbol_gallery_dlg.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
+#include "editor/dialogs/tests/modal_answer.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
 #include "editor/model/fig_style.h"
@@ -59,42 +60,6 @@
 namespace
 {
 constexpr UINT kInsertSymbol = 32791;
-
-// Answers the modal dialog with the caption once it is on screen: a timer
-// looks for it (during ten seconds) in whatever loop runs, and act runs
-// once on it.
-class CAnswer : public wxTimer
-{
-public:
-    CAnswer(std::string caption, std::function<void(wxDialog&)> act)
-        : m_caption(std::move(caption)), m_act(std::move(act)),
-          m_until(wxGetLocalTimeMillis() + 10000)
-    {
-        Start(20);
-    }
-    ~CAnswer() override { Stop(); }
-    void Notify() override
-    {
-        if (m_bDone) return;
-        for (wxWindow* pWnd : wxTopLevelWindows)
-            if (auto* pDlg = dynamic_cast<wxDialog*>(pWnd);
-                pDlg && pDlg->IsModal() && pDlg->IsShown() &&
-                pDlg->GetTitle().utf8_string() == m_caption)
-            {
-                m_bDone = true;
-                Stop();
-                m_act(*pDlg);
-                return;
-            }
-        if (wxGetLocalTimeMillis() > m_until) Stop();
-    }
-
-private:
-    std::string m_caption;
-    std::function<void(wxDialog&)> m_act;
-    wxLongLong m_until;
-    bool m_bDone = false;
-};
 
 void Click(wxWindow& dlg, int nId)
 {

@@ -2,10 +2,12 @@
 // application object. The factory below makes the editor's windows (the
 // document template with its frame and view, the main frame); the dialog
 // library answers the document's questions, shows the reader's warnings and
-// the style and scale commands' dialogs and Save HTML's, and makes the
-// toolbars' pickers.
+// the style and scale commands' dialogs, Save HTML's and the Options and
+// Diagram Properties sheets, and makes the toolbars' pickers.
 #include "editor/dialogs/color_picker.h"
+#include "editor/dialogs/diagram_props_sheet.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/options_sheet.h"
 #include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/style_pickers.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     RegisterStyleToolbarPickers();
     SetToolbarPickerFactory(MakeToolbarPickerFactory());
     InstallSaveHtmlDialogs();
+    InstallOptionsSheet();
+    InstallDiagramPropertiesSheet();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;

@@ -1,0 +1,118 @@
+#include "editor/shell/settings_sheets.h"
+
+#include "editor/model/diag_log.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/main_menus.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/update_rules.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/shell/zoom_math.h"
+
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+CSettingsSheets& SettingsSheets()
+{
+    static CSettingsSheets sheets;
+    return sheets;
+}
+
+int& OptionsLastPage()
+{
+    static int s_nLastPage = 0;
+    return s_nLastPage;
+}
+
+bool IsSettingsCommand(UINT nId)
+{
+    return nId == ID_TOOLS_OPTIONS || nId == ID_ZOOM_SET_INTERVALS || nId == ID_DIAGRAM_PROPERTIES;
+}
+
+bool IsSettingsCommandEnabled(UINT nId, const CUpdateSnapshot& snap)
+{
+    const CSettingsSheets& sheets = SettingsSheets();
+    if (nId == ID_DIAGRAM_PROPERTIES)
+        return sheets.runDiagramProperties && snap.pDoc && snap.bActiveView;
+    return IsSettingsCommand(nId) && sheets.runOptions != nullptr;
+}
+
+void RunSettingsCommand(UINT nId, CZarnView* pView)
+{
+    const CSettingsSheets& sheets = SettingsSheets();
+    switch (nId)
+    {
+    case ID_TOOLS_OPTIONS:
+        if (sheets.runOptions) sheets.runOptions(OptionsLastPage());
+        break;
+    case ID_ZOOM_SET_INTERVALS:
+        if (!sheets.runOptions) break;
+        DiagLog("USER  Set zoom intervals\n");
+        sheets.runOptions(2);
+        EnterUIMode(UIMODE_DEFAULT_SELECT, 0);
+        break;
+    case ID_DIAGRAM_PROPERTIES:
+        if (pView && sheets.runDiagramProperties) sheets.runDiagramProperties(*pView);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyZoomPresets()
+{
+    SortZoomPresets();
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame) return;
+    if (wxMenuBar* pBar = pFrame->GetMenuBar())
+        for (int i = 0; i < 6; ++i)
+            if (wxMenuItem* pItem = pBar->FindItem(WxIdOfCommand(ID_ZOOM_PRESET1 + i)))
+                pItem->SetItemLabel(ZoomItemLabel(i));
+    if (auto* pBox = dynamic_cast<wxComboBox*>(FindToolbarControl(ID_ZOOM_COMBO)))
+    {
+        // Clear() would also empty the text the box shows; the idle pass
+        // writes the zoom there again.
+        pBox->Clear();
+        for (int z : ZarnSettings().Zoom)
+            pBox->Append(wxString::Format("%d%%", z));
+    }
+}
+
+namespace
+{
+template <typename Fn> void ForEachDocument(Fn&& fn)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame || !pFrame->GetDocumentManager()) return;
+    for (wxDocument* pDoc : pFrame->GetDocumentManager()->GetDocumentsVector())
+        if (auto* pZarn = wxDynamicCast(pDoc, CZarnDoc)) fn(*pZarn);
+}
+} // namespace
+
+void UpdateAllCaptions()
+{
+    ForEachDocument(
+        [](CZarnDoc& doc)
+        {
+            const CString strPath = doc.GetPathName();
+            if (!strPath.IsEmpty()) doc.SetPathName(strPath, FALSE);
+        });
+}
+
+void RecalcAllScrollSizes()
+{
+    ForEachDocument(
+        [](CZarnDoc& doc)
+        {
+            for (wxView* pView : doc.GetViewsVector())
+                if (auto* pZarn = wxDynamicCast(pView, CZarnView))
+                {
+                    const CPoint pt = pZarn->GetAnchorPoint(ZANCHOR_TOPLEFT);
+                    pZarn->SetScrollSizesForView(pt.x, pt.y, pZarn->GetZoomPercent());
+                    pZarn->InvalidateAll();
+                }
+        });
+}
