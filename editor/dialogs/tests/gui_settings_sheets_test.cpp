@@ -160,6 +160,20 @@ std::vector<std::function<void()>> PageShots(CSheetFrame& sheet, const char* psz
     return steps;
 }
 
+// The Shadows page on a preset, as a picture, before the steps that end the
+// sheet.
+void AddPresetShot(std::vector<std::function<void()>>& steps, CDPropSheet& sheet)
+{
+    const auto end = steps.end() - 1;
+    steps.insert(end,
+                 {[&sheet]
+                  {
+                      EXPECT_TRUE(sheet.SetActivePage(5));
+                      Choose(sheet.m_shadow, IDC_DP_SHADOW_PRESETS, "Medium Shadow");
+                  },
+                  [&sheet] { EXPECT_TRUE(Shoot(sheet, "diagram_properties_medium_shadow")); }});
+}
+
 class SettingsSheetsTest : public testing::Test
 {
 protected:
@@ -565,6 +579,40 @@ TEST_F(SettingsSheetsTest, EveryPageOfBothSheetsIsShownAndItsPictureTaken)
             });
     m_pDoc->m_lineSpacing.m_nMode = 7;
     m_pDoc->m_lineSpacing.m_fValue = -71;
-    DiagramProperties([&](CDPropSheet& sheet)
-                      { steps.Run(PageShots(sheet, "diagram_properties")); });
+    DiagramProperties(
+        [&](CDPropSheet& sheet)
+        {
+            auto shots = PageShots(sheet, "diagram_properties");
+            AddPresetShot(shots, sheet);
+            steps.Run(std::move(shots));
+        });
+}
+
+TEST_F(SettingsSheetsTest, ANewFigureLabelStyleIsAskedAboutAndNoKeepsTheLabelsButStoresIt)
+{
+    m_pDoc->m_strAutoLabelStyle.Empty();
+    m_pDoc->m_strConLabelStyle = "No such style";
+    std::string chosen;
+    m_shell.m_nAnswer = IDNO;
+    DiagramProperties(
+        [&](CDPropSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            auto* pList =
+                dynamic_cast<wxChoice*>(sheet.m_labels.FindWindow(IDC_DP_FIG_LABEL_STYLE));
+            ASSERT_NE(pList, nullptr);
+            ASSERT_GE(pList->GetCount(), 2u) << "the sample has label styles";
+            EXPECT_EQ(Chosen(sheet.m_labels, IDC_DP_CON_LABEL_STYLE),
+                      "<none - use toolbar settings>")
+                << "a name the diagram does not have";
+            chosen = pList->GetString(1).utf8_string();
+            Choose(sheet.m_labels, IDC_DP_FIG_LABEL_STYLE, chosen.c_str());
+            sheet.PressButton(ID_SHEET_OK);
+        });
+    EXPECT_EQ(m_pDoc->m_strAutoLabelStyle, chosen.c_str());
+    EXPECT_EQ(m_pDoc->m_strConLabelStyle, "") << "none chosen is stored empty, and not asked about";
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0],
+              "Apply the new figure label style to all existing figure labels in this diagram?");
+    EXPECT_FALSE(MadeUndoStep()) << "No leaves the labels as they are";
 }
