@@ -1,6 +1,7 @@
 #include "editor/dialogs/dialog_services.h"
 
 #include "editor/dialogs/export_options_dialog.h"
+#include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/message_dialogs.h"
 #include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/style_name_dialogs.h"
@@ -145,6 +146,12 @@ BOOL CZarnDialogServices::RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& c
     if (dlg.DoModal() != IDOK) return FALSE;
     choices = dlg.m_choices;
     return TRUE;
+}
+
+void CZarnDialogServices::RunFigStylesSheet(CZarnDoc& doc, BOOL bLabel, int nStyle,
+                                            const CStyleSheetSample* pSample)
+{
+    ::RunFigStylesSheet(doc, bLabel, nStyle, pSample, MainWindow());
 }
 
 BOOL CZarnDialogServices::ChooseFigSymbol(CFigureSymbol& symbol)

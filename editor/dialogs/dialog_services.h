@@ -2,9 +2,9 @@
 // installed it: the questions the document asks (apply to groups, replace
 // a style read from a file, the name of a new style), the options of a
 // bitmap export, the warnings the file reader shows, the styles hint, the
-// Scale Diagram dialog and the Figure Symbol Gallery, each in its dialog,
-// with the main window as parent. The styles sheets are not built: their
-// commands stay greyed.
+// Scale Diagram dialog, the Figure Symbol Gallery and the figure and label
+// styles sheets, each in its dialog, with the main window as parent. The
+// connector styles sheet is not built: its command stays greyed.
 #pragma once
 
 #include "editor/model/doc_style_from.h"
@@ -35,7 +35,10 @@ public:
     BOOL ShowWarningDialog(const CString& text, BOOL& dontShowAgain) override;
     void Beep() override;
 
-    // IStyleDialogs
+    // IStyleDialogs: the figure and label styles sheets.
+    BOOL HasStylesSheets() override { return TRUE; }
+    void RunFigStylesSheet(CZarnDoc& doc, BOOL bLabel, int nStyle,
+                           const CStyleSheetSample* pSample) override;
     BOOL ShowHint(const CString& text, BOOL& bDontShowAgain) override;
     BOOL RunScaleDiagram(CZarnDoc& doc, CScaleDiagramChoices& choices) override;
     // The Figure Symbol Gallery (Insert Symbol).

@@ -118,6 +118,8 @@ public:
     // Ends the sheet with the result; before it is shown, it will not be.
     void EndDialog(int nResult);
     bool IsOpen() const { return m_bOpen; }
+    // EndDialog was called: the sheet is closing or will not open.
+    bool IsEnding() const { return m_bEnded; }
 
     // Presses one of the sheet's buttons, as a click would.
     void PressButton(int nId);

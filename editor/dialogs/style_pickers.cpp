@@ -347,8 +347,11 @@ void CStylePicker::OpenChooser(UINT nCmd)
     }
     pDlg->m_nTopIndex = s_nTopIndex[m_nKind];
     pDlg->m_nItemCount = s_nItemCount[m_nKind];
-    // The style editors are not offered over an open property sheet.
-    pDlg->m_bEditEnabled = !g_bPropSheetOpen;
+    // The style editors are offered when the program has them, and not
+    // over an open property sheet.
+    const BOOL bSheets = m_nKind == KIND_CONNECTOR ? StyleDialogs().HasConStylesSheets()
+                                                   : StyleDialogs().HasStylesSheets();
+    pDlg->m_bEditEnabled = bSheets && !g_bPropSheetOpen;
     if (RunChooser(*pDlg) != wxID_OK) return;
     s_nTopIndex[m_nKind] = pDlg->m_nTopIndex;
     s_nItemCount[m_nKind] = pDlg->m_nItemCount;

@@ -1,5 +1,6 @@
 #include "editor/text/rtf_writer.h"
 #include "editor/model/string_helpers.h"
+#include "editor/model/text_content.h"
 
 namespace
 {
@@ -63,6 +64,13 @@ void RtfToPlainKeepLines(CString& s)
             out += "\r\n";
     }
     s = out;
+}
+
+bool HasTextContent(const char* pszText)
+{
+    CString plain = pszText ? pszText : "";
+    RtfToPlainKeepLines(plain);
+    return !plain.IsEmpty();
 }
 
 int HardToSoftLineBreaks(CString& s)

@@ -51,9 +51,10 @@ class IStyleDialogs
 {
 public:
     virtual ~IStyleDialogs() = default;
-    // Whether the figure, label and connector styles sheets can be shown;
-    // their commands stay greyed until they can.
+    // Whether the figure and label styles sheets, and the connector styles
+    // sheet, can be shown; their commands stay greyed until they can.
     virtual BOOL HasStylesSheets() { return FALSE; }
+    virtual BOOL HasConStylesSheets() { return FALSE; }
     // Runs the "Define Figure Styles" or "Define Label Styles" sheet on the
     // style (with the sample when given), or "Define Connector Styles".
     virtual void RunFigStylesSheet(CZarnDoc& /*doc*/, BOOL /*bLabel*/, int /*nStyle*/,

@@ -278,8 +278,10 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
         return true;
     case ID_FIG_STYLES: // Styles... (figures, labels, connectors): greyed until the sheets exist
     case ID_LABEL_STYLES:
-    case ID_CON_STYLES:
         Set(st, pDoc && StyleDialogs().HasStylesSheets());
+        return true;
+    case ID_CON_STYLES:
+        Set(st, pDoc && StyleDialogs().HasConStylesSheets());
         return true;
     case ID_SCALE_DIAGRAM:
         Set(st, pDoc != nullptr);

@@ -193,7 +193,7 @@ void ShowConStylesSheet(CZarnView& view, int nStyle)
     }
     pDoc->m_nLastEditedConStyle = nStyle;
     IStyleDialogs& dialogs = StyleDialogs();
-    if (!dialogs.HasStylesSheets()) return;
+    if (!dialogs.HasConStylesSheets()) return;
     ShowStylesHint();
     dialogs.RunConStylesSheet(*pDoc, nStyle);
 }

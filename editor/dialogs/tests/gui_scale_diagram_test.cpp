@@ -89,6 +89,7 @@ class CNotingStyleDialogs : public IStyleDialogs
 {
 public:
     BOOL HasStylesSheets() override { return TRUE; }
+    BOOL HasConStylesSheets() override { return TRUE; }
     void RunFigStylesSheet(CZarnDoc&, BOOL bLabel, int nStyle,
                            const CStyleSheetSample* pSample) override
     {
@@ -385,8 +386,16 @@ TEST_F(ScaleDiagramTest, TheStylesItemsStayGreyedUntilThereAreStylesSheets)
     wxMenuBar* pMenus = m_pFrame->GetMenuBar();
     for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES, ID_SCALE_DIAGRAM})
         EXPECT_NE(pMenus->FindItem(WxIdOfCommand(nId)), nullptr) << nId;
-    for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES})
-        EXPECT_FALSE(Enabled(nId)) << nId;
+    // The program's dialogs have the figure and label styles sheets only.
+    EXPECT_TRUE(Enabled(ID_FIG_STYLES));
+    EXPECT_TRUE(Enabled(ID_LABEL_STYLES));
+    EXPECT_FALSE(Enabled(ID_CON_STYLES));
+    {
+        IStyleDialogs none;
+        CScopedStyleServices scope(&none, nullptr);
+        for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES})
+            EXPECT_FALSE(Enabled(nId)) << nId;
+    }
     CNotingStyleDialogs sheets;
     CScopedStyleServices scope(&sheets, nullptr);
     for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES})

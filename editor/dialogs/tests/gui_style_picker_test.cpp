@@ -414,7 +414,12 @@ TEST_F(StylePickerTest, TheCategoriesMakeTheGroupsAndAStampChangeRebuildsAtTheNe
 TEST_F(StylePickerTest, TheChooserEntryOpensTheChooserAndOnlyItsOkChangesTheStyle)
 {
     CCountingStyleBar bar;
-    CScopedStyleServices services(&StyleDialogs(), &bar);
+    // The figure and label styles sheets exist; the connector sheet not.
+    struct CFigSheetsOnly : IStyleDialogs
+    {
+        BOOL HasStylesSheets() override { return TRUE; }
+    } sheets;
+    CScopedStyleServices services(&sheets, &bar);
     // The style table knows "Shapes" only.
     for (int n : m_figs)
         m_pTable->GetStyle(n)->m_strCategory = "Shapes";

@@ -1,6 +1,7 @@
 // The line break helpers of the string functions on formatted texts: plain
 // text through formatted text and back, hard and soft line breaks.
 #include "editor/model/string_helpers.h"
+#include "editor/model/text_content.h"
 #include "editor/text/rtf_writer.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,24 @@ TEST(RtfLineBreaks, PlainTextSurvivesTheWayThroughFormattedText)
         RtfToPlainKeepLines(t);
         EXPECT_STREQ(t, plain);
     }
+}
+
+TEST(RtfLineBreaks, TextContentIsWhatRemainsBesidesControlWords)
+{
+    const struct
+    {
+        const char* pszText;
+        bool bContent;
+    } cases[] = {
+        {"", false},
+        {"\\b1 \\i1 \\sect \\cf2 ", false},
+        {"\\b1 Router\\sect ", true},
+        {"\\sect \\sect x", true},
+        {"\\\\", true}, // an escaped backslash is text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bContent, HasTextContent(c.pszText)) << c.pszText;
+    EXPECT_FALSE(HasTextContent(nullptr));
 }
 
 TEST(RtfLineBreaks, PlainWithLinesAndHardToSoft)

@@ -2,11 +2,13 @@
 // application object. The factory below makes the editor's windows (the
 // document template with its frame and view, the main frame); the dialog
 // library answers the document's questions, shows the reader's warnings and
-// the style and scale commands' dialogs, Save HTML's and the Options and
-// Diagram Properties sheets, and makes the toolbars' pickers.
+// the style and scale commands' dialogs, Save HTML's, the Options and
+// Diagram Properties sheets and the figure and label sheets, and makes the
+// toolbars' pickers.
 #include "editor/dialogs/color_picker.h"
 #include "editor/dialogs/diagram_props_sheet.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/options_sheet.h"
 #include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/style_pickers.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
     InstallSaveHtmlDialogs();
     InstallOptionsSheet();
     InstallDiagramPropertiesSheet();
+    InstallFigureSheets();
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;

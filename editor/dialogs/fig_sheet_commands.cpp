@@ -1,0 +1,39 @@
+// The Properties and Define Styles commands' sheets, run on what the view
+// gathered.
+#include "editor/dialogs/fig_sheet_commands.h"
+
+#include "editor/dialogs/fig_sheet.h"
+#include "editor/model/fig_props_request.h"
+#include "editor/model/style_services.h"
+#include "editor/shell/zarn_view_props.h"
+
+#include <wx/app.h>
+
+int RunFigPropsSheet(CZarnDoc& doc, const CFigPropsRequest& r, wxWindow* pParent)
+{
+    const BOOL bLabel = r.nKind == 1;
+    // The label sheet always opens on its Text page.
+    const int nFirstPage = bLabel ? FIGPAGE_TEXT : s_nLastFigPropsPage;
+    CFPTabSheet sheet(bLabel, pParent, &doc, r.nStyle, r.attribs, nFirstPage, r.bLockAlign,
+                      r.bLockPosition, r.bLockSize, r.nLabelKind != 0, r.bSeveral, r.bStylesDiffer,
+                      r.x, r.y, r.nHeight, r.nWidth, r.bConLabel, r.rcScreen, r.strText,
+                      r.strTextInits, bLabel ? nullptr : r.pConPts, FALSE);
+    return sheet.DoModal();
+}
+
+int RunFigStylesSheet(CZarnDoc& doc, BOOL bLabel, int nStyle, const CStyleSheetSample* pSample,
+                      wxWindow* pParent)
+{
+    CFSTabSheet sheet(bLabel, pParent, &doc, nStyle);
+    if (pSample)
+        sheet.SetSelectedFigInfo(pSample->nHeight, pSample->nWidth, pSample->strText,
+                                 pSample->strInits, pSample->nSymbol, pSample->nIcon,
+                                 pSample->nPictureType, pSample->hPicture);
+    return sheet.DoModal();
+}
+
+void InstallFigureSheets()
+{
+    FigPropsSheet().run = [](CZarnDoc& doc, const CFigPropsRequest& request)
+    { return RunFigPropsSheet(doc, request, wxTheApp ? wxTheApp->GetTopWindow() : nullptr); };
+}
