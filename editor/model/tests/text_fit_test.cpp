@@ -3,6 +3,7 @@
 // without text sectors, the aspect a figure keeps, and shrinking the font
 // until the text fits.
 #include "editor/model/behavior_flags.h"
+#include "editor/model/doc_line_spacing.h"
 #include "editor/model/doc_text_fit.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
@@ -180,3 +181,17 @@ TEST_F(TextFitTest, WhileOneSideIsDraggedTheOtherIsWhatTheTextNeedsThere)
     EXPECT_FALSE(CalcTextBoundSize(*pFig, w, h));
 }
 } // namespace
+
+TEST_F(TextFitTest, ALineSpacingChangeRefitsTheFiguresKeptSizedToTheirText)
+{
+    CFigure* pKept = AddFig("One\\line Two\\line Three", 400, 40, BF1_SIZE_TO_TEXT);
+    CFigure* pFree = AddFig("One\\line Two\\line Three", 400, 40);
+    RefitFigureTexts(*doc);
+    const int nSingle = pKept->GetBounds().Height();
+    const CRect rcFree = pFree->GetBounds();
+
+    doc->m_lineSpacing.m_nMode = 2; // double spaced
+    RefitFigureTexts(*doc);
+    EXPECT_GT(pKept->GetBounds().Height(), nSingle);
+    EXPECT_EQ(pFree->GetBounds(), rcFree) << "a figure not kept sized to its text keeps its size";
+}
