@@ -11,6 +11,7 @@
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/engine/update_news_bot.h"
 #include "feedreader/feeds/news_feed.h"
+#include "feedreader/feeds/oem_opml_import.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sqlite_db.h"
@@ -114,6 +115,36 @@ bool RunViewBench(CNewsDataBase& db)
            std::chrono::duration<double>(Clock::now() - t0).count(), 500);
     return ok;
 }
+
+// The first run's import of a distributor's outline file: 2,000 feeds in 20
+// folders go into the root group in one transaction (target well under 1 s,
+// as the start-up waits for it).
+bool RunOemImportBench(CNewsDataBase& db, const std::string& folder)
+{
+    std::string opml = "<?xml version=\"1.0\"?><opml version=\"1.0\"><body>";
+    for (int f = 0; f < 20; f++)
+    {
+        opml += "<outline text=\"folder " + std::to_string(f) + "\">";
+        for (int i = 0; i < 100; i++)
+            opml += "<outline text=\"feed " + std::to_string(i) +
+                    "\" type=\"rss\" xmlUrl=\"http://127.0.0.1/oem/" + std::to_string(f) + "/" +
+                    std::to_string(i) + "\"/>";
+        opml += "</outline>";
+    }
+    opml += "</body></opml>";
+    const std::string path = folder + "/oem.opml";
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(opml.data(), 1, opml.size(), file);
+        std::fclose(file);
+    }
+    long group = db.AddChannel(1, "oem", nullptr, CNewsDataBase::TypeChannel, true, true);
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = ImportOemOpml(db, path.c_str(), group);
+    Report("first-run import, 2,000 outlines (< 1.000)",
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2000);
+    return ok;
+}
 } // namespace
 
 int main()
@@ -189,7 +220,7 @@ int main()
         CThreadManagerEx* manager = CThreadManagerEx::MakeInstance();
         manager->CreateHiddenWindow();
         CUpdateBot counter;
-        CUpdateNewsBot bot;
+        CUpdateNewsBot& bot = UpdateNewsJob();
         RunDone done;
         SetNewsStatusPane(&done);
         std::vector<int32_t> ids;
@@ -214,6 +245,7 @@ int main()
         SetNewsStatusPane(nullptr);
         manager->Shutdown();
         if (!RunViewBench(db)) rc = 1;
+        if (!RunOemImportBench(db, folder)) rc = 1;
     }
     server.stop();
     serverThread.join();

@@ -1,5 +1,7 @@
 #include "feedreader/engine/job_threads.h"
 
+#include "platform/net/internet_handle_list.h"
+
 #include <atomic>
 #include <list>
 #include <memory>
@@ -65,6 +67,10 @@ private:
 
 CJobThreads& Jobs()
 {
+    // A job may use the network layer's handle list until it is joined.
+    // Making the list first means it is destroyed after the jobs are joined
+    // at program end, whichever of the two the program used first.
+    CInternetHandleList::Instance();
     static CJobThreads jobs;
     return jobs;
 }

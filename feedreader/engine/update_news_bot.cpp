@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+CUpdateNewsBot& UpdateNewsJob()
+{
+    static auto* job = new CUpdateNewsBot;
+    return *job;
+}
+
 void CUpdateNewsBot::Start(const std::vector<int32_t>& ids, bool bAutomatic)
 {
     GetStopDownloadEvent().Reset();

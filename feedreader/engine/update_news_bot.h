@@ -34,3 +34,9 @@ public:
     void Run(CThreadObjectData* pData) override;
     void Done(CThreadObjectData* pData) override;
 };
+
+// The update worker every owner (the plug-in's timer, the tree's Update
+// commands) queues its runs on. It keeps no state of its own and is made once
+// and never destroyed, so a run, or its completion, that outlives the window
+// which started it never reaches a destroyed object.
+CUpdateNewsBot& UpdateNewsJob();

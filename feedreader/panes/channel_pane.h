@@ -14,7 +14,6 @@
 #pragma once
 
 #include "feedreader/engine/thread_object.h"
-#include "feedreader/engine/update_news_bot.h"
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/store/channel_tree.h"
 #include "feedreader/views/web_site_icon_cache.h"
@@ -312,7 +311,6 @@ private:
     bool m_bGroupsOnly = false;
     long m_nSelectedId = 1;
     CString m_strSelectionPath;
-    CUpdateNewsBot m_updateJob;
     wxFont m_normalFont;
     wxFont m_unreadFont;
     COLORREF m_clrRead = 0xFF000000;

@@ -5,6 +5,7 @@
 #include "feedreader/engine/opml_jobs.h"
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/engine/update_bot.h"
+#include "feedreader/engine/update_news_bot.h"
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/channel_pane.h"
 #include "feedreader/feeds/opml_document.h"
@@ -338,7 +339,7 @@ void CChannelPane::UpdateChannels(bool bAll)
         db->CollectTree(node->m_nChannelId, ids, CNewsDataBase::CollectChannels);
     else
         ids.push_back(node->m_nChannelId);
-    if (!ids.empty()) m_updateJob.Start(ids, false);
+    if (!ids.empty()) UpdateNewsJob().Start(ids, false);
 }
 
 void CChannelPane::EditSelected(ChannelSheet kind)

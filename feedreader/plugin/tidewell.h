@@ -11,7 +11,6 @@
 #pragma once
 
 #include "feedreader/engine/thread_object.h"
-#include "feedreader/engine/update_news_bot.h"
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/plugin/skin_paint.h"
 #include "feedreader/plugin/tab_container.h"
@@ -63,8 +62,9 @@ constexpr UINT_PTR TIMER_AUTO_PURGE = 4;
 class CTidewellThreadData : public CThreadObjectData
 {
 public:
-    explicit CTidewellThreadData(WORD nKind) : m_nKind(nKind) {}
+    CTidewellThreadData(WORD nKind, HWND hWnd) : m_nKind(nKind), m_hWnd(hWnd) {}
     WORD m_nKind;
+    HWND m_hWnd; // told when the job ends; may be gone by then
 };
 
 // The plug-in window: a child window whose messages go to its owner.
@@ -114,7 +114,6 @@ class CTidewell final : public ITidewell,
                         public ISRMLLanguage,
                         public ISort,
                         public IHXSkin,
-                        public CThreadObject,
                         public CTabContainer,
                         public CTabSkin,
                         public CXMLMenuHandler<CTidewell>
@@ -237,8 +236,7 @@ public:
     // Enables or greys the tool bar's buttons by IsCommandAvailable.
     void UpdateToolBarStates() const;
     // The maintenance job's body, on the worker thread.
-    void Run(CThreadObjectData* pData) override;
-    void RunMaintenanceJob(CTidewellThreadData* pData);
+    static void RunMaintenanceJob(CTidewellThreadData& data);
     void QueueAutoPurge();
     void QueueAutoUpgrade();
     void QueueAutoRepair();
@@ -355,5 +353,4 @@ private:
     std::unique_ptr<CNewsOptions> m_pOptions;
     std::unique_ptr<CCharsetMap> m_pCharsetMap;
     std::unique_ptr<CEntityMap> m_pEntityMap;
-    CUpdateNewsBot m_updateNewsBot;
 };

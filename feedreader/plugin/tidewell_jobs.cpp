@@ -4,7 +4,9 @@
 // shown through the host.
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_manager.h"
+#include "feedreader/engine/thread_object.h"
 #include "feedreader/engine/update_bot.h"
+#include "feedreader/engine/update_news_bot.h"
 #include "feedreader/feeds/feed_utils.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/plugin_icons.h"
@@ -42,7 +44,7 @@ void CTidewell::OnAutoUpdateTimer()
         parts.isInternetReachable ? parts.isInternetReachable() : IsInternetReachable();
     if (!bReachable) return;
     m_window.KillTimer(TIMER_AUTO_UPDATE);
-    m_updateNewsBot.Start({}, true);
+    UpdateNewsJob().Start({}, true);
 }
 
 void CTidewell::QueueAutoPurge()
@@ -69,22 +71,22 @@ void CTidewell::QueueAutoRepair()
 void CTidewell::QueueMaintenanceJob(WORD nKind)
 {
     const JobKind& kind = kJobKinds[nKind];
-    CThreadManagerEx::MakeInstance()->AddTask(kind.pszQueue, this, new CTidewellThreadData(nKind),
+    // The job carries the window it reports to and runs on a worker that
+    // outlives every plug-in object, so a job still running when this object
+    // is destroyed touches nothing of it.
+    static auto* worker = new CDataJob<CTidewellThreadData>(&CTidewell::RunMaintenanceJob, nullptr);
+    CThreadManagerEx::MakeInstance()->AddTask(kind.pszQueue, worker,
+                                              new CTidewellThreadData(nKind, m_window.GetHwnd()),
                                               kind.nProgressText);
 }
 
-void CTidewell::Run(CThreadObjectData* pData)
+void CTidewell::RunMaintenanceJob(CTidewellThreadData& data)
 {
-    RunMaintenanceJob(static_cast<CTidewellThreadData*>(pData));
-}
-
-void CTidewell::RunMaintenanceJob(CTidewellThreadData* pData)
-{
-    HWND hWnd = m_window.GetHwnd();
+    HWND hWnd = data.m_hWnd;
     CNewsDataBase* db = CNewsDataBase::Instance();
-    if (pData && !pData->ShouldStop() && db)
+    if (!data.ShouldStop() && db)
     {
-        switch (pData->m_nKind)
+        switch (data.m_nKind)
         {
         case 1:
             if (db->AutoPurge())
@@ -105,7 +107,6 @@ void CTidewell::RunMaintenanceJob(CTidewellThreadData* pData)
             break;
         }
     }
-    NotifyDone(pData);
 }
 
 // ---- notifications ----------------------------------------------------------------------------
