@@ -2,7 +2,8 @@
 // reader fetches, parses and stores them into an empty database: one feed of
 // 10,000 items directly, then 100 feeds of 100 items through the update job
 // and the job manager, then the same 100 feeds again, all answering 304.
-// Then the headline list and the newspaper of stored items. Prints wall time,
+// Then the headline list and the newspaper of stored items, and the first
+// run's import of a 2,000-feed outline file. Prints wall time,
 // items per second and the process's peak memory.
 #include "bench_feeds.h"
 #include "feedreader/engine/news_feed_store.h"
