@@ -1,5 +1,6 @@
 // The figure property and style sheets on the sample diagram (run under
-// xvfb-run): a new fill colour applied twice in one opening is one undo
+// xvfb-run): a double click on a selected figure opens its sheet beside
+// it, a new fill colour applied twice in one opening is one undo
 // step, OK without a change leaves the document alone, a height the
 // figure cannot take is refused with a message, several figures keep
 // their positions, and the styles sheet's New, leave-with-No, picture
@@ -15,6 +16,7 @@
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/render/tests/picture_test_util.h"
+#include "editor/model/zarn_settings.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view_props.h"
@@ -77,7 +79,7 @@ protected:
     }
     // Runs the Properties command on the selection; act() runs while the
     // sheet is open.
-    int Properties(std::function<void(CFPTabSheet&)> act)
+    int Properties(std::function<void(CFPTabSheet&)> act, CFigure* pDoubleClicked = nullptr)
     {
         wxTheApp->CallAfter(
             [act]
@@ -87,7 +89,14 @@ protected:
                 EXPECT_NE(nullptr, pSheet);
                 if (pSheet) act(*pSheet);
             });
-        return ShowFigProps(*GetActiveZarnView(), 0);
+        CZarnView* pView = GetActiveZarnView();
+        if (!pDoubleClicked) return ShowFigProps(*pView, 0);
+        // A double click on the selected figure, as the user gives it.
+        ZarnSettings().DoubleClickEditsText = 0;
+        CRect rc = pView->LPtoDPRect(pDoubleClicked->GetBounds());
+        rc.NormalizeRect();
+        pView->OnLButtonDblClk(0, rc.CenterPoint());
+        return IDCANCEL;
     }
     int Styles(BOOL bLabel, int nStyle, std::function<void(CFSTabSheet&)> act)
     {
@@ -179,7 +188,8 @@ TEST_F(FigSheetTest, TwoAppliesInOneOpeningRecolourTheFigureAndUndoAsOneStep)
             sheet.PressButton(ID_APPLY_NOW);
             Shot(&sheet, "figure_properties");
             sheet.PressButton(ID_SHEET_CANCEL);
-        });
+        },
+        pFig);
     EXPECT_EQ(IDCANCEL, nResult);
     EXPECT_FALSE(g_bPropSheetOpen);
     EXPECT_EQ(RGB(0, 0, 255), NthFree(FreeFigures(), 0)->m_attribs.m_fill.GetSolidColor());
