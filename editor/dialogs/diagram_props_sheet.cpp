@@ -87,23 +87,29 @@ CString FormatSignedLineWidth(int nCode)
     return text;
 }
 
-// The separation edit: points from fMin to fMax, a signed width code.
+// The separation edit: points from fMin to fMax, a signed width code. As
+// with the other edits, Enter in a changed edit stores it, tells the page
+// (code 200) and keeps the sheet open.
 void ExchangeSeparation(CDataExchange* pDX, int nId, int& value, float fMin, float fMax,
                         UINT nMsgId, int* pModified)
 {
-    if (!pDX->PrepareEditCtrl(nId)) return;
-    if (pDX->m_bSaveAndValidate)
+    wxWindow* pCtrl = pDX->PrepareEditCtrl(nId);
+    if (!pCtrl) return;
+    const int wasModified = pModified ? *pModified : 1;
+    if (pDX->m_bSaveAndValidate && wasModified)
     {
-        if (!pModified || *pModified)
-        {
-            float pt = 0;
-            if (!ReadFloatText(pDX->m_pDlgWnd, nId, pt, fMin, fMax, 2, nMsgId)) pDX->Fail();
-            value = SignedPointsToCode(pt);
-        }
+        // A refused value keeps the edit marked, so the next save reads it.
+        float pt = 0;
+        if (!ReadFloatText(pDX->m_pDlgWnd, nId, pt, fMin, fMax, 2, nMsgId)) pDX->Fail();
+        value = SignedPointsToCode(pt);
     }
-    else
-        SetCtrlText(pDX->m_pDlgWnd, nId, FormatSignedLineWidth(value));
     if (pModified) *pModified = 0;
+    if (!pDX->m_bSaveAndValidate || wasModified)
+        SetCtrlText(pDX->m_pDlgWnd, nId, FormatSignedLineWidth(value));
+    if (!pDX->m_bSaveAndValidate || !pModified || !wasModified || !IsEnterDownIn(pCtrl)) return;
+    PostControlNotify(pDX->m_pDlgWnd, nId, EN_ENTER_COMMIT, pCtrl);
+    pDX->PrepareCtrl(nId);
+    pDX->Fail();
 }
 
 // A choice's text: on load the first entry that begins with the text is

@@ -558,6 +558,12 @@ TEST_F(SettingsSheetsTest, LineSpacingModesSetTheirValuesAndANegativeSeparationI
             Type(page, IDC_DP_SPACING_VALUE, "100");
             Choose(page, IDC_DP_SPACING_MODE, "Fixed Separation");
             EXPECT_EQ(page.m_nSpacingValue, 14);
+            Type(page, IDC_DP_SPACING_VALUE, "-400");
+            sheet.PressButton(ID_SHEET_OK);
+            ASSERT_EQ(m_shell.m_texts.size(), nBefore + 2);
+            EXPECT_EQ(m_shell.m_texts.back().rfind("Enter a valid separation between -300", 0), 0u)
+                << m_shell.m_texts.back();
+            EXPECT_TRUE(sheet.IsModal());
             Type(page, IDC_DP_SPACING_VALUE, "-20");
             sheet.PressButton(ID_SHEET_OK);
         });
