@@ -8,6 +8,7 @@
 #include "editor/files/diagram_save.h"
 #include "editor/files/loader_variants.h"
 #include "editor/files/locked_file.h"
+#include "editor/files/paste_load_obj.h"
 
 #include "editor/model/diag_log.h"
 #include "editor/model/graphic_list.h"
@@ -23,12 +24,11 @@ void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
         return;
     }
     DiagLog("STAT  CZarnDoc::Serialize() load\n");
-    // Inserts have a loader of their own, which this reader does not stand
-    // in for.
+    // An insert (a paste) reads with its own loader and fix-ups.
     if (doc.m_bPasting && !doc.m_bCopyStyles && !doc.m_bStyleRefLoad)
     {
-        DiagLog("ERR!  CZarnDoc::Serialize() has no loader for this read\n");
-        throw CUserException();
+        if (!ReadInsert(doc, ar, FALSE, nullptr)) throw CUserException();
+        return;
     }
     const bool import = doc.m_bCopyStyles != FALSE;
     double dVersion = 0;

@@ -1,4 +1,5 @@
 #include "editor/shell/main_frame.h"
+#include "editor/shell/clipboard_commands.h"
 
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
@@ -266,6 +267,7 @@ void CMainFrame::OnMouseMove(wxMouseEvent& event)
 
 bool CMainFrame::IsCommandEnabled(UINT nId, const CUpdateSnapshot& snap) const
 {
+    if (IsPasteCommand(nId)) return snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText);
     CCommandState st;
     return GetCommandState(nId, snap, st) && st.bEnable && CarriesOut(nId);
 }
@@ -548,7 +550,7 @@ CUpdateSnapshot CMainFrame::TakeSnapshot() const
 bool CMainFrame::CarriesOut(UINT nId)
 {
     return IsFrameOwnCommand(nId) || IsZoomCommand(nId) || IsFormatCommand(nId) ||
-           IsDocCommand(nId) || IsPublishCommand(nId);
+           IsDocCommand(nId) || IsPublishCommand(nId) || IsClipboardCommand(nId);
 }
 
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
@@ -646,6 +648,11 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         OnFormatCommand(nId);
     else if (IsDocCommand(nId))
         OnDocCommand(*this, nId);
+    else if (pDoc && IsClipboardCommand(nId))
+    {
+        OnClipboardCommand(*pDoc, pView, nId);
+        pDoc->UpdateAllViews(nullptr);
+    }
     else if (pDoc && CarriesOut(nId))
     {
         // The document's own commands.
@@ -747,6 +754,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         UpdatePickerFrameCommand(nId, snap, event);
     else if (IsFormatCommand(nId))
         UpdateFormatCommand(nId, snap, event);
+    else if (IsPasteCommand(nId))
+        event.Enable(snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText));
     else if (GetCommandState(nId, snap, st))
     {
         // A command without code behind it stays disabled, whatever its rule.

@@ -66,6 +66,13 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {57635, "Cu&t\tCtrl+X"},
           {57634, "&Copy\tCtrl+C"},
           {57637, "&Paste\tCtrl+V"},
+          {2,
+           "Paste &As",
+           {{32781, "&Topolux Diagram Objects"},
+            {32783, "&Picture"},
+            {32784, "&Bitmap"},
+            {32788, "&Formatted Text"},
+            {32786, "&Text"}}},
           {57632, "Delete\tDel"},
           {32768, "Duplicate\tCtrl+D"},
           {0, nullptr},
@@ -383,6 +390,9 @@ const std::vector<CKeyCommand>& KeyCommands()
         {wxACCEL_NORMAL, WXK_PAGEUP, ID_PREVIOUS_PAGE},
         {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PAGE},
         {wxACCEL_NORMAL, WXK_F6, ID_CONPT_TOOL},
+        {wxACCEL_SHIFT, WXK_DELETE, 57635},
+        {wxACCEL_CTRL, WXK_INSERT, 57634},
+        {wxACCEL_SHIFT, WXK_INSERT, 57637},
     };
     return keys;
 }

@@ -1,0 +1,423 @@
+#include "editor/files/paste_load_obj.h"
+
+#include "editor/files/archive.h"
+#include "editor/model/con_style.h"
+#include "editor/model/connector.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/doc_clipboard.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/graphic_list.h"
+#include "editor/model/group.h"
+#include "editor/model/snapping.h"
+#include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/symbol_purge.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/text/font_entry.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const CZarnDoc* g_pCopySource = nullptr;
+
+// Where the run of digits that ends the name starts; len when none does.
+size_t TrailingNumberStart(const char* name, size_t len)
+{
+    size_t i = len;
+    while (i > 0 && std::isdigit((unsigned char)name[i - 1]))
+        --i;
+    return i;
+}
+} // namespace
+
+void SetCopySource(const CZarnDoc* pDoc)
+{
+    g_pCopySource = pDoc;
+}
+
+const CZarnDoc* GetCopySource()
+{
+    return g_pCopySource;
+}
+
+CPasteLoadObj::CPasteLoadObj(CZarnDoc* pDoc, int nObjIdOffset, int nStapleIdOffset,
+                             int nGroupIdOffset, int nSymbolOffset, int dx, int dy)
+    : CDiagramLoadObj(pDoc), m_nObjIdOffset(nObjIdOffset), m_nStapleIdOffset(nStapleIdOffset),
+      m_nGroupIdOffset(nGroupIdOffset), m_nSymbolOffset(nSymbolOffset), m_dx(dx), m_dy(dy)
+{
+}
+
+int CPasteLoadObj::SymbolOffsetFor(CZarnDoc& doc)
+{
+    CFigSymbolsLibrary* table = doc.GetFigSymbols();
+    long nHighest = -1;
+    for (int i = 0; table && i < table->GetCount(); ++i)
+    {
+        const CString& name = table->GetRecord(i)->m_strName;
+        const size_t len = std::strlen(name.GetString());
+        const size_t at = TrailingNumberStart(name.GetString(), len);
+        if (at == len || len - at > 9) continue;
+        nHighest = std::max(nHighest, std::strtol(name.GetString() + at, nullptr, 10));
+    }
+    return nHighest < 0 ? 0 : (int)nHighest + 1;
+}
+
+BOOL CPasteLoadObj::Load(CArchive& ar)
+{
+    if (!CDiagramLoadObj::Load(ar)) return FALSE;
+    // Data cut short inside a record, or with NUL bytes in it, is damaged.
+    if (GetNulLine() ||
+        (EndedAtInputEnd() && (GetState() != stateTop || (IsSkipping() && GetBraceDepth() > 0))))
+        return FALSE;
+    return m_nLineNumber >= 2 ? TRUE : FALSE;
+}
+
+BOOL CPasteLoadObj::ReportLoadError()
+{
+    if (m_bSilent) return m_nErrorCode != 0;
+    return CDiagramLoadObj::ReportLoadError();
+}
+
+void CPasteLoadObj::AdjustSymbolName(char* name)
+{
+    if (!name || m_nSymbolOffset <= 0) return;
+    const size_t len = std::strlen(name);
+    const size_t at = TrailingNumberStart(name, len);
+    if (at == len || len - at > 9) return;
+    char number[16];
+    const long n = std::strtol(name + at, nullptr, 10) + m_nSymbolOffset;
+    const int nDigits = std::snprintf(number, sizeof number, "%ld", n);
+    // A name that would grow past the longest name keeps its number.
+    if (nDigits <= 0 || at + (size_t)nDigits > (size_t)kNameLength) return;
+    std::memcpy(name + at, number, (size_t)nDigits + 1);
+}
+
+int CPasteLoadObj::ReadTopLevel(const char* p)
+{
+    if (m_nLineNumber == 1)
+    {
+        if (MatchKeyword(p, "ZARN")) return resultAccept;
+        m_nErrorCode = errNotDiagram;
+        return resultAbort;
+    }
+    if (m_nLineNumber == 2)
+    {
+        if (!MatchKeyword(p, "Version"))
+        {
+            m_nErrorCode = errNotDiagram;
+            return resultAbort;
+        }
+        double version;
+        if (!ReadDoubleInRange(p, version, 0, 100)) return resultAbort;
+        m_dFileVersion = version;
+        if (version > kNewestVersion)
+        {
+            m_nErrorCode = errNewerVersion;
+            return resultAbort;
+        }
+        return resultAccept;
+    }
+
+    const bool figure = MatchKeyword(p, "Figure");
+    if (figure || MatchKeyword(p, "Connector"))
+    {
+        int id;
+        if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
+        id = ObjectIdOfFileNumber(id);
+        m_nRecordId = id;
+        if (figure)
+            BeginFigure(id);
+        else
+            BeginConnector(id);
+        SetState(figure ? stateFigure : stateConnector);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "FigureSymbol"))
+    {
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
+        AdjustSymbolName(m_szName);
+        // The document's symbol of that name stays; the pasted one goes.
+        if (FindFigSymbolName(m_szName) >= 0) return resultSkipNextBlock;
+        BeginFigSymbol();
+        SetState(stateFigSymbol);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "EndSymbol"))
+    {
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
+        if (FindEndSymbolName(m_szName) >= 0) return resultSkipNextBlock;
+        BeginEndSymbol();
+        SetState(stateEndSymbol);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "FigureStyle"))
+    {
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
+        if (FindFigStyleName(m_szName) >= 0) return resultSkipNextBlock;
+        BeginFigStyle();
+        SetState(stateFigStyle);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "ConnectorStyle"))
+    {
+        if (!ReadRecordName(p)) return resultSkipNextBlock;
+        if (FindConStyleName(m_szName) >= 0) return resultSkipNextBlock;
+        BeginConStyle();
+        SetState(stateConStyle);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Graphic"))
+    {
+        DWORD id;
+        if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
+        BeginGraphic(id);
+        SetState(stateGraphic);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Staple"))
+    {
+        int id;
+        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
+        m_nRecordId = id;
+        BeginStaple(id);
+        SetState(stateStaple);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Group"))
+    {
+        int id;
+        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
+        m_nRecordId = id;
+        BeginGroup(id);
+        SetState(stateGroup);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "Font"))
+    {
+        InitDefaultLogFont(&m_lfScratch);
+        SetState(stateFont);
+        return resultAccept;
+    }
+    // Globals, menus, button bars, printer and preview blocks and the lines
+    // inside them belong to the diagram the data came from: passed over.
+    return resultAccept;
+}
+
+void CPasteLoadObj::MarkTail(CObList* pList)
+{
+    if (!pList || pList->IsEmpty()) return;
+    static_cast<CDiagramItem*>(pList->GetTail())->m_bMark = TRUE;
+    m_pDoc->m_bMarksSet = TRUE;
+}
+
+int CPasteLoadObj::EndLoadFigure()
+{
+    CFigure& f = *m_pFigure;
+    if (f.GetId() != -1) f.SetId(f.GetId() + m_nObjIdOffset);
+    f.MoveBy(m_dx, m_dy, FALSE, TRUE);
+    const int nBefore = m_pDoc && m_pDoc->m_pObjList ? m_pDoc->m_pObjList->GetCount() : 0;
+    const int result = CDiagramLoadObj::EndLoadFigure();
+    if (m_pDoc && m_pDoc->m_pObjList && m_pDoc->m_pObjList->GetCount() > nBefore)
+        MarkTail(static_cast<CObList*>(m_pDoc->m_pObjList));
+    return result;
+}
+
+int CPasteLoadObj::EndLoadConnector()
+{
+    CConnector& c = *m_pConnector;
+    c.Offset(m_dx, m_dy);
+    c.OffsetIds(m_nObjIdOffset);
+    const int nBefore = m_pDoc && m_pDoc->m_pObjList ? m_pDoc->m_pObjList->GetCount() : 0;
+    const int result = CDiagramLoadObj::EndLoadConnector();
+    if (m_pDoc && m_pDoc->m_pObjList && m_pDoc->m_pObjList->GetCount() > nBefore)
+        MarkTail(static_cast<CObList*>(m_pDoc->m_pObjList));
+    return result;
+}
+
+int CPasteLoadObj::EndLoadStaple()
+{
+    m_pStaple->OffsetIds(m_nStapleIdOffset, m_nObjIdOffset);
+    const int result = CDiagramLoadObj::EndLoadStaple();
+    if (result == resultAccept) MarkTail(static_cast<CObList*>(m_pDoc->m_pStapleList));
+    return result;
+}
+
+int CPasteLoadObj::EndLoadGroup()
+{
+    if (m_pGroup) m_pGroup->OffsetIds(m_nGroupIdOffset, m_nObjIdOffset);
+    const bool bHad = m_pGroup != nullptr;
+    const int result = CDiagramLoadObj::EndLoadGroup();
+    if (bHad && result == resultAccept) MarkTail(static_cast<CObList*>(m_pDoc->m_pGroupList));
+    return result;
+}
+
+int CPasteLoadObj::EndLoadFigStyle()
+{
+    const BOOL bButton = m_pFigStyle->m_bHasButton;
+    const int result = CDiagramLoadObj::EndLoadFigStyle();
+    if (result == resultAccept && bButton) m_bStyleBarChanged = TRUE;
+    return result;
+}
+
+int CPasteLoadObj::EndLoadConStyle()
+{
+    const BOOL bButton = m_pConStyle->m_bHasButton;
+    const int result = CDiagramLoadObj::EndLoadConStyle();
+    if (result == resultAccept && bButton) m_bStyleBarChanged = TRUE;
+    return result;
+}
+
+// ---- The insert read ----
+
+BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
+{
+    if (pbStyleBar) *pbStyleBar = FALSE;
+    if (!doc.m_pObjList || !doc.m_pStapleList || !doc.m_pGroupList) return FALSE;
+    // The data's picture ids must not meet those the document read.
+    if (doc.GetGraphicList()) doc.GetGraphicList()->ClearIds();
+    doc.m_bPasteDone = FALSE;
+    const CInsertCascade& cascade = InsertCascade();
+    CPasteLoadObj loader(&doc, doc.m_nPasteIdBase, doc.m_nPasteStpIdBase, doc.m_nPasteGrpIdBase,
+                         doc.m_nPasteSymOffset, cascade.pasteOffset.cx + cascade.offset.cx,
+                         cascade.pasteOffset.cy + cascade.offset.cy);
+    loader.SetSilent(bSilent);
+    if (!loader.Load(ar)) return FALSE;
+    doc.m_bPasteDone = TRUE;
+    doc.m_pObjList->ResolveIds(doc.m_pObjList);
+    doc.m_pStapleList->ResolveIds(doc.m_pObjList);
+    doc.m_pGroupList->LinkMembers(doc.m_pObjList);
+    doc.m_nNextId = doc.m_nPasteIdBase;
+    doc.m_nNextStpId = doc.m_nPasteStpIdBase;
+    doc.m_nNextGrpId = doc.m_nPasteGrpIdBase;
+    doc.RenumberIDs(1);
+    doc.PostLoad();
+    RemoveUnusedSymbols(doc, &doc);
+    doc.RecalcAllCons();
+    doc.SyncStyleLists(nullptr);
+    if (pbStyleBar) *pbStyleBar = loader.StyleBarChanged();
+    return TRUE;
+}
+
+namespace
+{
+// Sets the document's insert options for a read of the data.
+void SetInsertOptions(CZarnDoc& doc)
+{
+    doc.ResetSerializeOptions();
+    doc.m_bPasting = TRUE;
+    doc.m_nPasteIdBase = doc.m_nNextId;
+    doc.m_nPasteStpIdBase = doc.m_nNextStpId;
+    doc.m_nPasteGrpIdBase = doc.m_nNextGrpId;
+    doc.m_nPasteSymOffset = CPasteLoadObj::SymbolOffsetFor(doc);
+}
+
+// Removes, without undo, every marked object, staple and group: what a
+// failed read had added.
+void DeleteMarked(CZarnDoc& doc)
+{
+    std::vector<CGroup*> groups;
+    for (POSITION pos = doc.m_pGroupList ? doc.m_pGroupList->GetHeadPosition() : nullptr; pos;)
+        if (CGroup* pGroup = doc.m_pGroupList->GetNextGroup(pos); pGroup->IsMarked())
+            groups.push_back(pGroup);
+    for (CGroup* pGroup : groups)
+        doc.DeleteGroup(pGroup);
+    std::vector<CStaple*> staples;
+    for (POSITION pos = doc.m_pStapleList ? doc.m_pStapleList->GetHeadPosition() : nullptr; pos;)
+        if (auto* pStaple = static_cast<CStaple*>(doc.m_pStapleList->GetNextObj(pos));
+            pStaple->IsMarked())
+            staples.push_back(pStaple);
+    for (CStaple* pStaple : staples)
+        doc.DeleteStaple(pStaple);
+    for (bool bFound = true; bFound;)
+    {
+        bFound = false;
+        for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+        {
+            CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+            if (!pObj->IsMarked()) continue;
+            if (pObj->GetKind() == OBJKIND_CONNECTOR)
+                doc.DeleteCon(static_cast<CConnector*>(pObj), FALSE, FALSE, TRUE);
+            else
+                doc.DeleteFig(static_cast<CFigure*>(pObj), FALSE);
+            bFound = true;
+            break;
+        }
+    }
+    doc.m_bMarksSet = FALSE;
+}
+} // namespace
+
+BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar)
+{
+    if (pbStyleBar) *pbStyleBar = FALSE;
+    // A trial read into a document of its own: damaged data is reported
+    // there and never reaches this document.
+    {
+        std::unique_ptr<CZarnDoc> pTrial(CZarnDoc::CreateObject());
+        if (!pTrial) return FALSE;
+        pTrial->DeleteContents();
+        SetInsertOptions(*pTrial);
+        CMemArchive ar(data);
+        const BOOL bRead = ReadInsert(*pTrial, ar, FALSE, nullptr);
+        pTrial->ResetSerializeOptions();
+        if (!bRead)
+        {
+            SetCopySource(nullptr);
+            return FALSE;
+        }
+    }
+
+    UndoBeginStep(&doc, UDMAC_PASTE);
+    doc.ResetSerializeOptions();
+    doc.ClearObjectMarks();
+    SetInsertOptions(doc);
+    CMemArchive ar(data);
+    BOOL bStyleBar = FALSE;
+    const BOOL bRead = ReadInsert(doc, ar, TRUE, &bStyleBar);
+    doc.ResetSerializeOptions();
+    if (!bRead)
+    {
+        // Whatever was read goes again; the step holds nothing.
+        DeleteMarked(doc);
+        doc.UndoEndStep();
+        doc.RecalcAllCons();
+        SetCopySource(nullptr);
+        return FALSE;
+    }
+    LogMarkedCreations(doc);
+    doc.UndoEndStep();
+    doc.SetModifiedFlag(TRUE);
+    SelectMarkedObjects(doc, 1);
+
+    CInsertCascade& cascade = InsertCascade();
+    if (IsInsertCascadeAtStart() && GetCopySource() == &doc)
+    {
+        // The first paste of a copy into its own document lands centred on
+        // the insert point; the further ones keep this shift.
+        const CPoint centre = doc.GetObjSetRect(1, 0, 0, nullptr, FALSE).CenterPoint();
+        int x = centre.x, y = centre.y;
+        if (doc.m_bAlignToGrid)
+        {
+            SnapToGridStep(x, doc.m_nSnapX);
+            SnapToGridStep(y, doc.m_nSnapY);
+        }
+        cascade.pasteOffset = CSize(ptInsert.x - x, ptInsert.y - y);
+        doc.SuspendUndo();
+        doc.MoveSelection(cascade.pasteOffset.cx, cascade.pasteOffset.cy, FALSE, 0);
+        doc.ResumeUndo();
+        doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, FALSE);
+    }
+    if (pbStyleBar) *pbStyleBar = bStyleBar;
+    SetCopySource(nullptr);
+    return TRUE;
+}

@@ -1,0 +1,80 @@
+// CPasteLoadObj: the reader of the document's own clipboard data into an
+// open document. It takes only pictures, objects, symbols and styles; the
+// objects get identifiers above the document's and move by the paste shift,
+// and each one read is work-marked, so that the paste can select and log
+// them. A numbered figure symbol is renumbered above the document's numbers;
+// symbols and styles whose name the document has are not added, and what
+// refers to them uses the document's own.
+//
+// PasteNativeData is the whole native paste into a document: a checked trial
+// read into a scratch document first, so that damaged data changes nothing,
+// then the read with undo, selection and the placing of the first paste of a
+// copy on the insert point.
+#pragma once
+
+#include "editor/files/diagram_load_obj.h"
+#include "platform/base/geometry.h"
+#include "platform/base/ob_list.h"
+
+#include <string>
+
+class CPasteLoadObj : public CDiagramLoadObj
+{
+public:
+    CPasteLoadObj(CZarnDoc* pDoc, int nObjIdOffset, int nStapleIdOffset, int nGroupIdOffset,
+                  int nSymbolOffset, int dx, int dy);
+
+    // Load, and the input must end at the top level: data cut short fails.
+    BOOL Load(CArchive& ar) override;
+    // A figure or connector style with a style-bar button was added.
+    BOOL StyleBarChanged() const { return m_bStyleBarChanged; }
+    // A silent loader reports no error (the trial read reported it).
+    void SetSilent(BOOL bSilent) { m_bSilent = bSilent; }
+    BOOL ReportLoadError() override;
+
+    // The symbol number offset for the document: one above the highest
+    // number ending a figure symbol name, 0 when no name ends in one.
+    static int SymbolOffsetFor(CZarnDoc& doc);
+
+protected:
+    int ReadTopLevel(const char* p) override;
+    void AdjustSymbolName(char* name) override;
+    int EndLoadFigure() override;
+    int EndLoadConnector() override;
+    int EndLoadStaple() override;
+    int EndLoadGroup() override;
+    int EndLoadFigStyle() override;
+    int EndLoadConStyle() override;
+
+private:
+    // Marks the object last appended to the list.
+    void MarkTail(CObList* pList);
+
+    int m_nObjIdOffset;
+    int m_nStapleIdOffset;
+    int m_nGroupIdOffset;
+    int m_nSymbolOffset;
+    int m_dx;
+    int m_dy;
+    BOOL m_bStyleBarChanged = FALSE;
+    BOOL m_bSilent = FALSE;
+};
+
+// The insert read of the document's serialize options (the paste offsets
+// set): objects, symbols and styles join the document, the new objects
+// marked, their ids resolved and renumbered after the document's. FALSE when
+// the data is damaged (reported unless silent); what was read before the
+// damage stays, marked. *pbStyleBar tells whether a style with a style-bar
+// button was added.
+BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar);
+
+// The document that copied last; the first native paste into it lands
+// centred on the insert point. Set by Copy, forgotten after every paste.
+void SetCopySource(const CZarnDoc* pDoc);
+const CZarnDoc* GetCopySource();
+
+// Pastes native clipboard bytes into the document at the insert point as one
+// undo step (UDMAC_PASTE), the pasted objects selected. FALSE, the document
+// as it was, when the data cannot be read; *pbStyleBar tells whether the
+// style bar needs rebuilding.
+BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar);

@@ -1,0 +1,486 @@
+#include "editor/shell/clipboard_commands.h"
+
+#include "editor/editing/undo_engine.h"
+#include "editor/files/paste_load_obj.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/diag_log.h"
+#include "editor/model/doc_clipboard.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/figure.h"
+#include "editor/model/general_utils.h"
+#include "editor/model/picture_figure.h"
+#include "editor/model/style_services.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/render/export_render.h"
+#include "editor/render/picture.h"
+#include "editor/shell/server_item.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/text/rtf_writer.h"
+#include "platform/base/string_table.h"
+#include "platform/gdi/dc.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/msgbox_types.h"
+#include "platform/ui/wait_cursor.h"
+
+#include <wx/combobox.h>
+#include <wx/window.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace
+{
+enum : UINT
+{
+    IDS_COPY_FAILED = 527,
+    IDS_PASTE_FAILED = 528,
+};
+
+// The largest side of the bitmap a copy offers, in pixels.
+constexpr int kMaxBitmapSide = 4000;
+// The longest text a paste makes a label of.
+constexpr int kMaxPasteChars = 4095;
+
+void RegisterClipboardStrings()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       RegisterStrings({{IDS_COPY_FAILED, "Unable to copy to the clipboard"},
+                                        {IDS_PASTE_FAILED, "Unable to paste from the clipboard"}});
+                   });
+}
+
+void Warn(UINT nId)
+{
+    RegisterClipboardStrings();
+    FormatMessageBoxId(MB_ICONWARNING, nId);
+}
+
+HGLOBAL BlockOf(const void* pData, size_t n)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
+    if (!h) return nullptr;
+    if (void* p = GlobalLock(h))
+    {
+        if (n) std::memcpy(p, pData, n);
+        GlobalUnlock(h);
+        return h;
+    }
+    GlobalFree(h);
+    return nullptr;
+}
+
+std::string BytesOf(HGLOBAL h)
+{
+    if (!h) return {};
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    if (!p) return {};
+    std::string bytes(p, GlobalSize(h));
+    GlobalUnlock(h);
+    return bytes;
+}
+
+// The selection (or the whole diagram) as a packed 24-bit DIB for the
+// clipboard's bitmap; NULL when nothing can be drawn.
+HGLOBAL RenderSelectionDib(CZarnDoc& doc)
+{
+    const int nFilter = doc.GetSelectedCount() > 0 ? 1 : 0;
+    CRect rc;
+    if (!GetExportBounds(doc, nFilter, rc, nullptr, FALSE) || rc.IsRectEmpty()) return nullptr;
+    const int nWidth = std::min(rc.Width(), kMaxBitmapSide);
+    const int nHeight = std::min(rc.Height(), kMaxBitmapSide);
+    HGLOBAL hFile = RenderToDib(doc, nFilter, rc, 24, nHeight, nWidth, RGB(255, 255, 255), TRUE);
+    if (!hFile) return nullptr;
+    // The clipboard takes the DIB without its file header.
+    const std::string bytes = BytesOf(hFile);
+    GlobalFree(hFile);
+    if (bytes.size() <= 14) return nullptr;
+    return BlockOf(bytes.data() + 14, bytes.size() - 14);
+}
+
+// The one selected figure or label with text, NULL for any other selection.
+CFigure* SingleTextFigure(CZarnDoc& doc)
+{
+    if (doc.GetSelectedCount() != 1) return nullptr;
+    CFigure* pFig = doc.GetFirstSelectedFig();
+    return pFig && pFig->HasText() ? pFig : nullptr;
+}
+
+int FirstLabelStyle(CZarnDoc& doc)
+{
+    CFigStylesLibrary* pStyles = doc.GetFigStyles();
+    for (int i = 0; pStyles && i < pStyles->GetCount(); ++i)
+        if (pStyles->GetFigStyle(i)->m_bLabel) return i;
+    return -1;
+}
+
+// The height of one text line of the font on the display.
+int LineHeightOf(const LOGFONT& lf)
+{
+    CDC dc;
+    if (!dc.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return 0;
+    CFont font;
+    if (!font.CreateFontIndirect(&lf)) return 0;
+    CFont* pOld = dc.SelectObject(&font);
+    TEXTMETRIC tm = {};
+    const BOOL bOk = dc.GetTextMetrics(&tm);
+    dc.SelectObject(pOld);
+    return bOk ? tm.tmAscent + tm.tmDescent + 1 : 0;
+}
+
+BOOL PastePicture(CZarnDoc& doc, UINT nFormat, CPoint pt)
+{
+    int nType = 0, nWidth = 100, nHeight = 100;
+    HGLOBAL h = GetGraphicFromClipboard(nFormat, nType, nWidth, nHeight);
+    if (!h) return FALSE;
+    if (!AddGraphicFigure(doc, UDMAC_PASTE, (DWORD)(uintptr_t)h, nType, pt, nWidth, nHeight))
+    {
+        GlobalFree(h);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Focus in the edit field of the font-size or zoom box: Delete deletes there.
+bool DeleteInToolbarBox()
+{
+    wxWindow* pFocus = wxWindow::FindFocus();
+    for (wxWindow* pWnd = pFocus; pWnd; pWnd = pWnd->GetParent())
+    {
+        auto* pCombo = wxDynamicCast(pWnd, wxComboBox);
+        if (!pCombo) continue;
+        const UINT nId = CommandOfWxId(pCombo->GetId());
+        if (nId != ID_FONT_SIZE_COMBO && nId != ID_ZOOM_COMBO) return false;
+        long from = 0, to = 0;
+        pCombo->GetSelection(&from, &to);
+        if (from < to)
+            pCombo->Remove(from, to);
+        else if (from < pCombo->GetLastPosition())
+            pCombo->Remove(from, from + 1);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+UINT NativeClipboardFormat()
+{
+    return RegisterClipboardFormat(kNativeClipboardFormat);
+}
+
+UINT PrivateRtfClipboardFormat()
+{
+    return RegisterClipboardFormat("ZARN ZRTF");
+}
+
+void RegisterZarnClipboardFormats()
+{
+    NativeClipboardFormat();
+    PrivateRtfClipboardFormat();
+    RegisterClipboardFormat("Rich Text Format");
+    RegisterClipboardFormat("Rich Text Format Without Objects");
+}
+
+CString CutTextToChars(const CString& text, int nMax)
+{
+    const char* p = text.GetString();
+    const int n = text.GetLength();
+    int nChars = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        // A byte that starts a character (not a UTF-8 continuation byte).
+        if (((unsigned char)p[i] & 0xC0) != 0x80)
+        {
+            if (nChars == nMax) return text.Left(i);
+            ++nChars;
+        }
+    }
+    return text;
+}
+
+BOOL CopySelected(CZarnDoc& doc)
+{
+    DiagLog("STAT  CopySelected()\n");
+    MarkSelectionForCopy(doc);
+    if (!OpenClipboard(nullptr)) return FALSE;
+    EmptyClipboard();
+    if (!UndoLog<UDOC_TOCLIPBD>(&doc))
+    {
+        CloseClipboard();
+        return FALSE;
+    }
+    CZarnSettings& cfg = ZarnSettings();
+    const int nPreviewSave = cfg.PreviewSave;
+    cfg.PreviewSave = 0;
+    const BOOL bNative = CZarnSrvrItem(doc).AddNativeFormat();
+    cfg.PreviewSave = nPreviewSave;
+    SetCopySource(&doc);
+    if (CFigure* pFig = SingleTextFigure(doc))
+    {
+        CString text;
+        pFig->GetText(text);
+        RtfToPlainText(text);
+        if (HGLOBAL h = BlockOf(text.GetString(), (size_t)text.GetLength() + 1))
+            if (!SetClipboardData(CF_TEXT, h)) GlobalFree(h);
+    }
+    // The bitmap is drawn now: this clipboard renders nothing on request.
+    if (HGLOBAL h = RenderSelectionDib(doc))
+        if (!SetClipboardData(CF_DIB, h)) GlobalFree(h);
+    const BOOL bClosed = CloseClipboard();
+    ResetInsertCascade();
+    return bNative && bClosed;
+}
+
+BOOL CopySelection(CZarnDoc& doc)
+{
+    UndoBeginStep(&doc, UDMAC_COPYOBJS);
+    const BOOL bOk = CopySelected(doc);
+    doc.UndoEndStep();
+    return bOk;
+}
+
+void OnEditCopy(CZarnDoc& doc)
+{
+    DiagLog("USER  Copy\n");
+    BOOL bOk;
+    {
+        CWaitCursor wait;
+        bOk = CopySelection(doc);
+    }
+    if (doc.IsUndoStepFailed()) Undo(&doc);
+    doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, FALSE);
+    if (!bOk) Warn(IDS_COPY_FAILED);
+}
+
+void CutSelection(CZarnDoc& doc)
+{
+    UndoBeginStep(&doc, UDMAC_CUTOBJS);
+    if (CopySelected(doc))
+    {
+        CutSelectedObjects(doc);
+        doc.UndoEndStep();
+        doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+        return;
+    }
+    doc.UndoEndStep();
+    Warn(IDS_COPY_FAILED);
+    doc.ClearUndo();
+}
+
+void OnEditDelete(CZarnDoc& doc, CZarnView* pView)
+{
+    if (DeleteInToolbarBox()) return;
+    DiagLog("USER  Clear (Delete)\n");
+    DeleteSelection(doc);
+    if (pView) pView->RefreshCursor();
+}
+
+BOOL PasteTextAsLabel(CZarnDoc& doc, CString text, BOOL bPlain, CPoint pt)
+{
+    if (!doc.m_pCurLblStyle || doc.m_pCurLblStyle->m_strName.IsEmpty())
+    {
+        const int nFirst = FirstLabelStyle(doc);
+        if (nFirst < 0) return FALSE;
+        doc.SetCurLblStyle(nFirst);
+    }
+    const CFigStyle* pStyle = doc.m_pCurLblStyle.get();
+    if (!pStyle) return FALSE;
+    int nHeight = pStyle->m_nHeight;
+    int nWidth = pStyle->m_nWidth;
+    const DWORD w = pStyle->m_attribs.m_dwBehavior[0];
+    if ((w & 0x4000) && (w & 0x80))
+        if (const int nLine = LineHeightOf(pStyle->m_attribs.m_font.m_lf)) nHeight = nLine;
+    if ((w & 0x20000) && (w & 0x100))
+        if (const int nLine = LineHeightOf(pStyle->m_attribs.m_font.m_lf)) nWidth = 12 * nLine;
+    if (bPlain)
+    {
+        text = CutTextToChars(text, kMaxPasteChars);
+        PlainTextToRtf(text);
+    }
+    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(
+        CPoint(pt.x - nWidth / 2, pt.y - nHeight / 2), nHeight, nWidth, pStyle->m_attribs,
+        doc.GetCurLabelStyle(), TRUE, text, "", FALSE, FALSE, FALSE, &doc));
+    if (!pNew) return FALSE;
+    CFigure* pFig = doc.InsertNewFig(UDMAC_PASTE, pNew.get(), FALSE, FALSE, nullptr, TRUE);
+    if (!pFig) return FALSE;
+    pNew.release(); // the document owns it now
+    if (pFig->TestStyleFlags(BF1_SIZE_TO_TEXT, 0))
+    {
+        doc.SuspendUndo();
+        doc.FitFigToText(pFig, 0, TRUE, nullptr);
+        doc.ResumeUndo();
+    }
+    return TRUE;
+}
+
+BOOL PasteFormat(CZarnDoc& doc, CZarnView* pView, UINT nFormat)
+{
+    const UINT nNative = NativeClipboardFormat();
+    const UINT nZrtf = PrivateRtfClipboardFormat();
+    if (nFormat != CF_DIB && nFormat != CF_ENHMETAFILE && nFormat != nNative && nFormat != nZrtf &&
+        nFormat != CF_TEXT)
+        return FALSE;
+    CPoint pt;
+    doc.GetNextInsertPoint(pt);
+    if (nFormat == nNative)
+    {
+        HGLOBAL h = GetClipboardData(nNative);
+        if (!h) return FALSE;
+        BOOL bStyleBar = FALSE;
+        if (!PasteNativeData(doc, BytesOf(h), pt, &bStyleBar)) return FALSE;
+        if (StyleBarHooks().HasStyleBar()) StyleBarHooks().RebuildStyleBar(TRUE, TRUE);
+        return TRUE;
+    }
+    if (nFormat == nZrtf || nFormat == CF_TEXT)
+    {
+        if (pView) pView->CloseText();
+        HGLOBAL h = GetClipboardData(nFormat);
+        if (!h) return FALSE;
+        std::string bytes = BytesOf(h);
+        bytes.resize(std::strlen(bytes.c_str()));
+        return PasteTextAsLabel(doc, CString(bytes.c_str()), nFormat == CF_TEXT, pt);
+    }
+    return PastePicture(doc, nFormat, pt);
+}
+
+BOOL PasteFromClipboard(CZarnDoc& doc, CZarnView* pView, UINT nFormat)
+{
+    if (!OpenClipboard(nullptr)) return FALSE;
+    BOOL bPasted = FALSE;
+    {
+        CWaitCursor wait;
+        if (nFormat)
+            bPasted = PasteFormat(doc, pView, nFormat);
+        else
+        {
+            // The formats this program reads, in the order it offers them.
+            for (UINT nTry : {NativeClipboardFormat(), PrivateRtfClipboardFormat(), (UINT)CF_TEXT,
+                              (UINT)CF_DIB, (UINT)CF_ENHMETAFILE})
+                if (IsClipboardFormatAvailable(nTry) && PasteFormat(doc, pView, nTry))
+                {
+                    bPasted = TRUE;
+                    break;
+                }
+        }
+    }
+    CloseClipboard();
+    return bPasted;
+}
+
+bool IsPasteCommand(UINT nId)
+{
+    return nId == ID_EDIT_PASTE_CMD || nId == ID_PASTE_AS_NATIVE || nId == ID_PASTE_AS_PICTURE ||
+           nId == ID_PASTE_AS_BITMAP || nId == ID_PASTE_AS_RTF || nId == ID_PASTE_AS_TEXT;
+}
+
+bool IsPasteCommandEnabled(UINT nId, bool bEditingText)
+{
+    RegisterZarnClipboardFormats();
+    const auto has = [](UINT nFormat) { return IsClipboardFormatAvailable(nFormat) != FALSE; };
+    const bool bText = has(PrivateRtfClipboardFormat()) ||
+                       has(RegisterClipboardFormat("Rich Text Format Without Objects")) ||
+                       has(RegisterClipboardFormat("Rich Text Format")) || has(CF_TEXT);
+    switch (nId)
+    {
+    case ID_EDIT_PASTE_CMD:
+        if (bEditingText) return bText;
+        return has(NativeClipboardFormat()) || has(CF_ENHMETAFILE) || has(CF_DIB) || bText;
+    case ID_PASTE_AS_NATIVE:
+        return has(NativeClipboardFormat());
+    case ID_PASTE_AS_BITMAP:
+        return has(CF_DIB);
+    case ID_PASTE_AS_PICTURE:
+        return has(CF_ENHMETAFILE);
+    case ID_PASTE_AS_TEXT:
+        return has(CF_TEXT);
+    case ID_PASTE_AS_RTF:
+        return has(PrivateRtfClipboardFormat());
+    default:
+        return false;
+    }
+}
+
+bool IsClipboardCommand(UINT nId)
+{
+    switch (nId)
+    {
+    case 57632: // Delete
+    case 57635: // Cut
+    case 57634: // Copy
+    case ID_EDIT_PASTE_CMD:
+    case ID_PASTE_AS_NATIVE:
+    case ID_PASTE_AS_PICTURE:
+    case ID_PASTE_AS_BITMAP:
+    case ID_PASTE_AS_RTF:
+    case ID_PASTE_AS_TEXT:
+    case 32768: // Duplicate
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OnClipboardCommand(CZarnDoc& doc, CZarnView* pView, UINT nId)
+{
+    RegisterZarnClipboardFormats();
+    UINT nFormat = 0;
+    switch (nId)
+    {
+    case 57632:
+        OnEditDelete(doc, pView);
+        return;
+    case 57635:
+    {
+        DiagLog("USER  Cut\n");
+        {
+            CWaitCursor wait;
+            CutSelection(doc);
+        }
+        if (pView) pView->RefreshCursor();
+        return;
+    }
+    case 57634:
+        OnEditCopy(doc);
+        return;
+    case 32768:
+    {
+        CWaitCursor wait;
+        OnEditDuplicate(doc);
+        return;
+    }
+    case ID_EDIT_PASTE_CMD:
+        DiagLog("USER  Paste\n");
+        break;
+    case ID_PASTE_AS_NATIVE:
+        DiagLog("USER  Paste as ZARN\n");
+        nFormat = NativeClipboardFormat();
+        break;
+    case ID_PASTE_AS_PICTURE:
+        DiagLog("USER  Paste as Picture\n");
+        nFormat = CF_ENHMETAFILE;
+        break;
+    case ID_PASTE_AS_BITMAP:
+        DiagLog("USER  Paste as Bitmap\n");
+        nFormat = CF_DIB;
+        break;
+    case ID_PASTE_AS_RTF:
+        DiagLog("USER  Paste as Formatted Text");
+        nFormat = PrivateRtfClipboardFormat();
+        break;
+    case ID_PASTE_AS_TEXT:
+        DiagLog("USER  Paste as Text");
+        nFormat = CF_TEXT;
+        break;
+    default:
+        return;
+    }
+    if (!PasteFromClipboard(doc, pView, nFormat)) Warn(IDS_PASTE_FAILED);
+}
