@@ -1,0 +1,197 @@
+// Pasting the document's own clipboard data: the first paste of a copy into
+// its own diagram lands centred on the insert point and the next ones one
+// cascade step further; styles and symbols of a name the document has are
+// not added, a numbered symbol is renumbered above the document's numbers;
+// damaged data is refused and leaves the document as it was.
+#include "editor/files/paste_load_obj.h"
+
+#include "editor/files/archive.h"
+#include "editor/files/diagram_save.h"
+#include "editor/model/doc_clipboard.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/figure_symbol.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/styles_library.h"
+#include "editor/model/zarn_doc.h"
+
+#include "doc_load.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PasteLoadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetInsertCascade();
+        SetCopySource(nullptr);
+        ASSERT_TRUE(Open(source, ReadFile(TT_TEST_DATA "/objects_507.zrd")));
+    }
+    void TearDown() override
+    {
+        ResetInsertCascade();
+        SetCopySource(nullptr);
+    }
+
+    static BOOL Open(EmptiedDocLoad& load, const std::string& text)
+    {
+        CMemArchive ar(text);
+        try
+        {
+            SerializeZarnDoc(*load.doc, ar);
+        }
+        catch (const CUserException&)
+        {
+            return FALSE;
+        }
+        return TRUE;
+    }
+    // The document's own clipboard data of the selected figure.
+    static std::string CopyOf(CZarnDoc& doc, CFigure* pFig)
+    {
+        doc.AddFigToSel(pFig, 1, FALSE);
+        MarkSelectionForCopy(doc);
+        doc.ResetSerializeOptions();
+        CMemArchive ar;
+        EXPECT_TRUE(SaveZarnDoc(doc, ar, TRUE, FALSE));
+        doc.ClearObjectMarks();
+        return ar.GetData();
+    }
+    static CFigure* FigureWithId(CZarnDoc& doc, int nId)
+    {
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+                pObj->GetId() == nId && pObj->GetKind() == OBJKIND_FIGURE)
+                return static_cast<CFigure*>(pObj);
+        return nullptr;
+    }
+    static BOOL Paste(CZarnDoc& doc, const std::string& data)
+    {
+        CPoint pt;
+        doc.GetNextInsertPoint(pt);
+        return PasteNativeData(doc, data, pt, nullptr);
+    }
+    static std::string WholeFile(CZarnDoc& doc)
+    {
+        doc.ResetSerializeOptions();
+        CMemArchive ar;
+        EXPECT_TRUE(SaveZarnDoc(doc, ar, TRUE, TRUE));
+        return ar.GetData();
+    }
+
+    EmptiedDocLoad source;
+};
+} // namespace
+
+TEST_F(PasteLoadTest, ThreePastesIntoTheCopiedDiagramLandCentredThenOneAndTwoStepsOn)
+{
+    CZarnDoc& doc = *source.doc;
+    const std::string data = CopyOf(doc, FigureWithId(doc, 1));
+    SetCopySource(&doc);
+    const int nBefore = doc.GetObjCount();
+    // Without a view the insert point is the workspace's centre (0, 0).
+    const CPoint expected[] = {CPoint(0, 0), CPoint(16, 16), CPoint(32, 32)};
+    for (const CPoint& pt : expected)
+    {
+        ASSERT_TRUE(Paste(doc, data));
+        ASSERT_EQ(doc.GetSelectedCount(), 1) << "the pasted figure is the selection";
+        EXPECT_EQ(doc.GetObjSetRect(1, 0, 0, nullptr, FALSE).CenterPoint(), pt);
+    }
+    EXPECT_EQ(doc.GetObjCount(), nBefore + 3);
+    EXPECT_EQ(GetCopySource(), nullptr);
+    EXPECT_TRUE(doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(PasteLoadTest, APasteIntoAnotherDiagramKeepsTheCoordinatesAndAddsOnlyNewStyles)
+{
+    const std::string data = CopyOf(*source.doc, FigureWithId(*source.doc, 1));
+    SetCopySource(source.doc.get());
+    // Into the same diagram the style "Process" is there already; into an
+    // emptied one it comes with the data.
+    EmptiedDocLoad other;
+    const int nStylesBefore = other.doc->GetFigStyles()->GetCount();
+    ASSERT_TRUE(Paste(*other.doc, data));
+    EXPECT_EQ(other.doc->GetFigStyles()->GetCount(), nStylesBefore + 1);
+    CFigure* pPasted = other.doc->GetFirstSelectedFig();
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(pPasted->GetBounds(), CRect(0, 0, 1024, 512));
+    EXPECT_EQ(other.doc->GetFigStyles()->GetRecord(pPasted->m_nStyle)->m_strName, "Process");
+
+    CZarnDoc& doc = *source.doc;
+    const int nOwnStyles = doc.GetFigStyles()->GetCount();
+    const int nStyle = FigureWithId(doc, 1)->m_nStyle;
+    ASSERT_TRUE(Paste(doc, data));
+    EXPECT_EQ(doc.GetFigStyles()->GetCount(), nOwnStyles) << "a style of that name is not added";
+    EXPECT_EQ(doc.GetFirstSelectedFig()->m_nStyle, nStyle);
+}
+
+TEST_F(PasteLoadTest, ANumberedSymbolIsRenumberedAboveTheDiagramsNumbersAndItsFiguresFollow)
+{
+    EmptiedDocLoad target;
+    CFigSymbolsLibrary& symbols = *target.doc->GetFigSymbols();
+    for (const char* pszName : {"X3", "X5"})
+    {
+        CFigureSymbol s = *symbols.GetSymbol(0);
+        s.m_strName = pszName;
+        CFigureSymbol* pNew = symbols.NewSymbol();
+        ASSERT_NE(pNew, nullptr);
+        *pNew = s;
+    }
+    const int nOffset = CPasteLoadObj::SymbolOffsetFor(*target.doc);
+    ASSERT_GE(nOffset, 6);
+    const std::string data = DiagramText("5.07", "FigureSymbol \"X3\"\r\n{\r\n  Height 100\r\n"
+                                                 "  Width 100\r\n  Outline\r\n  {\r\n"
+                                                 "    Rect 0,0,1000,1000\r\n  }\r\n}\r\n"
+                                                 "Figure 1\r\n{\r\n  Bounds 0,0,100,100\r\n"
+                                                 "  Symbol \"X3\"\r\n}\r\n");
+    ASSERT_TRUE(Paste(*target.doc, data));
+    CFigure* pPasted = target.doc->GetFirstSelectedFig();
+    ASSERT_NE(pPasted, nullptr);
+    const CString expected = "X" + std::to_string(3 + nOffset);
+    EXPECT_EQ(symbols.GetSymbol(pPasted->m_attribs.m_nSymbol)->m_strName, expected);
+    EXPECT_GE(symbols.FindByName("X3"), 0) << "the diagram's own symbol stays";
+}
+
+TEST_F(PasteLoadTest, DamagedDataIsRefusedAndTheDiagramStaysAsItWas)
+{
+    CZarnDoc& doc = *source.doc;
+    const std::string data = CopyOf(doc, FigureWithId(doc, 2));
+    const size_t nCut = data.find("Figure 2");
+    ASSERT_NE(nCut, std::string::npos);
+    std::string newer = data;
+    newer.replace(newer.find("Version 5.07"), 12, "Version 5.08");
+    const struct
+    {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"cut short inside a figure", data.substr(0, nCut + 20)},
+        {"a newer version", newer},
+        {"not a diagram", "Hello\r\nVersion 5.07\r\n"},
+        {"empty", ""},
+    };
+    const std::string before = WholeFile(doc);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        source.ui.calls.clear();
+        EXPECT_FALSE(Paste(doc, c.data));
+        EXPECT_EQ(WholeFile(doc), before);
+        EXPECT_FALSE(doc.m_bMarksSet);
+    }
+}

@@ -1,0 +1,245 @@
+// The Edit commands over the clipboard in the main window (run under
+// xvfb-run): Copy offers the text of one figure, Undo after Copy takes the
+// diagram off the clipboard, Cut in one diagram and Paste in another moves
+// the figure with its text, Paste As Bitmap without a bitmap says so, and
+// Duplicate places the copy one step on.
+#include "editor/shell/main_frame.h"
+
+#include "editor/editing/undo_engine.h"
+#include "editor/model/connector.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
+#include "editor/shell/clipboard_commands.h"
+#include "editor/shell/main_menus.h"
+#include "editor/shell/settings_store.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_wx_app.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <cairo.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+class ClipboardCommandsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_services.pShell = &m_shell;
+        m_pScoped = std::make_unique<CScopedZarnServices>(m_services);
+        ZarnPlacement() = CZarnPlacement();
+        InstallStandardUndoEngine();
+        ResetInsertCascade();
+        m_pParts = std::make_unique<CZarnWindowParts>();
+        ASSERT_TRUE(m_pParts->CreateDocTemplate());
+        ASSERT_TRUE(m_pParts->CreateMainFrame());
+        m_pParts->ShowMainWindow();
+        m_pFrame = m_pParts->GetMainFrame();
+        m_pDoc = Open(PrivateSample());
+        ASSERT_NE(m_pDoc, nullptr);
+        m_pDoc->m_bAlignToGrid = FALSE;
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    void TearDown() override
+    {
+        if (m_pFrame)
+        {
+            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
+                pDoc->Modify(false);
+            m_pFrame->Close(true);
+            wxTheApp->ProcessIdle();
+            wxTheApp->ProcessIdle();
+        }
+        m_pParts.reset();
+        SetActiveZarnView(nullptr);
+        m_pScoped.reset();
+        ZarnPlacement() = CZarnPlacement();
+        SetUndoEngine(nullptr);
+        ResetInsertCascade();
+        if (!m_strSecond.empty()) std::filesystem::remove_all(m_strSecond);
+    }
+
+    CZarnDoc* Open(const char* pszPath)
+    {
+        if (!m_pParts->OpenDocumentFile(pszPath)) return nullptr;
+        wxTheApp->ProcessIdle();
+        CZarnView* pView = m_pFrame->GetActiveView();
+        if (pView)
+        {
+            pView->SetShowContextMenus(false);
+            pView->ZoomToPercent(100.0f);
+        }
+        return m_pFrame->GetActiveDoc();
+    }
+    // A second diagram: another copy of the sample.
+    CZarnDoc* OpenSecond()
+    {
+        char tmpl[] = "/tmp/clipboard_second_XXXXXX";
+        m_strSecond = mkdtemp(tmpl);
+        const std::string path = m_strSecond + "/Second.zrd";
+        std::filesystem::copy_file(PrivateSample(), path);
+        return Open(path.c_str());
+    }
+    void Command(UINT nId)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nId));
+        m_pFrame->ProcessWindowEvent(event);
+        wxTheApp->ProcessIdle();
+    }
+    std::vector<CFigure*> TextFigures(CZarnDoc& doc)
+    {
+        std::vector<CFigure*> figs;
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->HasText() &&
+                !static_cast<CFigure*>(pObj)->IsLabel() && !pObj->IsGrouped() && !pObj->HasStaple())
+                figs.push_back(static_cast<CFigure*>(pObj));
+        return figs;
+    }
+    void Select(CZarnDoc& doc, std::initializer_list<CDiagramObject*> objs)
+    {
+        doc.ClearSelection(FALSE);
+        for (CDiagramObject* pObj : objs)
+            doc.AddObjToSel(pObj, 2, FALSE);
+        doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
+    }
+    void Shot(const char* pszName)
+    {
+        const char* dir = std::getenv("TT_RENDER_PNG_DIR");
+        CZarnView* pView = m_pFrame->GetActiveView();
+        if (!dir || !pView) return;
+        pView->InvalidateAll();
+        CBitmap shot;
+        if (pView->RenderAreaToBitmap(CRect(0, 0, 900, 650), shot))
+            cairo_surface_write_to_png(GetBitmapSurface((HBITMAP)shot.GetSafeHandle()),
+                                       (std::string(dir) + "/" + pszName).c_str());
+    }
+    static CString TextOf(CFigure* pFig)
+    {
+        CString text;
+        pFig->GetText(text);
+        return text;
+    }
+
+    CMessageShell m_shell;
+    CZarnServices m_services = ZarnServices();
+    std::unique_ptr<CScopedZarnServices> m_pScoped;
+    std::unique_ptr<CZarnWindowParts> m_pParts;
+    CMainFrame* m_pFrame = nullptr;
+    CZarnDoc* m_pDoc = nullptr;
+    std::string m_strSecond;
+};
+} // namespace
+
+TEST_F(ClipboardCommandsTest, CopyOffersTextForOneFigureOnlyAndUndoTakesTheDiagramOff)
+{
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_GE(figs.size(), 2u);
+    const UINT nNative = NativeClipboardFormat();
+
+    Select(*m_pDoc, {figs[0]});
+    Command(57634);
+    EXPECT_TRUE(IsClipboardFormatAvailable(nNative));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << "a bitmap of the selection";
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_EDIT_PASTE_CMD, m_pFrame->TakeSnapshot()));
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_PASTE_AS_NATIVE, m_pFrame->TakeSnapshot()));
+
+    Select(*m_pDoc, {figs[0], figs[1]});
+    Command(57634);
+    EXPECT_TRUE(IsClipboardFormatAvailable(nNative));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+
+    Command(ID_EDIT_UNDO);
+    EXPECT_FALSE(IsClipboardFormatAvailable(nNative));
+    EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+TEST_F(ClipboardCommandsTest, CutInOneDiagramAndPasteInAnotherMovesTheFigure)
+{
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    CFigure* pFig = figs[0];
+    const CString text = TextOf(pFig);
+    const CRect bounds = pFig->GetBounds();
+    const int nBefore = m_pDoc->GetObjCount();
+    Select(*m_pDoc, {pFig});
+    Command(57635);
+    EXPECT_LT(m_pDoc->GetObjCount(), nBefore);
+    EXPECT_EQ(m_pDoc->GetSelectedCount(), 0);
+
+    CZarnDoc* pSecond = OpenSecond();
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_NE(pSecond, m_pDoc);
+    const int nSecond = pSecond->GetObjCount();
+    Command(ID_EDIT_PASTE_CMD);
+    EXPECT_EQ(pSecond->GetObjCount(), nSecond + 1);
+    CFigure* pPasted = pSecond->GetFirstSelectedFig();
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(TextOf(pPasted), text);
+    // Into another diagram the figure keeps its place (the first cascade
+    // step is none).
+    EXPECT_EQ(pPasted->GetBounds(), bounds);
+    EXPECT_TRUE(pSecond->IsModified());
+    Shot("clipboard_pasted.png");
+
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(pSecond->GetObjCount(), nSecond);
+    EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+TEST_F(ClipboardCommandsTest, PasteAsBitmapWithOnlyAMetafileSaysItCannotPaste)
+{
+    const char kBytes[] = "not really a metafile";
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof kBytes);
+    std::memcpy(GlobalLock(h), kBytes, sizeof kBytes);
+    GlobalUnlock(h);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, h), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(ID_PASTE_AS_BITMAP, m_pFrame->TakeSnapshot()));
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_PASTE_AS_PICTURE, m_pFrame->TakeSnapshot()));
+
+    const int nBefore = m_pDoc->GetObjCount();
+    Command(ID_PASTE_AS_BITMAP);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0], "Unable to paste from the clipboard");
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
+}
+
+TEST_F(ClipboardCommandsTest, DuplicateAndDeleteAreOneUndoStepEach)
+{
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    const CRect bounds = figs[0]->GetBounds();
+    const int nBefore = m_pDoc->GetObjCount();
+    Select(*m_pDoc, {figs[0]});
+    Command(32768);
+    ASSERT_EQ(m_pDoc->GetObjCount(), nBefore + 1);
+    CFigure* pCopy = m_pDoc->GetFirstSelectedFig();
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetBounds(),
+              CRect(bounds.left + 16, bounds.top + 16, bounds.right + 16, bounds.bottom + 16));
+    Shot("clipboard_duplicated.png");
+
+    Command(57632);
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore + 1);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
+}
