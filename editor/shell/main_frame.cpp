@@ -1,5 +1,6 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/clipboard_commands.h"
+#include "editor/shell/hyperlinks.h"
 
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
@@ -268,6 +269,7 @@ void CMainFrame::OnMouseMove(wxMouseEvent& event)
 bool CMainFrame::IsCommandEnabled(UINT nId, const CUpdateSnapshot& snap) const
 {
     if (IsPasteCommand(nId)) return snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText);
+    if (IsLinkCommand(nId)) return IsLinkCommandEnabled(nId, snap);
     CCommandState st;
     return GetCommandState(nId, snap, st) && st.bEnable && CarriesOut(nId);
 }
@@ -550,7 +552,8 @@ CUpdateSnapshot CMainFrame::TakeSnapshot() const
 bool CMainFrame::CarriesOut(UINT nId)
 {
     return IsFrameOwnCommand(nId) || IsZoomCommand(nId) || IsFormatCommand(nId) ||
-           IsDocCommand(nId) || IsPublishCommand(nId) || IsClipboardCommand(nId);
+           IsDocCommand(nId) || IsPublishCommand(nId) || IsClipboardCommand(nId) ||
+           IsLinkCommand(nId);
 }
 
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
@@ -648,6 +651,8 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         OnFormatCommand(nId);
     else if (IsDocCommand(nId))
         OnDocCommand(*this, nId);
+    else if (IsLinkCommand(nId))
+        OnLinkCommand(*this, nId);
     else if (pDoc && IsClipboardCommand(nId))
     {
         OnClipboardCommand(*pDoc, pView, nId);
@@ -756,6 +761,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         UpdateFormatCommand(nId, snap, event);
     else if (IsPasteCommand(nId))
         event.Enable(snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText));
+    else if (IsLinkCommand(nId))
+        event.Enable(IsLinkCommandEnabled(nId, snap));
     else if (GetCommandState(nId, snap, st))
     {
         // A command without code behind it stays disabled, whatever its rule.

@@ -15,6 +15,8 @@
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/dc_helpers.h"
+#include "editor/shell/hyperlinks.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -357,9 +359,15 @@ BOOL CZarnView::SelectToolDblClk(UINT /*nFlags*/, int x, int y)
     }
     CFigure* pFig = AsFigure(pObj);
     if (!pFig || pFig->IsJunction() || !pFig->IsSelected()) return TRUE;
-    // Following links and the property sheets belong to other parts of the
-    // program; their commands go to the main window.
-    if (!pFig->HasLink()) send(pFig->IsLabel() ? 33120 : 33054);
+    if (pFig->HasLink())
+    {
+        if (auto* pFrame = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+            LinkFollow(*pFrame, pFig);
+        return TRUE;
+    }
+    // The property sheets belong to other parts of the program; their
+    // commands go to the main window.
+    send(pFig->IsLabel() ? 33120 : 33054);
     return TRUE;
 }
 

@@ -1,8 +1,10 @@
-// The Edit commands over the clipboard in the main window (run under
-// xvfb-run): Copy offers the text of one figure, Undo after Copy takes the
-// diagram off the clipboard, Cut in one diagram and Paste in another moves
-// the figure with its text, Paste As Bitmap without a bitmap says so, and
-// Duplicate places the copy one step on.
+// The Edit commands over the clipboard and the hyperlink commands in the
+// main window (run under xvfb-run): Copy offers the text of one figure, Undo
+// after Copy takes the diagram off the clipboard, Cut in one diagram and
+// Paste in another moves the figure with its text, Paste As Bitmap without a
+// bitmap says so, Duplicate places the copy one step on; a hyperlink set on
+// a figure opens its diagram in the one window and Back returns, and a link
+// to a diagram that cannot be read keeps the document and asks (595).
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -12,6 +14,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/clipboard_commands.h"
+#include "editor/shell/hyperlinks.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
@@ -26,12 +29,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
-class ClipboardCommandsTest : public testing::Test
+class EditCommandsTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -69,6 +73,8 @@ protected:
         ZarnPlacement() = CZarnPlacement();
         SetUndoEngine(nullptr);
         ResetInsertCascade();
+        SetHyperlinkDialog(nullptr);
+        LinkHistory().Clear();
         if (!m_strSecond.empty()) std::filesystem::remove_all(m_strSecond);
     }
 
@@ -84,12 +90,20 @@ protected:
         }
         return m_pFrame->GetActiveDoc();
     }
+    // A file in a folder of the test's own.
+    std::string FileInOwnFolder(const char* pszName)
+    {
+        if (m_strSecond.empty())
+        {
+            char tmpl[] = "/tmp/edit_commands_XXXXXX";
+            m_strSecond = mkdtemp(tmpl);
+        }
+        return m_strSecond + "/" + pszName;
+    }
     // A second diagram: another copy of the sample.
     CZarnDoc* OpenSecond()
     {
-        char tmpl[] = "/tmp/clipboard_second_XXXXXX";
-        m_strSecond = mkdtemp(tmpl);
-        const std::string path = m_strSecond + "/Second.zrd";
+        const std::string path = FileInOwnFolder("Second.zrd");
         std::filesystem::copy_file(PrivateSample(), path);
         return Open(path.c_str());
     }
@@ -144,7 +158,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ClipboardCommandsTest, CopyOffersTextForOneFigureOnlyAndUndoTakesTheDiagramOff)
+TEST_F(EditCommandsTest, CopyOffersTextForOneFigureOnlyAndUndoTakesTheDiagramOff)
 {
     const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
     ASSERT_GE(figs.size(), 2u);
@@ -168,7 +182,7 @@ TEST_F(ClipboardCommandsTest, CopyOffersTextForOneFigureOnlyAndUndoTakesTheDiagr
     EXPECT_TRUE(m_shell.m_texts.empty());
 }
 
-TEST_F(ClipboardCommandsTest, CutInOneDiagramAndPasteInAnotherMovesTheFigure)
+TEST_F(EditCommandsTest, CutInOneDiagramAndPasteInAnotherMovesTheFigure)
 {
     const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
     ASSERT_FALSE(figs.empty());
@@ -201,7 +215,7 @@ TEST_F(ClipboardCommandsTest, CutInOneDiagramAndPasteInAnotherMovesTheFigure)
     EXPECT_TRUE(m_shell.m_texts.empty());
 }
 
-TEST_F(ClipboardCommandsTest, PasteAsBitmapWithOnlyAMetafileSaysItCannotPaste)
+TEST_F(EditCommandsTest, PasteAsBitmapWithOnlyAMetafileSaysItCannotPaste)
 {
     const char kBytes[] = "not really a metafile";
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof kBytes);
@@ -221,7 +235,7 @@ TEST_F(ClipboardCommandsTest, PasteAsBitmapWithOnlyAMetafileSaysItCannotPaste)
     EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
 }
 
-TEST_F(ClipboardCommandsTest, DuplicateAndDeleteAreOneUndoStepEach)
+TEST_F(EditCommandsTest, DuplicateAndDeleteAreOneUndoStepEach)
 {
     const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
     ASSERT_FALSE(figs.empty());
@@ -242,4 +256,72 @@ TEST_F(ClipboardCommandsTest, DuplicateAndDeleteAreOneUndoStepEach)
     EXPECT_EQ(m_pDoc->GetObjCount(), nBefore + 1);
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
+}
+
+namespace
+{
+CString g_strDialogLink;
+int FakeHyperlinkDialog(CString& strLink, BOOL& bRemove, const char*)
+{
+    strLink = g_strDialogLink;
+    bRemove = FALSE;
+    return IDOK;
+}
+} // namespace
+
+TEST_F(EditCommandsTest, AHyperlinkSetOnAFigureOpensItsDiagramInTheOneWindowAndBackReturns)
+{
+    const std::string target = FileInOwnFolder("Target.zrd");
+    std::filesystem::copy_file(PrivateSample(), target);
+    const CString strOwn = m_pDoc->GetPathName();
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(32771, m_pFrame->TakeSnapshot())) << "nothing selected";
+    Select(*m_pDoc, {figs[0]});
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(32771, m_pFrame->TakeSnapshot()))
+        << "no dialog to set it with";
+    g_strDialogLink = target.c_str();
+    SetHyperlinkDialog(FakeHyperlinkDialog);
+    ASSERT_TRUE(m_pFrame->IsCommandEnabled(32771, m_pFrame->TakeSnapshot()));
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(32772, m_pFrame->TakeSnapshot()));
+    Command(32771);
+    EXPECT_EQ(figs[0]->m_strLink, target.c_str());
+    Shot("hyperlink_set.png");
+    ASSERT_TRUE(m_pFrame->IsCommandEnabled(32772, m_pFrame->TakeSnapshot()));
+
+    m_pDoc->SetModifiedFlag(FALSE);
+    Command(32772);
+    ASSERT_EQ(m_pFrame->GetActiveDoc(), m_pDoc) << "the one window shows the target";
+    EXPECT_EQ(m_pDoc->GetPathName(), target.c_str());
+    Shot("hyperlink_followed.png");
+    ASSERT_TRUE(m_pFrame->IsCommandEnabled(32770, m_pFrame->TakeSnapshot()));
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(32769, m_pFrame->TakeSnapshot()));
+
+    Command(32770);
+    EXPECT_EQ(m_pDoc->GetPathName(), strOwn);
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(32769, m_pFrame->TakeSnapshot()));
+    EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+TEST_F(EditCommandsTest, ALinkToADiagramThatCannotBeReadKeepsTheDocumentOpenAndAsks)
+{
+    const std::string broken = FileInOwnFolder("Broken.zrd");
+    {
+        std::ofstream out(broken);
+        out << "not a diagram\n";
+    }
+    const CString strOwn = m_pDoc->GetPathName();
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    SetFigLink(*m_pDoc, figs[0], broken.c_str());
+    m_pDoc->SetModifiedFlag(FALSE);
+    const int nObjects = m_pDoc->GetObjCount();
+    Select(*m_pDoc, {figs[0]});
+    Command(32772);
+    EXPECT_EQ(m_pFrame->GetActiveDoc(), m_pDoc);
+    EXPECT_EQ(m_pDoc->GetPathName(), strOwn);
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjects);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_NE(m_shell.m_texts[0].find("The hyperlink to " + broken + " is no longer valid."),
+              std::string::npos);
 }
