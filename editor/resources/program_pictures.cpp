@@ -791,6 +791,32 @@ std::vector<BYTE> CheckStates()
     return c.ToDib24();
 }
 
+// The Set Hyperlink picture: a page with a folded corner on the button
+// face, and two chain links across its lower right corner.
+std::vector<BYTE> HyperlinkPicture()
+{
+    CPictureCanvas c(40, 40, Face);
+    c.FillRect(6, 3, 27, 34, W);
+    c.FillPolygon({{20, 3}, {27, 10}, {20, 10}}, Face);
+    c.Line(6, 3, 20, 3, K);
+    c.Line(20, 3, 27, 10, K);
+    c.Line(27, 10, 27, 33, K);
+    c.Line(6, 33, 27, 33, K);
+    c.Line(6, 3, 6, 33, K);
+    c.Line(20, 3, 20, 10, K);
+    c.Line(20, 10, 27, 10, K);
+    for (int y = 14; y <= 26; y += 4)
+        c.Line(10, y, 22, y, D);
+    // Two links, each a ring drawn twice for weight, the second through the first.
+    for (int k = 0; k < 2; ++k)
+    {
+        c.Ellipse(14 + k, 23 + k, 30 - k, 33 - k, K);
+        c.Ellipse(24 + k, 27 + k, 39 - k, 37 - k, D);
+    }
+    c.Line(25, 28, 29, 28, K);
+    return c.ToDib24();
+}
+
 // The program icon: three joined boxes on a clear ground, 32 by 32.
 std::vector<BYTE> ProgramIcon()
 {
@@ -823,5 +849,6 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId == IDR_MAINFRAME) return ProgramIcon();
     if (nId == IDB_CONNECTOR_CURVES) return ConnectorCurves();
     if (nId == IDB_CHECK_STATES) return CheckStates();
+    if (nId == IDB_HYPERLINK) return HyperlinkPicture();
     return {};
 }

@@ -11,9 +11,11 @@
 #include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/options_sheet.h"
 #include "editor/dialogs/save_html_dialogs.h"
+#include "editor/dialogs/set_hyperlink_dlg.h"
 #include "editor/dialogs/style_pickers.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
+#include "editor/shell/hyperlinks.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     InstallOptionsSheet();
     InstallDiagramPropertiesSheet();
     InstallFigureSheets();
+    SetHyperlinkDialog(RunSetHyperlinkDialog);
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;
