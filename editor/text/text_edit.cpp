@@ -441,7 +441,9 @@ int FindInFormattedText(const char* text, const char* needle, int matchCase, int
         }
         return 0;
     }
-    auto fold = [&](char c) { return matchCase ? c : (char)(c & ~0x20); };
+    // Without case only the letters a-z and A-Z fold; other bytes (brackets,
+    // digits, parts of multi-byte characters) must match exactly.
+    auto fold = [&](char c) { return !matchCase && c >= 'a' && c <= 'z' ? (char)(c - 32) : c; };
     int matched = 0, matchStart = -1;
     for (int p = start; p < count; ++p)
     {

@@ -298,3 +298,12 @@ TEST(TextEditRanges, SubscriptSizeAndFaceOnARange)
         EXPECT_STREQ(s.m_szFacePrev, w.face) << w.pos << " in " << text.GetString();
     }
 }
+
+TEST(TextEditFind, WithoutMatchCaseOnlyLettersFold)
+{
+    int pos = 0, end = 0;
+    EXPECT_TRUE(FindInFormattedText("xABCx", "abc", 0, 0, 0, pos, end));
+    EXPECT_FALSE(FindInFormattedText("a\\{b", "[", 0, 0, 0, pos, end));
+    EXPECT_FALSE(FindInFormattedText("a@b", "`", 0, 0, 0, pos, end));
+    EXPECT_TRUE(FindInFormattedText("a[b", "[", 0, 0, 0, pos, end));
+}
