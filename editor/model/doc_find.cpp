@@ -33,8 +33,8 @@ bool RangeInSector(const CFigure& fig, int nSector, int nStart, int nEnd)
     return nStart >= 0 && nStart < nCount && nEnd <= nCount && nStart < nEnd;
 }
 
-// The replacement as typed text: backslash and braces escaped, so that it
-// can only ever become characters of the formatted text.
+// The replacement as the formatted text holds it: backslash and braces
+// escaped (ReplaceCharRange puts a plain string in this way).
 CString EscapeTyped(const char* psz)
 {
     CString out;
@@ -55,8 +55,7 @@ BOOL ReplacedText(const CFigure& fig, int nSector, int nStart, int nEnd, const c
     strSector = SectorText(fig, nSector);
     CTextFormat base;
     fig.GetSectorTextFormat(nSector, base, nullptr);
-    if (!ReplaceCharRange(strSector, nStart, nEnd, &base, EscapeTyped(pszReplacement)))
-        return FALSE;
+    if (!ReplaceCharRange(strSector, nStart, nEnd, &base, pszReplacement)) return FALSE;
     // The figure keeps all its sectors in one text of limited length.
     const int nWhole =
         fig.m_strText.GetLength() - SectorText(fig, nSector).GetLength() + strSector.GetLength();

@@ -32,7 +32,7 @@ struct CTextSearch
 BOOL FindTextInSectors(const CFigure& fig, const CTextSearch& search, int& nSector, int& nStart,
                        int& nEnd);
 // Replaces the range of the sector's text by the string, taken as typed
-// text (backslash and braces escaped), in the figure's format; FALSE, the
+// text (its backslashes and braces stay characters), in the figure's format; FALSE, the
 // text unchanged, when the range is not valid or the text would pass 4095
 // characters.
 BOOL ReplaceTextRange(CFigure& fig, int nSector, int nStart, int nEnd, const char* pszReplacement);

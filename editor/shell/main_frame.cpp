@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/clipboard_commands.h"
 #include "editor/shell/hyperlinks.h"
+#include "editor/shell/text_search.h"
 
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
@@ -270,6 +271,7 @@ bool CMainFrame::IsCommandEnabled(UINT nId, const CUpdateSnapshot& snap) const
 {
     if (IsPasteCommand(nId)) return snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText);
     if (IsLinkCommand(nId)) return IsLinkCommandEnabled(nId, snap);
+    if (nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE) return snap.bActiveChild && snap.pDoc;
     CCommandState st;
     return GetCommandState(nId, snap, st) && st.bEnable && CarriesOut(nId);
 }
@@ -553,7 +555,7 @@ bool CMainFrame::CarriesOut(UINT nId)
 {
     return IsFrameOwnCommand(nId) || IsZoomCommand(nId) || IsFormatCommand(nId) ||
            IsDocCommand(nId) || IsPublishCommand(nId) || IsClipboardCommand(nId) ||
-           IsLinkCommand(nId);
+           IsLinkCommand(nId) || nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE;
 }
 
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
@@ -653,6 +655,8 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         OnDocCommand(*this, nId);
     else if (IsLinkCommand(nId))
         OnLinkCommand(*this, nId);
+    else if (nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE)
+        OpenSearchDialog(*this, nId == ID_EDIT_REPLACE ? 1 : 0);
     else if (pDoc && IsClipboardCommand(nId))
     {
         OnClipboardCommand(*pDoc, pView, nId);
@@ -763,6 +767,13 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(snap.pDoc && IsPasteCommandEnabled(nId, snap.bEditingText));
     else if (IsLinkCommand(nId))
         event.Enable(IsLinkCommandEnabled(nId, snap));
+    else if (nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE)
+    {
+        // Without an active window the search dialog has nothing to search.
+        const bool bEnable = snap.bActiveChild && snap.pDoc;
+        if (!bEnable) CloseSearchDialog();
+        event.Enable(bEnable);
+    }
     else if (GetCommandState(nId, snap, st))
     {
         // A command without code behind it stays disabled, whatever its rule.
@@ -937,6 +948,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 {
     DiagLog("STAT  CMainFrame::OnClose()\n");
+    CloseSearchDialog();
     m_autoSaveTimer.Stop();
     StorePlacement();
     event.Skip();

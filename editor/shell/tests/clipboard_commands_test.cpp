@@ -2,6 +2,9 @@
 // text cut to 4095 characters (never inside a character).
 #include "editor/shell/clipboard_commands.h"
 
+#include "editor/files/archive.h"
+#include "editor/files/diagram_save.h"
+#include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
@@ -39,6 +42,15 @@ TEST(PastedText, BecomesALabelHoldingItsFirst4095CharactersAtTheInsertPoint)
     CScopedZarnServices scoped(services);
     std::unique_ptr<CZarnDoc> pDoc(CZarnDoc::CreateObject());
     ASSERT_TRUE(pDoc && pDoc->DeleteContents());
+    // The sample's label styles, without its objects.
+    CFileArchive file(TT_TEST_DATA "/../../../resources/Samples/InitialSample.zrd", CArchive::load);
+    SerializeZarnDoc(*pDoc, file);
+    pDoc->ClearSelection(FALSE);
+    while (CDiagramObject* pObj = pDoc->m_pObjList->GetTailObj())
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            pDoc->DeleteFig(static_cast<CFigure*>(pObj), FALSE);
+        else
+            pDoc->DeleteCon(static_cast<CConnector*>(pObj), FALSE, FALSE, FALSE);
 
     const std::string text(5000, 'w');
     ASSERT_TRUE(PasteTextAsLabel(*pDoc, CString(text.c_str()), TRUE, CPoint(300, 200)));
