@@ -4,7 +4,8 @@
 // Paste in another moves the figure with its text, Paste As Bitmap without a
 // bitmap says so, Duplicate places the copy one step on; a hyperlink set on
 // a figure opens its diagram in the one window and Back returns, and a link
-// to a diagram that cannot be read keeps the document and asks (595).
+// to a diagram that cannot be read keeps the document and asks (595); Find
+// shows a match in the text editor and Replace All counts in the status bar.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -15,6 +16,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/shell/clipboard_commands.h"
 #include "editor/shell/hyperlinks.h"
+#include "editor/shell/text_search.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <wx/statusbr.h>
 
 namespace
 {
@@ -324,4 +327,40 @@ TEST_F(EditCommandsTest, ALinkToADiagramThatCannotBeReadKeepsTheDocumentOpenAndA
     ASSERT_EQ(m_shell.m_texts.size(), 1u);
     EXPECT_NE(m_shell.m_texts[0].find("The hyperlink to " + broken + " is no longer valid."),
               std::string::npos);
+}
+
+TEST_F(EditCommandsTest, FindShowsTheMatchInTheEditorAndReplaceAllSaysHowManyInTheStatusBar)
+{
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_GE(figs.size(), 2u);
+    figs[0]->SetTexts("alpha beta", "");
+    figs[1]->SetTexts("Beta", "");
+    Command(ID_EDIT_REPLACE);
+    CSearchState& s = SearchState();
+    ASSERT_TRUE(s.bOpen && s.pDlg);
+    EXPECT_EQ(s.nReplaceMode, 1);
+    s.data.SetFindString("beta");
+    s.data.SetReplaceString("gamma");
+    s.data.SetFlags(wxFR_DOWN);
+
+    OnFindReplace(*m_pFrame, wxEVT_FIND_NEXT);
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_TRUE(pView && pView->IsEditingText());
+    EXPECT_TRUE(pView->EditorHasSelection());
+    Shot("find_shown.png");
+
+    OnFindReplace(*m_pFrame, wxEVT_FIND_REPLACE_ALL);
+    EXPECT_EQ(figs[0]->m_strText, "alpha gamma");
+    EXPECT_EQ(figs[1]->m_strText, "gamma");
+    ASSERT_NE(m_pFrame->GetStatusBar(), nullptr);
+    EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(0), "Replaced 2 occurences");
+    Shot("replaced_all.png");
+
+    OnFindReplace(*m_pFrame, wxEVT_FIND_NEXT);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts[0], "Text not found");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(figs[0]->m_strText, "alpha beta");
+    CloseSearchDialog();
+    EXPECT_FALSE(s.bOpen);
 }
