@@ -324,9 +324,11 @@ TEST_F(EditCommandsTest, ALinkToADiagramThatCannotBeReadKeepsTheDocumentOpenAndA
     EXPECT_EQ(m_pFrame->GetActiveDoc(), m_pDoc);
     EXPECT_EQ(m_pDoc->GetPathName(), strOwn);
     EXPECT_EQ(m_pDoc->GetObjCount(), nObjects);
-    ASSERT_EQ(m_shell.m_texts.size(), 1u);
-    EXPECT_NE(m_shell.m_texts[0].find("The hyperlink to " + broken + " is no longer valid."),
-              std::string::npos);
+    // The reader says what is wrong with the file; then the question.
+    ASSERT_FALSE(m_shell.m_texts.empty());
+    EXPECT_NE(m_shell.m_texts.back().find("The hyperlink to " + broken + " is no longer valid."),
+              std::string::npos)
+        << m_shell.m_texts.back();
 }
 
 TEST_F(EditCommandsTest, FindShowsTheMatchInTheEditorAndReplaceAllSaysHowManyInTheStatusBar)
