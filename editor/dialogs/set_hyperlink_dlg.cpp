@@ -120,7 +120,7 @@ CSetHyperlinkDlg::CSetHyperlinkDlg(wxWindow* pParent, const char* pszDocPath)
     pRow->Add(
         new wxTextCtrl(this, IDC_LINK_EDIT, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 1,
         wxALIGN_CENTER_VERTICAL);
-    pRow->Add(new wxButton(this, IDC_LINK_BROWSE, "...", wxDefaultPosition, wxSize(32, -1)), 0,
+    pRow->Add(new wxButton(this, IDC_LINK_BROWSE, "...", wxDefaultPosition, wxSize(44, -1)), 0,
               wxLEFT, 4);
     pSizer->Add(pRow, 0, wxEXPAND | wxALL, 10);
 

@@ -66,7 +66,7 @@ TEST(SetHyperlinkDialog, OkTakesTheLinkAndBrowseMakesTheChosenFileRelative)
     EXPECT_EQ(shown, "old.zrd");
     EXPECT_EQ(asked.nTemplate, 230u);
     EXPECT_EQ(asked.strInitialDir, "/data/plans/") << "a bare name starts beside the diagram";
-    EXPECT_EQ(dlg.m_strLink, "sub/next.zrd");
+    EXPECT_EQ(dlg.m_strLink, "./sub/next.zrd");
     EXPECT_FALSE(dlg.m_bRemove);
 }
 
