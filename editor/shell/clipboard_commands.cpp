@@ -27,6 +27,8 @@
 #include "platform/ui/wait_cursor.h"
 
 #include <wx/combobox.h>
+#include <wx/longlong.h>
+#include <wx/time.h>
 #include <wx/window.h>
 
 #include <cstring>
@@ -235,6 +237,7 @@ BOOL CopySelected(CZarnDoc& doc)
     if (HGLOBAL h = RenderSelectionDib(doc))
         if (!SetClipboardData(CF_DIB, h)) GlobalFree(h);
     const BOOL bClosed = CloseClipboard();
+    ForgetPasteFormats();
     ResetInsertCascade();
     return bNative && bClosed;
 }
@@ -381,31 +384,70 @@ bool IsPasteCommand(UINT nId)
            nId == ID_PASTE_AS_BITMAP || nId == ID_PASTE_AS_RTF || nId == ID_PASTE_AS_TEXT;
 }
 
-bool IsPasteCommandEnabled(UINT nId, bool bEditingText)
+namespace
 {
+// What the clipboard holds, asked once for all the paste items of an update
+// pass: asking the window system is a round trip, and the items are updated
+// whenever the program is idle.
+struct CPasteFormats
+{
+    wxLongLong tAsked = 0;
+    bool bNative = false, bEmf = false, bDib = false, bZrtf = false, bCfText = false;
+    bool bText = false; // any text format
+};
+
+CPasteFormats& PasteFormats()
+{
+    static CPasteFormats formats;
+    return formats;
+}
+
+const CPasteFormats& CurrentPasteFormats()
+{
+    CPasteFormats& f = PasteFormats();
+    const wxLongLong tNow = wxGetLocalTimeMillis();
+    if (f.tAsked != 0 && tNow - f.tAsked < 300) return f;
     RegisterZarnClipboardFormats();
     const auto has = [](UINT nFormat) { return IsClipboardFormatAvailable(nFormat) != FALSE; };
-    const bool bText = has(PrivateRtfClipboardFormat()) ||
-                       has(RegisterClipboardFormat("Rich Text Format Without Objects")) ||
-                       has(RegisterClipboardFormat("Rich Text Format")) || has(CF_TEXT);
+    f.bNative = has(NativeClipboardFormat());
+    f.bEmf = has(CF_ENHMETAFILE);
+    f.bDib = has(CF_DIB);
+    f.bZrtf = has(PrivateRtfClipboardFormat());
+    f.bCfText = has(CF_TEXT);
+    f.bText = f.bZrtf || f.bCfText ||
+              has(RegisterClipboardFormat("Rich Text Format Without Objects")) ||
+              has(RegisterClipboardFormat("Rich Text Format"));
+    f.tAsked = tNow;
+    return f;
+}
+} // namespace
+
+bool IsPasteCommandEnabled(UINT nId, bool bEditingText)
+{
+    const CPasteFormats& f = CurrentPasteFormats();
     switch (nId)
     {
     case ID_EDIT_PASTE_CMD:
-        if (bEditingText) return bText;
-        return has(NativeClipboardFormat()) || has(CF_ENHMETAFILE) || has(CF_DIB) || bText;
+        if (bEditingText) return f.bText;
+        return f.bNative || f.bEmf || f.bDib || f.bText;
     case ID_PASTE_AS_NATIVE:
-        return has(NativeClipboardFormat());
+        return f.bNative;
     case ID_PASTE_AS_BITMAP:
-        return has(CF_DIB);
+        return f.bDib;
     case ID_PASTE_AS_PICTURE:
-        return has(CF_ENHMETAFILE);
+        return f.bEmf;
     case ID_PASTE_AS_TEXT:
-        return has(CF_TEXT);
+        return f.bCfText;
     case ID_PASTE_AS_RTF:
-        return has(PrivateRtfClipboardFormat());
+        return f.bZrtf;
     default:
         return false;
     }
+}
+
+void ForgetPasteFormats()
+{
+    PasteFormats().tAsked = 0;
 }
 
 bool IsClipboardCommand(UINT nId)

@@ -61,6 +61,8 @@ CString CutTextToChars(const CString& text, int nMax);
 // only text formats).
 bool IsPasteCommand(UINT nId);
 bool IsPasteCommandEnabled(UINT nId, bool bEditingText);
+// The next question asks the clipboard again (after the program changed it).
+void ForgetPasteFormats();
 
 // Whether the command is one of these, and running it. Commands of the
 // Paste As popup paste their one format.

@@ -228,6 +228,7 @@ TEST_F(EditCommandsTest, PasteAsBitmapWithOnlyAMetafileSaysItCannotPaste)
     EmptyClipboard();
     ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, h), nullptr);
     ASSERT_TRUE(CloseClipboard());
+    ForgetPasteFormats();
     EXPECT_FALSE(m_pFrame->IsCommandEnabled(ID_PASTE_AS_BITMAP, m_pFrame->TakeSnapshot()));
     EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_PASTE_AS_PICTURE, m_pFrame->TakeSnapshot()));
 
