@@ -55,8 +55,8 @@ CTextSearch SearchOf(const CSearchState& s)
 }
 } // namespace
 
-CTextSearchDlg::CTextSearchDlg(wxWindow* pParent, wxFindReplaceData* pData,
-                               const wxString& title, int nStyle)
+CTextSearchDlg::CTextSearchDlg(wxWindow* pParent, wxFindReplaceData* pData, const wxString& title,
+                               int nStyle)
     : wxFindReplaceDialog(pParent, pData, title, nStyle)
 {
 }
@@ -98,7 +98,8 @@ void OpenSearchDialog(CMainFrame& frame, int nReplaceMode)
     const int nStyle = wxFR_NOUPDOWN | (nReplaceMode ? wxFR_REPLACEDIALOG : 0);
     s.pDlg = new CTextSearchDlg(&frame, &s.data, nReplaceMode ? "Replace" : "Find", nStyle);
     CMainFrame* pFrame = &frame;
-    const auto onEvent = [pFrame](wxFindDialogEvent& e) { OnFindReplace(*pFrame, e.GetEventType()); };
+    const auto onEvent = [pFrame](wxFindDialogEvent& e)
+    { OnFindReplace(*pFrame, e.GetEventType()); };
     s.pDlg->Bind(wxEVT_FIND, onEvent);
     s.pDlg->Bind(wxEVT_FIND_NEXT, onEvent);
     s.pDlg->Bind(wxEVT_FIND_REPLACE, onEvent);
