@@ -360,6 +360,17 @@ TEST_F(FigSheetTest, TheStylesSheetNamesKeepsAndDropsNewStyles)
                EXPECT_TRUE(sheet.IsOpen());
                EXPECT_EQ(0, pStyles->GetFigStyle(nRouter)->m_nHeight);
                EXPECT_TRUE(pStyles->GetFigStyle(nRouter)->m_attribs.HasPicture());
+
+               // "<All>" shows a neutral record without Copy, Rename, Delete.
+               sheet.ChangeStyle(kAllStyles);
+               EXPECT_EQ(kAllStyles, sheet.m_nStyle);
+               EXPECT_EQ("<All>", sheet.m_pList->GetStringSelection().utf8_string());
+               for (int nId : {2128, 2129, 2130})
+                   EXPECT_FALSE(Enabled(sheet, nId)) << nId;
+               EXPECT_TRUE(Enabled(sheet, 2127));
+               EXPECT_EQ(0, sheet.m_conPts.GetCount());
+               EXPECT_EQ(0u, sheet.m_attr.m_dwBehavior[0]);
+               EXPECT_FALSE(sheet.m_attr.m_bBindToStyle);
                sheet.PressButton(ID_SHEET_CANCEL);
            });
     EXPECT_FALSE(g_bPropSheetOpen);
