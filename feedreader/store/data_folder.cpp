@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <functional>
 #include <mutex>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -68,6 +70,28 @@ CString DataFilePath(const char* pszName)
     CString folder = GetStoreDataFolder();
     if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\")) folder += '/';
     return folder + CString(pszName);
+}
+
+CString FileAddress(const char* pszPath)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const char* p = pszPath ? pszPath : ""; *p; ++p)
+    {
+        const unsigned char c = (unsigned char)*p;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') ||
+                           std::strchr("/-._~!$&'()*+,;=:@", c) != nullptr;
+        if (plain)
+            address += (char)c;
+        else
+        {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 0xF];
+        }
+    }
+    return CString(address.c_str());
 }
 
 CString LanguageFilePath(const char* pszName)

@@ -18,6 +18,11 @@ CString GetStylesFolder();
 CString GetStylesFile(const char* pszName);
 // A file in the reader's data folder (GetStoreDataFolder).
 CString DataFilePath(const char* pszName);
+// The "file://" address of a local file, its path percent-encoded byte by
+// byte where an address may not hold the character as it is (a blank, '#',
+// '%', '?', bytes of other scripts), so that the address the web view
+// reports for it is the same text.
+CString FileAddress(const char* pszPath);
 // A file of the current language's folder, which the installed reader
 // services name (reader_services.h); without one, or when the file is not
 // readable there, the English file beside the module.

@@ -202,11 +202,6 @@ CString StyleSheetPath()
     return LanguageFilePath("newspaper.xsl");
 }
 
-CString FileAddress(const char* path)
-{
-    return "file://" + CString(path);
-}
-
 // The XML text as text of an HTML page.
 CString EscapeHtml(const std::string& text)
 {

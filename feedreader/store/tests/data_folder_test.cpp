@@ -34,3 +34,22 @@ TEST(DataFolder, FoldersAndFilePaths)
     EXPECT_EQ(module + "/language/en/page.htm", LanguageFilePath("page.htm"));
     std::filesystem::remove_all(temp);
 }
+
+// The address of a local page names the same file for the web view: the
+// characters an address cannot hold as they are are percent-encoded.
+TEST(DataFolder, AFileAddressEncodesWhatAnAddressCannotHold)
+{
+    const struct
+    {
+        const char* path;
+        const char* address;
+    } cases[] = {
+        {"/home/u/.local/share/Halvore Vorazavu/newspaper.htm",
+         "file:///home/u/.local/share/Halvore%20Vorazavu/newspaper.htm"},
+        {"/tmp/a#b?c%d/x.htm", "file:///tmp/a%23b%3Fc%25d/x.htm"},
+        {"/tmp/Caf\xC3\xA9/~hx1.htm", "file:///tmp/Caf%C3%A9/~hx1.htm"},
+        {"/tmp/plain-name_1.htm", "file:///tmp/plain-name_1.htm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(FileAddress(c.path).GetString(), c.address) << c.path;
+}

@@ -2,10 +2,12 @@
 // server on 127.0.0.1: script policy by mode, files kept from pages, the
 // reports to the plug-in window, the history menu and the new-tab rule.
 #include "feedreader/plugin/host_options.h"
+#include "feedreader/store/data_folder.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
@@ -104,6 +106,20 @@ TEST_F(NewsPaperTest, AFilePageReadsNoOtherFileAndPagesReachFilesOnlyThroughTheO
     RunScript(*tab, ("location.href = 'file://" + secret + "'; 'sent'").c_str());
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(std::string(tab->GetLocationURL()), url);
+}
+
+// The owner's own page in a folder whose name has a blank (the data folder
+// "Halvore Vorazavu", where the newspaper page is written) loads.
+TEST_F(NewsPaperTest, TheOwnersFilePageInAFolderWithABlankLoads)
+{
+    std::filesystem::create_directories(m_dir / "Halvore Vorazavu");
+    const std::string page = (m_dir / "Halvore Vorazavu" / "newspaper.htm").string();
+    std::ofstream(page) << "<html><body>newspaper</body></html>";
+    auto tab = MakeView(false);
+    const std::string address = FileAddress(page.c_str()).GetString();
+    tab->Navigate(address.c_str());
+    ASSERT_TRUE(WaitForPage(*tab, address)) << tab->GetLocationURL().GetString();
+    EXPECT_EQ(RunScript(*tab, "document.body.innerText.trim()"), "newspaper");
 }
 
 TEST_F(NewsPaperTest, OnlyAnActiveViewReportsAndTheReadingPaneSendsOnlyEmptyAddresses)
