@@ -6,10 +6,13 @@
 // deleted. A picture is kept after each step, beside the test's output;
 // afterwards the store is sound and holds every item the server served,
 // each once.
+#include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -228,4 +231,82 @@ TEST_F(HostReaderTest, ANewUserSubscribesImportsUpdatesReadsAndMarksTheirNews)
                              .c_str()),
               std::vector<std::string>{"1,1,1"})
         << log;
+}
+
+// A feed behind a login: Update All asks for it, the user types it and keeps
+// the password; the feed's item arrives, and the store holds the password
+// only protected.
+TEST_F(HostReaderTest, ALoginTheServerAsksForIsAnsweredAndItsPasswordKeptProtected)
+{
+    CLoopbackServer server;
+    const std::string address = server.Url("");
+    const std::string locked = WithAddress(
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Locked Quay</title>"
+        "<link>$/</link><description>Members only</description>"
+        "<item><title>Members meet at eight</title><link>$/members</link>"
+        "<description>The members meet at eight.</description></item></channel></rss>",
+        address);
+    server.Server().Get("/locked.xml",
+                        [locked](const httplib::Request& req, httplib::Response& res)
+                        {
+                            // "harbour:s3cret"
+                            if (req.get_header_value("Authorization") ==
+                                "Basic aGFyYm91cjpzM2NyZXQ=")
+                            {
+                                res.set_content(locked, "application/rss+xml");
+                                return;
+                            }
+                            res.status = 401;
+                            res.set_header("WWW-Authenticate", "Basic realm=\"quay\"");
+                        });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        ASSERT_GT(db.AddChannel(1, "Locked Quay", (address + "/locked.xml").c_str(),
+                                CNewsDataBase::TypeChannel, false, true),
+                  0);
+    }
+    const char* shots[] = {"walkthrough_login.png", "walkthrough_login_typed.png",
+                           "walkthrough_logged_in.png"};
+    {
+        // The user name field has the focus; the box below the password
+        // keeps it.
+        std::ofstream script(m_dir / "login.txt");
+        script << "pause 1500\n"
+               << "later 3000 snap " << (m_dir / shots[0]).string() << "\n"
+               << "later 3500 type \"harbour\"\n"
+               << "later 4000 keys 0 tab\n"
+               << "later 4500 type \"s3cret\"\n"
+               << "later 5000 keys 0 tab space\n"
+               << "later 5500 snap " << (m_dir / shots[1]).string() << "\n"
+               << "later 6000 keys 0 return\n"
+               << "send 273 32818\npause 8000\n"
+               << "click Channel 16 9\nclick Channel 90 45\npause 1500\n"
+               << "snap " << (m_dir / shots[2]).string() << "\n";
+    }
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "login.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0], shots[1], shots[2]});
+
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(Column(db, "SELECT Title FROM tblItemsV11"),
+              std::vector<std::string>{"Members meet at eight"})
+        << LogText("run.log");
+    EXPECT_EQ(Column(db, "SELECT LoginName FROM tblChannelInfo WHERE LoginName <> ''"),
+              std::vector<std::string>{"harbour"});
+    const std::string dbFile = GetStoreDataFolder().GetString() + std::string("/newsfeed.db");
+    std::ifstream in(dbFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
 }
