@@ -143,7 +143,7 @@ void CFTabText::CreateControls()
                              nullptr, wxCB_DROPDOWN | wxCB_READONLY | wxCB_SORT);
     m_pFace->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFontChanged(); });
     pFontRow->Add(m_pFace, 1, wxALIGN_CENTER_VERTICAL);
-    m_pSize = new wxComboBox(this, IDC_TEXT_SIZE, "", wxDefaultPosition, wxSize(60, -1), 0, nullptr,
+    m_pSize = new wxComboBox(this, IDC_TEXT_SIZE, "", wxDefaultPosition, wxSize(76, -1), 0, nullptr,
                              wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     m_pSize->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSizeChosen(); });
     m_pSize->Bind(wxEVT_TEXT,
@@ -160,8 +160,8 @@ void CFTabText::CreateControls()
                       if (IsPageCreated() && !m_bExchanging) CommitPageData();
                   });
     pFontRow->Add(m_pSize, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    auto* pDots =
-        new wxButton(this, IDC_TEXT_FONT_DIALOG, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* pDots = new wxButton(this, IDC_TEXT_FONT_DIALOG, "...", wxDefaultPosition, wxDefaultSize,
+                               wxBU_EXACTFIT);
     pDots->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFontDialog(); });
     pFontRow->Add(pDots, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     pRight->Add(pFontRow, 0, wxEXPAND | wxBOTTOM, 4);
