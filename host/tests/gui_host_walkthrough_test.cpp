@@ -310,3 +310,43 @@ TEST_F(HostReaderTest, ALoginTheServerAsksForIsAnsweredAndItsPasswordKeptProtect
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
 }
+
+// Export Channels writes the outline list where the user names it in the
+// save dialog; it lists every subscribed feed by its address.
+TEST_F(HostReaderTest, ExportChannelsWritesEveryFeedToTheFileTheUserNames)
+{
+    const std::vector<std::string> feeds = {"http://127.0.0.1:9/tides.xml",
+                                            "http://127.0.0.1:9/ferries.xml"};
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        for (const std::string& url : feeds)
+            ASSERT_GT(db.AddChannel(1, url.substr(url.rfind('/') + 1).c_str(), url.c_str(),
+                                    CNewsDataBase::TypeChannel, false, true),
+                      0);
+    }
+    // The name field of the dialog has the name without its extension
+    // selected: the typed path takes its place.
+    const fs::path exported = m_dir / "exported";
+    const char* shots[] = {"walkthrough_export_dialog.png"};
+    std::ofstream(m_dir / "export.txt") << "pause 1500\n"
+                                        << "later 2500 type \"" << exported.string() << "\"\n"
+                                        << "later 3500 snap " << (m_dir / shots[0]).string() << "\n"
+                                        << "later 4000 keys 0 return\n"
+                                        << "menu \"&File\" \"&Export Channels\"\npause 1500\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "export.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0]});
+    std::ifstream in(exported.string() + ".opml");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty()) << LogText("run.log");
+    for (const std::string& url : feeds)
+        EXPECT_NE(text.find("xmlUrl=\"" + url + "\""), std::string::npos) << text;
+}
