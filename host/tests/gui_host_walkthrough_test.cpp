@@ -6,6 +6,9 @@
 // deleted. A picture is kept after each step, beside the test's output;
 // afterwards the store is sound and holds every item the server served,
 // each once.
+#include "feedreader/engine/feed_fetch.h"
+#include "feedreader/engine/news_feed_store.h"
+#include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
 #include "host_reader_fixture.h"
@@ -349,4 +352,54 @@ TEST_F(HostReaderTest, ExportChannelsWritesEveryFeedToTheFileTheUserNames)
     ASSERT_FALSE(text.empty()) << LogText("run.log");
     for (const std::string& url : feeds)
         EXPECT_NE(text.find("xmlUrl=\"" + url + "\""), std::string::npos) << text;
+}
+
+// An item in Deleted News goes back to its channel with Undelete from the
+// headline's menu.
+TEST_F(HostReaderTest, UndeleteBringsAnItemBackFromDeletedNews)
+{
+    CLoopbackServer server;
+    const std::string body = WithAddress(ServedFeeds()[0].body, server.Url(""));
+    server.Server().Get("/rss2.xml", [body](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(body, "application/rss+xml"); });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        CNewsFeed feed;
+        ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url("/rss2.xml").c_str(), 10000));
+        const long channel = StoreNewsFeed(feed, 1, nullptr, false, false, 0);
+        ASSERT_GT(channel, 0);
+        CSqliteRS rs;
+        ASSERT_TRUE(db.Query(rs, "SELECT ItemID FROM tblItemsV11 WHERE Title = 'Nets mended'"));
+        ASSERT_FALSE(rs.IsEOF());
+        ASSERT_TRUE(db.DeleteItem(channel, rs.GetLong("ItemID"), false, true));
+    }
+    const char* shots[] = {"walkthrough_undelete_menu.png", "walkthrough_undeleted.png"};
+    // The tree starts folded: Deleted News is its second row. The menu's
+    // Undelete is the third enabled item from its end.
+    std::ofstream(m_dir / "undelete.txt")
+        << "pause 1500\nclick Channel 90 27\npause 1000\nclick Headline 200 47\npause 500\n"
+        << "later 1500 snap " << (m_dir / shots[0]).string() << "\n"
+        << "later 2000 keys 0 up up up return\n"
+        << "right-click Headline 200 47\npause 2500\n"
+        << "snap " << (m_dir / shots[1]).string() << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "undelete.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0], shots[1]});
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, ("SELECT Title FROM tblItemsV11 WHERE ChannelID = " +
+                          std::to_string(CNewsDataBase::RecycleChannelId))
+                             .c_str()),
+              std::vector<std::string>{})
+        << LogText("run.log");
+    EXPECT_EQ(Column(db, "SELECT COUNT(*) FROM tblItemsV11"), std::vector<std::string>{"2"});
 }
