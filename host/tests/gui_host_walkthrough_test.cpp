@@ -403,3 +403,46 @@ TEST_F(HostReaderTest, UndeleteBringsAnItemBackFromDeletedNews)
         << LogText("run.log");
     EXPECT_EQ(Column(db, "SELECT COUNT(*) FROM tblItemsV11"), std::vector<std::string>{"2"});
 }
+
+// Find lists the headlines whose texts hold the words: the first one found
+// is the only headline with them, and reading it opens its page.
+TEST_F(HostReaderTest, FindListsTheHeadlinesWithTheWordsAndTheFirstOneReads)
+{
+    CLoopbackServer server;
+    const std::string body = WithAddress(ServedFeeds()[0].body, server.Url(""));
+    server.Server().Get("/rss2.xml", [body](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(body, "application/rss+xml"); });
+    server.Server().Get(
+        R"(/([a-z]+))", [](const httplib::Request& req, httplib::Response& res)
+        { res.set_content("<html><body>" + req.path + "</body></html>", "text/html"); });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        CNewsFeed feed;
+        ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url("/rss2.xml").c_str(), 10000));
+        ASSERT_GT(StoreNewsFeed(feed, 1, nullptr, false, false, 0), 0);
+    }
+    const char* shots[] = {"walkthrough_find.png", "walkthrough_found.png"};
+    std::ofstream(m_dir / "find.txt") << "pause 1500\n"
+                                      << "later 1500 type \"slipway\"\n"
+                                      << "later 2000 snap " << (m_dir / shots[0]).string() << "\n"
+                                      << "later 2500 keys 0 return\n"
+                                      << "click toolbar 380 10\npause 2000\n"
+                                      << "click Headline 200 47\npause 2500\n"
+                                      << "snap " << (m_dir / shots[1]).string() << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "find.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0], shots[1]});
+    std::vector<std::string> pages;
+    for (const httplib::Request& r : server.Requests())
+        if (r.path != "/rss2.xml" && r.path != "/favicon.ico") pages.push_back(r.path);
+    EXPECT_EQ(pages, std::vector<std::string>{"/nets"}) << LogText("run.log");
+}
