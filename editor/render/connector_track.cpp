@@ -1,13 +1,19 @@
 // The connector's drag feedback: an inverting line with inverting ends.
 #include "editor/render/connector_track.h"
 
+#include "editor/geometry/geometry_helpers.h"
+#include "editor/geometry/waypoint_path.h"
 #include "editor/model/connector.h"
+#include "editor/model/figure.h"
 #include "editor/model/con_style.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/end_draw.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -68,4 +74,42 @@ void TrackConnectorMove(CDC* pDC, const CConnector& con, const int* pDeltas1, co
     if (pPt1) *pPt1 = pt1;
     if (pPt2) *pPt2 = pt2;
     if (!bPointsOnly) DrawConnectorTrack(pDC, con, pt1, pt2, TRUE);
+}
+
+void DrawPathXor(CZarnDoc& doc, const CWaypointPath* pPath, CDC* pDC, const CConAttribs* pAttribs,
+                 int nStyle, int nMoveEnd, BOOL /*bReroute*/, int nFirst)
+{
+    if (!pPath || !pAttribs || !pDC) return;
+    const int nCount = pPath->GetCount();
+    if (nCount < 2 || nFirst >= nCount) return;
+    // A stand-in connector laid on each segment; the figures never learn of it.
+    CConnector temp(*pAttribs, nStyle, &doc);
+    const int nMargin = doc.GetFigMarginLeft();
+    for (int i = std::max(nFirst, 1) - 1; i + 1 < nCount; ++i)
+    {
+        const WaypointEntry* a = pPath->GetEntry(i);
+        const WaypointEntry* b = pPath->GetEntry(i + 1);
+        if (nMoveEnd != 2) std::swap(a, b);
+        temp.ClearEndLinks();
+        temp.AttachEnd(1, a->pFig, a->nConPtId, a->pt, TRUE, TRUE);
+        temp.AttachEnd(2, b->pFig, b->nConPtId, b->pt, TRUE, TRUE);
+        // Only the path's own two ends show their symbols.
+        const bool bFirstSeg = i == 0, bLastSeg = i + 2 == nCount;
+        const bool bEnd1Outer = nMoveEnd == 2 ? bFirstSeg : bLastSeg;
+        const bool bEnd2Outer = nMoveEnd == 2 ? bLastSeg : bFirstSeg;
+        temp.m_bSuppressEnd1 = bEnd1Outer ? FALSE : TRUE;
+        temp.m_bSuppressEnd2 = bEnd2Outer ? FALSE : TRUE;
+        temp.Recalc();
+        CPoint p1 = temp.m_ptEnd1, p2 = temp.m_ptEnd2;
+        const int nLength = CalcDistanceRounded(p1, p2);
+        if (nLength > nMargin)
+        {
+            if (bEnd1Outer && a->pFig && a->pFig->IsLabel())
+                p1 = PointAtDistanceAlongLine(nMargin, p1.x, p1.y, p2.x, p2.y);
+            if (bEnd2Outer && b->pFig && b->pFig->IsLabel())
+                p2 = PointAtDistanceAlongLine(nMargin, p2.x, p2.y, p1.x, p1.y);
+        }
+        DrawConnectorTrack(pDC, temp, p1, p2, TRUE);
+    }
+    temp.ClearEndLinks();
 }

@@ -14,6 +14,7 @@
 #include "editor/shell/insert_symbol.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_view_props.h"
@@ -92,6 +93,10 @@ bool IsDocCommand(UINT nId)
     case ID_FLIP_CONNECTORS:
     case ID_SHOW_GRID:
     case ID_TOGGLE_SNAP:
+    case ID_ATTACH_FREEFORM:
+    case ID_ATTACH_CENTERS:
+    case ID_ATTACH_CLICK_POINT:
+    case ID_USE_CONNECTION_POINTS:
     case ID_TOGGLE_CONTAINER:
     case ID_DETACH_FROM_PIN:
     case ID_SAME_WIDTH:
@@ -125,6 +130,20 @@ void ToggleDocSnap(CZarnDoc& doc)
     DiagLog("USER  Toggle snap\n");
     doc.m_bAlignToGrid = !doc.m_bAlignToGrid;
     ZarnSettings().AlignToGrid = doc.m_bAlignToGrid ? 1 : 0;
+}
+
+void SetDocAttachMode(CZarnDoc& doc, int nMode)
+{
+    DiagLog("USER  Attach mode %d\n", nMode);
+    doc.m_nAttachMode = nMode;
+    ZarnSettings().AttachMode = nMode;
+}
+
+void ToggleDocUseConPts(CZarnDoc& doc)
+{
+    DiagLog("USER  Toggle use connection points\n");
+    doc.m_bEnableConPts = !doc.m_bEnableConPts;
+    ZarnSettings().EnableConPts = doc.m_bEnableConPts ? 1 : 0;
 }
 
 void OnDocCommand(CMainFrame& frame, UINT nId)
@@ -194,6 +213,22 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
     case ID_TOGGLE_SNAP:
         // Snapping changes nothing that is drawn.
         ToggleDocSnap(*pDoc);
+        frame.EnableSubmenus();
+        if (frame.GetProfile()) CfgSaveAll(*frame.GetProfile());
+        return;
+    case ID_ATTACH_FREEFORM:
+    case ID_ATTACH_CENTERS:
+    case ID_ATTACH_CLICK_POINT:
+        SetDocAttachMode(*pDoc, nId == ID_ATTACH_FREEFORM ? 0 : nId == ID_ATTACH_CENTERS ? 1 : 3);
+        frame.EnableSubmenus();
+        if (frame.GetProfile()) CfgSaveAll(*frame.GetProfile());
+        if (pView) pView->RefreshCursor();
+        return;
+    case ID_USE_CONNECTION_POINTS:
+        ToggleDocUseConPts(*pDoc);
+        // The connection-point tool has nothing to show without them.
+        if (!pDoc->m_bEnableConPts && GetUIMode() == UIMODE_CONPT_TOOL) CancelModeOrSelection();
+        frame.UpdateAllDocViews();
         frame.EnableSubmenus();
         if (frame.GetProfile()) CfgSaveAll(*frame.GetProfile());
         return;

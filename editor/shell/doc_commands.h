@@ -21,6 +21,10 @@ enum : UINT
     ID_SHOW_GRID = 33072,
     ID_TOGGLE_SNAP = 33073,
     ID_TOGGLE_CONTAINER = 32822,
+    ID_ATTACH_FREEFORM = 32807,
+    ID_ATTACH_CENTERS = 32808,
+    ID_ATTACH_CLICK_POINT = 32810,
+    ID_USE_CONNECTION_POINTS = 32814,
     ID_DETACH_FROM_PIN = 32832,
     ID_SAME_WIDTH = 40004,
     ID_SAME_HEIGHT = 40005,
@@ -58,3 +62,8 @@ void OnDocCommand(CMainFrame& frame, UINT nId);
 // document's value is inverted and the setting takes it.
 void ToggleDocShowGrid(CZarnDoc& doc);
 void ToggleDocSnap(CZarnDoc& doc);
+// The Attach submenu's work on a document and the program settings: the
+// attach mode (0 Freeform, 1 Centers, 3 Click Point) goes to both; Use
+// Connection Points inverts the document's switch and the setting takes it.
+void SetDocAttachMode(CZarnDoc& doc, int nMode);
+void ToggleDocUseConPts(CZarnDoc& doc);

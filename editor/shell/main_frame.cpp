@@ -548,6 +548,8 @@ CUpdateSnapshot CMainFrame::TakeSnapshot() const
     snap.bEditingText = IsActiveViewEditingText() != FALSE;
     snap.bEditorHasSelection = snap.bEditingText && CanCopyEditorText();
     if (pView) snap.fZoom = pView->GetZoomPercent();
+    // A path being drawn has taken its style: the curvature picker waits.
+    snap.bConnectorToolReady = pView && pView->IsConDrawing();
     return snap;
 }
 

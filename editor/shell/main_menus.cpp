@@ -183,6 +183,13 @@ const std::vector<MenuDef>& MenuBarDefinition()
             {33060, "&Medium Arrows"},
             {33061, "&Large Arrows"}}},
           {33064, "&Flip"},
+          {2,
+           "A&ttach",
+           {{32807, "&Freeform (no attach)"},
+            {32808, "&Centers"},
+            {32810, "Click &Point"},
+            {0, nullptr},
+            {32814, "&Use Connection Points"}}},
           {0, nullptr},
           {32805, "&Update Style From..."},
           {32802, "&New Style From..."}}},
@@ -231,6 +238,12 @@ const char* PromptOfMenuItem(UINT nId)
 {
     switch (nId)
     {
+    case 32807:
+        return "Create connectors freeform (do not attach)";
+    case 32808:
+        return "Create connectors attaching at centers";
+    case 32810:
+        return "Create connectors attaching to point where click";
     case 33190:
         return "Aligns left sides of objects";
     case 33191:
@@ -288,6 +301,7 @@ const std::vector<SubmenuRow>& SubmenuRows()
         {"&Connectors", "&Line Pattern", {36544}},
         {"&Connectors", "&Curvature", {33030}},
         {"&Connectors", "A&rrows", {33059}},
+        {"&Connectors", "A&ttach", {32807, 32808, 32810, 32814}},
         {"&Edit", "&Order", {33027}},
         {"&Edit", "&Grouping", {32818, 32819, 32820, 32821}},
     };

@@ -1,4 +1,5 @@
 #include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_view.h"
 
 #include "editor/model/diag_log.h"
 #include "editor/model/fill_effect.h"
@@ -327,6 +328,7 @@ int CZarnApp::ExitInstance()
         m_gdiplusToken = 0;
     }
     if (ZarnSettings().ScreenHeight != 0.0f && m_profile.HasRegistryKey()) CfgSaveAll(m_profile);
+    FreeConnectorSampleCache();
     // The resource cursors go; the standard ones are the toolkit's.
     for (size_t i = 0; i < kCursorIds.size(); ++i)
     {

@@ -825,6 +825,15 @@ void CZarnView::SetToolCursor(int nCursor)
         break;
     case VCUR_CONNECTOR:
     case VCUR_CONNECTOR_ON:
+        // The connector tool's own cursors when start-up loaded them; the
+        // attach cursor differs from the tool's even without them.
+        if (const wxCursor* pCursor = WxCursorFromHandle(GetZarnCursor(nCursor)))
+        {
+            m_pWnd->SetCursor(*pCursor);
+            return;
+        }
+        stock = nCursor == VCUR_CONNECTOR_ON ? wxCURSOR_BULLSEYE : wxCURSOR_CROSS;
+        break;
     case VCUR_CONNECTOR_TO:
     case VCUR_CONNECTOR_FREE:
         stock = wxCURSOR_CROSS;

@@ -14,6 +14,8 @@
 // surface and only copied, so drawing it twice restores the pixels exactly.
 #pragma once
 
+#include "editor/geometry/waypoint_path.h"
+#include "editor/model/doc_con_route.h"
 #include "editor/render/draw_context.h"
 #include "editor/shell/ruler_bar.h"
 #include "editor/shell/zoom_view.h"
@@ -29,6 +31,7 @@ class CFigure;
 struct CNewLabelRequest;
 class CFigureSymbol;
 class CConnector;
+struct CConAttribs;
 class CDiagramObject;
 class CGroup;
 class wxMenu;
@@ -349,8 +352,8 @@ public:
     void SnapOffset(CPoint& offset);
     // Snaps a length to the document's snap step.
     int SnapToGrid(int n, bool bVertical) const;
-    // Re-attaching connector ends belongs to the connector tool, which is
-    // not built yet: these take nothing.
+    // Dragging a selected connector's end re-routes its chain through the
+    // connector tool's tracking.
     BOOL ConEndLButtonDown(CPoint p);
     BOOL TrackConEndDrag(UINT nFlags, CPoint ptClient);
     BOOL CancelConEndDrag(BOOL bHide);
@@ -437,7 +440,6 @@ public:
     // it was shown (none of these tools draws feedback yet).
     BOOL HideTextBoxFrameFeedback(CDC* pDC = nullptr);
     BOOL HideLabelSample() { return FALSE; }
-    BOOL HideConnectorSample() { return FALSE; }
 
     // ---- where a label would go (zarn_view_label_feedback.cpp) ----
     // Each Show first erases the other kinds' feedback, does nothing while
@@ -613,6 +615,52 @@ public:
     // A command of the open editor while it has the focus (or always with
     // bEvenWithoutFocus), or Edit Text (32787); TRUE when it was carried out.
     BOOL ForwardTextCommand(UINT nId, BOOL bEvenWithoutFocus = FALSE);
+
+    // ---- connector tool (zarn_view_connector.cpp); device points ----
+    // A press starts a path at what it resolves to (a warning beep outside
+    // the workspace); while drawing or re-routing it is a click.
+    BOOL ConnectorToolLButtonDown(UINT nFlags, int x, int y);
+    // Fixes a waypoint or finishes the path (bButtonUp: a release acting as
+    // a click, which never ends a path by a double click).
+    BOOL ConnectorToolClick(UINT nFlags, int x, int y, BOOL bButtonUp = FALSE);
+    // Tracks the rubber band and shows what is under the pointer.
+    BOOL ConnectorToolMouseMove(UINT nFlags, int x, int y);
+    // A release away from the last point acts as a click.
+    BOOL ConnectorToolLButtonUp(UINT nFlags, int x, int y);
+    // The new path for the pointer and its rubber band; 0 when neither
+    // drawing nor re-routing.
+    int TrackConnectorMove(UINT nFlags, int x, int y);
+    // The end resolution at a device point; 0, nothing resolved, outside
+    // the workspace.
+    int HitConnectorEnd(int x, int y, CPoint& ptOut, BOOL bSkipFlagged, BOOL bNoConnectors,
+                        int nStyleFilter, CFigure** ppFig, int* pnConPtId, CConnector** ppCon,
+                        CDC* pDC, const POINT* pPrev);
+    // A new empty path; 0 (message 459) when there is no memory for it.
+    int BeginConnectorPath(int bNew);
+    // Erases the rubber band, creates the connectors when asked, and ends
+    // the tool state.
+    void EndConnectorDrawing(BOOL bCreate, CConnector* pCon, int nEnd);
+    // Erases the rubber band; unless bEraseOnly also abandons the path. 0
+    // when no path is drawn.
+    int CancelConnectorDrawing(BOOL bEraseOnly);
+    void UpdateConnectorPrompt();
+    // The current connector style stamps fragments.
+    int IsFragmentToolActive();
+    BOOL FragmentToolMouseMove(UINT nFlags, int x, int y);
+    BOOL FragmentToolLButtonDown(UINT nFlags, int x, int y);
+    void ShowConnectorSample(CDC* pDC, CPoint ptDevice);
+    BOOL HideConnectorSample(CDC* pDC = nullptr, CPoint* pPt = nullptr);
+    // Starts re-routing the chain of the connector from its end nEnd (the
+    // connector-end drag of a selected connector).
+    BOOL BeginConnectorReroute(CConnector* pCon, int nEnd);
+    const CWaypointPath* GetConPath() const { return m_pConPath.get(); }
+    int GetConFixed() const { return m_nConFixed; }
+    bool IsConDrawing() const { return m_bConDrawing != 0; }
+    bool IsConRedrawing() const { return m_bConRedraw != 0; }
+    int GetConHover() const { return m_nConHover; }
+    // Rubber-band drawings since the view was made (tests read it).
+    int GetConBandDraws() const { return m_nConBandDraws; }
+    bool IsConSampleShown() const { return m_bSampleShown != 0; }
 
     void ZoomToolLButtonDown(UINT nFlags, CPoint pt);
     void ZoomToolMouseMove(UINT nFlags, CPoint pt, bool bAutoScrollReplay = false);
@@ -811,6 +859,30 @@ private:
     std::unique_ptr<CTextEditSession> m_pTextSession;
     int m_nTextReturnMode = -1;
 
+    // Connector tool.
+    void DrawConBand(const CWaypointPath* pPath, int nFirst);
+    int ConMinStep();
+    std::unique_ptr<CWaypointPath> m_pConPath;
+    std::unique_ptr<CWaypointPath> m_pConOrigPath;
+    int m_nConFixed = 0;
+    int m_bConPending = 0;
+    int m_bConDrawing = 0;
+    int m_bConRedraw = 0;
+    CConnector* m_pConRedrawCon = nullptr;
+    int m_nConEnd = 2;
+    int m_nConZPos = -1;
+    int m_nConHover = 0;
+    CConAttribs* m_pConAttribs = nullptr;
+    int m_nConStyle = -1;
+    CFigure* m_pConSavedFig = nullptr;
+    DWORD m_nConSavedFlags1 = 0;
+    DWORD m_nConSavedFlags2 = 0;
+    int m_nTargetStyle = -1;
+    int m_bSampleShown = 0;
+    CPoint m_ptSample;
+    int m_nConBandDraws = 0;
+    CBestRoute m_conRoute;
+
     // Zoom tool.
     bool m_bZoomRect = false;
     CPoint m_ptPress;
@@ -864,6 +936,17 @@ bool IsAlignToGrid();
 bool IsAttachAtClickPoint();
 // Connector ends stay unattached: AttachMode 0 or Ctrl held.
 bool IsAttachSuppressed();
+
+// The fragment sample's layout in logical units for the connector style:
+// its size and rectangle, the fragment's two ends and the line's centre in
+// it, the automatic label's rectangle and (when asked) the line's extent.
+// A fragment angle other than 0, 90, 180 or 270 becomes 90 in the style.
+class CConStyle;
+void CalcConnectorSampleLayout(CZarnDoc& doc, CSize& size, CConStyle& style, CRect& rc,
+                               CPoint& end1, CPoint& centre, CPoint& end2, CRect& rcLabel,
+                               int* pnLength);
+// Frees the cached picture of the fragment sample.
+void FreeConnectorSampleCache();
 
 // One of the context menu's label commands.
 bool IsLabelContextCommand(UINT nId);

@@ -5,6 +5,7 @@
 // the status prompt comes from the first tool that has one.
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_con_resolve.h"
 #include "editor/model/figure.h"
 #include "editor/model/shape_kinds.h"
 #include "editor/model/zarn_doc.h"
@@ -124,19 +125,16 @@ bool IsAlignToGrid()
     return pDoc && pDoc->m_bAlignToGrid;
 }
 
+// The decisions read the program's attach mode; the menu sets it together
+// with the active document's.
 bool IsAttachAtClickPoint()
 {
-    CZarnDoc* pDoc = GetActiveDoc();
-    const int nMode = pDoc ? pDoc->m_nAttachMode : ZarnSettings().AttachMode;
-    const bool bShift = IsShiftKeyDown();
-    return (nMode == 3 && !bShift) || (nMode == 1 && bShift);
+    return AttachKeysFor(ZarnSettings().AttachMode, IsShiftKeyDown(), false).bClickPoint != 0;
 }
 
 bool IsAttachSuppressed()
 {
-    CZarnDoc* pDoc = GetActiveDoc();
-    const int nMode = pDoc ? pDoc->m_nAttachMode : ZarnSettings().AttachMode;
-    return nMode == 0 || IsCtrlKeyDown();
+    return AttachKeysFor(ZarnSettings().AttachMode, false, IsCtrlKeyDown()).bSuppressed != 0;
 }
 
 // ---- window events ----
@@ -262,8 +260,13 @@ void CZarnView::OnLButtonDown(UINT nFlags, CPoint pt)
     case UIMODE_TEXT:
         OnTextModeLButtonDown(nFlags, pt);
         break;
+    case UIMODE_CREATE_CONNECTOR:
+        if (IsFragmentToolActive())
+            FragmentToolLButtonDown(nFlags, pt.x, pt.y);
+        else
+            ConnectorToolLButtonDown(nFlags, pt.x, pt.y);
+        break;
     default:
-        // The connector tool is not built yet.
         break;
     }
 }
@@ -288,6 +291,9 @@ void CZarnView::OnLButtonUp(UINT nFlags, CPoint pt)
     case UIMODE_CONPT_TOOL:
         ConPtToolLButtonUp(nFlags, pt);
         break;
+    case UIMODE_CREATE_CONNECTOR:
+        if (!IsFragmentToolActive()) ConnectorToolLButtonUp(nFlags, pt.x, pt.y);
+        break;
     default:
         break;
     }
@@ -305,6 +311,9 @@ void CZarnView::OnLButtonDblClk(UINT nFlags, CPoint pt)
     if (!IsDocActive()) return;
     const int nMode = GetUIMode();
     if (nMode == UIMODE_SELECT || nMode == UIMODE_SELTEXT) SelectToolDblClk(nFlags, pt.x, pt.y);
+    // The toolkit reports a second press soon after the first as a double
+    // click: for the connector tool it is the press that may end a path.
+    if (nMode == UIMODE_CREATE_CONNECTOR) OnLButtonDown(nFlags, pt);
 }
 
 void CZarnView::OnMouseMove(UINT nFlags, CPoint pt)
@@ -336,6 +345,12 @@ void CZarnView::OnMouseMove(UINT nFlags, CPoint pt)
         break;
     case UIMODE_CONPT_TOOL:
         ConPtToolMouseMove(nFlags, pt);
+        break;
+    case UIMODE_CREATE_CONNECTOR:
+        if (IsFragmentToolActive())
+            FragmentToolMouseMove(nFlags, pt.x, pt.y);
+        else
+            ConnectorToolMouseMove(nFlags, pt.x, pt.y);
         break;
     default:
         break;
@@ -457,6 +472,8 @@ BOOL CZarnView::SelectToolMouseMove(UINT nFlags, int x, int y)
 
 BOOL CZarnView::SelectToolLButtonUp(UINT /*nFlags*/, int x, int y)
 {
+    // A re-route started by dragging a connector's end ends on release.
+    if (m_bConRedraw) return ConnectorToolLButtonUp(0, x, y);
     const CPoint p = DPtoLPPoint(x, y);
     if (EndLabelSlide(p) || EndJunctionDrag(p) || MoveToolLButtonUp(p) || EndReshapeDrag(p) ||
         EndFigureResize(p) || EndGroupResize(p) || EndViewDrag(p))
@@ -469,7 +486,7 @@ BOOL CZarnView::CancelDrag()
     return CancelRubberBand(FALSE) || CancelViewDrag(FALSE) || CancelReshapeDrag(FALSE) ||
            CancelFigureResize(FALSE) || CancelGroupResize(FALSE) || CancelMoveDrag(FALSE) ||
            CancelJunctionDrag(FALSE) || CancelLabelSlide(FALSE) || CancelFigureTool(FALSE) ||
-           CancelConEndDrag(FALSE) || CancelConPtDrag(FALSE);
+           CancelConEndDrag(FALSE) || CancelConPtDrag(FALSE) || CancelConnectorDrawing(FALSE);
 }
 
 BOOL CZarnView::HideDragFeedback()
@@ -479,14 +496,14 @@ BOOL CZarnView::HideDragFeedback()
     return CancelRubberBand(TRUE) || CancelViewDrag(TRUE) || CancelFigureResize(TRUE) ||
            CancelGroupResize(TRUE) || CancelMoveDrag(TRUE) || CancelJunctionDrag(TRUE) ||
            CancelLabelSlide(TRUE) || CancelFigureTool(TRUE) || CancelConEndDrag(TRUE) ||
-           CancelConPtDrag(TRUE);
+           CancelConPtDrag(TRUE) || CancelConnectorDrawing(TRUE);
 }
 
 BOOL CZarnView::IsDragInProgress() const
 {
     return m_bRubberBand || m_bMoving || m_bDupPending || m_bLabelSlide || m_bJunctionDrag ||
            m_bViewDrag || m_bZoomRect || m_bFigResize || m_bGroupResize || m_bCreating ||
-           m_bReshaping || m_bConPtDragging;
+           m_bReshaping || m_bConPtDragging || m_bConDrawing || m_bConRedraw;
 }
 
 void CZarnView::UpdateStatusPrompt()

@@ -974,17 +974,25 @@ void CZarnView::SnapOffset(CPoint& offset)
 
 // ---- connector ends: the connector tool's, not built yet ----
 
-BOOL CZarnView::ConEndLButtonDown(CPoint /*p*/)
+BOOL CZarnView::ConEndLButtonDown(CPoint p)
 {
-    return FALSE;
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc) return FALSE;
+    int nEnd = 0;
+    CConnector* pCon = pDoc->FindSelectedConEndAt(p.x, p.y, nEnd, m_nHandleSize);
+    if (!pCon || pCon->IsGrouped()) return FALSE;
+    DiagLog("USER  Re-route connector\n");
+    return BeginConnectorReroute(pCon, nEnd);
 }
 
-BOOL CZarnView::TrackConEndDrag(UINT /*nFlags*/, CPoint /*ptClient*/)
+BOOL CZarnView::TrackConEndDrag(UINT nFlags, CPoint ptClient)
 {
-    return FALSE;
+    if (!m_bConRedraw) return FALSE;
+    return ConnectorToolMouseMove(nFlags, ptClient.x, ptClient.y);
 }
 
-BOOL CZarnView::CancelConEndDrag(BOOL /*bHide*/)
+BOOL CZarnView::CancelConEndDrag(BOOL bHide)
 {
-    return FALSE;
+    if (!m_bConRedraw) return FALSE;
+    return CancelConnectorDrawing(bHide) != 0;
 }

@@ -5,6 +5,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/shell/doc_commands.h"
+#include "editor/shell/update_rules.h"
 
 namespace
 {
@@ -131,5 +132,34 @@ TEST_F(DocCommandsTest, SnapToggledTwiceRestoresTheDocumentAndTheProgramSetting)
     ToggleDocSnap(*doc);
     EXPECT_TRUE(doc->m_bAlignToGrid);
     EXPECT_EQ(ZarnSettings().AlignToGrid, 1);
+}
+
+TEST_F(DocCommandsTest, AttachModesAndUseConnectionPointsSetTheDocumentTheSettingAndTheTicks)
+{
+    CUpdateSnapshot snap;
+    snap.pDoc = doc.get();
+    auto ticked = [&](UINT nId)
+    {
+        CCommandState st;
+        EXPECT_TRUE(GetCommandState(nId, snap, st));
+        return st.nCheck;
+    };
+    for (int nMode : {0, 3, 1})
+    {
+        SetDocAttachMode(*doc, nMode);
+        EXPECT_EQ(doc->m_nAttachMode, nMode);
+        EXPECT_EQ(ZarnSettings().AttachMode, nMode);
+        EXPECT_EQ(ticked(ID_ATTACH_FREEFORM), nMode == 0 ? 1 : 0);
+        EXPECT_EQ(ticked(ID_ATTACH_CENTERS), nMode == 1 ? 1 : 0);
+        EXPECT_EQ(ticked(ID_ATTACH_CLICK_POINT), nMode == 3 ? 1 : 0);
+    }
+    doc->m_bEnableConPts = TRUE;
+    ToggleDocUseConPts(*doc);
+    EXPECT_FALSE(doc->m_bEnableConPts);
+    EXPECT_EQ(ZarnSettings().EnableConPts, 0);
+    EXPECT_EQ(ticked(ID_USE_CONNECTION_POINTS), 0);
+    ToggleDocUseConPts(*doc);
+    EXPECT_EQ(ZarnSettings().EnableConPts, 1);
+    EXPECT_EQ(ticked(ID_USE_CONNECTION_POINTS), 1);
 }
 } // namespace
