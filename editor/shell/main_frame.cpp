@@ -536,23 +536,6 @@ bool CMainFrame::InsertPictureFile(CZarnDoc& doc, const char* pszPath)
     return true;
 }
 
-CUpdateSnapshot CMainFrame::TakeSnapshot() const
-{
-    CUpdateSnapshot snap;
-    CZarnView* pView = GetActiveView();
-    snap.pDoc = GetActiveDoc();
-    snap.bActiveChild = GetActiveChild() != nullptr;
-    snap.bActiveView = pView != nullptr;
-    snap.nMode = GetUIMode();
-    snap.nDefaultSelectMode = GetDefaultSelectMode();
-    snap.bEditingText = IsActiveViewEditingText() != FALSE;
-    snap.bEditorHasSelection = snap.bEditingText && CanCopyEditorText();
-    if (pView) snap.fZoom = pView->GetZoomPercent();
-    // A path being drawn has taken its style: the curvature picker waits.
-    snap.bConnectorToolReady = pView && pView->IsConDrawing();
-    return snap;
-}
-
 bool CMainFrame::CarriesOut(UINT nId)
 {
     return IsFrameOwnCommand(nId) || IsZoomCommand(nId) || IsFormatCommand(nId) ||

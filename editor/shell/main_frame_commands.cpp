@@ -3,7 +3,9 @@
 #include "editor/shell/main_frame_commands.h"
 
 #include "editor/shell/export_command.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/main_menus.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
@@ -48,4 +50,22 @@ bool IsFrameOwnCommand(UINT nId)
     default:
         return false;
     }
+}
+
+// What the update rules read of the main window and its active view.
+CUpdateSnapshot CMainFrame::TakeSnapshot() const
+{
+    CUpdateSnapshot snap;
+    CZarnView* pView = GetActiveView();
+    snap.pDoc = GetActiveDoc();
+    snap.bActiveChild = GetActiveChild() != nullptr;
+    snap.bActiveView = pView != nullptr;
+    snap.nMode = GetUIMode();
+    snap.nDefaultSelectMode = GetDefaultSelectMode();
+    snap.bEditingText = IsActiveViewEditingText() != FALSE;
+    snap.bEditorHasSelection = snap.bEditingText && CanCopyEditorText();
+    if (pView) snap.fZoom = pView->GetZoomPercent();
+    // A path being drawn has taken its style: the curvature picker waits.
+    snap.bConnectorToolReady = pView && pView->IsConDrawing();
+    return snap;
 }
