@@ -4,6 +4,7 @@
 // id that do nothing for a control the page does not have.
 #pragma once
 
+#include "editor/dialogs/settings_strings.h" // IDS_PERCENT_RANGE, shared with the settings sheets
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
@@ -22,7 +23,6 @@ enum : UINT
     IDS_FONT_SIZE_RANGE = 644,
     IDS_CONPT_COUNT = 721,
     IDS_AS_IS_FACE = 807,
-    IDS_PERCENT_RANGE = 886,
     IDS_ANGLE_RANGE = 887,
     IDS_KEEP_SIZED_TO_TEXT = 698,
     IDS_PRESERVE_ASPECT = 699,
