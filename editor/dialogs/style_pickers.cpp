@@ -549,7 +549,8 @@ template class CStyleToolbarPicker<CConStylePicker>;
 namespace
 {
 template <class T>
-CPickerButton* MakeToolbarStylePicker(wxWindow* pToolbar, UINT nCommand, const wxSize& size)
+CPickerButton* MakeToolbarStylePicker(wxWindow* pToolbar, UINT nCommand, const wxSize& size,
+                                      int nAlign = 2)
 {
     const int nId = WxIdOfCommand(nCommand);
     auto* p = new T;
@@ -558,7 +559,7 @@ CPickerButton* MakeToolbarStylePicker(wxWindow* pToolbar, UINT nCommand, const w
         delete p;
         return nullptr;
     }
-    if (!p->Create((UINT)nId, pToolbar, 2, nullptr))
+    if (!p->Create((UINT)nId, pToolbar, nAlign, nullptr))
     {
         p->Destroy();
         return nullptr;
@@ -577,6 +578,13 @@ CPickerButton* MakeStyleToolbarPicker(wxWindow* pToolbar, UINT nCommand, const w
         return MakeToolbarStylePicker<CConStyleToolbarPicker>(pToolbar, nCommand, size);
     case ID_LABEL_STYLE_PICKER:
         return MakeToolbarStylePicker<CLabelStyleToolbarPicker>(pToolbar, nCommand, size);
+    // The style bar's headers open their palettes to the right of the bar.
+    case ID_STYLE_BAR_FIG_HEADER:
+        return MakeToolbarStylePicker<CFigStyleBarPicker>(pToolbar, nCommand, size, 1);
+    case ID_STYLE_BAR_CON_HEADER:
+        return MakeToolbarStylePicker<CConStyleBarPicker>(pToolbar, nCommand, size, 1);
+    case ID_STYLE_BAR_LABEL_HEADER:
+        return MakeToolbarStylePicker<CLabelStyleBarPicker>(pToolbar, nCommand, size, 1);
     default:
         return nullptr;
     }
@@ -584,6 +592,8 @@ CPickerButton* MakeStyleToolbarPicker(wxWindow* pToolbar, UINT nCommand, const w
 
 void RegisterStyleToolbarPickers()
 {
-    for (UINT nCommand : {ID_FIG_STYLE_PICKER, ID_CON_STYLE_PICKER, ID_LABEL_STYLE_PICKER})
+    for (UINT nCommand : {ID_FIG_STYLE_PICKER, ID_CON_STYLE_PICKER, ID_LABEL_STYLE_PICKER,
+                          (UINT)ID_STYLE_BAR_FIG_HEADER, (UINT)ID_STYLE_BAR_CON_HEADER,
+                          (UINT)ID_STYLE_BAR_LABEL_HEADER})
         SetToolbarPickerMaker(nCommand, MakeStyleToolbarPicker);
 }

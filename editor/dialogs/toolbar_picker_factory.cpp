@@ -18,7 +18,8 @@ std::map<UINT, ToolbarPickerMaker>& Table()
 
 bool IsToolbarPickerSlot(UINT nCommand)
 {
-    return (nCommand >= 36491 && nCommand <= 36499) || (nCommand >= 36562 && nCommand <= 36567);
+    return (nCommand >= 36491 && nCommand <= 36499) || (nCommand >= 36562 && nCommand <= 36567) ||
+           IsStyleBarHeader(nCommand);
 }
 
 ToolbarPickerMaker SetToolbarPickerMaker(UINT nCommand, ToolbarPickerMaker maker)
@@ -88,7 +89,9 @@ void CToolbarPickerAdapter::OnNotify(wxCommandEvent& event)
 {
     if (event.GetEventObject() != m_pButton) return event.Skip();
     const int nCode = event.GetInt();
-    if (nCode != PKN_SELECT && !(nCode == PKN_HOVER && IsStylePicker(m_nCommand))) return;
+    if (nCode != PKN_SELECT &&
+        !(nCode == PKN_HOVER && (IsStylePicker(m_nCommand) || IsStyleBarHeader(m_nCommand))))
+        return;
     wxCommandEvent command(wxEVT_MENU, m_pButton->GetId());
     command.SetEventObject(m_pButton);
     if (nCode == PKN_HOVER) command.SetInt(STYLE_PICKER_HOVER);

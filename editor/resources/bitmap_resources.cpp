@@ -44,12 +44,33 @@ struct Resource
     POINT hotSpot;
 };
 
-const UINT kPictureIds[] = {IDB_TOOLBAR,  IDR_MAINFRAME, 300, 301, 302,
-                            303,          304,           305, 316, 317,
-                            318,          IDB_SPLASH,    347, 348, 349,
-                            350,          351,           352, 353, 354,
-                            380,          381,           382, 383, IDB_CONNECTOR_CURVES,
-                            IDB_HYPERLINK};
+const UINT kPictureIds[] = {IDB_TOOLBAR,
+                            IDR_MAINFRAME,
+                            300,
+                            301,
+                            302,
+                            303,
+                            304,
+                            305,
+                            316,
+                            317,
+                            318,
+                            IDB_SPLASH,
+                            347,
+                            348,
+                            349,
+                            350,
+                            351,
+                            352,
+                            353,
+                            354,
+                            380,
+                            381,
+                            382,
+                            383,
+                            IDB_CONNECTOR_CURVES,
+                            IDB_HYPERLINK,
+                            IDB_STYLE_BAR_BANNER};
 
 // Drawn once, on the first look-up, and kept for the program's life.
 const std::vector<Resource>& Resources()

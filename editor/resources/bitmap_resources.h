@@ -25,6 +25,8 @@ constexpr UINT IDB_CENTER_BOTH = 318;
 // The Set Hyperlink dialog's picture, 40 by 40, in black, greys and white
 // (mapped to the system's button colours when shown): a page held by a link.
 constexpr UINT IDB_HYPERLINK = 328;
+// The style bar's banner, 402 by 125, magenta where the bar's face shows.
+constexpr UINT IDB_STYLE_BAR_BANNER = 306;
 // The welcome window's picture.
 constexpr UINT IDB_SPLASH = 321;
 // The faces of the toolbar pickers, 20 by 20 with the picture in the top 15

@@ -733,6 +733,35 @@ std::vector<BYTE> SplashPicture()
     return c.ToDib24();
 }
 
+// The style bar's banner, 402 by 125: the program's name beside three
+// joined boxes on magenta, which the bar shows as its button face.
+std::vector<BYTE> StyleBarBanner()
+{
+    const COLORREF clear = RGB(255, 0, 255);
+    const COLORREF ink = RGB(30, 60, 130);
+    CPictureCanvas c(402, 125, clear);
+    auto box = [&](int l, int t, COLORREF fill)
+    {
+        c.FillRect(l, t, l + 60, t + 34, fill);
+        c.FrameRect(l, t, l + 60, t + 34, ink);
+        c.FrameRect(l + 1, t + 1, l + 59, t + 33, ink);
+    };
+    box(12, 14, RGB(255, 255, 210));
+    box(12, 78, RGB(230, 255, 230));
+    box(112, 46, RGB(220, 235, 255));
+    for (int k = 0; k < 3; ++k)
+    {
+        c.Line(72, 31 + k, 112, 62 + k, ink);
+        c.Line(72, 94 + k, 112, 66 + k, ink);
+    }
+    const char* name = "TOPOLUX";
+    c.Text(192, 30, name, ink, 5);
+    const char* words = "DIAGRAMS";
+    c.Text(196 + (CPictureCanvas::TextWidth(name, 5) - CPictureCanvas::TextWidth(words, 3)) / 2, 82,
+           words, RGB(90, 110, 160), 3);
+    return c.ToDib24();
+}
+
 // The connector shapes, each a line from the bottom left to the top right
 // of a 45 by 20 cell: straight, rounded (a right angle with a round
 // corner), curved (an arc) and smoothed (an S bend).
@@ -839,6 +868,7 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId >= IDB_CENTER_ACROSS && nId <= IDB_CENTER_BOTH)
         return MenuPicture(6 + (int)(nId - IDB_CENTER_ACROSS));
     if (nId == IDB_SPLASH) return SplashPicture();
+    if (nId == IDB_STYLE_BAR_BANNER) return StyleBarBanner();
     if (nId >= IDB_FACE_FILL && nId <= IDB_FACE_TEXT) return PickerFace(nId - IDB_FACE_FILL, false);
     if (nId >= IDB_FACE_FILL_DISABLED && nId <= IDB_FACE_TEXT_DISABLED)
         return PickerFace(nId - IDB_FACE_FILL_DISABLED, true);

@@ -2,6 +2,7 @@
 
 #include "editor/shell/main_frame.h"
 #include "editor/shell/text_dialog.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/zarn_view.h"
 
 #include <cstring>
@@ -170,4 +171,9 @@ bool CFrameShellWindows::GetViewTextAlign(WORD& wAlign)
     if (!pEd) return false;
     wAlign = pEd->Core().GetAlignment();
     return true;
+}
+
+void CFrameShellWindows::SelectStyleCommand(UINT nCommand)
+{
+    if (CZarnStyleBar* pBar = m_frame.GetStyleBar()) pBar->SelectStyleCommand(nCommand);
 }

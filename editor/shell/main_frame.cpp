@@ -20,6 +20,7 @@
 #include "editor/render/picture.h"
 #include "editor/shell/doc_window_hooks.h"
 #include "editor/shell/copy_styles_command.h"
+#include "editor/shell/customize_sheet.h"
 #include "editor/shell/format_commands.h"
 #include "editor/shell/main_frame_commands.h"
 #include "editor/shell/main_menus.h"
@@ -31,6 +32,7 @@
 #include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/cursor_handle.h"
 #include "platform/ui/msgbox_types.h"
@@ -115,46 +117,6 @@ void ShowError(const wxString& text)
 CMainFrame* GetMainFrame()
 {
     return g_pMainFrame;
-}
-
-wxWindow* FindToolbarControl(UINT nCommand)
-{
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame) return nullptr;
-    const CZarnSettings& cfg = ZarnSettings();
-    if (cfg.ShowStdToolBar && pFrame->GetStdToolBar())
-        if (wxWindow* p = pFrame->GetStdToolBar()->GetControl(nCommand)) return p;
-    if (cfg.ShowPropertyBar && pFrame->GetPropertyBar())
-        return pFrame->GetPropertyBar()->GetControl(nCommand);
-    return nullptr;
-}
-
-CZarnToolBar* FindToolbarWithCommand(UINT nCommand)
-{
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame) return nullptr;
-    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
-        if (pBar && pBar->GetLayout().Find(nCommand) >= 0) return pBar;
-    return nullptr;
-}
-
-CZarnToolBar* ToolbarAt(CPoint ptScreen)
-{
-    CMainFrame* pFrame = g_pMainFrame;
-    if (!pFrame) return nullptr;
-    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
-        if (pBar && pBar->IsShownOnScreen() &&
-            pBar->GetScreenRect().Contains(wxPoint(ptScreen.x, ptScreen.y)))
-            return pBar;
-    return nullptr;
-}
-
-CZarnToolBar* ToolbarGapAt(CPoint ptScreen, int& nGap)
-{
-    nGap = -1;
-    CZarnToolBar* pBar = ToolbarAt(ptScreen);
-    if (pBar) nGap = pBar->NearestGap(ptScreen.x);
-    return pBar;
 }
 
 // ---- the document window ----
@@ -314,6 +276,11 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 void CMainFrame::OnSizeEvent(wxSizeEvent&)
 {
     LayoutClientArea();
+    // A new height shares the style bar's room out again.
+    const int nHeight = GetClientSize().y;
+    if (IsIconized() || nHeight == m_nLastClientHeight) return;
+    m_nLastClientHeight = nHeight;
+    if (m_pStyleBar) m_pStyleBar->Rebuild(TRUE, FALSE);
 }
 
 void CMainFrame::LayoutClientArea()
@@ -327,8 +294,16 @@ void CMainFrame::LayoutClientArea()
         nTop = m_pPropBar->GetBestSize().y;
         m_pPropBar->SetSize(0, 0, s.x, nTop);
     }
+    // The style bar takes its width at the left, under the bars.
+    int nLeft = 0;
+    if (m_pStyleBar)
+    {
+        nLeft = std::min(m_nStyleBarWidth, s.x);
+        m_pStyleBar->Show(nLeft > 0);
+        if (nLeft > 0) m_pStyleBar->SetSize(0, nTop, nLeft, std::max(0, s.y - nTop));
+    }
     if (wxWindow* pClient = GetClientWindow())
-        pClient->SetSize(0, nTop, s.x, std::max(0, s.y - nTop));
+        pClient->SetSize(nLeft, nTop, std::max(0, s.x - nLeft), std::max(0, s.y - nTop));
 }
 
 CMainFrame::~CMainFrame()
@@ -357,6 +332,11 @@ bool CMainFrame::CreateBars()
     if (!m_pStdBar || !m_pPropBar) return false;
     // Both bars stack at the top of the window.
     SetToolBar(m_pStdBar);
+    DiagLog("INIT  Step 7: CreateStyleBar()\n");
+    m_pStyleBar = new CZarnStyleBar;
+    if (!m_pStyleBar->Create(this)) return false;
+    m_nStyleBarWidth = ZarnSettings().CollapsedStyleBar ? 0 : kDefaultStyleBarWidth;
+    m_pStyleBar->SetBarWidth(m_nStyleBarWidth);
     DiagLog("INIT  Step 8: CMainFrame::CreateStatusBar()\n");
     wxStatusBar* pStatus = CreateStatusBar(STATUS_PANE_COUNT);
     if (!pStatus) return false;
@@ -553,6 +533,9 @@ void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
 void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 {
     const UINT nId = CommandOfWxId(event.GetId());
+    // While the Customize sheet is open a toolbar button is picked up, not
+    // pressed: its command does not run.
+    if (GetCustomizeSheet() && wxDynamicCast(event.GetEventObject(), wxToolBar)) return;
     CZarnView* pView = GetActiveView();
     CZarnDoc* pDoc = GetActiveDoc();
     CZarnSettings& cfg = ZarnSettings();
@@ -584,6 +567,21 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
         UpdateAllDocViews();
         EnableSubmenus();
         return;
+    case ID_SHOW_STYLE_BAR:
+    case ID_COLLAPSE_STYLE_BAR:
+        DiagLog("USER  Toggle style bar\n");
+        OnCollapseStyleBar();
+        if (m_pProfile) CfgSaveAll(*m_pProfile);
+        return;
+    case ID_SHOW_STD_TOOLBAR:
+        DiagLog("USER  Toggle show toolbar\n");
+        OnShowStandardToolbar();
+        if (m_pProfile) CfgSaveAll(*m_pProfile);
+        return;
+    case ID_CUSTOMIZE:
+        OpenCustomizeSheet(this);
+        return;
+    case ID_TOGGLE_PROPERTY_BAR:
     case ID_SHOW_PROPERTY_BAR:
         ToggleSetting(cfg.ShowPropertyBar, "USER  Toggle show format bar\n");
         if (m_pPropBar) m_pPropBar->Show(cfg.ShowPropertyBar != 0);
@@ -722,7 +720,23 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
+    // The style bar's headers, lists and buttons are always usable.
+    for (auto* p = wxDynamicCast(event.GetEventObject(), wxWindow); p && m_pStyleBar;
+         p = p->GetParent())
+        if (p == m_pStyleBar)
+        {
+            event.Skip();
+            return;
+        }
     const UINT nId = CommandOfWxId(event.GetId());
+    // While the Customize sheet is open every command shows enabled, the
+    // boxes of the bars empty.
+    if (GetCustomizeSheet())
+    {
+        event.Enable(true);
+        if (ToolbarControlWidth(nId) > 0) event.SetText(wxString());
+        return;
+    }
     const CUpdateSnapshot snap = TakeSnapshot();
     CCommandState st;
     // The snap button shows its second image while snapping is off.
@@ -733,6 +747,16 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     // until the code that does it is present.
     if (nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
         event.Enable(true);
+    else if (nId == ID_SHOW_STYLE_BAR || nId == ID_COLLAPSE_STYLE_BAR)
+    {
+        // The collapse button shows its second picture while collapsed.
+        const bool bCollapsed = ZarnSettings().CollapsedStyleBar != 0;
+        if (nId == ID_COLLAPSE_STYLE_BAR)
+            if (CZarnToolBar* pBar = FindToolbarWithCommand(nId))
+                pBar->SetCommandImage(nId, bCollapsed ? 1 : 0);
+        event.Enable(m_pStyleBar != nullptr);
+        event.Check(!bCollapsed);
+    }
     else if (nId == ID_FILE_CLOSE)
         event.Enable(snap.bActiveChild);
     else if (nId == ID_ZOOM_COMBO)

@@ -19,6 +19,7 @@
 
 class CAppProfile;
 class CZarnDoc;
+class CZarnStyleBar;
 class CZarnToolBar;
 class CZarnView;
 struct CFontChange;
@@ -79,14 +80,20 @@ public:
     CZarnToolBar* GetStdToolBar() const { return m_pStdBar; }
     CAppProfile* GetProfile() const { return m_pProfile; }
     CZarnToolBar* GetPropertyBar() const { return m_pPropBar; }
+    CZarnStyleBar* GetStyleBar() const { return m_pStyleBar; }
+    // Keeps the width the style bar takes at the left (0 while collapsed)
+    // and lays the window out again.
+    void SetStyleBarFlag(int nWidth);
+    int GetStyleBarFlag() const { return m_nStyleBarWidth; }
     // The document and view of the active child window, null when none.
     CZarnDoc* GetActiveDoc() const;
     CZarnView* GetActiveView() const;
     // Repaints every view; shows or hides the rulers of every view.
     void UpdateAllDocViews();
     void ShowRulersInAllViews();
-    // The bar switches the options apply: each flips its setting and shows
-    // or hides its bar (the style bar has no window here: its setting only).
+    // The bar switches the options and the menus apply: each flips its
+    // setting and shows or hides its bar (the style bar collapses or
+    // expands; before it exists only its setting turns over).
     void OnShowStandardToolbar();
     void OnShowPropertyBar();
     void OnCollapseStyleBar();
@@ -133,6 +140,9 @@ private:
     CAppProfile* m_pProfile;
     CZarnToolBar* m_pStdBar = nullptr;
     CZarnToolBar* m_pPropBar = nullptr;
+    CZarnStyleBar* m_pStyleBar = nullptr;
+    int m_nStyleBarWidth = 0;
+    int m_nLastClientHeight = 0;
     wxString m_strZoomPane;
     wxTimer m_autoSaveTimer;
     // What the program-wide helpers reach of this window.

@@ -1,10 +1,13 @@
-// The main window's bar switches that the options apply: the standard
-// toolbar, the property bar, the style bar's collapsed state and the status
-// bar.
+// The main window's bars: the bar switches that the options and the menus
+// apply (the standard toolbar, the property bar, the style bar's collapsed
+// state and the status bar), the toolbar that holds a command or lies under
+// a point, a command's embedded control, and the style bar's width.
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/zarn_toolbar.h"
 
+#include <algorithm>
 #include <wx/statusbr.h>
 
 void CMainFrame::OnShowStandardToolbar()
@@ -25,12 +28,67 @@ void CMainFrame::OnShowPropertyBar()
 
 void CMainFrame::OnCollapseStyleBar()
 {
-    CZarnSettings& cfg = ZarnSettings();
-    cfg.CollapsedStyleBar = !cfg.CollapsedStyleBar;
+    // Without the bar's window (start-up) only the setting turns over.
+    if (!m_pStyleBar)
+    {
+        CZarnSettings& cfg = ZarnSettings();
+        cfg.CollapsedStyleBar = !cfg.CollapsedStyleBar;
+    }
+    else if (m_pStyleBar->IsCollapsed())
+        m_pStyleBar->Expand();
+    else
+        m_pStyleBar->Collapse();
 }
 
 void CMainFrame::ShowStatusBarBySetting()
 {
     if (wxStatusBar* pStatus = GetStatusBar()) pStatus->Show(ZarnSettings().ShowStatusBar != 0);
     SendSizeEvent();
+}
+
+wxWindow* FindToolbarControl(UINT nCommand)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame) return nullptr;
+    const CZarnSettings& cfg = ZarnSettings();
+    if (cfg.ShowStdToolBar && pFrame->GetStdToolBar())
+        if (wxWindow* p = pFrame->GetStdToolBar()->GetControl(nCommand)) return p;
+    if (cfg.ShowPropertyBar && pFrame->GetPropertyBar())
+        return pFrame->GetPropertyBar()->GetControl(nCommand);
+    return nullptr;
+}
+
+CZarnToolBar* FindToolbarWithCommand(UINT nCommand)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame) return nullptr;
+    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+        if (pBar && pBar->GetLayout().Find(nCommand) >= 0) return pBar;
+    return nullptr;
+}
+
+CZarnToolBar* ToolbarAt(CPoint ptScreen)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame) return nullptr;
+    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+        if (pBar && pBar->IsShownOnScreen() &&
+            pBar->GetScreenRect().Contains(wxPoint(ptScreen.x, ptScreen.y)))
+            return pBar;
+    return nullptr;
+}
+
+CZarnToolBar* ToolbarGapAt(CPoint ptScreen, int& nGap)
+{
+    nGap = -1;
+    CZarnToolBar* pBar = ToolbarAt(ptScreen);
+    if (pBar) nGap = pBar->NearestGap(ptScreen.x);
+    return pBar;
+}
+
+void CMainFrame::SetStyleBarFlag(int nWidth)
+{
+    m_nStyleBarWidth = std::max(0, nWidth);
+    if (m_pStyleBar) m_pStyleBar->SetBarWidth(m_nStyleBarWidth);
+    LayoutClientArea();
 }

@@ -20,6 +20,11 @@ bool IsFrameOwnCommand(UINT nId)
     case ID_RULERS:
     case ID_MARGINS:
     case ID_SHOW_PROPERTY_BAR:
+    case 32823: // Customize, the bars' toggles and Collapse/Expand Style Bar
+    case 32824:
+    case 32825:
+    case 32826:
+    case 36561:
     case ID_AUTO_LABEL:
     case ID_WINDOW_NEW:
     case ID_SELECT_MODE:

@@ -85,6 +85,20 @@ private:
     ToolbarPickerFactory m_old;
 };
 
+// The headers of the style bar's label, figure and connector grids: the
+// bar form of the kind's style picker, made through the same factory.
+enum : UINT
+{
+    ID_STYLE_BAR_FIG_HEADER = 2116,
+    ID_STYLE_BAR_LABEL_HEADER = 2119,
+    ID_STYLE_BAR_CON_HEADER = 2120,
+};
+inline bool IsStyleBarHeader(UINT nId)
+{
+    return nId == ID_STYLE_BAR_FIG_HEADER || nId == ID_STYLE_BAR_LABEL_HEADER ||
+           nId == ID_STYLE_BAR_CON_HEADER;
+}
+
 // The command's embedded control is a picker (not one of the three boxes).
 bool IsPickerCommand(UINT nCommand);
 

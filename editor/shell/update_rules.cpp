@@ -406,6 +406,13 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     case 32826:
         Set(st, true, cfg.ShowStdToolBar ? 1 : 0);
         return true;
+    case 32823: // Customize
+        Set(st, true);
+        return true;
+    case 32825: // Show/Hide Style Bar, Collapse/Expand Style Bar
+    case 36561:
+        Set(st, true, cfg.CollapsedStyleBar ? 0 : 1);
+        return true;
     case 33124: // Auto-label
         Set(st, true, cfg.AutoLabelOnCreate ? 1 : 0);
         return true;

@@ -1,5 +1,7 @@
 #include "editor/shell/zarn_toolbar.h"
 
+#include "editor/shell/zarn_style_bar.h"
+
 #include "editor/model/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/settings_store.h"
@@ -281,6 +283,13 @@ CZarnToolBar::CZarnToolBar(wxWindow* pParent, UINT nId)
     : wxToolBar(pParent, WxIdOfCommand(nId), wxDefaultPosition, wxDefaultSize,
                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER)
 {
+    // A right-button press opens the bars' menu, as on the style bar.
+    Bind(wxEVT_RIGHT_DOWN,
+         [this](wxMouseEvent& event)
+         {
+             const wxPoint pt = ClientToScreen(event.GetPosition());
+             ShowBarsContextMenu(this, CPoint(pt.x, pt.y));
+         });
 }
 
 CZarnToolBar::~CZarnToolBar()

@@ -1,5 +1,7 @@
 #include "editor/shell/zarn_view.h"
 
+#include "editor/shell/zarn_style_bar.h"
+
 #include "editor/model/doc_pins.h"
 #include "editor/shell/ui_helpers.h"
 
@@ -233,6 +235,9 @@ CZarnView::~CZarnView()
     if (s_pActiveView == this) s_pActiveView = nullptr;
     if (s_pAwaitingWidth == this) s_pAwaitingWidth = nullptr;
     if (m_pObservedDoc) m_pObservedDoc->RemoveViewObserver(this);
+    // The style bar must not go on drawing a document that may be closing.
+    if (CZarnStyleBar* pBar = GetZarnStyleBar(); pBar && m_pObservedDoc)
+        pBar->ForgetDocument(dynamic_cast<CZarnDoc*>(m_pObservedDoc));
     if (m_pSurface) cairo_surface_destroy(m_pSurface);
     if (m_pFrameWnd)
     {
@@ -382,7 +387,12 @@ void CZarnView::OnActivateView(bool bActivate, wxView* pActivated, wxView* pDeac
         s_pActiveView = this;
     else if (!bActivate && pDeactivated == this && s_pActiveView == this)
         s_pActiveView = nullptr;
-    if (bActivate && pActivated == this) ApplyPendingPageWidth(*this);
+    if (bActivate && pActivated == this)
+    {
+        // The style bar shows the active document's styles.
+        if (CZarnStyleBar* pBar = GetZarnStyleBar()) pBar->RebuildIfNewDoc();
+        ApplyPendingPageWidth(*this);
+    }
     DiagLog("STAT  CZarnView::OnActivateView() exit\n");
 }
 

@@ -14,6 +14,7 @@
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/msgbox_types.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -35,6 +37,21 @@ constexpr int kAutoScrollTimerId = 4;
 constexpr int kAutoScrollPeriod = 150;
 constexpr UINT IDS_PROMPT_ALT_MENUS = 400;
 constexpr UINT IDS_PROMPT_CLICK_TO_SELECT = 504;
+
+// The wheel over a grid of the style bar scrolls that grid first.
+bool ScrollStyleBarByWheel(const wxMouseEvent& event)
+{
+    CZarnStyleBar* pBar = GetZarnStyleBar();
+    if (!pBar) return false;
+    const int nDelta = event.GetWheelRotation();
+    const int nDelta120 = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    if (nDelta == 0) return false;
+    const int nNotches = std::max(1, std::abs(nDelta) / nDelta120);
+    int nCode = nDelta < 0 ? SBAR_LINEDOWN : SBAR_LINEUP;
+    if (nNotches >= 2) nCode += 2;
+    const wxPoint pt = wxGetMousePosition();
+    return pBar->ScrollWheel(nCode, CPoint(pt.x, pt.y));
+}
 
 void RegisterInputStrings()
 {
@@ -148,6 +165,7 @@ void CZarnView::OnMouseEvent(wxMouseEvent& event)
     if (event.ControlDown()) nFlags |= 0x0008;
     if (event.ShiftDown()) nFlags |= 0x0004;
     if (event.LeftIsDown()) nFlags |= 0x0001;
+    if (t == wxEVT_MOUSEWHEEL && ScrollStyleBarByWheel(event)) return;
     if (t == wxEVT_MOUSEWHEEL)
         OnMouseWheel(event.ControlDown(), event.ShiftDown(), event.GetWheelRotation());
     else if (t == wxEVT_LEFT_DOWN)

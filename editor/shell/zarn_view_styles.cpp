@@ -1,5 +1,7 @@
 #include "editor/shell/zarn_view_styles.h"
 
+#include "editor/shell/zarn_style_bar.h"
+
 #include "editor/model/con_style.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_scale.h"
@@ -258,4 +260,49 @@ void CShellStyleBarHooks::RefreshStylePicker(UINT nControlId, int nStyle)
     IToolbarPicker* pPicker = FindToolbarPicker(nControlId);
     if (!pPicker || pPicker->GetValue() != nStyle) return;
     if (wxControl* pWnd = pPicker->GetWindow()) pWnd->Refresh();
+}
+
+namespace
+{
+// The hooks number the kinds figures 0, labels 1, connectors 2.
+int GridOfKind(int nKind)
+{
+    return nKind == 0 ? SBAR_GRID_FIGURES : nKind == 1 ? SBAR_GRID_LABELS : SBAR_GRID_CONNECTORS;
+}
+} // namespace
+
+bool CShellStyleBarHooks::HasStyleBar()
+{
+    return GetZarnStyleBar() != nullptr;
+}
+
+void CShellStyleBarHooks::RebuildStyleBar(BOOL bAll, BOOL bKeepScroll)
+{
+    if (CZarnStyleBar* pBar = GetZarnStyleBar()) pBar->Rebuild(bAll, bKeepScroll);
+}
+
+void CShellStyleBarHooks::InvalidateStyleButton(int nKind, int nStyle)
+{
+    if (CZarnStyleBar* pBar = GetZarnStyleBar()) pBar->InvalidateStyle(GridOfKind(nKind), nStyle);
+}
+
+bool CShellStyleBarHooks::GetStyleButtonsRect(int nKind, RECT& rc)
+{
+    CZarnStyleBar* pBar = GetZarnStyleBar();
+    if (!pBar || pBar->IsCollapsed()) return false;
+    const CStyleButtonGrid& g = pBar->Grid(GridOfKind(nKind));
+    CRect rcAll(0, 0, 0, 0);
+    for (int i = 0; i < g.m_nButtonCount && i < g.m_nSlots; ++i)
+        if (const CStyleButton* p = g.m_buttons[i])
+        {
+            const wxRect r = p->GetScreenRect();
+            const CRect rcButton(r.x, r.y, r.x + r.width, r.y + r.height);
+            if (rcAll.IsRectEmpty())
+                rcAll = rcButton;
+            else
+                ::UnionRect(&rcAll, &rcAll, &rcButton);
+        }
+    if (rcAll.IsRectEmpty()) return false;
+    rc = rcAll;
+    return true;
 }

@@ -49,9 +49,14 @@ void OnScaleDiagram(CZarnView& view);
 void ShowStylesHint();
 
 // The style bar and toolbar style pickers of the main window: a picker
-// that shows a changed style is repainted. The main window has no style bar.
+// that shows a changed style is repainted; the style bar rebuilds after
+// style edits and repaints the button of an edited style.
 class CShellStyleBarHooks : public IStyleBarHooks
 {
 public:
+    bool HasStyleBar() override;
+    void RebuildStyleBar(BOOL bAll, BOOL bKeepScroll) override;
+    void InvalidateStyleButton(int nKind, int nStyle) override;
     void RefreshStylePicker(UINT nControlId, int nStyle) override;
+    bool GetStyleButtonsRect(int nKind, RECT& rc) override;
 };

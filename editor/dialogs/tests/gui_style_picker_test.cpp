@@ -16,6 +16,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "platform/gdi/dc.h"
@@ -705,4 +706,67 @@ TEST_F(StyleBarTest, ThePropertyBarShowsTheStylePickersAndACellChoosesTheStyleTo
     m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_EQ(pFigs->GetCurSel(), nStyle);
     EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+namespace
+{
+// The style bar shown, its headers made through the same factory.
+class StyleBarHeaderTest : public CSampleWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStyleToolbarPickers();
+        m_pFactory = new CScopedPickerFactory(MakeToolbarPickerFactory());
+        ZarnSettings().CollapsedStyleBar = 0;
+        ZarnSettings().ShowStyleBarCombos = 1;
+        CSampleWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CSampleWindowTest::TearDown();
+        delete m_pFactory;
+        for (UINT n : {36565u, 36566u, 36567u, 2116u, 2119u, 2120u})
+            SetToolbarPickerMaker(n, {});
+    }
+    CScopedPickerFactory* m_pFactory = nullptr;
+};
+} // namespace
+
+TEST_F(StyleBarHeaderTest, TheStyleBarsHeadersAreStylePickersWhoseChoiceChoosesTheStyle)
+{
+    CZarnStyleBar* pBar = m_pFrame->GetStyleBar();
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_EQ(pBar->GetDocument(), m_pDoc);
+    const int kinds[3] = {CStylePicker::KIND_LABEL, CStylePicker::KIND_FIGURE,
+                          CStylePicker::KIND_CONNECTOR};
+    const char* texts[3] = {"Labels", "Figures", "Connectors"};
+    for (int i = 0; i < SBAR_GRID_COUNT; ++i)
+    {
+        SCOPED_TRACE(i);
+        const CStyleButtonGrid& g = pBar->Grid(i);
+        ASSERT_NE(g.m_pHeader, nullptr);
+        auto* pPicker = dynamic_cast<CStylePicker*>(g.m_pHeaderWnd);
+        ASSERT_NE(pPicker, nullptr);
+        EXPECT_EQ(pPicker->GetKind(), kinds[i]);
+        EXPECT_EQ(pPicker->GetLabel(), texts[i]);
+        EXPECT_EQ(pPicker->GetRect().GetHeight(), kStyleBarHeaderHeight);
+    }
+    ScreenShot(m_pFrame, "style_bar_with_headers");
+    // A figure style chosen in the figure header's drop-down is the style to
+    // create with, and its button is pressed.
+    const CStyleButtonGrid& figs = pBar->Grid(SBAR_GRID_FIGURES);
+    auto* pFigs = dynamic_cast<CStylePicker*>(figs.m_pHeaderWnd);
+    ASSERT_NE(pFigs, nullptr);
+    pFigs->NotifyDropDown();
+    ASSERT_GT(figs.m_list.GetCount(), 1);
+    const int nStyle = figs.m_list.GetStyle(1);
+    pFigs->Select((WORD)nStyle);
+    EXPECT_EQ(GetUIMode(), UIMODE_CREATE_FIGURE);
+    EXPECT_EQ(m_pDoc->GetCurFigStyle(), nStyle);
+    ASSERT_NE(figs.ButtonOfStyle(nStyle), nullptr);
+    EXPECT_TRUE(figs.ButtonOfStyle(nStyle)->IsPressed());
+    EXPECT_EQ(pFigs->GetCurSel(), nStyle);
+    EnterUIMode(UIMODE_SELECT, 0);
+    EXPECT_EQ(pFigs->GetCurSel(), -1);
 }
