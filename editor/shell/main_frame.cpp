@@ -273,39 +273,6 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event)
     EnableSubmenus();
 }
 
-void CMainFrame::OnSizeEvent(wxSizeEvent&)
-{
-    LayoutClientArea();
-    // A new height shares the style bar's room out again.
-    const int nHeight = GetClientSize().y;
-    if (IsIconized() || nHeight == m_nLastClientHeight) return;
-    m_nLastClientHeight = nHeight;
-    if (m_pStyleBar) m_pStyleBar->Rebuild(TRUE, FALSE);
-}
-
-void CMainFrame::LayoutClientArea()
-{
-    // The property bar lies across the top of the client area, under the
-    // standard toolbar; the document windows fill the rest.
-    const wxSize s = GetClientSize();
-    int nTop = 0;
-    if (m_pPropBar && m_pPropBar->IsShown())
-    {
-        nTop = m_pPropBar->GetBestSize().y;
-        m_pPropBar->SetSize(0, 0, s.x, nTop);
-    }
-    // The style bar takes its width at the left, under the bars.
-    int nLeft = 0;
-    if (m_pStyleBar)
-    {
-        nLeft = std::min(m_nStyleBarWidth, s.x);
-        m_pStyleBar->Show(nLeft > 0);
-        if (nLeft > 0) m_pStyleBar->SetSize(0, nTop, nLeft, std::max(0, s.y - nTop));
-    }
-    if (wxWindow* pClient = GetClientWindow())
-        pClient->SetSize(nLeft, nTop, std::max(0, s.x - nLeft), std::max(0, s.y - nTop));
-}
-
 CMainFrame::~CMainFrame()
 {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
