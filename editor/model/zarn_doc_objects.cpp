@@ -7,6 +7,7 @@
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_conpts.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/doc_pins.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/fig_style.h"
@@ -114,23 +115,19 @@ void SelectOnly(CZarnDoc& doc, CFigure* pFig)
 }
 // The automatic label of a new figure: a label of the automatic label
 // style (else the current label style) at the document's primary position,
-// stapled to the figure as its figure label.
+// fitted to its text and stapled to the figure as its figure label.
 void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
 {
-    int nStyle = doc.GetAutoLabelStyleIndex();
-    const CFigStyle* pStyle =
-        (nStyle >= 0 && doc.GetFigStyles()) ? doc.GetFigStyles()->GetFigStyle(nStyle) : nullptr;
-    if (!pStyle)
-    {
-        pStyle = doc.m_pCurLblStyle.get();
-        nStyle = doc.GetCurLabelStyle();
-    }
+    // Without a current label style its working copy is blank (no symbol,
+    // no text box: the label would draw nothing); the first label style of
+    // the table stands in then, as for the other new labels.
+    int nStyle = -1;
+    const CFigStyle* pStyle = GetNewLabelStyle(doc, LABELKIND_FIG, FALSE, &nStyle);
     if (!pStyle) return;
     CFigAttribs attribs;
     attribs.Assign(pStyle->m_attribs);
-    // Style fonts are sized in points, figure fonts in document units.
-    LONG& height = attribs.m_font.m_lf.lfHeight;
-    height = -(LONG)(PointsToUnitsF((float)(height < 0 ? -height : height)) + 0.5f);
+    // Style and figure fonts both keep their size in points (the renderer
+    // scales them): the label takes the style's height as it is.
     attribs.m_dwBehavior[0] |= 0x800000;
     attribs.m_dwBehavior[1] |= 0x100 | 0x200;
 
@@ -149,6 +146,11 @@ void AddAutoLabel(CZarnDoc& doc, CFigure* pFig, const char* pszText)
     CFigure* pLabel = pNewLabel.release(); // the document owns it now
     pLabel->SetTexts(pszText, "");
     pLabel->WrapTextsToBoxes();
+    // Fitted to its text, the label goes back to its place at the position.
+    if (doc.FitFigToText(pLabel, 0, TRUE, nullptr) &&
+        doc.CalcFigLabelRectSpaced(pFig, pLabel->GetBoundsSize(), nPos, rect) &&
+        rect != pLabel->m_rcBounds)
+        doc.SetFigBounds(pLabel, rect);
     std::unique_ptr<CStaple> pStaple(new (std::nothrow) CStaple(&doc));
     if (!pStaple) return;
     pStaple->SetFigLabel(pFig, nOwnerX, nOwnerY, pLabel, nLabelX, nLabelY, 0, 0);

@@ -640,6 +640,43 @@ TEST_F(DocObjectsTest, ANewFigureAskingForALabelGetsItStapledInTheSameStep)
     EXPECT_EQ(doc->m_pStapleList->GetCount(), 0);
 }
 
+TEST_F(DocObjectsTest, AnAutomaticLabelWithoutItsStyleTakesTheFirstLabelStyleItsFontAndFitsItsText)
+{
+    // A diagram that names no AutoLabelStyle and has no current label style:
+    // the working copy is blank, so the table's label style stands in.
+    ASSERT_TRUE(doc->DeleteContents());
+    doc->m_nFigLblPrimarySector = 8;
+    doc->SetCurLblStyle(-1);
+    CFigAttribs attribs;
+    attribs.m_nSymbol = 1; // the built-in label symbol, one text box
+    attribs.m_dwBehavior[0] = BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT;
+    attribs.m_wTextFormat = 0x22;
+    attribs.m_font.m_lf.lfHeight = -9;
+    ASSERT_GE(doc->GetFigStyles()->AddNamedStyle(&attribs, "Note", FALSE, TRUE, TRUE, "", "", 300,
+                                                 100, "", "", nullptr, FALSE, ""),
+              0);
+    const int nNote = doc->GetFigStyles()->FindByName("Note");
+    CSize sizes[2];
+    int i = 0;
+    for (const char* pszText : {"X", "A much longer name for a figure"})
+    {
+        SCOPED_TRACE(pszText);
+        auto* pFig = new CFigure(doc.get());
+        pFig->m_rcBounds.SetRect(i * 2000, 0, i * 2000 + 400, 200);
+        ASSERT_EQ(doc->InsertNewFig(UDMAC_CREATEFIG, pFig, TRUE, TRUE, pszText, FALSE), pFig);
+        auto* pLabel = static_cast<CFigure*>(doc->m_pObjList->GetTailObj());
+        ASSERT_TRUE(pLabel->IsLabel());
+        EXPECT_EQ(pLabel->m_nStyle, nNote);
+        EXPECT_EQ(pLabel->m_attribs.m_nSymbol, 1) << "drawn with a text box";
+        EXPECT_GE(pLabel->GetTextBoxCount(), 1);
+        EXPECT_EQ(pLabel->m_attribs.m_font.m_lf.lfHeight, -9) << "the style's point size";
+        EXPECT_GE(pLabel->m_rcBounds.top, pFig->m_rcBounds.bottom) << "below its figure";
+        EXPECT_NEAR(pLabel->GetCenter().x, pFig->GetCenter().x, 1) << "centred under it";
+        sizes[i++] = pLabel->GetBoundsSize();
+    }
+    EXPECT_GT(sizes[1].cx, sizes[0].cx) << "each label is fitted to its own text";
+}
+
 TEST_F(DocObjectsTest, APointMadeForAConnectorGoesWithItsLastConnector)
 {
     CFigure* pA = NewFig(0, 0, 100, 100);
