@@ -243,7 +243,8 @@ int ApplyFontToFig(CZarnDoc& doc, CFigure* pFig, int nBold, int nItalic, int nUn
     if (nBold != -1) lf.lfWeight = nBold ? 700 : 0;
     if (nItalic != -1) lf.lfItalic = nItalic ? 1 : 0;
     if (nUnderline != -1) lf.lfUnderline = nUnderline ? 1 : 0;
-    if (nSize > 0) lf.lfHeight = -PointSizeToUnits(nSize);
+    // Figure fonts keep their size in points, as the file writes it.
+    if (nSize > 0) lf.lfHeight = -nSize;
     if (pszFace && *pszFace && std::strcmp(pszFace, lf.lfFaceName) != 0)
     {
         std::strncpy(lf.lfFaceName, pszFace, sizeof(lf.lfFaceName) - 1);

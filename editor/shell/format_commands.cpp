@@ -89,7 +89,8 @@ void ApplyFontChangeTo(LOGFONT& lf, const CFontChange& change)
         }
         break;
     case CFontChange::Size:
-        lf.lfHeight = -PointSizeToUnits(change.nValue);
+        // Font records keep their size in points (a character height).
+        lf.lfHeight = -change.nValue;
         break;
     case CFontChange::Subscript:
     case CFontChange::Superscript:
@@ -132,8 +133,7 @@ FormatTarget ApplyFontChange(CZarnDoc* pDoc, int nMode, bool bEditorOpen, const 
 
 int FontPointSize(const LOGFONT& lf)
 {
-    const long h = lf.lfHeight < 0 ? -(long)lf.lfHeight : (long)lf.lfHeight;
-    return (int)((h * 72 + 128) / 256);
+    return lf.lfHeight < 0 ? -(int)lf.lfHeight : (int)lf.lfHeight;
 }
 
 int ParseTypedFontSize(const char* pszText)

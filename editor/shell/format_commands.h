@@ -55,7 +55,7 @@ bool GetFormatSourceAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD& wAl
 // in one undo step. The target that took it.
 FormatTarget ApplyTextAlign(CZarnDoc* pDoc, int nMode, bool bEditorOpen, WORD wAlign);
 
-// A font's size in whole points (its height is in logical units).
+// A font record's size in points (its height is the negative point size).
 int FontPointSize(const LOGFONT& lf);
 
 // A size typed into the font-size box: the number when it lies in 4..128,

@@ -896,6 +896,10 @@ void CMainFrame::UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUp
         const wxString value = nId == ID_FONT_NAME_COMBO
                                    ? wxString::FromUTF8(lf.lfFaceName)
                                    : wxString::Format("%d", FontPointSize(lf));
+        // The family box takes only its own items: a face this system lacks
+        // is added, else the box would show nothing.
+        if (nId == ID_FONT_NAME_COMBO && !value.empty() && pBox->FindString(value) == wxNOT_FOUND)
+            pBox->Append(value);
         if (pBox->GetValue() != value) pBox->SetValue(value);
         break;
     }

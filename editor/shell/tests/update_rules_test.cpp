@@ -260,6 +260,31 @@ TEST_F(UpdateRulesTest, BoldGoesToTheEditorElseTheWorkingStyleElseTheSelectedFig
     EXPECT_FALSE(doc->CanUndo()) << "both figures changed in one step";
 }
 
+TEST_F(UpdateRulesTest, ASizeFromTheSizeBoxIsKeptInPointsAndShownAgainAsTyped)
+{
+    // Font records hold the negative point size, as diagram files write it.
+    LOGFONT lf{};
+    for (const auto& [nHeight, nPoints] : {std::pair{-10, 10}, std::pair{9, 9}, std::pair{-72, 72}})
+    {
+        lf.lfHeight = nHeight;
+        EXPECT_EQ(FontPointSize(lf), nPoints) << nHeight;
+    }
+    CFontChange size;
+    size.kind = CFontChange::Size;
+    size.nValue = 14;
+    doc->SetCurFigStyle(0);
+    ASSERT_NE(doc->m_pCurFigStyle, nullptr);
+    EXPECT_EQ(ApplyFontChange(doc.get(), UIMODE_CREATE_FIGURE, false, size),
+              FORMAT_TARGET_FIGURE_STYLE);
+    EXPECT_EQ(doc->m_pCurFigStyle->m_attribs.m_font.m_lf.lfHeight, -14);
+    CFigure* pA = Fig(2);
+    ASSERT_TRUE(pA->HasTextBoxes());
+    doc->AddFigToSel(pA, 1, FALSE);
+    EXPECT_EQ(ApplyFontChange(doc.get(), UIMODE_SELECT, false, size), FORMAT_TARGET_SELECTION);
+    EXPECT_EQ(pA->m_attribs.m_font.m_lf.lfHeight, -14);
+    EXPECT_EQ(FontPointSize(pA->m_attribs.m_font.m_lf), 14);
+}
+
 TEST(FontSizeBox, OnlySizesFrom4To128AreTaken)
 {
     const std::pair<const char*, int> cases[] = {
