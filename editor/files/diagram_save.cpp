@@ -17,6 +17,7 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
+#include "editor/model/figure_text_tables.h"
 #include "editor/model/graphic_list.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
@@ -745,7 +746,12 @@ void CDiagramSaver::WriteObjects()
         CDiagramObject* p = d.m_pObjList->GetNextObj(pos);
         if (!IsObjectWritten(p)) continue;
         if (CFigure* f = AsFig(p))
+        {
+            // Tables that collected unused or doubled entries while the
+            // text was edited are tidied before the text is written.
+            NormalizeFigureTextTables(*f);
             WriteFigure(*f);
+        }
         else if (CConnector* c = AsCon(p))
             WriteConnector(*c);
     }

@@ -220,6 +220,30 @@ TEST(DiagramWriter, MarkedOnlyWritingKeepsTheGlobalsAndWhatTheMarkedObjectsNeed)
     EXPECT_NE(whole.find("\r\nGroup 1\r\n{\r\n  1, 2\r\n}\r\n"), std::string::npos);
 }
 
+TEST(DiagramWriter, FigureTextsAreWrittenWithTidiedTablesAndEverySectorKept)
+{
+    EmptiedDocLoad d;
+    const std::string body = "FigureSymbol \"Two\"\r\n{\r\n  Height 100\r\n  Width 100\r\n"
+                             "  TextBox 0,0,1000,500\r\n  TextBox 0,500,1000,1000\r\n"
+                             "  Outline\r\n  {\r\n    Rect 0,0,1000,1000\r\n  }\r\n}\r\n"
+                             "Figure 1\r\n{\r\n  Symbol \"Two\"\r\n  Text \"x\"\r\n"
+                             "  Bounds 0,0,400,400\r\n}\r\n";
+    ASSERT_TRUE(d.Load(DiagramText("5.07", body)));
+    CZarnDoc& doc = *d.doc;
+    doc.PostLoad();
+    CFigure* f = static_cast<CFigure*>(doc.m_pObjList->GetHeadObj());
+    ASSERT_EQ(f->GetTextBoxCount(), 2);
+    // The first sector's table has two equal reds and a blue no word uses,
+    // as editing leaves them; the second sector has a table of its own.
+    f->m_strText = "{\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+                   "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\cf3 Name\\sect "
+                   "{\\colortbl \\red0\\green0\\blue0;\\red0\\green0\\blue255;}\\cf1 op()";
+    EXPECT_FALSE(SaveText(doc).empty());
+    // Each sector keeps only the colour it uses, and its colour.
+    EXPECT_STREQ(f->m_strText, "{\\colortbl \\red255\\green0\\blue0;}\\cf0 Name\\sect "
+                               "{\\colortbl \\red0\\green0\\blue255;}\\cf0 op()");
+}
+
 TEST(DiagramWriter, PicturesGetOneIdEachAndAnnounceTheirMethod)
 {
     std::vector<BYTE> pic1(300), pic2(64);
