@@ -470,6 +470,9 @@ void CTextEditorCore::TypeChar(char ch)
 void CTextEditorCore::InsertLineBreak()
 {
     if (HasSelection()) DeleteSelection(TRUE);
+    // At a line end on a hard break, the break first moves ahead of the
+    // format words in front of it, which then start the next line's text.
+    if (MoveLineBreakBeforeWords(m_strText, m_nCaret)) Relayout();
     // At the start of a line the break goes in front of the format words,
     // which stay with the text that follows.
     InsertText(m_nCaret, "\\line ", IsLineStart(m_nCaret) ? TRUE : FALSE);

@@ -4,6 +4,7 @@
 #include "editor/text/rtf_writer.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -493,5 +494,21 @@ int GetRangeFormatState(const char* text, int start, int end, const CTextFormat*
     size = s.m_bSizeChanged ? 0 : s.m_nSizePrev;
     align = s.m_bAlignChanged ? 0 : s.m_wAlignPrev;
     face = s.m_bFaceChanged ? "" : s.m_szFacePrev;
+    return 1;
+}
+
+int MoveLineBreakBeforeWords(CString& text, int pos)
+{
+    const int at = CharIndexToOffset(text, pos, 0);
+    const int words = CharIndexToOffset(text, pos, 1);
+    char ch = 0;
+    if (words < 0 || at <= words || ReadRtfTokenAt(text, at, ch) != RTF_LINE) return 0;
+    int param = 0, len = 0;
+    ReadRtfToken((const char*)text + at, ch, param, len);
+    const std::string s = text.GetString();
+    std::string moved = s.substr(0, (size_t)words) + s.substr((size_t)at, (size_t)len);
+    if (moved.back() != ' ') moved += ' ';
+    moved += s.substr((size_t)words, (size_t)(at - words)) + s.substr((size_t)(at + len));
+    text = moved.c_str();
     return 1;
 }

@@ -31,6 +31,10 @@ int BackToWrapPoint(const char* text, int& pos);
 int InsertCharAtChar(CString& text, int pos, char ch, int maxLen);
 int InsertTextAtChar(CString& text, int pos, const char* str, int maxLen, int beforeWords);
 int DeleteCharSpan(CString& text, int start, int end);
+// When the token at the position is a hard break with format words in front
+// of it, the break moves ahead of those words (which then begin the next
+// line); 1 when it moved.
+int MoveLineBreakBeforeWords(CString& text, int pos);
 // Deletes the characters start..end; the text after the range keeps its
 // format (format words are put back at start when needed).
 int DeleteCharRange(CString& text, int start, int end, const CTextFormat* base);

@@ -301,3 +301,18 @@ TEST_F(TextEditorCoreTest, KeysThatLeaveTheEditorGoToTheView)
     EXPECT_EQ(ed.GetCaret(), 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TextEditorCoreTest, EnterAtABreakMovesItAheadOfTheFormatWordsSoTheyStayWithTheNextLine)
+{
+    // "ab", bold from the next line on, written before that line's break.
+    Open(TextFig("ab\\b1 \\line cd", 3000, 600, 0, BF1_LONG_WRAP));
+    ed.MoveCaret(2, FALSE, TRUE);
+    ed.OnKeyDown(TEXTKEY_RETURN, 1, false, false);
+    EXPECT_EQ(Visible(ed.GetText()), "ab||cd");
+    EXPECT_EQ(ed.GetCaret(), 3);
+    // The new line and "ab" stay plain; the bold starts "cd" as before.
+    EXPECT_STREQ(ed.GetText(), "ab\\line \\line \\b1 cd");
+}
+} // namespace
