@@ -73,6 +73,13 @@ CTextDialog* ActiveEditor(CMainFrame& frame)
 }
 } // namespace
 
+void CFrameShellWindows::LabelSampleWaitForMouse()
+{
+    CZarnView* pView = m_frame.GetActiveView();
+    if (pView && pView->IsLabelToolReady() && pView->IsCursorOverView())
+        CZarnView::PauseLabelSample(CPoint(0, 0));
+}
+
 void CFrameShellWindows::CloseViewText()
 {
     if (CZarnView* pView = m_frame.GetActiveView()) pView->CloseText();

@@ -25,6 +25,7 @@ public:
     void RefreshViewCursor() override;
     void SelectStyleCommand(UINT nCommand) override;
     void CloseViewText() override;
+    void LabelSampleWaitForMouse() override;
     bool IsViewEditingText() override;
     bool ViewTextHasSelection() override;
     bool ApplyViewTextFont(const CFontChange& change) override;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -127,10 +128,47 @@ void CTextDialog::PlaceCaret()
 {
     wxCaret* pCaret = GetCaret();
     if (!pCaret || m_bClosing) return;
+    ScrollCaretIntoView();
     const CRect rc = GetCaretRect();
     if (pCaret->GetSize().GetHeight() != rc.Height()) pCaret->SetSize(1, rc.Height());
     pCaret->Move(rc.left, rc.top);
     if (!pCaret->IsVisible()) pCaret->Show();
+}
+
+void CTextDialog::ScrollCaretIntoView()
+{
+    if (m_bScrolling || m_bClosing) return;
+    CRect rc = GetCaretRect();
+    rc.OffsetRect(m_rcEditor.left, m_rcEditor.top);
+    const CSize view = m_pView->GetClientSize();
+    const int h = rc.Height();
+    // A scroll by d moves the caret by -d; each try falls back to a smaller
+    // one when the caret's other side would leave the view.
+    auto pick = [](std::initializer_list<int> tries, auto fits)
+    {
+        for (int d : tries)
+            if (fits(d)) return d;
+        return 0;
+    };
+    int dx = 0, dy = 0;
+    if (rc.left < 0)
+        dx = pick({rc.left - 3 * h, rc.left}, [&](int d) { return rc.right - d <= view.cx; });
+    else if (rc.right > view.cx)
+    {
+        const int over = rc.right - view.cx;
+        dx = pick({over + 3 * h, over}, [&](int d) { return rc.left - d >= 0; });
+    }
+    if (rc.top < 0)
+        dy = pick({rc.top - h, rc.top}, [&](int d) { return rc.bottom - d <= view.cy; });
+    else if (rc.bottom > view.cy)
+    {
+        const int over = rc.bottom - view.cy;
+        dy = pick({over + h, over}, [&](int d) { return rc.top - d >= 0; });
+    }
+    if (dx == 0 && dy == 0) return;
+    m_bScrolling = true;
+    if (m_pView->ScrollByDevice(dx, dy)) UpdatePosition();
+    m_bScrolling = false;
 }
 
 void CTextDialog::UpdatePosition()

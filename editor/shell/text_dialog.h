@@ -77,6 +77,9 @@ private:
 
     CPoint ClientToLogical(CPoint pt) const;
     void PlaceCaret();
+    // Scrolls the view so that the caret is inside its client area (with
+    // some room ahead of it where there is space); the editor moves along.
+    void ScrollCaretIntoView();
     void OnPaintEvent(wxPaintEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
     void OnKeyEvent(wxKeyEvent& event);
@@ -89,6 +92,7 @@ private:
     CPoint m_ptLastClick;
     bool m_bIgnoreKillFocus = false;
     bool m_bClosing = false;
+    bool m_bScrolling = false;
     cairo_surface_t* m_pSurface = nullptr;
     wxTimer m_clickTimer;
     wxTimer m_dblClickTimer;

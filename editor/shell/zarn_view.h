@@ -439,7 +439,7 @@ public:
     // Feedback of other tools erased before a repaint; each answers whether
     // it was shown (none of these tools draws feedback yet).
     BOOL HideTextBoxFrameFeedback(CDC* pDC = nullptr);
-    BOOL HideLabelSample() { return FALSE; }
+    BOOL HideLabelSample();
 
     // ---- where a label would go (zarn_view_label_feedback.cpp) ----
     // Each Show first erases the other kinds' feedback, does nothing while
@@ -594,6 +594,29 @@ public:
     // a typed character over a text box replaces its text.
     void OnTextModeLButtonDown(UINT nFlags, CPoint ptClient);
     void OnTextModeChar(UINT nChar, CPoint ptClient);
+
+    // ---- the label tool of text mode (zarn_view_label_tool.cpp) ----
+    // Text mode with a current label style (index set, name not empty).
+    BOOL IsLabelToolReady() const;
+    // Hover in text mode: where a click would put a label (a connector's
+    // drop spot, a flow, lateral or figure-label slot) with its feedback,
+    // or the text box a click would open; the label sample follows the
+    // pointer while the tool is ready.
+    void OnTextModeMouseMove(UINT nFlags, CPoint ptClient);
+    // A label made at the logical point by the text mode's rules (a slot,
+    // the connector under it, a figure position, else a free label), its
+    // text opened (with the typed character when one is given); FALSE when
+    // none was made.
+    BOOL CreateLabelAtPoint(CPoint ptLogical, UINT nFirstChar);
+    // The label sample: a label of the current label style at the new-label
+    // size XOR-ed in centred on a logical point, so that drawing it again
+    // erases it; Show does nothing while a double click's pause lasts.
+    void ShowLabelSample(CPoint ptLogical);
+    bool IsLabelSampleShown() const { return m_bLabelSample; }
+    CPoint GetLabelSamplePoint() const { return m_ptLabelSample; }
+    // After a label style was picked the sample waits until the pointer has
+    // moved a double-click distance from the point (client units).
+    static void PauseLabelSample(CPoint ptClient);
     // The mode Escape in the editor returns to (-1 none).
     void SetTextReturnMode(int nMode) { m_nTextReturnMode = nMode; }
     // A free label of the current label style at the logical point, its text
@@ -690,7 +713,14 @@ private:
     void DrawLabelFeedbackRecord(int nKind);
     static BOOL HideLabelFeedbackRecord(int nKind);
     void ForgetLabelFeedback();
-    BOOL CreateLabelOf(const CNewLabelRequest& req);
+    BOOL CreateLabelOf(const CNewLabelRequest& req, UINT nFirstChar = 0);
+    void DrawLabelSample(CPoint ptLogical);
+    // A connector at the point that may take a label (a curved junction
+    // stands for its connector) and the point on it.
+    CConnector* FindLabelToolConnector(CPoint p, CPoint& ptHit);
+    // The first free flow, lateral or figure-label slot at the point, as the
+    // request that makes the label there; nKinds: LABELKIND_ bits (1 << kind).
+    BOOL FindLabelToolSlot(CPoint p, int nKinds, CNewLabelRequest& req);
 
     CDocBase* m_pObservedDoc = nullptr;
     wxWindow* m_pFrameWnd = nullptr;
@@ -856,6 +886,8 @@ private:
 
     // The text editor and the document side of its edit.
     CTextDialog* m_pTextEditor = nullptr;
+    bool m_bLabelSample = false;
+    CPoint m_ptLabelSample;
     std::unique_ptr<CTextEditSession> m_pTextSession;
     int m_nTextReturnMode = -1;
 

@@ -370,6 +370,9 @@ void CZarnView::OnMouseMove(UINT nFlags, CPoint pt)
         else
             ConnectorToolMouseMove(nFlags, pt.x, pt.y);
         break;
+    case UIMODE_TEXT:
+        OnTextModeMouseMove(nFlags, pt);
+        break;
     default:
         break;
     }

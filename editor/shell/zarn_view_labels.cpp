@@ -145,19 +145,24 @@ void CZarnView::OnLabelCommand(UINT nId)
     pDoc->UpdateAllViews(nullptr);
 }
 
-BOOL CZarnView::CreateLabelOf(const CNewLabelRequest& req)
+BOOL CZarnView::CreateLabelOf(const CNewLabelRequest& request, UINT nFirstChar)
 {
     CZarnDoc* pDoc = GetDocument();
     if (!pDoc) return FALSE;
     CloseText();
+    HideLabelSample();
+    HideAllLabelFeedback();
+    CNewLabelRequest req = request;
+    req.bLabelTool = IsLabelToolReady();
     BOOL bEditText = FALSE;
     CFigure* pLabel = CreateLabel(*pDoc, req, &bEditText);
     if (!pLabel) return FALSE;
     if (pLabel->HasText()) RenderPendingArea();
     // A label whose style has no text of its own (or "Label") opens its
-    // text at once, all selected, so that typing replaces it; the creation
-    // step stands for the edit.
-    if (bEditText) OpenText(pLabel, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2, FALSE);
+    // text at once, all selected, so that typing replaces it; a typed
+    // character becomes its text. The creation step stands for the edit.
+    if (bEditText || nFirstChar)
+        OpenText(pLabel, 0, FALSE, CPoint(0, 0), nFirstChar, TRUE, -2, -2, FALSE);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 // and the editor's commands while it has the focus.
 #include "editor/editing/text_edit_session.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
@@ -233,10 +234,20 @@ void CZarnView::OnTextModeLButtonDown(UINT /*nFlags*/, CPoint ptClient)
     CZarnDoc* pDoc = GetDocument();
     if (!pDoc) return;
     const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    HideLabelSample();
     if (!IsCtrlKeyDown())
     {
+        // A flow or lateral slot the pointer shows wins over what lies
+        // under it.
+        CNewLabelRequest req;
+        if (FindLabelToolSlot(p, (1 << LABELKIND_FLOW) | (1 << LABELKIND_LAT), req))
+        {
+            CreateLabelAtPoint(p, 0);
+            return;
+        }
+        // Without a label style to place, a press on a text box opens it.
         CFigure* pFig = nullptr;
-        const int nBox = EditableTextBoxAt(ObjectAt(p), p, pFig, false);
+        const int nBox = IsLabelToolReady() ? -1 : EditableTextBoxAt(ObjectAt(p), p, pFig, false);
         if (nBox >= 0)
         {
             if (CanEditTextInPlace(*pFig))
@@ -246,7 +257,7 @@ void CZarnView::OnTextModeLButtonDown(UINT /*nFlags*/, CPoint ptClient)
             return;
         }
     }
-    CreateFreeLabel(p, 0);
+    CreateLabelAtPoint(p, 0);
 }
 
 void CZarnView::OnTextModeChar(UINT nChar, CPoint ptClient)
@@ -260,7 +271,7 @@ void CZarnView::OnTextModeChar(UINT nChar, CPoint ptClient)
     CloseText();
     const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
     if (TypeIntoTextAt(p, nChar)) return;
-    CreateFreeLabel(p, nChar);
+    CreateLabelAtPoint(p, nChar);
 }
 
 BOOL CZarnView::CreateFreeLabel(CPoint ptLogical, UINT nFirstChar)

@@ -8,6 +8,12 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/fig_symbols_library.h"
+#include "editor/model/connector.h"
+#include "editor/model/doc_label_targets.h"
+#include "editor/model/fig_margins.h"
+#include "editor/model/fig_style.h"
+#include "editor/model/staple.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/obj_list.h"
@@ -364,6 +370,184 @@ TEST_F(TextEditViewTest, EditTextTypingInTextModeAndCtrlClickMakeTheirEdits)
     m_pView->OnTextModeChar('Q', CPoint(-5, -5));
     EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
 }
+// The view's pixels, for comparing before and after feedback.
+std::vector<uint32_t> SurfacePixels(cairo_surface_t* s)
+{
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) &
+                          0xFFFFFFu);
+    return out;
+}
+
+TEST_F(TextEditViewTest, TheLabelToolShowsItsSampleAndPutsLabelsIntoTheSlotsItShows)
+{
+    ZarnSettings().SnapToFigLblSlots = 1;
+    ZarnSettings().SnapToFigLblPrimarySlotOnly = 0;
+    CFigure* pA = AddFig(CRect(100, 500, 500, 800), m_box, "A");
+    CFigure* pB = AddFig(CRect(1500, 500, 1900, 800), m_box, "B");
+    CConAttribs con;
+    con.m_nEnd1 = con.m_nEnd2 = 0;
+    CConnector* pCon = m_pDoc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), con, -1);
+    ASSERT_NE(pCon, nullptr);
+    CFigAttribs attribs;
+    attribs.m_nSymbol = m_box;
+    InitDefaultLogFont(&attribs.m_font.m_lf);
+    attribs.m_font.m_lf.lfHeight = -30;
+    attribs.m_dwBehavior[0] = BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT;
+    attribs.m_wTextFormat = 0x22;
+    ASSERT_GE(m_pDoc->GetFigStyles()->AddNamedStyle(&attribs, "Note", FALSE, TRUE, TRUE, "", "",
+                                                    300, 100, "Label", "", nullptr, FALSE, ""),
+              0);
+    const int nNote = m_pDoc->GetFigStyles()->FindByName("Note");
+    m_pDoc->ClearUndoBuffer();
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+
+    // The tool is ready in text mode with a named label style only.
+    SetUIModeDirect(UIMODE_TEXT);
+    m_pDoc->SetCurLblStyle(-1);
+    EXPECT_FALSE(m_pView->IsLabelToolReady());
+    m_pDoc->SetCurLblStyle(nNote);
+    EXPECT_TRUE(m_pView->IsLabelToolReady());
+    SetUIModeDirect(UIMODE_SELTEXT);
+    EXPECT_FALSE(m_pView->IsLabelToolReady());
+    SetUIModeDirect(UIMODE_TEXT);
+
+    // Over empty paper the sample follows the pointer; drawn twice it is gone.
+    const std::vector<uint32_t> clean = SurfacePixels(m_pView->GetSurface());
+    const CPoint empty = m_pView->LPtoDPPoint(900, 950);
+    m_pView->OnTextModeMouseMove(0, empty);
+    ASSERT_TRUE(m_pView->IsLabelSampleShown());
+    EXPECT_NEAR(m_pView->GetLabelSamplePoint().x, 900, 2);
+    EXPECT_NEAR(m_pView->GetLabelSamplePoint().y, 950, 2);
+    EXPECT_EQ(m_windows.m_strStatus,
+              "Click to create a \"Note\" label   CTRL: freeform   ESC: select mode");
+    EXPECT_EQ(m_pView->GetToolCursor(), VCUR_LABEL);
+    EXPECT_NE(SurfacePixels(m_pView->GetSurface()), clean) << "the sample is drawn";
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        cairo_surface_write_to_png(m_pView->GetSurface(),
+                                   (std::string(dir) + "/label_sample_view.png").c_str());
+    EXPECT_TRUE(m_pView->HideLabelSample());
+    EXPECT_EQ(SurfacePixels(m_pView->GetSurface()), clean) << "erased pixel for pixel";
+
+    // Above the middle of A: its figure-label slot, and a click makes the
+    // label there with "Label" selected, which typing replaces.
+    const CPoint above = m_pView->LPtoDPPoint(300, 500 - 60);
+    m_pView->OnTextModeMouseMove(0, above);
+    EXPECT_EQ(m_windows.m_strStatus,
+              "Click to create a figure label   CTRL: freeform   ESC: select mode");
+    m_pView->OnTextModeLButtonDown(0, above);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    CFigure* pFigLabel = Editor()->Core().GetFigure();
+    ASSERT_TRUE(pFigLabel->IsFigLabel());
+    EXPECT_EQ(pFigLabel->m_pStaple->m_pFig1, pA);
+    EXPECT_EQ(m_pDoc->FindFigLabelAt(pA, 2), pFigLabel->m_pStaple);
+    EXPECT_FALSE(m_pView->IsLabelSampleShown());
+    Type("Top");
+    const int nFigLabel = pFigLabel->GetId();
+    Png("label_tool_fig_label");
+    Editor()->OnKeyDown(TEXTKEY_ESCAPE, false, false);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(Text(nFigLabel), "Top");
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, 1) << "the creation step holds the typing";
+
+    // On the connector: an in-line label; beside it: a lateral label; by
+    // B's end: a flow label. A typed character becomes the label's text.
+    const CPoint mid = pCon->GetMidPoint();
+    m_pView->OnTextModeMouseMove(0, m_pView->LPtoDPPoint(mid.x, mid.y));
+    EXPECT_EQ(m_windows.m_strStatus,
+              "Click to create a connector label   CTRL: freeform   ESC: select mode");
+    m_pView->OnTextModeChar('x', m_pView->LPtoDPPoint(mid.x, mid.y));
+    ASSERT_TRUE(m_pView->IsEditingText());
+    CFigure* pConLabel = Editor()->Core().GetFigure();
+    EXPECT_TRUE(pConLabel->IsConLabel());
+    EXPECT_EQ(Visible(Editor()->Core().GetText()), "x");
+    m_pView->CloseText();
+    EXPECT_FALSE(CanOwnLabel(pCon)) << "the connector has its label";
+    // An undo may bring objects back as new ones: look them up again.
+    const int nConId = pCon->GetId(), nBId = pB->GetId();
+    auto refetch = [&]()
+    {
+        pCon = static_cast<CConnector*>(m_pDoc->m_pObjList->FindById(nConId));
+        pB = Fig(nBId);
+        ASSERT_TRUE(pCon && pB);
+    };
+    ASSERT_EQ(Undo(m_pDoc), UDMAC_CREATECONLBL);
+    refetch();
+    EXPECT_TRUE(CanOwnLabel(pCon));
+
+    int nFigGap = 0, nConGap = 0;
+    GetDocLabelGaps(*m_pDoc, nFigGap, nConGap);
+    const CSize size = m_pDoc->GetNewLabelSize();
+    const CPoint beside(mid.x, mid.y - nConGap - size.cy / 2 - 5);
+    m_pView->OnTextModeLButtonDown(0, m_pView->LPtoDPPoint(beside.x, beside.y));
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_TRUE(Editor()->Core().GetFigure()->IsLatLabel());
+    m_pView->CloseText();
+    ASSERT_EQ(Undo(m_pDoc), UDMAC_CREATELATLBL);
+    refetch();
+
+    CRect rc1, rc2;
+    int nCode1 = 0, nCode2 = 0;
+    ASSERT_TRUE(
+        m_pDoc->CalcFlowLabelRects(pCon, pB, size, nFigGap, nConGap, rc1, rc2, nCode1, nCode2));
+    const CPoint flow = m_pView->LPtoDPPoint(rc2.CenterPoint().x, rc2.CenterPoint().y);
+    m_pView->OnTextModeMouseMove(0, flow);
+    EXPECT_EQ(m_windows.m_strStatus,
+              "Click to create a flow label   CTRL: freeform   ESC: select mode");
+    m_pView->OnTextModeLButtonDown(0, flow);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    CFigure* pFlow = Editor()->Core().GetFigure();
+    ASSERT_TRUE(pFlow->IsFlowLabel());
+    EXPECT_EQ(pFlow->m_pStaple->GetFlowSide(), 2);
+    Png("label_tool_flow_label");
+    m_pView->CloseText();
+
+    // Ctrl ignores every slot: a free label at the pointer.
+    g_bCtrl = true;
+    m_pView->OnTextModeLButtonDown(0, above);
+    g_bCtrl = false;
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_TRUE(Editor()->Core().GetFigure()->IsFreeLabel());
+    m_pView->CloseText();
+}
+
+TEST_F(TextEditViewTest, TheViewScrollsToKeepTheCaretInSightAndTheEditorMovesAlong)
+{
+    // One long line, left-aligned, running far past the view's right side.
+    CFigure* pFig = AddFig(CRect(100, 100, 9000, 400), m_box, std::string(60, 'w').c_str());
+    pFig->m_attribs.m_wTextFormat = 0x44;
+    const CPoint before = m_pView->GetAnchorPoint(ZANCHOR_TOPLEFT);
+    m_pView->BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), 0, TRUE, 60, 60);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    auto caretInView = [&]()
+    {
+        CRect rc = Editor()->GetCaretRect();
+        rc.OffsetRect(Editor()->GetEditorRect().left, Editor()->GetEditorRect().top);
+        return rc;
+    };
+    const CSize client = m_pView->GetClientSize();
+    CRect rc = caretInView();
+    EXPECT_GT(m_pView->GetAnchorPoint(ZANCHOR_TOPLEFT).x, before.x) << "scrolled right";
+    EXPECT_GE(rc.left, 0);
+    EXPECT_LE(rc.right, client.cx);
+    // Home goes back to the line's start, which comes back into sight.
+    Editor()->OnKeyDown(TEXTKEY_HOME, false, false);
+    rc = caretInView();
+    EXPECT_GE(rc.left, 0);
+    EXPECT_LE(rc.right, client.cx);
+    Png("caret_scrolled");
+    Editor()->OnKeyDown(TEXTKEY_ESCAPE, false, false);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(m_pDoc->CanUndo()) << "scrolling while editing records nothing";
+}
+
 TEST_F(TextEditViewTest, TheEditorStaysOpenWhileTheFontBoxesOrAPickerHaveTheFocus)
 {
     CFigure* pFig = AddFig(CRect(100, 100, 700, 400), m_box, "Text");
