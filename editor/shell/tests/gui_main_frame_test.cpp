@@ -365,6 +365,10 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
     files.Add(wxString::FromUTF8(other.c_str()));
     files.Add(wxString::FromUTF8(picture.c_str()));
     const int nBefore = (int)m_shell.m_texts.size();
+    // What the view shows when the files come in: a window just opened may
+    // still be taking its size, so the area is read at the drop, not later.
+    CRect rcVisible;
+    ASSERT_TRUE(GetActiveViewArea(rcVisible));
     m_pFrame->DropFiles(files);
     EXPECT_EQ((int)m_shell.m_texts.size(), nBefore + 1);
     EXPECT_EQ(m_shell.m_texts.back(),
@@ -372,10 +376,8 @@ TEST_F(MainFrameTest, DroppedDiagramsOpenDroppedPicturesBecomeFiguresAndOtherFil
     EXPECT_EQ(pDoc->GetObjCount(), nObjects + 1)
         << "the picture after the refused file still goes in";
     EXPECT_TRUE(pDoc->CanUndo());
-    // It went to the centre of what the view shows (the open started the
+    // It went to the centre of what the view showed (the open started the
     // insert places afresh); a grid may pull it by up to one grid step.
-    CRect rcVisible;
-    ASSERT_TRUE(GetActiveViewArea(rcVisible));
     const CPoint centre = rcVisible.CenterPoint();
     const int tolerance = pDoc->m_bAlignToGrid ? std::max(pDoc->m_nSnapX, pDoc->m_nSnapY) : 1;
     const auto* pPicture = static_cast<const CFigure*>(pDoc->m_pObjList->GetTailObj());
