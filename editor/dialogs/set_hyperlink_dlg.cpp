@@ -3,6 +3,7 @@
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_services.h"
 #include "editor/resources/bitmap_resources.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/splash_wnd.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
@@ -138,6 +139,7 @@ CSetHyperlinkDlg::CSetHyperlinkDlg(wxWindow* pParent, const char* pszDocPath)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_LINK_REMOVE);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndWithSave(wxID_OK); }, wxID_OK);
+    ShowHelpOnF1(*this, 315);
     m_bCentre = true;
 }
 

@@ -4,6 +4,9 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <wx/event.h>
+#include <wx/window.h>
+
 #include <mutex>
 #include <utility>
 
@@ -37,4 +40,17 @@ bool ShowAppHelp(DWORD dwTopic)
                    });
     FormatMessageBoxId(MB_ICONWARNING, kHelpNotShown);
     return false;
+}
+
+void ShowHelpOnF1(wxWindow& dialog, DWORD dwTopic)
+{
+    dialog.Bind(wxEVT_HELP, [dwTopic](wxHelpEvent&) { ShowAppHelp(dwTopic); });
+    dialog.Bind(wxEVT_CHAR_HOOK,
+                [dwTopic](wxKeyEvent& event)
+                {
+                    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers())
+                        ShowAppHelp(dwTopic);
+                    else
+                        event.Skip();
+                });
 }

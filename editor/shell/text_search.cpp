@@ -5,6 +5,7 @@
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
@@ -59,6 +60,8 @@ CTextSearchDlg::CTextSearchDlg(wxWindow* pParent, wxFindReplaceData* pData, cons
                                int nStyle)
     : wxFindReplaceDialog(pParent, pData, title, nStyle)
 {
+    // Help on finding (203) or on replacing (204).
+    ShowHelpOnF1(*this, (nStyle & wxFR_REPLACEDIALOG) ? 204 : 203);
 }
 
 CSearchState& SearchState()

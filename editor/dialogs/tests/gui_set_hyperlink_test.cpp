@@ -4,12 +4,14 @@
 // dialog is written there as a screenshot.
 #include "editor/dialogs/set_hyperlink_dlg.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
+#include "editor/shell/app_help.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <wx/textctrl.h>
 
 namespace
@@ -68,6 +70,31 @@ TEST(SetHyperlinkDialog, OkTakesTheLinkAndBrowseMakesTheChosenFileRelative)
     EXPECT_EQ(asked.strInitialDir, "/data/plans/") << "a bare name starts beside the diagram";
     EXPECT_EQ(dlg.m_strLink, "./sub/next.zrd");
     EXPECT_FALSE(dlg.m_bRemove);
+}
+
+TEST(SetHyperlinkDialog, F1ShowsTheDialogsHelpTopic)
+{
+    CDialogTestServices services;
+    std::vector<DWORD> topics;
+    const AppHelpHandler saved = SetAppHelpHandler(
+        [&topics](DWORD dwTopic)
+        {
+            topics.push_back(dwTopic);
+            return true;
+        });
+    CSetHyperlinkDlg dlg(nullptr, "/data/plans/main.zrd");
+    RunModal(dlg,
+             [&]
+             {
+                 wxKeyEvent key(wxEVT_CHAR_HOOK);
+                 key.m_keyCode = WXK_F1;
+                 wxWindow* pEdit = dlg.FindWindow(IDC_LINK_EDIT);
+                 key.SetEventObject(pEdit);
+                 pEdit->ProcessWindowEvent(key);
+                 Click(&dlg, wxID_CANCEL);
+             });
+    SetAppHelpHandler(saved);
+    EXPECT_EQ(topics, std::vector<DWORD>{315});
 }
 
 TEST(SetHyperlinkDialog, RemoveAsksAndOnlyYesEndsTheDialogWithTheRemoveFlag)

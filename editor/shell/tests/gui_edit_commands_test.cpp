@@ -16,6 +16,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/shell/clipboard_commands.h"
 #include "editor/shell/hyperlinks.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/text_search.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <wx/statusbr.h>
 
 namespace
@@ -366,4 +368,28 @@ TEST_F(EditCommandsTest, FindShowsTheMatchInTheEditorAndReplaceAllSaysHowManyInT
     EXPECT_EQ(figs[0]->m_strText, "alpha beta");
     CloseSearchDialog();
     EXPECT_FALSE(s.bOpen);
+}
+
+TEST_F(EditCommandsTest, F1InTheSearchDialogShowsHelpOnFindingOrOnReplacing)
+{
+    std::vector<DWORD> topics;
+    const AppHelpHandler saved = SetAppHelpHandler(
+        [&topics](DWORD dwTopic)
+        {
+            topics.push_back(dwTopic);
+            return true;
+        });
+    for (UINT nCommand : {ID_EDIT_FIND, ID_EDIT_REPLACE})
+    {
+        Command(nCommand);
+        CSearchState& s = SearchState();
+        ASSERT_TRUE(s.bOpen && s.pDlg);
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F1;
+        key.SetEventObject(s.pDlg);
+        s.pDlg->ProcessWindowEvent(key);
+        CloseSearchDialog();
+    }
+    SetAppHelpHandler(saved);
+    EXPECT_EQ(topics, (std::vector<DWORD>{203, 204}));
 }
