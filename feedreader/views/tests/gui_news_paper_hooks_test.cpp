@@ -563,7 +563,8 @@ TEST_F(NewsPaperHooksTest, ThePageGoingAwayUsesUpThePressesAndItsOwnUnloadScript
     view->m_bLeftDown = view->m_bRightDown = true;
     view->Reload(0);
     EXPECT_TRUE(PumpUntil([&] { return m_server.Hits("/unloaded") == 1; }));
-    EXPECT_EQ(m_server.Hits("/pagehide"), 2);
+    // The two handlers' requests may reach the server in either order.
+    EXPECT_TRUE(PumpUntil([&] { return m_server.Hits("/pagehide") == 2; }));
     EXPECT_TRUE(PumpUntil([&] { return !view->m_bLeftDown && !view->m_bRightDown; }));
 }
 } // namespace
