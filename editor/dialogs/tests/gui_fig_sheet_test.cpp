@@ -79,7 +79,8 @@ protected:
     }
     // Runs the Properties command on the selection; act() runs while the
     // sheet is open.
-    int Properties(std::function<void(CFPTabSheet&)> act, CFigure* pDoubleClicked = nullptr)
+    int Properties(std::function<void(CFPTabSheet&)> act, CFigure* pDoubleClicked = nullptr,
+                   int nKind = 0)
     {
         wxTheApp->CallAfter(
             [act]
@@ -90,7 +91,7 @@ protected:
                 if (pSheet) act(*pSheet);
             });
         CZarnView* pView = GetActiveZarnView();
-        if (!pDoubleClicked) return ShowFigProps(*pView, 0);
+        if (!pDoubleClicked) return ShowFigProps(*pView, nKind);
         // A double click on the selected figure, as the user gives it.
         ZarnSettings().DoubleClickEditsText = 0;
         CRect rc = pView->LPtoDPRect(pDoubleClicked->GetBounds());
@@ -377,4 +378,60 @@ TEST_F(FigSheetTest, TheStylesSheetNamesKeepsAndDropsNewStyles)
     EXPECT_GE(pStyles->FindByName("Router"), 0);
     std::remove(routerPath.c_str());
     rmdir(tmpl);
+}
+
+TEST_F(FigSheetTest, EachSheetHasItsPagesLabelsOpenOnTextAndFiguresReopenOnTheirLastPage)
+{
+    SelectOnly({NthFree(FreeFigures(), 0)});
+    int nPages = 0;
+    Properties(
+        [&](CFPTabSheet& sheet)
+        {
+            nPages = sheet.GetPageCount();
+            EXPECT_TRUE(sheet.SetActivePage(FIGPAGE_FILL - 1));
+            sheet.PressButton(ID_SHEET_CANCEL);
+        });
+    EXPECT_EQ(5, nPages) << "figure properties";
+    int nReopened = -1;
+    Properties(
+        [&](CFPTabSheet& sheet)
+        {
+            nReopened = sheet.GetActiveIndex();
+            sheet.PressButton(ID_SHEET_CANCEL);
+        });
+    EXPECT_EQ(FIGPAGE_FILL - 1, nReopened) << "a figure sheet reopens on its last page";
+
+    CFigure* pLabel = nullptr;
+    for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos && !pLabel;)
+        if (CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+            pObj->GetKind() == OBJKIND_FIGURE && static_cast<CFigure*>(pObj)->IsLabel())
+            pLabel = static_cast<CFigure*>(pObj);
+    ASSERT_NE(nullptr, pLabel) << "the sample has labels";
+    SelectOnly({pLabel});
+    std::string firstCaption;
+    Properties(
+        [&](CFPTabSheet& sheet)
+        {
+            nPages = sheet.GetPageCount();
+            firstCaption = sheet.GetActivePage()->GetCaption().GetString();
+            sheet.PressButton(ID_SHEET_CANCEL);
+        },
+        nullptr, 1);
+    EXPECT_EQ(4, nPages) << "label properties";
+    EXPECT_EQ("Text", firstCaption) << "label properties open on Text";
+
+    const CFigStylesLibrary* pStyles = m_pDoc->GetFigStyles();
+    ASSERT_NE(nullptr, pStyles);
+    for (const auto& [bLabel, nExpected] : {std::pair{FALSE, 6}, std::pair{TRUE, 4}})
+    {
+        const int nStyle = bLabel ? pStyles->GetLabelStyleIndex(0) : pStyles->GetFigStyleIndex(0);
+        nPages = 0;
+        Styles(bLabel, nStyle,
+               [&](CFSTabSheet& sheet)
+               {
+                   nPages = sheet.GetPageCount();
+                   sheet.PressButton(ID_SHEET_CANCEL);
+               });
+        EXPECT_EQ(nExpected, nPages) << (bLabel ? "label styles " : "figure styles ") << nStyle;
+    }
 }
