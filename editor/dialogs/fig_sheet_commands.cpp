@@ -3,6 +3,7 @@
 #include "editor/dialogs/fig_sheet_commands.h"
 
 #include "editor/dialogs/fig_sheet.h"
+#include "editor/dialogs/ftab_connect.h"
 #include "editor/model/fig_props_request.h"
 #include "editor/model/style_services.h"
 #include "editor/shell/zarn_view_props.h"
@@ -12,13 +13,22 @@
 int RunFigPropsSheet(CZarnDoc& doc, const CFigPropsRequest& r, wxWindow* pParent)
 {
     const BOOL bLabel = r.nKind == 1;
-    // The label sheet always opens on its Text page.
-    const int nFirstPage = bLabel ? FIGPAGE_TEXT : s_nLastFigPropsPage;
+    // The label sheet always opens on its Text page; a figure sheet on the
+    // page asked for, else where it was last left.
+    const bool bGivenPage = !bLabel && r.nStartPage >= 0;
+    const int nFirstPage = bLabel ? FIGPAGE_TEXT : bGivenPage ? r.nStartPage : s_nLastFigPropsPage;
+    const int nRememberedPage = s_nLastFigPropsPage;
+    g_nConPtToShow = bLabel ? -1 : r.nConPtId;
     CFPTabSheet sheet(bLabel, pParent, &doc, r.nStyle, r.attribs, nFirstPage, r.bLockAlign,
                       r.bLockPosition, r.bLockSize, r.nLabelKind != 0, r.bSeveral, r.bStylesDiffer,
                       r.x, r.y, r.nHeight, r.nWidth, r.bConLabel, r.rcScreen, r.strText,
                       r.strTextInits, bLabel ? nullptr : r.pConPts, FALSE);
-    return sheet.DoModal();
+    const int nResult = sheet.DoModal();
+    // A sheet opened on a given page leaves the remembered page as it was,
+    // and the preselected point is forgotten.
+    g_nConPtToShow = -1;
+    if (bGivenPage) s_nLastFigPropsPage = nRememberedPage;
+    return nResult;
 }
 
 int RunFigStylesSheet(CZarnDoc& doc, BOOL bLabel, int nStyle, const CStyleSheetSample* pSample,

@@ -25,4 +25,9 @@ struct CFigPropsRequest
     CString strText, strTextInits;
     const CConPtList* pConPts = nullptr; // a figure's own points
     int nLabelKind = 0;                  // 1 figure, 2 connector, 3 flow label
+    // A figure sheet opened on a given page (-1: the page it was last left
+    // on), with the Connect page showing a given connection point first (-1:
+    // its first point).
+    int nStartPage = -1;
+    int nConPtId = -1;
 };

@@ -16,6 +16,7 @@
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_view_props.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox_types.h"
@@ -59,7 +60,7 @@ int IndexOfConPt(const CFigure* pFig, int nId)
 
 bool IsConPtToolCommand(UINT nId)
 {
-    return nId == ID_DELETE_CONPT || nId == ID_ADD_CONPT;
+    return nId == ID_DELETE_CONPT || nId == ID_ADD_CONPT || nId == ID_CONPT_PROPERTIES;
 }
 
 CFigure* CZarnView::ConPtFigureAt(CPoint p)
@@ -259,9 +260,8 @@ void CZarnView::ConPtToolRButtonDown(UINT /*nFlags*/, CPoint pt)
     if (m_nConPtMenuId != -1)
         append(ID_DELETE_CONPT, IDS_MENU_DELETE_CONPT, IsConPtCommandEnabled(ID_DELETE_CONPT));
     append(ID_ADD_CONPT, IDS_MENU_ADD_CONPT, IsConPtCommandEnabled(ID_ADD_CONPT));
-    // The properties open on the figure sheet's Connect page, which is not
-    // there yet.
-    append(ID_CONPT_PROPERTIES, IDS_MENU_CONPT_PROPERTIES, false);
+    append(ID_CONPT_PROPERTIES, IDS_MENU_CONPT_PROPERTIES,
+           IsConPtCommandEnabled(ID_CONPT_PROPERTIES));
     if (m_pWnd)
     {
         const wxPoint at = m_pWnd->ClientToScreen(wxPoint(pt.x, pt.y));
@@ -279,6 +279,8 @@ BOOL CZarnView::IsConPtCommandEnabled(UINT nId)
                         ? m_pConPtMenuFig
                         : nullptr;
     if (!pFig) return FALSE;
+    // The properties open on the figure sheet, when there is one.
+    if (nId == ID_CONPT_PROPERTIES) return FigPropsSheet().run != nullptr;
     if (nId == ID_DELETE_CONPT)
         return m_nConPtMenuId != -1 && HasConPt(*pFig, m_nConPtMenuId) &&
                CountConnectionsAtConPt(*pDoc, pFig, m_nConPtMenuId) == 0;
@@ -305,10 +307,32 @@ void CZarnView::OnAddConPt()
         ConPtBeep();
 }
 
+namespace
+{
+// The figure sheet's Connect page.
+constexpr int kConnectPage = 2;
+
+// Connection Point Properties: the menu's figure alone selected, its
+// Properties open on the Connect page with the menu's point shown first
+// (the first point when the menu was opened away from the points); the
+// selection is cleared afterwards.
+void OnConPtProperties(CZarnView& view, CFigure* pFig, int nConPtId)
+{
+    CZarnDoc* pDoc = view.GetDocument();
+    if (!pDoc || !pDoc->m_pObjList || !pDoc->m_pObjList->Contains(pFig)) return;
+    DiagLog("USER  Connection point properties\n");
+    pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+    ShowFigProps(view, 0, nullptr, kConnectPage, nConPtId);
+    pDoc->ClearSelection(TRUE);
+}
+} // namespace
+
 void CZarnView::OnConPtCommand(UINT nId)
 {
     if (nId == ID_DELETE_CONPT)
         OnDeleteConPt();
     else if (nId == ID_ADD_CONPT)
         OnAddConPt();
+    else if (nId == ID_CONPT_PROPERTIES)
+        OnConPtProperties(*this, m_pConPtMenuFig, m_nConPtMenuId);
 }

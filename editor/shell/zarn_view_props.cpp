@@ -21,7 +21,8 @@ constexpr DWORD kLockPosition = 0x1000;
 constexpr DWORD kLockSize = 0x2000;
 } // namespace
 
-int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest)
+int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest, int nStartPage,
+                 int nConPtId)
 {
     CZarnDoc* pDoc = view.GetDocument();
     if (!pDoc || !pDoc->m_pSelList) return 0;
@@ -39,6 +40,8 @@ int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest)
     CFigPropsRequest request;
     CFigure* pFirst = figs.front();
     request.nKind = nKind;
+    request.nStartPage = nStartPage;
+    request.nConPtId = nConPtId;
     request.nStyle = pFirst->m_nStyle;
     request.attribs.Assign(pFirst->m_attribs);
     request.x = pFirst->m_rcBounds.left;

@@ -23,5 +23,7 @@ CFigPropsSheet& FigPropsSheet();
 // The property sheet on the selected figures (kind 0) or labels (kind 1);
 // nothing without one selected or without a sheet. The request it built
 // goes to pRequest when given. Returns the button that closed the sheet, 0
-// when none was shown.
-int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest = nullptr);
+// when none was shown. A figure sheet opens on nStartPage (-1: its last
+// page) with the Connect page showing connection point nConPtId first.
+int ShowFigProps(CZarnView& view, int nKind, CFigPropsRequest* pRequest = nullptr,
+                 int nStartPage = -1, int nConPtId = -1);

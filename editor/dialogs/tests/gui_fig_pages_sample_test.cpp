@@ -9,6 +9,7 @@
 #include "editor/dialogs/tests/sample_window_fixture.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/conpt_queries.h"
+#include "editor/model/doc_conpts.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/shell/zarn_view.h"
@@ -115,4 +116,46 @@ TEST_F(FigPagesSampleTest, APointDraggedOnTheConnectionsPageMovesOnTheFigureWith
     for (int i = 0; i < pList->GetCount(); ++i)
         bFound = bFound || pList->GetAt(i)->m_pos.IsEqual(moved);
     EXPECT_TRUE(bFound) << moved.m_fX << "," << moved.m_fY;
+}
+
+TEST_F(FigPagesSampleTest, AConnectionPointsPropertiesOpenOnTheConnectionsPageAtThatPoint)
+{
+    CFigure* pFig = FirstSymbolFigure();
+    ASSERT_NE(pFig, nullptr);
+    // Two points at least, so that the one asked for is not simply the first.
+    const CRect rc = pFig->GetBounds();
+    AddConPt(*m_pDoc, pFig, rc.left + rc.Width() / 4, rc.top, nullptr, 0);
+    AddConPt(*m_pDoc, pFig, rc.right, rc.top + rc.Height() / 4, nullptr, 0);
+    const CConPtList* pList = GetConPtList(*pFig, 0);
+    ASSERT_NE(pList, nullptr);
+    ASSERT_GE(pList->GetCount(), 2);
+    const int nLast = pList->GetCount() - 1;
+    const int nId = pList->GetIdAt(nLast);
+    m_pDoc->ClearSelection(FALSE);
+    m_pDoc->AddObjToSel(pFig, 2, FALSE);
+    m_pDoc->PrepareSelectionMove();
+    const int nRemembered = s_nLastFigPropsPage;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            wxTheApp->Yield(true);
+            for (wxWindow* p : wxTopLevelWindows)
+                if (auto* pSheet = dynamic_cast<CFPTabSheet*>(p); pSheet && pSheet->IsOpen())
+                {
+                    EXPECT_EQ(pSheet->GetActiveIndex(), FIGPAGE_CONNECT);
+                    auto* pPage =
+                        dynamic_cast<CFTabConnect*>(pSheet->m_pPages[FIGPAGE_CONNECT].get());
+                    EXPECT_NE(pPage, nullptr);
+                    if (pPage)
+                    {
+                        EXPECT_EQ(pPage->m_nPoint, nLast);
+                    }
+                    pSheet->PressButton(ID_SHEET_CANCEL);
+                    return;
+                }
+            ADD_FAILURE() << "no sheet";
+        });
+    ShowFigProps(*GetActiveZarnView(), 0, nullptr, FIGPAGE_CONNECT, nId);
+    EXPECT_EQ(s_nLastFigPropsPage, nRemembered) << "the remembered page stays";
+    EXPECT_EQ(g_nConPtToShow, -1) << "the preselection is forgotten";
 }

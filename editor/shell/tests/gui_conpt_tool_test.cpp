@@ -225,7 +225,8 @@ TEST_F(ConPtToolTest, ClicksAddPointsThatPressesDragAndTheMenuDeletes)
     Shot("conpt_moved.png");
 
     // The menu away from the points: only Add and Properties; Add puts a
-    // point where the menu was opened; Properties waits for its page.
+    // point where the menu was opened; Properties needs the figure sheet,
+    // which this program does not install.
     const CPoint away(600, 1100);
     std::vector<std::pair<UINT, bool>> items = MenuAt(away);
     EXPECT_EQ(items, (std::vector<std::pair<UINT, bool>>{{ID_ADD_CONPT, true},
