@@ -375,6 +375,7 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
         return true;
     case 32811: // the connection-point tool's menu, for its figure and point
     case 32812:
+    case 32813:
         Set(st, GetActiveZarnView() && GetActiveZarnView()->IsConPtCommandEnabled(nCommand));
         return true;
     case 33122: // Attach Label to Figure
