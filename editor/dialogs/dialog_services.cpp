@@ -1,5 +1,6 @@
 #include "editor/dialogs/dialog_services.h"
 
+#include "editor/dialogs/con_sheet.h"
 #include "editor/dialogs/export_options_dialog.h"
 #include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/message_dialogs.h"
@@ -160,4 +161,17 @@ BOOL CZarnDialogServices::ChooseFigSymbol(CFigureSymbol& symbol)
     if (dlg.DoModal() != IDOK || !dlg.m_pResult) return FALSE;
     symbol = dlg.m_pResult->m_symbol;
     return TRUE;
+}
+
+int CZarnDialogServices::RunConnectorSheet(CZarnDoc& doc, int nStyle, const CConAttribs& attribs,
+                                           int /*nStartPage*/, BOOL bSeveral, const BOOL* pDiffers,
+                                           const RECT* prcEnds)
+{
+    // The sheet opens on the page it was last left on.
+    return RunConPropsSheet(doc, nStyle, attribs, bSeveral, pDiffers, prcEnds, MainWindow());
+}
+
+void CZarnDialogServices::RunConStylesSheet(CZarnDoc& doc, int nStyle)
+{
+    ::RunConStylesSheet(doc, nStyle, MainWindow());
 }

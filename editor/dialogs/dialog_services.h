@@ -3,8 +3,8 @@
 // a style read from a file, the name of a new style), the options of a
 // bitmap export, the warnings the file reader shows, the styles hint, the
 // Scale Diagram dialog, the Figure Symbol Gallery and the figure and label
-// styles sheets, each in its dialog, with the main window as parent. The
-// connector styles sheet is not built: its command stays greyed.
+// styles sheets, and the connector property and styles sheets, each in its
+// dialog, with the main window as parent.
 #pragma once
 
 #include "editor/model/doc_style_from.h"
@@ -24,6 +24,9 @@ public:
     BOOL RunNewDiagramWizard(CZarnDoc& doc) override;
     int AskQuestion(UINT nTextId, BOOL& bAskAgain) override;
     int AskOverwrite(const CString& strLine1, const CString& strLine2) override;
+    // Connector Properties on the selected connectors.
+    int RunConnectorSheet(CZarnDoc& doc, int nStyle, const CConAttribs& attribs, int nStartPage,
+                          BOOL bSeveral, const BOOL* pDiffers, const RECT* prcEnds) override;
     // "Graphic Export Options" on the options; on OK they hold the choice.
     int AskExportOptions(CExportOptions& options) override;
     // IStyleNameDialogs: the new-style dialog of the kind.
@@ -37,6 +40,9 @@ public:
 
     // IStyleDialogs: the figure and label styles sheets.
     BOOL HasStylesSheets() override { return TRUE; }
+    // "Define Connector Styles".
+    BOOL HasConStylesSheets() override { return TRUE; }
+    void RunConStylesSheet(CZarnDoc& doc, int nStyle) override;
     void RunFigStylesSheet(CZarnDoc& doc, BOOL bLabel, int nStyle,
                            const CStyleSheetSample* pSample) override;
     BOOL ShowHint(const CString& text, BOOL& bDontShowAgain) override;

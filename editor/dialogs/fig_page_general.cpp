@@ -48,7 +48,8 @@ enum : UINT
     IDS_LEFT_RANGE = 475,
     IDS_TOP_RANGE = 476,
     IDS_BORDER_WIDTH_RANGE = 479,
-    IDS_HEIGHT_RANGE = 471,
+    // A number of its own: 471 is the connector sheet's flow-spacing message.
+    IDS_HEIGHT_RANGE = 20471,
     IDS_FIGURE_STYLE = 510,
     IDS_NONE_STYLE = 518,
     IDS_DEFAULT_DIMENSIONS = 640,

@@ -386,10 +386,9 @@ TEST_F(ScaleDiagramTest, TheStylesItemsStayGreyedUntilThereAreStylesSheets)
     wxMenuBar* pMenus = m_pFrame->GetMenuBar();
     for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES, ID_SCALE_DIAGRAM})
         EXPECT_NE(pMenus->FindItem(WxIdOfCommand(nId)), nullptr) << nId;
-    // The program's dialogs have the figure and label styles sheets only.
-    EXPECT_TRUE(Enabled(ID_FIG_STYLES));
-    EXPECT_TRUE(Enabled(ID_LABEL_STYLES));
-    EXPECT_FALSE(Enabled(ID_CON_STYLES));
+    // The program's dialogs have all three styles sheets.
+    for (UINT nId : {ID_FIG_STYLES, ID_LABEL_STYLES, ID_CON_STYLES})
+        EXPECT_TRUE(Enabled(nId)) << nId;
     {
         IStyleDialogs none;
         CScopedStyleServices scope(&none, nullptr);
