@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -439,4 +440,111 @@ TEST_F(ConSheetTest, DeletingTheLastStyleSaysSoAndClosesTheSheet)
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ("All connector styles have been deleted", Messages().back());
     EXPECT_FALSE(g_bPropSheetOpen);
+}
+
+TEST_F(ConSheetTest, SeveralConnectorsKeepTheirWidthsUntilOneIsTyped)
+{
+    std::vector<CConnector*> cons = Connectors();
+    ASSERT_GE(cons.size(), 2u);
+    cons.resize(2);
+    cons[0]->m_attribs.m_nLineWidth = 2;
+    cons[1]->m_attribs.m_nLineWidth = 11;
+    SelectOnly(cons);
+    Properties(
+        [&](CCPTabSheet& sheet)
+        {
+            EXPECT_EQ(HELP_CON_PROPS, sheet.GetHelpTopic());
+            ASSERT_TRUE(sheet.SetActivePage(CONPAGE_LINE));
+            auto* pWidth = static_cast<wxTextCtrl*>(sheet.m_line.FindWindow(IDC_CLINE_WIDTH));
+            EXPECT_TRUE(pWidth->GetValue().empty()) << "the widths differ";
+            // A colour applied leaves the empty width alone.
+            sheet.m_line.OnColor(IDC_CLINE_COLOR, RGB(0, 128, 0));
+            sheet.PressButton(ID_APPLY_NOW);
+            EXPECT_EQ(2, cons[0]->m_attribs.m_nLineWidth);
+            EXPECT_EQ(11, cons[1]->m_attribs.m_nLineWidth);
+            EXPECT_EQ(RGB(0, 128, 0), cons[1]->m_attribs.m_crColor);
+            pWidth->SetValue("2");
+            sheet.PressButton(ID_SHEET_OK);
+        });
+    EXPECT_EQ(cons[0]->m_attribs.m_nLineWidth, cons[1]->m_attribs.m_nLineWidth);
+    EXPECT_NE(11, cons[1]->m_attribs.m_nLineWidth);
+}
+
+TEST_F(ConSheetTest, ABasedOnStyleBringsItsWholeRecordAndTheBlankEntryKeepsEachStyle)
+{
+    CConnector* pCon = FirstConnector();
+    SelectOnly({pCon});
+    const CConStylesLibrary* pStyles = m_pDoc->GetConStyles();
+    ASSERT_GE(pStyles->GetCount(), 2);
+    const int nOther = pCon->m_nStyle == 1 ? 0 : 1;
+    Properties(
+        [&](CCPTabSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(CONPAGE_GENERAL));
+            sheet.m_attr.m_crColor = RGB(9, 9, 9);
+            sheet.m_general.ChooseBasedOn(nOther);
+            const CConAttribs& style = pStyles->GetConStyle(nOther)->m_attribs;
+            EXPECT_TRUE(sheet.m_attr.IsEqual(style));
+            EXPECT_TRUE(sheet.GetMask().m_bColor) << "the colour differed";
+            EXPECT_TRUE(sheet.GetMask().m_bExtra12);
+            sheet.m_general.ChooseBasedOn(-2);
+            EXPECT_FALSE(sheet.GetMask().m_bExtra12);
+            EXPECT_EQ(0, sheet.m_general.m_pBasedOn->GetSelection());
+            sheet.m_general.ChooseBasedOn(nOther);
+            sheet.PressButton(ID_SHEET_OK);
+        });
+    EXPECT_EQ(nOther, FirstConnector()->m_nStyle);
+}
+
+TEST_F(ConSheetTest, CopyKeepsTheLookAndCancelKeepsAllShown)
+{
+    const CConStylesLibrary* pStyles = m_pDoc->GetConStyles();
+    Styles(0,
+           [&](CCSTabSheet& sheet)
+           {
+               EXPECT_EQ(HELP_CON_STYLES, sheet.GetHelpTopic());
+               sheet.m_strCategory = "Kept category";
+               sheet.m_strDescription = "Dropped description";
+               sheet.m_bStamp = 1;
+               sheet.m_bAutoLabel = 1;
+               sheet.m_askName = [](BOOL, BOOL, CString& strName)
+               {
+                   strName = "Copied Style";
+                   return IDOK;
+               };
+               const CConAttribs shown = sheet.m_attr;
+               sheet.PressButton(ID_STYLE_COPY);
+               const CConStyle* pCopy = pStyles->GetConStyle(pStyles->FindByName("Copied Style"));
+               ASSERT_NE(nullptr, pCopy);
+               EXPECT_TRUE(pCopy->m_attribs.IsEqual(shown));
+               EXPECT_STREQ("Kept category", pCopy->m_strCategory.GetString());
+               EXPECT_TRUE(pCopy->m_strDescription.IsEmpty());
+               EXPECT_FALSE(pCopy->m_bFragmentCreation);
+               EXPECT_FALSE(pCopy->m_bAutoLabel);
+
+               // Pending changes on "<All>" and Cancel to the question:
+               // "<All>" stays shown and selected.
+               sheet.ChangeStyle(kAllConStyles);
+               ASSERT_TRUE(sheet.SetActivePage(CONPAGE_LINE));
+               sheet.m_line.OnColor(IDC_CLINE_COLOR, RGB(1, 1, 1));
+               m_shell.m_nAnswer = IDCANCEL;
+               sheet.ChangeStyle(0);
+               EXPECT_EQ(kAllConStyles, sheet.m_nStyle);
+               EXPECT_EQ("<All>", sheet.m_pList->GetStringSelection().utf8_string());
+               // Applied to "<All>", only the colour changes in every style.
+               const int nWidth0 = pStyles->GetConStyle(0)->m_attribs.m_nLineWidth;
+               sheet.PressButton(ID_SHEET_OK);
+               for (int i = 0; i < pStyles->GetCount(); ++i)
+                   EXPECT_EQ(RGB(1, 1, 1), pStyles->GetConStyle(i)->m_attribs.m_crColor) << i;
+               EXPECT_EQ(nWidth0, pStyles->GetConStyle(0)->m_attribs.m_nLineWidth);
+               m_shell.m_nAnswer = IDOK;
+               sheet.PressButton(ID_SHEET_CANCEL);
+           });
+    EXPECT_EQ(CONPAGE_LINE, s_nLastConStylesPage);
+    Styles(0,
+           [](CCSTabSheet& sheet)
+           {
+               EXPECT_EQ(CONPAGE_LINE, sheet.GetActiveIndex());
+               sheet.PressButton(ID_SHEET_CANCEL);
+           });
 }
