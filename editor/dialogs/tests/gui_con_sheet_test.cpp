@@ -11,6 +11,7 @@
 #include "editor/dialogs/list_controls.h"
 #include "editor/dialogs/tests/sample_window_fixture.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_styles.h"
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/string_helpers.h"
@@ -547,4 +548,29 @@ TEST_F(ConSheetTest, CopyKeepsTheLookAndCancelKeepsAllShown)
                EXPECT_EQ(CONPAGE_LINE, sheet.GetActiveIndex());
                sheet.PressButton(ID_SHEET_CANCEL);
            });
+}
+
+TEST_F(ConSheetTest, WithoutStylesTheNameIsAskedAtOnceAndCancelClosesDroppingUnusedEnds)
+{
+    CConStylesLibrary* pStyles = m_pDoc->GetConStyles();
+    while (pStyles->GetCount() > 0)
+        ASSERT_TRUE(DeleteConStyle(*m_pDoc, 0));
+    // An end symbol that no connector or style uses.
+    CEndSymbolsLibrary* pEnds = m_pDoc->GetEndSymbols();
+    CEndSymbol unused(*pEnds->GetSymbol(3));
+    unused.m_strName = "Unused End";
+    ASSERT_GE(pEnds->AddOrReplace(&unused), 0);
+    int nAsked = 0;
+    CCSTabSheet sheet(m_pFrame, m_pDoc, -1);
+    sheet.m_askName = [&](BOOL, BOOL, CString& strName)
+    {
+        ++nAsked;
+        EXPECT_STREQ("Connector Style 1", strName.GetString());
+        return IDCANCEL;
+    };
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_EQ(1, nAsked);
+    EXPECT_EQ(0, pStyles->GetCount());
+    EXPECT_FALSE(pEnds->Contains("Unused End"));
+    EXPECT_FALSE(g_bPropSheetOpen);
 }
