@@ -10,6 +10,8 @@
 #include "editor/model/doc_styles.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/string_helpers.h"
+#include "editor/model/style_buttons.h"
+#include "editor/model/style_services.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/symbol_purge.h"
 #include "editor/model/zarn_doc.h"
@@ -308,6 +310,11 @@ void CCSTabSheet::SelectStyle(int nIndex)
         m_bStamp = pStyle->m_bFragmentCreation;
         m_nStampLength = pStyle->m_nFragmentLength;
         m_nStampAngle = pStyle->m_nFragmentAngle;
+        // With a style bar, the check box tells whether the bar's list
+        // holds the style.
+        const CStyleButtonList& buttons = m_pDoc->m_conButtons;
+        if (StyleBarHooks().HasStyleBar() && buttons.IsDefined())
+            m_bHasButton = buttons.IndexOfStyle(nIndex) >= 0 ? 1 : 0;
         LoadRecord(&pStyle->m_attribs);
     }
     else

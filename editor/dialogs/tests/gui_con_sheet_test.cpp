@@ -15,6 +15,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/string_helpers.h"
+#include "editor/model/style_buttons.h"
 #include "editor/model/style_services.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_settings.h"
@@ -573,4 +574,30 @@ TEST_F(ConSheetTest, WithoutStylesTheNameIsAskedAtOnceAndCancelClosesDroppingUnu
     EXPECT_EQ(0, pStyles->GetCount());
     EXPECT_FALSE(pEnds->Contains("Unused End"));
     EXPECT_FALSE(g_bPropSheetOpen);
+}
+
+TEST_F(ConSheetTest, WithAStyleBarTheButtonBoxFollowsTheBarsList)
+{
+    struct CBar : IStyleBarHooks
+    {
+        bool HasStyleBar() override { return true; }
+    } bar;
+    CScopedStyleServices scope(&m_dialogs, &bar);
+    CConStylesLibrary* pStyles = m_pDoc->GetConStyles();
+    ASSERT_GE(pStyles->GetCount(), 2);
+    pStyles->GetConStyle(0)->m_bHasButton = 1;
+    pStyles->GetConStyle(1)->m_bHasButton = 0;
+    CStyleButtonList& buttons = m_pDoc->m_conButtons;
+    buttons.Reset();
+    buttons.ResetForConnectors();
+    ASSERT_TRUE(buttons.InsertAt(0, 1, pStyles->GetConStyle(1)->m_strName.GetString()));
+    Styles(0,
+           [](CCSTabSheet& sheet)
+           {
+               EXPECT_FALSE(sheet.m_bHasButton);
+               sheet.ChangeStyle(1);
+               EXPECT_TRUE(sheet.m_bHasButton);
+               EXPECT_FALSE(sheet.HasChanges());
+               sheet.PressButton(ID_SHEET_CANCEL);
+           });
 }
