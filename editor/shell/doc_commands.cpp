@@ -107,6 +107,7 @@ bool IsDocCommand(UINT nId)
     case ID_DETACH_LABEL:
     case ID_FIG_PROPERTIES:
     case ID_LABEL_PROPERTIES:
+    case ID_CON_PROPERTIES:
     case ID_FIG_STYLES:
     case ID_LABEL_STYLES:
     case ID_CON_STYLES:
@@ -267,6 +268,10 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
         DiagLog(nId == ID_FIG_PROPERTIES ? "USER  Figure properties\n"
                                          : "USER  Label properties\n");
         if (pView) ShowFigProps(*pView, nId == ID_LABEL_PROPERTIES ? 1 : 0);
+        break;
+    case ID_CON_PROPERTIES:
+        DiagLog("USER  Connector properties\n");
+        if (pView) pView->OnConnectorProperties();
         break;
     case ID_FIG_STYLES:
     case ID_LABEL_STYLES:

@@ -35,6 +35,7 @@ enum : UINT
     ID_INSERT_SYMBOL = 32791,
     ID_FIG_PROPERTIES = 33054,
     ID_LABEL_PROPERTIES = 33120,
+    ID_CON_PROPERTIES = 33063,
     ID_ALIGN_LEFT = 33190, // .. 33195 left, center, right, top, vcenter, bottom
     ID_ALIGN_BOTTOM = 33195,
     ID_CENTER_ACROSS = 40010, // 40011 down, 40012 both

@@ -112,12 +112,13 @@ protected:
         WhenOpen<CCSTabSheet>(act);
         return RunConStylesSheet(*m_pDoc, nStyle, m_pFrame);
     }
-    void Undo()
+    void Command(UINT nId)
     {
-        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(57643));
+        wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(nId));
         m_pFrame->ProcessWindowEvent(event);
         wxTheApp->ProcessIdle();
     }
+    void Undo() { Command(57643); }
     int EndIndex(const char* pszName) const { return m_pDoc->GetEndSymbols()->FindByName(pszName); }
     static bool Enabled(CSheetFrame& sheet, int nId)
     {
@@ -220,13 +221,18 @@ TEST_F(ConSheetTest, OkWithoutAChangeLeavesTheDocumentAloneAndTheSheetReopensOnI
 {
     SelectOnly({FirstConnector()});
     m_pDoc->SetModifiedFlag(FALSE);
-    Properties(
-        [](CCPTabSheet& sheet)
+    // Connectors > Properties.
+    bool bOpened = false;
+    WhenOpen<CCPTabSheet>(
+        [&](CCPTabSheet& sheet)
         {
+            bOpened = true;
             Shot(&sheet, "connector_general");
             ASSERT_TRUE(sheet.SetActivePage(CONPAGE_BEHAVIORS));
             sheet.PressButton(ID_SHEET_OK);
         });
+    Command(33063);
+    EXPECT_TRUE(bOpened);
     EXPECT_FALSE(m_pDoc->IsModified());
     EXPECT_FALSE(m_pDoc->CanUndo());
     EXPECT_EQ(CONPAGE_BEHAVIORS, s_nLastConPropsPage);
