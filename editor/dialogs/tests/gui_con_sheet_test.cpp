@@ -388,6 +388,7 @@ TEST_F(ConSheetTest, TheStylesSheetShowsAllNeutrallyAndMakesNewStylesWithItsPage
                    stamp.OnAngle();
                    EXPECT_EQ(nAngle, sheet.m_nStampAngle);
                }
+               Shot(&sheet, "connector_style_stamp");
 
                // A two-line label goes into field 1, the other fields stay.
                ASSERT_TRUE(sheet.SetActivePage(CONPAGE_AUTOLABEL));
