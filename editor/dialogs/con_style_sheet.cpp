@@ -98,8 +98,8 @@ int CCSTabSheet::AskName(BOOL bCopy, BOOL bRename, CString& strName)
     if (m_askName) return m_askName(bCopy, bRename, strName);
     CNewConStyleDlg dlg(this);
     dlg.m_strName = strName;
-    (void)bCopy;
-    (void)bRename;
+    dlg.m_bCopy = bCopy;
+    dlg.m_bRename = bRename;
     const int nResult = dlg.DoModal();
     if (nResult == IDOK) strName = dlg.m_strName;
     return nResult;
