@@ -3,8 +3,10 @@
 #include "editor/dialogs/ddx_helpers.h"
 #include "editor/dialogs/dialog_strings.h"
 #include "editor/model/doc_scale.h"
+#include "editor/shell/app_help.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -12,6 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -69,6 +72,31 @@ CScaleDiagramDlg::CScaleDiagramDlg(CZarnDoc& doc, const CScaleDiagramChoices& ch
 
     pSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& e) { OnSpin(true), e.Veto(); });
     pSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& e) { OnSpin(false), e.Veto(); });
+    // To page scales to fit whatever the percentage: the percentage goes
+    // empty while it is on and comes back as 100 % when it goes off.
+    Bind(
+        wxEVT_CHECKBOX,
+        [this](wxCommandEvent&)
+        {
+            auto* pCheck = dynamic_cast<wxCheckBox*>(FindWindow(IDC_SCALE_TO_PAGE));
+            m_choices.bToPage = pCheck && pCheck->GetValue() ? TRUE : FALSE;
+            if (!m_choices.bToPage)
+            {
+                m_choices.nPercent = 100;
+                SetCtrlText(this, IDC_SCALE_PERCENT, "100%");
+            }
+            UpdateData(FALSE);
+        },
+        IDC_SCALE_TO_PAGE);
+    Bind(wxEVT_CHAR_HOOK,
+         [](wxKeyEvent& e)
+         {
+             if (e.GetKeyCode() == WXK_F1 && !e.HasAnyModifiers())
+                 ShowAppHelp(IDH_SCALE_DIAGRAM);
+             else
+                 e.Skip();
+         });
+    Bind(wxEVT_HELP, [](wxHelpEvent&) { ShowAppHelp(IDH_SCALE_DIAGRAM); });
     m_bCentre = true;
 }
 
@@ -84,6 +112,13 @@ void CScaleDiagramDlg::OnInitDialog()
 
 void CScaleDiagramDlg::OnSpin(bool bUp)
 {
+    // A step beyond the limits only beeps.
+    const int nShown = std::atoi(GetCtrlText(this, IDC_SCALE_PERCENT));
+    if ((bUp && nShown >= m_nMax) || (!bUp && nShown <= m_nMin))
+    {
+        wxBell();
+        return;
+    }
     BOOL bEmpty = FALSE;
     const int nValue =
         SpinIntText(this, bUp, IDC_SCALE_PERCENT, bEmpty, m_nMin, m_nMax, 1,
@@ -95,8 +130,14 @@ void CScaleDiagramDlg::OnSpin(bool bUp)
 
 void CScaleDiagramDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDXX_PercentEdit(pDX, IDC_SCALE_PERCENT, m_choices.nPercent, m_nMin, m_nMax, IDS_SCALE_RANGE);
     DDX_Check(pDX, IDC_SCALE_TO_PAGE, m_choices.bToPage);
+    if (!m_choices.bToPage)
+        DDXX_PercentEdit(pDX, IDC_SCALE_PERCENT, m_choices.nPercent, m_nMin, m_nMax,
+                         IDS_SCALE_RANGE);
+    else if (!pDX->m_bSaveAndValidate)
+        SetCtrlText(this, IDC_SCALE_PERCENT, "");
+    DDXX_EnableItem(pDX, IDC_SCALE_PERCENT, !m_choices.bToPage);
+    DDXX_EnableItem(pDX, IDC_SCALE_PERCENT_SPIN, !m_choices.bToPage);
     DDX_Check(pDX, IDC_SCALE_KEEP_ALIGNED, m_choices.bKeepAligned);
     DDX_Check(pDX, IDC_SCALE_SELECTED_ONLY, m_choices.bSelectedOnly);
     DDX_Check(pDX, IDC_SCALE_BORDERS, m_choices.bBorders);

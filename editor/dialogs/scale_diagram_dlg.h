@@ -3,8 +3,9 @@
 // borders, connectors, text, drop shadows, and the styles, which cannot be
 // undone). The percentage must lie between the document's limits, the
 // minimum raised to what keeps the smallest text readable; OK refuses any
-// other with message 612 and keeps the dialog open. The styles choice is
-// cleared and hidden while only the selection is scaled.
+// other with message 612 and keeps the dialog open; a spin step beyond
+// them only beeps. To page empties and disables the percentage. The styles
+// choice is cleared and hidden while only the selection is scaled.
 #pragma once
 
 #include "editor/dialogs/message_dialogs.h"
@@ -25,6 +26,8 @@ enum : int
     IDC_SCALE_PERCENT_SPIN = 1217,
     IDC_SCALE_SELECTED_ONLY = 1218,
     IDC_SCALE_BORDERS = 1255,
+    // F1's help topic.
+    IDH_SCALE_DIAGRAM = 300,
 };
 
 class CScaleDiagramDlg : public CSmallDialog

@@ -52,6 +52,7 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -289,6 +290,57 @@ TEST_F(ScaleDiagramTest, APercentageOutsideTheLimitsIsRefusedAndTheDialogStaysOp
     EXPECT_EQ(expected.str(), Messages()[0]);
     EXPECT_EQ(rcBefore, AllObjects());
     EXPECT_EQ(bCouldUndo, m_pDoc->CanUndo());
+}
+
+TEST_F(ScaleDiagramTest, ToPageEmptiesThePercentageAndASpinStepStopsAtTheLimits)
+{
+    bool bAnswered = false;
+    CAnswer answer("Scale Diagram",
+                   [&](wxDialog& dlg)
+                   {
+                       auto& scale = dynamic_cast<CScaleDiagramDlg&>(dlg);
+                       auto spin = [&](bool bUp)
+                       {
+                           wxWindow* pSpin = dlg.FindWindow(IDC_SCALE_PERCENT_SPIN);
+                           wxSpinEvent e(bUp ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN,
+                                         IDC_SCALE_PERCENT_SPIN);
+                           e.SetEventObject(pSpin);
+                           pSpin->ProcessWindowEvent(e);
+                       };
+                       // One step at a time, and no further than the limits.
+                       spin(false);
+                       EXPECT_EQ("99%", GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+                       CString text;
+                       text.Format("%d%%", scale.m_nMax);
+                       Type(dlg, IDC_SCALE_PERCENT, text);
+                       spin(true);
+                       EXPECT_EQ(text.str(), GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+                       text.Format("%d%%", scale.m_nMin);
+                       Type(dlg, IDC_SCALE_PERCENT, text);
+                       spin(false);
+                       EXPECT_EQ(text.str(), GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+
+                       auto* pToPage = dynamic_cast<wxCheckBox*>(dlg.FindWindow(IDC_SCALE_TO_PAGE));
+                       auto toPage = [&](bool bOn)
+                       {
+                           pToPage->SetValue(bOn);
+                           wxCommandEvent e(wxEVT_CHECKBOX, IDC_SCALE_TO_PAGE);
+                           e.SetEventObject(pToPage);
+                           pToPage->ProcessWindowEvent(e);
+                       };
+                       toPage(true);
+                       EXPECT_EQ("", GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+                       EXPECT_FALSE(dlg.FindWindow(IDC_SCALE_PERCENT)->IsEnabled());
+                       EXPECT_FALSE(dlg.FindWindow(IDC_SCALE_PERCENT_SPIN)->IsEnabled());
+                       ScreenShot(&dlg, "scale_diagram_to_page");
+                       toPage(false);
+                       EXPECT_EQ("100%", GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+                       EXPECT_TRUE(dlg.FindWindow(IDC_SCALE_PERCENT)->IsEnabled());
+                       bAnswered = true;
+                       Click(dlg, wxID_CANCEL);
+                   });
+    Command(ID_SCALE_DIAGRAM);
+    EXPECT_TRUE(bAnswered);
 }
 
 TEST_F(ScaleDiagramTest, ScalingTheStylesWarnsFirstCancelChangesNothingAndOkEmptiesTheUndoBuffer)
