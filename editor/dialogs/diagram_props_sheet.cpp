@@ -1,4 +1,5 @@
 #include "editor/dialogs/diagram_props_sheet.h"
+#include "editor/dialogs/line_spacing_exchange.h"
 
 #include "editor/dialogs/check_list_ctrl.h"
 #include "editor/dialogs/color_picker.h"
@@ -56,18 +57,13 @@ wxWindow* MakePlaceholder(wxWindow* pParent, int nId, wxSize size)
     return p;
 }
 
-// Ids of the Labels page's position texts in list order, and the Text
-// Format page's line spacing modes.
+// Ids of the Labels page's position texts in list order.
 const UINT kPositionTexts[12] = {761, 762, 763, 764, 765, 766, 769, 768, 767, 772, 771, 770};
+} // namespace
+
 const char* const kSpacingModes[8] = {"Single Spaced", "1.5 Lines",       "Double Spaced",
                                       "Condensed",     "Ultra Condensed", "% of Line",
                                       "Fixed Spacing", "Fixed Separation"};
-enum
-{
-    SPACING_PERCENT = 5,
-    SPACING_FIXED = 6,
-    SPACING_SEPARATION = 7,
-};
 
 // Signed points and line-width codes: a negative separation keeps its sign
 // (the plain conversion takes everything at or below 0 to 0).
@@ -111,6 +107,9 @@ void ExchangeSeparation(CDataExchange* pDX, int nId, int& value, float fMin, flo
     pDX->PrepareCtrl(nId);
     pDX->Fail();
 }
+
+namespace
+{
 
 // A choice's text: on load the first entry that begins with the text is
 // selected, on save the selected entry's text is taken.

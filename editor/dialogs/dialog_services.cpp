@@ -4,10 +4,12 @@
 #include "editor/dialogs/export_options_dialog.h"
 #include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/new_diagram_wizard.h"
 #include "editor/dialogs/scale_diagram_dlg.h"
 #include "editor/dialogs/style_name_dialogs.h"
 #include "editor/dialogs/symbol_gallery_dlg.h"
 #include "editor/model/symbol_items.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/template_variants.h"
 #include "editor/shell/zarn_app.h"
 #include "platform/base/string_table.h"
@@ -39,10 +41,12 @@ int WarningBox(const CString& text, UINT nButtons)
 BOOL CZarnDialogServices::RunNewDiagramWizard(CZarnDoc& doc)
 {
     if (m_runWizard) return m_runWizard(doc);
-    // Until the wizard lets the user choose, the template's variants are
-    // applied as last chosen, or their defaults.
-    CZarnApp* pApp = ZarnApp();
-    return pApp ? ApplyRememberedVariants(doc, NewDocTemplatePath(), pApp->m_profile) : TRUE;
+    CAppProfile* pProfile = nullptr;
+    if (CZarnApp* pApp = ZarnApp())
+        pProfile = &pApp->m_profile;
+    else if (CMainFrame* pFrame = GetMainFrame())
+        pProfile = pFrame->GetProfile();
+    return ::RunNewDiagramWizard(doc, NewDocTemplatePath(), pProfile);
 }
 
 int CZarnDialogServices::AskQuestion(UINT nTextId, BOOL& bAskAgain)

@@ -19,8 +19,8 @@ class CZarnDialogServices : public IZarnDialogs,
                             public IStyleDialogs
 {
 public:
-    // IZarnDialogs. Without a wizard given, a new document keeps what its
-    // template gave it (TRUE: nothing was cancelled).
+    // IZarnDialogs. The New Diagram Wizard over the main window, on the
+    // program's profile (or the one given below instead).
     BOOL RunNewDiagramWizard(CZarnDoc& doc) override;
     int AskQuestion(UINT nTextId, BOOL& bAskAgain) override;
     int AskOverwrite(const CString& strLine1, const CString& strLine2) override;
@@ -51,6 +51,6 @@ public:
     BOOL HasSymbolGallery() override { return TRUE; }
     BOOL ChooseFigSymbol(CFigureSymbol& symbol) override;
 
-    // The New Diagram Wizard, when one is built.
+    // Runs in place of the New Diagram Wizard when set.
     std::function<BOOL(CZarnDoc&)> m_runWizard;
 };

@@ -11,6 +11,7 @@
 #include <wx/event.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/simplebook.h>
 #include <wx/sizer.h>
 
 // ---- pages ----
@@ -22,7 +23,7 @@ CSheetPage::~CSheetPage()
     // A page dies before its sheet window: the tab control must not keep it.
     if (m_pSheet)
     {
-        if (wxNotebook* pBook = m_pSheet->GetTabControl())
+        if (wxBookCtrlBase* pBook = m_pSheet->m_pBook)
             if (const int i = pBook->FindPage(this); i != wxNOT_FOUND) pBook->RemovePage(i);
         auto& pages = m_pSheet->m_pages;
         pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
@@ -143,6 +144,41 @@ void CSheetFrame::ActivateBuiltPage(int nPage)
     pPage->OnSetActive();
 }
 
+wxNotebook* CSheetFrame::GetTabControl() const
+{
+    return wxDynamicCast(m_pBook, wxNotebook);
+}
+
+void CSheetFrame::SetWizardButtons(DWORD dwFlags)
+{
+    if (!m_bWizard || !m_bBuilt) return;
+    wxButton* pBack = GetButton(ID_WIZBACK);
+    wxButton* pNext = GetButton(ID_WIZNEXT);
+    wxButton* pFinish = GetButton(ID_WIZFINISH);
+    if (!pBack || !pNext || !pFinish) return;
+    const bool bFinish = (dwFlags & PSWIZB_FINISH) != 0;
+    pBack->Enable((dwFlags & PSWIZB_BACK) != 0);
+    pNext->Enable((dwFlags & PSWIZB_NEXT) != 0);
+    pNext->Show(!bFinish);
+    pFinish->Show(bFinish);
+    (bFinish ? pFinish : pNext)->SetDefault();
+    m_pButtonRow->Layout();
+}
+
+void CSheetFrame::OnWizardButton(int nId)
+{
+    CSheetPage* pPage = GetActivePage();
+    if (!pPage) return;
+    if (nId == ID_WIZFINISH)
+    {
+        if (pPage->OnKillActive() && pPage->OnWizardFinish()) EndDialog(ID_WIZFINISH);
+        return;
+    }
+    const bool bBack = nId == ID_WIZBACK;
+    if ((bBack ? pPage->OnWizardBack() : pPage->OnWizardNext()) != 0) return;
+    SetActivePage(m_nActive + (bBack ? -1 : 1));
+}
+
 wxButton* CSheetFrame::GetButton(int nId) const
 {
     if (!m_bBuilt) return nullptr;
@@ -226,7 +262,10 @@ void CSheetFrame::Build()
     auto* pMiddle = new wxBoxSizer(wxHORIZONTAL);
     m_pLeftSlot = new wxBoxSizer(wxVERTICAL);
     pMiddle->Add(m_pLeftSlot, 0, wxEXPAND);
-    m_pBook = new wxNotebook(this, wxID_ANY);
+    if (m_bWizard)
+        m_pBook = new wxSimplebook(this, wxID_ANY);
+    else
+        m_pBook = new wxNotebook(this, wxID_ANY);
     pMiddle->Add(m_pBook, 1, wxEXPAND | wxALL, nMargin);
     pTop->Add(pMiddle, 1, wxEXPAND);
 
@@ -241,10 +280,20 @@ void CSheetFrame::Build()
         pButton->Bind(wxEVT_BUTTON, &CSheetFrame::OnButton, this);
         return pButton;
     };
-    wxButton* pOk = addButton(ID_SHEET_OK, "OK");
-    addButton(ID_SHEET_CANCEL, "Cancel");
-    if (m_bApplyButton) addButton(ID_APPLY_NOW, "&Apply")->Disable();
-    pOk->SetDefault();
+    if (m_bWizard)
+    {
+        addButton(ID_WIZBACK, "< &Back");
+        addButton(ID_WIZNEXT, "&Next >")->SetDefault();
+        addButton(ID_WIZFINISH, "&Finish")->Hide();
+        addButton(ID_SHEET_CANCEL, "Cancel");
+    }
+    else
+    {
+        wxButton* pOk = addButton(ID_SHEET_OK, "OK");
+        addButton(ID_SHEET_CANCEL, "Cancel");
+        if (m_bApplyButton) addButton(ID_APPLY_NOW, "&Apply")->Disable();
+        pOk->SetDefault();
+    }
     pTop->Add(m_pButtonRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, nMargin);
     SetSizer(pTop);
     // Escape is the sheet's own key: a page control may carry Cancel's number.
@@ -255,8 +304,11 @@ void CSheetFrame::Build()
         pPage->Build(this, m_pBook);
         m_pBook->AddPage(pPage, wxString::FromUTF8(pPage->GetCaption().GetString()));
     }
-    m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSheetFrame::OnPageChanging, this);
-    m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSheetFrame::OnPageChanged, this);
+    if (!m_bWizard)
+    {
+        m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSheetFrame::OnPageChanging, this);
+        m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSheetFrame::OnPageChanged, this);
+    }
     Bind(wxEVT_CHAR_HOOK, &CSheetFrame::OnCharHook, this);
     Bind(wxEVT_HELP, [this](wxHelpEvent&) { OnHelp(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
@@ -355,6 +407,11 @@ void CSheetFrame::OnButton(wxCommandEvent& event)
         break;
     case ID_APPLY_NOW:
         OnApplyNow();
+        break;
+    case ID_WIZBACK:
+    case ID_WIZNEXT:
+    case ID_WIZFINISH:
+        OnWizardButton(event.GetId());
         break;
     default:
         event.Skip();

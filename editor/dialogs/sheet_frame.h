@@ -23,6 +23,7 @@
 class wxBoxSizer;
 class wxButton;
 class wxNotebook;
+class wxBookCtrlBase;
 class wxBookCtrlEvent;
 class wxKeyEvent;
 class wxPanel;
@@ -34,6 +35,19 @@ enum : int
     ID_SHEET_OK = 1,
     ID_SHEET_CANCEL = 2,
     ID_APPLY_NOW = 12321,
+    // The buttons of a wizard; Finish is also what its DoModal returns.
+    ID_WIZBACK = 12323,
+    ID_WIZNEXT = 12324,
+    ID_WIZFINISH = 12325,
+};
+
+// Which wizard buttons a page asks for (SetWizardButtons): Back and Next
+// enabled, Finish shown in Next's place.
+enum : DWORD
+{
+    PSWIZB_BACK = 1,
+    PSWIZB_NEXT = 2,
+    PSWIZB_FINISH = 4,
 };
 
 // A page of a CSheetFrame.
@@ -65,6 +79,13 @@ public:
     virtual void OnCancel() {}
     // Enables the sheet's Apply button (or disables it).
     void SetModified(BOOL bChanged = TRUE);
+    // In a wizard: Back and Next, before the page is left (which then
+    // checks and stores its values as any leaving does). 0 goes on to the
+    // page before or after, -1 stays.
+    virtual int OnWizardBack() { return 0; }
+    virtual int OnWizardNext() { return 0; }
+    // Finish, after the page was left; FALSE keeps the wizard open.
+    virtual BOOL OnWizardFinish() { return TRUE; }
 
 protected:
     // Builds the page's controls and their sizer on this panel; once, when
@@ -108,6 +129,13 @@ public:
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CSheetPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
 
+    // Before the sheet opens: a wizard, with no tabs and the buttons Back,
+    // Next (or Finish) and Cancel; DoModal answers ID_WIZFINISH or IDCANCEL.
+    void SetWizardMode() { m_bWizard = true; }
+    bool IsWizard() const { return m_bWizard; }
+    // The wizard buttons the active page asks for (PSWIZB_ flags).
+    void SetWizardButtons(DWORD dwFlags);
+
     // The help topic that F1 opens (0: none).
     void SetHelpTopic(DWORD dwTopic) { m_dwHelpTopic = dwTopic; }
     DWORD GetHelpTopic() const { return m_dwHelpTopic; }
@@ -125,8 +153,8 @@ public:
     void PressButton(int nId);
     wxButton* GetButton(int nId) const;
 
-    // The window parts, once the sheet window exists.
-    wxNotebook* GetTabControl() const { return m_pBook; }
+    // The window parts, once the sheet window exists (a wizard has no tabs).
+    wxNotebook* GetTabControl() const;
     // The panel left of the tabs, as high as they are; made on first use,
     // nWidthDU dialog units wide with a margin of 5 on its left.
     wxPanel* GetLeftPanel(int nWidthDU = 82);
@@ -150,6 +178,9 @@ protected:
     // for Escape and the close box).
     virtual void OnOK();
     virtual void OnApplyNow();
+    // The wizard's buttons: leave the page for the one before or after, or
+    // finish after the page was left.
+    virtual void OnWizardButton(int nId);
     virtual void OnCancel();
     // F1 or a help request: the help topic.
     virtual void OnHelp();
@@ -176,7 +207,8 @@ private:
     BOOL m_bApplyButton;
     DWORD m_dwHelpTopic = 0;
     std::vector<CSheetPage*> m_pages;
-    wxNotebook* m_pBook = nullptr;
+    wxBookCtrlBase* m_pBook = nullptr;
+    bool m_bWizard = false;
     wxPanel* m_pLeft = nullptr;
     wxBoxSizer* m_pLeftSlot = nullptr;
     wxBoxSizer* m_pButtonRow = nullptr;

@@ -524,6 +524,16 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     case ID_APP_EXIT:
         Close();
         return;
+    case ID_APP_ABOUT:
+        if (CZarnApp* pApp = ZarnApp())
+            pApp->OnAppAbout();
+        else if (AboutDialog())
+            AboutDialog()();
+        return;
+    case ID_APPLY_COLOR_SCHEME:
+        if (pDoc && ColorSchemeCommand() && !pDoc->m_strTemplate.IsEmpty())
+            ColorSchemeCommand()(*pDoc);
+        return;
     case ID_RULERS:
         ToggleSetting(cfg.ShowRulers, "USER  Toggle show rulers\n");
         ShowRulersInAllViews();
@@ -714,6 +724,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     // until the code that does it is present.
     if (nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
         event.Enable(true);
+    else if (nId == ID_APP_ABOUT)
+        event.Enable(static_cast<bool>(AboutDialog()));
+    else if (nId == ID_APPLY_COLOR_SCHEME)
+        event.Enable(ColorSchemeCommand() && snap.pDoc && !snap.pDoc->m_strTemplate.IsEmpty());
     else if (nId == ID_SHOW_STYLE_BAR || nId == ID_COLLAPSE_STYLE_BAR)
     {
         // The collapse button shows its second picture while collapsed.

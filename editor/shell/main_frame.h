@@ -14,6 +14,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 
+#include <functional>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -166,6 +167,8 @@ public:
     BOOL OpenDocumentFile(const char* pszPath) override;
     void ShowMainWindow() override;
     CString GetMostRecentFile() override;
+    // The installed About box; FALSE when there is none.
+    BOOL RunAboutDialog() override;
 
     CMainFrame* GetMainFrame() const { return m_pFrame; }
 
@@ -182,6 +185,12 @@ UINT CursorIdOfMode(int nMode);
 
 // The main window, null before it is made.
 CMainFrame* GetMainFrame();
+// The About box, which the dialog library installs; unset, the Help menu's
+// About... item stays greyed.
+std::function<void()>& AboutDialog();
+// Apply Color Scheme (36569) on a document, which the dialog library
+// installs; unset, the item stays greyed.
+std::function<void(CZarnDoc&)>& ColorSchemeCommand();
 // The embedded control of the command on the shown toolbars: the standard
 // toolbar's first, then the property bar's; null when neither has it.
 wxWindow* FindToolbarControl(UINT nCommand);

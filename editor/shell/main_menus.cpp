@@ -206,13 +206,17 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {32806, "Up&date Style From..."},
           {32803, "&New Style From..."}}},
         {"&Tools",
-         {{ID_DIAGRAM_PROPERTIES, "&Diagram Properties..."}, {ID_TOOLS_OPTIONS, "&Options..."}}},
+         {{ID_DIAGRAM_PROPERTIES, "&Diagram Properties..."},
+          {ID_APPLY_COLOR_SCHEME, "Apply &Color Scheme..."},
+          {ID_TOOLS_OPTIONS, "&Options..."}}},
         {"&Window", {{ID_WINDOW_NEW, "&New Window"}}},
         {"&Help",
          {{ID_HELP_CONTENTS, "&Contents"},
           {ID_HELP_FAQ, "&Frequently Asked Questions"},
           {ID_HELP_NEW_FEATURES, "&New Features"},
-          {ID_HELP_UML_GUIDE, "&UML Diagramming Guide"}}},
+          {ID_HELP_UML_GUIDE, "&UML Diagramming Guide"},
+          {0, nullptr},
+          {ID_APP_ABOUT, "&About..."}}},
     };
     return menus;
 }

@@ -49,6 +49,25 @@ CString CZarnWindowParts::GetMostRecentFile()
     return pManager ? pManager->GetMostRecentFile() : CString();
 }
 
+std::function<void()>& AboutDialog()
+{
+    static std::function<void()> s_run;
+    return s_run;
+}
+
+std::function<void(CZarnDoc&)>& ColorSchemeCommand()
+{
+    static std::function<void(CZarnDoc&)> s_run;
+    return s_run;
+}
+
+BOOL CZarnWindowParts::RunAboutDialog()
+{
+    if (!AboutDialog()) return FALSE;
+    AboutDialog()();
+    return TRUE;
+}
+
 void CZarnWindowParts::ShowMainWindow()
 {
     if (m_pFrame) m_pFrame->Show();

@@ -3,9 +3,11 @@
 // document template with its frame and view, the main frame); the dialog
 // library answers the document's questions, shows the reader's warnings and
 // the style and scale commands' dialogs, Save HTML's, the Options and
-// Diagram Properties sheets and the figure and label sheets, and makes the
-// toolbars' pickers.
+// Diagram Properties sheets, the figure and label sheets, Apply Color Scheme
+// and the About box, and makes the toolbars' pickers.
+#include "editor/dialogs/about_dlg.h"
 #include "editor/dialogs/color_picker.h"
+#include "editor/dialogs/color_scheme_dlg.h"
 #include "editor/dialogs/diagram_props_sheet.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/fig_sheet_commands.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     InstallOptionsSheet();
     InstallDiagramPropertiesSheet();
     InstallFigureSheets();
+    InstallAboutDialog();
+    InstallApplyColorScheme();
     SetHyperlinkDialog(RunSetHyperlinkDialog);
     wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
     const int code = wxEntry(argc, argv);
