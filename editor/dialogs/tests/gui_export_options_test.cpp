@@ -208,6 +208,28 @@ TEST_F(ExportOptionsTest, TheSizeKeepsTheDrawingsProportionsWithinItsLimits)
     EXPECT_EQ(400, dlg.m_nScale);
 }
 
+TEST_F(ExportOptionsTest, ADrawingOfNoPixelsKeepsItsZeroSizeWithoutDividingByIt)
+{
+    CExportOptionsDlg dlg;
+    dlg.m_nWidth = 0;
+    dlg.m_nHeight = 0;
+    const int result = RunModal(dlg,
+                                [&]
+                                {
+                                    Type(&dlg, IDC_EXPORT_WIDTH, "0");
+                                    Leave(&dlg, IDC_EXPORT_WIDTH);
+                                    Type(&dlg, IDC_EXPORT_HEIGHT, "0");
+                                    Leave(&dlg, IDC_EXPORT_HEIGHT);
+                                    Spin(&dlg, IDC_EXPORT_SCALE_SPIN, true);
+                                    EXPECT_EQ("0", Text(&dlg, IDC_EXPORT_WIDTH));
+                                    EXPECT_EQ("0", Text(&dlg, IDC_EXPORT_HEIGHT));
+                                    Click(&dlg, wxID_CANCEL);
+                                });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(0, dlg.m_nWidth);
+    EXPECT_EQ(0, dlg.m_nHeight);
+}
+
 TEST_F(ExportOptionsTest, EachPictureTypeOffersItsControlsAndBadValuesAreRefused)
 {
     const struct
