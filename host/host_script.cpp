@@ -5,9 +5,11 @@
 #include "platform/com/dispatch.h"
 #include "platform/ui/child_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 namespace
@@ -145,30 +148,42 @@ void ArmShot(const std::string& path, int ms)
     timer->StartOnce(ms);
 }
 
+// True while a text is being typed: keys and timed steps that come due
+// meanwhile wait, in their order, until the typing is done.
+bool g_bTyping = false;
+std::deque<std::function<void()>> g_afterTyping;
+
 // The keys are pressed when the timer fires, on whatever has the focus then
 // (a menu or dialog opened by the steps after it).
 void ArmKeys(const std::vector<std::string>& keys, int ms)
 {
-    static std::unique_ptr<wxTimer> timer;
-    timer = std::make_unique<wxTimer>();
-    timer->Bind(wxEVT_TIMER,
-                [keys](wxTimerEvent&)
+    static std::vector<std::unique_ptr<wxTimer>> timers;
+    auto press = [keys]
+    {
+        static const std::pair<const char*, int> names[] = {
+            {"up", WXK_UP},         {"down", WXK_DOWN},     {"left", WXK_LEFT},
+            {"right", WXK_RIGHT},   {"return", WXK_RETURN}, {"tab", WXK_TAB},
+            {"escape", WXK_ESCAPE}, {"space", WXK_SPACE}};
+        wxUIActionSimulator sim;
+        for (const std::string& key : keys)
+            for (const auto& [name, code] : names)
+                if (key == name)
                 {
-                    static const std::pair<const char*, int> names[] = {
-                        {"up", WXK_UP},         {"down", WXK_DOWN},     {"left", WXK_LEFT},
-                        {"right", WXK_RIGHT},   {"return", WXK_RETURN}, {"tab", WXK_TAB},
-                        {"escape", WXK_ESCAPE}, {"space", WXK_SPACE}};
-                    wxUIActionSimulator sim;
-                    for (const std::string& key : keys)
-                        for (const auto& [name, code] : names)
-                            if (key == name)
-                            {
-                                CallLog().Write("key " + key);
-                                sim.Char(code);
-                                wxYield();
-                            }
-                });
-    timer->StartOnce(ms);
+                    CallLog().Write("key " + key);
+                    sim.Char(code);
+                    wxYield();
+                }
+    };
+    timers.push_back(std::make_unique<wxTimer>());
+    timers.back()->Bind(wxEVT_TIMER,
+                        [press](wxTimerEvent&)
+                        {
+                            if (g_bTyping)
+                                g_afterTyping.push_back(press);
+                            else
+                                press();
+                        });
+    timers.back()->StartOnce(ms);
 }
 
 class CScriptRunner
@@ -243,10 +258,16 @@ public:
                 CallLog().Write("error: no window " + name);
                 return true;
             }
+            // A negative coordinate counts from the right or bottom edge.
+            const wxSize size = window->GetClientSize();
+            int cx = (int)x, cy = (int)y;
+            if (cx < 0) cx += size.x;
+            if (cy < 0) cy += size.y;
             wxUIActionSimulator sim;
-            sim.MouseMove(window->ClientToScreen(wxPoint((int)x, (int)y)));
+            sim.MouseMove(window->ClientToScreen(wxPoint(cx, cy)));
             RunEventsUntil([] { return false; }, 300);
-            CallLog().Write(verb + " " + name + " " + std::to_string(x) + " " + std::to_string(y));
+            CallLog().Write(verb + " " + name + " " + std::to_string((int)x) + " " +
+                            std::to_string((int)y));
             sim.MouseClick(verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
             RunEventsUntil([] { return false; }, 500);
             return true;
@@ -276,14 +297,23 @@ public:
             // dialog that a step after it opens.
             std::vector<std::string> step(w.begin() + 2, w.end());
             auto timer = std::make_unique<wxTimer>();
-            timer->Bind(wxEVT_TIMER,
-                        [this, step](wxTimerEvent&)
-                        {
-                            CallLog().Write("later " + step[0]);
-                            if (!Step(step)) CallLog().Write("error: the step is not understood");
-                        });
+            timer->Bind(wxEVT_TIMER, [this, step](wxTimerEvent&) { TakeTimedStep("later", step); });
             timer->StartOnce((int)ms);
             m_later.push_back(std::move(timer));
+            return true;
+        }
+        unsigned long long nth = 0;
+        if (verb == "when" && w.size() >= 5 && IsText(w[1]) && Number(w[2], &nth) &&
+            Number(w[3], &ms))
+        {
+            m_when.push_back({w[1].substr(1), (int)nth, (int)ms,
+                              std::vector<std::string>(w.begin() + 4, w.end())});
+            if (!m_dialogWatch)
+            {
+                m_dialogWatch = std::make_unique<wxTimer>();
+                m_dialogWatch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchDialogs(); });
+                m_dialogWatch->Start(100);
+            }
             return true;
         }
         if (verb == "snap" && w.size() == 2)
@@ -294,9 +324,17 @@ public:
         }
         if (verb == "type" && w.size() == 2 && IsText(w[1]))
         {
+            g_bTyping = true;
             wxUIActionSimulator().Text(w[1].substr(1).c_str());
             RunEventsUntil([] { return false; }, 200);
+            g_bTyping = false;
             CallLog().Write("typed " + w[1].substr(1));
+            while (!g_afterTyping.empty() && !g_bTyping)
+            {
+                auto next = std::move(g_afterTyping.front());
+                g_afterTyping.pop_front();
+                next();
+            }
             return true;
         }
         if (verb == "menu" && w.size() == 3 && IsText(w[1]) && IsText(w[2])) return Menu(w);
@@ -342,6 +380,78 @@ public:
     }
 
 private:
+    // A step waiting for the nth showing of a modal dialog with that title.
+    struct CWhen
+    {
+        std::string title;
+        int nth;
+        int ms;
+        std::vector<std::string> step;
+    };
+
+    // Notes each modal dialog as it comes up (the toolkit's own message
+    // boxes too) and arms the steps that wait for it.
+    void WatchDialogs()
+    {
+        wxDialog* shown = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                dialog && dialog->IsModal() && dialog->IsShown())
+                shown = dialog;
+        if (shown)
+        {
+            // A dialog shown again once a dialog over it closed is not new.
+            std::erase_if(m_seenDialogs, [](const wxWeakRef<wxDialog>& seen) { return !seen; });
+            for (const wxWeakRef<wxDialog>& seen : m_seenDialogs)
+                if (seen.get() == shown) return;
+            m_seenDialogs.emplace_back(shown);
+            Appeared(shown->GetTitle().utf8_string());
+            return;
+        }
+        GList* windows = gtk_window_list_toplevels();
+        GtkWidget* native = nullptr;
+        for (GList* w = windows; w && !native; w = w->next)
+            if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+                gtk_window_get_modal(GTK_WINDOW(w->data)))
+                native = GTK_WIDGET(w->data);
+        // Those gone from the list are forgotten.
+        std::erase_if(m_seenNative,
+                      [windows](GtkWidget* seen) { return !g_list_find(windows, seen); });
+        g_list_free(windows);
+        if (!native ||
+            std::find(m_seenNative.begin(), m_seenNative.end(), native) != m_seenNative.end())
+            return;
+        m_seenNative.push_back(native);
+        const char* title = gtk_window_get_title(GTK_WINDOW(native));
+        Appeared(title ? title : "");
+    }
+
+    void Appeared(const std::string& title)
+    {
+        const int nth = ++m_dialogsShown[title];
+        CallLog().Write("dialog " + title + " " + std::to_string(nth));
+        for (const CWhen& when : m_when)
+        {
+            if (when.title != title || when.nth != nth) continue;
+            auto timer = std::make_unique<wxTimer>();
+            timer->Bind(wxEVT_TIMER,
+                        [this, step = when.step](wxTimerEvent&) { TakeTimedStep("when", step); });
+            timer->StartOnce(std::max(1, when.ms));
+            m_later.push_back(std::move(timer));
+        }
+    }
+
+    void TakeTimedStep(const std::string& kind, const std::vector<std::string>& step)
+    {
+        if (g_bTyping)
+        {
+            g_afterTyping.push_back([this, kind, step] { TakeTimedStep(kind, step); });
+            return;
+        }
+        CallLog().Write(kind + " " + step[0]);
+        if (!Step(step)) CallLog().Write("error: the step is not understood");
+    }
+
     bool Missing()
     {
         CallLog().Write("error: the plug-in lacks the interface of the step");
@@ -458,8 +568,12 @@ private:
     bool Send(const std::vector<std::string>& w)
     {
         unsigned long long msg = 0, wParam = 0, lParam = 0;
-        std::string text;
-        if (!Number(w[1], &msg) || !Number(w[2], &wParam)) return false;
+        std::string text, wText;
+        if (!Number(w[1], &msg)) return false;
+        if (IsText(w[2]))
+            wText = w[2].substr(1);
+        else if (!Number(w[2], &wParam))
+            return false;
         if (w.size() == 4)
         {
             if (IsText(w[3]))
@@ -476,7 +590,8 @@ private:
             return true;
         }
         LPARAM l = w.size() == 4 && IsText(w[3]) ? (LPARAM)text.c_str() : (LPARAM)lParam;
-        LRESULT result = SendChildMessage(hWnd, (UINT)msg, (WPARAM)wParam, l);
+        WPARAM wp = IsText(w[2]) ? (WPARAM)wText.c_str() : (WPARAM)wParam;
+        LRESULT result = SendChildMessage(hWnd, (UINT)msg, wp, l);
         CallLog().Write("sent " + std::to_string(msg) + " answered " + std::to_string(result));
         return true;
     }
@@ -512,6 +627,11 @@ private:
 
     IUnknown* m_pPlugIn;
     std::vector<std::unique_ptr<wxTimer>> m_later;
+    std::vector<CWhen> m_when;
+    std::unique_ptr<wxTimer> m_dialogWatch;
+    std::vector<wxWeakRef<wxDialog>> m_seenDialogs;
+    std::vector<GtkWidget*> m_seenNative;
+    std::map<std::string, int> m_dialogsShown;
     size_t m_nMark = 0;
     size_t m_nStepStart = 0;
     std::map<HICON, int> m_icons;

@@ -5,8 +5,8 @@
 //   activate | deactivate          OnEmbeddedActivate / OnEmbeddedDeactivate
 //   initialize                     InitializePlugIn again
 //   send MSG WPARAM [LPARAM]       SendChildMessage to the plug-in's window;
-//                                  a number (decimal or 0x hex) or a "text",
-//                                  whose address is passed
+//                                  each parameter a number (decimal or 0x
+//                                  hex) or a "text", whose address is passed
 //   notify-icon                    GetNotifyIcon, logged as the ordinal of
 //                                  the distinct icons seen so far (1, 2, ...)
 //   notify-click                   OnNotifyClicked
@@ -17,10 +17,12 @@
 //   pause MS                       lets the events run for MS milliseconds
 //   click NAME X Y | right-click NAME X Y
 //                                  moves the pointer to the point X, Y of
-//                                  the window called NAME and presses the
-//                                  left or right button there, then lets the
-//                                  events run for 500 milliseconds; the
-//                                  frame's menu bar is called "menubar"
+//                                  the window called NAME (a negative one
+//                                  counts from the right or bottom edge)
+//                                  and presses the left or right button
+//                                  there, then lets the events run for 500
+//                                  milliseconds; the frame's menu bar is
+//                                  called "menubar"
 //   shot FILE MS                   MS milliseconds later (while the steps
 //                                  after it run, such as a send that opens
 //                                  a modal dialog) saves the whole screen as
@@ -34,6 +36,11 @@
 //   later MS STEP...               MS milliseconds later (while the steps
 //                                  after it run) takes the step; several may
 //                                  be pending at once
+//   when "TITLE" N MS STEP...      MS milliseconds after the Nth modal
+//                                  dialog with that title came up (while
+//                                  the steps after it run) takes the step;
+//                                  each dialog is logged as "dialog TITLE N"
+//                                  when it comes up
 //   snap FILE                      saves the whole screen as a PNG file and
 //                                  closes nothing
 //   tip NAME X Y                   moves the pointer to the point X, Y of the

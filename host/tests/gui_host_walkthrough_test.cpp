@@ -11,6 +11,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/store/news_options.h"
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
@@ -95,23 +96,6 @@ const std::vector<CServedFeed>& ServedFeeds()
     return feeds;
 }
 
-std::string WithAddress(std::string text, const std::string& address)
-{
-    for (size_t at = 0; (at = text.find('$', at)) != std::string::npos; at += address.size())
-        text.replace(at, 1, address);
-    return text;
-}
-
-// Rows of the query's first column.
-std::vector<std::string> Column(CNewsDataBase& db, const char* pszSql)
-{
-    std::vector<std::string> values;
-    CSqliteRS rs;
-    if (!db.Query(rs, pszSql)) return values;
-    for (; !rs.IsEOF(); rs.Next())
-        values.push_back(rs.GetAt(0) ? rs.GetAt(0) : "");
-    return values;
-}
 } // namespace
 
 TEST_F(HostReaderTest, ANewUserSubscribesImportsUpdatesReadsAndMarksTheirNews)
@@ -445,4 +429,95 @@ TEST_F(HostReaderTest, FindListsTheHeadlinesWithTheWordsAndTheFirstOneReads)
     for (const httplib::Request& r : server.Requests())
         if (r.path != "/rss2.xml" && r.path != "/favicon.ico") pages.push_back(r.path);
     EXPECT_EQ(pages, std::vector<std::string>{"/nets"}) << LogText("run.log");
+}
+
+// The user's choices outlast the host: the reading pane put at the right
+// is there after a restart, and the options show the interval and age of
+// the store. In the second run one channel's items older than a month are
+// purged and the other channel is unsubscribed.
+TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed)
+{
+    CLoopbackServer server;
+    const std::string address = server.Url("");
+    const std::string harbour = WithAddress(ServedFeeds()[0].body, address);
+    const std::string pier = WithAddress(ServedFeeds()[3].body, address);
+    server.Server().Get("/rss2.xml", [harbour](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(harbour, "application/rss+xml"); });
+    server.Server().Get("/atom10.xml", [pier](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(pier, "application/atom+xml"); });
+    server.Start();
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        for (const char* path : {"/rss2.xml", "/atom10.xml"})
+        {
+            CNewsFeed feed;
+            ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url(path).c_str(), 10000));
+            ASSERT_GT(StoreNewsFeed(feed, 1, nullptr, false, false, 0), 0);
+        }
+        // One item of each channel arrived two months ago.
+        ASSERT_TRUE(db.Exec(("UPDATE tblItemsV11 SET Received = Received - 5184000 WHERE Link IN "
+                             "('" +
+                             address + "/nets', '" + address + "/railings')")
+                                .c_str()));
+    }
+    const std::vector<std::string> shots = {
+        "walkthrough_pane_right.png", "walkthrough_restarted.png", "walkthrough_options_kept.png",
+        "walkthrough_purge.png",      "walkthrough_purged.png",    "walkthrough_unsubscribed.png"};
+    auto shot = [&](size_t i) { return (m_dir / shots[i]).string(); };
+    std::ofstream(m_dir / "options.txt") << "pause 1500\n"
+                                         << "menu \"&View\" \"&Right\"\npause 1000\n"
+                                         << "click Channel 16 9\nclick Channel 90 45\npause 1000\n"
+                                         << "snap " << shot(0) << "\n";
+    // The tree comes back unfolded as it was left. After the restart the
+    // options' third page is pictured and cancelled;
+    // the first channel is purged of what is older than the dialog's 30
+    // days, and the second one deleted.
+    std::ofstream(m_dir / "restart.txt")
+        << "pause 1500\n"
+        << "click Channel 90 45\npause 1000\n"
+        << "snap " << shot(1) << "\n"
+        << "when \"Tidewell Options\" 1 1000 click OptionsPageList 40 8\n"
+        << "when \"Tidewell Options\" 1 1500 keys 0 down down\n"
+        << "when \"Tidewell Options\" 1 2500 shot " << shot(2) << " 0\n"
+        << "menu \"&Tools\" \"&Tidewell Options...\"\npause 1000\n"
+        << "when \"Purge\" 1 1000 snap " << shot(3) << "\n"
+        << "when \"Purge\" 1 1500 click \"Quick Purge\" 5 5\n"
+        << "later 1500 keys 0 up up up up return\n"
+        << "right-click Channel 90 45\npause 3000\n"
+        << "snap " << shot(4) << "\n"
+        << "click Channel 90 63\npause 1000\n"
+        << "menu \"&Edit\" \"Delete News Group/Channel\"\npause 3000\n"
+        << "snap " << shot(5) << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run1.log").string(), "--script",
+                       (m_dir / "options.txt").string()}),
+              0)
+        << LogText("run1.log");
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run2.log").string(), "--script",
+                       (m_dir / "restart.txt").string()}),
+              0)
+        << LogText("run2.log");
+    for (const std::string& name : shots)
+        KeepShots({name.c_str()});
+    const std::string log = LogText("run1.log") + LogText("run2.log");
+
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    CNewsOptions options;
+    options.Load();
+    EXPECT_EQ(options.m_nReadingPane, 1) << log;
+    // The harbour's old item was purged; the pier's channel went with its
+    // items.
+    EXPECT_EQ(Column(db, "SELECT Title FROM tblChannelsV11 WHERE Url LIKE 'http://127.0.0.1:%'"),
+              std::vector<std::string>{"Harbour News"})
+        << log;
+    EXPECT_EQ(Column(db, "SELECT Link FROM tblItemsV11"),
+              std::vector<std::string>{address + "/lamps"})
+        << log;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/news_database.h"
 #include "host_run.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class HostReaderTest : public HostTest
 {
@@ -39,3 +41,22 @@ protected:
         }
     }
 };
+
+// The text with the server's address in place of each '$'.
+inline std::string WithAddress(std::string text, const std::string& address)
+{
+    for (size_t at = 0; (at = text.find('$', at)) != std::string::npos; at += address.size())
+        text.replace(at, 1, address);
+    return text;
+}
+
+// Rows of the query's first column.
+inline std::vector<std::string> Column(CNewsDataBase& db, const char* pszSql)
+{
+    std::vector<std::string> values;
+    CSqliteRS rs;
+    if (!db.Query(rs, pszSql)) return values;
+    for (; !rs.IsEOF(); rs.Next())
+        values.push_back(rs.GetAt(0) ? rs.GetAt(0) : "");
+    return values;
+}
