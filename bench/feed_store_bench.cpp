@@ -3,7 +3,8 @@
 // 10,000 items directly, then 100 feeds of 100 items through the update job
 // and the job manager, then the same 100 feeds again, all answering 304.
 // Then the headline list and the newspaper of stored items, and the first
-// run's import of a 2,000-feed outline file. Prints wall time,
+// run's import of a 2,000-feed outline file; last, over 500 channels of 200
+// items, the channel tree's read and one channel's headlines. Prints wall time,
 // items per second and the process's peak memory.
 #include "bench_feeds.h"
 #include "feedreader/engine/news_feed_store.h"
@@ -13,6 +14,7 @@
 #include "feedreader/engine/update_news_bot.h"
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/feeds/oem_opml_import.h"
+#include "feedreader/store/channel_tree.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sqlite_db.h"
@@ -115,6 +117,47 @@ bool RunViewBench(CNewsDataBase& db)
     Report("ComposeNewspaper, 500 items (< 1.000)",
            std::chrono::duration<double>(Clock::now() - t0).count(), 500);
     return ok;
+}
+
+// Keeps what the tree query hands over.
+class TreeSink : public IChannelTreeSink
+{
+public:
+    Item InsertTreeItem(Item, const char*, int, int, std::unique_ptr<ChannelTreeData> data) override
+    {
+        nodes.push_back(std::move(data));
+        return nodes.back().get();
+    }
+    std::vector<std::unique_ptr<ChannelTreeData>> nodes;
+};
+
+// A store of 500 channels of 200 items each: the channel tree with its
+// counts as the reader reads it at start (the host's tree is to be painted
+// within 1 s of starting), and the headlines of one channel as a selection
+// reads them (the list is to be filled within 0.1 s).
+bool RunManyChannelsBench(CNewsDataBase& db)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<long> channels;
+    auto t0 = Clock::now();
+    for (int i = 0; i < 500; i++)
+        channels.push_back(AddViewChannel(db, ("many" + std::to_string(i)).c_str(), 200));
+    Report("store 500 channels of 200 items",
+           std::chrono::duration<double>(Clock::now() - t0).count(), 100000);
+    TreeSink tree;
+    t0 = Clock::now();
+    db.LoadChannelTree(tree);
+    Report("channel tree, 500 channels (< 1.000)",
+           std::chrono::duration<double>(Clock::now() - t0).count(), (long)tree.nodes.size());
+    HeadlineView view;
+    view.m_nSelectedId = channels[250];
+    view.m_shownColumns = {112, 113, 114, 115, 116, 117, 118, 119};
+    CountingSink sink;
+    t0 = Clock::now();
+    bool ok = db.LoadHeadlines(view, sink, std::make_shared<HeadlineSection>()) && sink.rows == 200;
+    Report("one channel's headlines, 200 items (< 0.100)",
+           std::chrono::duration<double>(Clock::now() - t0).count(), sink.rows);
+    return ok && tree.nodes.size() >= 500;
 }
 
 // The first run's import of a distributor's outline file: 2,000 feeds in 20
@@ -247,6 +290,7 @@ int main()
         manager->Shutdown();
         if (!RunViewBench(db)) rc = 1;
         if (!RunOemImportBench(db, folder)) rc = 1;
+        if (!RunManyChannelsBench(db)) rc = 1;
     }
     server.stop();
     serverThread.join();
