@@ -510,21 +510,37 @@ private:
         RunEventsUntil([] { return false; }, 300);
         sim.MouseDown();
         RunEventsUntil([] { return false; }, 300);
-        constexpr int kSteps = 20;
-        for (int i = 1; i <= kSteps; ++i)
-        {
-            sim.MouseMove(wxPoint(start.x + (end.x - start.x) * i / kSteps,
-                                  start.y + (end.y - start.y) * i / kSteps));
-            RunEventsUntil([] { return false; }, 60);
-        }
-        // The target hears of the pointer over it before the drop.
-        sim.MouseMove(end + wxPoint(1, 0));
-        RunEventsUntil([] { return false; }, 300);
-        sim.MouseMove(end);
-        RunEventsUntil([] { return false; }, 300);
-        CallLog().Write("drag " + fromName + " to " + toName);
-        sim.MouseUp();
-        RunEventsUntil([] { return false; }, 1000);
+        // The pointer moves from a timer: a window that runs a drag loop of
+        // its own once the pointer leaves the press point (a tree dragging
+        // its item) keeps the timers running, where a loop here would wait
+        // for the drag's end.
+        constexpr int kSteps = 20, kOver = kSteps + 5, kDrop = kOver + 5, kDone = kDrop + 16;
+        int tick = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER,
+                   [&](wxTimerEvent&)
+                   {
+                       ++tick;
+                       if (tick <= kSteps)
+                           sim.MouseMove(wxPoint(start.x + (end.x - start.x) * tick / kSteps,
+                                                 start.y + (end.y - start.y) * tick / kSteps));
+                       // The target hears of the pointer over it before the
+                       // drop.
+                       else if (tick == kSteps + 1)
+                           sim.MouseMove(end + wxPoint(1, 0));
+                       else if (tick == kOver)
+                           sim.MouseMove(end);
+                       else if (tick == kDrop)
+                       {
+                           CallLog().Write("drag " + fromName + " to " + toName);
+                           sim.MouseUp();
+                       }
+                       else if (tick >= kDone)
+                           timer.Stop();
+                   });
+        timer.Start(60);
+        RunEventsUntil([&] { return tick >= kDone; }, 30000);
+        timer.Stop();
         return true;
     }
 

@@ -521,3 +521,39 @@ TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed
               std::vector<std::string>{address + "/lamps"})
         << log;
 }
+
+// A channel dragged with the pointer from one group onto another moves
+// there.
+TEST_F(HostReaderTest, AChannelDraggedOntoAnotherGroupMovesThere)
+{
+    long ferries = 0;
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        ferries = db.AddChannel(1, "Ferries", nullptr, CNewsDataBase::TypeChannel, true, true);
+        ASSERT_GT(ferries, 0);
+        ASSERT_GT(db.AddChannel(1, "Harbour News", "http://127.0.0.1:9/harbour.xml",
+                                CNewsDataBase::TypeChannel, false, true),
+                  0);
+    }
+    const char* shots[] = {"walkthrough_drag_before.png", "walkthrough_dragged.png"};
+    std::ofstream(m_dir / "drag.txt") << "pause 1500\nclick Channel 16 9\npause 1000\n"
+                                      << "snap " << (m_dir / shots[0]).string() << "\n"
+                                      << "drag Channel 90 63 Channel 70 27\npause 2000\n"
+                                      << "snap " << (m_dir / shots[1]).string() << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "drag.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0], shots[1]});
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, "SELECT GroupID FROM tblChannelsV11 WHERE Title = 'Harbour News'"),
+              std::vector<std::string>{std::to_string(ferries)})
+        << LogText("run.log");
+}
