@@ -10,13 +10,16 @@
 #include "editor/render/figure_body.h"
 #include "editor/render/image_effects.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/ui/sys_colors.h"
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -75,28 +78,26 @@ bool ValidRequest(const CRect& rc, int w, int h)
 
 // The anti-aliased render at the factor: bands of the enlarged picture,
 // each reduced by averaging the factor x factor pixels under every output
-// pixel. NULL when a surface cannot be made.
-HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h,
-                           COLORREF crBack, int f)
+// pixel; row(y, pixels) takes each output row as w values 0xFFRRGGBB, top
+// row first, and may stop the render by answering false. False when the
+// band's surface cannot be made or a row was refused.
+template <class RowFn>
+bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
+                     int f, RowFn row)
 {
-    if ((long long)w * f > kMaxSurfaceSide) return nullptr;
     const int nBandRows = std::min(h, SupersampleBandRows(w, f));
-    gdi::CairoSurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     gdi::CairoSurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
-    if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    unsigned char* pOut = cairo_image_surface_get_data(out.get());
-    const int outStride = cairo_image_surface_get_stride(out.get());
+    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
     const int bandStride = cairo_image_surface_get_stride(band.get());
     const int nArea = f * f;
     std::vector<uint32_t> sums((size_t)w * 3);
+    std::vector<uint32_t> pixels((size_t)w);
     for (int y0 = 0; y0 < h; y0 += nBandRows)
     {
         const int rows = std::min(nBandRows, h - y0);
         {
             CDC dc;
-            if (!dc.AttachSurface(band.get())) return nullptr;
+            if (!dc.AttachSurface(band.get())) return false;
             CBrush background(crBack);
             const CRect all(0, 0, w * f, nBandRows * f);
             dc.FillRect(&all, &background);
@@ -121,20 +122,100 @@ HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, i
                         sums[x * 3 + 2] += v & 0xFF;
                     }
             }
-            auto* dst = reinterpret_cast<uint32_t*>(pOut + (size_t)(y0 + y) * outStride);
             for (int x = 0; x < w; ++x)
             {
                 const uint32_t r = (sums[x * 3] + nArea / 2) / nArea;
                 const uint32_t g = (sums[x * 3 + 1] + nArea / 2) / nArea;
                 const uint32_t b = (sums[x * 3 + 2] + nArea / 2) / nArea;
-                dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+                pixels[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
             }
+            if (!row(y0 + y, pixels.data())) return false;
         }
     }
+    return true;
+}
+
+// The anti-aliased render at the factor as one bitmap; NULL when a surface
+// cannot be made.
+HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h,
+                           COLORREF crBack, int f)
+{
+    if ((long long)w * f > kMaxSurfaceSide) return nullptr;
+    gdi::CairoSurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    unsigned char* pOut = cairo_image_surface_get_data(out.get());
+    const int outStride = cairo_image_surface_get_stride(out.get());
+    const bool ok = SupersampleRows(doc, nFilter, rc, w, h, crBack, f,
+                                    [&](int y, const uint32_t* pixels)
+                                    {
+                                        std::memcpy(pOut + (size_t)y * outStride, pixels,
+                                                    (size_t)w * sizeof(uint32_t));
+                                        return true;
+                                    });
+    if (!ok) return nullptr;
     cairo_surface_mark_dirty(out.get());
     return CreateBitmapFromSurface(out.get());
 }
 
+// The rows of a bitmap as a 24-bit DIB holds them, top row first.
+BOOL BitmapRowsTo(HBITMAP hBitmap, int w, int h, const ExportRowSink& sink)
+{
+    cairo_surface_t* surface = GetBitmapSurface(hBitmap);
+    if (!surface || cairo_image_surface_get_width(surface) != w ||
+        cairo_image_surface_get_height(surface) != h)
+        return FALSE;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<BYTE> bgr((size_t)w * 3);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* src = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
+        for (int x = 0; x < w; ++x)
+        {
+            bgr[x * 3] = (BYTE)src[x];
+            bgr[x * 3 + 1] = (BYTE)(src[x] >> 8);
+            bgr[x * 3 + 2] = (BYTE)(src[x] >> 16);
+        }
+        if (!sink(bgr.data())) return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
+                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink)
+{
+    if (!ValidRequest(rcLogical, nWidth, nHeight) || !sink) return FALSE;
+    if (bAntialias)
+        for (int f : {4, 2})
+            if ((long long)nWidth * f <= kMaxSurfaceSide)
+            {
+                std::vector<BYTE> bgr((size_t)nWidth * 3);
+                return SupersampleRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, f,
+                                       [&](int, const uint32_t* pixels)
+                                       {
+                                           for (int x = 0; x < nWidth; ++x)
+                                           {
+                                               bgr[x * 3] = (BYTE)pixels[x];
+                                               bgr[x * 3 + 1] = (BYTE)(pixels[x] >> 8);
+                                               bgr[x * 3 + 2] = (BYTE)(pixels[x] >> 16);
+                                           }
+                                           return sink(bgr.data()) != FALSE;
+                                       })
+                           ? TRUE
+                           : FALSE;
+            }
+    HBITMAP hBitmap =
+        RenderToCompatibleBitmap(doc, nFilter, rcLogical, nHeight, nWidth, crBackground);
+    if (!hBitmap) return FALSE;
+    const BOOL ok = BitmapRowsTo(hBitmap, nWidth, nHeight, sink);
+    DeleteObject(hBitmap);
+    return ok;
+}
+
+namespace
+{
 // The metafile mapping of the export bounds onto the frame: model units in,
 // the reference display's pixels out.
 void SetMetafileMapping(CDC& dc, const CRect& rcBounds, CSize sizeHiMetric)

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdiplus.h"
 #include "platform/gdi/metafile.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ HBITMAP RenderToCompatibleBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogi
 // makes the file's small preview.)
 HGLOBAL RenderToDib(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBitCount, int nHeight,
                     int nWidth, COLORREF crBackground, BOOL bAntialias);
+// The pixels RenderToDib makes at 24 bits, top row first: each row goes to
+// the sink as nWidth blue-green-red triples (a 24-bit DIB's row without its
+// padding) and is not kept, nor is any copy of the picture made. An
+// anti-aliased render is drawn and reduced in the bands of RenderToBitmap,
+// so that no more than a band of it is held; without anti-aliasing the
+// picture is drawn whole, since parts drawn apart can differ in the last bit
+// where images are resampled. FALSE when a surface cannot be made or the
+// sink answers FALSE (the render then stops).
+using ExportRowSink = std::function<BOOL(const BYTE* pBgr)>;
+BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
+                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink);
 // A 24-bit GDI+ bitmap drawn through GDI+ alone; the caller deletes it.
 Gdiplus::Bitmap* RenderToGdiPlusBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical,
                                        int nHeight, int nWidth, COLORREF crBackground);

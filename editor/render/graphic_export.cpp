@@ -11,6 +11,7 @@
 #include "editor/render/metafile_helpers.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/png_rows.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -98,6 +99,36 @@ BOOL ExportWmf(CZarnDoc& doc, int nFilter, const char* pszPath)
     return ok;
 }
 
+// A 24-bit PNG export written row by row as the render hands them over, so
+// that no copy of the picture's pixels is made for the encoder (and an
+// anti-aliased picture is never held whole). The file is the one the
+// encoder writes from the whole picture.
+BOOL ExportPngByRows(CZarnDoc& doc, int nFilter, const CRect& rc, const CBitmapExportPlan& plan,
+                     const char* pszPath)
+{
+    bool bRendered = true;
+    const BOOL ok = WriteViaTempFile(pszPath,
+                                     [&](const char* temp)
+                                     {
+                                         CPngRowWriter png;
+                                         if (!png.Open(temp, plan.nWidth, plan.nHeight))
+                                             return FALSE;
+                                         bool bWritten = true;
+                                         bRendered =
+                                             RenderRows(doc, nFilter, rc, plan.nHeight, plan.nWidth,
+                                                        plan.crBackground, plan.bAntialias,
+                                                        [&](const BYTE* pRow)
+                                                        {
+                                                            bWritten = png.WriteRow(pRow) != FALSE;
+                                                            return bWritten ? TRUE : FALSE;
+                                                        }) ||
+                                             !bWritten;
+                                         return png.Close();
+                                     });
+    if (!bRendered) Warn(IDS_EXPORT_TOO_LARGE);
+    return ok;
+}
+
 // The bitmap export: the render the plan asks for, then the save.
 BOOL ExportBitmap(CZarnDoc& doc, int nFilter, int nType, const char* pszPath, int nWidth,
                   int nHeight, int nQuality, int nBitCount, BOOL bAllowed)
@@ -108,6 +139,8 @@ BOOL ExportBitmap(CZarnDoc& doc, int nFilter, int nType, const char* pszPath, in
     const int nPlan =
         PlanBitmapExport(rc, nType, nWidth, nHeight, nQuality, nBitCount, bAllowed, plan);
     if (nPlan <= 0) return nPlan == 0;
+    if (nType == EXPORT_PNG && plan.nBitCount == 24)
+        return ExportPngByRows(doc, nFilter, rc, plan, pszPath);
     HGLOBAL hDib = RenderToDib(doc, nFilter, rc, plan.nBitCount, plan.nHeight, plan.nWidth,
                                plan.crBackground, plan.bAntialias);
     if (!hDib)

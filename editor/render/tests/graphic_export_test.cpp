@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -488,3 +489,86 @@ TEST_F(GraphicExportTest, MetafileExportsPlayBackAsTheDrawingWithTheEntityUnderl
     EXPECT_LT(InkMissing(fromWmf, direct, w, h), ink / 50);
 }
 } // namespace
+
+// A drawing of figures with texts, a shadow, a gradient and connectors.
+class RowExportTest : public GraphicExportTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicExportTest::SetUp();
+        CFigure* pText = AddFig(300, 900, 1700, 1500, symRounded, RGB(200, 230, 255));
+        pText->m_attribs.m_bShadow = TRUE;
+        pText->m_attribs.m_font.m_lf.lfHeight = -14;
+        pText->SetTexts("Banded\\line export of\\line several lines", "");
+        CFigure* pFade = AddFig(1900, 500, 2400, 1450, symClass, kBlue);
+        pFade->m_attribs.m_fill.m_nFillType = FILL_LINEAR;
+        pFade->m_attribs.m_fill.m_crFillColorFrom = kWhite;
+        pFade->m_attribs.m_fill.m_nFillGradientIntensity = 100;
+        pFade->SetTexts("Name|attr|op()", "");
+        AddCon(pRed, pText);
+        AddCon(pBlue, pFade);
+        ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
+        ZarnSettings().BitmapBackgroundColor = RGB(250, 250, 240);
+    }
+    CRect rc;
+    const int w = 231, h = 127;
+};
+
+// The rows handed over one by one are those of the whole picture's DIB,
+// with and without anti-aliasing.
+TEST_F(RowExportTest, TheRowsHandedOverAreThoseOfTheWholePicture)
+{
+    const COLORREF back = ZarnSettings().BitmapBackgroundColor;
+    const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
+    for (BOOL bAntialias : {FALSE, TRUE})
+    {
+        HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, h, w, back, bAntialias);
+        ASSERT_NE(hDib, nullptr);
+        DibParts parts;
+        ASSERT_TRUE(CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts));
+        int y = 0, nWrong = 0;
+        EXPECT_TRUE(RenderRows(*doc, 0, rc, h, w, back, bAntialias,
+                               [&](const BYTE* pRow)
+                               {
+                                   const BYTE* pWhole =
+                                       parts.pBits + (size_t)(h - 1 - y++) * nRowBytes;
+                                   nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
+                                   return TRUE;
+                               }));
+        EXPECT_EQ(y, h);
+        EXPECT_EQ(nWrong, 0) << "anti-aliased " << bAntialias;
+        GlobalUnlock(hDib);
+        GlobalFree(hDib);
+
+        int nRows = 0;
+        EXPECT_FALSE(RenderRows(*doc, 0, rc, h, w, back, bAntialias,
+                                [&](const BYTE*) { return ++nRows < 5 ? TRUE : FALSE; }))
+            << "a sink that refuses stops the render";
+        EXPECT_EQ(nRows, 5);
+    }
+}
+
+// The PNG export writes, row by row, the file the encoder writes from the
+// whole picture, with and without anti-aliasing.
+TEST_F(RowExportTest, APngExportHasTheBytesOfTheWholePicturesSave)
+{
+    for (BOOL bAntialias : {FALSE, TRUE})
+    {
+        const std::string banded = Path("banded.png"), whole = Path("whole.png");
+        ASSERT_TRUE(
+            ExportGraphicAs(*doc, 0, EXPORT_PNG, banded.c_str(), w, h, 100, 24, bAntialias));
+        HGLOBAL hDib =
+            RenderToDib(*doc, 0, rc, 24, h, w, ZarnSettings().BitmapBackgroundColor, bAntialias);
+        ASSERT_NE(hDib, nullptr);
+        ASSERT_TRUE(SaveDibWithEncoder(EXPORT_PNG, hDib, whole.c_str()));
+        GlobalFree(hDib);
+        const std::vector<BYTE> a = ReadFile(banded), b = ReadFile(whole);
+        ASSERT_GT(a.size(), 100u);
+        EXPECT_TRUE(a == b) << "anti-aliased " << bAntialias;
+        if (const char* out = std::getenv("TT_RENDER_PNG_DIR"))
+            fs::copy_file(banded,
+                          fs::path(out) / (bAntialias ? "export_rows_aa.png" : "export_rows.png"),
+                          fs::copy_options::overwrite_existing);
+    }
+}

@@ -1,4 +1,5 @@
 #include "platform/gdi/image_file.h"
+#include "platform/gdi/png_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -253,4 +256,56 @@ TEST_F(ImageFileTest, PaletteTransparencyReportsTheLastTableEntrysColour)
     EXPECT_TRUE(transparent);
     EXPECT_EQ(colour, RGB(30, 20, 10));
     GlobalFree(h);
+}
+
+// The row writer makes the file the library's PNG save makes of the same
+// pixels, byte for byte: noise exercises every row filter, and an odd width
+// rows that are not a multiple of four bytes.
+TEST_F(ImageFileTest, APngWrittenRowByRowIsTheLibrarysSaveOfTheSamePixels)
+{
+    const int w = 53, h = 41;
+    FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
+    ASSERT_NE(dib, nullptr);
+    unsigned seed = 7;
+    for (int y = 0; y < h; ++y)
+    {
+        BYTE* row = FreeImage_GetScanLine(dib, h - 1 - y);
+        for (int x = 0; x < w * 3; ++x)
+        {
+            seed = seed * 1103515245u + 12345u;
+            // Noise in the top half, smooth ramps below.
+            row[x] = y < h / 2 ? (BYTE)(seed >> 16) : (BYTE)(x + y * 3);
+        }
+    }
+    ASSERT_TRUE(SaveImageFile(13, dib, Path("whole.png").c_str()));
+
+    CPngRowWriter png;
+    ASSERT_TRUE(png.Open(Path("rows.png").c_str(), w, h));
+    for (int y = 0; y < h; ++y)
+        ASSERT_TRUE(png.WriteRow(FreeImage_GetScanLine(dib, h - 1 - y)));
+    EXPECT_FALSE(png.WriteRow(FreeImage_GetScanLine(dib, 0))) << "past the last row";
+    EXPECT_TRUE(png.Close());
+    FreeImage_Unload(dib);
+
+    auto bytes = [](const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string whole = bytes(Path("whole.png"));
+    ASSERT_GT(whole.size(), 100u);
+    EXPECT_TRUE(whole == bytes(Path("rows.png")));
+}
+
+TEST_F(ImageFileTest, APngRowWriterRefusesAMissingRowABadSizeAndAFolderItCannotWrite)
+{
+    const BYTE row[9] = {};
+    CPngRowWriter png;
+    ASSERT_TRUE(png.Open(Path("short.png").c_str(), 3, 2));
+    EXPECT_TRUE(png.WriteRow(row));
+    EXPECT_FALSE(png.Close()) << "a row is missing";
+    EXPECT_FALSE(png.WriteRow(row)) << "closed";
+    EXPECT_FALSE(png.Open(Path("empty.png").c_str(), 0, 2));
+    EXPECT_FALSE(png.Open((Path("no such folder") + "/a.png").c_str(), 3, 2));
+    EXPECT_FALSE(png.Close());
 }
