@@ -9,6 +9,7 @@
 #include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
 #include "editor/render/image_effects.h"
+#include "platform/base/large_buffers.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/metafile_dc.h"
@@ -89,6 +90,7 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
     gdi::CairoSurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
     if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
     const int bandStride = cairo_image_surface_get_stride(band.get());
+    AdviseLargeBuffer(cairo_image_surface_get_data(band.get()), (size_t)bandStride * nBandRows * f);
     const int nArea = f * f;
     std::vector<uint32_t> sums((size_t)w * 3);
     std::vector<uint32_t> pixels((size_t)w);
