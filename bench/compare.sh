@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs each benchmark beside its baseline, the two in turn (A B A B ...) after
 # one warm-up run each, and prints the minimum and median wall seconds of
-# both and their ratios A/B. Rows that time themselves print the figure their
-# program reports instead.
+# both, the ratio of the minima and the median of the pair-by-pair ratios
+# (each run of A over the run of B beside it, which holds when the machine's
+# speed drifts during the rows). Rows that time themselves print the figure
+# their program reports instead.
 #
 # Usage: bench/compare.sh [BUILD_DIR] [RUNS]
 # The programs come from a build with benchmarks switched on:
@@ -37,15 +39,16 @@ min_median() {
 
 header() {
   printf '%-36s %8s %8s %8s %8s %8s %8s\n' "benchmark (wall s)" "A min" "A med" "B min" \
-    "B med" "min A/B" "med A/B"
+    "B med" "min A/B" "pair A/B"
 }
 
 # run_pair NAME CMD_A CMD_B: A is the benchmark, B its baseline.
 run_pair() {
   local name=$1 a=$2 b=$3 i ta tb
-  local fa=$work/a.txt fb=$work/b.txt
+  local fa=$work/a.txt fb=$work/b.txt fr=$work/r.txt
   : >"$fa"
   : >"$fb"
+  : >"$fr"
   time_once "$a" >/dev/null
   time_once "$b" >/dev/null
   for ((i = 0; i < runs; i++)); do
@@ -57,11 +60,19 @@ run_pair() {
     fi
     echo "$ta" >>"$fa"
     echo "$tb" >>"$fb"
+    awk "BEGIN { print $ta / $tb }" >>"$fr"
   done
-  read -r amin amed < <(min_median <"$fa")
-  read -r bmin bmed < <(min_median <"$fb")
-  printf '%-36s %8s %8s %8s %8s %8.2f %8.2f\n' "$name" "$amin" "$amed" "$bmin" "$bmed" \
-    "$(awk "BEGIN { print $amin / $bmin }")" "$(awk "BEGIN { print $amed / $bmed }")"
+  print_pair "$name" "$fa" "$fb" "$fr"
+}
+
+# print_pair NAME A_FILE B_FILE RATIO_FILE: the row of a pair.
+print_pair() {
+  local amin amed bmin bmed rmin rmed
+  read -r amin amed < <(min_median <"$2")
+  read -r bmin bmed < <(min_median <"$3")
+  read -r rmin rmed < <(min_median <"$4")
+  printf '%-36s %8s %8s %8s %8s %8.2f %8.2f\n' "$1" "$amin" "$amed" "$bmin" "$bmed" \
+    "$(awk "BEGIN { print $amin / $bmin }")" "$rmed"
 }
 
 # run_pair_timed NAME CMD_A CMD_B: as run_pair, but with the seconds each
@@ -69,9 +80,10 @@ run_pair() {
 # the start-up of the process; processor seconds where the program says so).
 run_pair_timed() {
   local name=$1 a=$2 b=$3 i out ta tb
-  local fa=$work/a.txt fb=$work/b.txt
+  local fa=$work/a.txt fb=$work/b.txt fr=$work/r.txt
   : >"$fa"
   : >"$fb"
+  : >"$fr"
   for ((i = 0; i <= runs; i++)); do
     if ! out=$(bash -c "exec $a" 2>/dev/null); then
       printf '%-36s the command failed: %s\n' "$name" "$a"
@@ -86,12 +98,10 @@ run_pair_timed() {
     if [ "$i" -gt 0 ]; then
       echo "$ta" >>"$fa"
       echo "$tb" >>"$fb"
+      awk "BEGIN { print $ta / $tb }" >>"$fr"
     fi
   done
-  read -r amin amed < <(min_median <"$fa")
-  read -r bmin bmed < <(min_median <"$fb")
-  printf '%-36s %8s %8s %8s %8s %8.2f %8.2f\n' "$name" "$amin" "$amed" "$bmin" "$bmed" \
-    "$(awk "BEGIN { print $amin / $bmin }")" "$(awk "BEGIN { print $amed / $bmed }")"
+  print_pair "$name" "$fa" "$fb" "$fr"
 }
 
 # run_self NAME CMD: a program that prints its own figure in seconds on its
@@ -160,4 +170,33 @@ if [ -x "$bench/keyword_lexer_bench" ] && [ -x "$bench/line_read_bench" ]; then
     "$bench/line_read_bench $diagram"
 else
   echo "no $bench/keyword_lexer_bench or line_read_bench: build with -DTT_BENCH=ON" >&2
+fi
+
+# The diagram reader on a file of object records (figures, labels,
+# connectors, staples and groups after the sample diagram's symbols and
+# styles), against the same getline loop.
+if [ -x "$bench/keyword_lexer_bench" ] && [ -x "$bench/line_read_bench" ]; then
+  objects=$work/objects.zrd
+  "$bench/keyword_lexer_bench" --write-objects "$root/editor/resources/Samples/InitialSample.zrd" \
+    "$objects"
+  run_pair "object records, 1M lines / getline" "$bench/keyword_lexer_bench $objects" \
+    "$bench/line_read_bench $objects"
+  run_pair_timed "same, timed part alone (cpu s)" "$bench/keyword_lexer_bench $objects" \
+    "$bench/line_read_bench $objects"
+fi
+
+# A drawing of 10,000 figures with text and 5,000 connectors at 100 %
+# (about 11,200 x 7,500 pixels): drawn whole into a new bitmap against that
+# bitmap painted white, each timed from the bitmap's making; then the PNG
+# export's seconds and its peak memory, plain and anti-aliased.
+if [ -x "$bench/whole_export_bench" ]; then
+  run_pair_timed "whole drawing at 100 % / white canvas" "$bench/whole_export_bench draw" \
+    "$bench/whole_export_bench floor"
+  for step in export smooth; do
+    run_self "PNG export at 100 %, $step (s)" "$bench/whole_export_bench $step $work/export.png"
+    peak=$("$bench/whole_export_bench" "$step" "$work/export.png" | sed -n 's/.*peak resident memory \([0-9]*\) MB.*/\1/p')
+    printf '%-36s %8s\n' "  peak resident memory (MB)" "$peak"
+  done
+else
+  echo "no $bench/whole_export_bench: build with -DTT_BENCH=ON" >&2
 fi

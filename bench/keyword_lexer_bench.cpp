@@ -3,6 +3,13 @@
 // them) read into a document by the diagram loader. Run by hand, or by
 // bench/compare.sh beside bench/line_read_bench on the same file.
 //   keyword_lexer_bench --write FILE   writes the file
+//   keyword_lexer_bench --write-objects SAMPLE FILE
+//                                      writes a file of about 1,000,000 lines
+//                                      of object records instead: the sample
+//                                      diagram's globals, symbols and styles,
+//                                      then figures, labels, connectors,
+//                                      staples and groups of the kinds the
+//                                      sample holds, as the editor saves them
 //   keyword_lexer_bench FILE           loads it and prints lines, bytes, MB/s
 //                                      and, on the last line, the processor
 //                                      seconds the load took (from opening the
@@ -11,6 +18,7 @@
 #include "editor/files/diagram_load_obj.h"
 #include "editor/model/zarn_doc.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,17 +92,99 @@ int Write(const char* path)
     return std::fclose(f) == 0 ? 0 : 1;
 }
 
+// The object records of one unit of the diagram, its ids from n up: a class
+// and a package joined by a connector, a caption label on the connector and
+// a group of the two figures. About 75 lines.
+void AppendObjectUnit(std::string& text, int n, int nStaple, int nGroup)
+{
+    // Ids past 32767 are written as their negative counterparts.
+    auto id = [](int v) { return std::to_string(v > 32767 ? v - 65536 : v); };
+    const int x = (n % 400) * 8, y = (n / 400) * 12;
+    auto bounds = [&](int l, int t, int r, int b)
+    {
+        return "  Bounds " + std::to_string(x + l) + "," + std::to_string(y + t) + "," +
+               std::to_string(x + r) + "," + std::to_string(y + b) + "\r\n";
+    };
+    const std::string nn = std::to_string(n);
+    text += "Figure " + id(n) + "\r\n{\r\n  Style \"Class\"\r\n  Text \"Order " + nn +
+            "\\sect number: int\\line placed: date\\sect total(): money\"\r\n" +
+            bounds(0, 0, 640, 512) +
+            "  Symbol \"class/object r3\"\r\n  TextFormat 0x0022\r\n"
+            "  BorderColor 90,60,20\r\n  FillType 1\r\n  FillColorSolid 255,255,220\r\n"
+            "  TypeSize 10\r\n  TypeFace \"Arial\"\r\n}\r\n\r\n";
+    text += "Figure " + id(n + 1) + "\r\n{\r\n  Style \"Package\"\r\n  Text \"Shop " + nn +
+            "\\sect Orders, customers and what they buy\"\r\n" + bounds(900, 0, 1796, 576) +
+            "  Symbol \"package\"\r\n  TextFormat 0x0022\r\n  BorderColor 30,60,120\r\n"
+            "  FillType 1\r\n  FillColorSolid 220,235,255\r\n  TypeSize 10\r\n"
+            "  TypeFace \"Arial\"\r\n}\r\n\r\n";
+    text += "Connector " + id(n + 2) + "\r\n{\r\n  Style \"Association\"\r\n  Figure1 " + id(n) +
+            "\r\n  Figure2 " + id(n + 1) +
+            "\r\n  EndPoint1 0,0\r\n  EndPoint2 0,0\r\n  SuppressEnd1 FALSE\r\n"
+            "  SuppressEnd2 FALSE\r\n  End1 \"null\"\r\n  End2 \"stick\"\r\n"
+            "  End2Length 16\r\n}\r\n\r\n";
+    text += "Figure " + id(n + 3) +
+            "\r\n{\r\n  Label TRUE\r\n  Style \"Caption\"\r\n  Text \"places " + nn + "\"\r\n" +
+            bounds(680, 300, 872, 380) +
+            "  Symbol \"lbl\"\r\n  TextFormat 0x0022\r\n  TextColor 40,40,140\r\n"
+            "  FillType 0\r\n  TypeSize 9\r\n  TypeFace \"Arial\"\r\n}\r\n\r\n";
+    text += "Staple " + std::to_string(nStaple) + "\r\n{\r\n  StapleType 1\r\n  Connector " +
+            id(n + 2) + "\r\n  ConPos 128\r\n  Figure1 " + id(n + 3) +
+            "\r\n  Fig1PosX 127\r\n  Fig1PosY 127\r\n  Figure2 -1\r\n  Fig2PosX 0\r\n"
+            "  Fig2PosY 0\r\n  OffsetX 0\r\n  OffsetY -48\r\n}\r\n\r\n";
+    text += "Group " + std::to_string(nGroup) + "\r\n{\r\n  " + id(n) + ", " + id(n + 1) +
+            "\r\n}\r\n\r\n";
+}
+
+// The sample's head (everything before its first object record), then
+// object units up to about 1,000,000 lines.
+int WriteObjects(const char* sample, const char* path)
+{
+    FILE* in = std::fopen(sample, "rb");
+    if (!in) return 1;
+    std::string head;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, in))
+    {
+        if (std::strncmp(buf, "Figure ", 7) == 0 || std::strncmp(buf, "Connector ", 10) == 0) break;
+        head += buf;
+    }
+    std::fclose(in);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return 1;
+    std::string text = head;
+    long lines = (long)std::count(head.begin(), head.end(), '\n');
+    // Four object ids a unit: 16,000 units stay inside the file's id range.
+    for (int unit = 0; unit < 16000 && lines < 1000000; ++unit)
+    {
+        const size_t before = text.size();
+        AppendObjectUnit(text, 100 + unit * 4, unit + 1, unit + 1);
+        lines += (long)std::count(text.begin() + (long)before, text.end(), '\n');
+        if (text.size() > (1 << 20))
+        {
+            std::fwrite(text.data(), 1, text.size(), f);
+            text.clear();
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return Write(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--write-objects") == 0)
+        return WriteObjects(argv[2], argv[3]);
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: keyword_lexer_bench [--write] FILE\n");
+        std::fprintf(stderr,
+                     "usage: keyword_lexer_bench [--write] FILE | --write-objects SAMPLE FILE\n");
         return 2;
     }
     std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
+    // The tables a document starts with, which symbol and style records join.
+    if (!doc || !doc->DeleteContents()) return 1;
     auto start = std::chrono::steady_clock::now();
     std::clock_t cpuStart = std::clock();
     CFileArchive ar(argv[1], CArchive::load);
