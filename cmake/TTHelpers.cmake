@@ -25,6 +25,12 @@ macro(tt_build_flags)
   if(TT_WERROR)
     add_compile_options(-Werror)
   endif()
+  # After the build type's -g: file and line of every address (enough for
+  # sanitizer reports and crash traces), without the types and variables
+  # that make objects about four times larger and links slower.
+  if(TT_DEBUG_LINES)
+    add_compile_options(-g1)
+  endif()
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
   set(TT_USE_PCH OFF)
   if(TT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
