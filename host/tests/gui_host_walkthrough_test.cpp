@@ -10,11 +10,13 @@
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/filter_rule.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -556,4 +558,75 @@ TEST_F(HostReaderTest, AChannelDraggedOntoAnotherGroupMovesThere)
     EXPECT_EQ(Column(db, "SELECT GroupID FROM tblChannelsV11 WHERE Title = 'Harbour News'"),
               std::vector<std::string>{std::to_string(ferries)})
         << LogText("run.log");
+}
+
+// A watch rule acts on the next update: the new item whose title has the
+// rule's word goes into the rule's folder, the other new one stays in its
+// channel.
+TEST_F(HostReaderTest, AWatchRuleMovesTheMatchingItemOfTheNextUpdateIntoItsFolder)
+{
+    CLoopbackServer server;
+    const std::string address = server.Url("");
+    std::atomic<bool> later{false};
+    const std::string first = WithAddress(
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Harbour News</title>"
+        "<link>$/</link><item><title>Lamps along the quay</title><link>$/lamps</link></item>",
+        address);
+    const std::string added =
+        WithAddress("<item><title>Ferry leaves at nine</title><link>$/ferry</link></item>"
+                    "<item><title>Nets mended</title><link>$/nets</link></item>",
+                    address);
+    server.Server().Get("/rss2.xml",
+                        [&later, first, added](const httplib::Request&, httplib::Response& res) {
+                            res.set_content(first + (later ? added : "") + "</channel></rss>",
+                                            "application/rss+xml");
+                        });
+    server.Start();
+    long folder = 0, channel = 0;
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        CNewsFeed feed;
+        ASSERT_TRUE(FetchFeedWithTimeout(feed, server.Url("/rss2.xml").c_str(), 10000));
+        channel = StoreNewsFeed(feed, 1, nullptr, false, false, 0);
+        ASSERT_GT(channel, 0);
+        folder = db.AddChannel(1, "Kept", nullptr, CNewsDataBase::TypeRoot, false, true);
+        ASSERT_GT(folder, 0);
+        CFilterRule rule;
+        rule.m_strName = "Ferries";
+        rule.m_strPattern = "ferry";
+        rule.m_nField = CFilterRule::FieldTitle;
+        rule.m_nExpression = CFilterRule::ExpressionNatural;
+        rule.m_nAction = CFilterRule::ActionMove;
+        rule.m_nActionData = folder;
+        ASSERT_TRUE(rule.Save());
+    }
+    later = true;
+    const char* shots[] = {"walkthrough_watch_moved.png"};
+    std::ofstream(m_dir / "watch.txt") << "pause 1500\nclick Channel 16 9\n"
+                                       << "send 273 32818\npause 5000\n"
+                                       << "click Channel 90 63\npause 1500\n"
+                                       << "snap " << (m_dir / shots[0]).string() << "\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "watch.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({shots[0]});
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(
+        Column(
+            db,
+            ("SELECT Title FROM tblItemsV11 WHERE ChannelID = " + std::to_string(folder)).c_str()),
+        std::vector<std::string>{"Ferry leaves at nine"})
+        << LogText("run.log");
+    EXPECT_EQ(
+        Column(db, ("SELECT COUNT(*) FROM tblItemsV11 WHERE ChannelID = " + std::to_string(channel))
+                       .c_str()),
+        std::vector<std::string>{"2"});
 }
