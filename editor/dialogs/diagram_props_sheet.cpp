@@ -18,9 +18,11 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/resources/bitmap_resources.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_sheets.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/splash_wnd.h"
 #include "editor/shell/units.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
@@ -36,6 +38,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -234,18 +237,26 @@ CDPropLabels::CDPropLabels() : CSheetPage("Labels") {}
 
 void CDPropLabels::CreateControls()
 {
-    auto* pGrid = new wxFlexGridSizer(2, 6, 8);
-    auto addRow = [&](const char* pszLabel, int nId)
+    auto* pGrid = new wxFlexGridSizer(3, 6, 8);
+    auto addRow = [&](int nPicture, UINT nBitmap, const char* pszLabel, int nId)
     {
+        if (nPicture)
+            pGrid->Add(new wxStaticBitmap(this, nPicture, LoadSysColorResourceBitmap(nBitmap)), 0,
+                       wxALIGN_CENTER_VERTICAL);
+        else
+            pGrid->AddSpacer(0);
         pGrid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(pszLabel)), 0,
                    wxALIGN_CENTER_VERTICAL);
         auto* pList = new wxChoice(this, nId, wxDefaultPosition, wxSize(DU(this, 130, 0).x, -1));
-        pGrid->Add(pList);
+        pGrid->Add(pList, 0, wxALIGN_CENTER_VERTICAL);
     };
-    addRow(SheetString(IDS_CON_LABEL_STYLE), IDC_DP_CON_LABEL_STYLE);
-    addRow("&Flow label style:", IDC_DP_FLOW_LABEL_STYLE);
-    addRow(SheetString(IDS_FIG_LABEL_STYLE), IDC_DP_FIG_LABEL_STYLE);
-    addRow("Prim&ary position:", IDC_DP_PRIMARY_POS);
+    addRow(IDC_DP_CON_LABEL_PICTURE, IDB_CON_LABEL_KIND, SheetString(IDS_CON_LABEL_STYLE),
+           IDC_DP_CON_LABEL_STYLE);
+    addRow(IDC_DP_FLOW_LABEL_PICTURE, IDB_FLOW_LABEL_KIND,
+           "&Flow label style:", IDC_DP_FLOW_LABEL_STYLE);
+    addRow(IDC_DP_FIG_LABEL_PICTURE, IDB_FIG_LABEL_KIND, SheetString(IDS_FIG_LABEL_STYLE),
+           IDC_DP_FIG_LABEL_STYLE);
+    addRow(0, 0, "Prim&ary position:", IDC_DP_PRIMARY_POS);
     auto* pTop = new wxBoxSizer(wxVERTICAL);
     pTop->Add(pGrid, 0, wxALL, 10);
     SetSizer(pTop);
@@ -336,21 +347,38 @@ void CDPropCon::CreateControls()
         pRow->Add(MakeStepperSpin(this, nSpin), 0, wxEXPAND);
         return pRow;
     };
-    pTop->Add(new wxStaticText(this, wxID_ANY, "Rounded connectors"), 0, wxLEFT | wxTOP, 8);
-    pTop->Add(
+    // Each group is its title, then its picture beside its controls.
+    auto group = [&](const char* pszTitle, int nPicture, UINT nBitmap, wxSizer* pControls)
+    {
+        pTop->Add(new wxStaticText(this, wxID_ANY, pszTitle), 0, wxLEFT | wxTOP, 8);
+        auto* pRow = new wxBoxSizer(wxHORIZONTAL);
+        pRow->Add(new wxStaticBitmap(this, nPicture, LoadSysColorResourceBitmap(nBitmap)), 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+        pRow->Add(pControls, 1, wxALIGN_CENTER_VERTICAL);
+        pTop->Add(pRow, 0, wxTOP | wxBOTTOM, 4);
+    };
+    auto* pRounded = new wxBoxSizer(wxVERTICAL);
+    pRounded->Add(
         radiusRow("Corner radius:", IDC_DP_CORNER_PICKER, IDC_DP_CORNER_EDIT, IDC_DP_CORNER_SPIN),
-        0, wxALL, 8);
-    pTop->Add(new wxStaticText(this, wxID_ANY, "Jogs"), 0, wxLEFT | wxTOP, 8);
-    pTop->Add(new wxCheckBox(this, IDC_DP_JOGS, "&Enable"), 0, wxLEFT | wxTOP, 8);
-    pTop->Add(radiusRow("Loop radius:", IDC_DP_LOOP_PICKER, IDC_DP_LOOP_EDIT, IDC_DP_LOOP_SPIN), 0,
-              wxALL, 8);
+        0, wxALL, 4);
+    group("Rounded connectors", IDC_DP_ROUNDED_PICTURE, IDB_ROUNDED_CORNERS, pRounded);
+    auto* pJogs = new wxBoxSizer(wxVERTICAL);
+    pJogs->Add(new wxCheckBox(this, IDC_DP_JOGS, "&Enable"), 0, wxLEFT | wxTOP, 4);
+    pJogs->Add(radiusRow("Loop radius:", IDC_DP_LOOP_PICKER, IDC_DP_LOOP_EDIT, IDC_DP_LOOP_SPIN), 0,
+               wxALL, 4);
+    group("Jogs", IDC_DP_JOGS_PICTURE, IDB_JOGS, pJogs);
     pTop->Add(new wxStaticText(this, wxID_ANY, "Connection dots"), 0, wxLEFT | wxTOP, 8);
-    pTop->Add(new wxCheckBox(this, IDC_DP_JUNCTION_DOTS,
-                             wxString::FromUTF8(SheetString(IDS_JUNCTION_DOTS).GetString())),
-              0, wxLEFT | wxTOP, 8);
-    pTop->Add(new wxCheckBox(this, IDC_DP_CONPT_MARKS,
-                             wxString::FromUTF8(SheetString(IDS_CONPT_MARKS).GetString())),
-              0, wxALL, 8);
+    auto dotsRow = [&](int nPicture, UINT nBitmap, int nCheck, UINT nText)
+    {
+        auto* pRow = new wxBoxSizer(wxHORIZONTAL);
+        pRow->Add(new wxStaticBitmap(this, nPicture, LoadSysColorResourceBitmap(nBitmap)), 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+        pRow->Add(new wxCheckBox(this, nCheck, wxString::FromUTF8(SheetString(nText).GetString())),
+                  0, wxALIGN_CENTER_VERTICAL);
+        pTop->Add(pRow, 0, wxTOP | wxBOTTOM, 4);
+    };
+    dotsRow(IDC_DP_JUNCTION_PICTURE, IDB_JUNCTION_DOTS, IDC_DP_JUNCTION_DOTS, IDS_JUNCTION_DOTS);
+    dotsRow(IDC_DP_CONPT_PICTURE, IDB_CONPT_MARKS, IDC_DP_CONPT_MARKS, IDS_CONPT_MARKS);
     SetSizer(pTop);
 
     for (int nEdit : {IDC_DP_CORNER_EDIT, IDC_DP_LOOP_EDIT})
@@ -411,7 +439,10 @@ BOOL CDPropCon::OnInitDialog()
                           35800);
     m_loopPicker.Create(IDC_DP_LOOP_PICKER, this, 4, pLoop ? pLoop->GetSize().y : 20, 35804);
     Layout();
-    return CSheetPage::OnInitDialog();
+    const BOOL bResult = CSheetPage::OnInitDialog();
+    // The junction dots' row is hidden by the first exchange: the rows close up.
+    Layout();
+    return bResult;
 }
 
 void CDPropCon::StepRadius(bool bCorner, bool bUp)
@@ -451,6 +482,7 @@ void CDPropCon::DoDataExchange(CDataExchange* pDX)
         DDXX_EnableItem(pDX, nId, m_bJogs);
     DDXX_EnableItem(pDX, IDC_DP_JUNCTION_DOTS, FALSE);
     DDXX_ShowItem(pDX, IDC_DP_JUNCTION_DOTS, FALSE);
+    DDXX_ShowItem(pDX, IDC_DP_JUNCTION_PICTURE, FALSE);
 }
 
 // ---- Text Format ----
@@ -842,6 +874,7 @@ CDPropSheet::CDPropSheet(CZarnDoc* pDoc, wxWindow* pParent, int nStartPage)
     AddPage(&m_format);
     AddPage(&m_shadow);
     SetHelpTopic(kDiagramPropsHelpTopic);
+    SetContextHelpButton();
 }
 
 void CDPropSheet::OnDestroy()

@@ -11,10 +11,12 @@
 #include "editor/model/string_helpers.h"
 #include "editor/model/style_services.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/resources/bitmap_resources.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/page_setup.h"
 #include "editor/shell/settings_sheets.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/splash_wnd.h"
 #include "editor/shell/ui_mode.h"
 #include "platform/ui/msgbox_types.h"
 
@@ -24,6 +26,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -470,31 +473,6 @@ void COptSave::DoDataExchange(CDataExchange* pDX)
 
 // ---- Branch Labels ----
 
-namespace
-{
-// A decision symbol with its four corners, where the labels go.
-class CDecisionPicture : public wxWindow
-{
-public:
-    CDecisionPicture(wxWindow* pParent, wxSize size) : wxWindow(pParent, wxID_ANY)
-    {
-        SetMinSize(size);
-        Bind(wxEVT_PAINT, &CDecisionPicture::OnPaint, this);
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxPaintDC dc(this);
-        const wxSize s = GetClientSize();
-        const wxPoint pts[4] = {{s.x / 2, 2}, {s.x - 3, s.y / 2}, {s.x / 2, s.y - 3}, {2, s.y / 2}};
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.SetPen(*wxBLACK_PEN);
-        dc.DrawPolygon(4, pts);
-    }
-};
-} // namespace
-
 COptAutoLabel::COptAutoLabel() : CSheetPage("Branch Labels") {}
 
 void COptAutoLabel::CreateControls()
@@ -517,7 +495,8 @@ void COptAutoLabel::CreateControls()
     pGrid->Add(corner(IDC_OPT_CORNER_TOP), 0, wxALIGN_CENTER);
     pGrid->AddSpacer(0);
     pGrid->Add(corner(IDC_OPT_CORNER_LEFT), 0, wxALIGN_CENTER_VERTICAL);
-    pGrid->Add(new CDecisionPicture(this, DU(this, 60, 40)), 0, wxALIGN_CENTER);
+    pGrid->Add(new wxStaticBitmap(this, wxID_ANY, LoadSysColorResourceBitmap(IDB_DECISION_CORNERS)),
+               0, wxALIGN_CENTER);
     pGrid->Add(corner(IDC_OPT_CORNER_RIGHT), 0, wxALIGN_CENTER_VERTICAL);
     pGrid->AddSpacer(0);
     pGrid->Add(corner(IDC_OPT_CORNER_BOTTOM), 0, wxALIGN_CENTER);
@@ -580,6 +559,7 @@ COptionsSheet::COptionsSheet(wxWindow* pParent, int nStartPage)
     m_bBranchLabels = ZarnSettings().EnableOldBranchLabels != 0;
     if (m_bBranchLabels) AddPage(&m_autoLabel);
     SetHelpTopic(kOptionsHelpTopic);
+    SetContextHelpButton();
 }
 
 void COptionsSheet::CopyIn(const CZarnSettings& cfg)

@@ -62,33 +62,6 @@ int Ask(UINT nId, UINT nType)
     return IDNO;
 }
 
-// The picture with its black, greys and white in the system's button colours.
-wxBitmap LinkPicture()
-{
-    wxImage image;
-    if (!LoadResourceImage(IDB_HYPERLINK, image)) return wxBitmap();
-    const struct
-    {
-        COLORREF from;
-        int nSysColor;
-    } map[] = {{RGB(0, 0, 0), COLOR_BTNTEXT},
-               {RGB(128, 128, 128), COLOR_BTNSHADOW},
-               {RGB(192, 192, 192), COLOR_BTNFACE},
-               {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT}};
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-        {
-            const COLORREF c = RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-            for (const auto& m : map)
-                if (c == m.from)
-                {
-                    const COLORREF to = GetSysColor(m.nSysColor);
-                    image.SetRGB(x, y, GetRValue(to), GetGValue(to), GetBValue(to));
-                    break;
-                }
-        }
-    return wxBitmap(image);
-}
 } // namespace
 
 CString& LastLinkBrowseFolder()
@@ -104,7 +77,8 @@ CSetHyperlinkDlg::CSetHyperlinkDlg(wxWindow* pParent, const char* pszDocPath)
     m_strBrowseTitle = LoadStringText(IDS_LINK_BROWSE_TITLE);
     auto* pSizer = new wxBoxSizer(wxVERTICAL);
     auto* pTop = new wxBoxSizer(wxHORIZONTAL);
-    pTop->Add(new wxStaticBitmap(this, IDC_LINK_PICTURE, LinkPicture()), 0, wxALL, 10);
+    pTop->Add(new wxStaticBitmap(this, IDC_LINK_PICTURE, LoadSysColorResourceBitmap(IDB_HYPERLINK)),
+              0, wxALL, 10);
     auto* pTexts = new wxBoxSizer(wxVERTICAL);
     pTexts->Add(new wxStaticText(this, wxID_ANY, "Enter one of the following:"), 0, wxBOTTOM, 6);
     pTexts->Add(new wxStaticText(this, IDC_LINK_KINDS,

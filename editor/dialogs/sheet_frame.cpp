@@ -294,6 +294,17 @@ void CSheetFrame::Build()
         if (m_bApplyButton) addButton(ID_APPLY_NOW, "&Apply")->Disable();
         pOk->SetDefault();
     }
+    if (m_bContextHelp)
+    {
+        // A square button as high as the others.
+        const int nSide = GetButton(ID_SHEET_CANCEL)->GetBestSize().y;
+        auto* pHelp = new wxButton(this, ID_SHEET_CONTEXT_HELP, "?", wxDefaultPosition,
+                                   wxSize(nSide, nSide), wxBU_EXACTFIT);
+        pHelp->SetMinSize(wxSize(nSide, nSide));
+        pHelp->SetToolTip("Help");
+        pHelp->Bind(wxEVT_BUTTON, &CSheetFrame::OnButton, this);
+        m_pLeftButtons->Add(pHelp, 0, wxRIGHT, DialogUnitsToPixelsX(this, 4));
+    }
     pTop->Add(m_pButtonRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, nMargin);
     SetSizer(pTop);
     // Escape is the sheet's own key: a page control may carry Cancel's number.
@@ -412,6 +423,9 @@ void CSheetFrame::OnButton(wxCommandEvent& event)
     case ID_WIZNEXT:
     case ID_WIZFINISH:
         OnWizardButton(event.GetId());
+        break;
+    case ID_SHEET_CONTEXT_HELP:
+        OnHelp();
         break;
     default:
         event.Skip();

@@ -39,6 +39,8 @@ enum : int
     ID_WIZBACK = 12323,
     ID_WIZNEXT = 12324,
     ID_WIZFINISH = 12325,
+    // The context-help button.
+    ID_SHEET_CONTEXT_HELP = 9,
 };
 
 // Which wizard buttons a page asks for (SetWizardButtons): Back and Next
@@ -138,6 +140,10 @@ public:
 
     // The help topic that F1 opens (0: none).
     void SetHelpTopic(DWORD dwTopic) { m_dwHelpTopic = dwTopic; }
+    // Gives the sheet its context-help button, a "?" at the left of the
+    // button row that opens the help topic (set before the sheet opens; the
+    // toolkit's title bars have no such button).
+    void SetContextHelpButton(BOOL bOn = TRUE) { m_bContextHelp = bOn; }
     DWORD GetHelpTopic() const { return m_dwHelpTopic; }
 
     // Runs the sheet modally: IDOK or IDCANCEL (or what EndDialog gave);
@@ -206,6 +212,7 @@ private:
     int m_nStartPage;
     BOOL m_bApplyButton;
     DWORD m_dwHelpTopic = 0;
+    BOOL m_bContextHelp = FALSE;
     std::vector<CSheetPage*> m_pages;
     wxBookCtrlBase* m_pBook = nullptr;
     bool m_bWizard = false;

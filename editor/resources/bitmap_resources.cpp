@@ -70,7 +70,15 @@ const UINT kPictureIds[] = {IDB_TOOLBAR,
                             383,
                             IDB_CONNECTOR_CURVES,
                             IDB_HYPERLINK,
-                            IDB_STYLE_BAR_BANNER};
+                            IDB_STYLE_BAR_BANNER,
+                            IDB_DECISION_CORNERS,
+                            IDB_ROUNDED_CORNERS,
+                            IDB_JOGS,
+                            IDB_JUNCTION_DOTS,
+                            IDB_CONPT_MARKS,
+                            IDB_CON_LABEL_KIND,
+                            IDB_FIG_LABEL_KIND,
+                            IDB_FLOW_LABEL_KIND};
 
 // Drawn once, on the first look-up, and kept for the program's life.
 const std::vector<Resource>& Resources()

@@ -49,6 +49,21 @@ constexpr UINT IDB_BUTTON_PATTERN = 364;
 // Four 45 by 20 pictures of connector shapes: straight, rounded, curved,
 // smoothed.
 constexpr UINT IDB_CONNECTOR_CURVES = 394;
+// Pictures of the diagram settings, in black, greys and white on the
+// button face (mapped to the system's button colours when shown): beside
+// the label style lists, 32 by 24, a connector's, a figure's and a flow's
+// label;
+constexpr UINT IDB_CON_LABEL_KIND = 384;
+constexpr UINT IDB_FIG_LABEL_KIND = 385;
+constexpr UINT IDB_FLOW_LABEL_KIND = 386;
+// beside the connector options, 48 by 32, a rounded corner, a jog, a
+// junction dot and connection point dots;
+constexpr UINT IDB_ROUNDED_CORNERS = 324;
+constexpr UINT IDB_JOGS = 325;
+constexpr UINT IDB_JUNCTION_DOTS = 326;
+constexpr UINT IDB_CONPT_MARKS = 327;
+// amid the branch label corners, 96 by 64, a decision symbol.
+constexpr UINT IDB_DECISION_CORNERS = 120;
 
 // The DIB of the resource and its size; FALSE (nothing set) for a number the
 // program has no bitmap for.

@@ -859,6 +859,106 @@ std::vector<BYTE> ProgramIcon()
     c.Line(23, 13, 19, 19, W);
     return c.ToDib32();
 }
+
+// The small pictures of the Diagram Properties pages, in black, greys and
+// white on the button face (shown in the system's button colours): a
+// connector's label on the line (0), a figure's label under it (1), a flow's
+// label over the band of figures (2).
+std::vector<BYTE> LabelKindPicture(int which)
+{
+    CPictureCanvas c(32, 24, Face);
+    Cell g{c, 0, 0};
+    switch (which)
+    {
+    case 0:
+        g.Line(1, 15, 28, 15, K);
+        g.Poly({{26, 11}, {31, 15}, {26, 19}}, K);
+        g.Box(9, 9, 21, 21, W);
+        g.Text(13, 11, "A", K);
+        break;
+    case 1:
+        g.Box(7, 1, 25, 12, W);
+        g.Line(9, 12, 25, 12, D);
+        g.Line(25, 3, 25, 12, D);
+        g.Text(13, 15, "A", K);
+        break;
+    default:
+        g.Fill(0, 15, 32, 19, D);
+        g.Box(3, 12, 11, 22, W);
+        g.Box(20, 12, 28, 22, W);
+        g.Text(13, 2, "A", K);
+        break;
+    }
+    return c.ToDib24();
+}
+
+// The Connectors page's pictures, 48 by 32 in the same colours: a rounded
+// corner (0), a jog where one connector hops over another (1), a junction
+// dot where three meet (2), dots where connectors attach to a figure's
+// connection points (3).
+std::vector<BYTE> ConnectorOptionPicture(int which)
+{
+    CPictureCanvas c(48, 32, Face);
+    Cell g{c, 0, 0};
+    switch (which)
+    {
+    case 0:
+        g.Box(2, 20, 13, 30, W);
+        g.Box(34, 2, 46, 10, W);
+        g.Line(13, 25, 33, 25, K);
+        for (int i = 0; i <= 12; ++i)
+        {
+            const double a = i * 3.14159265 / 24;
+            c.Set(33 + (int)std::lround(7 * std::sin(a)), 18 + (int)std::lround(7 * std::cos(a)),
+                  K);
+        }
+        g.Line(40, 18, 40, 10, K);
+        break;
+    case 1:
+        g.Line(24, 2, 24, 30, K);
+        g.Line(2, 17, 18, 17, K);
+        g.Line(30, 17, 46, 17, K);
+        for (int i = 0; i <= 16; ++i)
+        {
+            const double a = i * 3.14159265 / 16;
+            c.Set(24 - (int)std::lround(6 * std::cos(a)), 17 - (int)std::lround(6 * std::sin(a)),
+                  K);
+        }
+        break;
+    case 2:
+        g.Line(3, 14, 45, 14, K);
+        g.Line(24, 14, 24, 30, K);
+        g.Disc(20, 10, 29, 19, K);
+        break;
+    default:
+        g.Box(16, 8, 34, 26, W);
+        g.Line(2, 17, 16, 17, K);
+        g.Line(25, 1, 25, 8, K);
+        g.Line(34, 17, 46, 17, K);
+        g.Disc(14, 15, 19, 20, K);
+        g.Disc(23, 6, 28, 11, K);
+        g.Disc(32, 15, 37, 20, K);
+        break;
+    }
+    return c.ToDib24();
+}
+
+// The Branch Labels page's decision symbol, 96 by 64 in the same colours:
+// a diamond whose four corners the page's edits surround.
+std::vector<BYTE> DecisionPicture()
+{
+    CPictureCanvas c(96, 64, Face);
+    c.FillPolygon({{50, 6}, {92, 34}, {50, 62}, {8, 34}}, D);
+    c.FillPolygon({{48, 3}, {89, 31}, {48, 59}, {7, 31}}, W);
+    c.Line(48, 3, 89, 31, K);
+    c.Line(89, 31, 48, 59, K);
+    c.Line(48, 59, 7, 31, K);
+    c.Line(7, 31, 48, 3, K);
+    for (int y = 25; y <= 37; y += 4)
+        c.Line(34, y, 62, y, D);
+    return c.ToDib24();
+}
+
 } // namespace
 
 std::vector<BYTE> DrawProgramPicture(UINT nId)
@@ -880,5 +980,10 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId == IDB_CONNECTOR_CURVES) return ConnectorCurves();
     if (nId == IDB_CHECK_STATES) return CheckStates();
     if (nId == IDB_HYPERLINK) return HyperlinkPicture();
+    if (nId >= IDB_CON_LABEL_KIND && nId <= IDB_FLOW_LABEL_KIND)
+        return LabelKindPicture((int)(nId - IDB_CON_LABEL_KIND));
+    if (nId >= IDB_ROUNDED_CORNERS && nId <= IDB_CONPT_MARKS)
+        return ConnectorOptionPicture((int)(nId - IDB_ROUNDED_CORNERS));
+    if (nId == IDB_DECISION_CORNERS) return DecisionPicture();
     return {};
 }

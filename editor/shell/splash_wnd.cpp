@@ -34,6 +34,44 @@ bool LoadResourceImage(UINT nBitmapId, wxImage& image)
     return true;
 }
 
+wxBitmap LoadSysColorResourceBitmap(UINT nBitmapId)
+{
+    wxImage image;
+    if (!LoadResourceImage(nBitmapId, image)) return wxBitmap();
+    // The face is left clear, so that the picture stands on whatever ground
+    // its window has (a dialog's face, a tab page's lighter ground).
+    const struct
+    {
+        COLORREF from;
+        int nSysColor;
+    } map[] = {{RGB(0, 0, 0), COLOR_BTNTEXT},
+               {RGB(128, 128, 128), COLOR_BTNSHADOW},
+               {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT}};
+    COLORREF to[3];
+    for (int i = 0; i < 3; ++i)
+        to[i] = GetSysColor(map[i].nSysColor);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    image.InitAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const COLORREF c = RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+            if (c == RGB(192, 192, 192))
+            {
+                image.SetRGB(x, y, GetRValue(face), GetGValue(face), GetBValue(face));
+                image.SetAlpha(x, y, 0);
+                continue;
+            }
+            for (int i = 0; i < 3; ++i)
+                if (c == map[i].from)
+                {
+                    image.SetRGB(x, y, GetRValue(to[i]), GetGValue(to[i]), GetBValue(to[i]));
+                    break;
+                }
+        }
+    return wxBitmap(image);
+}
+
 CSplashWnd::CSplashWnd(UINT nBitmapId) : m_nBitmapId(nBitmapId) {}
 
 CSplashWnd::~CSplashWnd()

@@ -40,6 +40,11 @@ private:
 // The picture of a bitmap resource as an image; false when the resource is
 // missing or not a 24- or 32-bit picture.
 bool LoadResourceImage(UINT nBitmapId, wxImage& image);
+// The picture of a bitmap resource drawn in black, greys and white on the
+// 192 grey face, with those colours turned into the system's button text,
+// shadow and highlight colours and the face left clear (the window's own
+// ground shows there); an empty bitmap when missing.
+wxBitmap LoadSysColorResourceBitmap(UINT nBitmapId);
 
 // The welcome window as the application object holds it.
 class CSplashWindowHolder : public ISplashWindow

@@ -14,6 +14,7 @@
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/app_profile.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/main_menus.h"
@@ -34,6 +35,7 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 // The toolkit's drawing of a widget into a cairo context, for pictures.
@@ -494,6 +496,46 @@ TEST_F(SettingsSheetsTest, LabelsAndConnectorsPagesShowTheirValuesAndRefuseARadi
     EXPECT_EQ(m_pDoc->m_nCornerRadius, 28) << "8 points as a width code";
     EXPECT_EQ(ZarnSettings().RoundedRadius, 28);
     EXPECT_EQ(DiagPropsLastPage(), 3);
+}
+
+TEST_F(SettingsSheetsTest, TheHelpButtonOpensEachSheetsTopicAndThePagesShowTheirPictures)
+{
+    std::vector<DWORD> topics;
+    const AppHelpHandler saved = SetAppHelpHandler(
+        [&](DWORD dwTopic)
+        {
+            topics.push_back(dwTopic);
+            return true;
+        });
+    auto shown = [](wxWindow& page, int nId)
+    {
+        auto* pPicture = dynamic_cast<wxStaticBitmap*>(page.FindWindow(nId));
+        return pPicture && pPicture->IsShown() && pPicture->GetBitmap().IsOk();
+    };
+    DiagramProperties(
+        [&](CDPropSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            for (int nId :
+                 {IDC_DP_CON_LABEL_PICTURE, IDC_DP_FLOW_LABEL_PICTURE, IDC_DP_FIG_LABEL_PICTURE})
+                EXPECT_TRUE(shown(sheet.m_labels, nId)) << nId;
+            ASSERT_TRUE(sheet.SetActivePage(3));
+            for (int nId : {IDC_DP_ROUNDED_PICTURE, IDC_DP_JOGS_PICTURE, IDC_DP_CONPT_PICTURE})
+                EXPECT_TRUE(shown(sheet.m_con, nId)) << nId;
+            EXPECT_FALSE(sheet.m_con.FindWindow(IDC_DP_JUNCTION_PICTURE)->IsShown())
+                << "hidden with its check box";
+            sheet.PressButton(ID_SHEET_CONTEXT_HELP);
+            EXPECT_TRUE(sheet.IsModal()) << "help leaves the sheet open";
+            sheet.PressButton(ID_SHEET_CANCEL);
+        });
+    Options(ID_TOOLS_OPTIONS,
+            [&](COptionsSheet& sheet)
+            {
+                sheet.PressButton(ID_SHEET_CONTEXT_HELP);
+                sheet.PressButton(ID_SHEET_CANCEL);
+            });
+    SetAppHelpHandler(saved);
+    EXPECT_EQ(topics, (std::vector<DWORD>{312, 311}));
 }
 
 TEST_F(SettingsSheetsTest, ShadowPresetsShowTheirValuesAndOkWritesTheSameRecord)

@@ -143,6 +143,14 @@ TEST(ProgramPictures, EveryPictureTheProgramLoadsIsThereWithItsSize)
         {381, 20, 20},
         {382, 20, 20},
         {383, 20, 20},
+        {IDB_CON_LABEL_KIND, 32, 24},
+        {IDB_FIG_LABEL_KIND, 32, 24},
+        {IDB_FLOW_LABEL_KIND, 32, 24},
+        {IDB_ROUNDED_CORNERS, 48, 32},
+        {IDB_JOGS, 48, 32},
+        {IDB_JUNCTION_DOTS, 48, 32},
+        {IDB_CONPT_MARKS, 48, 32},
+        {IDB_DECISION_CORNERS, 96, 64},
     };
     std::vector<Dib> small;
     for (const Expected& e : table)
@@ -157,7 +165,7 @@ TEST(ProgramPictures, EveryPictureTheProgramLoadsIsThereWithItsSize)
         for (uint32_t v : d.argb)
             varied = varied || v != d.argb[0];
         EXPECT_TRUE(varied);
-        if (e.id == IDB_SPLASH || e.id == IDB_TOOLBAR)
+        if (e.width > 90)
             Snapshot(d, ("bitmap_" + std::to_string(e.id)).c_str(), 2);
         else
             small.push_back(d);
