@@ -146,8 +146,9 @@ int CPasteLoadObj::ReadTopLevel(const char* p)
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
         AdjustSymbolName(m_szName);
-        // The document's symbol of that name stays; the pasted one goes.
-        if (FindFigSymbolName(m_szName) >= 0) return resultSkipNextBlock;
+        // The document's symbol of that name stays; the pasted one goes
+        // without a word, as for the end symbols and styles below.
+        if (FindFigSymbolName(m_szName) >= 0) return resultSkipQuietly;
         BeginFigSymbol();
         SetState(stateFigSymbol);
         return resultAccept;
@@ -155,7 +156,7 @@ int CPasteLoadObj::ReadTopLevel(const char* p)
     if (MatchKeyword(p, "EndSymbol"))
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
-        if (FindEndSymbolName(m_szName) >= 0) return resultSkipNextBlock;
+        if (FindEndSymbolName(m_szName) >= 0) return resultSkipQuietly;
         BeginEndSymbol();
         SetState(stateEndSymbol);
         return resultAccept;
@@ -163,7 +164,7 @@ int CPasteLoadObj::ReadTopLevel(const char* p)
     if (MatchKeyword(p, "FigureStyle"))
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
-        if (FindFigStyleName(m_szName) >= 0) return resultSkipNextBlock;
+        if (FindFigStyleName(m_szName) >= 0) return resultSkipQuietly;
         BeginFigStyle();
         SetState(stateFigStyle);
         return resultAccept;
@@ -171,7 +172,7 @@ int CPasteLoadObj::ReadTopLevel(const char* p)
     if (MatchKeyword(p, "ConnectorStyle"))
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
-        if (FindConStyleName(m_szName) >= 0) return resultSkipNextBlock;
+        if (FindConStyleName(m_szName) >= 0) return resultSkipQuietly;
         BeginConStyle();
         SetState(stateConStyle);
         return resultAccept;

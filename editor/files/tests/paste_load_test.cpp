@@ -14,6 +14,7 @@
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 
 #include "doc_load.h"
 
@@ -22,9 +23,29 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
+// Keeps the warnings the reader would show.
+class CWarnings : public ILoadWarningUI
+{
+public:
+    void ShowWarning(const CString& text) override { m_texts.push_back(text.GetString()); }
+    BOOL AskOkCancel(const CString& text) override
+    {
+        m_texts.push_back(text.GetString());
+        return TRUE;
+    }
+    BOOL ShowWarningDialog(const CString& text, BOOL&) override
+    {
+        m_texts.push_back(text.GetString());
+        return TRUE;
+    }
+    void Beep() override {}
+    std::vector<std::string> m_texts;
+};
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -104,6 +125,13 @@ protected:
     }
 
     EmptiedDocLoad source;
+    CWarnings m_warnings;
+    CScopedZarnServices m_services{[this]
+                                   {
+                                       CZarnServices services = ZarnServices();
+                                       services.pLoadWarnings = &m_warnings;
+                                       return services;
+                                   }()};
 };
 } // namespace
 
@@ -127,6 +155,7 @@ TEST_F(PasteLoadTest, ThreePastesIntoTheCopiedDiagramLandCentredThenOneAndTwoSte
     }
     EXPECT_GE(nCopied, 1);
     EXPECT_EQ(doc.GetObjCount(), nBefore + 3 * nCopied);
+    EXPECT_TRUE(m_warnings.m_texts.empty()) << m_warnings.m_texts.front();
     EXPECT_EQ(GetCopySource(), nullptr);
     EXPECT_TRUE(doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr));
 }
