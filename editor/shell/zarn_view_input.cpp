@@ -229,9 +229,11 @@ void CZarnView::OnKeyEvent(wxKeyEvent& event)
     }
     else if (t == wxEVT_CHAR)
     {
-        const int c =
-            event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : event.GetKeyCode();
-        if (c >= 32 && c < 0x10000 && !event.ControlDown() && !event.AltDown())
+        // Only keys that type a character: the toolkit also sends the arrow
+        // and other keys without one (already handled as key presses) as
+        // characters, which would open the text editor.
+        const int c = event.GetUnicodeKey();
+        if (c != WXK_NONE && c >= 32 && c < 0x10000 && !event.ControlDown() && !event.AltDown())
             OnChar((UINT)c, 1, 0);
         else
             event.Skip();
