@@ -1,16 +1,17 @@
 // A new user's first diagram in the running main window (run under
 // xvfb-run), with the pickers, sheets and dialogs the program installs:
-// File New from the class diagram template; three figures of three styles
-// drawn with the figure tool from the style bar's buttons and their texts
-// typed in place; two connectors drawn with the connector tool, one made
-// curved with the property bar; a label put on a connector with the label
-// tool; two figures aligned, grouped, the group resized and ungrouped; a
-// fill colour and a line pattern from the property bar; a copy pasted and
-// three steps undone; a picture inserted and moved; a word replaced; the
-// property sheet opened by a double click; the diagram saved, closed,
-// reopened and compared with what was saved; Page Setup in landscape with
-// a poster of 2 x 2 pages, printed to PDF and exported as PNG and EMF. A
-// second walk feeds it bad input: an over-long text, undo past the last
+// File New from the class diagram template through its wizard; three
+// figures of three styles drawn with the figure tool from the style bar's
+// buttons and their texts typed in place; two connectors drawn with the
+// connector tool, one made curved with the property bar; a label put on a
+// connector with the label tool; two figures aligned, grouped, the group
+// resized and ungrouped; a fill colour and a line pattern from the property
+// bar; a copy pasted and three steps undone; a figure style made from a
+// figure; a picture inserted and moved; a word replaced; the property sheet
+// opened by a double click; the diagram saved, closed, reopened and
+// compared with what was saved; Page Setup in landscape with a poster of
+// 2 x 2 pages, printed to PDF and exported as PNG and EMF. A second walk
+// feeds it bad input: an over-long text, an arrow key, undo past the last
 // kept step and a save onto a read-only file. The pointer and the keys go
 // through the window system (wxUIActionSimulator); file dialogs are
 // answered by the document manager's hook as a user would pick the file.
@@ -20,6 +21,7 @@
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/style_name_dialogs.h"
 #include "editor/dialogs/style_pickers.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
@@ -698,6 +700,33 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
         EXPECT_EQ(pCon->m_attribs.m_nPenStyle, 0);
     }
     Shot("undone");
+
+    // A new figure style made from the pink note with New Style From.
+    {
+        Doc()->ClearSelection(TRUE);
+        Click(Screen(Fig(ids[1])->GetBounds()));
+        ASSERT_TRUE(Fig(ids[1])->IsSelected());
+        std::string title;
+        CAnyModal name(
+            [&](wxDialog& dlg)
+            {
+                title = dlg.GetTitle().utf8_string();
+                if (auto* pName = wxDynamicCast(dlg.FindWindow(IDC_STYLE_NAME), wxTextCtrl))
+                    pName->SetValue("Paid Note");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dlg.FindWindow(wxID_OK));
+                dlg.ProcessWindowEvent(ok);
+            },
+            [this] { Shot("new_style_name"); });
+        ASSERT_TRUE(Enabled(32801));
+        Command(32801);
+        EXPECT_FALSE(title.empty());
+        const int nNew = Doc()->GetFigStyles()->FindByName("Paid Note");
+        ASSERT_GE(nNew, 0);
+        EXPECT_EQ(Doc()->GetFigStyles()->GetFigStyle(nNew)->m_attribs.m_fill.GetSolidColor(),
+                  RGB(255, 200, 200));
+    }
+    Shot("new_style");
 
     // A picture put in from a file with Insert Graphic.
     {
