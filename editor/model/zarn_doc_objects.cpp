@@ -279,8 +279,12 @@ CFigure* CZarnDoc::CreateJunctionFig(int x, int y, BOOL bAutoDelete)
 {
     CFigAttribs attribs;
     attribs.Clear();
-    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(
-        CPoint(x, y), 15, 15, attribs, -1, FALSE, "", "", FALSE, FALSE, FALSE, this));
+    // Centred on the point, so that connectors ending at the junction's
+    // centre meet exactly where the path turned.
+    constexpr int kSize = 15;
+    std::unique_ptr<CFigure> pNew(new (std::nothrow) CFigure(CPoint(x - kSize / 2, y - kSize / 2),
+                                                             kSize, kSize, attribs, -1, FALSE, "",
+                                                             "", FALSE, FALSE, FALSE, this));
     if (!pNew || !AddFigWithNewId(pNew.get())) return nullptr;
     CFigure* pFig = pNew.release(); // the document owns it now
     pFig->m_bAutoDelJct = bAutoDelete;

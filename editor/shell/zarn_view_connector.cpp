@@ -44,6 +44,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <wx/mdi.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -105,11 +106,24 @@ void ConnectorMessage(UINT nId)
         pShell->MessageBox(LoadStringText(nId), MB_ICONEXCLAMATION);
 }
 
-CAttachKeys ViewAttachKeys()
+// Whether the view's document window is maximized (a window shown as a tab
+// always is) and the pointer at (x, y) of the view lies outside its client
+// area: an end resolved there would attach to something the user cannot see.
+bool IsOutsideMaximizedView(wxWindow* pWnd, int x, int y)
+{
+    if (!pWnd) return false;
+    const wxSize client = pWnd->GetClientSize();
+    if (x >= 0 && y >= 0 && x < client.x && y < client.y) return false;
+    for (wxWindow* p = pWnd->GetParent(); p; p = p->GetParent())
+        if (auto* pChild = wxDynamicCast(p, wxMDIChildFrame)) return pChild->IsMaximized();
+    return false;
+}
+
+CAttachKeys ViewAttachKeys(wxWindow* pWnd, int x, int y)
 {
     CAttachKeys keys;
     keys.bClickPoint = IsAttachAtClickPoint() ? TRUE : FALSE;
-    keys.bSuppressed = IsAttachSuppressed() ? TRUE : FALSE;
+    keys.bSuppressed = IsAttachSuppressed() || IsOutsideMaximizedView(pWnd, x, y) ? TRUE : FALSE;
     return keys;
 }
 
@@ -165,7 +179,7 @@ int CZarnView::HitConnectorEnd(int x, int y, CPoint& ptOut, BOOL bSkipFlagged, B
     if (!pDoc || IsClientPointOutsideWorkspace(x, y)) return 0;
     const CPoint p = DPtoLPPoint(x, y);
     ResolveConnectorEnd(*pDoc, p.x, p.y, ptOut, bSkipFlagged, bNoConnectors, nStyleFilter, ppFig,
-                        pnConPtId, ppCon, m_nHandleSize, pPrev, ViewAttachKeys());
+                        pnConPtId, ppCon, m_nHandleSize, pPrev, ViewAttachKeys(m_pWnd, x, y));
     return 1;
 }
 
@@ -360,6 +374,13 @@ BOOL CZarnView::ConnectorToolMouseMove(UINT nFlags, int x, int y)
         {
             HideConPtFeedback();
             SetToolCursor(VCUR_CONNECTOR);
+        }
+        else if (!m_rgnRender.IsEmpty())
+        {
+            // A highlight drawn now would be painted over by the pending
+            // repaint; the next move shows it.
+            HideConPtFeedback();
+            SetToolCursor(VCUR_CONNECTOR_ON);
         }
         else
         {

@@ -387,6 +387,38 @@ TEST_F(ConSplitTest, APathBecomesConnectorsThroughJunctionsWithEndSymbolsOnlyAtI
     }
 }
 
+TEST_F(ConSplitTest, JunctionsSitCentredOnTheWaypointsSoAnOrthogonalPathKeepsItsRightAngles)
+{
+    // The corners lie off the grid, as a path drawn without snapping has them.
+    doc->m_bAlignToGrid = FALSE;
+    CFigure* pA = NewFig(0, 0, 100, 100);
+    CFigure* pB = NewFig(250, 600, 350, 700);
+    const CPoint corners[] = {CPoint(300, 50), CPoint(300, 401)};
+    CWaypointPath path;
+    path.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+    for (const CPoint& pt : corners)
+        path.AddPoint(pt, nullptr, -1, nullptr);
+    path.AddPoint(CPoint(300, 650), pB, -1, nullptr);
+    ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr), 1);
+    const std::vector<CConnector*> cons = Connectors();
+    ASSERT_EQ(cons.size(), 3u);
+    for (int i = 0; i < 2; ++i)
+    {
+        CFigure* pJunction = cons[i]->m_pFig2;
+        ASSERT_TRUE(pJunction && pJunction->IsJunction()) << i;
+        EXPECT_EQ(pJunction->GetCenter(), corners[i]) << i;
+        EXPECT_EQ(pJunction->m_rcBounds.Width(), 15) << i;
+        EXPECT_EQ(pJunction->m_rcBounds.Height(), 15) << i;
+    }
+    for (CConnector* pCon : cons)
+    {
+        SCOPED_TRACE(pCon->GetId());
+        EXPECT_TRUE(pCon->m_ptEnd1.x == pCon->m_ptEnd2.x || pCon->m_ptEnd1.y == pCon->m_ptEnd2.y)
+            << pCon->m_ptEnd1.x << ',' << pCon->m_ptEnd1.y << " to " << pCon->m_ptEnd2.x << ','
+            << pCon->m_ptEnd2.y;
+    }
+}
+
 TEST_F(ConSplitTest, APathStartingOnAConnectorSplitsItAndEndsOnThePartOnItsSide)
 {
     CFigure* pA = NewFig(0, 0, 100, 100);

@@ -6,6 +6,7 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/model/con_fragment.h"
 #include "editor/model/con_style.h"
+#include "editor/model/conpt_list.h"
 #include "editor/model/connector.h"
 #include "editor/model/doc_waypoints.h"
 #include "editor/model/fig_symbols_library.h"
@@ -28,13 +29,38 @@
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>
+#include <cstddef>
 #include <cstdlib>
+#include <new>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
+#include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/mdi.h>
 #include <wx/settings.h>
+
+namespace
+{
+// The size of the next allocation without exceptions to refuse, as a full
+// memory would; 0 refuses nothing.
+std::size_t g_nFailSize = 0;
+void FailNextAllocationOf(std::size_t n)
+{
+    g_nFailSize = n;
+}
+} // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    if (n != 0 && n == g_nFailSize)
+    {
+        g_nFailSize = 0;
+        return nullptr;
+    }
+    return std::malloc(n ? n : 1);
+}
 
 namespace
 {
@@ -400,4 +426,122 @@ TEST_F(ConnectorToolTest, TheIdlePromptNamesTheStyleAndOnlyTheKeysThatAct)
     Move(Dev(610, 700));
     EXPECT_EQ(m_windows.m_strStatus,
               "Click to create a \"" + name + "\" connector.    ESC: select mode");
+}
+
+TEST_F(ConnectorToolTest, AConnectionPointIsHighlightedWithItsNameOnlyWhenNoRepaintIsPending)
+{
+    m_pDoc->m_bEnableConPts = TRUE;
+    b->m_conPts.AddConPt(CFloatPoint(2048, 1024), "east port", 0, -1); // (1100, 200)
+    Paint("con_tool_conpt");
+    Move(Dev(1100, 200));
+    EXPECT_EQ(m_windows.m_strStatus, "east port");
+    // With part of the view waiting to be painted the highlight would be
+    // painted over: the prompt stays and the next move after the paint
+    // shows the point.
+    m_pView->InvalidateAll();
+    Move(Dev(1100, 200) + CPoint(0, 1));
+    EXPECT_EQ(m_windows.m_strStatus.rfind("Click to create a \"Line\" connector.", 0), 0u)
+        << m_windows.m_strStatus;
+    Paint("con_tool_conpt_pending");
+    Move(Dev(1100, 200));
+    EXPECT_EQ(m_windows.m_strStatus, "east port");
+}
+
+TEST_F(ConnectorToolTest, APressOutsideTheWorkspaceBeepsAndAPathWithoutMemoryLeavesTheToolIdle)
+{
+    // A point left of the workspace.
+    const CPoint corner = Dev(m_pView->GetWorkSpace().left - 100, 200);
+    ASSERT_TRUE(m_pView->IsClientPointOutsideWorkspace(corner.x, corner.y));
+    const int nBeeps = m_shell.m_nBeeps, nSteps = Steps();
+    Press(corner);
+    Release(corner);
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
+    EXPECT_FALSE(m_pView->IsConDrawing());
+    EXPECT_TRUE(m_shell.m_texts.empty());
+
+    // No memory for the path: the message, and nothing starts.
+    FailNextAllocationOf(sizeof(CWaypointPath));
+    Press(Dev(250, 200));
+    EXPECT_FALSE(m_pView->IsConDrawing());
+    EXPECT_EQ(m_pView->GetConPath(), nullptr);
+    ASSERT_EQ(m_shell.m_texts.size(), 1u);
+    EXPECT_EQ(m_shell.m_texts.back(), "Not enough memory for this operation.");
+    Release(Dev(250, 200));
+    EXPECT_EQ(Steps(), nSteps);
+    // The next press draws as usual.
+    Press(Dev(250, 200));
+    EXPECT_TRUE(m_pView->IsConDrawing());
+    Key(kEsc);
+}
+
+TEST_F(ConnectorToolTest, APathOfFiftyOneEntriesFinishesAtTheNextClick)
+{
+    // A zigzag of free points below the figures, none three in a line.
+    auto at = [](int i)
+    { return CPoint(100 + (i % 10) * 170, 500 + (i / 10) * 170 + (i % 2) * 60); };
+    const int nSteps = Steps();
+    Press(Dev(at(0)));
+    Release(Dev(at(0)));
+    for (int i = 1; i < 50; ++i)
+    {
+        Move(Dev(at(i)));
+        Press(Dev(at(i)));
+        Release(Dev(at(i)));
+    }
+    ASSERT_TRUE(m_pView->IsConDrawing());
+    EXPECT_EQ(m_pView->GetConFixed(), 50);
+    // The rubber point is the 51st entry: the click on it ends the path
+    // there instead of fixing a waypoint.
+    Move(Dev(at(50)));
+    EXPECT_EQ(PathCount(), 51);
+    Press(Dev(at(50)));
+    EXPECT_FALSE(m_pView->IsConDrawing());
+    EXPECT_EQ(Steps(), nSteps + 1);
+    EXPECT_EQ(LastStep(), UDMAC_CREATECON);
+    EXPECT_EQ(Connectors().size(), 50u);
+    Paint("con_tool_full_path");
+}
+
+TEST_F(ConnectorToolTest, InAMaximizedWindowAnEndBeyondTheViewStaysFree)
+{
+    // Beyond the right border of the view.
+    const int nRight = m_pView->DPtoLPPoint(760, 0).x;
+    CFigure* c = AddFig(CRect(nRight, 100, nRight + 300, 300), "C");
+    const CPoint onC(nRight + 150, 200);
+    Press(Dev(250, 200));
+    Move(Dev(onC));
+    ASSERT_EQ(PathCount(), 2);
+    EXPECT_EQ(m_pView->GetConPath()->GetEntry(1)->pFig, c) << "a plain window attaches there";
+    Key(kEsc);
+
+    // The same in a document window of a multiple-document frame, which
+    // shows it maximized.
+    auto* pParent =
+        new wxMDIParentFrame(nullptr, wxID_ANY, "frame", wxDefaultPosition, wxSize(760, 560));
+    auto* pChild = new wxMDIChildFrame(pParent, wxID_ANY, "diagram");
+    pParent->Show();
+    pChild->Show();
+    ASSERT_TRUE(pChild->IsMaximized());
+    auto* pView = new CZarnView;
+    ASSERT_TRUE(pView->Create(pChild, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
+    wxYield();
+    pView->ZoomToPercent(100.0f);
+    pView->ScrollToPosition(CPoint(0, 0), false, ZANCHOR_TOPLEFT);
+    ASSERT_GT(pView->GetClientSize().cx, 100) << pView->GetClientSize().cy;
+    SetUIModeDirect(4); // the new window's activation went back to selecting
+    const CPoint start = pView->LPtoDPPoint(250, 200), beyond = pView->LPtoDPPoint(onC.x, onC.y);
+    ASSERT_GE(beyond.x, pView->GetClientSize().cx);
+    pView->OnLButtonDown(0, start);
+    ASSERT_TRUE(pView->IsConDrawing());
+    pView->OnMouseMove(1, beyond);
+    ASSERT_NE(pView->GetConPath(), nullptr);
+    ASSERT_EQ(pView->GetConPath()->GetCount(), 2);
+    EXPECT_EQ(pView->GetConPath()->GetEntry(1)->pFig, nullptr);
+    // Back inside the view the end attaches again.
+    pView->OnMouseMove(1, pView->LPtoDPPoint(950, 200));
+    EXPECT_EQ(pView->GetConPath()->GetEntry(pView->GetConPath()->GetCount() - 1)->pFig, b);
+    pView->OnKeyDown(kEsc, 1, 0);
+    delete pView;
+    pParent->Destroy();
+    wxTheApp->ProcessIdle();
 }
