@@ -71,6 +71,91 @@ CDiagramObject* LabelOwner(CZarnDoc& doc, CFigure* pFig, bool& bLabel)
         });
     return pOwner;
 }
+std::vector<CConnector*> AllConnectors(CZarnDoc& doc)
+{
+    std::vector<CConnector*> cons;
+    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+        if (CConnector* pCon = AsCon(doc.m_pObjList->GetNextObj(pos))) cons.push_back(pCon);
+    return cons;
+}
+
+// Every object the last marking pass reached gets a work mark.
+void MarkCascadeMarked(CZarnDoc& doc)
+{
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos); pObj->IsCascadeMarked())
+        {
+            pObj->SetMark();
+            doc.m_bMarksSet = TRUE;
+        }
+}
+
+// The connector passes: a connector leading from a marked figure back to it
+// (or to a figure pinned to it) comes with its whole chain; a connector
+// between two marked figures comes along when it ends at a junction or the
+// two are pinned together.
+void MarkConnectorsBetweenMarked(CZarnDoc& doc, const std::vector<CConnector*>& cons)
+{
+    for (CConnector* pCon : cons)
+    {
+        if (pCon->IsMarked()) continue;
+        CFigure* pFig = nullptr;
+        if (pCon->m_pFig1 && pCon->m_pFig1->IsMarked() && !pCon->m_pFig1->IsJunction())
+            pFig = pCon->m_pFig1;
+        else if (pCon->m_pFig2 && pCon->m_pFig2->IsMarked() && !pCon->m_pFig2->IsJunction())
+            pFig = pCon->m_pFig2;
+        if (!pFig || !doc.IsConLoopToFig(pFig, pCon)) continue;
+        doc.BeginMarking();
+        doc.WalkConChain(pCon, 2, TRUE, FALSE);
+        doc.EndMarking(2);
+        MarkCascadeMarked(doc);
+    }
+    for (CConnector* pCon : cons)
+    {
+        if (pCon->IsMarked() || !pCon->m_pFig1 || !pCon->m_pFig2) continue;
+        if (!pCon->m_pFig1->IsMarked() || !pCon->m_pFig2->IsMarked()) continue;
+        if (pCon->m_pFig1->IsJunction() || pCon->m_pFig2->IsJunction() ||
+            doc.FindPinStapleBetween(pCon->m_pFig1, pCon->m_pFig2))
+        {
+            pCon->SetMark();
+            doc.m_bMarksSet = TRUE;
+        }
+    }
+}
+
+// The container pass: what lies inside a marked, ungrouped container comes
+// along with what belongs to it.
+void MarkContainerContents(CZarnDoc& doc)
+{
+    std::vector<CFigure*> containers;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CFigure* pFig = AsFig(doc.m_pObjList->GetNextObj(pos)))
+            if (pFig->IsMarked() && !pFig->IsGrouped() && pFig->TestStyleFlags(kContainerFlag, 0))
+                containers.push_back(pFig);
+    if (containers.empty()) return;
+    doc.BeginMarking();
+    for (CFigure* pFig : containers)
+        doc.MarkEnclosed(pFig, 1);
+    doc.EndMarking(0);
+    std::vector<CDiagramObject*> inside;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos); pObj->IsCascadeMarked())
+            inside.push_back(pObj);
+    for (CDiagramObject* pObj : inside)
+        MarkObjForCopy(doc, pObj);
+}
+
+// Every member of the object's group gets a work mark.
+void MarkGroupOf(CZarnDoc& doc, CDiagramObject* pObj)
+{
+    if (!pObj->IsGrouped()) return;
+    for (POSITION pos = pObj->m_pGroup->GetFirstMemberPos(); pos;)
+        if (CDiagramObject* pMember = pObj->m_pGroup->GetNextMemberNode(pos)->m_pObj)
+        {
+            pMember->SetMark();
+            doc.m_bMarksSet = TRUE;
+        }
+}
 } // namespace
 
 void DeleteSelection(CZarnDoc& doc)
@@ -165,63 +250,9 @@ void MarkSelectionForCopy(CZarnDoc& doc)
                       }
                   });
 
-    std::vector<CConnector*> cons;
-    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-        if (CConnector* pCon = AsCon(doc.m_pObjList->GetNextObj(pos))) cons.push_back(pCon);
-
-    // A connector leading from a copied figure back to it (or to a figure
-    // pinned to it) comes with its whole chain.
-    for (CConnector* pCon : cons)
-    {
-        if (pCon->IsMarked()) continue;
-        CFigure* pFig = nullptr;
-        if (pCon->m_pFig1 && pCon->m_pFig1->IsMarked() && !pCon->m_pFig1->IsJunction())
-            pFig = pCon->m_pFig1;
-        else if (pCon->m_pFig2 && pCon->m_pFig2->IsMarked() && !pCon->m_pFig2->IsJunction())
-            pFig = pCon->m_pFig2;
-        if (!pFig || !doc.IsConLoopToFig(pFig, pCon)) continue;
-        doc.BeginMarking();
-        doc.WalkConChain(pCon, 2, TRUE, FALSE);
-        doc.EndMarking(2);
-        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-            if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos); pObj->IsCascadeMarked())
-            {
-                pObj->SetMark();
-                doc.m_bMarksSet = TRUE;
-            }
-    }
-    // A connector between two copied figures comes along when it ends at a
-    // junction or the two are pinned together.
-    for (CConnector* pCon : cons)
-    {
-        if (pCon->IsMarked() || !pCon->m_pFig1 || !pCon->m_pFig2) continue;
-        if (!pCon->m_pFig1->IsMarked() || !pCon->m_pFig2->IsMarked()) continue;
-        if (pCon->m_pFig1->IsJunction() || pCon->m_pFig2->IsJunction() ||
-            doc.FindPinStapleBetween(pCon->m_pFig1, pCon->m_pFig2))
-        {
-            pCon->SetMark();
-            doc.m_bMarksSet = TRUE;
-        }
-    }
-    // What lies inside a copied container.
-    std::vector<CFigure*> containers;
-    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-        if (CFigure* pFig = AsFig(doc.m_pObjList->GetNextObj(pos)))
-            if (pFig->IsMarked() && !pFig->IsGrouped() && pFig->TestStyleFlags(kContainerFlag, 0))
-                containers.push_back(pFig);
-    if (!containers.empty())
-    {
-        doc.BeginMarking();
-        for (CFigure* pFig : containers)
-            doc.MarkEnclosed(pFig, 1);
-        doc.EndMarking(0);
-        std::vector<CDiagramObject*> inside;
-        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
-            if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos); pObj->IsCascadeMarked())
-                inside.push_back(pObj);
-        for (CDiagramObject* pObj : inside)
-            MarkObjForCopy(doc, pObj);
-    }
+    const std::vector<CConnector*> cons = AllConnectors(doc);
+    MarkConnectorsBetweenMarked(doc, cons);
+    MarkContainerContents(doc);
     // A selected junction is copied only with two selected connectors at it.
     for (CDiagramObject* pObj : sel)
     {
@@ -233,6 +264,27 @@ void MarkSelectionForCopy(CZarnDoc& doc)
                 ++nSelectedCons;
         if (nSelectedCons < 2) pFig->ClearMark();
     }
+}
+
+void MarkObjWithRelated(CZarnDoc& doc, CDiagramObject* pObj)
+{
+    if (!pObj || !doc.m_pObjList) return;
+    doc.ClearObjectMarks();
+    MarkObjForCopy(doc, pObj);
+    MarkConnectorsBetweenMarked(doc, AllConnectors(doc));
+    MarkContainerContents(doc);
+    MarkGroupOf(doc, pObj);
+}
+
+void MarkConChainFrom(CZarnDoc& doc, CConnector* pCon, BOOL bEndFigs)
+{
+    if (!pCon || !doc.m_pObjList) return;
+    doc.ClearObjectMarks();
+    doc.BeginMarking();
+    doc.WalkConChain(pCon, 2, bEndFigs, FALSE);
+    doc.EndMarking(2);
+    MarkCascadeMarked(doc);
+    MarkGroupOf(doc, pCon);
 }
 
 void SelectMarkedObjects(CZarnDoc& doc, int nMode)

@@ -6,7 +6,10 @@
 // document. A paste marks what it read, and selects and logs it here.
 #pragma once
 
+#include "platform/base/win_types.h"
+
 class CZarnDoc;
+class CConnector;
 class CDiagramObject;
 
 // Delete: the selection with what must go with it, as one undo step
@@ -22,6 +25,14 @@ void MarkObjForCopy(CZarnDoc& doc, CDiagramObject* pObj);
 // Work marks on everything a Copy or Duplicate of the selection takes; a
 // selected junction only with two selected connectors at it.
 void MarkSelectionForCopy(CZarnDoc& doc);
+// For the drag tools: the marks cleared, then work marks on one object and
+// what belongs to it, the connectors and container contents that go with it
+// as with Copy, and every member of its group.
+void MarkObjWithRelated(CZarnDoc& doc, CDiagramObject* pObj);
+// For the drag tools: the marks cleared, then work marks on the connector's
+// whole chain through junctions (with the junctions at its ends when
+// bEndFigs is set) and on every member of its group.
+void MarkConChainFrom(CZarnDoc& doc, CConnector* pCon, BOOL bEndFigs);
 // Mode 1 replaces the selection; the marked figures, connectors and groups
 // are selected and the move set rebuilt.
 void SelectMarkedObjects(CZarnDoc& doc, int nMode);

@@ -8,6 +8,7 @@
 #include "editor/geometry/line_seg.h"
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/doc_clipboard.h"
 #include "editor/model/fig_margins.h"
 #include "editor/model/doc_junctions.h"
 #include "editor/model/doc_label_targets.h"
@@ -34,7 +35,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <vector>
 #include <wx/app.h>
 #include <wx/mdi.h>
@@ -107,57 +107,31 @@ double ToDisplayUnits(int n)
     return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
 }
 
-// The selection copied in place as one undo step: figures and the
-// connectors among them (a connector end at a figure left behind stays on
-// that figure); the copies become the selection.
-bool DuplicateSelectionInPlace(CZarnDoc& doc)
+// The copy a Ctrl-drag moves, as one undo step: an object the press
+// selected goes with what belongs to it (a connector with its whole chain,
+// a figure with its labels, pins and group), a selection found in place
+// goes as Copy would take it. The copies become the selection.
+bool DuplicateForDrag(CZarnDoc& doc, bool bSelectedByPress)
 {
-    std::vector<CDiagramObject*> sel;
+    CDiagramObject* pFirst = nullptr;
+    CConnector* pFirstCon = nullptr;
     for (POSITION pos = doc.m_pSelList ? doc.m_pSelList->GetHeadPosition() : nullptr; pos;)
-        sel.push_back(doc.m_pSelList->GetNextObj(pos));
-    if (sel.empty()) return false;
-    // The copies keep the stacking order of their sources.
-    std::vector<CDiagramObject*> ordered;
-    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
-        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
-            std::find(sel.begin(), sel.end(), pObj) != sel.end())
-            ordered.push_back(pObj);
-    DiagLog("USER  Duplicate\n");
-    UndoBeginStep(&doc, UDMAC_DUPLICATE);
-    std::map<CFigure*, CFigure*> copies;
-    std::vector<CDiagramObject*> made;
-    for (CDiagramObject* pObj : ordered)
-        if (CFigure* pFig = AsFigure(pObj))
-            if (CFigure* pCopy = doc.AddCopyOfFig(pFig, -1))
-            {
-                pCopy->ClearSelected();
-                copies[pFig] = pCopy;
-                made.push_back(pCopy);
-            }
-    for (CDiagramObject* pObj : ordered)
     {
-        CConnector* pCon = AsConnector(pObj);
-        if (!pCon) continue;
-        CFigure *f1 = nullptr, *f2 = nullptr;
-        int c1 = -1, c2 = -1;
-        CPoint p1, p2;
-        pCon->GetEnds(f1, f2, c1, c2, p1, p2);
-        CConnector* pCopy = doc.AddCopyOfCon(pCon, -1);
-        if (!pCopy) continue;
-        pCopy->ClearSelected();
-        pCopy->ClearEndLinks();
-        auto mapped = [&](CFigure* f) { return copies.count(f) ? copies[f] : f; };
-        // A free end keeps its point.
-        if (f1) pCopy->AttachEnd(1, mapped(f1), c1, p1);
-        if (f2) pCopy->AttachEnd(2, mapped(f2), c2, p2);
-        made.push_back(pCopy);
+        CDiagramObject* pObj = doc.m_pSelList->GetNextObj(pos);
+        if (!pFirst) pFirst = pObj;
+        if (!pFirstCon) pFirstCon = AsConnector(pObj);
     }
-    doc.UndoEndStep();
-    doc.ClearSelection(TRUE);
-    for (CDiagramObject* pObj : made)
-        doc.AddObjToSel(pObj, 2, TRUE);
-    doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
-    return !made.empty();
+    if (!pFirst) return false;
+    if (!bSelectedByPress)
+        MarkSelectionForCopy(doc);
+    else if (pFirstCon)
+        MarkConChainFrom(doc, pFirstCon, TRUE);
+    else
+        MarkObjWithRelated(doc, pFirst);
+    if (!doc.m_bMarksSet) return false;
+    DiagLog("USER  Duplicate\n");
+    DuplicateSelectionInPlace(doc);
+    return doc.GetSelectedCount() > 0;
 }
 } // namespace
 
@@ -283,7 +257,7 @@ BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
         const CPoint press = LPtoDPPoint(m_ptMovePress.x, m_ptMovePress.y);
         if (CalcDistanceRounded(press, ptClient) < DoubleClickWidth()) return TRUE;
         m_bDupPending = false;
-        if (!DuplicateSelectionInPlace(*pDoc)) return TRUE;
+        if (!DuplicateForDrag(*pDoc, m_bSelectedByPress)) return TRUE;
         RenderPendingArea();
         DeferPendingPaint();
         pDoc->SuspendUndo();

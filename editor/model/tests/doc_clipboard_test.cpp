@@ -6,11 +6,14 @@
 
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/group_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "test_objects.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -36,6 +39,22 @@ protected:
             doc->AddObjToSel(pObj, 2, FALSE);
     }
     CDiagramObject* Newest() { return doc->m_pObjList->GetTailObj(); }
+    void Group(std::initializer_list<CDiagramObject*> objs)
+    {
+        auto* pGroup = new CGroup;
+        for (CDiagramObject* pObj : objs)
+            pGroup->AddMember(pObj->GetId(), pObj);
+        ASSERT_TRUE(doc->AddGroupWithNewId(pGroup));
+        doc->m_pGroupList->LinkMembers(doc->m_pObjList);
+    }
+    // The marked objects, in list order, by their place in objs.
+    std::string Marks(std::initializer_list<CDiagramObject*> objs)
+    {
+        std::string out;
+        for (CDiagramObject* pObj : objs)
+            out += pObj->IsMarked() ? '1' : '0';
+        return out;
+    }
 };
 } // namespace
 
@@ -116,4 +135,44 @@ TEST_F(DocClipboardTest, DeleteTakesTheSelectionWithTheLabelsTiedToIt)
     EXPECT_EQ(doc->m_pObjList->GetHeadObj(), pOther);
     EXPECT_EQ(doc->m_pStapleList->GetCount(), 0);
     EXPECT_EQ(doc->GetSelectedCount(), 0);
+}
+
+TEST_F(DocClipboardTest, TheDragToolsMarkOneObjectWithItsGroupOrAConnectorsWholeChain)
+{
+    // A - J - B through a junction, C grouped with A, D apart; a label on A.
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pJ = AddFig(296, 46, 304, 54, SYM_JUNCTION);
+    CFigure* pB = AddFig(400, 0, 500, 100);
+    CFigure* pC = AddFig(0, 300, 100, 400);
+    CFigure* pD = AddFig(400, 300, 500, 400);
+    CFigure* pLabel = AddFig(0, 110, 100, 130);
+    pLabel->m_bLabel = TRUE;
+    AddStaple()->SetFigLabel(pA, 127, 255, pLabel, 127, 0, 0, 10);
+    CConnector* pIn = Line(pA, pJ);
+    CConnector* pOut = Line(pJ, pB);
+    CConnector* pCD = Line(pC, pD);
+    Group({pA, pC});
+    pD->SetMark();
+    doc->m_bMarksSet = TRUE;
+
+    // A figure: itself, its label and its group's members, nothing chained
+    // to it; the old marks are gone.
+    MarkObjWithRelated(*doc, pA);
+    EXPECT_EQ(Marks({pA, pLabel, pC, pJ, pB, pD, pIn, pOut, pCD}), "111000000");
+    EXPECT_TRUE(pA->m_pGroup->IsMarked());
+
+    // A connector: the chain through the junction, with the junction.
+    MarkConChainFrom(*doc, pOut, TRUE);
+    EXPECT_EQ(Marks({pIn, pOut, pJ, pA, pB, pC, pCD}), "1110000");
+    // A grouped connector brings its group's members.
+    Group({pCD, pB});
+    MarkConChainFrom(*doc, pCD, TRUE);
+    EXPECT_EQ(Marks({pCD, pB, pIn, pOut, pJ}), "11000");
+
+    // What they mark is what a duplicate in place copies.
+    MarkConChainFrom(*doc, pIn, TRUE);
+    const int nObjs = doc->GetObjCount();
+    DuplicateSelectionInPlace(*doc);
+    EXPECT_EQ(doc->GetObjCount(), nObjs + 3);
+    EXPECT_TRUE(doc->ValidateConsistency(nullptr, nullptr, nullptr, nullptr));
 }

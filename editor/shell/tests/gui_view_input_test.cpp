@@ -295,6 +295,54 @@ TEST_F(ViewInputTest, CtrlDragDuplicatesOnceAsOneStepAndShiftKeepsTheLargerAxis)
     EXPECT_GT(a->GetBounds().left, 200);
 }
 
+TEST_F(ViewInputTest, CtrlDraggingAConnectorCopiesItsWholeChainWithFreeOuterEnds)
+{
+    CFigure* a = AddFig(CRect(200, 200, 500, 400));
+    CFigure* b = AddFig(CRect(1400, 200, 1700, 400));
+    CFigure* j = m_pDoc->CreateJunctionFig(950, 300, FALSE);
+    ASSERT_NE(j, nullptr);
+    CConAttribs line;
+    line.m_nEnd1 = line.m_nEnd2 = 0;
+    CConnector* in =
+        m_pDoc->CreateConnector(a, j, -1, -1, a->GetCenter(), j->GetCenter(), line, -1);
+    CConnector* out =
+        m_pDoc->CreateConnector(j, b, -1, -1, j->GetCenter(), b->GetCenter(), line, -1);
+    ASSERT_TRUE(in && out);
+    m_pDoc->ClearUndoBuffer();
+    Paint("ctrl_drag_chain_before");
+    const int nObjs = m_pDoc->GetObjCount(), nSteps = Steps();
+
+    // Pressed on one connector of the chain, the copy takes the chain and
+    // its junction; its ends at the figures left behind are free.
+    const CPoint at = Dev(700, 300);
+    g_bCtrl = true;
+    Press(at);
+    Move(at + CPoint(20, 40));
+    g_bCtrl = false;
+    Move(at + CPoint(30, 60));
+    Release(at + CPoint(30, 60));
+    ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 3);
+    EXPECT_EQ(Steps(), nSteps + 1);
+    EXPECT_EQ(LastStep(), UDMAC_DUPLICATE);
+    int nCopies = 0;
+    for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() != OBJKIND_CONNECTOR || pObj == in || pObj == out) continue;
+        auto* pCopy = static_cast<CConnector*>(pObj);
+        ++nCopies;
+        for (CFigure* pEnd : {pCopy->m_pFig1, pCopy->m_pFig2})
+            EXPECT_TRUE(!pEnd || (pEnd->IsJunction() && pEnd != j));
+        EXPECT_TRUE(pCopy->IsSelected());
+    }
+    EXPECT_EQ(nCopies, 2);
+    EXPECT_EQ(a->GetConnectedCount(), 1);
+    EXPECT_EQ(b->GetConnectedCount(), 1);
+    Paint("ctrl_drag_chain_after");
+    EXPECT_TRUE(Undo(m_pDoc));
+    EXPECT_EQ(m_pDoc->GetObjCount(), nObjs);
+}
+
 TEST_F(ViewInputTest, MovesStopAtTheWorkspaceBorder)
 {
     CFigure* a = AddFig(CRect(200, 200, 500, 400));
