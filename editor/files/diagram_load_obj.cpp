@@ -233,21 +233,12 @@ BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
 
 int CDiagramLoadObj::ReadRecordOpener(const char* p)
 {
-    bool figure = MatchKeyword(p, "Figure");
-    if (figure || MatchKeyword(p, "Connector"))
-    {
-        if (m_bTemplate) return resultStop;
-        int id;
-        if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
-        id = ObjectIdOfFileNumber(id);
-        m_nRecordId = id;
-        if (figure)
-            BeginFigure(id);
-        else
-            BeginConnector(id);
-        SetState(figure ? stateFigure : stateConnector);
-        return resultAccept;
-    }
+    // A template holds styles and symbols: its first object ends the read.
+    if (m_bTemplate)
+        for (const char* pszWord : {"Figure", "Connector", "Font", "Staple"})
+            if (const char* q = p; MatchKeyword(q, pszWord)) return resultStop;
+    const int result = OpenNumberedRecord(p);
+    if (result >= 0) return result;
     if (MatchKeyword(p, "FigureSymbol"))
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
@@ -296,6 +287,66 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         SetState(stateConStyle);
         return resultAccept;
     }
+    if (MatchKeyword(p, "Font"))
+    {
+        InitDefaultLogFont(&m_lfScratch);
+        SetState(stateFont);
+        return resultAccept;
+    }
+    if (MatchKeyword(p, "DevMode")) return OpenPrinterBlock(p, stateDevMode);
+    if (MatchKeyword(p, "DevNames")) return OpenPrinterBlock(p, stateDevNames);
+    if (MatchKeyword(p, "Preview")) return OpenPreviewBlock();
+    const int menu = OpenMenuOrButtons(p);
+    if (menu >= 0) return menu;
+
+    m_nErrorCode = errKeyword;
+    return resultReject;
+}
+
+int CDiagramLoadObj::ReadHeaderLine(const char* p)
+{
+    if (m_nLineNumber == 1)
+    {
+        if (MatchKeyword(p, "ZARN")) return resultAccept;
+        m_nErrorCode = errNotDiagram;
+        return resultAbort;
+    }
+    if (m_nLineNumber == 2)
+    {
+        if (!MatchKeyword(p, "Version"))
+        {
+            m_nErrorCode = errNotDiagram;
+            return resultAbort;
+        }
+        double version;
+        if (!ReadDoubleInRange(p, version, 0, 100)) return resultAbort;
+        m_dFileVersion = version;
+        if (version > kNewestVersion)
+        {
+            m_nErrorCode = errNewerVersion;
+            return resultAbort;
+        }
+        return resultAccept;
+    }
+    return -1;
+}
+
+int CDiagramLoadObj::OpenNumberedRecord(const char* p)
+{
+    const bool figure = MatchKeyword(p, "Figure");
+    if (figure || MatchKeyword(p, "Connector"))
+    {
+        int id;
+        if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
+        id = ObjectIdOfFileNumber(id);
+        m_nRecordId = id;
+        if (figure)
+            BeginFigure(id);
+        else
+            BeginConnector(id);
+        SetState(figure ? stateFigure : stateConnector);
+        return resultAccept;
+    }
     if (MatchKeyword(p, "Graphic"))
     {
         DWORD id;
@@ -304,38 +355,18 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         SetState(stateGraphic);
         return resultAccept;
     }
-    if (MatchKeyword(p, "Font"))
-    {
-        if (m_bTemplate) return resultStop;
-        InitDefaultLogFont(&m_lfScratch);
-        SetState(stateFont);
-        return resultAccept;
-    }
-    if (MatchKeyword(p, "Staple"))
-    {
-        if (m_bTemplate) return resultStop;
-        int id;
-        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
-        m_nRecordId = id;
-        BeginStaple(id);
-        SetState(stateStaple);
-        return resultAccept;
-    }
-    if (MatchKeyword(p, "Group"))
+    const bool staple = MatchKeyword(p, "Staple");
+    if (staple || MatchKeyword(p, "Group"))
     {
         int id;
         if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
-        BeginGroup(id);
-        SetState(stateGroup);
+        if (staple)
+            BeginStaple(id);
+        else
+            BeginGroup(id);
+        SetState(staple ? stateStaple : stateGroup);
         return resultAccept;
     }
-    if (MatchKeyword(p, "DevMode")) return OpenPrinterBlock(p, stateDevMode);
-    if (MatchKeyword(p, "DevNames")) return OpenPrinterBlock(p, stateDevNames);
-    if (MatchKeyword(p, "Preview")) return OpenPreviewBlock();
-    int result = OpenMenuOrButtons(p);
-    if (result >= 0) return result;
-
-    m_nErrorCode = errKeyword;
-    return resultReject;
+    return -1;
 }

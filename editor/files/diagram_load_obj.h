@@ -40,6 +40,14 @@ protected:
     // A global keyword line: its result, or -1 when the line holds none.
     int ReadGlobal(const char* p);
     int ReadRecordOpener(const char* p);
+    // The two header lines read strictly: "ZARN", then a "Version" no newer
+    // than this program's (a newer one stops the read without a question);
+    // a result, or -1 past line 2.
+    int ReadHeaderLine(const char* p);
+    // Opens a record named by its number: a figure or connector (the file's
+    // number mapped to an object id), a picture, a staple or a group; a
+    // result, or -1 when the line opens none of them.
+    int OpenNumberedRecord(const char* p);
 
     // The document's side of the globals: where a setting lives (no pointer
     // for one the document does not keep), and what happens after a value was

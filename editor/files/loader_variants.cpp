@@ -40,34 +40,6 @@ int CStylesOnlyLoadObj::EndLoadGroup()
     return resultAccept;
 }
 
-int CStylesOnlyLoadObj::ReadHeaderLine(const char* p)
-{
-    if (m_nLineNumber == 1)
-    {
-        if (MatchKeyword(p, "ZARN")) return resultAccept;
-        m_nErrorCode = errNotDiagram;
-        return resultAbort;
-    }
-    if (m_nLineNumber == 2)
-    {
-        if (!MatchKeyword(p, "Version"))
-        {
-            m_nErrorCode = errNotDiagram;
-            return resultAbort;
-        }
-        double version;
-        if (!ReadDoubleInRange(p, version, 0, 100)) return resultAbort;
-        m_dFileVersion = version;
-        if (version > kNewestVersion)
-        {
-            m_nErrorCode = errNewerVersion;
-            return resultAbort;
-        }
-        return resultAccept;
-    }
-    return -1;
-}
-
 // ---- Copy Styles ----
 
 BOOL CopyStylesFrom(CZarnDoc& doc, const char* pszPath, BOOL* pbChanged)

@@ -27,9 +27,6 @@ protected:
     int EndLoadStaple() override { return resultAccept; }
     // The group is freed: nothing else owns it.
     int EndLoadGroup() override;
-    // Checks the two header lines as the diagram reader does, but a newer
-    // version stops the read (no question): a result, or -1 past line 2.
-    int ReadHeaderLine(const char* p);
 
 private:
     int PassOver(const char* p);

@@ -104,44 +104,9 @@ void CPasteLoadObj::AdjustSymbolName(char* name)
 
 int CPasteLoadObj::ReadTopLevel(const char* p)
 {
-    if (m_nLineNumber == 1)
-    {
-        if (MatchKeyword(p, "ZARN")) return resultAccept;
-        m_nErrorCode = errNotDiagram;
-        return resultAbort;
-    }
-    if (m_nLineNumber == 2)
-    {
-        if (!MatchKeyword(p, "Version"))
-        {
-            m_nErrorCode = errNotDiagram;
-            return resultAbort;
-        }
-        double version;
-        if (!ReadDoubleInRange(p, version, 0, 100)) return resultAbort;
-        m_dFileVersion = version;
-        if (version > kNewestVersion)
-        {
-            m_nErrorCode = errNewerVersion;
-            return resultAbort;
-        }
-        return resultAccept;
-    }
-
-    const bool figure = MatchKeyword(p, "Figure");
-    if (figure || MatchKeyword(p, "Connector"))
-    {
-        int id;
-        if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
-        id = ObjectIdOfFileNumber(id);
-        m_nRecordId = id;
-        if (figure)
-            BeginFigure(id);
-        else
-            BeginConnector(id);
-        SetState(figure ? stateFigure : stateConnector);
-        return resultAccept;
-    }
+    int result = ReadHeaderLine(p);
+    if (result < 0) result = OpenNumberedRecord(p);
+    if (result >= 0) return result;
     if (MatchKeyword(p, "FigureSymbol"))
     {
         if (!ReadRecordName(p)) return resultSkipNextBlock;
@@ -175,32 +140,6 @@ int CPasteLoadObj::ReadTopLevel(const char* p)
         if (FindConStyleName(m_szName) >= 0) return resultSkipQuietly;
         BeginConStyle();
         SetState(stateConStyle);
-        return resultAccept;
-    }
-    if (MatchKeyword(p, "Graphic"))
-    {
-        DWORD id;
-        if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
-        BeginGraphic(id);
-        SetState(stateGraphic);
-        return resultAccept;
-    }
-    if (MatchKeyword(p, "Staple"))
-    {
-        int id;
-        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
-        m_nRecordId = id;
-        BeginStaple(id);
-        SetState(stateStaple);
-        return resultAccept;
-    }
-    if (MatchKeyword(p, "Group"))
-    {
-        int id;
-        if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
-        m_nRecordId = id;
-        BeginGroup(id);
-        SetState(stateGroup);
         return resultAccept;
     }
     if (MatchKeyword(p, "Font"))
