@@ -128,6 +128,10 @@ struct CTextSelFormat
 class CTextEditorCore
 {
 public:
+    // The longest text and text inits a sector may hold (in bytes).
+    static constexpr int kMaxText = 4095;
+    static constexpr int kMaxInits = 1024;
+
     CTextEditorCore() = default;
     CTextEditorCore(const CTextEditorCore&) = delete;
     CTextEditorCore& operator=(const CTextEditorCore&) = delete;

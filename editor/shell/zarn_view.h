@@ -610,8 +610,9 @@ public:
     BOOL CreateLabelAtPoint(CPoint ptLogical, UINT nFirstChar);
     // The label sample: a label of the current label style at the new-label
     // size XOR-ed in centred on a logical point, so that drawing it again
-    // erases it; Show does nothing while a double click's pause lasts.
-    void ShowLabelSample(CPoint ptLogical);
+    // erases it, with the chain of a connector under it drawn on top; Show
+    // does nothing while a double click's pause lasts.
+    void ShowLabelSample(CPoint ptLogical, CConnector* pCon = nullptr);
     bool IsLabelSampleShown() const { return m_bLabelSample; }
     CPoint GetLabelSamplePoint() const { return m_ptLabelSample; }
     // After a label style was picked the sample waits until the pointer has
@@ -888,6 +889,7 @@ private:
     CTextDialog* m_pTextEditor = nullptr;
     bool m_bLabelSample = false;
     CPoint m_ptLabelSample;
+    int m_nLabelSampleCon = -1; // the connector drawn in the sample, by id
     std::unique_ptr<CTextEditSession> m_pTextSession;
     int m_nTextReturnMode = -1;
 

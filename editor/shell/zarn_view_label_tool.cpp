@@ -12,16 +12,21 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/label_placement.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/drag_feedback.h"
+#include "editor/render/draw_objects.h"
 #include "editor/editing/text_edit_session.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
 
 #include <wx/settings.h>
+
+#include <cairo.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +57,70 @@ CFigure* AsFigure(CDiagramObject* pObj)
 CConnector* AsConnector(CDiagramObject* pObj)
 {
     return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
+}
+// A copy of the sample image with the pixels of the connector's chain (and
+// one pixel around them, where a smoothed line spreads) cleared to black.
+// dc maps the view's logical units; rcDevice is where the image goes. The
+// caller deletes the copy; NULL when it cannot be made.
+HBITMAP ClearChainFromImage(CZarnDoc& doc, CDC& dc, HBITMAP hImage, const CRect& rcDevice,
+                            CConnector* pCon)
+{
+    cairo_surface_t* pImage = GetBitmapSurface(hImage);
+    if (!pImage) return nullptr;
+    // The image may be a pixel off the place's size (it is reused while
+    // the size stays near); it is laid at the place's corner either way.
+    const int w = cairo_image_surface_get_width(pImage), h = cairo_image_surface_get_height(pImage);
+    if (w <= 0 || h <= 0) return nullptr;
+    // The chain drawn in its own colours onto white, at the image's place.
+    cairo_surface_t* pWhite = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(pWhite);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    HBITMAP hChain = CreateBitmapFromSurface(pWhite);
+    cairo_surface_destroy(pWhite);
+    HBITMAP hCopy = hChain ? CreateBitmapFromSurface(pImage) : nullptr;
+    CDC mem;
+    if (!hCopy || !mem.CreateCompatibleDC(&dc))
+    {
+        if (hChain) DeleteObject(hChain);
+        if (hCopy) DeleteObject(hCopy);
+        return nullptr;
+    }
+    const HGDIOBJ hOld = mem.SelectObject(hChain);
+    mem.SetMapMode(dc.GetMapMode());
+    mem.SetWindowExt(dc.GetWindowExt());
+    mem.SetViewportExt(dc.GetViewportExt());
+    mem.SetWindowOrg(dc.GetWindowOrg());
+    const CPoint org = dc.GetViewportOrg();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            mem.SetViewportOrg(org.x - rcDevice.left + dx, org.y - rcDevice.top + dy);
+            DrawConChain(doc, &mem, pCon);
+        }
+    mem.SelectObject(hOld);
+    cairo_surface_t* pChain = GetBitmapSurface(hChain);
+    cairo_surface_t* pOut = GetBitmapSurface(hCopy);
+    if (pChain && pOut)
+    {
+        cairo_surface_flush(pChain);
+        cairo_surface_flush(pOut);
+        const unsigned char* src = cairo_image_surface_get_data(pChain);
+        unsigned char* dst = cairo_image_surface_get_data(pOut);
+        const int nSrcStride = cairo_image_surface_get_stride(pChain);
+        const int nDstStride = cairo_image_surface_get_stride(pOut);
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* pFrom = reinterpret_cast<const uint32_t*>(src + y * nSrcStride);
+            auto* pTo = reinterpret_cast<uint32_t*>(dst + y * nDstStride);
+            for (int x = 0; x < w; ++x)
+                if ((pFrom[x] & 0xFFFFFFu) != 0xFFFFFFu) pTo[x] &= 0xFF000000u;
+        }
+        cairo_surface_mark_dirty(pOut);
+    }
+    DeleteObject(hChain);
+    return hCopy;
 }
 } // namespace
 
@@ -151,10 +220,10 @@ void CZarnView::OnTextModeMouseMove(UINT /*nFlags*/, CPoint ptClient)
         s += IsEditingText() ? "   ESC: close text edit" : "   ESC: select mode";
         ShellWindows().SetStatusBarText(s);
     };
-    auto sample = [&](CPoint pt)
+    auto sample = [&](CPoint pt, CConnector* pOn)
     {
         if (bReady)
-            ShowLabelSample(pt);
+            ShowLabelSample(pt, pOn);
         else
             HideLabelSample();
     };
@@ -166,7 +235,7 @@ void CZarnView::OnTextModeMouseMove(UINT /*nFlags*/, CPoint ptClient)
     {
         HideTextBoxFrameFeedback();
         ShowConDropSpot(pCon, ptHit, bReady ? pDoc->GetNewLabelSize() : pDoc->GetConLabelSize());
-        sample(ptHit);
+        sample(ptHit, pCon);
         SetToolCursor(VCUR_LABEL);
         prompt("Click to create a connector label");
         return;
@@ -198,13 +267,13 @@ void CZarnView::OnTextModeMouseMove(UINT /*nFlags*/, CPoint ptClient)
             prompt("Click to create a figure label");
             break;
         }
-        sample(req.rect.CenterPoint());
+        sample(req.rect.CenterPoint(), nullptr);
         SetToolCursor(VCUR_LABEL);
         return;
     }
     HideTextBoxFrameFeedback();
     HideAllLabelFeedback();
-    sample(p);
+    sample(p, nullptr);
     SetToolCursor(VCUR_LABEL);
     const CString name = pDoc->m_pCurLblStyle ? pDoc->m_pCurLblStyle->m_strName : CString();
     if (name.IsEmpty())
@@ -258,7 +327,7 @@ void CZarnView::PauseLabelSample(CPoint ptClient)
     s_pause.pt = ptClient;
 }
 
-void CZarnView::ShowLabelSample(CPoint ptLogical)
+void CZarnView::ShowLabelSample(CPoint ptLogical, CConnector* pCon)
 {
     if (s_pause.bOn)
     {
@@ -272,6 +341,7 @@ void CZarnView::ShowLabelSample(CPoint ptLogical)
     if (m_bLabelSample && m_ptLabelSample == ptLogical) return;
     HideLabelSample();
     m_ptLabelSample = ptLogical;
+    m_nLabelSampleCon = pCon ? pCon->GetId() : -1;
     m_bLabelSample = true;
     DrawLabelSample(ptLogical);
 }
@@ -305,22 +375,36 @@ void CZarnView::DrawLabelSample(CPoint pt)
         pSymbols ? pSymbols->GetSymbol(pStyle->m_attribs.m_nSymbol) : nullptr;
     // The label's one-bit image (white where it draws) inverts the screen
     // there, so drawing it a second time restores every pixel.
-    if (HBITMAP hImage =
-            GetLabelTrackBitmap(&dc, CSize(dev.Width(), dev.Height()), rc, pStyle->m_attribs, text,
-                                pStyle->m_strTextInits, kSampleKey, pSymbol, pDoc))
+    HBITMAP hImage =
+        GetLabelTrackBitmap(&dc, CSize(dev.Width(), dev.Height()), rc, pStyle->m_attribs, text,
+                            pStyle->m_strTextInits, kSampleKey, pSymbol, pDoc);
+    if (!hImage)
     {
-        CDC mem;
-        if (mem.CreateCompatibleDC(&dc))
-        {
-            const HGDIOBJ hOld = mem.SelectObject(hImage);
-            const int nSaved = dc.SaveDC();
-            dc.SetMapMode(MM_TEXT);
-            dc.SetWindowOrg(0, 0);
-            dc.SetViewportOrg(0, 0);
-            dc.BitBlt(dev.left, dev.top, dev.Width(), dev.Height(), &mem, 0, 0, SRCINVERT);
-            dc.RestoreDC(nSaved);
-            mem.SelectObject(hOld);
-        }
+        EndFeedback(dc, dev);
+        return;
     }
+    // The connector the label would go on shows through the sample: where
+    // its chain runs the image is cleared, so the line stays as painted and
+    // the sample still erases itself exactly. Looked up by id: the
+    // connector may have gone since the sample was drawn.
+    CDiagramObject* pOn = m_nLabelSampleCon >= 0 && pDoc->m_pObjList
+                              ? pDoc->m_pObjList->FindById(m_nLabelSampleCon)
+                              : nullptr;
+    HBITMAP hMasked = nullptr;
+    if (pOn && pOn->GetKind() == OBJKIND_CONNECTOR)
+        hMasked = ClearChainFromImage(*pDoc, dc, hImage, dev, static_cast<CConnector*>(pOn));
+    CDC mem;
+    if (mem.CreateCompatibleDC(&dc))
+    {
+        const HGDIOBJ hOld = mem.SelectObject(hMasked ? hMasked : hImage);
+        const int nSaved = dc.SaveDC();
+        dc.SetMapMode(MM_TEXT);
+        dc.SetWindowOrg(0, 0);
+        dc.SetViewportOrg(0, 0);
+        dc.BitBlt(dev.left, dev.top, dev.Width(), dev.Height(), &mem, 0, 0, SRCINVERT);
+        dc.RestoreDC(nSaved);
+        mem.SelectObject(hOld);
+    }
+    if (hMasked) DeleteObject(hMasked);
     EndFeedback(dc, dev);
 }

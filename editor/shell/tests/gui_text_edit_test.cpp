@@ -157,6 +157,43 @@ protected:
         m_pView->InvalidateAll();
         return f;
     }
+    // Boxes A and B joined by a plain connector, figure-label slots on, and
+    // a label style "Note" (default text "Label") made current; painted.
+    struct CLabelScene
+    {
+        CFigure* pA = nullptr;
+        CFigure* pB = nullptr;
+        CConnector* pCon = nullptr;
+        int nNote = -1;
+    };
+    CLabelScene AddLabelScene()
+    {
+        CLabelScene scene;
+        ZarnSettings().SnapToFigLblSlots = 1;
+        ZarnSettings().SnapToFigLblPrimarySlotOnly = 0;
+        scene.pA = AddFig(CRect(100, 500, 500, 800), m_box, "A");
+        scene.pB = AddFig(CRect(1500, 500, 1900, 800), m_box, "B");
+        CConAttribs con;
+        con.m_nEnd1 = con.m_nEnd2 = 0;
+        scene.pCon = m_pDoc->CreateConnector(scene.pA, scene.pB, -1, -1, CPoint(0, 0), CPoint(0, 0),
+                                             con, -1);
+        CFigAttribs attribs;
+        attribs.m_nSymbol = m_box;
+        InitDefaultLogFont(&attribs.m_font.m_lf);
+        attribs.m_font.m_lf.lfHeight = -30;
+        attribs.m_dwBehavior[0] = BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT;
+        attribs.m_wTextFormat = 0x22;
+        EXPECT_GE(m_pDoc->GetFigStyles()->AddNamedStyle(&attribs, "Note", FALSE, TRUE, TRUE, "", "",
+                                                        300, 100, "Label", "", nullptr, FALSE, ""),
+                  0);
+        scene.nNote = m_pDoc->GetFigStyles()->FindByName("Note");
+        m_pDoc->SetCurLblStyle(scene.nNote);
+        m_pDoc->ClearUndoBuffer();
+        m_pView->InvalidateAll();
+        m_pView->RenderPendingArea();
+        return scene;
+    }
+
     CTextDialog* Editor() { return m_pView->GetTextEditor(); }
     void Type(const char* psz)
     {
@@ -387,27 +424,12 @@ std::vector<uint32_t> SurfacePixels(cairo_surface_t* s)
 
 TEST_F(TextEditViewTest, TheLabelToolShowsItsSampleAndPutsLabelsIntoTheSlotsItShows)
 {
-    ZarnSettings().SnapToFigLblSlots = 1;
-    ZarnSettings().SnapToFigLblPrimarySlotOnly = 0;
-    CFigure* pA = AddFig(CRect(100, 500, 500, 800), m_box, "A");
-    CFigure* pB = AddFig(CRect(1500, 500, 1900, 800), m_box, "B");
-    CConAttribs con;
-    con.m_nEnd1 = con.m_nEnd2 = 0;
-    CConnector* pCon = m_pDoc->CreateConnector(pA, pB, -1, -1, CPoint(0, 0), CPoint(0, 0), con, -1);
-    ASSERT_NE(pCon, nullptr);
-    CFigAttribs attribs;
-    attribs.m_nSymbol = m_box;
-    InitDefaultLogFont(&attribs.m_font.m_lf);
-    attribs.m_font.m_lf.lfHeight = -30;
-    attribs.m_dwBehavior[0] = BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT;
-    attribs.m_wTextFormat = 0x22;
-    ASSERT_GE(m_pDoc->GetFigStyles()->AddNamedStyle(&attribs, "Note", FALSE, TRUE, TRUE, "", "",
-                                                    300, 100, "Label", "", nullptr, FALSE, ""),
-              0);
-    const int nNote = m_pDoc->GetFigStyles()->FindByName("Note");
-    m_pDoc->ClearUndoBuffer();
-    m_pView->InvalidateAll();
-    m_pView->RenderPendingArea();
+    const CLabelScene scene = AddLabelScene();
+    ASSERT_NE(scene.pCon, nullptr);
+    CFigure* pA = scene.pA;
+    CFigure* pB = scene.pB;
+    CConnector* pCon = scene.pCon;
+    const int nNote = scene.nNote;
 
     // The tool is ready in text mode with a named label style only.
     SetUIModeDirect(UIMODE_TEXT);
@@ -568,3 +590,75 @@ TEST_F(TextEditViewTest, TheEditorStaysOpenWhileTheFontBoxesOrAPickerHaveTheFocu
     pSizeBox->Destroy();
 }
 } // namespace
+
+TEST_F(TextEditViewTest, OnAConnectorTheLabelSampleShowsTheLineThroughItAndErasesCleanly)
+{
+    const CLabelScene scene = AddLabelScene();
+    ASSERT_NE(scene.pCon, nullptr);
+    SetUIModeDirect(UIMODE_TEXT);
+    ASSERT_TRUE(m_pView->IsLabelToolReady());
+    const std::vector<uint32_t> clean = SurfacePixels(m_pView->GetSurface());
+    const int nStride = cairo_image_surface_get_width(m_pView->GetSurface());
+    const CPoint mid = scene.pCon->GetMidPoint();
+    const CPoint d = m_pView->LPtoDPPoint(mid.x, mid.y);
+    m_pView->OnTextModeMouseMove(0, d);
+    ASSERT_TRUE(m_pView->IsLabelSampleShown());
+    const std::vector<uint32_t> shown = SurfacePixels(m_pView->GetSurface());
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        cairo_surface_write_to_png(m_pView->GetSurface(),
+                                   (std::string(dir) + "/label_sample_on_connector.png").c_str());
+    // Around the sample's centre the sample changed the paper, but the
+    // line's own pixels show as they did.
+    int nLine = 0, nChanged = 0;
+    for (int y = d.y - 4; y <= d.y + 4; ++y)
+        for (int x = d.x - 20; x <= d.x + 20; ++x)
+        {
+            const uint32_t before = clean[y * nStride + x], now = shown[y * nStride + x];
+            const bool bDark = ((before >> 16) & 0xFF) < 128 && ((before >> 8) & 0xFF) < 128 &&
+                               (before & 0xFF) < 128;
+            if (bDark)
+            {
+                ++nLine;
+                EXPECT_EQ(now, before) << x << ',' << y;
+            }
+            else if (now != before)
+                ++nChanged;
+        }
+    EXPECT_GT(nLine, 0) << "the line runs through the sample";
+    EXPECT_GT(nChanged, 0) << "the sample covers the paper around it";
+    // Moved off the connector the sample and the drop spot go from there.
+    m_pView->OnTextModeMouseMove(0, m_pView->LPtoDPPoint(900, 1100));
+    EXPECT_TRUE(m_pView->HideLabelSample());
+    EXPECT_EQ(SurfacePixels(m_pView->GetSurface()), clean) << "erased pixel for pixel";
+}
+
+TEST_F(TextEditViewTest, WithSelectAfterFigureCreateALabelThatOpensNoEditorEndsTheMode)
+{
+    ASSERT_GE(AddLabelScene().nNote, 0);
+    ZarnSettings().SelectAfterFigureCreate = 1;
+    ZarnSettings().SelectMode = UIMODE_SELECT;
+    // A style with a text of its own opens no editor on its new labels.
+    m_pDoc->m_pCurLblStyle->m_strDefaultText = "Remark";
+    SetUIModeDirect(UIMODE_TEXT);
+    ASSERT_TRUE(m_pView->IsLabelToolReady());
+    const CPoint free = m_pView->LPtoDPPoint(900, 1100);
+    m_pView->OnTextModeMouseMove(0, free);
+    m_pView->OnTextModeLButtonDown(0, free);
+    EXPECT_FALSE(m_pView->IsEditingText());
+    EXPECT_EQ(GetUIMode(), UIMODE_SELECT);
+    ASSERT_EQ(m_pDoc->GetSelectedCount(), 1);
+    CFigure* pLabel = m_pDoc->GetSelectedFig(7, 1);
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_TRUE(pLabel->IsFreeLabel());
+    EXPECT_EQ(Text(pLabel->GetId()), "Remark");
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, 1);
+
+    // A label whose text opens for typing keeps the mode while it is edited.
+    m_pDoc->m_pCurLblStyle->m_strDefaultText = "Label";
+    SetUIModeDirect(UIMODE_TEXT);
+    const CPoint other = m_pView->LPtoDPPoint(900, 1400);
+    m_pView->OnTextModeLButtonDown(0, other);
+    EXPECT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
+    m_pView->CloseText();
+}
