@@ -64,6 +64,13 @@ constexpr UINT IDB_JUNCTION_DOTS = 326;
 constexpr UINT IDB_CONPT_MARKS = 327;
 // amid the branch label corners, 96 by 64, a decision symbol.
 constexpr UINT IDB_DECISION_CORNERS = 120;
+// The Customize sheet's pictures of the main window's bars, 180 by 110: no
+// bar marked, then the standard toolbar, the property bar or the style bar
+// marked.
+constexpr UINT IDB_TOOLBARS_ALL = 312;
+constexpr UINT IDB_TOOLBARS_STANDARD = 313;
+constexpr UINT IDB_TOOLBARS_PROPERTY_BAR = 314;
+constexpr UINT IDB_TOOLBARS_STYLE_BAR = 315;
 
 // The DIB of the resource and its size; FALSE (nothing set) for a number the
 // program has no bitmap for.

@@ -6,6 +6,7 @@
 #include "editor/resources/program_pictures.h"
 
 #include "editor/resources/bitmap_resources.h"
+#include "editor/resources/dialog_pictures.h"
 #include "editor/resources/picture_canvas.h"
 
 #include <cmath>
@@ -943,22 +944,6 @@ std::vector<BYTE> ConnectorOptionPicture(int which)
     return c.ToDib24();
 }
 
-// The Branch Labels page's decision symbol, 96 by 64 in the same colours:
-// a diamond whose four corners the page's edits surround.
-std::vector<BYTE> DecisionPicture()
-{
-    CPictureCanvas c(96, 64, Face);
-    c.FillPolygon({{50, 6}, {92, 34}, {50, 62}, {8, 34}}, D);
-    c.FillPolygon({{48, 3}, {89, 31}, {48, 59}, {7, 31}}, W);
-    c.Line(48, 3, 89, 31, K);
-    c.Line(89, 31, 48, 59, K);
-    c.Line(48, 59, 7, 31, K);
-    c.Line(7, 31, 48, 3, K);
-    for (int y = 25; y <= 37; y += 4)
-        c.Line(34, y, 62, y, D);
-    return c.ToDib24();
-}
-
 } // namespace
 
 std::vector<BYTE> DrawProgramPicture(UINT nId)
@@ -985,5 +970,7 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId >= IDB_ROUNDED_CORNERS && nId <= IDB_CONPT_MARKS)
         return ConnectorOptionPicture((int)(nId - IDB_ROUNDED_CORNERS));
     if (nId == IDB_DECISION_CORNERS) return DecisionPicture();
+    if (nId >= IDB_TOOLBARS_ALL && nId <= IDB_TOOLBARS_STYLE_BAR)
+        return ToolbarsPicture((int)(nId - IDB_TOOLBARS_ALL));
     return {};
 }

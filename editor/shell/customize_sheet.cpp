@@ -13,8 +13,10 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
+#include "editor/shell/app_help.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/splash_wnd.h"
+#include "editor/shell/style_icon_list_box.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_style_bar.h"
@@ -40,6 +42,7 @@
 #include <wx/region.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statbmp.h>
 #include <wx/toplevel.h>
 #include <wx/stattext.h>
 #include <wx/settings.h>
@@ -463,9 +466,22 @@ bool CCustomizeSheet::CreateSheet()
     MakeOptionsPage();
     auto* pSizer = new wxBoxSizer(wxVERTICAL);
     pSizer->Add(m_pBook, 1, wxEXPAND | wxALL, 6);
+    // The row: the help button ("?", in place of the title bar's context
+    // help button, which the toolkit's title bars lack) and "Close".
+    auto* pRow = new wxBoxSizer(wxHORIZONTAL);
     auto* pClose = new wxButton(this, wxID_OK, wxString::FromUTF8(LoadStringText(IDS_CLOSE)));
     pClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(true); });
-    pSizer->Add(pClose, 0, wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 6);
+    const int nSide = pClose->GetBestSize().y;
+    auto* pHelp = new wxButton(this, ID_CUSTOMIZE_HELP, "?", wxDefaultPosition,
+                               wxSize(nSide, nSide), wxBU_EXACTFIT);
+    pHelp->SetMinSize(wxSize(nSide, nSide));
+    pHelp->SetToolTip("Help");
+    pHelp->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowAppHelp(kCustomizeHelpTopic); });
+    pRow->Add(pHelp, 0, wxLEFT, 6);
+    pRow->AddStretchSpacer(1);
+    pRow->Add(pClose, 0, wxRIGHT, 6);
+    pSizer->Add(pRow, 0, wxEXPAND | wxBOTTOM, 6);
+    ShowHelpOnF1(*this, kCustomizeHelpTopic);
     SetSizerAndFit(pSizer);
     m_pBook->SetSelection((size_t)std::clamp(g_nLastPage, 0, 4));
     m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
@@ -508,7 +524,7 @@ void CCustomizeSheet::UpdatePageEnables()
 void CCustomizeSheet::MakeToolbarsPage()
 {
     auto* pPage = new wxPanel(m_pBook, 277);
-    auto* pSizer = new wxBoxSizer(wxVERTICAL);
+    auto* pSizer = new wxBoxSizer(wxHORIZONTAL);
     wxArrayString items;
     for (UINT n : {IDS_SHOW_STD_TOOLBAR, IDS_SHOW_PROPERTY_BAR, IDS_SHOW_STYLE_BAR})
         items.Add(wxString::FromUTF8(LoadStringText(n)));
@@ -519,19 +535,38 @@ void CCustomizeSheet::MakeToolbarsPage()
     m_pBars->Check(2, cfg.CollapsedStyleBar == 0);
     auto* pReset = new wxButton(pPage, 2735, "&Reset to Default");
     pReset->Disable();
+    // The picture shows all three bars until one is selected, then marks it.
+    m_pBarsPicture = new wxStaticBitmap(pPage, IDC_CUSTOMIZE_BARS_PICTURE,
+                                        LoadSysColorResourceBitmap(IDB_TOOLBARS_ALL));
     m_pBars->Bind(wxEVT_CHECKLISTBOX,
                   [this](wxCommandEvent& e)
                   {
                       m_pBars->SetSelection(e.GetInt());
+                      ShowBarPicture(e.GetInt());
                       ToggleBar(e.GetInt());
                       FindWindow(2735)->Enable(true);
                   });
-    m_pBars->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { FindWindow(2735)->Enable(true); });
+    m_pBars->Bind(wxEVT_LISTBOX,
+                  [this](wxCommandEvent& e)
+                  {
+                      ShowBarPicture(e.GetInt());
+                      FindWindow(2735)->Enable(true);
+                  });
     pReset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetBar(m_pBars->GetSelection()); });
-    pSizer->Add(m_pBars, 0, wxEXPAND | wxALL, 8);
-    pSizer->Add(pReset, 0, wxLEFT | wxBOTTOM, 8);
+    auto* pLeft = new wxBoxSizer(wxVERTICAL);
+    pLeft->Add(m_pBars, 0, wxEXPAND | wxALL, 8);
+    pLeft->Add(pReset, 0, wxLEFT | wxBOTTOM, 8);
+    pSizer->Add(pLeft, 1, wxEXPAND);
+    pSizer->Add(m_pBarsPicture, 0, wxALL, 8);
     pPage->SetSizer(pSizer);
     m_pBook->AddPage(pPage, "Toolbars");
+}
+
+void CCustomizeSheet::ShowBarPicture(int nItem)
+{
+    if (!m_pBarsPicture || nItem < 0 || nItem > 2) return;
+    m_pBarsPicture->SetBitmap(LoadSysColorResourceBitmap(IDB_TOOLBARS_STANDARD + (UINT)nItem));
+    m_nBarsPicture = IDB_TOOLBARS_STANDARD + (UINT)nItem;
 }
 
 void CCustomizeSheet::ToggleBar(int nItem)
@@ -707,7 +742,7 @@ void CCustomizeSheet::MakeStylesPage()
     auto* pSizer = new wxBoxSizer(wxHORIZONTAL);
     m_pTree = new wxTreeCtrl(pPage, 2745, wxDefaultPosition, wxSize(160, 220),
                              wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
-    m_pStyles = new wxListBox(pPage, 2746, wxDefaultPosition, wxSize(200, 220));
+    m_pStyles = new CStyleIconListBox(pPage, 2746, wxSize(220, 220));
     pSizer->Add(m_pTree, 0, wxEXPAND | wxALL, 8);
     pSizer->Add(m_pStyles, 1, wxEXPAND | wxALL, 8);
     pPage->SetSizer(pSizer);
@@ -756,7 +791,7 @@ void CCustomizeSheet::MakeStylesPage()
                     [this](wxMouseEvent& e)
                     {
                         e.Skip();
-                        const int n = m_pStyles->HitTest(e.GetPosition());
+                        const int n = m_pStyles->VirtualHitTest(e.GetPosition().y);
                         if (n == wxNOT_FOUND || n != m_pStyles->GetSelection() ||
                             (size_t)n >= m_styles.size())
                             return;
@@ -778,7 +813,6 @@ void CCustomizeSheet::SelectStyleTreeItem(int nGrid, const char* pszCategory)
     DiagLog("CUSTDLG  CStyleIconListBox::Build() Enter\n");
     m_nStylesGrid = nGrid;
     m_styles.clear();
-    m_pStyles->Clear();
     CZarnDoc* pDoc = GetActiveDoc();
     const bool bNoCategory = pszCategory && std::strcmp(pszCategory, NoCategoryName()) == 0;
     auto take = [&](const CStyle* p, int i)
@@ -789,7 +823,6 @@ void CCustomizeSheet::SelectStyleTreeItem(int nGrid, const char* pszCategory)
                           : std::strcmp(p->m_strCategory.GetString(), pszCategory) == 0))
             return;
         m_styles.push_back(i);
-        m_pStyles->Append(wxString::FromUTF8(p->m_strName.GetString()));
     };
     if (pDoc && nGrid == SBAR_GRID_CONNECTORS && pDoc->GetConStyles())
         for (int i = 0; i < pDoc->GetConStyles()->GetCount(); ++i)
@@ -800,6 +833,7 @@ void CCustomizeSheet::SelectStyleTreeItem(int nGrid, const char* pszCategory)
             const CFigStyle* p = pDoc->GetFigStyles()->GetFigStyle(i);
             if (p && (p->m_bLabel != 0) == (nGrid == SBAR_GRID_LABELS)) take(p, i);
         }
+    m_pStyles->Build(pDoc, nGrid, m_styles);
     DiagLog("CUSTDLG  CStyleIconListBox::Build() Exit\n");
 }
 

@@ -9,6 +9,7 @@
 // click picks a button up instead of running its command.
 #pragma once
 
+#include "editor/resources/bitmap_resources.h"
 #include "editor/shell/customize_drag.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -18,14 +19,21 @@
 #include <wx/dialog.h>
 
 class CMainFrame;
+class CStyleIconListBox;
 class wxCheckBox;
 class wxCheckListBox;
 class wxListBox;
 class wxVListBox;
 class wxNotebook;
 class wxSpinCtrl;
+class wxStaticBitmap;
 class wxTreeCtrl;
 class wxTreeEvent;
+
+// The sheet's help topic, the help button and the Toolbars page's picture.
+constexpr DWORD kCustomizeHelpTopic = 321;
+constexpr int ID_CUSTOMIZE_HELP = 9;
+constexpr int IDC_CUSTOMIZE_BARS_PICTURE = 2740;
 
 // The command table of the Commands page: category string and command.
 struct CCustomizeCommand
@@ -59,6 +67,10 @@ public:
     // (0 standard toolbar, 1 property bar, 2 style bar).
     void ToggleBar(int nItem);
     void ResetBar(int nItem);
+    // The page's picture of the bars with the item's bar marked.
+    void ShowBarPicture(int nItem);
+    // The bitmap the picture shows.
+    UINT GetBarPicture() const { return m_nBarsPicture; }
     // Page 2: the category's commands.
     void SelectCategory(int nIndex);
     // Page 3: the working lists and applying them (with a width, or -1).
@@ -67,10 +79,11 @@ public:
     void SelectStyleTreeItem(int nKind, const char* pszCategory);
 
     wxCheckListBox* m_pBars = nullptr;
+    wxStaticBitmap* m_pBarsPicture = nullptr;
     wxListBox* m_pCategories = nullptr;
     wxVListBox* m_pCommands = nullptr;
     wxTreeCtrl* m_pTree = nullptr;
-    wxListBox* m_pStyles = nullptr;
+    CStyleIconListBox* m_pStyles = nullptr;
     wxSpinCtrl* m_pSpins[6] = {};
     wxCheckBox* m_pCombos = nullptr;
     wxCheckBox* m_pAutoStyles = nullptr;
@@ -92,6 +105,7 @@ private:
     CMainFrame* m_pFrame;
     wxNotebook* m_pBook = nullptr;
     CCustomizeDrag m_drag;
+    UINT m_nBarsPicture = IDB_TOOLBARS_ALL;
 };
 
 // The open sheet, null when none.

@@ -92,6 +92,12 @@ public:
     // Repaints every view; shows or hides the rulers of every view.
     void UpdateAllDocViews();
     void ShowRulersInAllViews();
+    // Every document's path name set again, so that its windows' captions
+    // follow FullPathCaptions, then the frame's own title.
+    void RetitleAllDocuments();
+    // Every view whose window exists takes its scroll sizes again from its
+    // extent and zoom (after ScreenHeight or LimitedWorkspace changed).
+    void ResetAllScrollSizes();
     // The bar switches the options and the menus apply: each flips its
     // setting and shows or hides its bar (the style bar collapses or
     // expands; before it exists only its setting turns over).

@@ -3,7 +3,10 @@
 // state and the status bar), the toolbar that holds a command or lies under
 // a point, a command's embedded control, and the style bar's width.
 #include "editor/model/zarn_settings.h"
+#include "editor/model/zarn_doc.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/zarn_app.h"
+#include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/zarn_toolbar.h"
 
@@ -124,4 +127,31 @@ void CMainFrame::LayoutClientArea()
     }
     if (wxWindow* pClient = GetClientWindow())
         pClient->SetSize(nLeft, nTop, std::max(0, s.x - nLeft), std::max(0, s.y - nTop));
+}
+
+void CMainFrame::RetitleAllDocuments()
+{
+    if (!GetDocumentManager()) return;
+    for (wxDocument* pDoc : GetDocumentManager()->GetDocumentsVector())
+        if (auto* pZarn = wxDynamicCast(pDoc, CZarnDoc))
+        {
+            const CString strPath = pZarn->GetPathName();
+            if (!strPath.IsEmpty()) pZarn->SetPathName(strPath, FALSE);
+        }
+    CString title;
+    GetAppTitle(title);
+    SetTitle(wxString::FromUTF8(title.GetString()));
+}
+
+void CMainFrame::ResetAllScrollSizes()
+{
+    if (!GetDocumentManager()) return;
+    for (wxDocument* pDoc : GetDocumentManager()->GetDocumentsVector())
+        for (wxView* pView : pDoc->GetViewsVector())
+            if (auto* pZarn = wxDynamicCast(pView, CZarnView); pZarn && pZarn->GetFrameWindow())
+            {
+                const CPoint pt = pZarn->GetAnchorPoint(ZANCHOR_TOPLEFT);
+                pZarn->SetScrollSizesForView(pt.x, pt.y, pZarn->GetZoomPercent());
+                pZarn->InvalidateAll();
+            }
 }

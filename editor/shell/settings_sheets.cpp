@@ -81,38 +81,12 @@ void ApplyZoomPresets()
     }
 }
 
-namespace
-{
-template <typename Fn> void ForEachDocument(Fn&& fn)
-{
-    CMainFrame* pFrame = GetMainFrame();
-    if (!pFrame || !pFrame->GetDocumentManager()) return;
-    for (wxDocument* pDoc : pFrame->GetDocumentManager()->GetDocumentsVector())
-        if (auto* pZarn = wxDynamicCast(pDoc, CZarnDoc)) fn(*pZarn);
-}
-} // namespace
-
 void UpdateAllCaptions()
 {
-    ForEachDocument(
-        [](CZarnDoc& doc)
-        {
-            const CString strPath = doc.GetPathName();
-            if (!strPath.IsEmpty()) doc.SetPathName(strPath, FALSE);
-        });
+    if (CMainFrame* pFrame = GetMainFrame()) pFrame->RetitleAllDocuments();
 }
 
 void RecalcAllScrollSizes()
 {
-    ForEachDocument(
-        [](CZarnDoc& doc)
-        {
-            for (wxView* pView : doc.GetViewsVector())
-                if (auto* pZarn = wxDynamicCast(pView, CZarnView))
-                {
-                    const CPoint pt = pZarn->GetAnchorPoint(ZANCHOR_TOPLEFT);
-                    pZarn->SetScrollSizesForView(pt.x, pt.y, pZarn->GetZoomPercent());
-                    pZarn->InvalidateAll();
-                }
-        });
+    if (CMainFrame* pFrame = GetMainFrame()) pFrame->ResetAllScrollSizes();
 }

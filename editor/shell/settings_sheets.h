@@ -17,10 +17,6 @@ enum : UINT
 {
     ID_DIAGRAM_PROPERTIES = 33070,
     ID_TOOLS_OPTIONS = 33082,
-    ID_STATUS_BAR_TOGGLE = 32823,
-    ID_SHOW_PROPERTY_BAR_TOGGLE = 32824,
-    ID_COLLAPSE_STYLE_BAR_TOGGLE = 32825,
-    ID_SHOW_STD_TOOLBAR_TOGGLE = 32826,
 };
 
 // The sheets, which the dialog library installs: the Options sheet opened

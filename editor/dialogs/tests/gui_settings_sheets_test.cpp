@@ -538,6 +538,36 @@ TEST_F(SettingsSheetsTest, TheHelpButtonOpensEachSheetsTopicAndThePagesShowTheir
     EXPECT_EQ(topics, (std::vector<DWORD>{312, 311}));
 }
 
+TEST_F(SettingsSheetsTest, CaptionsFollowFullPathsAndAScreenHeightChangeResizesTheScrollArea)
+{
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    const CString strPath = m_pDoc->GetPathName();
+    ASSERT_FALSE(strPath.IsEmpty());
+    ZarnSettings().FullPathCaptions = 0;
+    ZarnSettings().ScreenHeight = 9.0f;
+    m_pFrame->RetitleAllDocuments();
+    m_pFrame->ResetAllScrollSizes();
+    EXPECT_NE(m_pDoc->GetTitle(), strPath);
+    const CSize before = pView->GetTotalDeviceSize();
+    // Full paths in the captions, and half the screen height: the page shows
+    // twice as large (the Zoom page is not shown, so its copy is used).
+    Options(ID_TOOLS_OPTIONS,
+            [&](COptionsSheet& sheet)
+            {
+                auto* pList =
+                    dynamic_cast<CCheckListCtrl*>(sheet.m_general.FindWindow(IDC_OPT_CHECKLIST));
+                ASSERT_NE(pList, nullptr);
+                pList->SetCheck(19, TRUE);
+                sheet.m_zoom.m_fScreenHeight = 4.5f;
+                sheet.PressButton(ID_SHEET_OK);
+            });
+    EXPECT_EQ(m_pDoc->GetTitle(), strPath);
+    const CSize after = pView->GetTotalDeviceSize();
+    EXPECT_NEAR(after.cx, before.cx * 2, 2);
+    EXPECT_NEAR(after.cy, before.cy * 2, 2);
+}
+
 TEST_F(SettingsSheetsTest, ShadowPresetsShowTheirValuesAndOkWritesTheSameRecord)
 {
     DiagramProperties(

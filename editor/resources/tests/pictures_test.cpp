@@ -151,6 +151,10 @@ TEST(ProgramPictures, EveryPictureTheProgramLoadsIsThereWithItsSize)
         {IDB_JUNCTION_DOTS, 48, 32},
         {IDB_CONPT_MARKS, 48, 32},
         {IDB_DECISION_CORNERS, 96, 64},
+        {IDB_TOOLBARS_ALL, 180, 110},
+        {IDB_TOOLBARS_STANDARD, 180, 110},
+        {IDB_TOOLBARS_PROPERTY_BAR, 180, 110},
+        {IDB_TOOLBARS_STYLE_BAR, 180, 110},
     };
     std::vector<Dib> small;
     for (const Expected& e : table)

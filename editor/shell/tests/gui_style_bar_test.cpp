@@ -8,7 +8,9 @@
 // and off the style bar, and the bar's edge to set its width.
 #include "editor/shell/main_frame.h"
 
+#include "editor/shell/app_help.h"
 #include "editor/shell/customize_sheet.h"
+#include "editor/shell/style_icon_list_box.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/styles_library.h"
 
@@ -29,6 +31,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <wx/checklst.h>
 #include <string>
 #include <wx/choice.h>
 #include <wx/notebook.h>
@@ -533,7 +536,47 @@ TEST_F(CustomizeTest, TheWidthDragStaysWithinItsLimitsAndNoCategoryListsTheUncat
         if (!p->m_bLabel && p->m_strCategory.IsEmpty()) want.push_back(i);
     }
     EXPECT_EQ(m_pSheet->m_styles, want);
+    ASSERT_EQ(m_pSheet->m_pStyles->GetItemCount(), want.size());
+    if (!want.empty())
+    {
+        EXPECT_EQ(m_pSheet->m_pStyles->GetStyleOfRow(0), want[0]);
+    }
+    EXPECT_EQ(m_pSheet->m_pStyles->GetStyleOfRow(want.size()), -1);
     ShotPage(0, "customize_toolbars");
     ShotPage(2, "customize_style_bar");
     ShotPage(4, "customize_options");
+}
+
+TEST_F(CustomizeTest, TheToolbarsPictureMarksTheSelectedBarAndHelpOpensTheSheetsTopic)
+{
+    Start(1100, 800);
+    OpenSheet();
+    EXPECT_EQ(m_pSheet->GetBarPicture(), IDB_TOOLBARS_ALL);
+    std::vector<DWORD> topics;
+    const AppHelpHandler saved = SetAppHelpHandler(
+        [&](DWORD dwTopic)
+        {
+            topics.push_back(dwTopic);
+            return true;
+        });
+    const UINT pictures[3] = {IDB_TOOLBARS_STANDARD, IDB_TOOLBARS_PROPERTY_BAR,
+                              IDB_TOOLBARS_STYLE_BAR};
+    for (int nItem : {1, 2, 0})
+    {
+        m_pSheet->m_pBars->SetSelection(nItem);
+        wxCommandEvent select(wxEVT_LISTBOX, m_pSheet->m_pBars->GetId());
+        select.SetInt(nItem);
+        select.SetEventObject(m_pSheet->m_pBars);
+        m_pSheet->m_pBars->ProcessWindowEvent(select);
+        EXPECT_EQ(m_pSheet->GetBarPicture(), pictures[nItem]) << nItem;
+        if (nItem == 1) ShotPage(0, "customize_toolbars_property_bar");
+    }
+    auto* pHelp = m_pSheet->FindWindow(ID_CUSTOMIZE_HELP);
+    ASSERT_NE(pHelp, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, ID_CUSTOMIZE_HELP);
+    click.SetEventObject(pHelp);
+    pHelp->ProcessWindowEvent(click);
+    SetAppHelpHandler(saved);
+    EXPECT_EQ(topics, std::vector<DWORD>{kCustomizeHelpTopic});
+    EXPECT_NE(GetCustomizeSheet(), nullptr) << "help leaves the sheet open";
 }
