@@ -28,11 +28,10 @@ wxCheckBox* AddCheck(wxWindow* pParent, wxSizer* pSizer, int nId, const char* ps
 
 CScaleDiagramDlg::CScaleDiagramDlg(CZarnDoc& doc, const CScaleDiagramChoices& choices,
                                    wxWindow* pParent)
-    : CSmallDialog(pParent, "Scale Diagram"), m_choices(choices)
+    : CSmallDialog(pParent, "Scale Diagram"), m_choices(choices), m_doc(doc)
 {
     RegisterDialogStrings();
-    GetScaleLimits(doc, m_nMin, m_nMax, m_nBase, m_choices.bSelectedOnly);
-    m_nMin = std::max(m_nMin, m_choices.nTextMin);
+    ComputeLimits();
     // Styles are scaled only with the whole diagram.
     if (m_choices.bSelectedOnly) m_choices.bStyles = FALSE;
 
@@ -88,6 +87,10 @@ CScaleDiagramDlg::CScaleDiagramDlg(CZarnDoc& doc, const CScaleDiagramChoices& ch
             UpdateData(FALSE);
         },
         IDC_SCALE_TO_PAGE);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnScopeClicked(); }, IDC_SCALE_STYLES);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnScopeClicked(); }, IDC_SCALE_SELECTED_ONLY);
     Bind(wxEVT_CHAR_HOOK,
          [](wxKeyEvent& e)
          {
@@ -108,6 +111,42 @@ void CScaleDiagramDlg::OnInitDialog()
         pEdit->SetFocus();
         if (auto* pText = dynamic_cast<wxTextCtrl*>(pEdit)) pText->SelectAll();
     }
+}
+
+void CScaleDiagramDlg::ComputeLimits()
+{
+    GetScaleLimits(m_doc, m_nMin, m_nMax, m_nBase, m_choices.bSelectedOnly);
+    // Below the text minimum the smallest text would be unreadable.
+    m_nMin = std::max(m_nMin, m_choices.nTextMin);
+}
+
+void CScaleDiagramDlg::CommitTyped()
+{
+    if (m_choices.bToPage) return;
+    // "120%" reads 120; a text without a number reads 0.
+    const int nTyped = std::atoi(GetCtrlText(this, IDC_SCALE_PERCENT));
+    const int nValue = std::clamp(nTyped, m_nMin, std::max(m_nMin, m_nMax));
+    m_choices.nPercent = nValue;
+    if (nValue == nTyped) return;
+    CString text;
+    text.Format("%d%%", nValue);
+    SetCtrlText(this, IDC_SCALE_PERCENT, text);
+}
+
+void CScaleDiagramDlg::OnScopeClicked()
+{
+    // The check boxes are read on their own: the typed percentage may lie
+    // outside the old limits and is brought within the new ones below.
+    auto checked = [this](int nId)
+    {
+        auto* pCheck = dynamic_cast<wxCheckBox*>(FindWindow(nId));
+        return pCheck && pCheck->GetValue() ? TRUE : FALSE;
+    };
+    m_choices.bStyles = checked(IDC_SCALE_STYLES);
+    m_choices.bSelectedOnly = checked(IDC_SCALE_SELECTED_ONLY);
+    m_choices.bToPage = checked(IDC_SCALE_TO_PAGE);
+    ComputeLimits();
+    CommitTyped();
 }
 
 void CScaleDiagramDlg::OnSpin(bool bUp)

@@ -5,7 +5,9 @@
 // minimum raised to what keeps the smallest text readable; OK refuses any
 // other with message 612 and keeps the dialog open; a spin step beyond
 // them only beeps. To page empties and disables the percentage. The styles
-// choice is cleared and hidden while only the selection is scaled.
+// choice is cleared and hidden while only the selection is scaled. Clicking
+// the styles (or selection) choice computes the limits again and brings the
+// typed percentage within them.
 #pragma once
 
 #include "editor/dialogs/message_dialogs.h"
@@ -49,4 +51,11 @@ protected:
 
 private:
     void OnSpin(bool bUp);
+    // Asks the document for the limits of the current selection choice.
+    void ComputeLimits();
+    // Takes the leading number of the typed text within the limits.
+    void CommitTyped();
+    void OnScopeClicked();
+
+    CZarnDoc& m_doc;
 };

@@ -20,6 +20,7 @@
 #include "editor/dialogs/tests/modal_answer.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_scale.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
@@ -83,6 +84,17 @@ void Tick(wxWindow& dlg, int nId, bool bOn)
     auto* pCheck = dynamic_cast<wxCheckBox*>(dlg.FindWindow(nId));
     ASSERT_NE(nullptr, pCheck) << nId;
     pCheck->SetValue(bOn);
+}
+
+// Sets a check box and sends its click, as a user's click would.
+void ClickCheck(wxWindow& dlg, int nId, bool bOn)
+{
+    auto* pCheck = dynamic_cast<wxCheckBox*>(dlg.FindWindow(nId));
+    ASSERT_NE(nullptr, pCheck) << nId;
+    pCheck->SetValue(bOn);
+    wxCommandEvent e(wxEVT_CHECKBOX, nId);
+    e.SetEventObject(pCheck);
+    pCheck->ProcessWindowEvent(e);
 }
 
 // Sheets that only note how they were asked for.
@@ -341,6 +353,89 @@ TEST_F(ScaleDiagramTest, ToPageEmptiesThePercentageAndASpinStepStopsAtTheLimits)
                    });
     Command(ID_SCALE_DIAGRAM);
     EXPECT_TRUE(bAnswered);
+}
+
+TEST_F(ScaleDiagramTest,
+       ClickingTheStylesOrSelectionChoiceRecomputesTheLimitsAndClampsTheTypedValue)
+{
+    // Nothing selected: a typed value beyond the limits comes back within
+    // them when Scale Styles is clicked; one within them stays as typed.
+    bool bAnswered = false;
+    CAnswer whole("Scale Diagram",
+                  [&](wxDialog& dlg)
+                  {
+                      auto& scale = dynamic_cast<CScaleDiagramDlg&>(dlg);
+                      const int nMin = scale.m_nMin, nMax = scale.m_nMax;
+                      const struct
+                      {
+                          const char* pszTyped;
+                          int nExpected;
+                          const char* pszShown; // nullptr: "%d%%" of nExpected
+                      } cases[] = {{"5000%", nMax, nullptr},
+                                   {"5%", nMin, nullptr},
+                                   {"abc", nMin, nullptr},
+                                   {"50", 50, "50"}};
+                      bool bOn = false;
+                      for (const auto& c : cases)
+                      {
+                          Type(dlg, IDC_SCALE_PERCENT, c.pszTyped);
+                          bOn = !bOn;
+                          ClickCheck(dlg, IDC_SCALE_STYLES, bOn);
+                          CString shown;
+                          shown.Format("%d%%", c.nExpected);
+                          EXPECT_EQ(c.pszShown ? c.pszShown : shown.str(),
+                                    GetCtrlText(&dlg, IDC_SCALE_PERCENT).str())
+                              << c.pszTyped;
+                          EXPECT_EQ(c.nExpected, scale.m_choices.nPercent) << c.pszTyped;
+                          EXPECT_EQ(bOn ? TRUE : FALSE, scale.m_choices.bStyles);
+                      }
+                      EXPECT_EQ(nMin, scale.m_nMin);
+                      EXPECT_EQ(nMax, scale.m_nMax);
+                      bAnswered = true;
+                      Click(dlg, wxID_CANCEL);
+                  });
+    Command(ID_SCALE_DIAGRAM);
+    ASSERT_TRUE(bAnswered);
+
+    // One figure selected: its limits, and the whole drawing's once the
+    // selection choice goes off.
+    int nAllMin = 0, nAllMax = 0, nBase = 0;
+    GetScaleLimits(*m_pDoc, nAllMin, nAllMax, nBase, FALSE);
+    CFigure* pFig = nullptr;
+    int nFigMin = 0, nFigMax = 0;
+    for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos && !pFig;)
+    {
+        CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() != OBJKIND_FIGURE || pObj->IsGrouped() ||
+            static_cast<CFigure*>(pObj)->IsLabel())
+            continue;
+        m_pDoc->DeselectAll();
+        m_pDoc->AddObjToSel(pObj, 2, FALSE);
+        GetScaleLimits(*m_pDoc, nFigMin, nFigMax, nBase, TRUE);
+        if (nFigMax > nAllMax) pFig = static_cast<CFigure*>(pObj);
+    }
+    ASSERT_NE(pFig, nullptr);
+    bAnswered = false;
+    CAnswer selection("Scale Diagram",
+                      [&](wxDialog& dlg)
+                      {
+                          auto& scale = dynamic_cast<CScaleDiagramDlg&>(dlg);
+                          EXPECT_EQ(nFigMax, scale.m_nMax);
+                          CString typed;
+                          typed.Format("%d%%", nFigMax);
+                          Type(dlg, IDC_SCALE_PERCENT, typed);
+                          ClickCheck(dlg, IDC_SCALE_SELECTED_ONLY, false);
+                          EXPECT_EQ(std::max(nAllMin, scale.m_choices.nTextMin), scale.m_nMin);
+                          EXPECT_EQ(nAllMax, scale.m_nMax);
+                          CString shown;
+                          shown.Format("%d%%", nAllMax);
+                          EXPECT_EQ(shown.str(), GetCtrlText(&dlg, IDC_SCALE_PERCENT).str());
+                          bAnswered = true;
+                          Click(dlg, wxID_CANCEL);
+                      });
+    Command(ID_SCALE_DIAGRAM);
+    EXPECT_TRUE(bAnswered);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScaleDiagramTest, ScalingTheStylesWarnsFirstCancelChangesNothingAndOkEmptiesTheUndoBuffer)
