@@ -1,0 +1,24 @@
+// The yardstick of the start-up rows: the smallest wxWidgets program with a
+// window, a plain frame of 800 x 600 pixels shown, run under
+// first_window as the programs it is set against.
+#include <wx/app.h>
+#include <wx/frame.h>
+
+namespace
+{
+
+class BareApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, "Bare frame", wxDefaultPosition, wxSize(800, 600));
+        frame->Show();
+        return true;
+    }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP(BareApp);
