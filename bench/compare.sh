@@ -200,3 +200,30 @@ if [ -x "$bench/whole_export_bench" ]; then
 else
   echo "no $bench/whole_export_bench: build with -DTT_BENCH=ON" >&2
 fi
+
+# Start to a settled first window: the editor on its sample diagram and the
+# host with the reader registered, each against a bare wx frame, all under a
+# virtual display and timed by first_window from the start of the program to
+# the last drawing into its window before a quiet spell. The programs keep
+# their settings in a home folder of their own.
+if [ -x "$bench/first_window" ] && [ -x "$bench/bare_frame" ] && command -v xvfb-run >/dev/null; then
+  home=$work/home
+  mkdir -p "$home"
+  watch="env HOME=$home xvfb-run -a $bench/first_window --"
+  editor=$build/editor/shell/topolux
+  host=$build/host/tidewell_host
+  if [ -x "$editor" ]; then
+    run_pair_timed "start, editor on its sample / bare frame" \
+      "$watch $editor $(dirname "$editor")/Samples/InitialSample.zrd" "$watch $bench/bare_frame"
+  else
+    echo "no $editor: build the topolux target" >&2
+  fi
+  if [ -x "$host" ] && HOME=$home xvfb-run -a "$host" --register >/dev/null 2>&1; then
+    run_pair_timed "start, host with the reader / bare frame" "$watch $host" \
+      "$watch $bench/bare_frame"
+  else
+    echo "no $host, or it could not register the reader: build the tidewell_host target" >&2
+  fi
+else
+  echo "no $bench/first_window or bare_frame, or no xvfb-run: build with -DTT_BENCH=ON" >&2
+fi
