@@ -131,6 +131,14 @@ bool CNewsDataBase::Open()
     // time, so larger pages mean fewer page splits, overflow pages and
     // writes. A file that exists keeps the page size it was made with.
     Exec("PRAGMA page_size=16384");
+    // Commits go to a write-ahead log: a commit then syncs the log once
+    // instead of the rollback journal, its folder and the file itself (four
+    // syncs a transaction), and readers no longer hold writers off. With a
+    // full sync at every commit, a committed transaction survives a killed
+    // process and a power cut alike. The mode stays with the file; where the
+    // system cannot share the log's index the file keeps its rollback journal.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
 
     // One transaction, so that a table never exists without its first rows.
     CSqliteTransaction transaction(*this);

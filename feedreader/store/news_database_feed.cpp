@@ -328,8 +328,11 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     insert.Release();
     batchInsert.Release();
     keyQueries.Release();
+    // The counts of the channels that received items are written in the same
+    // transaction: one commit (one sync) per store, and the counts never
+    // disagree with the items, also after a crash.
+    RecountChannels(touched);
     if (!transaction.Commit()) return fail();
     if (pNewCount) *pNewCount = newCount;
-    RecountChannels(touched);
     return id;
 }

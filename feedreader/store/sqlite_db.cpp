@@ -359,7 +359,7 @@ bool CSqliteDB::CreateFunction(const char* name, int nArg, sqlite_function fn, v
 CSqliteTransaction::CSqliteTransaction(CSqliteDB& db) : m_db(db)
 {
     m_db.Lock();
-    m_bActive = m_db.Exec("BEGIN TRANSACTION");
+    m_bActive = m_db.Exec("BEGIN IMMEDIATE TRANSACTION");
     // The transaction's statements share one busy time-out from here.
     if (m_bActive)
         sqlite_busy_transaction(m_db.m_pDb);

@@ -211,7 +211,10 @@ private:
 // One transaction on a connection, begun when the object is made. It holds
 // the connection's lock until it is committed or rolled back, so statements
 // of other threads wait for its end; those of its own thread run inside it.
-// A transaction still open when the object ends is rolled back.
+// A transaction still open when the object ends is rolled back. It takes
+// the file's write lock as it begins (waiting out another connection's write
+// within the busy time-out): a transaction that has read first could not
+// wait for the lock later, nor write after another connection's commit.
 class CSqliteTransaction
 {
 public:

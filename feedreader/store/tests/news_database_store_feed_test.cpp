@@ -1,7 +1,8 @@
 // CNewsDataBase::StoreFeed against a database that refuses: another
-// connection holding a read lock, a file at its size limit, a row refused by
-// the database, and a writer killed in the middle of a store. Whatever
-// happens, a store either lands whole or leaves the file as it was.
+// connection holding the write lock, a file at its size limit, a row refused
+// by the database, and a writer killed in the middle of a store. Whatever
+// happens, a store either lands whole or leaves the file as it was. A
+// connection that only reads holds no store off.
 #include "feed_db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -41,26 +43,52 @@ std::vector<CItemRecord> Items(int count, const std::string& prefix, size_t summ
     return items;
 }
 
-// A second connection to the file that holds a read transaction open.
-class Reader
+// A second connection to the file that holds a transaction open: one that
+// has read (Reader) or one that holds the write lock (Writer).
+class OtherConnection
 {
 public:
-    explicit Reader(const std::string& path)
+    OtherConnection(const std::string& path, const char* begin)
     {
         EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM tblItemsV11;", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    ~Reader()
+    ~OtherConnection()
     {
         End();
         sqlite3_close(m_db);
     }
     void End() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+    // The item count this connection sees.
+    long Items()
+    {
+        long n = -1;
+        sqlite3_exec(
+            m_db, "SELECT count(*) FROM tblItemsV11",
+            [](void* out, int, char** values, char**)
+            {
+                *static_cast<long*>(out) = atol(values[0]);
+                return 0;
+            },
+            &n, nullptr);
+        return n;
+    }
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+struct Reader : OtherConnection
+{
+    explicit Reader(const std::string& path)
+        : OtherConnection(path, "BEGIN; SELECT count(*) FROM tblItemsV11;")
+    {
+    }
+};
+
+struct Writer : OtherConnection
+{
+    explicit Writer(const std::string& path) : OtherConnection(path, "BEGIN IMMEDIATE") {}
 };
 
 class StoreFeedTest : public storetest::FeedDbTest
@@ -80,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(StoreFeedTest, AStoreBlockedByAReaderPastTheBusyTimeOutFailsAndChangesNothing)
+TEST_F(StoreFeedTest, AStoreBlockedByAWriterPastTheBusyTimeOutFailsAndChangesNothing)
 {
     long count = -1;
     long id = Store(Channel("http://127.0.0.1/a"), Items(3, "a"), &count);
@@ -89,7 +117,7 @@ TEST_F(StoreFeedTest, AStoreBlockedByAReaderPastTheBusyTimeOutFailsAndChangesNot
     m_db->SetBusyTimeout(150);
     const std::string before = Snapshot();
     {
-        Reader reader(DbPath());
+        Writer writer(DbPath());
         CChannelRecord again = Channel("http://127.0.0.1/a");
         again.m_nTTL = 99;
         again.m_httpInfo.Set("ET", "\"v2\"");
@@ -104,12 +132,12 @@ TEST_F(StoreFeedTest, AStoreBlockedByAReaderPastTheBusyTimeOutFailsAndChangesNot
 
     // Contention shorter than the time-out waits instead of failing.
     m_db->SetBusyTimeout(5000);
-    Reader reader(DbPath());
+    Writer writer(DbPath());
     std::thread release(
         [&]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            reader.End();
+            writer.End();
         });
     long id2 = Store(Channel("http://127.0.0.1/b"), Items(5, "b"), &count);
     release.join();
@@ -118,9 +146,9 @@ TEST_F(StoreFeedTest, AStoreBlockedByAReaderPastTheBusyTimeOutFailsAndChangesNot
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(id2)), 5);
 }
 
-// A store too large for the page cache asks for the reader's lock each time
-// the cache overflows: its waits add up to one time-out, not one each.
-TEST_F(StoreFeedTest, AStoreOfManyItemsBlockedByAReaderGivesUpWithinOneBusyTimeOut)
+// A store too large for the page cache, held off by another writer: its
+// waits add up to one time-out, not one per statement or cache overflow.
+TEST_F(StoreFeedTest, AStoreOfManyItemsBlockedByAWriterGivesUpWithinOneBusyTimeOut)
 {
     using Clock = std::chrono::steady_clock;
     const int kTimeoutMs = 500;
@@ -132,7 +160,7 @@ TEST_F(StoreFeedTest, AStoreOfManyItemsBlockedByAReaderGivesUpWithinOneBusyTimeO
     const auto work = Clock::now() - start;
     const std::string before = Snapshot();
     {
-        Reader reader(DbPath());
+        Writer writer(DbPath());
         start = Clock::now();
         EXPECT_EQ(Store(Channel("http://127.0.0.1/big"), Items(10000, "g", 400), &count), 0);
         const auto took = Clock::now() - start;
@@ -145,6 +173,22 @@ TEST_F(StoreFeedTest, AStoreOfManyItemsBlockedByAReaderGivesUpWithinOneBusyTimeO
     EXPECT_EQ(Snapshot(), before);
     // The connection waits again in full for the next statement.
     EXPECT_GT(Store(Channel("http://127.0.0.1/big"), Items(5, "g"), &count), 0);
+}
+
+// A reader keeps the view it began with while a store goes ahead at once,
+// and sees the items when it reads again after its transaction.
+TEST_F(StoreFeedTest, AReaderHoldsNoStoreOffAndKeepsItsViewUntilItEnds)
+{
+    long count = -1;
+    ASSERT_GT(Store(Channel("http://127.0.0.1/a"), Items(3, "a"), &count), 0);
+    m_db->SetBusyTimeout(150);
+    Reader reader(DbPath());
+    EXPECT_GT(Store(Channel("http://127.0.0.1/b"), Items(4, "b"), &count), 0)
+        << m_db->GetLastError().GetString();
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(reader.Items(), 3);
+    reader.End();
+    EXPECT_EQ(reader.Items(), 7);
 }
 
 TEST_F(StoreFeedTest, AStoreIntoAFullFileOrWithARefusedRowFailsWhole)

@@ -6,8 +6,10 @@
 #include "store_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -241,6 +243,32 @@ TEST_F(NewsDataBaseTest, OpeningAnExistingCompleteDatabaseChangesNothing)
     ASSERT_TRUE(m_db->Open());
     EXPECT_EQ(Dump(), before);
     EXPECT_FALSE(m_db->NeedsUpgrade());
+}
+
+// A new file gets 16 KB pages and the write-ahead log; a file made by an
+// older version keeps its page size and takes the log, both for good.
+TEST_F(NewsDataBaseTest, TheFileKeepsItsPageSizeAndCommitsThroughTheWriteAheadLog)
+{
+    ASSERT_TRUE(m_db->Open());
+    EXPECT_EQ(Rows("PRAGMA page_size"), "16384\n");
+    EXPECT_EQ(Rows("PRAGMA journal_mode"), "wal\n");
+    EXPECT_EQ(Rows("PRAGMA synchronous"), "2\n");
+    m_db.reset();
+    std::filesystem::remove(DbPath());
+
+    Prepare(kOldTables);
+    m_db = std::make_unique<CNewsDataBase>();
+    ASSERT_TRUE(m_db->Open());
+    EXPECT_EQ(Rows("PRAGMA page_size"), "4096\n");
+    m_db.reset();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
 }
 
 TEST_F(NewsDataBaseTest, UpgradeMovesOlderTablesIntoTheCurrentOnes)
