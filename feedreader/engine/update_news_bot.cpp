@@ -6,6 +6,7 @@
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/news_database.h"
+#include "platform/net/http_client.h"
 #include "platform/net/net_event.h"
 
 #include <utility>
@@ -47,6 +48,8 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
         { std::erase_if(attempts, [id](const auto& a) { return a.first == id; }); };
         if (!data->m_ids.empty() && !data->ShouldStop())
         {
+            // Channels on one server share a connection through the run.
+            CHttpKeptConnections keptConnections;
             if (data->m_bAutomatic) db->SetLastUpdate(0);
             for (int32_t id : data->m_ids)
             {

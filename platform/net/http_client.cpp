@@ -26,6 +26,9 @@ void GlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The multi handle of the calling thread's CHttpKeptConnections, or null.
+thread_local CURLM* t_keptMulti = nullptr;
+
 bool StopRequested()
 {
     return GetStopDownloadEvent().IsSet();
@@ -101,6 +104,22 @@ CString CutCredential(const CString& s)
 }
 } // namespace
 
+CHttpKeptConnections::CHttpKeptConnections()
+{
+    if (t_keptMulti) return; // an outer object keeps them already
+    GlobalInit();
+    t_keptMulti = curl_multi_init();
+    m_pMulti = t_keptMulti;
+}
+
+CHttpKeptConnections::~CHttpKeptConnections()
+{
+    if (!m_pMulti) return;
+    t_keptMulti = nullptr;
+    // Closes the connections kept open.
+    curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
+}
+
 void SetHttpLimits(const HttpLimits& limits)
 {
     std::lock_guard<std::mutex> lock(g_limitsMutex);
@@ -118,10 +137,12 @@ HttpLimits GetHttpLimits()
 struct CHttpClient::Transfer
 {
     // Declared so that they end in the order libcurl needs: the multi
-    // handle, then the easy handle, then the header list it points to.
+    // handle (the destructor has taken the easy handle out of it first),
+    // then the easy handle, then the header list it points to.
     CCurlSlist headers;
     CCurlEasy easy;
-    CCurlMulti multi;
+    CCurlMulti ownMulti; // when the thread keeps no connections
+    CURLM* multi = nullptr;
     CInternetHandle handle;
     bool bRegistered = false;
 
@@ -158,7 +179,7 @@ struct CHttpClient::Transfer
             {
             }
         }
-        if (multi && easy) curl_multi_remove_handle(multi.get(), easy.get());
+        if (multi && easy) curl_multi_remove_handle(multi, easy.get());
     }
 
     void Touch() { lastActivity = std::chrono::steady_clock::now(); }
@@ -256,7 +277,14 @@ struct CHttpClient::Transfer
     {
         GlobalInit();
         easy.reset(curl_easy_init());
-        multi.reset(curl_multi_init());
+        // Within a CHttpKeptConnections the transfer runs on the thread's
+        // multi handle, whose cache keeps its connection for the next one.
+        multi = t_keptMulti;
+        if (!multi)
+        {
+            ownMulti.reset(curl_multi_init());
+            multi = ownMulti.get();
+        }
         if (!easy || !multi) return false;
         CURL* h = easy.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -297,15 +325,15 @@ struct CHttpClient::Transfer
                        std::chrono::steady_clock::now() - t)
                 .count();
         };
-        if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return false;
+        if (curl_multi_add_handle(multi, easy.get()) != CURLM_OK) return false;
         for (;;)
         {
             int nRunning = 0;
-            if (curl_multi_perform(multi.get(), &nRunning) != CURLM_OK) break;
+            if (curl_multi_perform(multi, &nRunning) != CURLM_OK) break;
             // The transfer's own result: a connection closed before the
             // announced length, for one, ends it with an error.
             int nQueued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &nQueued))
+            while (CURLMsg* msg = curl_multi_info_read(multi, &nQueued))
                 if (msg->msg == CURLMSG_DONE) bComplete = msg->data.result == CURLE_OK;
             if (nRunning == 0) break;
             if (Aborted())
@@ -316,11 +344,11 @@ struct CHttpClient::Transfer
             // No progress for the idle limit, or a peer that keeps the
             // transfer alive a byte at a time past the total limit.
             if (msSince(lastActivity) > nInactivityMs || msSince(started) > nTotalMs) break;
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
         }
         // A transfer that the progress callback ended was stopped too.
         if (!bComplete && Aborted()) bStopped = true;
-        curl_multi_remove_handle(multi.get(), easy.get());
+        curl_multi_remove_handle(multi, easy.get());
         return bHeadersDone && nStatus > 0;
     }
 };

@@ -31,6 +31,25 @@ struct HttpLimits
 void SetHttpLimits(const HttpLimits& limits);
 HttpLimits GetHttpLimits();
 
+// While an object of this class lives, the requests of the thread that made
+// it keep their connections open when they end, and a later request of the
+// thread to the same server goes out on one of them instead of connecting
+// again (a server that closed it meanwhile gets a new connection). The kept
+// connections are closed when the object ends. A thread that makes a run of
+// requests (an update of many channels) holds one for the run; requests
+// outside any such object close their connection when they end.
+class CHttpKeptConnections
+{
+public:
+    CHttpKeptConnections();
+    ~CHttpKeptConnections();
+    CHttpKeptConnections(const CHttpKeptConnections&) = delete;
+    CHttpKeptConnections& operator=(const CHttpKeptConnections&) = delete;
+
+private:
+    void* m_pMulti = nullptr; // owned; null within an outer object
+};
+
 class CHttpClient
 {
 public:

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -159,6 +160,76 @@ TEST_F(HttpClientTest, A304AnswerLeavesValidatorsAndBodyUntouched)
     EXPECT_EQ(CString("\"v1\""), client.GetEntityTag());
     EXPECT_EQ(CString("Mon, 01 Jan 2024 00:00:00 GMT"), client.GetLastModified());
     EXPECT_STREQ("first body", client.GetBody());
+}
+
+// Within CHttpKeptConnections a thread's requests to one server, 304 answers
+// among them, go out on one connection, closed when the object ends; a
+// server that closes after each answer gets a new one each time. Outside
+// it every request connects anew.
+TEST_F(HttpClientTest, RequestsWithinKeptConnectionsShareOneConnectionAndOthersDoNot)
+{
+    server.Server().Get("/feed",
+                        [](const httplib::Request& req, httplib::Response& res)
+                        {
+                            if (!req.get_header_value("If-None-Match").empty())
+                            {
+                                res.status = 304;
+                                return;
+                            }
+                            res.set_content("<rss/>", "text/xml");
+                        });
+    server.Server().Get("/once",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_header("Connection", "close");
+                            res.set_content("<rss/>", "text/xml");
+                        });
+    server.Start();
+    auto ports = [&](size_t from)
+    {
+        std::vector<int> out;
+        auto reqs = server.Requests();
+        for (size_t i = from; i < reqs.size(); i++)
+            out.push_back(reqs[i].remote_port);
+        return out;
+    };
+    auto fetch = [&](const char* path, const char* headers = nullptr)
+    {
+        CHttpClient client;
+        client.Request(server.Url(path).c_str(), headers);
+        return client.GetStatus();
+    };
+
+    EXPECT_EQ(fetch("/feed"), 200);
+    EXPECT_EQ(fetch("/feed"), 200);
+    std::vector<int> apart = ports(0);
+    ASSERT_EQ(apart.size(), 2u);
+    EXPECT_NE(apart[0], apart[1]);
+
+    int kept = 0;
+    {
+        CHttpKeptConnections keep;
+        EXPECT_EQ(fetch("/feed"), 200);
+        EXPECT_EQ(fetch("/feed", "If-None-Match: \"v1\""), 304);
+        EXPECT_EQ(fetch("/feed"), 200);
+        std::vector<int> shared = ports(2);
+        ASSERT_EQ(shared.size(), 3u);
+        EXPECT_EQ(shared[1], shared[0]);
+        EXPECT_EQ(shared[2], shared[0]);
+        kept = shared[0];
+
+        EXPECT_EQ(fetch("/once"), 200);
+        EXPECT_EQ(fetch("/once"), 200);
+        std::vector<int> closing = ports(5);
+        ASSERT_EQ(closing.size(), 2u);
+        EXPECT_NE(closing[0], closing[1]);
+    }
+    {
+        CHttpKeptConnections keep;
+        EXPECT_EQ(fetch("/feed"), 200);
+        ASSERT_EQ(ports(7).size(), 1u);
+        EXPECT_NE(ports(7)[0], kept) << "the connection outlived its object";
+    }
 }
 
 TEST_F(HttpClientTest, AnswersThatCarryNoBodyReturnFalseWithTheirStatus)
