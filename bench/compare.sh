@@ -37,6 +37,18 @@ min_median() {
     printf "%.3f %.3f\n", v[1], m }'
 }
 
+# sync_count NAME CMD: the fdatasync and fsync calls one whole run of the
+# command makes (counted by strace; the row is left out without it).
+sync_count() {
+  local name=$1 cmd=$2 f=$work/syncs.txt
+  command -v strace >/dev/null || return 0
+  if ! strace -f -c -e trace=fdatasync,fsync -o "$f" bash -c "exec $cmd" >/dev/null 2>&1; then
+    printf '%-36s the command failed: %s\n' "$name" "$cmd"
+    return
+  fi
+  printf '%-36s %8s\n' "$name" "$(awk '$NF == "fdatasync" || $NF == "fsync" { n += $4 } END { print n + 0 }' "$f")"
+}
+
 header() {
   printf '%-36s %8s %8s %8s %8s %8s %8s\n' "benchmark (wall s)" "A min" "A med" "B min" \
     "B med" "min A/B" "pair A/B"
@@ -143,6 +155,8 @@ if [ -x "$bench/feed_ingest_bench" ]; then
       "xmllint --noout $feed"
   fi
   run_self "round of 100 feeds answering 304" "$bench/feed_ingest_bench round304 100 100"
+  run_self "first round, 100 feeds x 100 items" "$bench/feed_ingest_bench round1 100 100"
+  sync_count "  its syncs, whole process" "$bench/feed_ingest_bench round1 100 100"
 else
   echo "no $bench/feed_ingest_bench: build with -DTT_BENCH=ON" >&2
 fi

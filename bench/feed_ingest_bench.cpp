@@ -7,6 +7,8 @@
 //                                        FEEDS feeds of ITEMS items stored through
 //                                        the update job, then the round where every
 //                                        answer is 304; prints that round's seconds
+//   feed_ingest_bench round1 [FEEDS] [ITEMS]
+//                                        the same, printing the first round's seconds
 // The parts of ingest on their own, to tell where its time goes:
 //   feed_ingest_bench fetch FILE         as ingest, without the store
 //   feed_ingest_bench parse FILE         parses FILE from memory: no HTTP, no store
@@ -22,6 +24,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/data_folder.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/store/sqlite_db.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
 #include "platform/ui/message_wait.h"
@@ -214,7 +217,10 @@ public:
     CWaitEvent event{false, false};
 };
 
-int Round304(int feeds, int items)
+// The first round of an update of FEEDS new channels of ITEMS items each,
+// then the round where every answer is 304; prints the seconds of the round
+// asked for (0 or 1).
+int Rounds(int feeds, int items, int printed)
 {
     wxInitializer wx;
     if (!wx.IsOk()) return 1;
@@ -248,12 +254,17 @@ int Round304(int feeds, int items)
         CUpdateNewsBot bot;
         RunDone done;
         SetNewsStatusPane(&done);
+        // The subscriptions go in at once, as an imported outline list's do.
         std::vector<int32_t> ids;
-        for (int i = 0; i < feeds; i++)
-            ids.push_back(
-                (int32_t)db.AddChannel(1, ("f" + std::to_string(i)).c_str(),
-                                       (server.Base() + "/small/" + std::to_string(i)).c_str(),
-                                       CNewsDataBase::TypeChannel, false, true));
+        {
+            CSqliteTransaction subscribe(db);
+            for (int i = 0; i < feeds; i++)
+                ids.push_back(
+                    (int32_t)db.AddChannel(1, ("f" + std::to_string(i)).c_str(),
+                                           (server.Base() + "/small/" + std::to_string(i)).c_str(),
+                                           CNewsDataBase::TypeChannel, false, true));
+            if (!subscribe.Commit()) return 1;
+        }
         for (int round = 0; round < 2 && rc == 0; round++)
         {
             long before = 0, after = 0, unread = 0;
@@ -268,7 +279,7 @@ int Round304(int feeds, int items)
             if (after - before != expected) rc = 1;
             std::fprintf(stderr, "%s round: %.3f s, %ld items\n", round == 0 ? "first" : "304",
                          seconds, after - before);
-            if (round == 1) std::printf("%.4f\n", seconds);
+            if (round == printed) std::printf("%.4f\n", seconds);
         }
         SetNewsStatusPane(nullptr);
         manager->Shutdown();
@@ -286,11 +297,12 @@ int main(int argc, char** argv)
     if (strcmp(mode, "fetch") == 0 && argc == 3) return Ingest(argv[2], false);
     if (strcmp(mode, "parse") == 0 && argc == 3) return Parse(argv[2]);
     if (strcmp(mode, "start") == 0) return 0;
-    if (strcmp(mode, "round304") == 0)
-        return Round304(argc > 2 ? atoi(argv[2]) : 100, argc > 3 ? atoi(argv[3]) : 100);
+    if (strcmp(mode, "round304") == 0 || strcmp(mode, "round1") == 0)
+        return Rounds(argc > 2 ? atoi(argv[2]) : 100, argc > 3 ? atoi(argv[3]) : 100,
+                      strcmp(mode, "round1") == 0 ? 0 : 1);
     std::fprintf(stderr,
                  "usage: %s write FILE ITEMS | ingest FILE | fetch FILE | parse FILE | start | "
-                 "round304 [FEEDS] [ITEMS]\n",
+                 "round1|round304 [FEEDS] [ITEMS]\n",
                  argv[0]);
     return 2;
 }
