@@ -6,10 +6,10 @@
 // spell. Then ends the program (its whole process group) and prints the
 // seconds from the start to the map and to the last drawing before the quiet
 // spell; the last line holds the settled figure alone. The quiet spell is
-// a second by default, as a program may leave its frame alone for several
-// hundred milliseconds between painting it and filling it (the host starting
-// its plug-ins); the figure is the time of the last drawing, not including
-// the spell.
+// three seconds by default, as a program may leave its frame alone for up to
+// two seconds on a busy machine between painting it and filling it (the host
+// starting its plug-ins and the web view's processes); the figure is the
+// time of the last drawing, not including the spell.
 //
 // Usage: first_window [--quiet MS] [--timeout S] -- PROGRAM [ARG ...]
 // Needs a display (DISPLAY); run it under xvfb-run.
@@ -66,7 +66,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    int quietMs = 1000;
+    int quietMs = 3000;
     double timeout = 30;
     int i = 1;
     for (; i < argc; ++i)
