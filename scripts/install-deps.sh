@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fonts-dejavu
   poppler-utils librsvg2-bin tzdata
+  libx11-dev libxdamage-dev strace
 )
 
 missing=()
