@@ -1,5 +1,9 @@
 #include "editor/dialogs/export_options_dialog.h"
 
+#include "editor/dialogs/color_picker.h"
+#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/value_pickers.h"
 #include "editor/dialogs/ddx_helpers.h"
 #include "editor/dialogs/dialog_strings.h"
 #include "editor/dialogs/system_dialogs.h"
@@ -119,8 +123,10 @@ CExportOptionsDlg::CExportOptionsDlg(wxWindow* pParent)
     addRow(new wxButton(this, IDC_EXPORT_QUALITY_PICKER, "Quality:"),
            MakeExchangeEdit(this, IDC_EXPORT_QUALITY), m_pQualitySpin,
            MakeLabel(this, IDC_EXPORT_QUALITY_PERCENT, "%"));
-    m_pBackground = new CColorSwatchButton(this, IDC_EXPORT_BACKGROUND);
-    addRow(MakeLabel(this, IDC_EXPORT_BACKGROUND_LABEL, "&Background:"), m_pBackground, nullptr,
+    // The background picker takes this button's place when the dialog opens.
+    auto* pBackground = new wxButton(this, IDC_EXPORT_BACKGROUND, wxEmptyString, wxDefaultPosition,
+                                     ConvertDialogToPixels(wxSize(34, 13)));
+    addRow(MakeLabel(this, IDC_EXPORT_BACKGROUND_LABEL, "&Background:"), pBackground, nullptr,
            nullptr);
     for (int nId : {IDC_EXPORT_WIDTH, IDC_EXPORT_HEIGHT, IDC_EXPORT_SCALE, IDC_EXPORT_QUALITY})
         FindWindow(nId)->SetMinSize(editSize);
@@ -186,8 +192,7 @@ CExportOptionsDlg::CExportOptionsDlg(wxWindow* pParent)
                              event.Veto();
                              OnQualitySpin(false);
                          });
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnQualityButton(); }, IDC_EXPORT_QUALITY_PICKER);
+    Bind(EVT_CONTROL_NOTIFY, &CExportOptionsDlg::OnPickerNotify, this);
     Bind(
         wxEVT_CHECKBOX, [this](wxCommandEvent&) { CommitPageData(); }, IDC_EXPORT_TRANSPARENT);
     // F1 and a help request open the dialog's help topic.
@@ -226,13 +231,29 @@ void CExportOptionsDlg::OnInitDialog()
     m_pQualitySpin->SetValue(m_nQuality);
     m_pScaleSpin->SetRange(1, 40);
     m_pScaleSpin->SetValue(m_nScale / 10);
+    // The pickers take the places of their buttons before the controls are
+    // loaded, which shows the background in its picker. The quality presets
+    // are as tall as their button; the background palette opens at the
+    // picker's top-right corner, on the program's custom colours, without a
+    // no-colour cell.
+    if (!m_pQualityPicker)
+    {
+        const int nItemHeight = FindWindow(IDC_EXPORT_QUALITY_PICKER)->GetSize().y;
+        m_pQualityPicker = new CQualityPicker;
+        m_pQualityPicker->Create(IDC_EXPORT_QUALITY_PICKER, this, kQualityPresets, nItemHeight,
+                                 IDS_QUALITY_LOW);
+        m_pQualityPicker->SetValue(m_nQuality);
+        m_pBackground = new CColorPicker;
+        m_pBackground->Create(IDC_EXPORT_BACKGROUND, this, ZarnSettings().Color, TRUE, FALSE,
+                              FALSE);
+    }
     CSmallDialog::OnInitDialog();
 }
 
 void CExportOptionsDlg::DoDataExchange(CDataExchange* pDX)
 {
     const BOOL bSave = pDX->m_bSaveAndValidate;
-    if (bSave && !m_bTransparent) m_crBackground = m_pBackground->GetColor();
+    if (bSave && !m_bTransparent && m_pBackground) m_crBackground = m_pBackground->GetColor();
     DDX_Check(pDX, IDC_EXPORT_ANTIALIAS, m_bAntiAlias);
     DDX_Check(pDX, IDC_EXPORT_TRANSPARENT, m_bTransparent);
     DDXX_IntEdit(pDX, IDC_EXPORT_SCALE, m_nScale, 10, 400, IDS_VALUE_OUT_OF_RANGE);
@@ -244,7 +265,7 @@ void CExportOptionsDlg::DoDataExchange(CDataExchange* pDX)
                  FALSE, &m_bWidthEdited);
     if (bSave) return;
     // A transparent picture has no background to choose.
-    m_pBackground->SetColor(m_bTransparent ? ButtonFaceColor() : m_crBackground);
+    if (m_pBackground) m_pBackground->SetColor(m_bTransparent ? ButtonFaceColor() : m_crBackground);
     DDXX_EnableItem(pDX, IDC_EXPORT_ANTIALIAS, m_bAntiAliasOffered && !m_bTransparent);
     for (int nId : {IDC_EXPORT_QUALITY_PICKER, IDC_EXPORT_QUALITY, IDC_EXPORT_QUALITY_SPIN,
                     IDC_EXPORT_QUALITY_PERCENT})
@@ -369,18 +390,35 @@ int CExportOptionsDlg::ChooseQualityPreset(wxWindow* pButton, int nCurrent)
     return -1;
 }
 
-void CExportOptionsDlg::OnQualityButton()
+void CExportOptionsDlg::OnPickerNotify(wxCommandEvent& event)
 {
-    // Before the list opens it takes what was typed, so that the preset
-    // equal to it shows as the current one.
-    if (!UpdateData(TRUE)) return;
-    const int nChosen = ChooseQualityPreset(FindWindow(IDC_EXPORT_QUALITY_PICKER), m_nQuality);
-    if (nChosen >= 0) PickQuality(nChosen);
+    const int nCode = event.GetInt();
+    switch (event.GetId())
+    {
+    case IDC_EXPORT_QUALITY_PICKER:
+        if (nCode == PKN_DROPDOWN)
+        {
+            // Before the presets open they take what was typed, so that the
+            // preset equal to it shows as the current one.
+            UpdateData(TRUE);
+            m_pQualityPicker->SetValue(m_nQuality);
+        }
+        else if (nCode == PKN_SELECT)
+            PickQuality(m_pQualityPicker->GetValue());
+        break;
+    case IDC_EXPORT_BACKGROUND:
+        if (nCode == PKN_SELECT) CommitPageData();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
 }
 
 void CExportOptionsDlg::PickQuality(int nQuality)
 {
     m_nQuality = nQuality;
+    if (m_pQualityPicker) m_pQualityPicker->SetValue(nQuality);
     m_bQualityEdited = 0;
     UpdateData(FALSE);
 }

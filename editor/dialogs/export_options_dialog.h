@@ -6,7 +6,9 @@
 // width and the height may be set from 10 % to 400 % of the drawing's size
 // and keep its proportions: typing one and leaving the field sets the other
 // and the scale; the scale's arrows step both by 10 %. Values out of range
-// are refused with a message and the focus goes back to the field.
+// are refused with a message and the focus goes back to the field. The
+// quality has a preset picker beside its field, the background a colour
+// picker.
 #pragma once
 
 #include "editor/dialogs/message_dialogs.h"
@@ -14,6 +16,8 @@
 #include <wx/button.h>
 
 class wxSpinButton;
+class CColorPicker;
+class CQualityPicker;
 
 enum : int
 {
@@ -35,9 +39,9 @@ enum : int
     IDC_EXPORT_TRANSPARENT = 1227,
 };
 
-// The background colour button: it shows its colour and opens the colour
-// dialog on the program's custom colours; the dialog's colour, on OK, is
-// the button's and its window is told (a button event).
+// A colour button of the HTML page dialog: it shows its colour and opens
+// the colour dialog on the program's custom colours; the dialog's colour,
+// on OK, is the button's and its window is told (a button event).
 class CColorSwatchButton : public wxButton
 {
 public:
@@ -58,10 +62,12 @@ public:
     explicit CExportOptionsDlg(wxWindow* pParent = nullptr);
     void DoDataExchange(CDataExchange* pDX) override;
 
-    // What the preset list of the quality button does when a preset is
-    // chosen, and what the colour button does when a colour is chosen.
+    // What the quality picker does when a preset is chosen, and what the
+    // background picker does when a colour is chosen.
     void PickQuality(int nQuality);
     void PickBackground(COLORREF cr);
+    CQualityPicker* GetQualityPicker() const { return m_pQualityPicker; }
+    CColorPicker* GetBackgroundPicker() const { return m_pBackground; }
     // The quality presets: value and text ("Low\t50%" ...).
     static int GetQualityPresets(int* pValues, CString* pTexts);
     // Opens the quality presets as a menu below the button, the one equal
@@ -106,9 +112,10 @@ private:
     void OnLeaveSize(int nId);
     void OnScaleSpin(int nPosition);
     void OnQualitySpin(bool bUp);
-    void OnQualityButton();
+    void OnPickerNotify(wxCommandEvent& event);
 
     wxSpinButton* m_pScaleSpin = nullptr;
     wxSpinButton* m_pQualitySpin = nullptr;
-    CColorSwatchButton* m_pBackground = nullptr;
+    CQualityPicker* m_pQualityPicker = nullptr;
+    CColorPicker* m_pBackground = nullptr;
 };

@@ -4,7 +4,9 @@
 // Graphic asking through it in the running main window. With
 // TT_RENDER_PNG_DIR set, the dialog is written there as screenshots.
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/color_picker.h"
 #include "editor/dialogs/export_options_dialog.h"
+#include "editor/dialogs/value_pickers.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_doc.h"
@@ -251,45 +253,59 @@ TEST_F(ExportOptionsTest, EachPictureTypeOffersItsControlsAndBadValuesAreRefused
         dlg.m_bQualityOffered = c.bQuality;
         dlg.m_crBackground = RGB(0, 200, 0);
         bool bAntiAlias = false, bTransparent = false, bQuality = false;
-        const int result = RunModal(
-            dlg,
-            [&]
-            {
-                bAntiAlias = Enabled(&dlg, IDC_EXPORT_ANTIALIAS);
-                bTransparent = Shown(&dlg, IDC_EXPORT_TRANSPARENT);
-                bQuality = true;
-                for (int nId : {IDC_EXPORT_QUALITY_PICKER, IDC_EXPORT_QUALITY,
-                                IDC_EXPORT_QUALITY_SPIN, IDC_EXPORT_QUALITY_PERCENT})
-                    bQuality = bQuality && Enabled(&dlg, nId);
-                if (c.bQuality)
-                {
-                    Shot(&dlg, "export_options_jpeg");
-                    // A quality out of 10 to 100: its message, and the
-                    // dialog stays; a preset then sets the field.
-                    Type(&dlg, IDC_EXPORT_QUALITY, "5");
-                    Click(&dlg, wxID_OK);
-                    EXPECT_TRUE(dlg.IsModal());
-                    dlg.PickQuality(70);
-                    EXPECT_EQ("70", Text(&dlg, IDC_EXPORT_QUALITY));
-                    Spin(&dlg, IDC_EXPORT_QUALITY_SPIN, true);
-                    EXPECT_EQ("71", Text(&dlg, IDC_EXPORT_QUALITY));
-                }
-                if (c.bTransparency)
-                {
-                    Shot(&dlg, "export_options_gif");
-                    // Transparent: the background can not be chosen, and
-                    // OK leaves the colour as it was.
-                    Click(&dlg, IDC_EXPORT_TRANSPARENT);
-                    EXPECT_FALSE(Enabled(&dlg, IDC_EXPORT_BACKGROUND));
-                    EXPECT_FALSE(Enabled(&dlg, IDC_EXPORT_ANTIALIAS));
-                    auto* pPicker =
-                        static_cast<CColorSwatchButton*>(dlg.FindWindow(IDC_EXPORT_BACKGROUND));
-                    EXPECT_NE(RGB(0, 200, 0), pPicker->GetColor()) << "the button face shows";
-                }
-                else
-                    dlg.PickBackground(RGB(0, 0, 255));
-                Click(&dlg, wxID_OK);
-            });
+        const int result =
+            RunModal(dlg,
+                     [&]
+                     {
+                         bAntiAlias = Enabled(&dlg, IDC_EXPORT_ANTIALIAS);
+                         bTransparent = Shown(&dlg, IDC_EXPORT_TRANSPARENT);
+                         bQuality = true;
+                         for (int nId : {IDC_EXPORT_QUALITY_PICKER, IDC_EXPORT_QUALITY,
+                                         IDC_EXPORT_QUALITY_SPIN, IDC_EXPORT_QUALITY_PERCENT})
+                             bQuality = bQuality && Enabled(&dlg, nId);
+                         if (c.bQuality)
+                         {
+                             Shot(&dlg, "export_options_jpeg");
+                             // A quality out of 10 to 100: its message, and the
+                             // dialog stays; a preset then sets the field.
+                             Type(&dlg, IDC_EXPORT_QUALITY, "5");
+                             Click(&dlg, wxID_OK);
+                             EXPECT_TRUE(dlg.IsModal());
+                             // The picker opens on what was typed and sets the
+                             // field to the preset chosen.
+                             CQualityPicker* pQuality = dlg.GetQualityPicker();
+                             ASSERT_NE(nullptr, pQuality);
+                             Type(&dlg, IDC_EXPORT_QUALITY, "85");
+                             pQuality->NotifyDropDown();
+                             EXPECT_EQ(85, pQuality->GetValue());
+                             pQuality->Select((WORD)pQuality->ValueToCommand(70));
+                             EXPECT_EQ("70", Text(&dlg, IDC_EXPORT_QUALITY));
+                             Spin(&dlg, IDC_EXPORT_QUALITY_SPIN, true);
+                             EXPECT_EQ("71", Text(&dlg, IDC_EXPORT_QUALITY));
+                         }
+                         if (c.bTransparency)
+                         {
+                             Shot(&dlg, "export_options_gif");
+                             // Transparent: the background can not be chosen, and
+                             // OK leaves the colour as it was.
+                             Click(&dlg, IDC_EXPORT_TRANSPARENT);
+                             EXPECT_FALSE(Enabled(&dlg, IDC_EXPORT_BACKGROUND));
+                             EXPECT_FALSE(Enabled(&dlg, IDC_EXPORT_ANTIALIAS));
+                             EXPECT_NE(RGB(0, 200, 0), dlg.GetBackgroundPicker()->GetColor())
+                                 << "the button face shows";
+                         }
+                         else
+                         {
+                             // A colour cell of the background picker.
+                             CColorPicker* pBackground = dlg.GetBackgroundPicker();
+                             ASSERT_NE(nullptr, pBackground);
+                             EXPECT_EQ(RGB(0, 200, 0), pBackground->GetColor());
+                             const int nCell = pBackground->FindColor(RGB(0, 0, 255));
+                             ASSERT_GE(nCell, 0);
+                             pBackground->Select((WORD)nCell);
+                         }
+                         Click(&dlg, wxID_OK);
+                     });
         EXPECT_EQ(IDOK, result) << c.type;
         EXPECT_EQ(c.bAntiAlias, bAntiAlias) << c.type;
         EXPECT_EQ(c.bTransparency, bTransparent) << c.type;
