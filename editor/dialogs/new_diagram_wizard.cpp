@@ -22,13 +22,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -124,6 +127,33 @@ public:
 
 private:
     wxItemContainer* m_pBox;
+};
+
+// The font list. While it is dropped down, the item its list draws
+// highlighted is told to the page, so that the font sample shows the font
+// under the pointer or the keys.
+class CFontNameList : public wxOwnerDrawnComboBox
+{
+public:
+    CFontNameList(wxWindow* pParent, int nId, const wxSize& size,
+                  std::function<void(const CString&)> onHighlight)
+        : wxOwnerDrawnComboBox(pParent, nId, wxEmptyString, wxDefaultPosition, size, 0, nullptr,
+                               wxCB_READONLY | wxCB_SORT),
+          m_onHighlight(std::move(onHighlight))
+    {
+    }
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int nItem, int nFlags) const override
+    {
+        wxOwnerDrawnComboBox::OnDrawItem(dc, rect, nItem, nFlags);
+        if ((nFlags & wxODCB_PAINTING_SELECTED) && !(nFlags & wxODCB_PAINTING_CONTROL) &&
+            nItem >= 0 && IsPopupShown() && m_onHighlight)
+            m_onHighlight(CString(GetString(nItem).utf8_str()));
+    }
+
+private:
+    std::function<void(const CString&)> m_onHighlight;
 };
 
 void SelectText(wxItemContainer* pBox, const CString& text)
@@ -389,9 +419,8 @@ void CWizardPropertyPageOpt::CreateControls()
     wxBoxSizer* pColumn = BuildWizardFrame(this);
     auto* pGrid = new wxFlexGridSizer(3, 6, 6);
     pGrid->Add(new wxStaticText(this, wxID_ANY, "&Font:"), 0, wxALIGN_CENTER_VERTICAL);
-    auto* pFont =
-        new wxComboBox(this, IDC_WIZ_FONT, wxEmptyString, wxDefaultPosition,
-                       wxSize(DU(this, 100, 0).x, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
+    auto* pFont = new CFontNameList(this, IDC_WIZ_FONT, wxSize(DU(this, 100, 0).x, -1),
+                                    [this](const CString& name) { ShowFontSample(name, TRUE); });
     pGrid->Add(pFont, 0, wxALIGN_CENTER_VERTICAL);
     pGrid->AddSpacer(0);
 
@@ -430,6 +459,13 @@ void CWizardPropertyPageOpt::CreateControls()
 
     pModes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnModeChosen(); });
     pFont->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { CommitPageData(); });
+    // Closed without a choice: the sample shows the chosen font again.
+    pFont->Bind(wxEVT_COMBOBOX_CLOSEUP,
+                [this](wxCommandEvent& e)
+                {
+                    e.Skip();
+                    UpdateFontSample();
+                });
     pValue->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_bValueEdited = 1; });
     pSize->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_bSizeEdited = 1; });
     for (wxWindow* pEdit : {static_cast<wxWindow*>(pValue), static_cast<wxWindow*>(pSize)})
@@ -481,7 +517,7 @@ BOOL CWizardPropertyPageOpt::OnInitDialog()
         }
         m_pPlace = nullptr;
     }
-    if (auto* pFont = dynamic_cast<wxComboBox*>(FindWindow(IDC_WIZ_FONT)))
+    if (auto* pFont = dynamic_cast<wxOwnerDrawnComboBox*>(FindWindow(IDC_WIZ_FONT)))
     {
         FillFontNameCombo(pFont, TRUE);
         pFont->Append(wxString::FromUTF8(WizardString(IDS_WIZARD_AS_IS).GetString()));
@@ -594,10 +630,14 @@ void CWizardPropertyPageOpt::OnSizeSpin()
 
 void CWizardPropertyPageOpt::UpdateFontSample()
 {
-    auto* pFont = dynamic_cast<wxComboBox*>(FindWindow(IDC_WIZ_FONT));
-    if (!m_pSample || !pFont) return;
+    auto* pFont = dynamic_cast<wxOwnerDrawnComboBox*>(FindWindow(IDC_WIZ_FONT));
+    if (pFont) ShowFontSample(SelectedText(pFont), pFont->GetSelection() != wxNOT_FOUND);
+}
+
+void CWizardPropertyPageOpt::ShowFontSample(const CString& name, BOOL bSelected)
+{
+    if (!m_pSample) return;
     const int nHeight = m_pSample->GetClientSize().y;
-    const CString name = SelectedText(pFont);
     CFontEntry font;
     if (name.IsEmpty() || name == WizardString(IDS_WIZARD_AS_IS))
     {
@@ -610,8 +650,7 @@ void CWizardPropertyPageOpt::UpdateFontSample()
     font.SetFaceName(name.GetString());
     font.m_lf.lfHeight = -(nHeight * 13 / 24);
     m_pSample->SetFont(font);
-    m_pSample->SetText(pFont->GetSelection() == wxNOT_FOUND ? CString()
-                                                            : WizardString(IDS_WIZARD_SAMPLE_TEXT));
+    m_pSample->SetText(bSelected ? WizardString(IDS_WIZARD_SAMPLE_TEXT) : CString());
 }
 
 void CWizardPropertyPageOpt::DoDataExchange(CDataExchange* pDX)
@@ -625,7 +664,7 @@ void CWizardPropertyPageOpt::DoDataExchange(CDataExchange* pDX)
         else
             pList->SetSelection(std::clamp(pSheet->m_nSpacingMode, 0, 7));
     }
-    if (auto* pFont = dynamic_cast<wxComboBox*>(pDX->PrepareCtrl(IDC_WIZ_FONT)))
+    if (auto* pFont = dynamic_cast<wxOwnerDrawnComboBox*>(pDX->PrepareCtrl(IDC_WIZ_FONT)))
     {
         const CString asIs = WizardString(IDS_WIZARD_AS_IS);
         if (pDX->m_bSaveAndValidate)

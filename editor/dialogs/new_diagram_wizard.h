@@ -122,7 +122,10 @@ public:
     void OnModeChosen();
     void StepValue(bool bUp);
     void OnSizeSpin();
+    // The sample in the chosen font, or in the font named (with the sample
+    // text when bSelected).
     void UpdateFontSample();
+    void ShowFontSample(const CString& name, BOOL bSelected);
 
     int m_bValueEdited = 0;
     int m_bSizeEdited = 0;

@@ -8,6 +8,7 @@
 #include "editor/dialogs/about_dlg.h"
 #include "editor/dialogs/color_scheme_dlg.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/font_sample_wnd.h"
 #include "editor/dialogs/new_diagram_wizard.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/dialogs/tests/modal_answer.h"
@@ -42,6 +43,8 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
+#include <wx/vlbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -108,7 +111,9 @@ void Choose(wxWindow& page, int nId, const char* pszText)
     const int n = pChoice->FindString(pszText, true);
     ASSERT_NE(wxNOT_FOUND, n) << pszText;
     pChoice->SetSelection(n);
-    wxCommandEvent e(dynamic_cast<wxComboBox*>(pChoice)  ? wxEVT_COMBOBOX
+    wxCommandEvent e(dynamic_cast<wxComboBox*>(pChoice) ||
+                             dynamic_cast<wxOwnerDrawnComboBox*>(pChoice)
+                         ? wxEVT_COMBOBOX
                      : dynamic_cast<wxListBox*>(pChoice) ? wxEVT_LISTBOX
                                                          : wxEVT_CHOICE,
                      nId);
@@ -367,7 +372,7 @@ TEST_F(WizardTest, CancelLeavesNoDocumentAndATemplateWithoutVariantsHasTwoPages)
                 EXPECT_TRUE(Enabled(dlg, ID_WIZNEXT));
                 sheet.PressButton(ID_WIZNEXT);
                 wxWindow& page = *sheet.GetActivePage();
-                auto* pFont = dynamic_cast<wxComboBox*>(page.FindWindow(IDC_WIZ_FONT));
+                auto* pFont = dynamic_cast<wxOwnerDrawnComboBox*>(page.FindWindow(IDC_WIZ_FONT));
                 if (nRun == 0)
                 {
                     EXPECT_EQ(18, sheet.m_nFontSizeChange);
@@ -375,7 +380,9 @@ TEST_F(WizardTest, CancelLeavesNoDocumentAndATemplateWithoutVariantsHasTwoPages)
                     static_cast<wxTextCtrl*>(page.FindWindow(IDC_WIZ_FONT_SIZE))->SetValue("0");
                 }
                 else
-                    EXPECT_EQ("<As Is>", pFont->GetStringSelection().utf8_string());
+                    EXPECT_EQ(
+                        "<As Is>",
+                        static_cast<wxItemContainer*>(pFont)->GetStringSelection().utf8_string());
                 bAnswered = true;
                 sheet.PressButton(ID_WIZFINISH);
             });
@@ -515,4 +522,53 @@ TEST_F(WizardTest, TheEffectsAndFontPagesShowTheSheetsChoices)
         EXPECT_EQ(IDCANCEL, sheet.DoModal());
         EXPECT_TRUE(bAnswered);
     }
+}
+
+TEST_F(WizardTest, WhileTheFontListIsDroppedDownTheSampleShowsTheHighlightedFont)
+{
+    CVariantSet set((m_dir.string() + "/Template/Variants/").c_str());
+    set.Load((m_dir / "Template" / "Net.zrd").string().c_str());
+    CWizardSheet sheet(set, nullptr, nullptr, m_pFrame, 4);
+    sheet.m_strFontName.Empty();
+    bool bAnswered = false;
+    CAnswer answer(
+        "New Diagram Wizard",
+        [&](wxDialog& dlg)
+        {
+            wxWindow& page = *sheet.GetActivePage();
+            auto* pFont = dynamic_cast<wxOwnerDrawnComboBox*>(page.FindWindow(IDC_WIZ_FONT));
+            auto* pSample = dynamic_cast<CFontSampleWnd*>(page.FindWindow(IDC_WIZ_FONT_SAMPLE));
+            ASSERT_NE(nullptr, pFont);
+            ASSERT_NE(nullptr, pSample);
+            ASSERT_GE(pFont->GetCount(), 3u);
+            // "<As Is>" chosen: no sample text.
+            EXPECT_EQ("<As Is>",
+                      static_cast<wxItemContainer*>(pFont)->GetStringSelection().utf8_string());
+            EXPECT_TRUE(pSample->m_strText.IsEmpty());
+            const wxString highlighted =
+                pFont->GetString(0) == "<As Is>" ? pFont->GetString(1) : pFont->GetString(0);
+            pFont->Popup();
+            auto* pList = dynamic_cast<wxVListBox*>(pFont->GetPopupControl()->GetControl());
+            ASSERT_NE(nullptr, pList);
+            pList->SetSelection(pFont->FindString(highlighted, true));
+            pList->Refresh();
+            for (int i = 0; i < 50 && pSample->m_strText.IsEmpty(); ++i)
+            {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            EXPECT_EQ(highlighted.utf8_string(), std::string(pSample->m_font.m_lf.lfFaceName));
+            EXPECT_EQ("Sample Text", pSample->m_strText.str());
+            Shot(&dlg, "wizard_font_list_dropped");
+            // Closed without a choice: the chosen "<As Is>" again.
+            pFont->Dismiss();
+            wxTheApp->Yield(true);
+            EXPECT_EQ("<As Is>",
+                      static_cast<wxItemContainer*>(pFont)->GetStringSelection().utf8_string());
+            EXPECT_TRUE(pSample->m_strText.IsEmpty());
+            bAnswered = true;
+            sheet.PressButton(ID_SHEET_CANCEL);
+        });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_TRUE(bAnswered);
 }
