@@ -96,6 +96,7 @@ CCTabSheet::CCTabSheet(UINT nCaptionId, int nMode, wxWindow* pParent, int nFirst
 {
     m_attr.Reset();
     SetHelpTopic(nMode == CONSHEET_STYLES ? HELP_CON_STYLES : HELP_CON_PROPS);
+    SetContextHelpButton();
 }
 
 void CCTabSheet::AddPages()

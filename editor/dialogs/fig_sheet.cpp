@@ -97,6 +97,7 @@ CFTabSheet::CFTabSheet(UINT nCaptionId, int nMode, BOOL bLabel, wxWindow* pParen
         SetHelpTopic(bLabel ? HELP_LABEL_STYLES : HELP_FIG_STYLES);
     else
         SetHelpTopic(bLabel ? HELP_LABEL_PROPS : HELP_FIG_PROPS);
+    SetContextHelpButton();
 }
 
 CFTabSheet::~CFTabSheet()

@@ -733,6 +733,7 @@ CWizardSheet::CWizardSheet(CVariantSet& set, CZarnDoc* pDoc, const CAppProfile* 
     m_nPages = GetPageCount();
     SetWizardMode();
     SetHelpTopic(IDH_NEW_DIAGRAM_WIZARD);
+    SetContextHelpButton();
 }
 
 CWizardSheet::~CWizardSheet() = default;

@@ -463,6 +463,7 @@ TEST_F(ConSheetTest, SeveralConnectorsKeepTheirWidthsUntilOneIsTyped)
         [&](CCPTabSheet& sheet)
         {
             EXPECT_EQ(HELP_CON_PROPS, sheet.GetHelpTopic());
+            EXPECT_NE(sheet.FindWindow(ID_SHEET_CONTEXT_HELP), nullptr) << "the help button";
             ASSERT_TRUE(sheet.SetActivePage(CONPAGE_LINE));
             auto* pWidth = static_cast<wxTextCtrl*>(sheet.m_line.FindWindow(IDC_CLINE_WIDTH));
             EXPECT_TRUE(pWidth->GetValue().empty()) << "the widths differ";
@@ -512,6 +513,7 @@ TEST_F(ConSheetTest, CopyKeepsTheLookAndCancelKeepsAllShown)
            [&](CCSTabSheet& sheet)
            {
                EXPECT_EQ(HELP_CON_STYLES, sheet.GetHelpTopic());
+               EXPECT_NE(sheet.FindWindow(ID_SHEET_CONTEXT_HELP), nullptr) << "the help button";
                sheet.m_strCategory = "Kept category";
                sheet.m_strDescription = "Dropped description";
                sheet.m_bStamp = 1;
