@@ -137,8 +137,11 @@ bool AppInputFromEvent(const wxEvent& event, CAppInput& input)
                                                         : code;
         input.bCtrl = key.ControlDown();
     }
-    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+             type == wxEVT_MENU_OPEN)
     {
+        // A menu opening is a press on the menu bar: the toolkit handles that
+        // press itself and sends the program no mouse event for it.
         input.kind = CAppInput::ButtonDown;
         input.nVirtKey = 0;
         input.bCtrl = false;

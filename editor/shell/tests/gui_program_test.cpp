@@ -38,6 +38,10 @@ TEST(ProgramEventFilter, TurnsKeyAndButtonPressesIntoTheApplicationsInput)
         ASSERT_TRUE(AppInputFromEvent(press, in));
         EXPECT_EQ(in.kind, CAppInput::ButtonDown);
     }
+    wxMenuEvent menuOpen(wxEVT_MENU_OPEN);
+    ASSERT_TRUE(AppInputFromEvent(menuOpen, in)) << "a press on the menu bar";
+    EXPECT_EQ(in.kind, CAppInput::ButtonDown);
+    EXPECT_EQ(in.hWnd, nullptr);
     wxMouseEvent release(wxEVT_LEFT_UP);
     EXPECT_FALSE(AppInputFromEvent(release, in));
     frame->Destroy();
