@@ -1,4 +1,5 @@
 #include "feedreader/engine/opml_jobs.h"
+#include "feedreader/engine/job_threads.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/opml_document.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
@@ -149,6 +150,46 @@ TEST_F(OpmlJobs, MakeFoldersTurnsSelectedFoldersIntoGroups)
              "p.ChannelID=t.GroupID"),
         "Top\n");
     EXPECT_EQ(Number("SELECT COUNT(*) FROM tblChannelsV11 WHERE Title IN ('Skipped','Feed c')"), 0);
+}
+
+// A list too long for the wizard's wait: the wait ends with the channel
+// stored so far while the import goes on with its own copy of the list (the
+// caller's is gone by then); "Stop Update" ends it before the next entry.
+TEST_F(OpmlJobs, AnImportThatOutlastsItsWaitGoesOnUntilStopped)
+{
+    const std::string gated = Rss("Feed gate");
+    std::atomic<bool>* pRelease = &release;
+    server.Server().Get("/gate",
+                        [gated, pRelease](const httplib::Request&, httplib::Response& res)
+                        {
+                            for (int i = 0; i < 500 && !*pRelease; ++i)
+                                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            res.set_content(gated, "application/rss+xml");
+                        });
+    for (bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped" : "left to finish");
+        m_db->Exec("DELETE FROM tblChannelsV11 WHERE Url LIKE 'http://127.0.0.1:%'");
+        release = false;
+        long id = 0;
+        {
+            COpmlDocument doc;
+            doc.Root().m_nSelected = 1;
+            Feed(doc, &doc.Root(), "A", "/a");
+            Feed(doc, &doc.Root(), "Gate", "/gate");
+            Feed(doc, &doc.Root(), "B", "/b");
+            Feed(doc, &doc.Root(), "C", "/c");
+            id = ImportOpmlFeeds(doc, 1, false, false, 1500);
+        }
+        EXPECT_EQ(Rows("SELECT ChannelID FROM tblChannelsV11 WHERE Title='Feed a'"),
+                  std::to_string(id) + "\n");
+        if (stop) GetStopDownloadEvent().Set();
+        release = true;
+        JoinJobThreads();
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM tblChannelsV11 WHERE Title IN ('Feed b','Feed c')"),
+                  stop ? 0 : 2);
+        GetStopDownloadEvent().Reset();
+    }
 }
 
 TEST_F(OpmlJobs, ServiceModeMovesAnAlreadySubscribedFeedIntoTheServiceGroup)
