@@ -32,7 +32,6 @@ class CFigure;
 class CShadowEffect;
 class CFigure;
 class CConnector;
-class CConsAtFigIndex;
 class CStaple;
 class CConPtList;
 class CWaypointPath;
@@ -879,9 +878,6 @@ public:
     CGraphicList* m_pGraphicList = nullptr;
     CObjList* m_pSelList = nullptr;
     BOOL m_bSuspendRepaint = FALSE;
-    // The connectors at each figure while a batch keeps them indexed
-    // (cons_at_fig_index.h); null otherwise.
-    const CConsAtFigIndex* m_pConsAtFig = nullptr;
     BOOL m_bMarksSet = FALSE;
     BOOL m_bMarking = FALSE;
 
