@@ -17,33 +17,49 @@
 // answered by the document manager's hook as a user would pick the file.
 // A picture of the screen is written after every step into walkthrough/
 // beside the test (or into TT_RENDER_PNG_DIR when set).
+#include "editor/dialogs/check_list_ctrl.h"
 #include "editor/dialogs/color_picker.h"
+#include "editor/dialogs/color_scheme_dlg.h"
+#include "editor/dialogs/con_pages.h"
+#include "editor/dialogs/con_sheet.h"
+#include "editor/dialogs/diagram_props_sheet.h"
 #include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/fig_page_general.h"
 #include "editor/dialogs/fig_sheet_commands.h"
+#include "editor/dialogs/list_controls.h"
 #include "editor/dialogs/sheet_frame.h"
 #include "editor/dialogs/style_name_dialogs.h"
 #include "editor/dialogs/style_pickers.h"
+#include "editor/dialogs/symbol_gallery_dlg.h"
+#include "editor/dialogs/symbol_grid_wnd.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
 #include "editor/dialogs/tests/modal_answer.h"
 #include "editor/editing/undo_engine.h"
+#include "editor/files/symbol_library.h"
 #include "editor/model/connector.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure_symbol.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/group_list.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/style_services.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/main_menus.h"
+#include "editor/shell/program_folders.h"
+#include "editor/shell/settings_sheets.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/text_search.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/doc_commands.h"
 #include "editor/shell/export_command.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_print.h"
@@ -53,11 +69,15 @@
 #include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_view_styles.h"
 #include "editor/shell/zarn_wx_app.h"
+#include "editor/render/picture.h"
 #include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <filesystem>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,9 +92,12 @@
 #include <utility>
 #include <vector>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -131,6 +154,9 @@ std::string DumpDiagram(CZarnDoc& doc)
         place[doc.m_pObjList->GetNextObj(pos)->GetId()] = n++;
     auto name = [&](const CDiagramObject* p) { return p ? place[p->GetId()] : -1; };
     std::ostringstream out;
+    out << "margins " << doc.m_nFigMarginMode << " " << doc.m_nFigMarginLeft << ","
+        << doc.m_nFigMarginTop << "," << doc.m_nFigMarginRight << "," << doc.m_nFigMarginBottom
+        << " jogs " << doc.m_bConnectorJogs << "\n";
     for (int i = 0; i < doc.GetFigStyles()->GetCount(); ++i)
         if (const CFigStyle* p = doc.GetFigStyles()->GetFigStyle(i))
             out << "figure style " << p->m_strName.GetString() << "\n";
@@ -157,6 +183,98 @@ std::string DumpDiagram(CZarnDoc& doc)
         }
     }
     return out.str();
+}
+
+// The resident memory of this process in megabytes, 0 when unknown.
+long ResidentMegabytes()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// A 24-bit bitmap file of the size, as another program puts a picture on
+// the clipboard: a blue field with a yellow band across its middle.
+std::vector<char> BitmapFile(int nWidth, int nHeight)
+{
+    const size_t nRow = ((size_t)nWidth * 3 + 3) & ~(size_t)3;
+    const size_t nBits = nRow * (size_t)nHeight;
+    std::vector<char> file(54 + nBits, 0);
+    auto put = [&](size_t at, uint32_t value, int nBytes)
+    {
+        for (int i = 0; i < nBytes; ++i)
+            file[at + i] = (char)((value >> (8 * i)) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, (uint32_t)file.size(), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, (uint32_t)nWidth, 4);
+    put(22, (uint32_t)nHeight, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, (uint32_t)nBits, 4);
+    std::vector<char> blue(nRow, 0), yellow(nRow, 0);
+    for (int x = 0; x < nWidth; ++x)
+    {
+        blue[3 * x] = (char)200, blue[3 * x + 1] = (char)120, blue[3 * x + 2] = (char)40;
+        yellow[3 * x] = (char)60, yellow[3 * x + 1] = (char)220, yellow[3 * x + 2] = (char)250;
+    }
+    for (int y = 0; y < nHeight; ++y)
+    {
+        const bool bBand = y > nHeight / 3 && y < 2 * nHeight / 3;
+        std::copy((bBand ? yellow : blue).begin(), (bBand ? yellow : blue).end(),
+                  file.begin() + 54 + (size_t)y * nRow);
+    }
+    return file;
+}
+
+// The box of the pixels that differ clearly from white (empty when none):
+// where a picture of the diagram has its drawing.
+wxRect InkBox(const wxImage& image)
+{
+    int nLeft = image.GetWidth(), nTop = image.GetHeight(), nRight = -1, nBottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 200)
+            {
+                nLeft = std::min(nLeft, x), nRight = std::max(nRight, x);
+                nTop = std::min(nTop, y), nBottom = std::max(nBottom, y);
+            }
+    return nRight < 0 ? wxRect() : wxRect(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1);
+}
+
+// The drawing within its ink box as a coarse grid of darkness (the mean of
+// 255 less the grey value of each cell), by rows.
+std::vector<double> InkMap(const wxImage& image, const wxRect& box, int nCells)
+{
+    const wxImage cells = image.GetSubImage(box).Scale(nCells, nCells, wxIMAGE_QUALITY_BOX_AVERAGE);
+    std::vector<double> map;
+    for (int y = 0; y < nCells; ++y)
+        for (int x = 0; x < nCells; ++x)
+            map.push_back(255.0 - (cells.GetRed(x, y) * 0.3 + cells.GetGreen(x, y) * 0.59 +
+                                   cells.GetBlue(x, y) * 0.11));
+    return map;
+}
+
+// How alike two darkness grids are: their correlation, 1 for the same.
+double Likeness(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const double n = (double)a.size();
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        ma += a[i] / n, mb += b[i] / n;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
 // Acts on the first modal dialog shown while it lives: a timer finds it,
@@ -202,6 +320,24 @@ protected:
         fs::create_directories(m_dir);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 
+        // The program's shared folder: the shipped symbol libraries and two
+        // colour schemes of the class diagram template (the first its default).
+        const fs::path shared = m_dir / "shared";
+        fs::create_directories(shared / "Template" / "Variants");
+        fs::create_directory_symlink(TT_EDITOR_SYMBOLS, shared / "Symbols");
+        for (auto [pszName, pszFill] :
+             {std::pair<const char*, const char*>{"Cream,1,default", "255,255,220"},
+              std::pair<const char*, const char*>{"Sky,2", "200,225,255"}})
+            std::ofstream(shared / "Template" / "Variants" /
+                              (std::string("UML Class Diagram (Color=") + pszName + ").ZRV"),
+                          std::ios::binary)
+                << "ZARN Diagram File\r\nVersion 5.07\r\nFigureStyle \"Class\"\r\n{\r\n  "
+                   "FillColor "
+                << pszFill << "\r\n}\r\n";
+        m_savedShared = ZarnSharedFolder();
+        ZarnSharedFolder() = (shared.string() + "/").c_str();
+        GetFigSymbolCategories().RemoveAll();
+
         // What the program installs at its start: the toolbars' pickers, the
         // figure sheets and the dialogs that answer the document's questions.
         RegisterColorToolbarPickers();
@@ -211,6 +347,11 @@ protected:
         m_oldFigSheet = FigPropsSheet().run;
         InstallFigureSheets();
         m_pStyleServices = std::make_unique<CScopedStyleServices>(&m_dialogs, &m_styleBar);
+        InstallApplyColorScheme();
+        m_savedSheets = SettingsSheets();
+        InstallDiagramPropertiesSheet();
+        DiagPropsLastPage() = 0;
+        m_services.pfnSymbolsFolder = GetSymbolsFolder;
         m_services.pShell = &m_shell;
         m_services.pDialogs = &m_dialogs;
         m_services.pLoadWarnings = &m_dialogs;
@@ -256,6 +397,10 @@ protected:
         SetActiveZarnView(nullptr);
         delete m_pScoped;
         m_pStyleServices.reset();
+        ColorSchemeCommand() = nullptr;
+        SettingsSheets() = m_savedSheets;
+        GetFigSymbolCategories().RemoveAll();
+        ZarnSharedFolder() = m_savedShared;
         FigPropsSheet().run = m_oldFigSheet;
         m_pPickers.reset();
         ZarnPlacement() = CZarnPlacement();
@@ -278,6 +423,15 @@ protected:
     bool Enabled(UINT nId) const
     {
         return m_pFrame->IsCommandEnabled(nId, m_pFrame->TakeSnapshot());
+    }
+    // Whether the menu item shows enabled, as the window's update handler
+    // answers when the menu opens.
+    bool MenuEnabled(UINT nId) const
+    {
+        wxUpdateUIEvent event(WxIdOfCommand(nId));
+        event.SetEventObject(m_pFrame);
+        m_pFrame->ProcessWindowEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
     }
 
     // The screen as a PNG file, numbered in the order of the steps: every
@@ -513,6 +667,8 @@ protected:
     std::unique_ptr<CScopedStyleServices> m_pStyleServices;
     std::function<int(CZarnDoc&, const CFigPropsRequest&)> m_oldFigSheet;
     CZarnServices m_services;
+    CSettingsSheets m_savedSheets;
+    CString m_savedShared;
     CScopedZarnServices* m_pScoped = nullptr;
     CZarnWindowParts* m_pParts = nullptr;
     CMainFrame* m_pFrame = nullptr;
@@ -748,6 +904,162 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
     }
     Shot("picture");
 
+    // A symbol from a library with Insert Symbol: the Figure Symbol Gallery
+    // on the shipped libraries, a category chosen and a symbol
+    // double-clicked; the new figure is then moved below the note.
+    int nSymbolFig = -1;
+    {
+        ASSERT_TRUE(Enabled(ID_INSERT_SYMBOL));
+        std::string chosen;
+        CAnswer gallery("Figure Symbol Gallery",
+                        [&](wxDialog& dlg)
+                        {
+                            auto& symbols = dynamic_cast<CFigSymbolGalleryDlg&>(dlg);
+                            wxListBox* pList = symbols.GetCategoryList();
+                            pList->SetSelection(pList->FindString("Boxes", true));
+                            symbols.OnSelectCategory();
+                            CRect rc;
+                            CFigSymbolGridWnd* pGrid = symbols.GetGrid();
+                            if (pGrid && pGrid->GetCellRect(1, rc))
+                            {
+                                Shot("symbol_gallery");
+                                DoubleClick(pGrid->ClientToScreen(
+                                    wxPoint(rc.CenterPoint().x, rc.CenterPoint().y)));
+                                if (symbols.m_pResult)
+                                    chosen = symbols.m_pResult->m_symbol.m_strName.GetString();
+                            }
+                            if (dlg.IsModal())
+                            {
+                                ADD_FAILURE() << "the gallery stayed open";
+                                dlg.EndModal(wxID_CANCEL);
+                            }
+                        });
+        const int nBefore = Doc()->GetObjCount();
+        Command(ID_INSERT_SYMBOL);
+        ASSERT_TRUE(gallery.Answered());
+        ASSERT_FALSE(chosen.empty());
+        ASSERT_EQ(Doc()->GetObjCount(), nBefore + 1);
+        CFigure* pSymbol = LastFigure();
+        ASSERT_NE(pSymbol, nullptr);
+        EXPECT_TRUE(pSymbol->IsSelected());
+        const CFigureSymbol* pShape =
+            Doc()->GetFigSymbols()->GetSymbol(pSymbol->m_attribs.m_nSymbol);
+        ASSERT_NE(pShape, nullptr);
+        EXPECT_EQ(pShape->m_strName.GetString(), chosen);
+        nSymbolFig = pSymbol->GetId();
+        ClickEmpty();
+        const CPoint below(Fig(ids[1])->GetBounds().CenterPoint().x,
+                           Fig(ids[2])->GetBounds().CenterPoint().y);
+        Drag(Screen(pSymbol->GetBounds()), Screen(below));
+        EXPECT_LT(std::abs(Fig(nSymbolFig)->GetBounds().CenterPoint().x - below.x), 40);
+    }
+    Shot("symbol");
+
+    // A third connector, from the class to the symbol across the curved
+    // dependency; its property sheet, opened by a double click, makes it
+    // curved on the Line page, and the Behaviors page leaves it free to jog.
+    int nCrossing = -1;
+    {
+        ASSERT_TRUE(PressStyleButton(2, nAssociation));
+        Drag(Screen(Fig(ids[0])->GetBounds()), Screen(Fig(nSymbolFig)->GetBounds()));
+        Key(WXK_ESCAPE);
+        CConnector* pCon = Connectors().back();
+        ASSERT_EQ(Connectors().size(), 3u);
+        ASSERT_TRUE(pCon->m_pFig1 && pCon->m_pFig2);
+        EXPECT_EQ(pCon->m_pFig1->GetId(), ids[0]);
+        EXPECT_EQ(pCon->m_pFig2->GetId(), nSymbolFig);
+        nCrossing = pCon->GetId();
+        const CPoint on(pCon->m_ptEnd1.x + (pCon->m_ptEnd2.x - pCon->m_ptEnd1.x) * 3 / 10,
+                        pCon->m_ptEnd1.y + (pCon->m_ptEnd2.y - pCon->m_ptEnd1.y) * 3 / 10);
+        Doc()->ClearSelection(TRUE);
+        Click(Screen(on));
+        ASSERT_TRUE(pCon->IsSelected());
+        bool bNoCrossovers = true;
+        CAnswer sheet("Connector Properties",
+                      [&](wxDialog& dlg)
+                      {
+                          auto& props = dynamic_cast<CCPTabSheet&>(dlg);
+                          EXPECT_TRUE(props.SetActivePage(CONPAGE_LINE));
+                          if (auto* pCurved = wxDynamicCast(
+                                  props.m_line.FindWindow(IDC_CLINE_CURVED), wxRadioButton))
+                          {
+                              pCurved->SetValue(true);
+                              wxCommandEvent click(wxEVT_RADIOBUTTON, IDC_CLINE_CURVED);
+                              click.SetEventObject(pCurved);
+                              click.SetInt(1);
+                              pCurved->ProcessWindowEvent(click);
+                          }
+                          Shot("connector_sheet_line");
+                          EXPECT_TRUE(props.SetActivePage(CONPAGE_BEHAVIORS));
+                          if (CCheckListCtrl* pList = props.m_behaviors.GetList())
+                              bNoCrossovers = pList->GetCheck(1);
+                          Shot("connector_sheet_behaviors");
+                          props.PressButton(ID_SHEET_OK);
+                      });
+        DoubleClick(Screen(on));
+        ASSERT_TRUE(PumpUntil([&] { return sheet.Answered(); }));
+        Flush();
+        EXPECT_FALSE(bNoCrossovers);
+        pCon = static_cast<CConnector*>(Doc()->m_pObjList->FindById(nCrossing));
+        ASSERT_NE(pCon, nullptr);
+        EXPECT_EQ(pCon->m_attribs.m_dwBehavior[0] & 0x1A, 0x2u);
+        // It jogs over the dependency drawn before it.
+        ASSERT_TRUE(Doc()->m_bConnectorJogs);
+        auto* pUnder = static_cast<CConnector*>(Doc()->m_pObjList->FindById(conIds[1]));
+        ASSERT_NE(pUnder, nullptr);
+        const BOOL bDrawn = pUnder->m_bDrawnInChain;
+        pUnder->m_bDrawnInChain = TRUE;
+        const POINT line[2] = {pCon->m_ptEnd1, pCon->m_ptEnd2};
+        POINT jogs[32];
+        int segments[32];
+        int nJogs = 0;
+        const int nRadius = Doc()->m_nConnectorJogRadius;
+        Doc()->FindConnectorJogs(line, 2, jogs, nJogs, segments, 32, (nRadius + 1) / 3, 0, 0, -1);
+        pUnder->m_bDrawnInChain = bDrawn;
+        EXPECT_GE(nJogs, 1);
+        Doc()->ClearSelection(TRUE);
+    }
+    Shot("connector_jog");
+
+    // Apply Color Scheme: the second scheme, on the whole diagram; the class
+    // takes its colour.
+    {
+        ASSERT_TRUE(MenuEnabled(ID_APPLY_COLOR_SCHEME));
+        CAnswer scheme(
+            "Apply Color Scheme",
+            [&](wxDialog& dlg)
+            {
+                if (auto* pList = wxDynamicCast(dlg.FindWindow(IDC_SCHEME_LIST), wxListBox))
+                {
+                    EXPECT_EQ(pList->GetCount(), 2u);
+                    pList->SetSelection(pList->FindString("Sky"));
+                    wxCommandEvent pick(wxEVT_LISTBOX, IDC_SCHEME_LIST);
+                    pick.SetEventObject(pList);
+                    pick.SetInt(pList->GetSelection());
+                    pList->ProcessWindowEvent(pick);
+                }
+                if (auto* pDiagram = wxDynamicCast(dlg.FindWindow(IDC_SCHEME_DIAGRAM), wxCheckBox))
+                {
+                    pDiagram->SetValue(true);
+                    wxCommandEvent tick(wxEVT_CHECKBOX, IDC_SCHEME_DIAGRAM);
+                    tick.SetEventObject(pDiagram);
+                    tick.SetInt(1);
+                    pDiagram->ProcessWindowEvent(tick);
+                }
+                Shot("apply_color_scheme");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dlg.FindWindow(wxID_OK));
+                dlg.ProcessWindowEvent(ok);
+            });
+        Command(ID_APPLY_COLOR_SCHEME);
+        ASSERT_TRUE(scheme.Answered());
+        const int nClass = Doc()->GetFigStyles()->FindByName("Class");
+        EXPECT_EQ(Doc()->GetFigStyles()->GetFigStyle(nClass)->m_attribs.m_fill.GetSolidColor(),
+                  RGB(200, 225, 255));
+        EXPECT_EQ(Fig(ids[0])->m_attribs.m_fill.GetSolidColor(), RGB(200, 225, 255));
+    }
+    Shot("color_scheme");
+
     // Find and replace: Replace All of a word through the replace dialog.
     Command(33036);
     ASSERT_TRUE(PumpUntil([] { return SearchState().pDlg && SearchState().pDlg->IsShown(); }));
@@ -780,14 +1092,34 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
     }
     Shot("replaced");
 
-    // The figure's property sheet opened by a double click, looked at and closed.
+    // The class's property sheet opened by a double click: the new style
+    // made from the note is chosen on its General page and the class takes
+    // it, its fill with it.
     {
+        const int nPaid = Doc()->GetFigStyles()->FindByName("Paid Note");
+        ASSERT_GE(nPaid, 0);
         std::string title;
-        CAnyModal close(
+        CAnyModal apply(
             [&](wxDialog& dlg)
             {
                 title = dlg.GetTitle().utf8_string();
-                dlg.EndModal(wxID_CANCEL);
+                auto* pSheet = dynamic_cast<CSheetFrame*>(&dlg);
+                if (!pSheet)
+                {
+                    dlg.EndModal(wxID_CANCEL);
+                    return;
+                }
+                EXPECT_TRUE(pSheet->SetActivePage(0));
+                if (auto* pBasedOn = wxDynamicCast(dlg.FindWindow(IDC_GEN_BASED_ON), wxComboBox))
+                {
+                    pBasedOn->SetSelection(pBasedOn->FindString("Paid Note", true));
+                    wxCommandEvent pick(wxEVT_COMBOBOX, IDC_GEN_BASED_ON);
+                    pick.SetEventObject(pBasedOn);
+                    pick.SetInt(pBasedOn->GetSelection());
+                    pBasedOn->ProcessWindowEvent(pick);
+                }
+                Shot("property_sheet_style");
+                pSheet->PressButton(ID_SHEET_OK);
             },
             [this] { Shot("property_sheet"); });
         Doc()->ClearSelection(TRUE);
@@ -795,7 +1127,53 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
         DoubleClick(Screen(Fig(ids[0])->GetBounds()));
         EXPECT_TRUE(PumpUntil([&] { return !title.empty(); }));
         EXPECT_NE(title.find("Properties"), std::string::npos) << title;
+        Flush();
+        EXPECT_EQ(Fig(ids[0])->m_nStyle, nPaid);
+        EXPECT_EQ(Fig(ids[0])->m_attribs.m_fill.GetSolidColor(), RGB(255, 200, 200));
+        EXPECT_EQ(TextOf(ids[0], 0), "Order");
+        Doc()->ClearSelection(TRUE);
     }
+    Shot("style_applied");
+
+    // The figures' text margins through Diagram Properties' Text Format
+    // page: fixed margins of 9 points reach the document and its figures.
+    {
+        const int nMarginBefore = Doc()->m_nFigMarginLeft;
+        CAnswer props("Diagram Properties",
+                      [&](wxDialog& dlg)
+                      {
+                          auto& sheet = dynamic_cast<CDPropSheet&>(dlg);
+                          EXPECT_TRUE(sheet.SetActivePage(4));
+                          if (auto* pFixed = wxDynamicCast(
+                                  sheet.m_format.FindWindow(IDC_DP_MARGIN_FIXED), wxRadioButton))
+                          {
+                              pFixed->SetValue(true);
+                              wxCommandEvent click(wxEVT_RADIOBUTTON, IDC_DP_MARGIN_FIXED);
+                              click.SetEventObject(pFixed);
+                              click.SetInt(1);
+                              pFixed->ProcessWindowEvent(click);
+                          }
+                          if (auto* pMargin = wxDynamicCast(
+                                  sheet.m_format.FindWindow(IDC_DP_MARGIN), wxTextCtrl))
+                          {
+                              EXPECT_TRUE(pMargin->IsEnabled());
+                              pMargin->SetValue("9");
+                          }
+                          Shot("diagram_properties_margins");
+                          sheet.PressButton(ID_SHEET_OK);
+                      });
+        Command(ID_DIAGRAM_PROPERTIES);
+        ASSERT_TRUE(props.Answered());
+        EXPECT_TRUE(m_shell.m_texts.empty()) << m_shell.m_texts.front();
+        EXPECT_EQ(Doc()->m_nFigMarginMode, 1);
+        EXPECT_NE(Doc()->m_nFigMarginLeft, nMarginBefore);
+        EXPECT_EQ(Doc()->m_nFigMarginTop, Doc()->m_nFigMarginLeft);
+        EXPECT_EQ(Doc()->m_nFigMarginRight, Doc()->m_nFigMarginLeft);
+        EXPECT_EQ(Doc()->m_nFigMarginBottom, Doc()->m_nFigMarginLeft);
+        EXPECT_TRUE(Doc()->CanUndo());
+        EXPECT_EQ(Doc()->GetLastUndoStep(nullptr), UDMAC_MARGINS);
+    }
+    Shot("margins");
 
     // Saved, closed, reopened: the same objects, styles, texts and connections.
     const std::string saved = DumpDiagram(*Doc());
@@ -812,6 +1190,46 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
     EXPECT_NE(saved.find("picture 1"), std::string::npos) << "the picture was saved";
     Shot("reopened");
     EXPECT_TRUE(m_shell.m_texts.empty()) << m_shell.m_texts.front();
+
+    // The drawing as the screen shows it, without a selection, and as one
+    // printed page, to be compared with the export below.
+    // The grid is hidden for it: it is not printed or exported.
+    Doc()->ClearSelection(TRUE);
+    const BOOL bShowGrid = Doc()->m_bShowGrid;
+    Doc()->m_bShowGrid = FALSE;
+    Doc()->UpdateAllViews(nullptr);
+    Flush();
+    View()->RenderPendingArea();
+    Flush();
+    wxImage screen;
+    {
+        CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (POSITION pos = Doc()->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* p = Doc()->m_pObjList->GetNextObj(pos);
+                p->GetKind() == OBJKIND_FIGURE)
+                drawn.UnionRect(drawn, static_cast<CFigure*>(p)->GetBounds());
+        drawn.InflateRect(60, 60);
+        const CPoint a = View()->LPtoDPPoint(drawn.left, drawn.top);
+        const CPoint b = View()->LPtoDPPoint(drawn.right, drawn.bottom);
+        const wxImage window = ReadShownPixels(View()->GetViewWindow());
+        ASSERT_TRUE(window.IsOk());
+        const wxRect part = wxRect(wxPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                   wxPoint(std::max(a.x, b.x), std::max(a.y, b.y)))
+                                .Intersect(wxRect(window.GetSize()));
+        ASSERT_FALSE(part.IsEmpty());
+        screen = window.GetSubImage(part);
+        screen.SaveFile((m_shots / "walk_compare_screen.png").string(), wxBITMAP_TYPE_PNG);
+    }
+    Doc()->m_bShowGrid = bShowGrid;
+    Doc()->UpdateAllViews(nullptr);
+    const std::string onePage = (m_dir / "one_page.pdf").string();
+    ASSERT_TRUE(PrintViewToPdf(View(), onePage.c_str(), 150));
+    ASSERT_EQ(std::system(("pdftoppm -r 60 -png -singlefile '" + onePage + "' '" +
+                           (m_dir / "one_page").string() + "'")
+                              .c_str()),
+              0);
+    fs::copy_file(m_dir / "one_page.png", m_shots / "walk_compare_print.png",
+                  fs::copy_options::overwrite_existing);
 
     // Page Setup: landscape, a poster of 2 x 2 pages.
     {
@@ -885,6 +1303,34 @@ TEST_F(WalkThroughTest, ANewUserDrawsConnectsGroupsSavesAndReopensADiagram)
     fs::copy_file(m_dir / "drawing.png", m_shots / "walk_export.png",
                   fs::copy_options::overwrite_existing);
     Shot("exported");
+
+    // The export and the printed page show the drawing of the screen: the
+    // same proportions and, on a coarse grid, much the same ink.
+    {
+        wxImage exported, printed;
+        ASSERT_TRUE(exported.LoadFile((m_dir / "drawing.png").string(), wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(printed.LoadFile((m_dir / "one_page.png").string(), wxBITMAP_TYPE_PNG));
+        const std::pair<const char*, const wxImage*> pictures[3] = {
+            {"screen", &screen}, {"export", &exported}, {"print", &printed}};
+        std::vector<double> maps[3];
+        double aspects[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const wxRect box = InkBox(*pictures[i].second);
+            ASSERT_FALSE(box.IsEmpty()) << pictures[i].first;
+            aspects[i] = (double)box.width / box.height;
+            maps[i] = InkMap(*pictures[i].second, box, 24);
+        }
+        for (int i = 1; i < 3; ++i)
+        {
+            std::printf("%s against the screen: aspect %.3f / %.3f, likeness %.3f\n",
+                        pictures[i].first, aspects[i], aspects[0], Likeness(maps[0], maps[i]));
+            EXPECT_NEAR(aspects[i] / aspects[0], 1.0, 0.08) << pictures[i].first;
+            // A mirrored drawing scores near 0, the same one near 0.9.
+            EXPECT_GT(Likeness(maps[0], maps[i]), 0.7) << pictures[i].first;
+
+        }
+    }
     EXPECT_TRUE(m_shell.m_texts.empty()) << m_shell.m_texts.front();
 }
 
@@ -922,6 +1368,57 @@ TEST_F(WalkThroughTest, BadInputGivesItsMessageAndLosesNothingSaved)
     Key(WXK_ESCAPE);
     EXPECT_FALSE(View()->IsEditingText());
     EXPECT_EQ(TextOf(nId, 0), "Order");
+
+    // A picture of 8000 x 8000 pixels pasted from the clipboard: it goes in
+    // whole, or the paste is refused with its message; either way what was
+    // drawn stays, memory stays within bounds and Undo takes the paste back.
+    {
+        const std::string before = DumpDiagram(*Doc());
+        const long nMemoryBefore = ResidentMegabytes();
+        {
+            std::vector<char> file = BitmapFile(8000, 8000);
+            auto* pData = new wxCustomDataObject(wxDataFormat("image/bmp"));
+            pData->SetData(file.size(), file.data());
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->SetData(pData);
+            wxTheClipboard->Close();
+        }
+        ClickEmpty();
+        const int nObjs = Doc()->GetObjCount();
+        const wxLongLong start = wxGetLocalTimeMillis();
+        ASSERT_TRUE(PressToolButton(57637));
+        const long nMilliseconds = (wxGetLocalTimeMillis() - start).ToLong();
+        const long nMemoryAfter = ResidentMegabytes();
+        Shot("bad_big_picture");
+        std::printf("8000 x 8000 paste: %ld ms, resident memory %ld MB -> %ld MB\n", nMilliseconds,
+                    nMemoryBefore, nMemoryAfter);
+        if (Doc()->GetObjCount() == nObjs)
+        {
+            ASSERT_EQ(m_shell.m_texts.size(), 1u);
+            EXPECT_EQ(m_shell.m_texts[0], "Unable to paste from the clipboard");
+            m_shell.m_texts.clear();
+        }
+        else
+        {
+            ASSERT_EQ(Doc()->GetObjCount(), nObjs + 1);
+            EXPECT_TRUE(m_shell.m_texts.empty()) << m_shell.m_texts.front();
+            CFigure* pPicture = LastFigure();
+            ASSERT_NE(pPicture, nullptr);
+            ASSERT_TRUE(pPicture->HasPicture());
+            int nWidth = 0, nHeight = 0;
+            ASSERT_TRUE(GetGraphicSize(pPicture->m_attribs.m_nPictureType,
+                                       (HGLOBAL)(uintptr_t)pPicture->m_attribs.m_hPicture, nWidth,
+                                       nHeight));
+            EXPECT_EQ(nWidth, 8000);
+            EXPECT_EQ(nHeight, 8000);
+            ASSERT_TRUE(PressToolButton(ID_EDIT_UNDO));
+        }
+        EXPECT_LT(nMemoryAfter - nMemoryBefore, 2048) << "megabytes taken by the paste";
+        EXPECT_EQ(DumpDiagram(*Doc()), before);
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
 
     // An arrow key slides the selected figure (and opens no text editor).
     ClickEmpty();
