@@ -19,6 +19,7 @@
 #include <memory>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -186,6 +187,113 @@ void ArmKeys(const std::vector<std::string>& keys, int ms)
     timers.back()->StartOnce(ms);
 }
 
+// Lists the items of the next popup menu that opens (a context menu or a
+// button's drop-down) in the call log, one line each with its path of
+// labels ("Mark > Mark All as Read", mnemonic marks left out) and "greyed"
+// after a greyed one; then, a moment later, chooses the item of the path as
+// a click on it does (the menu goes, then the item is activated), or only
+// closes the menu when the path is empty, names no item or a greyed one.
+class CPopupChooser : public wxEventFilter
+{
+public:
+    CPopupChooser() { m_timer.Bind(wxEVT_TIMER, &CPopupChooser::OnTimer, this); }
+    ~CPopupChooser() override
+    {
+        if (m_bAdded) wxEvtHandler::RemoveFilter(this);
+    }
+
+    void Arm(const std::string& path)
+    {
+        if (!m_bAdded) wxEvtHandler::AddFilter(this);
+        m_bAdded = true;
+        m_strPath = path;
+        m_bWaiting = true;
+    }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_MENU_OPEN && type != wxEVT_MENU_CLOSE) return Event_Skip;
+        wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
+        // Only a popup's own top menu: not the menu bar's, not a submenu.
+        if (!menu || menu->GetParent() || menu->IsAttached()) return Event_Skip;
+        if (type == wxEVT_MENU_CLOSE)
+        {
+            if (menu == m_pOpen) m_pOpen = nullptr;
+            return Event_Skip;
+        }
+        if (!m_bWaiting) return Event_Skip;
+        m_bWaiting = false;
+        m_pOpen = menu;
+        List(menu, std::string());
+        m_timer.StartOnce(400);
+        return Event_Skip;
+    }
+
+private:
+    static std::string Joined(const std::string& prefix, const wxMenuItem* item)
+    {
+        std::string label = item->GetItemLabelText().utf8_string();
+        return prefix.empty() ? label : prefix + " > " + label;
+    }
+
+    static void List(wxMenu* menu, const std::string& prefix)
+    {
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->IsSeparator()) continue;
+            const std::string path = Joined(prefix, item);
+            CallLog().Write("popup item " + path + (item->IsEnabled() ? "" : " greyed"));
+            if (item->GetSubMenu()) List(item->GetSubMenu(), path);
+        }
+    }
+
+    static wxMenuItem* Find(wxMenu* menu, const std::string& prefix, const std::string& path)
+    {
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->IsSeparator()) continue;
+            const std::string joined = Joined(prefix, item);
+            if (joined == path) return item;
+            if (item->GetSubMenu())
+                if (wxMenuItem* found = Find(item->GetSubMenu(), joined, path)) return found;
+        }
+        return nullptr;
+    }
+
+    void OnTimer(wxTimerEvent&)
+    {
+        wxMenu* menu = m_pOpen;
+        if (!menu)
+        {
+            CallLog().Write("popup closed before a choice");
+            return;
+        }
+        wxMenuItem* item = m_strPath.empty() ? nullptr : Find(menu, std::string(), m_strPath);
+        if (!m_strPath.empty() && !item)
+            CallLog().Write("error: no popup item " + m_strPath);
+        else if (item && !item->IsEnabled())
+        {
+            CallLog().Write("popup " + m_strPath + " is greyed");
+            item = nullptr;
+        }
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->m_menu));
+        if (!item)
+        {
+            CallLog().Write("popup closed");
+            return;
+        }
+        CallLog().Write("popup choose " + m_strPath);
+        gtk_widget_activate(item->GetMenuItem());
+    }
+
+    bool m_bAdded = false;
+    bool m_bWaiting = false;
+    std::string m_strPath;
+    wxMenu* m_pOpen = nullptr;
+    wxTimer m_timer;
+};
+
 class CScriptRunner
 {
 public:
@@ -338,6 +446,18 @@ public:
             return true;
         }
         if (verb == "menu" && w.size() == 3 && IsText(w[1]) && IsText(w[2])) return Menu(w);
+        if (verb == "popup" && w.size() == 2 && IsText(w[1]))
+        {
+            m_popup.Arm(w[1].substr(1));
+            return true;
+        }
+        if (verb == "menu-states" && w.size() == 1)
+        {
+            CComPtr<IPlugInMenu> menu;
+            if (FAILED(menu.QueryFrom(m_pPlugIn, IID_IPlugInMenu))) return Missing();
+            CallLog().Write("UpdateMenuStates " + Hex(menu->UpdateMenuStates()));
+            return true;
+        }
         if (verb == "keys" && w.size() >= 3 && Number(w[1], &ms))
         {
             ArmKeys(std::vector<std::string>(w.begin() + 2, w.end()), (int)ms);
@@ -651,6 +771,7 @@ private:
     size_t m_nMark = 0;
     size_t m_nStepStart = 0;
     std::map<HICON, int> m_icons;
+    CPopupChooser m_popup;
 };
 } // namespace
 

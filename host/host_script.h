@@ -63,6 +63,17 @@
 //                                  and out value logged
 //   search "TEXT" ["ENGINE"]       the address box's search (SearchNewsWith)
 //   menu-command "ID"              ExecuteMenuCommand with the command id
+//   menu-states                    UpdateMenuStates: the plug-in sets its
+//                                  items' check marks (logged by the host)
+//   popup "PATH"                   the next popup menu that opens (a context
+//                                  menu or a button's drop-down, opened by
+//                                  the steps after it) is logged item by
+//                                  item ("popup item PATH", with "greyed"
+//                                  after a greyed one), then the item of the
+//                                  path ("Mark > Mark as Read": labels
+//                                  without mnemonic marks) is chosen as a
+//                                  click does; an empty path, one that names
+//                                  no item or a greyed item only closes it
 #pragma once
 
 #include "platform/com/com.h"
