@@ -33,6 +33,7 @@ void CDrawContext::Reset()
     m_nSmallWidth = m_nSmallHeight = 0;
     m_nPage = 1;
     m_rcClip.SetRectEmpty();
+    m_rcBand.SetRectEmpty();
     m_nFilter = DRAWFILTER_ALL;
     m_pEditFig = nullptr;
     m_nEditSection = -1;

@@ -74,6 +74,11 @@ public:
     int m_nSmallWidth, m_nSmallHeight;
     int m_nPage;
     CRect m_rcClip;
+    // The logical rectangle a banded render is drawing now, or empty. When
+    // set, the draw loop skips every object whose drawing cannot reach it;
+    // all others are drawn whole, so that the pixels inside come out as in
+    // a render of the whole picture.
+    CRect m_rcBand;
     int m_nFilter;
     CFigure* m_pEditFig;
     int m_nEditSection;

@@ -8,11 +8,13 @@
 #include "editor/model/connector_jogs.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/shadow_effect.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/connector_draw.h"
 #include "editor/render/figure_draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -27,6 +29,55 @@ bool PassesFilter(const CDiagramObject& obj, const CDrawContext& ctx)
 bool Intersects(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Logical units added around every object's reach for anti-aliased edges
+// and rounding to pixels.
+constexpr int kReachMargin = 16;
+
+// A rectangle no drawing of the figure goes beyond: its bounds grown by its
+// larger side (for turned outlines and text boxes that stand out of the
+// shape), its border and the margin, together with its shadow's rectangle
+// grown the same way.
+CRect FigureReach(const CFigure& fig)
+{
+    CRect reach = fig.m_rcBounds;
+    reach.NormalizeRect();
+    const int grow = std::max(reach.Width(), reach.Height()) +
+                     std::abs(fig.m_attribs.m_nBorderWidth) + kReachMargin;
+    reach.InflateRect(grow, grow);
+    CShadowEffect shadow;
+    fig.GetShadowEffect(shadow);
+    if (shadow.m_nShadowEffectType != 0)
+    {
+        CRect cast = reach;
+        const int r = std::abs(shadow.m_nShadowBlurRadius) * 3 / 2 + 1;
+        cast.OffsetRect(shadow.m_nShadowX, shadow.m_nShadowY);
+        cast.InflateRect(r, r);
+        reach.UnionRect(&reach, &cast);
+    }
+    return reach;
+}
+
+// Whether a banded render may leave the figure out: its reach misses the
+// band.
+bool MissesBand(const CFigure& fig, const CDrawContext& ctx)
+{
+    return !ctx.m_rcBand.IsRectEmpty() && !Intersects(FigureReach(fig), ctx.m_rcBand);
+}
+
+// The same for a connector, from the rectangle its drawing covers. A
+// connector met at a junction is drawn with its whole chain by whichever
+// member comes first, so it is never left out.
+bool MissesBand(const CConnector& con, CRect rcDraw, const CDrawContext& ctx)
+{
+    if (ctx.m_rcBand.IsRectEmpty()) return false;
+    if ((con.m_pFig1 && con.m_pFig1->IsJunction()) || (con.m_pFig2 && con.m_pFig2->IsJunction()))
+        return false;
+    const int grow = std::abs(con.m_attribs.m_nLineWidth) + kReachMargin;
+    rcDraw.NormalizeRect();
+    rcDraw.InflateRect(grow, grow);
+    return !Intersects(rcDraw, ctx.m_rcBand);
 }
 
 template <class Fn> void ForEachObject(CZarnDoc& doc, Fn fn)
@@ -83,6 +134,7 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
         if (pObj->GetKind() == OBJKIND_FIGURE)
         {
             auto& fig = static_cast<CFigure&>(*pObj);
+            if (MissesBand(fig, ctx)) continue;
             const int nSection = ctx.m_nFilter == DRAWFILTER_EDITTEXT && ctx.m_pEditFig == &fig
                                      ? ctx.m_nEditSection
                                      : -1;
@@ -95,6 +147,7 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
             if (con.m_bDrawnInChain) continue;
             CRect rc;
             con.GetDrawRect(rc, 2, ctx.m_nHandleSize);
+            if (MissesBand(con, rc, ctx)) continue;
             if ((con.m_pGroup && con.m_pGroup->IsSelected()) || Intersects(rc, ctx.m_rcClip))
                 DrawChainOf(doc, con, pGraphics, pDC, ctx, jogs);
         }

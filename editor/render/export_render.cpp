@@ -17,9 +17,12 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -53,9 +56,23 @@ CDrawContext ExportContext(int nTarget, int nFilter, const CRect& rcClip, CSize 
     return ctx;
 }
 
+// The logical rectangle a band of device rows [y0, y1) of a w x h render of
+// rcLogical shows, two rows larger on each side and as wide as any drawing.
+CRect BandRect(const CRect& rcLogical, int w, int h, int y0, int y1)
+{
+    const CRect area = DrawingArea(w, h, rcLogical);
+    const double unitsPerRow = (double)rcLogical.Height() / std::max(1, area.Height());
+    const int pad = (int)std::ceil(2 * unitsPerRow) + 1;
+    constexpr int kWide = 1 << 29;
+    return CRect(-kWide, rcLogical.top + (int)std::floor((y0 - area.top) * unitsPerRow) - pad,
+                 kWide, rcLogical.top + (int)std::ceil((y1 - area.top) * unitsPerRow) + pad);
+}
+
 // Draws the logical rectangle onto a DC whose pixels are the w x h bitmap
-// moved up by nTop rows: GDI+ on the DC, with the DC beside it.
-void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w, int h, int nTop)
+// moved up by nTop rows: GDI+ on the DC, with the DC beside it. With a band
+// only the objects that can reach it are drawn.
+void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w, int h, int nTop,
+              const CRect* pBand = nullptr)
 {
     const CRect area = DrawingArea(w, h, rcLogical);
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -64,8 +81,9 @@ void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w
     dc.SetViewportOrg(area.left, area.top - nTop);
     dc.SetViewportExt(area.Width(), area.Height());
     dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    const CDrawContext ctx =
+    CDrawContext ctx =
         ExportContext(DRAWTARGET_BITMAP, nFilter, rcLogical, CSize(area.Width(), area.Height()));
+    if (pBand) ctx.m_rcBand = *pBand;
     Gdiplus::Graphics g(dc.GetSafeHdc());
     SetGraphicsToDCMapping(&g, &dc);
     DrawObjects(doc, &g, &dc, ctx);
@@ -84,9 +102,9 @@ bool ValidRequest(const CRect& rc, int w, int h)
 // band's surface cannot be made or a row was refused.
 template <class RowFn>
 bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
-                     int f, RowFn row)
+                     int f, int nBandRows, RowFn row)
 {
-    const int nBandRows = std::min(h, SupersampleBandRows(w, f));
+    nBandRows = std::min(h, nBandRows > 0 ? nBandRows : SupersampleBandRows(w, f));
     gdi::CairoSurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
     if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
     const int bandStride = cairo_image_surface_get_stride(band.get());
@@ -103,7 +121,8 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
             CBrush background(crBack);
             const CRect all(0, 0, w * f, nBandRows * f);
             dc.FillRect(&all, &background);
-            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f);
+            const CRect rcBand = BandRect(rc, w * f, h * f, y0 * f, (y0 + nBandRows) * f);
+            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f, &rcBand);
             dc.DeleteDC();
         }
         cairo_surface_flush(band.get());
@@ -147,7 +166,7 @@ HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, i
     if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     unsigned char* pOut = cairo_image_surface_get_data(out.get());
     const int outStride = cairo_image_surface_get_stride(out.get());
-    const bool ok = SupersampleRows(doc, nFilter, rc, w, h, crBack, f,
+    const bool ok = SupersampleRows(doc, nFilter, rc, w, h, crBack, f, 0,
                                     [&](int y, const uint32_t* pixels)
                                     {
                                         std::memcpy(pOut + (size_t)y * outStride, pixels,
@@ -159,61 +178,109 @@ HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, i
     return CreateBitmapFromSurface(out.get());
 }
 
-// The rows of a bitmap as a 24-bit DIB holds them, top row first.
-BOOL BitmapRowsTo(HBITMAP hBitmap, int w, int h, const ExportRowSink& sink)
+// Memory for a whole picture's pixels of which only what is touched is
+// backed: the rows a band draws take pages at their first touch, and the
+// pages of rows handed over are given back.
+class CSparsePixels
 {
-    cairo_surface_t* surface = GetBitmapSurface(hBitmap);
-    if (!surface || cairo_image_surface_get_width(surface) != w ||
-        cairo_image_surface_get_height(surface) != h)
-        return FALSE;
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<BYTE> bgr((size_t)w * 3);
-    for (int y = 0; y < h; ++y)
+public:
+    explicit CSparsePixels(size_t nBytes) : m_nBytes(nBytes)
     {
-        const auto* src = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
-        for (int x = 0; x < w; ++x)
-        {
-            bgr[x * 3] = (BYTE)src[x];
-            bgr[x * 3 + 1] = (BYTE)(src[x] >> 8);
-            bgr[x * 3 + 2] = (BYTE)(src[x] >> 16);
-        }
-        if (!sink(bgr.data())) return FALSE;
+        void* p = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_pData = p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+        if (m_pData) AdviseLargeBuffer(m_pData, nBytes);
     }
-    return TRUE;
+    ~CSparsePixels()
+    {
+        if (m_pData) munmap(m_pData, m_nBytes);
+    }
+    CSparsePixels(const CSparsePixels&) = delete;
+    CSparsePixels& operator=(const CSparsePixels&) = delete;
+
+    unsigned char* Data() const { return m_pData; }
+    // Gives back the whole pages among the first nBytes; they read as zero
+    // when touched again.
+    void Release(size_t nBytes)
+    {
+        const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+        nBytes = std::min(nBytes, m_nBytes) / page * page;
+        if (m_pData && nBytes) madvise(m_pData, nBytes, MADV_DONTNEED);
+    }
+
+private:
+    unsigned char* m_pData = nullptr;
+    size_t m_nBytes = 0;
+};
+
+// The render without anti-aliasing in bands of rows: every band is drawn in
+// the coordinates of the whole w x h picture, into rows of one surface of
+// that size whose memory is backed only where the band draws, so its
+// pixels are those of the whole render; row(y, pixels) takes each row as w
+// values 0x00RRGGBB, top row first, and may stop the render by answering
+// false. False when the surface cannot be made or a row was refused.
+template <class RowFn>
+bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
+               int nBandRows, RowFn row)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+    if (stride <= 0) return false;
+    CSparsePixels pixels((size_t)stride * h);
+    if (!pixels.Data()) return false;
+    gdi::CairoSurfacePtr surface(
+        cairo_image_surface_create_for_data(pixels.Data(), CAIRO_FORMAT_RGB24, w, h, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    nBandRows = std::max(1, nBandRows > 0 ? nBandRows : (int)(kBandPixels / w));
+    for (int y0 = 0; y0 < h; y0 += nBandRows)
+    {
+        const int y1 = std::min(h, y0 + nBandRows);
+        {
+            CDC dc;
+            if (!dc.AttachSurface(surface.get())) return false;
+            CBrush background(crBack);
+            const CRect rows(0, y0, w, y1);
+            dc.FillRect(&rows, &background);
+            const CRect rcBand = BandRect(rc, w, h, y0, y1);
+            DrawOnto(doc, dc, nFilter, rc, w, h, 0, &rcBand);
+            dc.DeleteDC();
+        }
+        cairo_surface_flush(surface.get());
+        for (int y = y0; y < y1; ++y)
+            if (!row(y, reinterpret_cast<const uint32_t*>(pixels.Data() + (size_t)y * stride)))
+                return false;
+        // Drawings that reach above the band may have touched rows already
+        // handed over: those pages go back as well.
+        pixels.Release((size_t)y1 * stride);
+    }
+    return true;
 }
 } // namespace
 
 BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
-                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink)
+                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink, int nBandRows)
 {
     if (!ValidRequest(rcLogical, nWidth, nHeight) || !sink) return FALSE;
+    std::vector<BYTE> bgr((size_t)nWidth * 3);
+    auto toSink = [&](int, const uint32_t* pixels)
+    {
+        for (int x = 0; x < nWidth; ++x)
+        {
+            bgr[x * 3] = (BYTE)pixels[x];
+            bgr[x * 3 + 1] = (BYTE)(pixels[x] >> 8);
+            bgr[x * 3 + 2] = (BYTE)(pixels[x] >> 16);
+        }
+        return sink(bgr.data()) != FALSE;
+    };
     if (bAntialias)
         for (int f : {4, 2})
             if ((long long)nWidth * f <= kMaxSurfaceSide)
-            {
-                std::vector<BYTE> bgr((size_t)nWidth * 3);
                 return SupersampleRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, f,
-                                       [&](int, const uint32_t* pixels)
-                                       {
-                                           for (int x = 0; x < nWidth; ++x)
-                                           {
-                                               bgr[x * 3] = (BYTE)pixels[x];
-                                               bgr[x * 3 + 1] = (BYTE)(pixels[x] >> 8);
-                                               bgr[x * 3 + 2] = (BYTE)(pixels[x] >> 16);
-                                           }
-                                           return sink(bgr.data()) != FALSE;
-                                       })
+                                       nBandRows, toSink)
                            ? TRUE
                            : FALSE;
-            }
-    HBITMAP hBitmap =
-        RenderToCompatibleBitmap(doc, nFilter, rcLogical, nHeight, nWidth, crBackground);
-    if (!hBitmap) return FALSE;
-    const BOOL ok = BitmapRowsTo(hBitmap, nWidth, nHeight, sink);
-    DeleteObject(hBitmap);
-    return ok;
+    return PlainRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, nBandRows, toSink)
+               ? TRUE
+               : FALSE;
 }
 
 namespace

@@ -43,15 +43,18 @@ HGLOBAL RenderToDib(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBit
                     int nWidth, COLORREF crBackground, BOOL bAntialias);
 // The pixels RenderToDib makes at 24 bits, top row first: each row goes to
 // the sink as nWidth blue-green-red triples (a 24-bit DIB's row without its
-// padding) and is not kept, nor is any copy of the picture made. An
-// anti-aliased render is drawn and reduced in the bands of RenderToBitmap,
-// so that no more than a band of it is held; without anti-aliasing the
-// picture is drawn whole, since parts drawn apart can differ in the last bit
-// where images are resampled. FALSE when a surface cannot be made or the
-// sink answers FALSE (the render then stops).
+// padding) and is not kept, nor is any copy of the picture made. The render
+// goes in bands of nBandRows rows (0: bands of about 16 million pixels of
+// the surface drawn), and only the objects that can reach a band are drawn
+// for it. An anti-aliased band is drawn enlarged and reduced as in
+// RenderToBitmap; a plain band is drawn in the coordinates of the whole
+// picture, so that its pixels are those of the whole render to the last
+// bit. FALSE when a surface cannot be made or the sink answers FALSE (the
+// render then stops).
 using ExportRowSink = std::function<BOOL(const BYTE* pBgr)>;
 BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
-                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink);
+                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink,
+                int nBandRows = 0);
 // A 24-bit GDI+ bitmap drawn through GDI+ alone; the caller deletes it.
 Gdiplus::Bitmap* RenderToGdiPlusBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical,
                                        int nHeight, int nWidth, COLORREF crBackground);

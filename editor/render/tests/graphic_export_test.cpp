@@ -549,6 +549,42 @@ TEST_F(RowExportTest, TheRowsHandedOverAreThoseOfTheWholePicture)
     }
 }
 
+// A plain render drawn in bands of a few rows, each band drawing only the
+// objects that can reach it, hands over the rows of the whole picture: text,
+// a gradient, connectors and a blurred shadow cast well below its figure,
+// into bands the figure itself does not reach.
+TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
+{
+    ASSERT_TRUE(doc->m_pShadow);
+    doc->m_pShadow->m_nShadowX = 90;
+    doc->m_pShadow->m_nShadowY = 500;
+    doc->m_pShadow->m_nShadowBlurRadius = 60;
+    ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
+    const COLORREF back = ZarnSettings().BitmapBackgroundColor;
+    const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
+    HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, h, w, back, FALSE);
+    ASSERT_NE(hDib, nullptr);
+    DibParts parts;
+    ASSERT_TRUE(CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts));
+    for (int nBandRows : {1, 6, 13, 50})
+    {
+        int y = 0, nWrong = 0;
+        EXPECT_TRUE(RenderRows(
+            *doc, 0, rc, h, w, back, FALSE,
+            [&](const BYTE* pRow)
+            {
+                const BYTE* pWhole = parts.pBits + (size_t)(h - 1 - y++) * nRowBytes;
+                nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
+                return TRUE;
+            },
+            nBandRows));
+        EXPECT_EQ(y, h);
+        EXPECT_EQ(nWrong, 0) << nBandRows << " rows a band";
+    }
+    GlobalUnlock(hDib);
+    GlobalFree(hDib);
+}
+
 // The PNG export writes, row by row, the file the encoder writes from the
 // whole picture, with and without anti-aliasing.
 TEST_F(RowExportTest, APngExportHasTheBytesOfTheWholePicturesSave)
