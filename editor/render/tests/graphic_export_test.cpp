@@ -557,8 +557,9 @@ TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
 {
     ASSERT_TRUE(doc->m_pShadow);
     doc->m_pShadow->m_nShadowX = 90;
-    doc->m_pShadow->m_nShadowY = 500;
+    doc->m_pShadow->m_nShadowY = 700;
     doc->m_pShadow->m_nShadowBlurRadius = 60;
+    AddFig(2000, 100, 2200, 250, symRounded, kRed)->m_attribs.m_bShadow = TRUE;
     ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
     const COLORREF back = ZarnSettings().BitmapBackgroundColor;
     const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
