@@ -17,6 +17,8 @@
 #include <cstring>
 #include <strings.h>
 #include <webkit2/webkit2.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
@@ -550,9 +552,43 @@ HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
     // A view made for a page's new window gets a browser related to its.
     CNewsPaper* opener = s_pOpenerView;
     s_pOpenerView = nullptr;
+    if (!m_bBrowserAfterPaint)
+    {
+        MakeBrowser(opener, true);
+        return hWnd;
+    }
+    // Until its browser is made the view shows what a blank page shows.
+    m_bBrowserPending = true;
+    panel->SetBackgroundColour(*wxWHITE);
+    std::weak_ptr<bool> alive = m_pAlive;
+    panel->Bind(wxEVT_PAINT,
+                [this, panel, alive](wxPaintEvent& ev)
+                {
+                    wxPaintDC dc(panel);
+                    ev.Skip();
+                    if (!alive.lock() || !m_bBrowserPending || m_bBrowserQueued) return;
+                    // After this paint has reached the screen.
+                    m_bBrowserQueued = true;
+                    wxTheApp->CallAfter(
+                        [this, alive]
+                        {
+                            if (alive.lock()) MakeBrowser(nullptr, false);
+                        });
+                });
+    return hWnd;
+}
+
+void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
+{
+    m_bBrowserPending = false;
+    wxWindow* panel = GetWxWindow();
+    if (m_pLink || !panel) return;
     wxWebView* browser = wxWebView::New(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0),
                                         panel->GetClientSize(), wxWebViewBackendWebKit);
-    if (!browser || !browser->GetNativeBackend()) return hWnd;
+    if (!browser || !browser->GetNativeBackend()) return;
+    // A browser made after the first paint stays hidden (it draws nothing)
+    // until the view has a page other than a blank one to show.
+    if (!bShow) browser->Hide();
     if (opener && opener->m_pLink && RelateBrowser(browser, opener->m_pLink->WebKit()))
         m_pNewWindowBrowser = browser->GetNativeBackend();
     m_pLink = std::make_unique<CBrowserLink>(this, browser);
@@ -563,39 +599,68 @@ HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
                     browser->SetSize(panel->GetClientSize());
                     ev.Skip();
                 });
-    return hWnd;
+    if (!m_strPendingAddress.IsEmpty())
+    {
+        CString address = m_strPendingAddress;
+        m_strPendingAddress.Empty();
+        Navigate(address);
+    }
+}
+
+void CNewsPaper::ShowBrowser()
+{
+    if (m_pLink && !m_pLink->Browser()->IsShown()) m_pLink->Browser()->Show();
 }
 
 bool CNewsPaper::HasBrowser() const
 {
-    return m_pLink != nullptr;
+    return m_pLink != nullptr || m_bBrowserPending;
 }
 
 wxWebView* CNewsPaper::GetBrowser() const
 {
+    // Whoever asks for the browser gets it at once, made (and shown) now if
+    // it was still to be made after the first paint.
+    if (m_bBrowserPending) const_cast<CNewsPaper*>(this)->MakeBrowser(nullptr, true);
     return m_pLink ? m_pLink->Browser() : nullptr;
 }
 
 void CNewsPaper::Navigate(const char* pszAddress)
 {
-    if (!m_pLink || !pszAddress) return;
+    if (!pszAddress) return;
     // Blanks around an address (as pasted or stored) are not part of it.
     CString address(pszAddress);
     address.Trim();
+    const bool bBlank = address.IsEmpty() || address.CompareNoCase("about:blank") == 0;
+    if (m_bBrowserPending)
+    {
+        // A blank page waits for the browser made after the first paint.
+        if (bBlank)
+        {
+            m_strPendingAddress = address;
+            return;
+        }
+        MakeBrowser(nullptr, true);
+    }
+    if (!m_pLink) return;
+    if (!bBlank) ShowBrowser();
     m_strOwnAddress = address;
     webkit_web_view_load_uri(m_pLink->WebKit(), address);
 }
 
 void CNewsPaper::ShowHtml(const char* pszHtml, const char* pszBaseAddress)
 {
-    if (!m_pLink || !pszHtml) return;
+    if (!pszHtml) return;
+    if (m_bBrowserPending) MakeBrowser(nullptr, true);
+    if (!m_pLink) return;
+    ShowBrowser();
     m_strOwnAddress = pszBaseAddress ? pszBaseAddress : "";
     webkit_web_view_load_html(m_pLink->WebKit(), pszHtml, pszBaseAddress);
 }
 
 CString CNewsPaper::GetLocationURL() const
 {
-    if (!m_pLink) return CString();
+    if (!m_pLink) return m_strPendingAddress;
     const char* uri = webkit_web_view_get_uri(m_pLink->WebKit());
     return uri ? uri : "";
 }
@@ -703,6 +768,7 @@ HWND CNewsPaper::FocusBrowser()
 {
     wxWebView* browser = GetBrowser();
     if (!browser) return nullptr;
+    ShowBrowser();
     browser->SetFocus();
     return HandleFromWxWindow(browser);
 }
@@ -903,79 +969,6 @@ void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
     s_bAsking = true;
     AddToFavorites(pszUrl, pszTitle);
     s_bAsking = false;
-}
-
-void CNewsPaper::OnRightButtonDown(int x, int y)
-{
-    m_rightDownTime = std::chrono::steady_clock::now();
-    m_bRightDown = true;
-    m_bLeftDown = false;
-    m_bGestureCapture = true;
-    m_gesture.Begin(x, y);
-}
-
-void CNewsPaper::OnRightDrag(int x, int y)
-{
-    if (!m_bGestureCapture) return;
-    m_gesture.AddPoint(x, y);
-    ShowGestureHint();
-}
-
-bool CNewsPaper::OnRightButtonUp()
-{
-    if (!m_bGestureCapture) return false;
-    m_bGestureCapture = false;
-    return ExecuteGesture();
-}
-
-void CNewsPaper::ShowGestureHint()
-{
-    CNewsStatusBar* bar = ReaderStatusBar();
-    if (!bar) return;
-    static const struct
-    {
-        const char* letters;
-        UINT nText;
-    } hints[] = {{"DR", 586},  {"L", 587},  {"R", 588}, {"DU", 589},
-                 {"RLR", 590}, {"UL", 591}, {"UR", 592}};
-    CString letters = m_gesture.GetGesture(false);
-    for (const auto& hint : hints)
-        if (letters == hint.letters)
-        {
-            bar->SetStatusText(ViewText(hint.nText));
-            return;
-        }
-    // The text is the language file's: its "%s" is replaced, never used as a format.
-    CString text = ViewText(593);
-    text.Replace("%s", letters);
-    bar->SetStatusText(text);
-}
-
-bool CNewsPaper::ExecuteGesture()
-{
-    if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetStatusText("");
-    CString letters = m_gesture.GetGesture(true);
-    HWND view = GetHwnd();
-    if (letters == "DR")
-        ::PostMessage(GetParent(view), WM_NEWS_CLOSE_CURRENT_TAB, 0, (LPARAM)view);
-    else if (letters == "L")
-        GoBack(1);
-    else if (letters == "R")
-        GoForward(1);
-    else if (letters == "DU")
-        Reload(3);
-    else if (letters == "RLR" || letters == "UL" || letters == "UR")
-    {
-        HWND plugin = PlugInWindow();
-        if (!plugin) return true;
-        if (letters == "RLR")
-            ::PostMessage(plugin, WM_NEWS_CLOSE_ALL_TABS, (WPARAM)view, 0);
-        else
-            ::PostMessage(plugin, letters == "UL" ? WM_NEWS_PREVIOUS_TAB : WM_NEWS_NEXT_TAB, 0, 0);
-    }
-    else
-        return false;
-    return true;
 }
 
 LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)

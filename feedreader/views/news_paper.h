@@ -143,6 +143,11 @@ public:
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     bool m_bReadingPaneMode = false;
+    // Set before CreateView: the browser is made once the view's window has
+    // first been painted, so that the web engine's start does not hold back
+    // the first paint of the window around it; made at once when a page
+    // other than a blank one is to be shown, or the browser is asked for.
+    bool m_bBrowserAfterPaint = false;
     bool m_bActive = false;
     bool m_bClosing = false;
     // The browser made as a page's new window (see GetNewWindowBrowser).
@@ -180,7 +185,16 @@ private:
     void ReportAddress(const CString& address);
     HWND PlugInWindow() const;
 
+    void MakeBrowser(CNewsPaper* pOpener, bool bShow);
+    void ShowBrowser();
+
     std::unique_ptr<CBrowserLink> m_pLink;
+    bool m_bBrowserPending = false;
+    bool m_bBrowserQueued = false;
+    // The blank page asked for before the browser was made.
+    CString m_strPendingAddress;
+    // Held while the view lives, for the browser's making queued after a paint.
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     // The clocks of the moving elements of the pages shown.
     std::unordered_map<std::string, CMoveClock> m_moveClocks;
 };

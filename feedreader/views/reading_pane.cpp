@@ -296,6 +296,7 @@ HWND CReadingPane::CreatePane(HWND hWndParent, const RECT& rc)
     m_header.CreateHeader(hWnd, RECT{0, 0, size.x, kReadingHeaderHeight});
     m_pView = std::make_unique<CNewsPaper>();
     m_pView->m_bReadingPaneMode = true;
+    m_pView->m_bBrowserAfterPaint = true;
     m_pView->CreateView(hWnd, RECT{-2, kReadingHeaderHeight, size.x + 2,
                                    std::max(size.y, kReadingHeaderHeight + 1)});
     panel->Bind(wxEVT_SIZE,

@@ -177,4 +177,35 @@ TEST_F(ReadingPaneTest, TheViewsHistoryStateEnablesTheBackAndForwardButtons)
     m_pane.GetView()->OnCommandStateChange(1, false);
     EXPECT_FALSE(bar.IsButtonEnabled(565));
 }
+
+// The view's browser is made only once the view has been painted, so that
+// the window around it paints without waiting for the web engine; it stays
+// hidden while no more than a blank page was asked for, and shows with the
+// first page. A page asked for before the first paint makes it at once.
+TEST_F(ReadingPaneTest, TheBrowserIsMadeAfterTheFirstPaintAndShowsWithTheFirstPage)
+{
+    CNewsPaper* view = m_pane.GetView();
+    wxWindow* panel = WxWindowFromHandle(view->GetHwnd());
+    ASSERT_NE(panel, nullptr);
+    auto browser = [panel]() -> wxWindow*
+    { return panel->GetChildren().empty() ? nullptr : panel->GetChildren().front(); };
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_TRUE(view->HasBrowser());
+    view->Navigate("about:blank");
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_EQ(view->GetLocationURL(), CString("about:blank"));
+
+    ASSERT_TRUE(PumpUntil([&] { return browser() != nullptr; }, 10000));
+    EXPECT_FALSE(browser()->IsShown());
+    ASSERT_TRUE(PumpUntil([&] { return view->GetLocationURL() == "about:blank"; }, 10000));
+    view->ShowHtml("<p>news</p>", "about:blank");
+    EXPECT_TRUE(browser()->IsShown());
+
+    CReadingPane early;
+    ASSERT_NE(early.CreatePane(HandleFromWxWindow(m_frame), RECT{0, 0, 300, 200}), nullptr);
+    wxWindow* earlyPanel = WxWindowFromHandle(early.GetView()->GetHwnd());
+    early.GetView()->ShowHtml("<p>at once</p>", "about:blank");
+    ASSERT_FALSE(earlyPanel->GetChildren().empty());
+    EXPECT_TRUE(earlyPanel->GetChildren().front()->IsShown());
+}
 } // namespace
