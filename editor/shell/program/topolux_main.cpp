@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <wx/init.h>
+#include <wx/module.h>
 
 namespace
 {
@@ -32,6 +33,27 @@ std::unique_ptr<IZarnAppParts> MakeEditorWindows()
 }
 
 CZarnDialogServices g_dialogs;
+
+// Whether the program itself switched the toolkit's OpenGL off (below).
+bool g_bSetToolkitGl = false;
+
+// Once the toolkit has started (modules start after it), the OpenGL switch
+// leaves the environment again, so that programs the editor starts (a web
+// browser, a mail program) get the user's own.
+class CToolkitEnvironmentModule : public wxModule
+{
+public:
+    bool OnInit() override
+    {
+        if (g_bSetToolkitGl) unsetenv("GDK_GL");
+        return true;
+    }
+    void OnExit() override {}
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CToolkitEnvironmentModule);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CToolkitEnvironmentModule, wxModule);
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +62,15 @@ int main(int argc, char** argv)
     // as its scrolling arithmetic assumes; the toolkit's overlay bars would
     // show only while the pointer is near them (unless the user chose).
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    // The editor draws nothing through OpenGL; without this the toolkit
+    // loads the OpenGL libraries and probes the display for OpenGL visuals
+    // at start, a good part of the time to the first window. A value the
+    // user set is kept.
+    if (!std::getenv("GDK_GL"))
+    {
+        setenv("GDK_GL", "disable", 1);
+        g_bSetToolkitGl = true;
+    }
     RegisterColorToolbarPickers();
     RegisterValueToolbarPickers();
     RegisterStyleToolbarPickers();
