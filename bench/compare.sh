@@ -238,6 +238,26 @@ if [ -x "$bench/first_window" ] && [ -x "$bench/bare_frame" ] && command -v xvfb
   else
     echo "no $host, or it could not register the reader: build the tidewell_host target" >&2
   fi
+  # The host on a store of 500 channels of 200 items each, to its tree and
+  # headline list painted, in seconds beside the bare frame's (the quiet
+  # spell is longer: on a store this size the reader may hold its window
+  # unchanged for more than three seconds between two drawings); then a
+  # channel's selection to its painted headline list, timed in the home tab
+  # by channel_select_bench (the median of its selections).
+  if [ -x "$host" ] && [ -x "$bench/channel_select_bench" ]; then
+    big=$work/home500
+    mkdir -p "$big"
+    if HOME=$big xvfb-run -a "$host" --register >/dev/null 2>&1 &&
+      HOME=$big "$bench/channel_select_bench" write 500 200 >/dev/null; then
+      run_pair_timed "start, host on 500 x 200 items / bare" \
+        "env HOME=$big xvfb-run -a $bench/first_window --quiet 6000 --timeout 120 -- $host" \
+        "$watch $bench/bare_frame"
+    else
+      echo "the store of 500 channels could not be written" >&2
+    fi
+    run_self "select a channel, 500 x 200 items (s)" \
+      "xvfb-run -a $bench/channel_select_bench 500 200"
+  fi
 else
   echo "no $bench/first_window or bare_frame, or no xvfb-run: build with -DTT_BENCH=ON" >&2
 fi

@@ -7,6 +7,7 @@
 // items, the channel tree's read and one channel's headlines. Prints wall time,
 // items per second and the process's peak memory.
 #include "bench_feeds.h"
+#include "bench_store.h"
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_manager.h"
@@ -75,31 +76,13 @@ public:
     long rows = 0;
 };
 
-// A channel of n items with summaries, inserted in one transaction.
-long AddViewChannel(CNewsDataBase& db, const char* title, int n)
-{
-    long channel = db.AddChannel(1, title, ("http://127.0.0.1/" + std::string(title)).c_str(),
-                                 CNewsDataBase::TypeChannel, false, true);
-    CSqliteTransaction transaction(db);
-    const std::string summary =
-        "<p>" + std::string(400, 'x') + " <b>bold</b> <a href=\"http://e.example/\">link</a></p>";
-    for (int i = 0; i < n; i++)
-        db.ExecFormat("INSERT INTO tblItemsV11 (ChannelID,IsNew,IsRead,IsArchived,Importance,Flag,"
-                      "Title,Link,Summary,Received,Issued) VALUES (%ld,1,%d,0,0,0,'item %d',"
-                      "'http://e.example/%d','%q',%ld,%ld)",
-                      channel, i % 2, i, i, summary.c_str(), CNewsDataBase::Now() - i,
-                      CNewsDataBase::Now() - i);
-    transaction.Commit();
-    return channel;
-}
-
 // The headline list and the newspaper: LoadHeadlines of a 5,000-item section
 // (target under 150 ms) and ComposeNewspaper of 500 items (under 1 s).
 bool RunViewBench(CNewsDataBase& db)
 {
     using Clock = std::chrono::steady_clock;
     bool ok = true;
-    long list = AddViewChannel(db, "list5000", 5000);
+    long list = AddBenchChannel(db, "list5000", 5000);
     HeadlineView view;
     view.m_nSelectedId = list;
     view.m_shownColumns = {112, 113, 114, 115, 116, 117, 118, 119};
@@ -110,7 +93,7 @@ bool RunViewBench(CNewsDataBase& db)
     Report("LoadHeadlines, 5,000-item section (< 0.150)",
            std::chrono::duration<double>(Clock::now() - t0).count(), sink.rows);
 
-    long paper = AddViewChannel(db, "paper500", 500);
+    long paper = AddBenchChannel(db, "paper500", 500);
     CString address;
     t0 = Clock::now();
     ok = db.ComposeNewspaper({(int32_t)paper}, 0, 0, address) && ok;
@@ -141,7 +124,7 @@ bool RunManyChannelsBench(CNewsDataBase& db)
     std::vector<long> channels;
     auto t0 = Clock::now();
     for (int i = 0; i < 500; i++)
-        channels.push_back(AddViewChannel(db, ("many" + std::to_string(i)).c_str(), 200));
+        channels.push_back(AddBenchChannel(db, ("many" + std::to_string(i)).c_str(), 200));
     Report("store 500 channels of 200 items",
            std::chrono::duration<double>(Clock::now() - t0).count(), 100000);
     TreeSink tree;

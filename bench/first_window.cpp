@@ -11,7 +11,10 @@
 // starting its plug-ins and the web view's processes); the figure is the
 // time of the last drawing, not including the spell.
 //
-// Usage: first_window [--quiet MS] [--timeout S] -- PROGRAM [ARG ...]
+// With --trace, each map and each drawing is written to standard error with
+// its time, window and rectangle, to see what draws when.
+//
+// Usage: first_window [--quiet MS] [--timeout S] [--trace] -- PROGRAM [ARG ...]
 // Needs a display (DISPLAY); run it under xvfb-run.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -58,7 +61,8 @@ void EndGroup(pid_t pid)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: first_window [--quiet MS] [--timeout S] -- PROGRAM [ARG ...]\n");
+    std::fprintf(stderr,
+                 "usage: first_window [--quiet MS] [--timeout S] [--trace] -- PROGRAM [ARG ...]\n");
     return 2;
 }
 
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
 {
     int quietMs = 3000;
     double timeout = 30;
+    bool trace = false;
     int i = 1;
     for (; i < argc; ++i)
     {
@@ -81,6 +86,8 @@ int main(int argc, char** argv)
             quietMs = std::atoi(argv[++i]);
         else if (a == "--timeout" && i + 1 < argc)
             timeout = std::atof(argv[++i]);
+        else if (a == "--trace")
+            trace = true;
         else
             return Usage();
     }
@@ -135,10 +142,21 @@ int main(int argc, char** argv)
                 Window w = ev.xmap.window;
                 if (!ev.xmap.override_redirect && !mapped) mapped = now;
                 if (watched.insert(w).second) XDamageCreate(dpy, w, XDamageReportRawRectangles);
+                if (trace)
+                    std::fprintf(stderr, "%.3f map 0x%lx%s\n", Seconds(start, now),
+                                 (unsigned long)w,
+                                 ev.xmap.override_redirect ? " (override-redirect)" : "");
             }
             else if (ev.type == damageEvent + XDamageNotify)
             {
                 if (mapped) lastDraw = now;
+                if (trace)
+                {
+                    const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                    std::fprintf(stderr, "%.3f draw 0x%lx %dx%d+%d+%d\n", Seconds(start, now),
+                                 (unsigned long)d.drawable, d.area.width, d.area.height, d.area.x,
+                                 d.area.y);
+                }
             }
         }
         Clock::time_point now = Clock::now();
