@@ -95,6 +95,31 @@ bool ValidRequest(const CRect& rc, int w, int h)
            h <= kMaxSurfaceSide;
 }
 
+// Output row y of an enlarged band: each pixel the rounded mean of the
+// F x F band pixels under it, channel by channel, as 0xFFRRGGBB.
+template <int F>
+void ReduceRow(const unsigned char* pBand, int bandStride, int y, int w, uint32_t* out)
+{
+    const uint32_t* src[F];
+    for (int sy = 0; sy < F; ++sy)
+        src[sy] = reinterpret_cast<const uint32_t*>(pBand + (size_t)(y * F + sy) * bandStride);
+    constexpr uint32_t kArea = F * F;
+    for (int x = 0; x < w; ++x)
+    {
+        uint32_t r = 0, g = 0, b = 0;
+        for (int sy = 0; sy < F; ++sy)
+            for (int sx = 0; sx < F; ++sx)
+            {
+                const uint32_t v = src[sy][x * F + sx];
+                r += (v >> 16) & 0xFF;
+                g += (v >> 8) & 0xFF;
+                b += v & 0xFF;
+            }
+        out[x] = 0xFF000000u | (((r + kArea / 2) / kArea) << 16) |
+                 (((g + kArea / 2) / kArea) << 8) | ((b + kArea / 2) / kArea);
+    }
+}
+
 // The anti-aliased render at the factor: bands of the enlarged picture,
 // each reduced by averaging the factor x factor pixels under every output
 // pixel; row(y, pixels) takes each output row as w values 0xFFRRGGBB, top
@@ -109,8 +134,6 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
     if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
     const int bandStride = cairo_image_surface_get_stride(band.get());
     AdviseLargeBuffer(cairo_image_surface_get_data(band.get()), (size_t)bandStride * nBandRows * f);
-    const int nArea = f * f;
-    std::vector<uint32_t> sums((size_t)w * 3);
     std::vector<uint32_t> pixels((size_t)w);
     for (int y0 = 0; y0 < h; y0 += nBandRows)
     {
@@ -129,27 +152,10 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
         const unsigned char* pBand = cairo_image_surface_get_data(band.get());
         for (int y = 0; y < rows; ++y)
         {
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int sy = 0; sy < f; ++sy)
-            {
-                const auto* src =
-                    reinterpret_cast<const uint32_t*>(pBand + (size_t)(y * f + sy) * bandStride);
-                for (int x = 0; x < w; ++x)
-                    for (int sx = 0; sx < f; ++sx)
-                    {
-                        const uint32_t v = src[x * f + sx];
-                        sums[x * 3] += (v >> 16) & 0xFF;
-                        sums[x * 3 + 1] += (v >> 8) & 0xFF;
-                        sums[x * 3 + 2] += v & 0xFF;
-                    }
-            }
-            for (int x = 0; x < w; ++x)
-            {
-                const uint32_t r = (sums[x * 3] + nArea / 2) / nArea;
-                const uint32_t g = (sums[x * 3 + 1] + nArea / 2) / nArea;
-                const uint32_t b = (sums[x * 3 + 2] + nArea / 2) / nArea;
-                pixels[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            }
+            if (f == 4)
+                ReduceRow<4>(pBand, bandStride, y, w, pixels.data());
+            else
+                ReduceRow<2>(pBand, bandStride, y, w, pixels.data());
             if (!row(y0 + y, pixels.data())) return false;
         }
     }
