@@ -315,8 +315,14 @@ CDlgPurge::CDlgPurge(wxWindow* pParent) : CSRMLDialog(pParent, wxID_ANY, "Purge"
 {
     const int cx = 186, cy = 62;
     SizeDialog(this, cx, cy);
-    AddEdit(this, IDC_PURGE_DAYS, 7, 7, 40);
-    wxRect rc = Units(this, 7, 24, cx - 14, 10);
+    // The days box reads as one sentence with the texts around it.
+    wxRect rc = Units(this, 7, 9, 104, 8);
+    new wxStaticText(this, wxID_ANY, "Delete news items older than", rc.GetPosition(),
+                     rc.GetSize());
+    AddEdit(this, IDC_PURGE_DAYS, 112, 7, 30);
+    rc = Units(this, 146, 9, 33, 8);
+    new wxStaticText(this, wxID_ANY, "days.", rc.GetPosition(), rc.GetSize());
+    rc = Units(this, 7, 24, cx - 14, 10);
     new wxCheckBox(this, IDC_PURGE_PERMANENT, "Delete news items permenately.", rc.GetPosition(),
                    rc.GetSize());
     AddButton(this, IDC_QUICK_PURGE, "Quick Purge", 7, cy - 21, true);

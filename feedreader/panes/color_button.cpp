@@ -1,4 +1,5 @@
 #include "feedreader/panes/color_button.h"
+#include "feedreader/plugin/srml_dialog.h"
 
 #include <wx/colordlg.h>
 #include <wx/dcbuffer.h>
@@ -515,7 +516,7 @@ void CColorButton::OpenPopup()
                 wxColourData& data = SharedColourData();
                 data.SetChooseFull(true);
                 data.SetColour(Wx(before == kColorAutomatic ? m_defaultColor : before));
-                wxColourDialog dlg(wxGetActiveWindow(), &data);
+                wxColourDialog dlg(ModalDialogOwner(), &data);
                 ok = dlg.ShowModal() == wxID_OK;
                 if (ok)
                 {
@@ -646,7 +647,7 @@ void CFontButton::ChooseFont()
     {
         wxFontData data;
         data.SetInitialFont(FontOf(m_logFont));
-        wxFontDialog dlg(wxGetActiveWindow(), data);
+        wxFontDialog dlg(ModalDialogOwner(), data);
         ok = dlg.ShowModal() == wxID_OK;
         if (ok) ToLogFont(dlg.GetFontData().GetChosenFont(), chosen);
     }

@@ -9,6 +9,7 @@
 #include "feedreader/panes/headline_pane.h"
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/panes/string_data_object.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_database.h"
@@ -234,7 +235,7 @@ void CHeadlinePaneEx::OnItemCommand(UINT command, long argument, const CXmlDataL
             long picked = 0;
             if (!m_pickFolder)
             {
-                CDlgFolder dlg(wxGetActiveWindow());
+                CDlgFolder dlg(ModalDialogOwner());
                 if (RunPaneDialog(dlg) != IDOK) return;
                 picked = dlg.m_nChosenItem;
             }

@@ -9,6 +9,7 @@
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/panes/reader_dialogs.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
@@ -938,7 +939,7 @@ void InstallHeadlinePaneParts(CHeadlinePaneEx* pPane)
     { pPane->OpenHeadlineLinks(WM_PLUGIN_OPEN_LINK, pszList); };
     parts.showFindResults = [pPane]
     {
-        CDlgFind dlg(wxGetActiveWindow());
+        CDlgFind dlg(ModalDialogOwner());
         dlg.m_strText = pPane->GetSearchText();
         if (RunPaneDialog(dlg) == IDOK)
             pPane->ShowFindResults(dlg.m_strText, dlg.m_nField, dlg.m_nScope);

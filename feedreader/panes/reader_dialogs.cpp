@@ -3,6 +3,7 @@
 #include "feedreader/panes/channel_dialogs.h"
 #include "feedreader/panes/filter_dialog.h"
 #include "feedreader/panes/pane_services.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -120,6 +121,12 @@ void CDlgPassword::OnInit(wxInitDialogEvent& event)
         label->SetLabelText(Wx(m_strAddress));
         label->SetToolTip(Wx(m_strAddress));
     }
+    // The caller's user name and password, empty unless it gave them (the
+    // login the server has just refused, for the user to correct).
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_LOGIN_USER)))
+        edit->ChangeValue(Wx(m_strUser));
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_LOGIN_PASSWORD)))
+        edit->ChangeValue(Wx(m_strPassword));
     CentreOnParent();
     SetFocus();
 }
@@ -147,8 +154,10 @@ void CDlgPassword::OnButton(wxCommandEvent& event)
 
 bool CDialogHttpPrompts::AskLogin(const CString& url, CString& user, CString& password, bool& bSave)
 {
-    CDlgPassword dlg(wxGetActiveWindow());
+    CDlgPassword dlg(ModalDialogOwner());
     dlg.m_strAddress = url;
+    dlg.m_strUser = user;
+    dlg.m_strPassword = password;
     if (RunPaneDialog(dlg) != IDOK) return false;
     user = dlg.m_strUser;
     password = dlg.m_strPassword;
@@ -357,7 +366,7 @@ void InstallReaderDialogs()
     CTidewellParts parts = TidewellParts();
     parts.showFilterEditor = []
     {
-        CDlgFilter dlg(wxGetActiveWindow());
+        CDlgFilter dlg(ModalDialogOwner());
         RunPaneDialog(dlg);
         return dlg.m_bChanged;
     };

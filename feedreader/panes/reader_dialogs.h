@@ -30,6 +30,8 @@ enum : int
     IDC_FIND_SCOPE = 207
 };
 
+// The caller sets the address and may set the user name and password the
+// edits start with; after OK they hold what was typed.
 class CDlgPassword : public CSRMLDialog<CDlgPassword>
 {
 public:

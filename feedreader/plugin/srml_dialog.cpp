@@ -5,7 +5,9 @@
 #include <cctype>
 #include <pugixml.hpp>
 #include <strings.h>
+#include <wx/app.h>
 #include <wx/textentry.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace
@@ -113,4 +115,11 @@ int ApplySRMLLayout(wxWindow* pWnd, int nTemplateId)
         }
     }
     return 0;
+}
+
+wxWindow* ModalDialogOwner()
+{
+    if (wxWindow* active = wxGetActiveWindow())
+        if (wxWindow* top = wxGetTopLevelParent(active)) return top;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }

@@ -27,6 +27,13 @@ void SRMLMapDialogSize(wxWindow* pWnd, int& x, int& y);
 // window is left as it is when there is none. Returns 0.
 int ApplySRMLLayout(wxWindow* pWnd, int nTemplateId);
 
+// The window a modal dialog of the reader is shown over: the top-level
+// window that holds the focus (the toolkit's active window is the focused
+// control itself, and a dialog centred on a narrow control lands against the
+// screen's edge), else the application's main window; null when neither
+// exists.
+wxWindow* ModalDialogOwner();
+
 // The base of a page or panel that applies the layout from its own
 // initialisation.
 template <class T> class CSRMLDialogBase

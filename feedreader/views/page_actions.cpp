@@ -1,5 +1,6 @@
 #include "feedreader/views/page_actions.h"
 
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/shortcut_dialog.h"
@@ -28,7 +29,7 @@ CPageActionServices DefaultServices()
         long style = (nType & 0xF) == MB_YESNO ? wxYES_NO : wxOK;
         if ((nType & 0xF0) == MB_ICONQUESTION) style |= wxICON_QUESTION;
         int answer = wxMessageBox(wxString::FromUTF8(pszText), wxString::FromUTF8(pszCaption),
-                                  style, wxGetActiveWindow());
+                                  style, ModalDialogOwner());
         return answer == wxYES ? IDYES : answer == wxNO ? IDNO : IDOK;
     };
     services.editShortcut = [](CString& strTitle, CString& strAddress)
@@ -36,7 +37,7 @@ CPageActionServices DefaultServices()
         CCreateShortcutDlg dlg;
         dlg.m_strDescription = strTitle;
         dlg.m_strAddress = strAddress;
-        if (dlg.DoModal(wxGetActiveWindow()) != IDOK) return false;
+        if (dlg.DoModal(ModalDialogOwner()) != IDOK) return false;
         strTitle = dlg.m_strDescription;
         strAddress = dlg.m_strAddress;
         return true;

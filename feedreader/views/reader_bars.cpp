@@ -1,6 +1,7 @@
 #include "feedreader/views/reader_bars.h"
 
 #include "feedreader/plugin/skin_settings.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/views/drag_tab.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
@@ -145,7 +146,7 @@ void InstallBarParts(CTidewellParts& parts)
         CCustomizeInfo info;
         bar->GetCustomizeInfo(info);
         CCustomizeDlg dialog(info, pConfig);
-        if (dialog.DoModal(wxGetActiveWindow()) != 1) return false;
+        if (dialog.DoModal(ModalDialogOwner()) != 1) return false;
         bar->SetDefaultButtons();
         return true;
     };

@@ -174,16 +174,15 @@ TEST_F(HostReaderTest, FeedsThatFailKeepTheirItemsWhileTheOthersUpdate)
                                             "bad_updating.png", "bad_updated.png"};
     auto shot = [&](size_t i) { return (m_dir / shots[i]).string(); };
     {
-        // The stored password is refused: the prompt comes, the name and
-        // another wrong password are typed, and the second prompt is
-        // cancelled.
+        // The stored password is refused: the prompt comes with the stored
+        // name in place, only another wrong password is typed, and the
+        // second prompt is cancelled.
         std::ofstream script(m_dir / "update.txt");
         script << "pause 1500\n"
                << "when \"Login\" 1 1000 snap " << shot(0) << "\n"
-               << "when \"Login\" 1 1500 type \"harbour\"\n"
-               << "when \"Login\" 1 2000 keys 0 tab\n"
-               << "when \"Login\" 1 2500 type \"guessed\"\n"
-               << "when \"Login\" 1 3000 keys 0 return\n"
+               << "when \"Login\" 1 1500 keys 0 tab\n"
+               << "when \"Login\" 1 2000 type \"guessed\"\n"
+               << "when \"Login\" 1 2500 keys 0 return\n"
                << "when \"Login\" 2 1000 snap " << shot(1) << "\n"
                << "when \"Login\" 2 1500 keys 0 escape\n"
                << "click Channel 16 9\n"
@@ -208,8 +207,8 @@ TEST_F(HostReaderTest, FeedsThatFailKeepTheirItemsWhileTheOthersUpdate)
     std::set<std::string> expected = before;
     expected.insert(address + "/late");
     EXPECT_EQ(Links(db), expected) << log;
-    // The typed password went to the server, and no password is in the
-    // file in clear.
+    // The typed password went to the server with the stored name the prompt
+    // offered, and no password is in the file in clear.
     int typed = 0;
     for (const httplib::Request& r : server.Requests())
         typed += r.path == "/locked.xml" &&

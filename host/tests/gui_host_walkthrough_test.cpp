@@ -433,10 +433,11 @@ TEST_F(HostReaderTest, FindListsTheHeadlinesWithTheWordsAndTheFirstOneReads)
     EXPECT_EQ(pages, std::vector<std::string>{"/nets"}) << LogText("run.log");
 }
 
-// The user's choices outlast the host: the reading pane put at the right
-// is there after a restart, and the options show the interval and age of
-// the store. In the second run one channel's items older than a month are
-// purged and the other channel is unsubscribed.
+// The user's choices outlast the host: the reading pane is put at the
+// right, and the automatic update and purge are switched on in the options
+// with an interval and an age typed into their boxes; after a restart all
+// three are there. In the second run one channel's items older than a
+// month are purged and the other channel is unsubscribed.
 TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed)
 {
     CLoopbackServer server;
@@ -466,35 +467,53 @@ TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed
                              "('" +
                              address + "/nets', '" + address + "/railings')")
                                 .c_str()));
+        // The automatic update and purge start switched off.
+        ASSERT_TRUE(db.Exec("UPDATE tblSystemV11 SET UpdateMins = 0, PurgeDays = 0"));
     }
     const std::vector<std::string> shots = {
-        "walkthrough_pane_right.png", "walkthrough_restarted.png", "walkthrough_options_kept.png",
-        "walkthrough_purge.png",      "walkthrough_purged.png",    "walkthrough_unsubscribed.png"};
+        "walkthrough_pane_right.png",  "walkthrough_options_typed.png",
+        "walkthrough_restarted.png",   "walkthrough_options_kept.png",
+        "walkthrough_purge.png",       "walkthrough_purged.png",
+        "walkthrough_unsubscribed.png"};
     auto shot = [&](size_t i) { return (m_dir / shots[i]).string(); };
-    std::ofstream(m_dir / "options.txt") << "pause 1500\n"
-                                         << "menu \"&View\" \"&Right\"\npause 1000\n"
-                                         << "click Channel 16 9\nclick Channel 90 45\npause 1000\n"
-                                         << "snap " << shot(0) << "\n";
+    // The options open on General; the page list's keys reach Advanced. A
+    // click on a switch ticks it and enables its box, which the Tab key
+    // enters with its 0 selected, so the typed number replaces it.
+    const std::string advanced = "when \"Tidewell Options\" 1 1000 click OptionsPageList 40 8\n"
+                                 "when \"Tidewell Options\" 1 1500 keys 0 down down\n";
+    std::ofstream(m_dir / "options.txt")
+        << "pause 1500\n"
+        << "menu \"&View\" \"&Right\"\npause 1000\n"
+        << "click Channel 16 9\nclick Channel 90 45\npause 1000\n"
+        << "snap " << shot(0) << "\n"
+        << advanced
+        << "when \"Tidewell Options\" 1 2500 click \"Check for news update every \" 6 6\n"
+        << "when \"Tidewell Options\" 1 3500 keys 0 tab\n"
+        << "when \"Tidewell Options\" 1 4000 type \"45\"\n"
+        << "when \"Tidewell Options\" 1 4500 click \"Delete news items that are older than \" 6 6\n"
+        << "when \"Tidewell Options\" 1 5500 keys 0 tab\n"
+        << "when \"Tidewell Options\" 1 6000 type \"12\"\n"
+        << "when \"Tidewell Options\" 1 6500 snap " << shot(1) << "\n"
+        << "when \"Tidewell Options\" 1 7000 click \"&OK\" 10 10\n"
+        << "menu \"&Tools\" \"&Tidewell Options...\"\npause 1000\n";
     // The tree comes back unfolded as it was left. After the restart the
-    // options' third page is pictured and cancelled;
-    // the first channel is purged of what is older than the dialog's 30
-    // days, and the second one deleted.
+    // options' Advanced page is pictured and cancelled; the first channel
+    // is purged of what is older than the purge dialog's 30 days, and the
+    // second one deleted.
     std::ofstream(m_dir / "restart.txt")
         << "pause 1500\n"
         << "click Channel 90 45\npause 1000\n"
-        << "snap " << shot(1) << "\n"
-        << "when \"Tidewell Options\" 1 1000 click OptionsPageList 40 8\n"
-        << "when \"Tidewell Options\" 1 1500 keys 0 down down\n"
-        << "when \"Tidewell Options\" 1 2500 shot " << shot(2) << " 0\n"
+        << "snap " << shot(2) << "\n"
+        << advanced << "when \"Tidewell Options\" 1 2500 shot " << shot(3) << " 0\n"
         << "menu \"&Tools\" \"&Tidewell Options...\"\npause 1000\n"
-        << "when \"Purge\" 1 1000 snap " << shot(3) << "\n"
+        << "when \"Purge\" 1 1000 snap " << shot(4) << "\n"
         << "when \"Purge\" 1 1500 click \"Quick Purge\" 5 5\n"
         << "later 1500 keys 0 up up up up return\n"
         << "right-click Channel 90 45\npause 3000\n"
-        << "snap " << shot(4) << "\n"
+        << "snap " << shot(5) << "\n"
         << "click Channel 90 63\npause 1000\n"
         << "menu \"&Edit\" \"Delete News Group/Channel\"\npause 3000\n"
-        << "snap " << shot(5) << "\n";
+        << "snap " << shot(6) << "\n";
     ASSERT_EQ(RunHost({"--register"}), 0);
     ASSERT_EQ(RunHost({"--call-log", (m_dir / "run1.log").string(), "--script",
                        (m_dir / "options.txt").string()}),
@@ -514,6 +533,10 @@ TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed
     CNewsOptions options;
     options.Load();
     EXPECT_EQ(options.m_nReadingPane, 1) << log;
+    // What was typed on the Advanced page, with both switches on.
+    EXPECT_EQ(Column(db, "SELECT UpdateMins || ',' || PurgeDays FROM tblSystemV11"),
+              std::vector<std::string>{"45,12"})
+        << log;
     // The harbour's old item was purged; the pier's channel went with its
     // items.
     EXPECT_EQ(Column(db, "SELECT Title FROM tblChannelsV11 WHERE Url LIKE 'http://127.0.0.1:%'"),

@@ -6,6 +6,9 @@
 #include "feedreader/panes/tests/gui_channel_pane_fixture.h"
 #include "feedreader/views/tests/icon_file_bytes.h"
 
+#include <string>
+#include <wx/stattext.h>
+
 namespace
 {
 using namespace channeltest;
@@ -142,6 +145,19 @@ TEST_F(ChannelPaneTest, PurgeDialogDefaultsAndDaysThatAreNoNumberBeep)
         {"abc", IDC_QUICK_PURGE, IDCANCEL, false, 30, 1},
         {"12abc", IDC_AUTO_PURGE, IDCANCEL, true, 30, 1},
     };
+    {
+        // The days box has its text before it, on its line.
+        CDlgPurge dlg(m_frame);
+        const wxRect days = dlg.FindWindow(IDC_PURGE_DAYS)->GetRect();
+        std::string before;
+        for (wxWindow* child : dlg.GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child);
+                text && text->GetRect().GetRight() < days.GetLeft() &&
+                text->GetRect().GetBottom() > days.GetTop() &&
+                text->GetRect().GetTop() < days.GetBottom())
+                before = text->GetLabel().utf8_string();
+        EXPECT_EQ(before, "Delete news items older than");
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.days ? c.days : "(as opened)");

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -100,7 +101,7 @@ protected:
 
 } // namespace
 
-TEST_F(DialogTest, AServerAnswering401BringsUpTheLoginAndOkFetchesWithTheTypedCredentials)
+TEST_F(DialogTest, AServerAnswering401BringsUpTheLoginAgainWithTheRefusedOneUntilItIsRight)
 {
     CLoopbackServer server;
     server.Server().Get("/feed.xml",
@@ -124,17 +125,25 @@ TEST_F(DialogTest, AServerAnswering401BringsUpTheLoginAndOkFetchesWithTheTypedCr
     CScopedTidewellParts parts(TidewellParts());
     InstallReaderDialogs();
 
+    // The first login comes up empty; the server refuses the password typed
+    // there, and the second comes up with the refused login for the user to
+    // correct: only the password is typed again.
     std::string shownAddress;
-    bool editsEmpty = false;
+    std::vector<std::string> shown;
     m_script = [&](wxDialog& dlg)
     {
         shownAddress = Control<wxStaticText>(&dlg, IDC_LOGIN_ADDRESS)->GetLabel().utf8_string();
         auto* user = Control<wxTextCtrl>(&dlg, IDC_LOGIN_USER);
         auto* password = Control<wxTextCtrl>(&dlg, IDC_LOGIN_PASSWORD);
-        editsEmpty = user->IsEmpty() && password->IsEmpty();
-        user->SetValue("ann");
-        password->SetValue("se cret");
-        Save(&dlg, "login_dialog.png");
+        shown.push_back(user->GetValue().utf8_string() + ":" + password->GetValue().utf8_string());
+        if (shown.size() == 1)
+        {
+            user->SetValue("ann");
+            password->SetValue("guessed");
+        }
+        else
+            password->SetValue("se cret");
+        Save(&dlg, shown.size() == 1 ? "login_dialog.png" : "login_dialog_again.png");
         Click(&dlg, IDOK);
     };
     std::atomic<bool> done{false};
@@ -152,7 +161,7 @@ TEST_F(DialogTest, AServerAnswering401BringsUpTheLoginAndOkFetchesWithTheTypedCr
     worker.join();
     SetHttpPrompts(previous);
     EXPECT_EQ(shownAddress, url);
-    EXPECT_TRUE(editsEmpty);
+    EXPECT_EQ(shown, (std::vector<std::string>{":", "ann:guessed"}));
     EXPECT_TRUE(fetched);
     EXPECT_EQ(body, "<rss/>");
 }

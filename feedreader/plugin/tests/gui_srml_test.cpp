@@ -6,8 +6,12 @@
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -120,6 +124,36 @@ TEST_F(SRMLGui, DialogElementNamesMatchExactlyAndUnknownTemplatesKeepTheirLayout
     CTestDialog<900> unloaded;
     unloaded.InitDialog();
     EXPECT_EQ(unloaded.GetTitle(), "Resource caption") << "no document, no layout";
+}
+
+// A dialog opened while a narrow control at the window's edge has the focus
+// is owned by that control's window, so it is centred over the window and
+// not pushed against the screen's edge.
+TEST(ModalDialogOwner, IsTheTopLevelWindowOfTheFocusedControl)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(600, 400));
+    auto* narrow = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 300));
+    frame->Show();
+    narrow->SetFocus();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (wxGetActiveWindow() != narrow && std::chrono::steady_clock::now() < until)
+    {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(wxGetActiveWindow(), narrow);
+    EXPECT_EQ(ModalDialogOwner(), frame);
+
+    {
+        // Centred on that window: away from the screen's edge.
+        wxDialog dlg(ModalDialogOwner(), wxID_ANY, "over", wxDefaultPosition, wxSize(300, 200));
+        dlg.CentreOnParent();
+        EXPECT_NEAR(dlg.GetScreenRect().GetLeft(),
+                    frame->GetScreenRect().GetLeft() + (frame->GetSize().x - dlg.GetSize().x) / 2,
+                    2);
+    }
+    frame->Destroy();
+    wxTheApp->Yield(true);
 }
 
 TEST(SRMLPair, BothNumbersAreNeededAndTheCommaFollowsTheFirst)

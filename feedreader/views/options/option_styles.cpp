@@ -1,6 +1,7 @@
 #include "feedreader/views/options/option_styles.h"
 
 #include "feedreader/engine/reader_link.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/store/news_options.h"
 #include "feedreader/views/options/option_texts.h"
@@ -162,7 +163,7 @@ void COptionStyles::OnColorPicked(int nControl, COLORREF color)
 void COptionStyles::OnBrowse()
 {
     CString path;
-    wxWindow* owner = wxGetActiveWindow();
+    wxWindow* owner = ModalDialogOwner();
     const bool chosen =
         m_chooseStyleSheet ? m_chooseStyleSheet(owner, path) : ChooseStyleSheetFile(owner, path);
     if (!chosen) return;

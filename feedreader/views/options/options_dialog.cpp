@@ -2,6 +2,7 @@
 
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/panes/channel_dialogs.h"
+#include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/views/options/option_texts.h"
 #include "platform/ui/child_window.h"
@@ -44,7 +45,7 @@ int COptionsDlg::DoModal(wxWindow* pOwner)
 
 void ShowOptionsDialog()
 {
-    wxWindow* owner = wxGetActiveWindow();
+    wxWindow* owner = ModalDialogOwner();
     if (!owner)
         if (wxWindow* plugIn = WxWindowFromHandle(GetPlugInWindow()))
             owner = wxGetTopLevelParent(plugIn);

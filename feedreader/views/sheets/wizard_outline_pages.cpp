@@ -140,8 +140,8 @@ void CPageFeedOpml::UpdateControls()
 
 void CPageFeedOpml::OnBrowse()
 {
-    wxWindow* active = wxGetActiveWindow();
-    wxFileDialog dlg(active ? active : GetWindow(), wxString(), wxString(), wxString(),
+    wxWindow* owner = ModalDialogOwner();
+    wxFileDialog dlg(owner ? owner : GetWindow(), wxString(), wxString(), wxString(),
                      wxFileSelectorDefaultWildcardStr, wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return;
     ReadControls();
