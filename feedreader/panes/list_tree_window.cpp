@@ -174,6 +174,7 @@ CListTreeWindow::CListTreeWindow(wxWindow* parent, CListTreeEvents* events, wxWi
     Bind(wxEVT_LEFT_DCLICK, &CListTreeWindow::OnMouse, this);
     Bind(wxEVT_MOTION, &CListTreeWindow::OnMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &CListTreeWindow::OnMouse, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CListTreeWindow::OnMouse, this);
     for (wxScrollBar* bar : {m_vbar, m_hbar})
     {
         bar->Bind(wxEVT_SCROLL_TOP, &CListTreeWindow::OnScroll, this);
@@ -353,6 +354,19 @@ void CListTreeWindow::OnMouse(wxMouseEvent& event)
     unsigned flags = (event.ShiftDown() ? MK_SHIFT : 0) | (event.ControlDown() ? MK_CONTROL : 0) |
                      (event.LeftIsDown() ? MK_LBUTTON : 0);
     wxEventType type = event.GetEventType();
+    // The tip belongs to the pointer resting over the list: it goes, and no
+    // tip is waiting to come, once the pointer leaves or a button opens a
+    // menu or dialog over the list.
+    if (type == wxEVT_LEAVE_WINDOW || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN)
+    {
+        StopTipTimer();
+        HideTip();
+    }
+    if (type == wxEVT_LEAVE_WINDOW)
+    {
+        event.Skip();
+        return;
+    }
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN)
     {
         SetFocus();

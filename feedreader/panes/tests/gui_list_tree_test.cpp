@@ -360,6 +360,44 @@ TEST(ListTreeWindow, ToolTipShowsOverTheButtonAfterTheDelayAndHidesOnMove)
     EXPECT_EQ(list.tipRequests, 1);
 }
 
+// A tip never stays behind the pointer: it goes when the pointer leaves the
+// list or a button is pressed there (a menu or dialog may open over it), and
+// one still waiting for its delay does not come.
+TEST(ListTreeWindow, ToolTipGoesWhenThePointerLeavesOrAButtonIsPressed)
+{
+    SampleList list;
+    RunFor(100);
+    CListTreeWindow* window = list.GetWindow();
+    CRect section;
+    ASSERT_TRUE(list.GetItemRect(list.sections[0], section));
+    int x = 5;
+    auto restOnButton = [&]
+    {
+        x = x == 5 ? 6 : 5; // a new point each time
+        list.HandleMouseMove(x, section.top + 5, 0);
+    };
+    auto send = [&](wxEventType type)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(window);
+        event.m_x = 300;
+        event.m_y = section.top + 5;
+        window->GetEventHandler()->ProcessEvent(event);
+    };
+    for (wxEventType type : {wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN})
+    {
+        SCOPED_TRACE(type == wxEVT_LEAVE_WINDOW ? "leave" : "press");
+        restOnButton();
+        ASSERT_TRUE(RunUntil([&] { return window->IsTipVisible(); }, 3000));
+        send(type);
+        EXPECT_FALSE(window->IsTipVisible());
+        restOnButton();
+        send(type);
+        RunFor(list.m_tooltipDelay + 200);
+        EXPECT_FALSE(window->IsTipVisible());
+    }
+}
+
 TEST(ListTreeWindow, ParagraphsAreMeasuredInTheFormTheListGivesItsTexts)
 {
     SampleList list;
