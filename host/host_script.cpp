@@ -361,6 +361,11 @@ public:
             if (auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
                 !window && frame && name == "menubar")
                 window = frame->GetMenuBar();
+            // A window a dialog makes as it goes (a page made when it is
+            // first shown) may come a moment later on a busy machine.
+            if (!window && name != "menubar")
+                RunEventsUntil(
+                    [&] { return (window = wxWindow::FindWindowByName(name)) != nullptr; }, 5000);
             if (!window)
             {
                 CallLog().Write("error: no window " + name);

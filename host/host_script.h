@@ -22,7 +22,8 @@
 //                                  and presses the left or right button
 //                                  there, then lets the events run for 500
 //                                  milliseconds; the frame's menu bar is
-//                                  called "menubar"
+//                                  called "menubar"; a window not there yet
+//                                  is waited for up to 5 seconds
 //   shot FILE MS                   MS milliseconds later (while the steps
 //                                  after it run, such as a send that opens
 //                                  a modal dialog) saves the whole screen as

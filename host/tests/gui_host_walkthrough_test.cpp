@@ -487,14 +487,14 @@ TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed
         << "click Channel 16 9\nclick Channel 90 45\npause 1000\n"
         << "snap " << shot(0) << "\n"
         << advanced
-        << "when \"Tidewell Options\" 1 2500 click \"Check for news update every \" 6 6\n"
-        << "when \"Tidewell Options\" 1 3500 keys 0 tab\n"
-        << "when \"Tidewell Options\" 1 4000 type \"45\"\n"
-        << "when \"Tidewell Options\" 1 4500 click \"Delete news items that are older than \" 6 6\n"
-        << "when \"Tidewell Options\" 1 5500 keys 0 tab\n"
-        << "when \"Tidewell Options\" 1 6000 type \"12\"\n"
-        << "when \"Tidewell Options\" 1 6500 snap " << shot(1) << "\n"
-        << "when \"Tidewell Options\" 1 7000 click \"&OK\" 10 10\n"
+        << "when \"Tidewell Options\" 1 3000 click \"Check for news update every \" 6 6\n"
+        << "when \"Tidewell Options\" 1 4000 keys 0 tab\n"
+        << "when \"Tidewell Options\" 1 4500 type \"45\"\n"
+        << "when \"Tidewell Options\" 1 5500 click \"Delete news items that are older than \" 6 6\n"
+        << "when \"Tidewell Options\" 1 6500 keys 0 tab\n"
+        << "when \"Tidewell Options\" 1 7000 type \"12\"\n"
+        << "when \"Tidewell Options\" 1 8000 snap " << shot(1) << "\n"
+        << "when \"Tidewell Options\" 1 8500 click \"&OK\" 10 10\n"
         << "menu \"&Tools\" \"&Tidewell Options...\"\npause 1000\n";
     // The tree comes back unfolded as it was left. After the restart the
     // options' Advanced page is pictured and cancelled; the first channel
@@ -504,7 +504,7 @@ TEST_F(HostReaderTest, OptionsOutlastARestartThenAChannelIsPurgedAndUnsubscribed
         << "pause 1500\n"
         << "click Channel 90 45\npause 1000\n"
         << "snap " << shot(2) << "\n"
-        << advanced << "when \"Tidewell Options\" 1 2500 shot " << shot(3) << " 0\n"
+        << advanced << "when \"Tidewell Options\" 1 3000 shot " << shot(3) << " 0\n"
         << "menu \"&Tools\" \"&Tidewell Options...\"\npause 1000\n"
         << "when \"Purge\" 1 1000 snap " << shot(4) << "\n"
         << "when \"Purge\" 1 1500 click \"Quick Purge\" 5 5\n"
