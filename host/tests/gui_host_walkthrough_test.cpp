@@ -264,16 +264,17 @@ TEST_F(HostReaderTest, ALoginTheServerAsksForIsAnsweredAndItsPasswordKeptProtect
                            "walkthrough_logged_in.png"};
     {
         // The user name field has the focus; the box below the password
-        // keeps it.
+        // keeps it. The steps follow the login's coming up, however late
+        // the update reaches the feed.
         std::ofstream script(m_dir / "login.txt");
         script << "pause 1500\n"
-               << "later 3000 snap " << (m_dir / shots[0]).string() << "\n"
-               << "later 3500 type \"harbour\"\n"
-               << "later 4000 keys 0 tab\n"
-               << "later 4500 type \"s3cret\"\n"
-               << "later 5000 keys 0 tab space\n"
-               << "later 5500 snap " << (m_dir / shots[1]).string() << "\n"
-               << "later 6000 keys 0 return\n"
+               << "when \"Login\" 1 1000 snap " << (m_dir / shots[0]).string() << "\n"
+               << "when \"Login\" 1 1500 type \"harbour\"\n"
+               << "when \"Login\" 1 2000 keys 0 tab\n"
+               << "when \"Login\" 1 2500 type \"s3cret\"\n"
+               << "when \"Login\" 1 3000 keys 0 tab space\n"
+               << "when \"Login\" 1 3500 snap " << (m_dir / shots[1]).string() << "\n"
+               << "when \"Login\" 1 4000 keys 0 return\n"
                << "send 273 32818\npause 8000\n"
                << "click Channel 16 9\nclick Channel 90 45\npause 1500\n"
                << "snap " << (m_dir / shots[2]).string() << "\n";
