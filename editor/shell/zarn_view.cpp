@@ -1,4 +1,7 @@
 #include "editor/shell/zarn_view.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/toolbar_pickers.h"
+#include "editor/shell/zarn_toolbar.h"
 
 #include "editor/shell/zarn_style_bar.h"
 
@@ -217,6 +220,22 @@ BOOL GetActiveViewArea(CRect& rc)
     return TRUE;
 }
 
+namespace
+{
+// The style pickers of both toolbars (shown or not) let go of their
+// document: a closing view's document may be gone before the next update
+// pass binds them to the active one, and a picker must not draw it then.
+void ForgetToolbarStylePickerDocuments()
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame) return;
+    for (CZarnToolBar* pBar : {pFrame->GetStdToolBar(), pFrame->GetPropertyBar()})
+        for (UINT nCommand : {ID_FIG_STYLE_PICKER, ID_LABEL_STYLE_PICKER, ID_CON_STYLE_PICKER})
+            if (IToolbarPicker* pPicker = pBar ? pBar->GetPicker(nCommand) : nullptr)
+                pPicker->SetDocument(nullptr);
+}
+} // namespace
+
 CZarnView::CZarnView()
 {
     RegisterViewStrings();
@@ -238,6 +257,7 @@ CZarnView::~CZarnView()
     // The style bar must not go on drawing a document that may be closing.
     if (CZarnStyleBar* pBar = GetZarnStyleBar(); pBar && m_pObservedDoc)
         pBar->ForgetDocument(dynamic_cast<CZarnDoc*>(m_pObservedDoc));
+    ForgetToolbarStylePickerDocuments();
     if (m_pSurface) cairo_surface_destroy(m_pSurface);
     if (m_pFrameWnd)
     {
