@@ -20,6 +20,12 @@
 #include "editor/shell/zarn_view_props.h"
 #include "editor/shell/zarn_view_styles.h"
 
+namespace
+{
+// The Arrows submenu's way to the connector property sheet.
+constexpr UINT ID_CON_SHAPE_DETAILS = 33062;
+} // namespace
+
 bool IsStyleBarCommand(UINT nId)
 {
     return (nId >= 33030 && nId <= 33033) || (nId >= 36540 && nId <= 36555) ||
@@ -108,6 +114,7 @@ bool IsDocCommand(UINT nId)
     case ID_FIG_PROPERTIES:
     case ID_LABEL_PROPERTIES:
     case ID_CON_PROPERTIES:
+    case ID_CON_SHAPE_DETAILS:
     case ID_FIG_STYLES:
     case ID_LABEL_STYLES:
     case ID_CON_STYLES:
@@ -270,6 +277,7 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
         if (pView) ShowFigProps(*pView, nId == ID_LABEL_PROPERTIES ? 1 : 0);
         break;
     case ID_CON_PROPERTIES:
+    case ID_CON_SHAPE_DETAILS:
         DiagLog("USER  Connector properties\n");
         if (pView) pView->OnConnectorProperties();
         break;

@@ -27,6 +27,9 @@
 #include "editor/shell/page_setup.h"
 #include "editor/shell/picker_commands.h"
 #include "editor/shell/settings_store.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/text_dialog.h"
+#include "editor/editing/text_editor_core.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_print.h"
@@ -89,9 +92,27 @@ void RegisterFrameStrings()
                    });
 }
 
+// The text editor's script commands, which only the editor's characters keep.
+constexpr UINT ID_FORMAT_SUBSCRIPT = 36556;
+constexpr UINT ID_FORMAT_SUPERSCRIPT = 36557;
+
+// Whether the selection of the view's open text editor is subscript and
+// superscript throughout; false without an editor.
+bool GetEditorScript(CZarnView* pView, bool& bSubscript, bool& bSuperscript)
+{
+    CTextDialog* pEd = pView ? pView->GetTextEditor() : nullptr;
+    if (!pEd) return false;
+    CTextSelFormat f;
+    const bool bRead = pEd->Core().GetSelFormat(f) != FALSE;
+    bSubscript = bRead && f.nSubscript != 0;
+    bSuperscript = bRead && f.nSuperscript != 0;
+    return true;
+}
+
 bool IsFormatCommand(UINT nId)
 {
     return nId == ID_FORMAT_BOLD || nId == ID_FORMAT_ITALIC || nId == ID_FORMAT_UNDERLINE ||
+           nId == ID_FORMAT_SUBSCRIPT || nId == ID_FORMAT_SUPERSCRIPT ||
            nId == ID_FONT_NAME_COMBO || nId == ID_FONT_SIZE_COMBO || AlignBitOfCommand(nId) != 0;
 }
 
@@ -490,6 +511,19 @@ bool CMainFrame::CarriesOut(UINT nId)
            IsLinkCommand(nId) || nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE;
 }
 
+bool HasCommandCode(UINT nId)
+{
+    using F = CMainFrame;
+    // Everything OnMenuCommand passes on to code of its own, and the
+    // document manager's file and help commands.
+    return F::CarriesOut(nId) || CZarnDocManager::IsManagerCommand(nId) || IsSettingsCommand(nId) ||
+           IsPrintCommand(nId) || IsPickerFrameCommand(nId) || IsPasteCommand(nId) ||
+           (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST) || nId == ID_FILE_PAGE_SETUP ||
+           nId == ID_APP_ABOUT || nId == ID_APPLY_COLOR_SCHEME || nId == ID_COPY_STYLES ||
+           nId == ID_SHOW_STYLE_BAR || nId == ID_COLLAPSE_STYLE_BAR || nId == ID_SHOW_STD_TOOLBAR ||
+           nId == ID_CUSTOMIZE || nId == ID_TOGGLE_PROPERTY_BAR || nId == ID_ZOOM_COMBO;
+}
+
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
 {
     DiagLog(pszLog);
@@ -740,6 +774,9 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     }
     else if (nId == ID_FILE_CLOSE)
         event.Enable(snap.bActiveChild);
+    else if (nId == ID_WINDOW_NEW)
+        // One more window on the active document window's diagram.
+        event.Enable(snap.bActiveChild && snap.pDoc);
     else if (nId == ID_ZOOM_COMBO)
         event.Enable(snap.bActiveView);
     else if (IsSettingsCommand(nId))
@@ -792,9 +829,24 @@ void CMainFrame::OnFormatCommand(UINT nId)
     LOGFONT lf{};
     const bool bSource = GetFormatSourceFont(snap.pDoc, snap.nMode, snap.bEditingText, lf);
     CFontChange change;
+    // The scripts live only in the text editor, per character.
+    bool bSubscript = false, bSuperscript = false;
+    if ((nId == ID_FORMAT_SUBSCRIPT || nId == ID_FORMAT_SUPERSCRIPT) &&
+        !GetEditorScript(GetActiveView(), bSubscript, bSuperscript))
+        return;
     // Each button sets the opposite of what the bar shows.
     switch (nId)
     {
+    case ID_FORMAT_SUBSCRIPT:
+        DiagLog("USER  Subscript\n");
+        change.kind = CFontChange::Subscript;
+        change.nValue = bSubscript ? 0 : 1;
+        break;
+    case ID_FORMAT_SUPERSCRIPT:
+        DiagLog("USER  Superscript\n");
+        change.kind = CFontChange::Superscript;
+        change.nValue = bSuperscript ? 0 : 1;
+        break;
     case ID_FORMAT_BOLD:
         DiagLog("USER  Bold\n");
         change.kind = CFontChange::Weight;
@@ -882,6 +934,17 @@ void CMainFrame::UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUp
         const bool bSource = GetFormatSourceAlign(snap.pDoc, snap.nMode, snap.bEditingText, wAlign);
         event.Enable(bSource && (snap.bEditingText || (snap.bActiveChild && snap.pDoc)));
         event.Check(bSource && (wAlign & wBit) != 0);
+        return;
+    }
+    if (nId == ID_FORMAT_SUBSCRIPT || nId == ID_FORMAT_SUPERSCRIPT)
+    {
+        // Only the text editor keeps scripts: enabled while it is open,
+        // ticked by its selection's script.
+        bool bSubscript = false, bSuperscript = false;
+        const bool bEditor =
+            snap.bEditingText && GetEditorScript(GetActiveView(), bSubscript, bSuperscript);
+        event.Enable(bEditor);
+        event.Check(nId == ID_FORMAT_SUBSCRIPT ? bSubscript : bSuperscript);
         return;
     }
     LOGFONT lf{};

@@ -5,3 +5,7 @@
 #include "platform/base/win_types.h"
 
 bool IsFrameOwnCommand(UINT nId);
+
+// The command reaches code that does it (the main window's, the document
+// manager's or a dialog's); a command without is greyed in every state.
+bool HasCommandCode(UINT nId);

@@ -7,6 +7,8 @@
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/shell/doc_commands.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
@@ -72,6 +74,9 @@ enum : UINT
     IDS_ADD_FIG_LABEL = 760,
     IDS_ADD_FLOW_LABEL = 773,
     IDS_ADD_LAT_LABEL = 868,
+    IDS_DETACH_PIN = 872,
+    IDS_DETACH_FROM_FLOW = 786,
+    IDS_ACTIVE_CONTAINER = 828,
 };
 
 void RegisterLabelMenuStrings()
@@ -98,7 +103,19 @@ void RegisterLabelMenuStrings()
         {774, "Above / Left of Connector"},
         {775, "Below / Right of Connector"},
         {IDS_ADD_LAT_LABEL, "Add Lateral Connector Label Here"},
+        {IDS_DETACH_PIN, "Detach"},
+        {IDS_DETACH_FROM_FLOW, "Detach From Flow"},
+        {IDS_ACTIVE_CONTAINER, "Active Container"},
     });
+}
+
+// Appends a main-window command with its own text, only while it is enabled.
+void AppendEnabledItem(wxMenu* pMenu, UINT nId, UINT nText)
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame && pFrame->IsCommandEnabled(nId, pFrame->TakeSnapshot()))
+        pMenu->Append(WxIdOfCommand(nId), LoadStringText(nText), wxEmptyString,
+                      IsTickCommand(nId) ? wxITEM_CHECK : wxITEM_NORMAL);
 }
 
 // Appends a label command with its text, greyed when the view says so.
@@ -201,8 +218,8 @@ void CZarnView::SelectContextMenu(int x, int y)
         AppendMainMenuItem(pMenu, kLabels, ID_ATTACH_LABEL);
     if (bFigHit && F == 1)
     {
-        AppendMainMenuItem(pMenu, kFigures, 32832);
-        AppendMainMenuItem(pMenu, kFigures, 32815);
+        AppendEnabledItem(pMenu, ID_DETACH_FROM_PIN, IDS_DETACH_PIN);
+        AppendEnabledItem(pMenu, ID_DETACH_FROM_FLOW, IDS_DETACH_FROM_FLOW);
     }
     if (bLabelHit && L == 1 && CanDetachLabel(*pDoc))
         AppendMainMenuItem(pMenu, kLabels, ID_DETACH_LABEL);
@@ -239,6 +256,8 @@ void CZarnView::SelectContextMenu(int x, int y)
             AppendMainMenuItem(pMenu, kFigures, 32772);
             AppendMainMenuItem(pMenu, kFigures, 32804);
             AppendMainMenuItem(pMenu, kFigures, 32801);
+            AppendMainMenuItem(pMenu, nullptr, 0);
+            AppendEnabledItem(pMenu, ID_TOGGLE_CONTAINER, IDS_ACTIVE_CONTAINER);
         }
         AppendMainMenuItem(pMenu, kFigures, 33054);
     }
