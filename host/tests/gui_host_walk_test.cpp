@@ -345,7 +345,10 @@ const CPopupStep kPopupSteps[] = {
     // tab's menu; then in the host.
     {kHarbour, "View Headlines"},
     {kDawn, "Open in New Window", "list news_window_list: [Home] ["},
-    {kPageTab, "Close", "=list news_window_list: [Home]"},
+    // The reading pane's Tab button opens the headline it shows in a tab
+    // again; the tool bar's Home brings the home tab back.
+    {kPageTab, "Close", "=list news_window_list: [Home]", false,
+     "click Header -63 10\npause 1500\nclick toolbar 125 10\npause 800\n"},
     {kDawn, "Open in Web Browser", "web page "},
 };
 // The tool bar's Update All, with the group selected.
@@ -459,12 +462,18 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
         else if (step.effect && *step.effect != '=')
             expected.push_back(step.effect);
         EXPECT_TRUE(InOrder(blocks[i], expected)) << LogText("run.log");
-        // An effect after '=' is a whole line.
+        // An effect after '=' is a whole line, and any line after it that
+        // begins as it does comes from the script lines after the choice.
         if (step.effect && *step.effect == '=')
         {
-            EXPECT_NE(std::find(blocks[i].begin(), blocks[i].end(), step.effect + 1),
-                      blocks[i].end())
-                << LogText("run.log");
+            auto at = std::find(blocks[i].begin(), blocks[i].end(), step.effect + 1);
+            ASSERT_NE(at, blocks[i].end()) << LogText("run.log");
+            if (*step.after)
+            {
+                EXPECT_TRUE(InOrder(std::vector<std::string>(at + 1, blocks[i].end()),
+                                    {std::string(step.effect + 1) + " ["}))
+                    << LogText("run.log");
+            }
         }
     }
 
