@@ -202,8 +202,12 @@ public:
         if (m_bAdded) wxEvtHandler::RemoveFilter(this);
     }
 
+    // The button of the click that opens the menu.
+    void SetButton(int nButton) { m_nButton = nButton; }
+
     void Arm(const std::string& path)
     {
+        m_nRetries = 0;
         if (!m_bAdded) wxEvtHandler::AddFilter(this);
         m_bAdded = true;
         m_strPath = path;
@@ -266,9 +270,18 @@ private:
         wxMenu* menu = m_pOpen;
         if (!menu)
         {
+            // A release of the button that the toolkit took for a second
+            // click (a busy machine delays it) closed the menu at once: the
+            // same button is pressed again where the pointer still is.
             CallLog().Write("popup closed before a choice");
+            if (m_nRetries++ < 2)
+            {
+                m_bWaiting = true;
+                wxUIActionSimulator().MouseClick(m_nButton);
+            }
             return;
         }
+        m_nRetries = 0;
         wxMenuItem* item = m_strPath.empty() ? nullptr : Find(menu, std::string(), m_strPath);
         if (!m_strPath.empty() && !item)
             CallLog().Write("error: no popup item " + m_strPath);
@@ -289,6 +302,8 @@ private:
 
     bool m_bAdded = false;
     bool m_bWaiting = false;
+    int m_nButton = wxMOUSE_BTN_RIGHT;
+    int m_nRetries = 0;
     std::string m_strPath;
     wxMenu* m_pOpen = nullptr;
     wxTimer m_timer;
@@ -381,7 +396,9 @@ public:
             RunEventsUntil([] { return false; }, 300);
             CallLog().Write(verb + " " + name + " " + std::to_string((int)x) + " " +
                             std::to_string((int)y));
-            sim.MouseClick(verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
+            const int button = verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT;
+            m_popup.SetButton(button);
+            sim.MouseClick(button);
             RunEventsUntil([] { return false; }, 500);
             return true;
         }

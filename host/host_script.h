@@ -74,7 +74,10 @@
 //                                  path ("Mark > Mark as Read": labels
 //                                  without mnemonic marks) is chosen as a
 //                                  click does; an empty path, one that names
-//                                  no item or a greyed item only closes it
+//                                  no item or a greyed item only closes it;
+//                                  a menu that closes before the choice is
+//                                  opened again by the same press (twice at
+//                                  most)
 #pragma once
 
 #include "platform/com/com.h"

@@ -401,6 +401,12 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
                              "Flag = 1 WHERE Title = 'Harbour at dusk' OR ChannelID = " +
                              std::to_string(pier))
                                 .c_str()));
+        // Harbour's two items arrived at the same moment, so the list shows
+        // them in the order they were stored, dawn above dusk (a second
+        // ticking between the two stores would turn them round).
+        ASSERT_TRUE(db.Exec("UPDATE tblItemsV11 SET Received = (SELECT MIN(Received) FROM "
+                            "tblItemsV11 WHERE Title LIKE 'Harbour at %') WHERE Title LIKE "
+                            "'Harbour at %'"));
         for (long id : {harbour, pier})
             ASSERT_TRUE(db.RecountChannel(id));
         clippings = db.AddFolder(1, "Clippings");
