@@ -5,9 +5,80 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
+
+namespace
+{
+struct StatementFinalize
+{
+    void operator()(sqlite3_stmt* p) const { sqlite3_finalize(p); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+// The compiled statements of the texts a connection ran last, each kept
+// reset between runs. A store runs the same few texts over and over (the
+// settings row, BEGIN and COMMIT, a channel's counts), and compiling one
+// costs more than running it. Texts are compared whole, so one that pastes
+// its values in only finds itself when it comes again with the same values;
+// the least recently used entry makes room. A statement kept here holds no
+// lock and no transaction between runs, and SQLite compiles it again by
+// itself after a change to the schema or to the registered functions.
+class StatementCache
+{
+public:
+    // Texts longer than this are not kept: they carry their values (a
+    // document's text) and do not come again.
+    static constexpr size_t kMaxTextBytes = 2048;
+    static constexpr size_t kEntries = 48;
+
+    // The kept statement of the text, taken out of the cache while it runs
+    // (a text run again from inside its own run compiles a copy of its own);
+    // null when none is kept.
+    StatementPtr Take(const char* sql)
+    {
+        const size_t n = strlen(sql);
+        if (n > kMaxTextBytes) return nullptr;
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->text.size() == n && memcmp(it->text.data(), sql, n) == 0)
+            {
+                StatementPtr st = std::move(it->statement);
+                m_entries.erase(it);
+                return st;
+            }
+        return nullptr;
+    }
+    // Keeps the statement of the text (reset, without bound values) as the
+    // most recently used one.
+    void Put(const char* sql, StatementPtr st)
+    {
+        const size_t n = strlen(sql);
+        if (!st || n > kMaxTextBytes) return;
+        // A copy compiled while the text ran from inside its own run goes.
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->text.size() == n && memcmp(it->text.data(), sql, n) == 0)
+            {
+                m_entries.erase(it);
+                break;
+            }
+        if (m_entries.size() >= kEntries) m_entries.pop_back();
+        m_entries.push_front(Entry{sql, std::move(st)});
+    }
+    void Clear() { m_entries.clear(); }
+
+private:
+    struct Entry
+    {
+        std::string text;
+        StatementPtr statement;
+    };
+    std::list<Entry> m_entries; // most recently used first
+};
+} // namespace
 
 struct sqlite
 {
@@ -18,6 +89,7 @@ struct sqlite
     int busyMs = 0;
     std::chrono::steady_clock::duration busyWaited{};
     bool transactionTimed = false;
+    StatementCache statements;
 };
 
 struct sqlite_func
@@ -78,6 +150,138 @@ void DeleteFunctionEntry(void* p)
 }
 } // namespace
 
+namespace
+{
+// The rows of sqlite_get_table while they are read: the texts one after
+// another (each with its terminator) and, per cell, where its text starts
+// (kNull for SQL NULL). The first row holds the column names.
+struct Table
+{
+    static constexpr size_t kNull = (size_t)-1;
+    std::string texts;
+    std::vector<size_t> cells;
+    int rows = 0;
+    int columns = 0;
+    std::string error; // a message of the table's own, over the database's
+
+    void Add(const char* text)
+    {
+        if (!text)
+        {
+            cells.push_back(kNull);
+            return;
+        }
+        cells.push_back(texts.size());
+        texts.append(text, strlen(text) + 1);
+    }
+    // The table as one block of sqlite3_malloc memory: the cell pointers,
+    // then the texts they point into; freed whole by sqlite_free_table.
+    char** Pack() const
+    {
+        const size_t pointers = std::max<size_t>(cells.size(), 1) * sizeof(char*);
+        auto* block = static_cast<char*>(sqlite3_malloc64(pointers + texts.size()));
+        if (!block) return nullptr;
+        char** table = reinterpret_cast<char**>(block);
+        char* text = block + pointers;
+        if (!texts.empty()) memcpy(text, texts.data(), texts.size());
+        table[0] = nullptr;
+        for (size_t i = 0; i < cells.size(); i++)
+            table[i] = cells[i] == kNull ? nullptr : text + cells[i];
+        return table;
+    }
+};
+
+// Steps one compiled statement to its end. With a table, its rows go into
+// it as sqlite3_get_table collects them: the column names when the table
+// has no row yet (a query without rows reports them too), then each row; a
+// statement whose column count differs from rows already read fails.
+int StepStatement(sqlite3_stmt* st, Table* table)
+{
+    bool named = false; // this statement's names or first row were seen
+    for (;;)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+        if (table && (rc == SQLITE_ROW || !named))
+        {
+            named = true;
+            const int n = sqlite3_column_count(st);
+            if (table->rows == 0)
+            {
+                table->columns = n;
+                for (int i = 0; i < n; i++)
+                    table->Add(sqlite3_column_name(st, i));
+            }
+            else if (table->columns != n)
+            {
+                table->error = "sqlite3_get_table() called with two or more incompatible queries";
+                return SQLITE_ERROR;
+            }
+            if (rc == SQLITE_ROW)
+            {
+                for (int i = 0; i < n; i++)
+                {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    if (!text && sqlite3_column_type(st, i) != SQLITE_NULL)
+                    {
+                        table->error = "out of memory";
+                        return SQLITE_NOMEM;
+                    }
+                    table->Add(text);
+                }
+                table->rows++;
+            }
+        }
+        if (rc == SQLITE_DONE) return SQLITE_OK;
+    }
+}
+
+bool OnlySpace(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    return !*p;
+}
+
+// Runs the statements of a text one after another, as sqlite3_exec does,
+// the rows into table when one is given; stops at the first that fails. A
+// text of one statement is run through the connection's statement cache.
+int RunStatements(sqlite* db, const char* sql, Table* table)
+{
+    if (StatementPtr kept = db->statements.Take(sql))
+    {
+        int rc = StepStatement(kept.get(), table);
+        // After a failed step reset answers its result again and keeps its
+        // message; the statement itself stays usable.
+        sqlite3_reset(kept.get());
+        db->statements.Put(sql, std::move(kept));
+        return rc;
+    }
+    const char* rest = sql;
+    while (*rest)
+    {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db->db, rest, -1, &raw, &tail);
+        StatementPtr st(raw);
+        if (rc != SQLITE_OK) return rc;
+        if (!st) // only white space or a comment was left
+            break;
+        rc = StepStatement(st.get(), table);
+        if (rc != SQLITE_OK) return rc;
+        const bool single = rest == sql && OnlySpace(tail);
+        if (single)
+        {
+            sqlite3_reset(st.get());
+            db->statements.Put(sql, std::move(st));
+            break;
+        }
+        rest = tail;
+    }
+    return SQLITE_OK;
+}
+} // namespace
+
 sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
 {
     if (errmsg) *errmsg = nullptr;
@@ -122,6 +326,7 @@ sqlite* sqlite_open(const char* filename, int /*mode*/, char** errmsg)
 void sqlite_close(sqlite* db)
 {
     if (!db) return;
+    db->statements.Clear();
     sqlite3_close_v2(db->db);
     delete db;
 }
@@ -134,7 +339,10 @@ int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char
         SetMessage(errmsg, "no connection or statement");
         return SQLITE_MISUSE;
     }
-    return sqlite3_exec(db->db, sql, cb, arg, errmsg);
+    if (cb) return sqlite3_exec(db->db, sql, cb, arg, errmsg);
+    int rc = RunStatements(db, sql, nullptr);
+    if (rc != SQLITE_OK) SetMessage(errmsg, sqlite3_errmsg(db->db));
+    return rc;
 }
 
 int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg,
@@ -169,15 +377,22 @@ int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int
         SetMessage(errmsg, "no connection or statement");
         return SQLITE_MISUSE;
     }
-    int rc = sqlite3_get_table(db->db, sql, result, rows, columns, errmsg);
+    Table table;
+    int rc = RunStatements(db, sql, &table);
     if (rc != SQLITE_OK)
     {
-        sqlite3_free_table(*result);
-        *result = nullptr;
-        *rows = 0;
-        *columns = 0;
+        SetMessage(errmsg, table.error.empty() ? sqlite3_errmsg(db->db) : table.error.c_str());
+        return rc;
     }
-    return rc;
+    *result = table.Pack();
+    if (!*result)
+    {
+        SetMessage(errmsg, "out of memory");
+        return SQLITE_NOMEM;
+    }
+    *rows = table.rows;
+    *columns = table.columns;
+    return SQLITE_OK;
 }
 
 int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns,
@@ -205,7 +420,8 @@ int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* r
 
 void sqlite_free_table(char** result)
 {
-    sqlite3_free_table(result);
+    // Pack made the table one block, its texts after the cells.
+    sqlite3_free(result);
 }
 
 void sqlite_freemem(void* p)
@@ -294,17 +510,9 @@ void sqlite_set_result_string(sqlite_func* context, const char* text, int length
         sqlite3_result_text(context->context, text, length < 0 ? -1 : length, SQLITE_TRANSIENT);
 }
 
-namespace
-{
-struct StatementFinalize
-{
-    void operator()(sqlite3_stmt* p) const { sqlite3_finalize(p); }
-};
-} // namespace
-
 struct sqlite_vm
 {
-    std::unique_ptr<sqlite3_stmt, StatementFinalize> stmt;
+    StatementPtr stmt;
 };
 
 int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)

@@ -159,6 +159,76 @@ TEST_F(SqliteDbTest, FailingStatementKeepsSqlitesMessageAndLeavesNoRows)
     EXPECT_EQ(m_db.GetLastResult(), SQLITE_OK);
 }
 
+// A text run again reuses its compiled statement: it must still see the
+// schema, the rows and the other connections' commits of the moment, and
+// answer each run's own failure.
+TEST_F(SqliteDbTest, AStatementRunAgainSeesTheDatabaseAsItIsNow)
+{
+    const char* const all = "SELECT * FROM t";
+    const char* const count = "SELECT count(*) AS n FROM t";
+    const char* const insert = "INSERT INTO t (a) VALUES (1)";
+    ASSERT_TRUE(m_db.Exec("PRAGMA journal_mode=WAL"));
+    ASSERT_TRUE(m_db.Exec("CREATE TABLE t (a UNIQUE)"));
+    CSqliteRS rs;
+    ASSERT_TRUE(m_db.Query(rs, all));
+    EXPECT_EQ(rs.GetColumnCount(), 1);
+    ASSERT_TRUE(m_db.Query(rs, count));
+    EXPECT_EQ(rs.GetLong("n"), 0);
+
+    ASSERT_TRUE(m_db.Exec("ALTER TABLE t ADD COLUMN b"));
+    ASSERT_TRUE(m_db.Exec(insert));
+    EXPECT_FALSE(m_db.Exec(insert));
+    EXPECT_NE(m_db.GetLastError().Find("UNIQUE"), -1);
+    ASSERT_TRUE(m_db.Query(rs, all));
+    EXPECT_EQ(rs.GetColumnCount(), 2);
+    EXPECT_EQ(rs.GetRowCount(), 1);
+
+    // Another connection writes between two runs of the same query; it could
+    // not, were the query still holding its read of the file.
+    TestDB other;
+    other.SetFilePath(DbPath().c_str());
+    ASSERT_TRUE(other.Exec("INSERT INTO t (a) VALUES (2)"));
+    ASSERT_TRUE(m_db.Query(rs, count));
+    EXPECT_EQ(rs.GetLong("n"), 2);
+    ASSERT_TRUE(other.Exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+    CSqliteRS busy;
+    ASSERT_TRUE(other.Query(busy, "PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(busy.GetLong("busy"), 0);
+
+    ASSERT_TRUE(m_db.Exec("DELETE FROM t"));
+    EXPECT_TRUE(m_db.Exec(insert));
+    EXPECT_EQ(m_db.GetLastResult(), SQLITE_OK);
+
+    // A text that failed to compile runs once what it names exists.
+    const char* const later = "SELECT count(*) AS n FROM u";
+    EXPECT_FALSE(m_db.Query(rs, later));
+    ASSERT_TRUE(m_db.Exec("CREATE TABLE u (x)"));
+    ASSERT_TRUE(m_db.Query(rs, later));
+    EXPECT_EQ(rs.GetLong("n"), 0);
+}
+
+TEST_F(SqliteDbTest, SeveralStatementsInOneTextRunInTurnAndTheirRowsAddUp)
+{
+    ASSERT_TRUE(m_db.Exec("CREATE TABLE t (a); INSERT INTO t VALUES (1); ; "
+                          "INSERT INTO t VALUES (NULL) -- last"));
+    CSqliteRS rs;
+    ASSERT_TRUE(m_db.Query(rs, "SELECT a FROM t WHERE a IS NULL; SELECT a + 1 AS a FROM t "
+                               "WHERE a=1"));
+    ASSERT_EQ(rs.GetRowCount(), 2);
+    EXPECT_STREQ(rs.GetColumnName(0), "a");
+    EXPECT_EQ(rs.GetAt(0), nullptr);
+    ASSERT_TRUE(rs.Next());
+    EXPECT_STREQ(rs.GetAt(0), "2");
+
+    EXPECT_FALSE(m_db.Query(rs, "SELECT a FROM t; SELECT a, a FROM t"));
+    EXPECT_NE(m_db.GetLastError().Find("incompatible"), -1);
+    EXPECT_EQ(rs.GetColumnCount(), 0);
+    // The statements before a failing one have run.
+    EXPECT_FALSE(m_db.Exec("INSERT INTO t VALUES (3); INSERT INTO missing VALUES (4)"));
+    ASSERT_TRUE(m_db.Query(rs, "SELECT count(*) AS n FROM t"));
+    EXPECT_EQ(rs.GetLong("n"), 3);
+}
+
 TEST_F(SqliteDbTest, OpensOnFirstStatementAndRetriesAfterAFailedOpen)
 {
     TestDB db;
