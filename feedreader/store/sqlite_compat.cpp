@@ -33,7 +33,7 @@ class StatementCache
 public:
     // Texts longer than this are not kept: they carry their values (a
     // document's text) and do not come again.
-    static constexpr size_t kMaxTextBytes = 2048;
+    static constexpr size_t kMaxTextBytes = 4096;
     static constexpr size_t kEntries = 48;
 
     // The kept statement of the text, taken out of the cache while it runs
@@ -58,7 +58,7 @@ public:
     {
         const size_t n = strlen(sql);
         if (!st || n > kMaxTextBytes) return;
-        // A copy compiled while the text ran from inside its own run goes.
+        // Another statement of the text, compiled while this one was out, goes.
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
             if (it->text.size() == n && memcmp(it->text.data(), sql, n) == 0)
             {
@@ -90,6 +90,11 @@ struct sqlite
     std::chrono::steady_clock::duration busyWaited{};
     bool transactionTimed = false;
     StatementCache statements;
+    // Statements handed out by sqlite_compile and not yet released. A
+    // connection closed before them lives on, closed, until the last one
+    // is released (as SQLite's own connection does).
+    int liveStatements = 0;
+    bool closed = false;
 };
 
 struct sqlite_func
@@ -328,7 +333,10 @@ void sqlite_close(sqlite* db)
     if (!db) return;
     db->statements.Clear();
     sqlite3_close_v2(db->db);
-    delete db;
+    if (db->liveStatements > 0)
+        db->closed = true;
+    else
+        delete db;
 }
 
 int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char** errmsg)
@@ -513,6 +521,9 @@ void sqlite_set_result_string(sqlite_func* context, const char* text, int length
 struct sqlite_vm
 {
     StatementPtr stmt;
+    // Where the statement goes back to when it is released, and its text.
+    sqlite* db = nullptr;
+    std::string text;
 };
 
 int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
@@ -525,16 +536,27 @@ int sqlite_compile(sqlite* db, const char* sql, sqlite_vm** vm, char** errmsg)
         SetMessage(errmsg, "no connection or statement");
         return SQLITE_MISUSE;
     }
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db->db, sql, -1, &raw, nullptr);
-    std::unique_ptr<sqlite3_stmt, StatementFinalize> stmt(raw);
-    if (rc != SQLITE_OK || !stmt)
+    // A statement of the same text released before is taken back from the
+    // connection's cache instead of being compiled again.
+    StatementPtr stmt = db->statements.Take(sql);
+    if (!stmt)
     {
-        SetMessage(errmsg, rc != SQLITE_OK ? sqlite3_errmsg(db->db) : "empty statement");
-        return rc != SQLITE_OK ? rc : SQLITE_MISUSE;
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db->db, sql, -1, &raw, nullptr);
+        stmt.reset(raw);
+        if (rc != SQLITE_OK || !stmt)
+        {
+            SetMessage(errmsg, rc != SQLITE_OK ? sqlite3_errmsg(db->db) : "empty statement");
+            return rc != SQLITE_OK ? rc : SQLITE_MISUSE;
+        }
     }
-    *vm = new (std::nothrow) sqlite_vm{std::move(stmt)};
-    if (!*vm)
+    try
+    {
+        *vm = new sqlite_vm{std::move(stmt), db,
+                            strlen(sql) <= StatementCache::kMaxTextBytes ? sql : ""};
+        db->liveStatements++;
+    }
+    catch (const std::bad_alloc&)
     {
         SetMessage(errmsg, "out of memory");
         return SQLITE_NOMEM;
@@ -586,5 +608,16 @@ int sqlite_run_to_row(sqlite_vm* vm, bool* row, char** errmsg)
 
 void sqlite_finalize(sqlite_vm* vm)
 {
+    if (!vm) return;
+    // The statement goes back to its connection's cache, without its values,
+    // for the next compile of the same text.
+    sqlite* db = vm->db;
+    if (vm->stmt && !vm->text.empty() && !db->closed)
+    {
+        sqlite3_reset(vm->stmt.get());
+        sqlite3_clear_bindings(vm->stmt.get());
+        db->statements.Put(vm->text.c_str(), std::move(vm->stmt));
+    }
     delete vm;
+    if (--db->liveStatements == 0 && db->closed) delete db;
 }

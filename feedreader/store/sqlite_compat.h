@@ -26,19 +26,13 @@ typedef void (*sqlite_function)(sqlite_func* context, int argc, const char** arg
 sqlite* sqlite_open(const char* filename, int mode, char** errmsg);
 void sqlite_close(sqlite* db);
 
-// Runs the statements of sql one after another; the first that fails ends
-// the run. Without a callback, a text of one statement is compiled once and
-// kept on the connection (its last few dozen such texts) for the next run
-// of the same text.
 int sqlite_exec(sqlite* db, const char* sql, sqlite_callback cb, void* arg, char** errmsg);
 // The same with the statement built by SQLite's printf (%q doubles quotes).
 int sqlite_exec_vprintf(sqlite* db, const char* fmt, sqlite_callback cb, void* arg, char** errmsg,
                         va_list ap);
 
 // Runs a query into a table of (rows + 1) * columns texts, the first row
-// holding the column names, which a query without rows reports as well.
-// Kept compiled as sqlite_exec keeps a statement. Freed with
-// sqlite_free_table.
+// holding the column names. Freed with sqlite_free_table.
 int sqlite_get_table(sqlite* db, const char* sql, char*** result, int* rows, int* columns,
                      char** errmsg);
 int sqlite_get_table_vprintf(sqlite* db, const char* fmt, char*** result, int* rows, int* columns,

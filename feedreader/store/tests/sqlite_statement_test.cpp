@@ -1,5 +1,6 @@
 #include "feedreader/store/sqlite_db.h"
 #include "feedreader/store/news_database.h"
+#include "feedreader/store/sqlite_compat.h"
 #include "store_test_util.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,40 @@ TEST_F(SqliteStatementTest, ValuesAreBoundNeverPastedAndForgottenAfterEachRun)
     ASSERT_TRUE(st.Execute());
     EXPECT_EQ(Rows(), "it's'); DROP TABLE t; --|-42|integer\n|~|null\n~|7|integer\n");
     EXPECT_EQ(m_db->LastInsertId(), 3);
+}
+
+// A statement released goes back to its connection, compiled, for the next
+// one of the same text; one released after its connection closed only ends
+// (the connection's memory goes with the last of its statements).
+TEST_F(SqliteStatementTest, AStatementCompiledAgainStartsWithoutValuesAndMayOutliveItsConnection)
+{
+    const char* const sql = "INSERT INTO t (a, n) VALUES (?, ?)";
+    {
+        CSqliteStatement first, second;
+        ASSERT_TRUE(m_db->Prepare(first, sql));
+        ASSERT_TRUE(m_db->Prepare(second, sql)) << "a second one of a text in use";
+        first.SetText(1, "one");
+        first.SetNumber(2, 1);
+        ASSERT_TRUE(first.Execute());
+        second.SetNumber(2, 2);
+        ASSERT_TRUE(second.Execute());
+    }
+    {
+        CSqliteStatement again;
+        ASSERT_TRUE(m_db->Prepare(again, sql));
+        again.SetText(1, "three");
+        ASSERT_TRUE(again.Execute());
+    }
+    EXPECT_EQ(Rows(), "one|1|integer\n~|2|integer\nthree|~|null\n");
+    m_db.reset();
+
+    char* err = nullptr;
+    sqlite* db = sqlite_open(DbPath().c_str(), 0, &err);
+    ASSERT_NE(db, nullptr);
+    sqlite_vm* late = nullptr;
+    ASSERT_EQ(sqlite_compile(db, sql, &late, &err), SQLITE_OK);
+    sqlite_close(db);
+    sqlite_finalize(late);
 }
 
 // A number goes in as the whole of its decimal text, the longest ones too:
