@@ -4,6 +4,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/group.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 namespace
 {
@@ -383,15 +385,45 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
     BYTE* pPos = doc.m_pUndoWrite;
     CUndoStream s(&pPos, pStop);
     CUndoReplay replay{doc, s, *this, pPos, pStop, nCode};
-    while (pPos > pStop)
     {
-        BYTE kind = 0;
-        s.PopByte(kind);
-        if (s.IsBad()) break;
-        DiagLog("UNDO  Undo(%s)\n", GetUndoRecordName(kind));
-        // A byte that names no kind is passed over.
-        if (const CUndoKindEntry* pEntry = FindUndoKind(kind)) pEntry->m_pfnReplay(replay);
-        if (replay.m_bEnd || s.IsBad()) break;
+        // A run of figure bounds records (the undo of a move) changes no
+        // connector's ends and no object list: through it the objects are
+        // found by identifier and the connectors at each figure by lookup.
+        // Any other record may change either, so both are dropped before it.
+        CConsAtFigScope consAtFig(doc);
+        consAtFig.Drop();
+        std::unordered_map<int, CDiagramObject*> ids;
+        CObjList* pObjs = doc.m_pObjList && !doc.m_pObjList->m_pIdIndex ? doc.m_pObjList : nullptr;
+        auto dropIndexes = [&]
+        {
+            consAtFig.Drop();
+            if (pObjs) pObjs->m_pIdIndex = nullptr;
+        };
+        while (pPos > pStop)
+        {
+            BYTE kind = 0;
+            s.PopByte(kind);
+            if (s.IsBad()) break;
+            DiagLog("UNDO  Undo(%s)\n", GetUndoRecordName(kind));
+            if (kind != UDOC_FIGDIM)
+                dropIndexes();
+            else if (pObjs && !pObjs->m_pIdIndex)
+            {
+                // The first object of each identifier, as a walk finds it.
+                ids.clear();
+                for (POSITION pos = pObjs->GetHeadPosition(); pos;)
+                {
+                    CDiagramObject* pObj = pObjs->GetNextObj(pos);
+                    ids.emplace(pObj->GetId(), pObj);
+                }
+                pObjs->m_pIdIndex = &ids;
+                consAtFig.Keep();
+            }
+            // A byte that names no kind is passed over.
+            if (const CUndoKindEntry* pEntry = FindUndoKind(kind)) pEntry->m_pfnReplay(replay);
+            if (replay.m_bEnd || s.IsBad()) break;
+        }
+        dropIndexes();
     }
     if (s.IsBad())
     {

@@ -32,6 +32,7 @@ class CFigure;
 class CShadowEffect;
 class CFigure;
 class CConnector;
+class CConsAtFigIndex;
 class CStaple;
 class CConPtList;
 class CWaypointPath;
@@ -878,6 +879,9 @@ public:
     CGraphicList* m_pGraphicList = nullptr;
     CObjList* m_pSelList = nullptr;
     BOOL m_bSuspendRepaint = FALSE;
+    // The connectors at each figure while a batch keeps them indexed
+    // (cons_at_fig_index.h); null otherwise.
+    const CConsAtFigIndex* m_pConsAtFig = nullptr;
     BOOL m_bMarksSet = FALSE;
     BOOL m_bMarking = FALSE;
 

@@ -2,6 +2,7 @@
 // limits, the one freely moving object of a drag, and the move itself with
 // its undo records, each object honouring its own lock flags.
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/staple.h"
@@ -87,6 +88,9 @@ int CZarnDoc::MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int 
     for (CGroup* pGroup : moving)
         InvalidateGroup(pGroup);
 
+    // Moving changes no connector's ends, so the connectors at each figure
+    // are looked up rather than searched for among all objects.
+    CConsAtFigScope consAtFig(*this);
     for (POSITION pos = m_pMoveSet->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = m_pMoveSet->GetNextObj(pos);
@@ -104,7 +108,13 @@ int CZarnDoc::MoveObjs(CObjList* pList, int dx, int dy, BOOL bReleaseSnaps, int 
                 nLabelSnap && ConstrainPinDrag(*this, pFig, nFigDx, nFigDy, pPinHost, nPinRule);
             pFig->MoveBy((nLock & LOCK_FIG_HORZ) ? 0 : nFigDx, (nLock & LOCK_FIG_VERT) ? 0 : nFigDy,
                          bReleaseSnaps, TRUE);
-            if (bPin) AttachPin(*this, pFig, pPinHost, nPinRule);
+            if (bPin)
+            {
+                // Attaching a pin edits staples and may edit connectors.
+                consAtFig.Drop();
+                AttachPin(*this, pFig, pPinHost, nPinRule);
+                consAtFig.Keep();
+            }
             RecalcConsAtFig(pFig);
             InvalidateObj(pFig);
             InvalidateConsAtFig(pFig);

@@ -5,6 +5,7 @@
 // repaint and deselect helpers they share, and the joining of the two
 // connectors of a junction that a deletion leaves passing a line through.
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_conpts.h"
 #include "editor/model/doc_labels.h"
@@ -186,15 +187,12 @@ int CZarnDoc::InvalidateConsAtFig(CFigure* pFig)
 {
     if (!pFig || !m_pObjList) return 0;
     int nFound = 0;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig))
-        {
-            InvalidateObj(pCon);
-            nFound = 1;
-        }
-    }
+    ForEachConAtFig(*this, pFig,
+                    [&](CConnector* pCon)
+                    {
+                        InvalidateObj(pCon);
+                        nFound = 1;
+                    });
     if (pFig->IsConLabel() && pFig->m_pStaple)
         if (CConnector* pCon = pFig->m_pStaple->m_pCon; pCon && pCon->GetRepaintFlags())
             InvalidateObj(pCon);
@@ -204,11 +202,7 @@ int CZarnDoc::InvalidateConsAtFig(CFigure* pFig)
 void CZarnDoc::RecalcConsAtFig(CFigure* pFig)
 {
     if (!pFig || !m_pObjList) return;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig)) pCon->Recalc();
-    }
+    ForEachConAtFig(*this, pFig, [](CConnector* pCon) { pCon->Recalc(); });
 }
 
 void CZarnDoc::DeselectFig(CFigure* pFig, BOOL bRepaint)

@@ -2,6 +2,7 @@
 // its centre straight, by growing symmetrically across them.
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
@@ -11,18 +12,16 @@ void CZarnDoc::ApplySmartGrowth(CFigure* pFig, DWORD* pFlags)
 {
     if (!ZarnSettings().SmartGrowth || !pFig || !pFlags || !m_pObjList) return;
     bool centredH = false, offCentreH = false, centredV = false, offCentreV = false;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CDiagramObject* pObj = m_pObjList->GetNextObj(pos);
-        if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
-        auto* pCon = static_cast<CConnector*>(pObj);
-        if (pCon->m_pFig1 != pFig && pCon->m_pFig2 != pFig) continue;
-        const bool centred = (pCon->m_pFig1 == pFig ? pCon->m_nConPtId1 : pCon->m_nConPtId2) == -1;
-        if (pCon->IsVertical())
-            (centred ? centredV : offCentreV) = true;
-        else if (pCon->IsHorizontal())
-            (centred ? centredH : offCentreH) = true;
-    }
+    ForEachConAtFig(*this, pFig,
+                    [&](const CConnector* pCon)
+                    {
+                        const bool centred =
+                            (pCon->m_pFig1 == pFig ? pCon->m_nConPtId1 : pCon->m_nConPtId2) == -1;
+                        if (pCon->IsVertical())
+                            (centred ? centredV : offCentreV) = true;
+                        else if (pCon->IsHorizontal())
+                            (centred ? centredH : offCentreH) = true;
+                    });
     if (centredH && !offCentreH)
     {
         SetStyleFlag(pFlags, BF1_GROW_VCENTER, 0, 1);

@@ -12,6 +12,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Rectangles print as their sides in failure messages.
 void PrintTo(const CRect& rc, std::ostream* os)
@@ -362,3 +363,66 @@ TEST_F(DocLabelsTest, ANewLabelAsksForItsTextOnlyWhenItsStyleHasNone)
     }
 }
 } // namespace
+
+namespace
+{
+// Where every object of the document is: figure bounds and connector ends,
+// in stacking order.
+std::vector<CRect> Places(const CZarnDoc& doc)
+{
+    std::vector<CRect> out;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            out.push_back(static_cast<CFigure*>(pObj)->m_rcBounds);
+        else if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            auto* pCon = static_cast<CConnector*>(pObj);
+            out.emplace_back(pCon->m_ptEnd1.x, pCon->m_ptEnd1.y, pCon->m_ptEnd2.x,
+                             pCon->m_ptEnd2.y);
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(DocLabelsTest, MovedFiguresTakeTheirConnectorsAndLabelsAlongAndUndoPutsAllBack)
+{
+    CFigure* pA = NewFig(100, 100, 400, 300);
+    CFigure* pB = NewFig(1000, 100, 1300, 300);
+    CFigure* pC = NewFig(1000, 900, 1300, 1100);
+    CConnector* pAB = NewCon(pA, pB);
+    CConnector* pBC = NewCon(pB, pC);
+    CConnector* pCA = NewCon(pC, pA);
+    ASSERT_TRUE(pAB && pBC && pCA);
+    CFigure* pFigLabel = NewLabel(120, 320, 300, 360);
+    CFigure* pConLabel = NewLabel(650, 180, 750, 220);
+    CFigure* pLatLabel = NewLabel(1320, 550, 1420, 590);
+    ASSERT_TRUE(StapleAsFigLabel(*doc, pFigLabel, pA, -1));
+    ASSERT_TRUE(StapleAsConLabel(*doc, pConLabel, pAB, pAB->GetMidPoint()));
+    ASSERT_TRUE(StapleAsLatLabel(*doc, pLatLabel, pBC, pBC->GetMidPoint(), 40, 1));
+    doc->UpdateStaples(TRUE);
+    doc->ClearUndoBuffer();
+    const std::vector<CRect> before = Places(*doc);
+    const CRect c = pC->m_rcBounds;
+
+    SelectOnly({pA, pB});
+    doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+    ASSERT_TRUE(doc->MoveSelection(40, 24, FALSE, 0));
+    EXPECT_EQ(pA->m_rcBounds, CRect(140, 124, 440, 324));
+    EXPECT_EQ(pB->m_rcBounds, CRect(1040, 124, 1340, 324));
+    EXPECT_EQ(pC->m_rcBounds, c) << "not selected";
+    EXPECT_EQ(pFigLabel->m_rcBounds, CRect(160, 344, 340, 384)) << "follows its figure";
+    EXPECT_NE(pConLabel->m_rcBounds, CRect(650, 180, 750, 220)) << "follows its connector";
+    // Every connector at a moved figure was recomputed: a fresh recompute
+    // leaves each where the move put it.
+    const std::vector<CRect> moved = Places(*doc);
+    for (CConnector* pCon : {pAB, pBC, pCA})
+        pCon->Recalc();
+    EXPECT_EQ(Places(*doc), moved);
+    EXPECT_NE(moved, before);
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_MOVEOBJS);
+    EXPECT_EQ(Places(*doc), before);
+}
