@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -390,6 +391,8 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         // connector's ends and no object list: through it the objects are
         // found by identifier and the connectors at each figure by lookup.
         // Any other record may change either, so both are dropped before it.
+        // An index kept by a caller is set aside meanwhile.
+        const CConsAtFigIndex* pCallers = std::exchange(doc.m_pConsAtFig, nullptr);
         CConsAtFigScope consAtFig(doc);
         consAtFig.Drop();
         std::unordered_map<int, CDiagramObject*> ids;
@@ -424,6 +427,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             if (replay.m_bEnd || s.IsBad()) break;
         }
         dropIndexes();
+        doc.m_pConsAtFig = pCallers;
     }
     if (s.IsBad())
     {
