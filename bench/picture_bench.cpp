@@ -2,8 +2,11 @@
 // pictures and half EMF line art, drawn by the document draw loop as a
 // bitmap target through GDI+ into a 4000 x 3000 image; and the rebuilding
 // of the graphics store after a load over 1,000 picture figures whose
-// pictures are equal in pairs. Prints the time of each pass and the peak
-// resident memory; --png PATH keeps the picture to look at. Run by hand.
+// pictures are equal in pairs; and a pasted picture of 8000 x 8000 pixels
+// (a 24-bit DIB) drawn into an 800 x 800 window, each pass either a first
+// drawing (nothing decoded kept) or a repaint, and its white border
+// flooded as a paste does, from its rows or through a bitmap. Prints the time of each pass and the
+// peak resident memory; --png PATH keeps the picture to look at. Run by hand.
 #include "bench_drawing.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
@@ -14,7 +17,10 @@
 #include "editor/render/draw_context.h"
 #include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
+#include "editor/render/dib_helpers.h"
 #include "editor/render/picture.h"
+#include "editor/render/picture_cache.h"
+#include "editor/render/picture_draw.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiplus.h"
 #include "platform/gdi/metafile.h"
@@ -185,6 +191,97 @@ void RebuildStore(benchmark::State& state)
     }
 }
 BENCHMARK(RebuildStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A side x side 24-bit DIB picture (file header in front) of colour bands.
+HGLOBAL MakeLargeDib(int side)
+{
+    const size_t stride = ((size_t)side * 3 + 3) & ~(size_t)3;
+    const size_t n = 54 + stride * side;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n);
+    BYTE* p = h ? (BYTE*)GlobalLock(h) : nullptr;
+    if (!p) return nullptr;
+    const DWORD head[] = {(DWORD)n, 0, 54, 40, (DWORD)side, (DWORD)side};
+    p[0] = 'B';
+    p[1] = 'M';
+    std::memcpy(p + 2, head, sizeof head);
+    p[26] = 1;
+    p[28] = 24;
+    for (int y = 0; y < side; ++y)
+    {
+        BYTE* row = p + 54 + stride * y;
+        for (int x = 0; x < side; ++x)
+        {
+            row[3 * x] = (BYTE)(x / 31);
+            row[3 * x + 1] = (BYTE)(y / 31);
+            row[3 * x + 2] = (BYTE)((x + y) / 63);
+        }
+    }
+    GlobalUnlock(h);
+    return h;
+}
+
+// Argument 0: every pass a first drawing; 1: repaints of a kept decoding.
+void RepaintLargePicture(benchmark::State& state)
+{
+    const bool bKept = state.range(0) != 0;
+    HGLOBAL h = MakeLargeDib(8000);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 800);
+    CDC dc;
+    if (!h || !dc.AttachSurface(surface))
+    {
+        state.SkipWithError("the picture or the window could not be made");
+        return;
+    }
+    ClearPictureCache();
+    if (bKept)
+        DrawGraphic(&dc, PICTURE_DIB, (DWORD)(uintptr_t)h, RECT{0, 0, 800, 800}, FALSE, 0,
+                    kPictureNoColor, 0);
+    for (auto _ : state)
+    {
+        if (!bKept) ClearPictureCache();
+        if (!DrawGraphic(&dc, PICTURE_DIB, (DWORD)(uintptr_t)h, RECT{0, 0, 800, 800}, FALSE, 0,
+                         kPictureNoColor, 0))
+            state.SkipWithError("the picture was not drawn");
+    }
+    dc.DeleteDC();
+    cairo_surface_destroy(surface);
+    GlobalFree(h);
+}
+BENCHMARK(RepaintLargePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Argument 0: through a bitmap, as every DIB but a plain 24-bit one goes;
+// 1: FloodDibBorder.
+void FloodLargePictureBorder(benchmark::State& state)
+{
+    HGLOBAL h = MakeLargeDib(8000);
+    if (!h)
+    {
+        state.SkipWithError("the picture could not be made");
+        return;
+    }
+    for (auto _ : state)
+    {
+        HGLOBAL hOut = nullptr;
+        if (state.range(0) != 0)
+            hOut = FloodDibBorder(h, RGB(0, 0, 0), kPictureKeyColor);
+        else if (HBITMAP hb = DibToBitmap(h))
+        {
+            CDC dc;
+            if (dc.CreateCompatibleDC(nullptr))
+            {
+                const HGDIOBJ hOld = dc.SelectObject(hb);
+                FloodBitmapBorder(&dc, 8000, 8000, RGB(0, 0, 0), kPictureKeyColor);
+                dc.SelectObject(hOld);
+                dc.DeleteDC();
+                hOut = BitmapToDib(hb, 24, TRUE);
+            }
+            DeleteObject(hb);
+        }
+        if (!hOut) state.SkipWithError("the border was not flooded");
+        GlobalFree(hOut);
+    }
+    GlobalFree(h);
+}
+BENCHMARK(FloodLargePictureBorder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "editor/model/screen_units.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/image_effects.h"
+#include "editor/render/picture_cache.h"
 #include "platform/gdi/byte_order.h"
 #include "platform/gdi/dib_rle.h"
 #include "platform/gdi/gdiplus.h"
@@ -282,6 +283,49 @@ HGLOBAL BitmapToDib(HBITMAP hBitmap, int nBitCount, BOOL bFileHeader)
     return hDib;
 }
 
+HGLOBAL Dib24ToScreenDib(HGLOBAL hDib)
+{
+    BlockLock block(hDib);
+    DibParts parts;
+    if (!block.Data() || !CheckPackedDib(block.Data(), block.Size(), parts) ||
+        parts.nBitCount != 24 || parts.bBitFields)
+        return nullptr;
+    const int w = parts.nWidth, h = parts.nHeight;
+    const size_t stride = (size_t)DibRowBytes(w, 24);
+    const size_t total = 54 + stride * (size_t)h;
+    if (total > kGlobalMaxBlock) return nullptr;
+    HGLOBAL hOut = GlobalAlloc(GMEM_MOVEABLE, total);
+    BYTE* out = hOut ? static_cast<BYTE*>(GlobalLock(hOut)) : nullptr;
+    if (!out)
+    {
+        if (hOut) GlobalFree(hOut);
+        return nullptr;
+    }
+    const LONG ppm = ScreenPelsPerMeter();
+    std::memset(out, 0, 54);
+    Put16(out, 0x4D42);
+    Put32(out + 2, (DWORD)total);
+    Put32(out + 10, 54);
+    Put32(out + 14, 40);
+    Put32(out + 18, (DWORD)w);
+    Put32(out + 22, (DWORD)h);
+    Put16(out + 26, 1);
+    Put16(out + 28, 24);
+    Put32(out + 38, (DWORD)ppm);
+    Put32(out + 42, (DWORD)ppm);
+    // Rows bottom-up; the padding at each row's end is zero.
+    const size_t rowBytes = (size_t)w * 3;
+    for (int r = 0; r < h; ++r)
+    {
+        const int from = parts.bTopDown ? h - 1 - r : r;
+        BYTE* row = out + 54 + stride * r;
+        std::memcpy(row, parts.pBits + stride * from, rowBytes);
+        std::memset(row + rowBytes, 0, stride - rowBytes);
+    }
+    GlobalUnlock(hOut);
+    return hOut;
+}
+
 BOOL GetDibPixelSize(HGLOBAL hDib, int& nWidth, int& nHeight)
 {
     BlockLock block(hDib);
@@ -316,21 +360,33 @@ BOOL DrawDibGdiPlus(CDC* pDC, HGLOBAL hDib, const RECT& rc, BOOL bTransparent,
                     COLORREF crTransparent, BOOL bSmooth)
 {
     if (!pDC) return FALSE;
-    std::unique_ptr<Gdiplus::Bitmap> pBitmap;
+    // The decoded bitmap (key colour made transparent) is kept: repaints
+    // only scale it.
+    PictureDecodeOptions options;
+    options.bKey = bTransparent != FALSE;
+    options.crKey = bTransparent ? crTransparent : 0;
+    auto decode = [&]() -> std::unique_ptr<Gdiplus::Bitmap>
     {
-        BlockLock block(hDib);
-        DibParts parts;
-        if (!block.Data() || !CheckPackedDib(block.Data(), block.Size(), parts)) return FALSE;
-        pBitmap.reset(Gdiplus::Bitmap::FromPackedDib(block.Data(), block.Size()));
-    }
-    if (!pBitmap || pBitmap->GetLastStatus() != Gdiplus::Ok) return FALSE;
-    if (bTransparent)
-    {
-        Gdiplus::Bitmap* p = pBitmap.release();
-        const int kept = EnsurePixelFormat(p, Gdiplus::PixelFormat32bppARGB);
-        pBitmap.reset(p);
-        if (kept != 0 || !SetAlphaOfColor(pBitmap.get(), 0, crTransparent)) return FALSE;
-    }
+        std::unique_ptr<Gdiplus::Bitmap> pBitmap;
+        {
+            BlockLock block(hDib);
+            DibParts parts;
+            if (!block.Data() || !CheckPackedDib(block.Data(), block.Size(), parts)) return nullptr;
+            pBitmap.reset(Gdiplus::Bitmap::FromPackedDib(block.Data(), block.Size()));
+        }
+        if (!pBitmap || pBitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+        if (bTransparent)
+        {
+            Gdiplus::Bitmap* p = pBitmap.release();
+            const int kept = EnsurePixelFormat(p, Gdiplus::PixelFormat32bppARGB);
+            pBitmap.reset(p);
+            if (kept != 0 || !SetAlphaOfColor(pBitmap.get(), 0, crTransparent)) return nullptr;
+        }
+        return pBitmap;
+    };
+    const std::shared_ptr<Gdiplus::Bitmap> pBitmap =
+        GetDecodedPicture(hDib, PictureDecode::PackedDib, options, decode);
+    if (!pBitmap) return FALSE;
     CRect dev(rc);
     pDC->LPtoDP(&dev);
     dev.NormalizeRect();

@@ -55,6 +55,11 @@ HBITMAP DibBytesToBitmap(const void* pData, size_t nBytes);
 // when asked; NULL on failure.
 HGLOBAL BitmapToDib(HBITMAP hBitmap, int nBitCount, BOOL bFileHeader);
 
+// The copy BitmapToDib(DibToBitmap(hDib), 24, TRUE) makes of a plain 24-bit
+// DIB, made straight from its rows: bottom-up with file header, both
+// pixels-per-metre fields those of the screen. NULL for any other DIB.
+HGLOBAL Dib24ToScreenDib(HGLOBAL hDib);
+
 // The DIB's size in logical units: from its pixels-per-metre fields when
 // both are set, else from screen pixels. Needs the "BM" file header; FALSE
 // without it or for a DIB that does not check out.

@@ -455,8 +455,84 @@ void FloodBitmapBorder(CDC* pDC, int nWidth, int nHeight, COLORREF crColor, COLO
     pDC->SelectObject(pOld);
 }
 
+namespace
+{
+// The 4-connected regions of the colour that touch the border of a
+// bottom-up 24-bit DIB's rows take the new colour, in place.
+void FloodDib24Border(BYTE* bits, int w, int h, COLORREF crColor, COLORREF crNew)
+{
+    crColor &= 0xFFFFFF;
+    crNew &= 0xFFFFFF;
+    if (crColor == crNew || w <= 0 || h <= 0) return;
+    const size_t stride = (size_t)DibRowBytes(w, 24);
+    const BYTE r = GetRValue(crColor), g = GetGValue(crColor), b = GetBValue(crColor);
+    auto px = [&](int x, int y) { return bits + stride * y + 3 * (size_t)x; };
+    auto isColor = [&](int x, int y)
+    {
+        const BYTE* p = px(x, y);
+        return p[0] == b && p[1] == g && p[2] == r;
+    };
+    auto paint = [&](int x, int y)
+    {
+        BYTE* p = px(x, y);
+        p[0] = GetBValue(crNew), p[1] = GetGValue(crNew), p[2] = GetRValue(crNew);
+    };
+    // Scanline fill: a painted pixel no longer has the colour, so it is
+    // never taken twice.
+    std::vector<POINT> stack;
+    auto fill = [&](int sx, int sy)
+    {
+        stack.push_back({sx, sy});
+        while (!stack.empty())
+        {
+            const POINT s = stack.back();
+            stack.pop_back();
+            if (!isColor(s.x, s.y)) continue;
+            int x0 = s.x, x1 = s.x;
+            while (x0 > 0 && isColor(x0 - 1, s.y))
+                --x0;
+            while (x1 + 1 < w && isColor(x1 + 1, s.y))
+                ++x1;
+            for (int x = x0; x <= x1; ++x)
+                paint(x, s.y);
+            for (int ny : {s.y - 1, s.y + 1})
+            {
+                if (ny < 0 || ny >= h) continue;
+                for (int x = x0; x <= x1; ++x)
+                    if (isColor(x, ny) && (x == x0 || !isColor(x - 1, ny)))
+                        stack.push_back({x, ny});
+            }
+        }
+    };
+    for (int x = 0; x < w; ++x)
+    {
+        fill(x, 0);
+        fill(x, h - 1);
+    }
+    for (int y = 1; y < h - 1; ++y)
+    {
+        fill(0, y);
+        fill(w - 1, y);
+    }
+}
+} // namespace
+
 HGLOBAL FloodDibBorder(HGLOBAL hDib, COLORREF crColor, COLORREF crNew)
 {
+    // A plain 24-bit DIB (as a pasted bitmap comes) is flooded in a copy of
+    // its rows; any other goes through a bitmap.
+    if (HGLOBAL hOut = Dib24ToScreenDib(hDib))
+    {
+        PictureLock block(hOut);
+        DibParts parts;
+        if (CheckPackedDib(block.Data(), block.Size(), parts))
+        {
+            FloodDib24Border(block.Data() + (parts.pBits - block.Data()), parts.nWidth,
+                             parts.nHeight, crColor, crNew);
+            return hOut;
+        }
+        GlobalFree(hOut);
+    }
     return TransformDibBitmap(hDib,
                               [&](CDC* pDC, int w, int h)
                               {

@@ -6,6 +6,7 @@
 #include "editor/render/image_effects.h"
 #include "editor/render/metafile_helpers.h"
 #include "editor/render/picture.h"
+#include "editor/render/picture_cache.h"
 #include "platform/gdi/image_file.h"
 #include "platform/gdi/metafile.h"
 
@@ -74,6 +75,26 @@ bool DoubleSize(int w, int h, int& w2, int& h2)
         h2 = std::max(1, (int)(h2 * f));
     }
     return (long long)w2 * h2 <= kMaxImagePixels;
+}
+
+// The ARGB picture as a bitmap, reduced toward the size to fit, the key
+// colour transparent when asked; kept for the next repaint at that size.
+std::shared_ptr<Bitmap> DecodedArgbPicture(HGLOBAL hPicture, BOOL bTransparent, COLORREF crTransp,
+                                           int nFitWidth, int nFitHeight, BOOL bSmooth)
+{
+    PictureDecodeOptions options;
+    options.bKey = bTransparent != FALSE;
+    options.crKey = bTransparent ? crTransp : 0;
+    options.nFitWidth = nFitWidth;
+    options.nFitHeight = nFitHeight;
+    options.bAverage = bSmooth != FALSE;
+    return GetDecodedPicture(hPicture, PictureDecode::Argb, options,
+                             [&]()
+                             {
+                                 return ArgbPictureToBitmap(hPicture,
+                                                            bTransparent ? &crTransp : nullptr,
+                                                            nFitWidth, nFitHeight, bSmooth);
+                             });
 }
 
 // The picture of a type as an EMF block: the block itself for an EMF, a
@@ -180,8 +201,8 @@ BOOL DrawArgbPicture(CDC* pDC, HGLOBAL hPicture, const RECT& rc, BOOL bTranspare
     // over the pixels instead of a copy and another pass. Scaled far down,
     // the picture is first reduced to about its size on the device.
     const CRect dev = DeviceRect(pDC, rc);
-    std::unique_ptr<Bitmap> pBitmap = ArgbPictureToBitmap(
-        hPicture, bTransparent ? &crTransp : nullptr, dev.Width(), dev.Height(), bSmooth);
+    const std::shared_ptr<Bitmap> pBitmap =
+        DecodedArgbPicture(hPicture, bTransparent, crTransp, dev.Width(), dev.Height(), bSmooth);
     if (!pBitmap) return FALSE;
     Graphics g(pDC->GetSafeHdc());
     if (g.GetLastStatus() != Ok) return FALSE;
@@ -324,17 +345,21 @@ BOOL DrawEmfViaBitmapGdip(Graphics* pGraphics, HGLOBAL hEmf, const RECT& rc, COL
 BOOL DrawDibGdip(Graphics* pGraphics, HGLOBAL hDib, const RECT& rc, BOOL bTransparent,
                  COLORREF crTransp, COLORREF crBack, BOOL bSmooth)
 {
-    HBITMAP hb = pGraphics ? DibToBitmap(hDib) : nullptr;
-    if (!hb) return FALSE;
-    BOOL bDrawn = FALSE;
+    if (!pGraphics) return FALSE;
+    // The decoded bitmap is kept: repaints only scale it.
+    auto decode = [hDib]() -> std::unique_ptr<Bitmap>
     {
-        Bitmap bitmap(hb, nullptr);
-        if (bitmap.GetLastStatus() == Ok)
-            bDrawn = DrawImageWithOptions(pGraphics, &bitmap, rc, crBack != kPictureNoColor, crBack,
-                                          bTransparent, crTransp, bSmooth);
-    }
-    DeleteObject(hb);
-    return bDrawn;
+        HBITMAP hb = DibToBitmap(hDib);
+        if (!hb) return nullptr;
+        auto pBitmap = std::make_unique<Bitmap>(hb, nullptr);
+        DeleteObject(hb);
+        return pBitmap;
+    };
+    const std::shared_ptr<Bitmap> pBitmap =
+        GetDecodedPicture(hDib, PictureDecode::DeviceBitmap, PictureDecodeOptions(), decode);
+    if (!pBitmap) return FALSE;
+    return DrawImageWithOptions(pGraphics, pBitmap.get(), rc, crBack != kPictureNoColor, crBack,
+                                bTransparent, crTransp, bSmooth);
 }
 
 BOOL DrawArgbImageGdip(Graphics* pGraphics, HGLOBAL hPicture, const RECT& rc, BOOL bTransparent,
@@ -346,8 +371,8 @@ BOOL DrawArgbImageGdip(Graphics* pGraphics, HGLOBAL hPicture, const RECT& rc, BO
     // of every pixel of the picture, and only those are converted.
     int w = 0, h = 0;
     if (!DeviceSize(pGraphics, rc, w, h)) w = h = 0;
-    std::unique_ptr<Bitmap> pBitmap =
-        ArgbPictureToBitmap(hPicture, bTransparent ? &crTransp : nullptr, w, h, bSmooth);
+    const std::shared_ptr<Bitmap> pBitmap =
+        DecodedArgbPicture(hPicture, bTransparent, crTransp, w, h, bSmooth);
     if (!pBitmap) return FALSE;
     return DrawImageWithOptions(pGraphics, pBitmap.get(), rc, crBack != kPictureNoColor, crBack,
                                 FALSE, 0, bSmooth);

@@ -1,5 +1,8 @@
 #include "platform/base/global_memory.h"
 
+#include "platform/base/global_free_hook.h"
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -36,7 +39,14 @@ HGLOBAL Handle(uint32_t id)
 {
     return reinterpret_cast<HGLOBAL>((uintptr_t)id);
 }
+
+std::atomic<GlobalFreeHook> g_freeHook{nullptr};
 } // namespace
+
+GlobalFreeHook SetGlobalFreeHook(GlobalFreeHook hook)
+{
+    return g_freeHook.exchange(hook);
+}
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
 {
@@ -87,11 +97,14 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
 HGLOBAL GlobalFree(HGLOBAL h)
 {
     Heap& heap = TheHeap();
-    std::lock_guard<std::mutex> guard(heap.lock);
-    auto it = heap.blocks.find(Id(h));
-    if (it == heap.blocks.end()) return h;
-    std::free(it->second.data);
-    heap.blocks.erase(it);
+    {
+        std::lock_guard<std::mutex> guard(heap.lock);
+        auto it = heap.blocks.find(Id(h));
+        if (it == heap.blocks.end()) return h;
+        std::free(it->second.data);
+        heap.blocks.erase(it);
+    }
+    if (GlobalFreeHook hook = g_freeHook.load()) hook(h);
     return nullptr;
 }
 

@@ -767,15 +767,21 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 
     cairo_surface_t* src = image->GetSurface();
     cairo_surface_flush(src);
-    CairoSurfacePtr part(cairo_image_surface_create(cairo_image_surface_get_format(src), sw, sh));
-    if (cairo_surface_status(part.get()) != CAIRO_STATUS_SUCCESS) return SetStatus(OutOfMemory);
+    // The part of the image drawn, on its own so that the stretch pads at
+    // its edges. The whole image is drawn from itself, not from a copy,
+    // unless colours change or it is drawn onto itself.
+    const bool bRecolour = attributes && attributes->HasColorMatrix();
+    CairoSurfacePtr part;
+    if (bRecolour || sx != 0 || sy != 0 || sw != iw || sh != ih || src == m_surface.get())
     {
+        part.reset(cairo_image_surface_create(cairo_image_surface_get_format(src), sw, sh));
+        if (cairo_surface_status(part.get()) != CAIRO_STATUS_SUCCESS) return SetStatus(OutOfMemory);
         CairoPtr c(cairo_create(part.get()));
         cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(c.get(), src, -sx, -sy);
         cairo_paint(c.get());
     }
-    if (attributes && attributes->HasColorMatrix())
+    if (bRecolour)
     {
         // the matrix works on straight colours and may change alpha
         CairoSurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh));
@@ -802,7 +808,7 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 
     CairoPtr cr = Begin();
     SetCairoMatrix(cr.get(), GetDeviceMatrix(), 0);
-    CairoPatternPtr pat(cairo_pattern_create_for_surface(part.get()));
+    CairoPatternPtr pat(cairo_pattern_create_for_surface(part ? part.get() : src));
     cairo_matrix_t pm;
     cairo_matrix_init_translate(&pm, srcx - sx, srcy - sy);
     cairo_matrix_scale(&pm, srcw / dest.Width, srch / dest.Height);

@@ -11,6 +11,7 @@
 #include "editor/model/picture_figure.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/render/dib_helpers.h"
 #include "editor/render/picture.h"
 #include "picture_test_util.h"
 #include "platform/gdi/display.h"
@@ -461,6 +462,68 @@ TEST_F(PictureTest, BorderFloodAndBackgroundCleaningWorkOnCopies)
     EXPECT_EQ(ArgbPixel(argb, 4, 1), 0xFF000000u);
     for (HGLOBAL h : {dib, cleaned, flooded, argb})
         GlobalFree(h);
+}
+
+TEST_F(PictureTest, BorderFloodOfA24BitDibGivesTheBytesOfTheBitmapRoute)
+{
+    // Odd width (padded rows); white touching the border through a 4-way
+    // path, an enclosed white hole and a white pixel joined to the border
+    // white only at a corner, which both stay white.
+    const char* rows[] = {
+        "WWWWWWW", //
+        "WKKKKKW", //
+        "WKWKKKW", //
+        "WKKKWKK", //
+        "WWKKKWK", //
+        "KKKKKKW",
+    };
+    auto at = [&](int x, int y) { return rows[y][x] == 'W' ? kWhite : RGB(0, 0, 0); };
+    std::vector<BYTE> bottomUp = MakeBmpFile(7, 6, at);
+    // The same picture stored top-down: rows reversed, height negative.
+    std::vector<BYTE> topDown = bottomUp;
+    const size_t stride = 24;
+    for (int r = 0; r < 6; ++r)
+        std::memcpy(&topDown[54 + stride * r], &bottomUp[54 + stride * (5 - r)], stride);
+    gdi::Put32(&topDown[22], (DWORD)-6);
+    for (const std::vector<BYTE>* bytes : {&bottomUp, &topDown})
+        for (COLORREF color : {kWhite, RGB(0, 0, 0)})
+        {
+            SCOPED_TRACE(bytes == &topDown ? "top-down" : "bottom-up");
+            HGLOBAL dib = PictureBlockOf(*bytes);
+            HGLOBAL flooded = FloodDibBorder(dib, color, kPictureKeyColor);
+            ASSERT_NE(flooded, nullptr);
+            // The bitmap route, as every other DIB takes it.
+            HBITMAP hb = DibToBitmap(dib);
+            ASSERT_NE(hb, nullptr);
+            {
+                CDC dc;
+                ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+                const HGDIOBJ hOld = dc.SelectObject(hb);
+                FloodBitmapBorder(&dc, 7, 6, color, kPictureKeyColor);
+                dc.SelectObject(hOld);
+            }
+            HGLOBAL expected = BitmapToDib(hb, 24, TRUE);
+            DeleteObject(hb);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(PictureBytesOf(flooded), PictureBytesOf(expected));
+            if (color == kWhite)
+            {
+                // Spot checks of what the flood took and left.
+                const std::vector<BYTE> out = PictureBytesOf(flooded);
+                auto px = [&](int x, int y)
+                {
+                    const BYTE* p = &out[54 + stride * (5 - y) + 3 * x];
+                    return RGB(p[2], p[1], p[0]);
+                };
+                EXPECT_EQ(px(0, 4), kPictureKeyColor);
+                EXPECT_EQ(px(2, 2), kWhite) << "enclosed";
+                EXPECT_EQ(px(4, 3), kWhite) << "enclosed";
+                EXPECT_EQ(px(5, 4), kWhite) << "joined only at a corner";
+                EXPECT_EQ(px(6, 5), kPictureKeyColor);
+            }
+            for (HGLOBAL h : {dib, flooded, expected})
+                GlobalFree(h);
+        }
 }
 
 TEST_F(PictureTest, PictureFiguresShareEqualPicturesInTheStore)
