@@ -511,19 +511,6 @@ bool CMainFrame::CarriesOut(UINT nId)
            IsLinkCommand(nId) || nId == ID_EDIT_FIND || nId == ID_EDIT_REPLACE;
 }
 
-bool HasCommandCode(UINT nId)
-{
-    using F = CMainFrame;
-    // Everything OnMenuCommand passes on to code of its own, and the
-    // document manager's file and help commands.
-    return F::CarriesOut(nId) || CZarnDocManager::IsManagerCommand(nId) || IsSettingsCommand(nId) ||
-           IsPrintCommand(nId) || IsPickerFrameCommand(nId) || IsPasteCommand(nId) ||
-           (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST) || nId == ID_FILE_PAGE_SETUP ||
-           nId == ID_APP_ABOUT || nId == ID_APPLY_COLOR_SCHEME || nId == ID_COPY_STYLES ||
-           nId == ID_SHOW_STYLE_BAR || nId == ID_COLLAPSE_STYLE_BAR || nId == ID_SHOW_STD_TOOLBAR ||
-           nId == ID_CUSTOMIZE || nId == ID_TOGGLE_PROPERTY_BAR || nId == ID_ZOOM_COMBO;
-}
-
 void CMainFrame::ToggleSetting(int& nSetting, const char* pszLog)
 {
     DiagLog(pszLog);

@@ -2,9 +2,16 @@
 // format, document and publishing commands.
 #include "editor/shell/main_frame_commands.h"
 
+#include "editor/shell/clipboard_commands.h"
+#include "editor/shell/copy_styles_command.h"
 #include "editor/shell/export_command.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/main_menus.h"
+#include "editor/shell/picker_commands.h"
+#include "editor/shell/settings_sheets.h"
+#include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/zarn_print.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -73,4 +80,17 @@ CUpdateSnapshot CMainFrame::TakeSnapshot() const
     // A path being drawn has taken its style: the curvature picker waits.
     snap.bConnectorToolReady = pView && pView->IsConDrawing();
     return snap;
+}
+
+bool HasCommandCode(UINT nId)
+{
+    using F = CMainFrame;
+    // Everything OnMenuCommand passes on to code of its own, and the
+    // document manager's file and help commands.
+    return F::CarriesOut(nId) || CZarnDocManager::IsManagerCommand(nId) || IsSettingsCommand(nId) ||
+           IsPrintCommand(nId) || IsPickerFrameCommand(nId) || IsPasteCommand(nId) ||
+           (nId >= ID_FIGSTYLE_FIRST && nId <= ID_LBLSTYLE_LAST) || nId == ID_FILE_PAGE_SETUP ||
+           nId == ID_APP_ABOUT || nId == ID_APPLY_COLOR_SCHEME || nId == ID_COPY_STYLES ||
+           nId == ID_SHOW_STYLE_BAR || nId == ID_COLLAPSE_STYLE_BAR || nId == ID_SHOW_STD_TOOLBAR ||
+           nId == ID_CUSTOMIZE || nId == ID_TOGGLE_PROPERTY_BAR || nId == ID_ZOOM_COMBO;
 }
