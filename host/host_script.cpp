@@ -652,37 +652,46 @@ private:
         RunEventsUntil([] { return false; }, 300);
         sim.MouseDown();
         RunEventsUntil([] { return false; }, 300);
-        // The pointer moves from a timer: a window that runs a drag loop of
+        // The pointer moves from timers: a window that runs a drag loop of
         // its own once the pointer leaves the press point (a tree dragging
         // its item) keeps the timers running, where a loop here would wait
-        // for the drag's end.
+        // for the drag's end. Each step has a timer of its own: when the
+        // drag loop starts inside one step's handler, that timer cannot fire
+        // again until the handler returns, which is only after the drag, so a
+        // single repeating timer would leave the drag waiting for ever.
         constexpr int kSteps = 20, kOver = kSteps + 5, kDrop = kOver + 5, kDone = kDrop + 16;
         int tick = 0;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER,
-                   [&](wxTimerEvent&)
-                   {
-                       ++tick;
-                       if (tick <= kSteps)
-                           sim.MouseMove(wxPoint(start.x + (end.x - start.x) * tick / kSteps,
-                                                 start.y + (end.y - start.y) * tick / kSteps));
-                       // The target hears of the pointer over it before the
-                       // drop.
-                       else if (tick == kSteps + 1)
-                           sim.MouseMove(end + wxPoint(1, 0));
-                       else if (tick == kOver)
-                           sim.MouseMove(end);
-                       else if (tick == kDrop)
-                       {
-                           CallLog().Write("drag " + fromName + " to " + toName);
-                           sim.MouseUp();
-                       }
-                       else if (tick >= kDone)
-                           timer.Stop();
-                   });
-        timer.Start(60);
+        std::vector<std::unique_ptr<wxTimer>> timers;
+        std::function<void()> next;
+        auto step = [&](wxTimerEvent&)
+        {
+            // The next step is set going first: the move below may start
+            // the drag loop, which returns only after the drop.
+            if (++tick < kDone) next();
+            if (tick <= kSteps)
+                sim.MouseMove(wxPoint(start.x + (end.x - start.x) * tick / kSteps,
+                                      start.y + (end.y - start.y) * tick / kSteps));
+            // The target hears of the pointer over it before the drop.
+            else if (tick == kSteps + 1)
+                sim.MouseMove(end + wxPoint(1, 0));
+            else if (tick == kOver)
+                sim.MouseMove(end);
+            else if (tick == kDrop)
+            {
+                CallLog().Write("drag " + fromName + " to " + toName);
+                sim.MouseUp();
+            }
+        };
+        next = [&]
+        {
+            timers.push_back(std::make_unique<wxTimer>());
+            timers.back()->Bind(wxEVT_TIMER, step);
+            timers.back()->StartOnce(60);
+        };
+        next();
         RunEventsUntil([&] { return tick >= kDone; }, 30000);
-        timer.Stop();
+        for (auto& t : timers)
+            t->Stop();
         return true;
     }
 
