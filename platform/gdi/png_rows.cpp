@@ -47,8 +47,12 @@ struct CPngRowWriter::Impl
         png_set_pHYs(png, info, kDotsPerMeter, kDotsPerMeter, PNG_RESOLUTION_METER);
         png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                       PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_PAETH);
+        // Every row filtered by its difference from the row above, packed at
+        // zlib level 2: a drawing's flat areas and repeated rows pack almost as
+        // tightly as with a filter chosen per row at the default level, for a
+        // third of the time (most of an export's time went into the encoder).
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 2);
         png_write_info(png, info);
         png_set_bgr(png);
         return true;

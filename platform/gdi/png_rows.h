@@ -1,8 +1,10 @@
 // Writing a 24-bit PNG file a row at a time, top row first, so that a
 // picture of any height passes through without being held whole. The file
-// is the one the image library's PNG save writes for a 24-bit picture of
-// the same pixels: the same chunks (IHDR, pHYs at 72 dpi, IDAT, IEND), zlib's
-// default level, and each row's filter chosen among none, sub and Paeth.
+// has the chunks the image library's PNG save writes for a 24-bit picture
+// (IHDR, pHYs at 72 dpi, IDAT, IEND) and the same pixels, packed for speed:
+// every row filtered against the row above, zlib at level 2 (the library's
+// save chooses each row's filter at zlib's default level, which takes about
+// three times as long for a file about a third smaller).
 #pragma once
 
 #include "platform/base/win_types.h"

@@ -586,9 +586,9 @@ TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
     GlobalFree(hDib);
 }
 
-// The PNG export writes, row by row, the file the encoder writes from the
+// The PNG export writes, row by row, the pixels the encoder saves from the
 // whole picture, with and without anti-aliasing.
-TEST_F(RowExportTest, APngExportHasTheBytesOfTheWholePicturesSave)
+TEST_F(RowExportTest, APngExportHoldsThePixelsOfTheWholePicturesSave)
 {
     for (BOOL bAntialias : {FALSE, TRUE})
     {
@@ -600,9 +600,23 @@ TEST_F(RowExportTest, APngExportHasTheBytesOfTheWholePicturesSave)
         ASSERT_NE(hDib, nullptr);
         ASSERT_TRUE(SaveDibWithEncoder(EXPORT_PNG, hDib, whole.c_str()));
         GlobalFree(hDib);
-        const std::vector<BYTE> a = ReadFile(banded), b = ReadFile(whole);
-        ASSERT_GT(a.size(), 100u);
-        EXPECT_TRUE(a == b) << "anti-aliased " << bAntialias;
+        // Read back as PNG (the system format number 13).
+        FIBITMAP* a = LoadImageFile(13, banded.c_str());
+        FIBITMAP* b = LoadImageFile(13, whole.c_str());
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(FreeImage_GetWidth(a), FreeImage_GetWidth(b));
+        ASSERT_EQ(FreeImage_GetHeight(a), FreeImage_GetHeight(b));
+        ASSERT_EQ(FreeImage_GetBPP(a), 24u);
+        ASSERT_EQ(FreeImage_GetBPP(b), 24u);
+        bool bSame = true;
+        for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+            bSame = bSame &&
+                    std::memcmp(FreeImage_GetScanLine(a, (int)y), FreeImage_GetScanLine(b, (int)y),
+                                (size_t)FreeImage_GetWidth(a) * 3) == 0;
+        EXPECT_TRUE(bSame) << "anti-aliased " << bAntialias;
+        FreeImage_Unload(a);
+        FreeImage_Unload(b);
         if (const char* out = std::getenv("TT_RENDER_PNG_DIR"))
             fs::copy_file(banded,
                           fs::path(out) / (bAntialias ? "export_rows_aa.png" : "export_rows.png"),

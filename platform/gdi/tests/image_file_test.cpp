@@ -258,10 +258,11 @@ TEST_F(ImageFileTest, PaletteTransparencyReportsTheLastTableEntrysColour)
     GlobalFree(h);
 }
 
-// The row writer makes the file the library's PNG save makes of the same
-// pixels, byte for byte: noise exercises every row filter, and an odd width
-// rows that are not a multiple of four bytes.
-TEST_F(ImageFileTest, APngWrittenRowByRowIsTheLibrarysSaveOfTheSamePixels)
+// The row writer's file holds the pixels it was given, as the library reads
+// them back, in the chunks the library's PNG save writes: noise and smooth
+// ramps pack differently, and an odd width makes rows that are not a
+// multiple of four bytes.
+TEST_F(ImageFileTest, APngWrittenRowByRowHoldsTheLibrarysChunksAndTheSamePixels)
 {
     const int w = 53, h = 41;
     FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
@@ -285,16 +286,41 @@ TEST_F(ImageFileTest, APngWrittenRowByRowIsTheLibrarysSaveOfTheSamePixels)
         ASSERT_TRUE(png.WriteRow(FreeImage_GetScanLine(dib, h - 1 - y)));
     EXPECT_FALSE(png.WriteRow(FreeImage_GetScanLine(dib, 0))) << "past the last row";
     EXPECT_TRUE(png.Close());
-    FreeImage_Unload(dib);
 
-    auto bytes = [](const std::string& p)
+    // The chunk types in file order, runs of one type counted once (the
+    // number of IDAT chunks follows the packed size).
+    auto chunks = [](const std::string& p)
     {
         std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        const std::string b(std::istreambuf_iterator<char>(in), {});
+        std::string names;
+        for (size_t at = 8; at + 8 <= b.size();)
+        {
+            const size_t n = (size_t)(BYTE)b[at] << 24 | (size_t)(BYTE)b[at + 1] << 16 |
+                             (size_t)(BYTE)b[at + 2] << 8 | (BYTE)b[at + 3];
+            const std::string type = b.substr(at + 4, 4);
+            if (names.size() < 4 || names.compare(names.size() - 5, 4, type) != 0)
+                names += type + " ";
+            at += 12 + n;
+        }
+        return names;
     };
-    const std::string whole = bytes(Path("whole.png"));
-    ASSERT_GT(whole.size(), 100u);
-    EXPECT_TRUE(whole == bytes(Path("rows.png")));
+    EXPECT_EQ(chunks(Path("rows.png")), "IHDR pHYs IDAT IEND ");
+    EXPECT_EQ(chunks(Path("rows.png")), chunks(Path("whole.png")));
+
+    FIBITMAP* back = LoadImageFile(13, Path("rows.png").c_str());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(FreeImage_GetBPP(back), 24u);
+    ASSERT_EQ((int)FreeImage_GetWidth(back), w);
+    ASSERT_EQ((int)FreeImage_GetHeight(back), h);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterX(back), 2835u);
+    for (int y = 0; y < h; ++y)
+        EXPECT_EQ(std::memcmp(FreeImage_GetScanLine(back, y), FreeImage_GetScanLine(dib, y),
+                              (size_t)w * 3),
+                  0)
+            << "row " << y;
+    FreeImage_Unload(back);
+    FreeImage_Unload(dib);
 }
 
 TEST_F(ImageFileTest, APngRowWriterRefusesAMissingRowABadSizeAndAFolderItCannotWrite)
