@@ -1,7 +1,8 @@
 // The yardstick of gdi_bench: a plain Cairo and Pango program that draws the
 // same mix (10,000 filled and outlined primitives with the same pens and
 // brushes, 2,000 text runs) into the same 2000 x 2000 image, three times,
-// without anti-aliasing and without the device context's semantics. The
+// shapes without anti-aliasing and text anti-aliased as the device context
+// draws them, without the device context's semantics. The
 // figures of both are compared by bench/compare.sh. A file name as argument
 // receives the picture as PNG.
 #include <cairo.h>
@@ -25,6 +26,11 @@ void SetPen(cairo_t* c, const Pen& p)
     cairo_set_line_width(c, p.width);
     static const double dash[] = {18, 6};
     cairo_set_dash(c, p.dashed ? dash : nullptr, p.dashed ? 2 : 0, 0);
+    // A pen wider than a pixel has round ends and joins, as the device
+    // context's pens of that width have; one-pixel lines are mitred.
+    const bool wide = p.width > 1;
+    cairo_set_line_cap(c, wide ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(c, wide ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
 }
 
 void RoundRectPath(cairo_t* c, double x0, double y0, double x1, double y1, double r)
@@ -73,8 +79,12 @@ int main(int argc, char** argv)
         wide{120 / 255.0, 0, 0, 6, false};
 
     PangoLayout* layout = pango_cairo_create_layout(c);
+    // Text as the device context draws it with a font of default quality:
+    // anti-aliased in grey levels, outlines and advances not hinted.
     cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
     cairo_font_options_destroy(fo);
     PangoFontDescription* desc = pango_font_description_from_string("Arial");

@@ -62,7 +62,12 @@ static void MixedPrimitivesAndText(benchmark::State& state)
             }
         }
         for (int i = 0; i < 2000; ++i)
-            dc.TextOut(rnd(1800), rnd(1980), "Process step 42", 15);
+        {
+            // x drawn first, as the plain Cairo program does (the order in
+            // which arguments are worked out is unspecified).
+            const int x = rnd(1800), y = rnd(1980);
+            dc.TextOut(x, y, "Process step 42", 15);
+        }
         dc.Flush();
     }
     dc.DeleteDC();
