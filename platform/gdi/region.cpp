@@ -8,6 +8,68 @@
 namespace gdi
 {
 
+void SortEdgesByTop(ScanScratch::Edge* edges, size_t n, std::vector<ScanScratch::Edge>& merge)
+{
+    using Edge = ScanScratch::Edge;
+    auto byTop = [](const Edge& a, const Edge& b) { return a.y0 < b.y0; };
+    if (n <= 16)
+    {
+        for (size_t i = 1; i < n; ++i)
+        {
+            const Edge v = edges[i];
+            size_t j = i;
+            for (; j > 0 && v.y0 < edges[j - 1].y0; --j)
+                edges[j] = edges[j - 1];
+            edges[j] = v;
+        }
+        return;
+    }
+    // The starts of the runs, falling ones turned round, and n at the end.
+    constexpr size_t kMaxRuns = 8;
+    size_t starts[kMaxRuns + 1];
+    size_t runs = 0;
+    for (size_t i = 0; i < n;)
+    {
+        if (runs == kMaxRuns)
+        {
+            std::sort(edges, edges + n, byTop);
+            return;
+        }
+        starts[runs++] = i;
+        size_t j = i + 1;
+        if (j < n && edges[j].y0 < edges[i].y0)
+        {
+            while (j < n && edges[j].y0 <= edges[j - 1].y0)
+                ++j;
+            std::reverse(edges + i, edges + j);
+        }
+        else
+            while (j < n && edges[j].y0 >= edges[j - 1].y0)
+                ++j;
+        i = j;
+    }
+    starts[runs] = n;
+    if (merge.size() < n) merge.resize(n);
+    // Neighbouring runs merged pairwise until one is left.
+    while (runs > 1)
+    {
+        size_t kept = 0;
+        for (size_t r = 0; r < runs; r += 2)
+        {
+            const size_t a = starts[r];
+            if (r + 1 < runs)
+            {
+                const size_t b = starts[r + 1], c = starts[r + 2];
+                std::merge(edges + a, edges + b, edges + b, edges + c, merge.data() + a, byTop);
+                std::copy(merge.data() + a, merge.data() + c, edges + a);
+            }
+            starts[kept++] = a;
+        }
+        starts[kept] = n;
+        runs = kept;
+    }
+}
+
 Region::Region(const RECT& r)
 {
     if (r.right > r.left && r.bottom > r.top)

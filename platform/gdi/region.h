@@ -94,7 +94,13 @@ struct ScanScratch
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> xs;
     std::vector<Span> spans;
+    std::vector<Edge> merge; // room for merging runs of edges
 };
+
+// Sorts edges by their top. The edges of an outline arrive in a few runs of
+// rising or falling tops (an ellipse has three), which are merged; edges in
+// many runs are sorted outright. Edges of one top may end in any order.
+void SortEdgesByTop(ScanScratch::Edge* edges, size_t n, std::vector<ScanScratch::Edge>& merge);
 
 // Pixel column of the first pixel centre at or right of v (the ceiling of
 // v - 0.5) for v within +-1e9, where a truncating conversion is exact.
@@ -152,7 +158,7 @@ void ScanPolygonsEach(const std::vector<std::vector<DPoint>>& polys, bool windin
     int first = (int)std::max<double>(yMin, std::ceil(lo - 0.5));
     int last = (int)std::min<double>(yMax, std::ceil(hi - 0.5));
     if (first >= last) return;
-    std::sort(edges, edges + ne, [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    SortEdgesByTop(edges, ne, sc.merge);
     std::vector<const Edge*>& active = sc.active;
     active.clear();
     // The lowest end of the active edges: no edge leaves before a row whose

@@ -2,7 +2,9 @@
 // pixels of one-pixel pens) against the per-pixel path of the other raster
 // operations, and the pixel steps of one-pixel lines.
 #include "gdi_test_util.h"
+#include "platform/gdi/region.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -133,5 +135,63 @@ TEST(RasterPaths, OnePixelLinesTakeTheNearestPixelOfEachStep)
                 ASSERT_EQ(c.At(x, y) == kBlack, (bool)want[(size_t)(y * 64 + x)])
                     << "line " << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1 << " at "
                     << x << "," << y;
+    }
+}
+
+// The polygon scan's edge sort: outlines in a few rising and falling runs
+// are merged, others sorted outright, short lists sorted by insertion; every
+// order ends with the tops rising and the same edges present.
+TEST(RasterPaths, EdgesAreSortedByTheirTopWhateverRunsTheyArriveIn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> tops;
+    };
+    auto ramp = [](int from, int to, int step)
+    {
+        std::vector<double> v;
+        for (int y = from; step > 0 ? y < to : y > to; y += step)
+            v.push_back(y);
+        return v;
+    };
+    auto join = [](std::vector<std::vector<double>> parts)
+    {
+        std::vector<double> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    std::vector<double> zigzag;
+    for (int i = 0; i < 60; ++i)
+        zigzag.push_back(i % 2 ? 100 - i : i);
+    const Case cases[] = {
+        {"short, shuffled", {5, 1, 4, 1, 3, 9, 2, 6}},
+        {"rising", ramp(0, 40, 1)},
+        {"falling", ramp(40, 0, -1)},
+        {"ellipse-like: falling, rising, falling",
+         join({ramp(50, 0, -1), ramp(0, 100, 1), ramp(100, 50, -1)})},
+        {"runs with equal tops",
+         join({ramp(0, 20, 1), std::vector<double>(10, 7.5), ramp(30, 5, -2)})},
+        {"more runs than are merged", zigzag},
+    };
+    gdi::ScanScratch sc;
+    for (const Case& c : cases)
+    {
+        std::vector<gdi::ScanScratch::Edge> edges;
+        for (size_t i = 0; i < c.tops.size(); ++i)
+            edges.push_back({(double)i, c.tops[i], (double)i, c.tops[i] + 1, 1});
+        gdi::SortEdgesByTop(edges.data(), edges.size(), sc.merge);
+        std::vector<double> want = c.tops, got, xs;
+        std::sort(want.begin(), want.end());
+        for (const auto& e : edges)
+            got.push_back(e.y0), xs.push_back(e.x0);
+        EXPECT_EQ(got, want) << c.name;
+        // Each edge once: its x is its place in the input, and its top moved with it.
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i < xs.size(); ++i)
+            EXPECT_EQ(xs[i], (double)i) << c.name;
+        for (const auto& e : edges)
+            EXPECT_EQ(e.y0, c.tops[(size_t)e.x0]) << c.name;
     }
 }
