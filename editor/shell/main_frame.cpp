@@ -975,18 +975,7 @@ void CMainFrame::UpdateFormatCommand(UINT nId, const CUpdateSnapshot& snap, wxUp
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    // The zoom pane shows the active view's zoom (empty without a view).
-    CZarnView* pView = GetActiveView();
-    const wxString text =
-        pView ? wxString::Format(" %d%%", (int)(pView->GetZoomPercent() + 0.5f)) : wxString();
-    if (text != m_strZoomPane && GetStatusBar())
-    {
-        m_strZoomPane = text;
-        SetStatusText(text, STATUS_PANE_ZOOM);
-    }
-    // The zoom box shows the same unless the user is typing into it.
-    if (wxComboBox* pBox = m_pStdBar ? m_pStdBar->GetComboBox(ID_ZOOM_COMBO) : nullptr)
-        if (wxWindow::FindFocus() != pBox && pBox->GetValue() != text) pBox->SetValue(text);
+    ShowActiveZoom();
 }
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)

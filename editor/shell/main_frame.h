@@ -111,6 +111,12 @@ public:
     void StorePlacement();
     // Puts the window at the stored rectangle when one is stored.
     void ApplyStoredPlacement();
+    // Shows the window with its controls as the update pass and the idle
+    // work would leave them (commands enabled or greyed, the zoom shown), so
+    // that its first drawing is complete: a control that changed just after
+    // the window appeared would be drawn again, and the toolkit animates
+    // such a change for a while.
+    void ShowSettled();
 
     // A size typed into the font-size box (Enter): applied when it lies in
     // 4..128, else message 600 and nothing changes. Whether it was applied.
@@ -135,6 +141,9 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // The status bar's zoom pane and the zoom box show the active view's
+    // zoom (empty without a view; the box not while the user types in it).
+    void ShowActiveZoom();
     void OnCloseWindow(wxCloseEvent& event);
     void OnAutoSaveTimer(wxTimerEvent& event);
     void OnSizeEvent(wxSizeEvent& event);

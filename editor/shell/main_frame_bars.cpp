@@ -1,7 +1,8 @@
 // The main window's bars: the bar switches that the options and the menus
 // apply (the standard toolbar, the property bar, the style bar's collapsed
 // state and the status bar), the toolbar that holds a command or lies under
-// a point, a command's embedded control, and the style bar's width.
+// a point, a command's embedded control, the style bar's width, the zoom the
+// bars show and the window's first showing.
 #include "editor/model/zarn_settings.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/shell/main_frame.h"
@@ -11,6 +12,7 @@
 #include "editor/shell/zarn_toolbar.h"
 
 #include <algorithm>
+#include <wx/combobox.h>
 #include <wx/statusbr.h>
 
 void CMainFrame::OnShowStandardToolbar()
@@ -154,4 +156,28 @@ void CMainFrame::ResetAllScrollSizes()
                 pZarn->SetScrollSizesForView(pt.x, pt.y, pZarn->GetZoomPercent());
                 pZarn->InvalidateAll();
             }
+}
+
+void CMainFrame::ShowActiveZoom()
+{
+    CZarnView* pView = GetActiveView();
+    const wxString text =
+        pView ? wxString::Format(" %d%%", (int)(pView->GetZoomPercent() + 0.5f)) : wxString();
+    if (text != m_strZoomPane && GetStatusBar())
+    {
+        m_strZoomPane = text;
+        SetStatusText(text, STATUS_PANE_ZOOM);
+    }
+    if (wxComboBox* pBox = m_pStdBar ? m_pStdBar->GetComboBox(ID_ZOOM_COMBO) : nullptr)
+        if (wxWindow::FindFocus() != pBox && pBox->GetValue() != text) pBox->SetValue(text);
+}
+
+void CMainFrame::ShowSettled()
+{
+    ShowActiveZoom();
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    Show();
+    // Showing lays the window out, and a view that fits its page to its
+    // width takes its zoom then.
+    ShowActiveZoom();
 }

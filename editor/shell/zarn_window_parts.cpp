@@ -70,5 +70,5 @@ BOOL CZarnWindowParts::RunAboutDialog()
 
 void CZarnWindowParts::ShowMainWindow()
 {
-    if (m_pFrame) m_pFrame->Show();
+    if (m_pFrame) m_pFrame->ShowSettled();
 }

@@ -1,0 +1,113 @@
+// The main window's first showing, in a real window system (run under
+// xvfb-run): started on a diagram, the window appears with its bars as the
+// update pass and the idle work leave them (each tool enabled or greyed by
+// its rule, the zoom box and the zoom pane showing the view's zoom), and
+// the first idle time after it changes none of them, so the first drawing
+// of the window is not followed by a second one.
+#include "editor/shell/main_frame.h"
+
+#include "editor/editing/undo_engine.h"
+#include "editor/model/zarn_services.h"
+#include "editor/shell/main_menus.h"
+#include "editor/shell/settings_store.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "editor/shell/zarn_wx_app.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <wx/combobox.h>
+#include <wx/statusbr.h>
+
+namespace
+{
+
+class FirstShowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_services.pShell = &m_shell;
+        m_pScoped = new CScopedZarnServices(m_services);
+        ZarnPlacement() = CZarnPlacement();
+        InstallStandardUndoEngine();
+    }
+    void TearDown() override
+    {
+        if (CMainFrame* pFrame = m_pParts ? m_pParts->GetMainFrame() : nullptr)
+        {
+            for (wxDocument* pDoc : pFrame->GetDocumentManager()->GetDocumentsVector())
+                pDoc->Modify(false);
+            pFrame->Close(true);
+            wxTheApp->ProcessIdle();
+            wxTheApp->ProcessIdle();
+        }
+        delete m_pParts;
+        SetActiveZarnView(nullptr);
+        delete m_pScoped;
+        ZarnPlacement() = CZarnPlacement();
+        SetUndoEngine(nullptr);
+    }
+
+    // Whether each tool of both bars is enabled, by command.
+    static std::map<UINT, bool> ToolStates(CMainFrame& frame)
+    {
+        std::map<UINT, bool> states;
+        for (CZarnToolBar* pBar : {frame.GetStdToolBar(), frame.GetPropertyBar()})
+            for (int nId : pBar->GetLayout().m_ids)
+                if (nId != 0 && ToolbarControlWidth((UINT)nId) == 0)
+                    states[(UINT)nId] = pBar->GetToolEnabled(WxIdOfCommand((UINT)nId));
+        return states;
+    }
+
+    CSettingsGuard m_settings;
+    CMessageShell m_shell;
+    CZarnServices m_services;
+    CScopedZarnServices* m_pScoped = nullptr;
+    CZarnWindowParts* m_pParts = nullptr;
+};
+
+} // namespace
+
+TEST_F(FirstShowTest, TheWindowAppearsWithItsBarsAsTheIdleTimeLeavesThem)
+{
+    // The order of the program's start: the diagram opens, then the window
+    // is shown; no idle time comes between.
+    m_pParts = new CZarnWindowParts;
+    ASSERT_TRUE(m_pParts->CreateDocTemplate());
+    ASSERT_TRUE(m_pParts->CreateMainFrame());
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    m_pParts->ShowMainWindow();
+    CMainFrame* pFrame = m_pParts->GetMainFrame();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(pFrame->IsShown());
+    CZarnView* pView = pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+
+    // Each tool as its rule says, without a selection Cut greyed.
+    const std::map<UINT, bool> shown = ToolStates(*pFrame);
+    for (const auto& [nId, bEnabled] : shown)
+    {
+        wxUpdateUIEvent update(WxIdOfCommand(nId));
+        update.SetEventObject(pFrame);
+        pFrame->ProcessWindowEvent(update);
+        EXPECT_EQ(bEnabled, !update.GetSetEnabled() || update.GetEnabled()) << "command " << nId;
+    }
+    ASSERT_TRUE(shown.count(ID_EDIT_CUT));
+    EXPECT_FALSE(shown.at(ID_EDIT_CUT));
+
+    // The zoom the view took when the window was laid out, in the box and
+    // the pane.
+    const wxString zoom = wxString::Format(" %d%%", (int)(pView->GetZoomPercent() + 0.5f));
+    ASSERT_NE(pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO), nullptr);
+    EXPECT_EQ(pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO)->GetValue(), zoom);
+    EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_ZOOM), zoom);
+
+    // The idle time changes nothing that was shown.
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(ToolStates(*pFrame), shown);
+    EXPECT_EQ(pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO)->GetValue(), zoom);
+    EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_ZOOM), zoom);
+}
