@@ -570,6 +570,11 @@ void CZarnDocManager::SaveRecentFiles()
         const CString strPath = (size_t)i < pHistory->GetCount()
                                     ? CString(pHistory->GetHistoryFile(i).utf8_str())
                                     : CString();
+        // Only an entry that changed is written: every value written is a
+        // write of the settings file, and opening the file already at the
+        // top of the list (as a start on the last diagram does) changes
+        // nothing.
+        if (m_pProfile->GetProfileString(kRecentSection, RecentKey(i + 1), "") == strPath) continue;
         m_pProfile->WriteProfileString(kRecentSection, RecentKey(i + 1), strPath);
     }
 }

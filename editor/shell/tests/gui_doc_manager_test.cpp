@@ -55,6 +55,11 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        MakeManager(nullptr);
+    }
+    // The manager, on the profile given (none: nothing is stored).
+    void MakeManager(CAppProfile* pProfile)
+    {
         CDocWindowHooks hooks;
         hooks.runFileDialog = [this](const CFileDialogRequest& req, CFileDialogResult& result)
         {
@@ -77,7 +82,7 @@ protected:
         hooks.activeDoc = [this]() { return active; };
         hooks.activeChildMaximized = [this]() { return maximized; };
         hooks.sendFrameCommand = [this](UINT id) { commands.push_back(id); };
-        manager = std::make_unique<CZarnDocManager>(std::move(hooks), nullptr);
+        manager = std::make_unique<CZarnDocManager>(std::move(hooks), pProfile);
     }
     void TearDown() override
     {
@@ -180,6 +185,47 @@ TEST_F(DocManager, OnlyDiagramFilesEnterTheRecentList)
     manager->AddFileToHistory((dir / "quiet.zrd").string());
     NoRecentFilesFlag() = FALSE;
     EXPECT_EQ(Recent().size(), 2u);
+}
+
+TEST_F(DocManager, TheRecentListOutlivesARestartAndIsWrittenOnlyWhenItChanges)
+{
+    CTempRegistry registry;
+    CAppProfile profile;
+    profile.SetRegistryKey("Morvanta Software");
+    const auto restart = [&]
+    {
+        manager.reset();
+        registry.Reload();
+        MakeManager(&profile);
+    };
+    // The settings files on disk, which every write makes anew.
+    const auto settingsFiles = [&]
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(registry.Path()))
+            if (entry.path().extension() == ".hive") files.push_back(entry.path());
+        return files;
+    };
+    restart();
+    const std::string a = Sample("a.zrd"), b = Sample("b.zrd");
+    manager->AddFileToHistory(a);
+    manager->AddFileToHistory(b);
+    restart();
+    EXPECT_EQ(Recent(), (std::vector<std::string>{b, a}));
+
+    // The file already on top again (a start on the last diagram) leaves
+    // the list as it was and writes nothing.
+    for (const fs::path& file : settingsFiles())
+        fs::remove(file);
+    manager->AddFileToHistory(b);
+    EXPECT_EQ(Recent(), (std::vector<std::string>{b, a}));
+    EXPECT_TRUE(settingsFiles().empty());
+
+    manager->AddFileToHistory(a);
+    EXPECT_FALSE(settingsFiles().empty());
+    restart();
+    EXPECT_EQ(Recent(), (std::vector<std::string>{a, b}));
+    manager.reset();
 }
 
 TEST_F(DocManager, TheTemplateChooserMakesNothingWhenCancelledAndABlankDiagramOnItsButton)
