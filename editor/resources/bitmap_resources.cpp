@@ -3,6 +3,8 @@
 #include "editor/resources/program_pictures.h"
 
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -84,21 +86,32 @@ const UINT kPictureIds[] = {IDB_TOOLBAR,
                             IDB_FIG_LABEL_KIND,
                             IDB_FLOW_LABEL_KIND};
 
-// Drawn once, on the first look-up, and kept for the program's life.
-const std::vector<Resource>& Resources()
+constexpr size_t kPictureCount = std::size(kPictureIds) + 2;
+
+// The pictures in look-up order: the button pattern, the program's
+// pictures, then the check box states.
+UINT PictureIdAt(size_t i)
 {
-    static const std::vector<Resource> all = []
-    {
-        std::vector<Resource> v;
-        v.push_back({IDB_BUTTON_PATTERN,
-                     MonoDib(8, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}),
-                     {0, 0}});
-        for (UINT id : kPictureIds)
-            v.push_back({id, DrawProgramPicture(id), {0, 0}});
-        v.push_back({IDB_CHECK_STATES, DrawProgramPicture(IDB_CHECK_STATES), {0, 0}});
-        return v;
-    }();
-    return all;
+    if (i == 0) return IDB_BUTTON_PATTERN;
+    return i <= std::size(kPictureIds) ? kPictureIds[i - 1] : IDB_CHECK_STATES;
+}
+
+// Each picture is drawn on its first look-up and kept for the program's
+// life: a start needs only a few of them, and drawing them all (the welcome
+// picture and the Customize sheet's among them) was a good part of the time
+// before the main window showed.
+const std::vector<BYTE>& PictureAt(size_t i)
+{
+    static std::once_flag drawn[kPictureCount];
+    static std::vector<BYTE> dibs[kPictureCount];
+    std::call_once(drawn[i],
+                   [i]
+                   {
+                       dibs[i] = i == 0
+                                     ? MonoDib(8, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55})
+                                     : DrawProgramPicture(PictureIdAt(i));
+                   });
+    return dibs[i];
 }
 
 const std::vector<Resource>& Cursors()
@@ -120,13 +133,15 @@ const std::vector<Resource>& Cursors()
 
 BOOL FindBitmapResource(UINT nId, const BYTE** ppDib, size_t* pnBytes)
 {
-    for (const Resource& r : Resources())
-        if (r.id == nId && !r.dib.empty())
-        {
-            if (ppDib) *ppDib = r.dib.data();
-            if (pnBytes) *pnBytes = r.dib.size();
-            return TRUE;
-        }
+    for (size_t i = 0; i < kPictureCount; ++i)
+    {
+        if (PictureIdAt(i) != nId) continue;
+        const std::vector<BYTE>& dib = PictureAt(i);
+        if (dib.empty()) continue;
+        if (ppDib) *ppDib = dib.data();
+        if (pnBytes) *pnBytes = dib.size();
+        return TRUE;
+    }
     return FALSE;
 }
 

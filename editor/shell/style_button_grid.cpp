@@ -401,9 +401,12 @@ bool CStyleButtonGrid::Create(CZarnDoc* pDoc, CZarnStyleBar* pBar, int& y, int n
         m_rcCombo = CRect(0, y, nWidth - 1, y + kStyleBarComboHeight);
         m_pCombo = new wxChoice(pBar, (int)ids.nCombo, wxPoint(0, y),
                                 wxSize(nWidth - 1, kStyleBarComboHeight));
-        // A small face keeps the list's text inside its 23 pixels.
-        m_pCombo->SetFont(
-            wxFont(wxSize(0, 11), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+        // A small face keeps the list's text inside its 23 pixels. The face
+        // of a height in pixels is found by measuring text at several sizes,
+        // so it is found once (and kept for the program's life).
+        static const wxFont* s_pSmallFont = new wxFont(wxSize(0, 11), wxFONTFAMILY_DEFAULT,
+                                                       wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+        m_pCombo->SetFont(*s_pSmallFont);
         m_pCombo->SetSize(0, y, nWidth - 1, kStyleBarComboHeight);
         m_pCombo->Bind(wxEVT_RIGHT_DOWN, onRight);
         y += kStyleBarComboHeight;
