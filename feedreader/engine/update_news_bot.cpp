@@ -9,6 +9,8 @@
 #include "platform/net/http_client.h"
 #include "platform/net/net_event.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,32 @@ void CUpdateNewsBot::Start(const std::vector<int32_t>& ids, bool bAutomatic)
     data->m_bAutomatic = bAutomatic;
     CThreadManagerEx::MakeInstance()->AddTask("UpdateNews", this, data);
 }
+
+namespace
+{
+// Downloaded channels wait a short while in memory and then go into the
+// store together, in one transaction: one commit (one disk sync) for
+// several channels instead of one each, while no transaction is held open
+// across a download. A batch is written once it holds kBatchChannels
+// channels or kBatchItems items, before the next download when its first
+// channel has waited kBatchMs, and at the end of the run.
+constexpr size_t kBatchChannels = 16;
+constexpr size_t kBatchItems = 2000;
+constexpr auto kBatchMs = std::chrono::milliseconds(100);
+
+// One channel's download, kept until its batch is written: a parsed feed,
+// or the failure with its HTTP status and the time of the attempt.
+struct Download
+{
+    int32_t id = 0;
+    CString title;
+    bool notify = false;
+    bool fetched = false;
+    int status = 0;
+    long attempted = 0;
+    CNewsFeed feed;
+};
+} // namespace
 
 void CUpdateNewsBot::Run(CThreadObjectData* pData)
 {
@@ -46,59 +74,103 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
         std::vector<std::pair<int32_t, long>> attempts;
         auto forget = [&attempts](int32_t id)
         { std::erase_if(attempts, [id](const auto& a) { return a.first == id; }); };
+        std::vector<Download> batch;
+        size_t batchItems = 0;
+        std::chrono::steady_clock::time_point batchStart;
+        // Writes the batch, its channels in the order they were downloaded.
+        // The messages to the window go out after the commit, when the items
+        // can be read, and never while the store's lock is held.
+        auto storeBatch = [&]
+        {
+            if (batch.empty()) return;
+            std::vector<long> counts(batch.size(), -1); // -1: not stored
+            {
+                // Should the outer transaction not begin, each store runs
+                // in a transaction of its own.
+                CSqliteTransaction transaction(*db);
+                for (size_t i = 0; i < batch.size(); i++)
+                {
+                    Download& d = batch[i];
+                    if (d.fetched)
+                    {
+                        d.feed.m_channel.m_nChannelID = d.id;
+                        long count = 0;
+                        if (StoreNewsFeed(d.feed, 0, &count, false, false,
+                                          CNewsDataBase::TypeChannel))
+                            counts[i] = count;
+                    }
+                    else if (d.status == 410)
+                    {
+                        db->SetChannelFlagEx(d.id, CNewsDataBase::FlagGone, true);
+                        db->MarkCountDirty(d.id);
+                    }
+                }
+                // A failed commit keeps none of the batch's stores.
+                if (transaction.IsActive() && !transaction.Commit())
+                    std::fill(counts.begin(), counts.end(), -1);
+            }
+            HWND hWnd = GetPlugInWindow();
+            for (size_t i = 0; i < batch.size(); i++)
+            {
+                const Download& d = batch[i];
+                if (!d.fetched)
+                {
+                    forget(d.id);
+                    attempts.emplace_back(d.id, d.attempted);
+                    if (d.status == 410) data->m_bGone = true;
+                    continue;
+                }
+                if (counts[i] < 0) continue;
+                forget(d.id);
+                if (counts[i] > 0 && d.notify)
+                {
+                    CString text =
+                        d.title + "\r\n\r\n" +
+                        FormatCount(ReaderText(IdsNewMessagesReceived, "%ld new messages received"),
+                                    counts[i]);
+                    PostNotification(NOTIFY_CHANNEL, d.id, text);
+                }
+                else
+                    total += counts[i];
+                if (counts[i] > 0 && hWnd &&
+                    SendMessage(hWnd, WM_NEWS_GET_SELECTED, 0, 0) == (LRESULT)d.id)
+                    PostMessage(hWnd, WM_NEWS_REFRESH_VIEW, 0, 0);
+            }
+            batch.clear();
+            batchItems = 0;
+        };
         if (!data->m_ids.empty() && !data->ShouldStop())
         {
             // Channels on one server share a connection through the run.
             CHttpKeptConnections keptConnections;
             if (data->m_bAutomatic) db->SetLastUpdate(0);
+            batch.reserve(kBatchChannels);
             for (int32_t id : data->m_ids)
             {
                 if (GetStopDownloadEvent().IsSet() || data->ShouldStop()) break;
+                if (!batch.empty() && std::chrono::steady_clock::now() - batchStart >= kBatchMs)
+                    storeBatch();
                 CChannelRecord channel;
                 if (!db->LoadChannel(id, channel)) continue;
                 if (HasNewsStatusPane())
                     SetNewsStatusPaneText(1, ReaderText(IdsUpdatingChannel, "Updating Channel: ") +
                                                  channel.m_strTitle + "...");
 
-                CNewsFeed feed;
+                if (batch.empty()) batchStart = std::chrono::steady_clock::now();
+                Download& d = batch.emplace_back();
+                d.id = id;
+                d.title = channel.m_strTitle;
+                d.notify = channel.m_bNotify;
                 CString headers = channel.GetConditionalHeaders();
-                int status = 0;
-                long count = 0;
-                if (feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName,
-                               channel.m_strPassword, 0, &status))
-                {
-                    feed.m_channel.m_nChannelID = id;
-                    if (StoreNewsFeed(feed, 0, &count, false, false, CNewsDataBase::TypeChannel))
-                        forget(id);
-                    if (count > 0 && channel.m_bNotify)
-                    {
-                        CString text = channel.m_strTitle + "\r\n\r\n" +
-                                       FormatCount(ReaderText(IdsNewMessagesReceived,
-                                                              "%ld new messages received"),
-                                                   count);
-                        PostNotification(NOTIFY_CHANNEL, id, text);
-                    }
-                    else
-                        total += count;
-                }
-                else
-                {
-                    forget(id);
-                    attempts.emplace_back(id, CNewsDataBase::Now());
-                    if (status == 410)
-                    {
-                        db->SetChannelFlagEx(id, CNewsDataBase::FlagGone, true);
-                        db->MarkCountDirty(id);
-                        data->m_bGone = true;
-                    }
-                }
+                d.fetched = d.feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName,
+                                         channel.m_strPassword, 0, &d.status);
+                if (!d.fetched) d.attempted = CNewsDataBase::Now();
+                batchItems += d.feed.m_items.size();
                 if (HasNewsStatusPane()) ResetNewsStatusPane(0);
-                if (count > 0)
-                    if (HWND hWnd = GetPlugInWindow())
-                        if (SendMessage(hWnd, WM_NEWS_GET_SELECTED, 0, 0) == (LRESULT)id)
-                            PostMessage(hWnd, WM_NEWS_REFRESH_VIEW, 0, 0);
+                if (batch.size() >= kBatchChannels || batchItems >= kBatchItems) storeBatch();
             }
         }
+        storeBatch();
         db->SetLastUpdates(attempts);
         data->m_nTotal = total;
     }

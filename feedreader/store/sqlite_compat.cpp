@@ -483,6 +483,11 @@ void sqlite_busy_transaction(sqlite* db)
     db->busyWaited = {};
 }
 
+bool sqlite_in_transaction(sqlite* db)
+{
+    return db && !sqlite3_get_autocommit(db->db);
+}
+
 int sqlite_last_insert_rowid(sqlite* db)
 {
     return db ? (int)sqlite3_last_insert_rowid(db->db) : 0;

@@ -52,6 +52,8 @@ void sqlite_freemem(void* p);
 void sqlite_busy_timeout(sqlite* db, int ms);
 // Starts the shared waiting time of a transaction that has just begun.
 void sqlite_busy_transaction(sqlite* db);
+// Whether the connection is inside a transaction (BEGIN without its end).
+bool sqlite_in_transaction(sqlite* db);
 
 int sqlite_last_insert_rowid(sqlite* db);
 

@@ -359,11 +359,14 @@ bool CSqliteDB::CreateFunction(const char* name, int nArg, sqlite_function fn, v
 CSqliteTransaction::CSqliteTransaction(CSqliteDB& db) : m_db(db)
 {
     m_db.Lock();
-    m_bActive = m_db.Exec("BEGIN IMMEDIATE TRANSACTION");
+    // Inside a transaction of the same thread (the lock is re-entrant, so no
+    // other thread's can be open) this one is a savepoint of it.
+    m_bNested = sqlite_in_transaction(m_db.m_pDb);
+    m_bActive = m_db.Exec(m_bNested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE TRANSACTION");
     // The transaction's statements share one busy time-out from here.
-    if (m_bActive)
+    if (m_bActive && !m_bNested)
         sqlite_busy_transaction(m_db.m_pDb);
-    else
+    else if (!m_bActive)
         m_db.Unlock();
 }
 
@@ -375,7 +378,7 @@ CSqliteTransaction::~CSqliteTransaction()
 bool CSqliteTransaction::Commit()
 {
     if (!m_bActive) return false;
-    if (!m_db.Exec("COMMIT TRANSACTION")) return false;
+    if (!m_db.Exec(m_bNested ? "RELEASE nested" : "COMMIT TRANSACTION")) return false;
     m_bActive = false;
     m_db.Unlock();
     return true;
@@ -386,10 +389,12 @@ bool CSqliteTransaction::Rollback()
     if (!m_bActive) return false;
     // A rollback that follows a failed statement keeps that statement's
     // result and message as the last ones, so the caller can say why.
-    // (SQLite may already have rolled back by itself, after a full disk.)
+    // (SQLite may already have rolled back by itself, after a full disk; a
+    // savepoint is then gone with its whole transaction.)
     int failedResult = m_db.GetLastResult();
     CString failedError = m_db.GetLastError();
-    bool ok = m_db.Exec("ROLLBACK TRANSACTION");
+    bool ok = m_bNested ? m_db.Exec("ROLLBACK TO nested") && m_db.Exec("RELEASE nested")
+                        : m_db.Exec("ROLLBACK TRANSACTION");
     if (failedResult != SQLITE_OK)
     {
         CSqliteDB::CGuard guard(m_db);

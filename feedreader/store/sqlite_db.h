@@ -215,6 +215,9 @@ private:
 // the file's write lock as it begins (waiting out another connection's write
 // within the busy time-out): a transaction that has read first could not
 // wait for the lock later, nor write after another connection's commit.
+// Begun inside another transaction of the same thread, it is a savepoint of
+// that one: its commit keeps its changes for the outer commit (one sync for
+// both), its rollback undoes only its own changes.
 class CSqliteTransaction
 {
 public:
@@ -235,4 +238,5 @@ public:
 private:
     CSqliteDB& m_db;
     bool m_bActive = false;
+    bool m_bNested = false;
 };

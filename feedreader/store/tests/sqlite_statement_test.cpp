@@ -179,3 +179,46 @@ TEST_F(SqliteStatementTest, AQueryRunToItsFirstRowTellsWhetherThereIsOneAndRunsA
     EXPECT_FALSE(bRow) << "values not set run as NULL";
     EXPECT_EQ(Rows(), "x'y|1|integer\nx'y|2|integer\nz|3|integer\n");
 }
+
+namespace
+{
+// A transaction begun inside another of the same thread is a savepoint of
+// it: its rollback takes back only its own rows, and what it commits stays
+// for the outer transaction to commit or roll back.
+TEST_F(SqliteStatementTest, ATransactionInsideAnotherIsASavepointOfIt)
+{
+    struct Case
+    {
+        bool innerCommits, outerCommits;
+        const char* rows;
+    };
+    for (const Case& c : {Case{false, true, "outer|1|integer\nafter|3|integer\n"},
+                          Case{true, true, "outer|1|integer\ninner|2|integer\nafter|3|integer\n"},
+                          Case{true, false, ""}})
+    {
+        ASSERT_TRUE(m_db->Exec("DELETE FROM t"));
+        {
+            CSqliteTransaction outer(*m_db);
+            ASSERT_TRUE(outer.IsActive());
+            ASSERT_TRUE(m_db->Exec("INSERT INTO t VALUES ('outer', 1)"));
+            {
+                CSqliteTransaction inner(*m_db);
+                ASSERT_TRUE(inner.IsActive());
+                ASSERT_TRUE(m_db->Exec("INSERT INTO t VALUES ('inner', 2)"));
+                if (c.innerCommits)
+                    ASSERT_TRUE(inner.Commit());
+                else
+                    ASSERT_TRUE(inner.Rollback());
+            }
+            ASSERT_TRUE(m_db->Exec("INSERT INTO t VALUES ('after', 3)"));
+            if (c.outerCommits)
+            {
+                ASSERT_TRUE(outer.Commit());
+            }
+        }
+        EXPECT_EQ(Rows(), c.rows) << c.innerCommits << c.outerCommits;
+        CSqliteTransaction next(*m_db);
+        EXPECT_TRUE(next.IsActive()) << "a transaction begins again after both ended";
+    }
+}
+} // namespace

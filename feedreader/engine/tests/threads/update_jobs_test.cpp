@@ -371,6 +371,54 @@ TEST_F(UpdateJobsTest, FailedChannelsGetTheirLastUpdateAlsoWhenTheRunIsStopped)
               1);
 }
 
+// A run of more channels than the store writes together in one go: every
+// channel gets its items, counts and LastUpdate, the announcements and the
+// selected channel's reload come as for a single channel, and the channels
+// answering 304 between them change nothing else.
+TEST_F(UpdateJobsTest, ARunOfManyChannelsStoresAndAnnouncesEveryOne)
+{
+    std::vector<int32_t> ids;
+    std::vector<long> expected;
+    long summary = 0;
+    int announced = 0;
+    for (int i = 0; i < 40; i++)
+    {
+        const std::string n = std::to_string(i);
+        const bool unchanged = i % 10 == 3;
+        const bool notify = i % 7 == 0;
+        const long items = unchanged ? 0 : i % 3 + 1;
+        ids.push_back(Channel(
+            ("C" + n).c_str(),
+            unchanged ? "/unchanged" : "/feed/c" + n + "/" + std::to_string(items), notify));
+        expected.push_back(items);
+        if (notify)
+            announced++;
+        else
+            summary += items;
+    }
+    m_db->Exec("UPDATE tblChannelsV11 SET LastUpdate=100");
+    m_window.selected = ids[32];
+    Update(ids);
+    ASSERT_TRUE(WaitForCounts(1)) << "the count job ran";
+    for (size_t i = 0; i < ids.size(); i++)
+    {
+        const std::string n = std::to_string(expected[i]);
+        EXPECT_EQ(
+            Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(ids[i])),
+            expected[i])
+            << i;
+        EXPECT_EQ(Rows("SELECT TotalCount,NewCount,IsCountDirty" + Where(ids[i])),
+                  n + "|" + n + "|0\n")
+            << i;
+        EXPECT_GE(Number("SELECT LastUpdate" + Where(ids[i])), m_now) << i;
+    }
+    EXPECT_EQ(m_window.Count(WM_NEWS_NOTIFY, NOTIFY_CHANNEL), announced);
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_NOTIFY, NOTIFY_RUN_SUMMARY) == 1; }));
+    EXPECT_STREQ(m_window.Find(WM_NEWS_NOTIFY, NOTIFY_RUN_SUMMARY)->note.m_strText,
+                 ("You have received " + std::to_string(summary) + " new messages").c_str());
+    EXPECT_EQ(m_window.Count(WM_NEWS_REFRESH_VIEW), 1);
+}
+
 TEST_F(UpdateJobsTest, EndToEndThreeChannelsThenA304Round)
 {
     int32_t a = Channel("A", "/feed/a/4");
