@@ -139,6 +139,11 @@ bool CNewsDataBase::Open()
     // system cannot share the log's index the file keeps its rollback journal.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
+    // Room for 32 MB of pages: a large feed's items (ten thousand make
+    // about 10 MB of rows and index entries) then stay in memory until the
+    // commit writes each page once, instead of spilling pages to the log in
+    // the middle of the store and writing them again as they fill.
+    Exec("PRAGMA cache_size=-32768");
 
     // One transaction, so that a table never exists without its first rows.
     CSqliteTransaction transaction(*this);

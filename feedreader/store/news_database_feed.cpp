@@ -236,10 +236,28 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     if (!Prepare(insert, insertSql)) return fail();
     // The GUIDs, links and titles of the items this document has put into a
     // new channel: it held nothing before, so only the document can repeat
-    // one. They point into the items, which stay unchanged once stored.
-    std::unordered_set<std::string_view> guids, links, titles;
-    auto keysOf = [&](const CItemRecord& item, const CString* value) {
-        return value == &item.m_strGUID ? &guids : value == &item.m_strLink ? &links : &titles;
+    // one. They point into the items, which stay unchanged once stored. A
+    // column's set is made when an item is first looked up by that column
+    // (most feeds give every item a GUID, so links and titles are never
+    // asked for) and kept up to date from then on.
+    std::vector<const CItemRecord*> storedNew;
+    storedNew.reserve(bInserted ? items.size() : 0);
+    std::unordered_set<std::string_view> keys[3];
+    bool keysMade[3] = {false, false, false};
+    auto column = [](const CItemRecord& item, int k) -> const CString& {
+        return k == 0 ? item.m_strGUID : k == 1 ? item.m_strLink : item.m_strTitle;
+    };
+    auto keysOf = [&](const CItemRecord& item, const CString* value)
+    {
+        const int k = value == &item.m_strGUID ? 0 : value == &item.m_strLink ? 1 : 2;
+        if (!keysMade[k])
+        {
+            keysMade[k] = true;
+            keys[k].reserve(items.size());
+            for (const CItemRecord* stored : storedNew)
+                if (!column(*stored, k).IsEmpty()) keys[k].insert(column(*stored, k).str());
+        }
+        return &keys[k];
     };
     // Items of the new channel waiting for their batch. They are written
     // before anything asks the table about its items.
@@ -312,9 +330,10 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             {
                 // As the duplicate test would find it in the table: by any
                 // of the three columns.
-                if (!item.m_strGUID.IsEmpty()) guids.insert(item.m_strGUID.str());
-                if (!item.m_strLink.IsEmpty()) links.insert(item.m_strLink.str());
-                if (!item.m_strTitle.IsEmpty()) titles.insert(item.m_strTitle.str());
+                storedNew.push_back(&item);
+                for (int k = 0; k < 3; k++)
+                    if (keysMade[k] && !column(item, k).IsEmpty())
+                        keys[k].insert(column(item, k).str());
             }
             ++newCount;
             if (!ContainsId(touched, (int32_t)target)) touched.push_back((int32_t)target);
