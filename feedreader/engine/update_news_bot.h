@@ -1,8 +1,9 @@
-// CUpdateNewsBot: the feed update job of the queue "UpdateNews". It fetches,
-// parses and stores a list of channels (or, for the automatic run, every
-// channel that is due) one after the other, shows progress in the status
-// bar's update pane and tells the plug-in window about new items; its
-// completion announces the run's total and starts the count job.
+// CUpdateNewsBot: the feed update job of the queue "UpdateNews". It fetches
+// and parses a list of channels (or, for the automatic run, every channel
+// that is due) one after the other, stores the downloaded ones a few at a
+// time in one transaction each, shows progress in the status bar's update
+// pane and tells the plug-in window about new items; its completion
+// announces the run's total and starts the count job.
 #pragma once
 
 #include "feedreader/engine/thread_object.h"
