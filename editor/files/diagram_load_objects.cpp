@@ -117,16 +117,13 @@ int CDiagramLoadObj::EndLoadConnector()
 int CDiagramLoadObj::EndLoadStaple()
 {
     if (!m_pDoc || !m_pStaple) return resultAbort;
-    CStaple* pNew = new (std::nothrow) CStaple(m_pDoc);
-    if (!pNew) return resultAbort;
-    pNew->Assign(*m_pStaple);
+    // The record's staple, made fresh when the record opened, joins the
+    // document itself.
+    std::unique_ptr<CStaple> pNew = std::move(m_pStaple);
     pNew->SettleTypeAfterLoad();
     if (pNew->GetId() >= m_pDoc->m_nNextStpId) m_pDoc->m_nNextStpId = pNew->GetId() + 1;
-    if (!m_pDoc->AppendStaple(pNew))
-    {
-        delete pNew;
-        return resultAbort;
-    }
+    if (!m_pDoc->AppendStaple(pNew.get())) return resultAbort;
+    pNew.release();
     return resultAccept;
 }
 

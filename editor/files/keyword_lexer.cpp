@@ -165,7 +165,8 @@ int CKeywordLexer::ReadLines(CArchive& ar)
             }
             if (m_nBlockPos < m_nBlockUsed && block[m_nBlockPos] == '\n') ++m_nBlockPos;
 
-            if (!Refill(ar))
+            // Most lines leave the block full enough: the call is saved then.
+            if (!m_bInputExhausted && m_nBlockUsed < m_nBlockPos + kReadBlockSize && !Refill(ar))
             {
                 m_nErrorCode = errArchive;
                 return resultAbort;
@@ -340,9 +341,8 @@ BOOL CKeywordLexer::SkipToken(const char*& p)
     return !(CharClass(*p) & ccEndOfLine);
 }
 
-// The word is compared in one pass that stops at the first difference (most
-// keywords tried against a line differ in their first character).
-BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
+// The word is compared in one pass that stops at the first difference.
+BOOL CKeywordLexer::MatchWholeKeyword(const char*& p, const char* word)
 {
     const char* q = p;
     for (; *word; ++word, ++q)
@@ -355,7 +355,7 @@ BOOL CKeywordLexer::MatchKeyword(const char*& p, const char* word)
     return FALSE;
 }
 
-BOOL CKeywordLexer::MatchText(const char*& p, const char* text)
+BOOL CKeywordLexer::MatchWholeText(const char*& p, const char* text)
 {
     const char* q = p;
     for (; *text; ++text, ++q)

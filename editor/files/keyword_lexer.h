@@ -105,8 +105,24 @@ public:
     // stores its value only when the value passes the check.
     BOOL SkipBlanks(const char*& p);
     BOOL SkipToken(const char*& p);
-    BOOL MatchKeyword(const char*& p, const char* word);
-    BOOL MatchText(const char*& p, const char* text);
+    // A keyword matches when the text at p begins with it and a blank, a
+    // separator, a comment, a quote or the line end follows; p then moves past
+    // it. Readers try a line against many keywords in turn, and most of them
+    // differ from the line in their first two characters: those are compared
+    // here, where the words are constants the compiler sees, and only a word
+    // that passes is compared whole.
+    BOOL MatchKeyword(const char*& p, const char* word)
+    {
+        if (word[0] != '\0' && (p[0] != word[0] || (word[1] != '\0' && p[1] != word[1])))
+            return FALSE;
+        return MatchWholeKeyword(p, word);
+    }
+    // The text at p begins with text (nothing needs to follow it).
+    BOOL MatchText(const char*& p, const char* text)
+    {
+        if (text[0] != '\0' && p[0] != text[0]) return FALSE;
+        return MatchWholeText(p, text);
+    }
     BOOL ReadDelimited(const char*& p, char* buf, int n);
     BOOL ReadIdentChar(const char*& p, char& c);
     BOOL ParseShort(const char*& p, short& value);
@@ -211,6 +227,8 @@ private:
     static constexpr int kReadPieceSize = 4096;
 
     void BuildCharClasses();
+    BOOL MatchWholeKeyword(const char*& p, const char* word);
+    BOOL MatchWholeText(const char*& p, const char* text);
     BOOL Refill(CArchive& ar);
     // Whether any byte other than NUL follows in the input (consumes it).
     bool DataFollows(CArchive& ar);

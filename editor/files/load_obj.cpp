@@ -20,6 +20,7 @@ CLoadObj::CLoadObj(CZarnDoc* pDoc)
       m_pConStyle(std::make_unique<CConStyle>()), m_pFigure(std::make_unique<CFigure>(pDoc)),
       m_pConnector(std::make_unique<CConnector>(pDoc)), m_pStaple(std::make_unique<CStaple>(pDoc))
 {
+    m_strAsIsFace = FileString(IDS_AS_IS_FACE);
 }
 
 CLoadObj::~CLoadObj()
@@ -346,7 +347,7 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
     {
         CString face;
         if (!ReadString(p, face, LF_FACESIZE - 1)) return resultReject;
-        if (m_dFileVersion <= 5.07) ReplaceAll(face, FileString(IDS_AS_IS_FACE), "Arial");
+        if (m_dFileVersion <= 5.07) ReplaceAll(face, m_strAsIsFace, "Arial");
         std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
         std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         return resultAccept;

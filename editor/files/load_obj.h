@@ -180,7 +180,8 @@ public:
     int ReadFigAttribKeyword(const char* p, FigAttribTarget& target);
     int ReadConAttribKeyword(const char* p, CConAttribs& attribs);
 
-    // The scratch records (valid for the loader's life).
+    // The scratch records (valid for the loader's life; the staple's only
+    // while its record is read, as a finished staple joins the document).
     CFigureSymbol& GetScratchFigSymbol() { return *m_pFigSymbol; }
     CEndSymbol& GetScratchEndSymbol() { return *m_pEndSymbol; }
     CFigStyle& GetScratchFigStyle() { return *m_pFigStyle; }
@@ -343,6 +344,9 @@ protected:
     // The points read, scaled into the symbol box.
     CFloatPoint m_scaled[kPointBufferSize];
 
+    // The face name that files up to 5.07 wrote for "as is", replaced by
+    // "Arial" in the texts and faces they hold.
+    CString m_strAsIsFace;
     // The font of the "Font" record being read, and the fonts of the records
     // read so far, which figures of older files name by index.
     LOGFONT m_lfScratch = {};

@@ -119,21 +119,22 @@ int CLoadObj::ReadFigure(const char* p)
         f.m_nStyle = found;
         return resultAccept;
     }
+    // The texts are read into the scratch figure's own strings, whose room
+    // is kept from record to record; what the conversion lengthens is cut
+    // to the figure's limits.
     if (MatchKeyword(p, "TextInits"))
     {
-        CString v;
-        if (!ReadString(p, v, kMaxFigTextInits)) return resultReject;
-        ConvertLoadedText(v, false);
-        f.m_strTextInits = v;
+        if (!ReadString(p, f.m_strTextInits, kMaxFigTextInits)) return resultReject;
+        ConvertLoadedText(f.m_strTextInits, false);
         return resultAccept;
     }
     if (MatchKeyword(p, "Text"))
     {
-        CString v;
-        if (!ReadString(p, v, kMaxFigText)) return resultReject;
-        ConvertLoadedText(v, true);
-        CString inits = f.m_strTextInits;
-        f.SetTexts(v, inits);
+        if (!ReadString(p, f.m_strText, kMaxFigText)) return resultReject;
+        ConvertLoadedText(f.m_strText, true);
+        if (f.m_strText.GetLength() > kMaxFigText) f.m_strText = f.m_strText.Left(kMaxFigText);
+        if (f.m_strTextInits.GetLength() > kMaxFigTextInits)
+            f.m_strTextInits = f.m_strTextInits.Left(kMaxFigTextInits);
         return resultAccept;
     }
     if (MatchKeyword(p, "Link"))

@@ -37,7 +37,7 @@ void CLoadObj::ConvertLoadedText(CString& text, bool bOldBreaks) const
         ReplaceAll(text, "|", "\\line ");
         ReplaceAll(text, "`", "\\softline ");
     }
-    if (m_dFileVersion <= 5.07) ReplaceAll(text, FileString(IDS_AS_IS_FACE), "Arial");
+    if (m_dFileVersion <= 5.07) ReplaceAll(text, m_strAsIsFace, "Arial");
 }
 
 void CLoadObj::BeginFigStyle()

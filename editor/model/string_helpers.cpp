@@ -54,9 +54,12 @@ void ReplaceAll(CString& s, const char* find, const char* replacement)
     if (!find || !*find || s.GetLength() < (int)std::strlen(find)) return;
     const std::string& w = s.str();
     const size_t n = std::strlen(find);
+    // A string without the text stays as it is, without being copied.
+    size_t at = w.find(find);
+    if (at == std::string::npos) return;
     std::string r;
     size_t from = 0;
-    for (size_t at; (at = w.find(find, from)) != std::string::npos; from = at + n)
+    for (; at != std::string::npos; from = at + n, at = w.find(find, from))
     {
         r.append(w, from, at - from);
         r += replacement ? replacement : "";
