@@ -136,15 +136,26 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                 // room left in the line buffer.
                 const char* s = block + m_nBlockPos;
                 const int reach = std::min(m_nBlockUsed - m_nBlockPos, kMaxLineLength - len);
-                const char* lf = static_cast<const char*>(std::memchr(s, '\n', (size_t)reach));
-                int n = lf ? (int)(lf - s) : reach;
-                if (const char* cr = static_cast<const char*>(std::memchr(s, '\r', (size_t)n)))
-                    n = (int)(cr - s);
-                if (!m_nNulLine)
-                    if (const char* nul = static_cast<const char*>(std::memchr(s, '\0', (size_t)n)))
-                        if (std::find_if(nul, s + n, [](char c) { return c != '\0'; }) != s + n)
-                            m_nNulLine = m_nLineNumber + 1;
-                std::memcpy(line + len, s, (size_t)n);
+                // Most lines are short: they are copied in one pass up to
+                // their end. A NUL stops the pass, and the line is taken
+                // again by the searches below, which keep the NUL and note
+                // whether text follows it.
+                int n = 0;
+                for (char c; n < reach && (c = s[n]) != '\n' && c != '\r' && c != '\0'; ++n)
+                    line[len + n] = c;
+                if (n < reach && s[n] == '\0')
+                {
+                    const char* lf = static_cast<const char*>(std::memchr(s, '\n', (size_t)reach));
+                    n = lf ? (int)(lf - s) : reach;
+                    if (const char* cr = static_cast<const char*>(std::memchr(s, '\r', (size_t)n)))
+                        n = (int)(cr - s);
+                    if (!m_nNulLine)
+                        if (const char* nul =
+                                static_cast<const char*>(std::memchr(s, '\0', (size_t)n)))
+                            if (std::find_if(nul, s + n, [](char c) { return c != '\0'; }) != s + n)
+                                m_nNulLine = m_nLineNumber + 1;
+                    std::memcpy(line + len, s, (size_t)n);
+                }
                 len += n;
                 m_nBlockPos += n;
             }

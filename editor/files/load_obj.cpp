@@ -300,6 +300,9 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
         const char* keyword;
         int lo, hi;
     };
+    // Every font keyword begins with "Type": other lines are passed on at
+    // once (the readers ask here for most lines of a figure).
+    if (p[0] != 'T' || p[1] != 'y' || p[2] != 'p' || p[3] != 'e') return -1;
     if (MatchKeyword(p, "TypeSize"))
     {
         int v;
