@@ -217,6 +217,50 @@ TEST(ObjectRecords, FigureAndConnectorUpgradesAndIgnoredLines)
     EXPECT_LT(FigAt(*v22.doc, 0)->m_attribs.m_font.m_lf.lfHeight, 0);
 }
 
+// A figure's texts as the versions wrote them: the old break characters
+// before 2.3 and the as-is face name up to 5.07 are converted, a text the
+// conversion lengthens is cut to the figure's limit, and each figure starts
+// without the texts of the one before it.
+TEST(ObjectRecords, FigureTextsAreConvertedCutAndKeptToTheirOwnFigure)
+{
+    const std::string bars(kMaxFigText, '|');
+    std::string brokenLines;
+    while ((int)brokenLines.size() < kMaxFigText)
+        brokenLines += "\\line ";
+    brokenLines.resize(kMaxFigText);
+    const struct
+    {
+        const char* version;
+        std::string lines;
+        std::string text, inits;
+    } kCases[] = {
+        {"2.2", "  Text \"a|b^c\"\r\n", "a\\line b\\sect c", ""},
+        {"2.2", "  Text \"" + bars + "\"\r\n", brokenLines, ""},
+        {"5.07", "  TextInits \"<As Is>\"\r\n  Text \"in <As Is> type\"\r\n", "in Arial type",
+         "Arial"},
+        {"5.08", "  TextInits \"<As Is>\"\r\n  Text \"in <As Is> type\"\r\n", "in <As Is> type",
+         "<As Is>"},
+        // A text line that cannot be read leaves the text read before it.
+        {"5.07", "  Text \"kept, and long enough to need room of its own\"\r\n  Text \"cut\r\n",
+         "kept, and long enough to need room of its own", ""},
+    };
+    for (const auto& c : kCases)
+    {
+        EmptiedDocLoad d;
+        const std::string body = kTables + std::string("Figure 1\r\n{\r\n") + c.lines +
+                                 "  Symbol \"Box\"\r\n}\r\nFigure 2\r\n{\r\n"
+                                 "  Symbol \"Box\"\r\n}\r\n";
+        d.Load(DiagramText(c.version, body));
+        ASSERT_EQ(d.doc->m_pObjList->GetCount(), 2) << c.version << c.lines;
+        const CFigure* first = FigAt(*d.doc, 0);
+        EXPECT_EQ(std::string(first->m_strText), c.text) << c.version << c.lines;
+        EXPECT_EQ(std::string(first->m_strTextInits), c.inits) << c.version << c.lines;
+        const CFigure* second = FigAt(*d.doc, 1);
+        EXPECT_TRUE(second->m_strText.IsEmpty()) << c.version << c.lines;
+        EXPECT_TRUE(second->m_strTextInits.IsEmpty()) << c.version << c.lines;
+    }
+}
+
 TEST(ObjectRecords, RenumberingBeforeASaveAndAfterAPaste)
 {
     EmptiedDocLoad d;
