@@ -244,7 +244,7 @@ void CHeadlinePaneEx::OnItemCommand(UINT command, long argument, const CXmlDataL
             target = picked;
         }
         std::vector<ItemPtr> rows;
-        for (ItemPtr at = First(); at; at = GetNextVisible(at))
+        for (ItemPtr at = First(); at; at = GetNextMade(at))
             if (at->selected && HeadlineOf(at)) rows.push_back(at);
         for (const ItemPtr& row : rows)
         {
@@ -377,12 +377,24 @@ void CHeadlinePaneEx::MarkSection(const ItemPtr& row, bool read, bool write)
                     items.push_back((int32_t)item->m_nItemId);
                     AddOnce(channels, (int32_t)item->m_nChannelId);
                 }
+            if (CHeadlineRow* data = RowOf(row))
+                for (size_t i = data->made; i < data->refs.size(); ++i)
+                {
+                    items.push_back(data->refs[i].m_nItemId);
+                    AddOnce(channels, data->refs[i].m_nChannelId);
+                }
             if (!items.empty()) db->SetItemsRead(channels, items, read);
         }
     }
     if (filled)
+    {
         for (const ItemPtr& child : row->children)
             SetRead(child, read, false);
+        // Listed items without rows yet take the mark their rows will read.
+        if (CHeadlineRow* data = RowOf(row))
+            for (size_t i = data->made; i < data->refs.size(); ++i)
+                data->refs[i].m_bIsRead = read;
+    }
     if (CUpdateBot* bot = CUpdateBot::Instance()) bot->Start();
     RecountSection(row, !filled);
 }

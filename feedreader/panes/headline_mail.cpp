@@ -38,7 +38,7 @@ bool CHeadlinePaneEx::WriteMailPage(const char* path, CString& subject) const
     if (!file) return false;
     bool ok = std::fputs("<html><body>", file) >= 0;
     int written = 0;
-    for (ItemPtr at = First(); at && ok; at = GetNextVisible(at))
+    for (ItemPtr at = First(); at && ok; at = GetNextMade(at))
     {
         HeadlineItemEx* item = HeadlineOf(at);
         if (!at->selected || !item) continue;

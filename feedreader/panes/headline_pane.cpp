@@ -1,6 +1,7 @@
 // The headline list: its tables, the date sections, loading the sections
 // from the feed database, the "STD" count jobs, the sort rule, the hooks and
-// the two timers. Marking, links and drags are in headline_pane_links.cpp.
+// the two timers. Marking, links and drags are in headline_pane_links.cpp,
+// the rows of a read section in headline_rows.cpp.
 #include "feedreader/panes/headline_pane.h"
 
 #include "feedreader/engine/reader_link.h"
@@ -314,6 +315,7 @@ CHeadlinePaneEx::CHeadlinePaneEx()
     m_columns = HeadlineColumns();
     m_columnCount = HeadlineColumnCount;
     m_isConnected = [] { return IsInternetReachable(); };
+    m_loadChildren = [this](const ItemPtr& section, bool all) { MakeSectionRows(section, all); };
 }
 
 CHeadlinePaneEx::~CHeadlinePaneEx()
@@ -704,6 +706,13 @@ void CHeadlinePaneEx::RecountSection(const ItemPtr& row, bool queue)
         ++total;
         if (HeadlineItemEx* item = HeadlineOf(child); item && !item->m_bIsRead) ++unread;
     }
+    // Listed items whose rows are not made yet count by their listed mark.
+    if (CHeadlineRow* data = RowOf(row))
+        for (size_t i = data->made; i < data->refs.size(); ++i)
+        {
+            ++total;
+            if (!data->refs[i].m_bIsRead) ++unread;
+        }
     section->m_nTotal = total;
     section->m_nUnread = unread;
     UpdateSectionLabel(row);
@@ -726,47 +735,7 @@ void CHeadlinePaneEx::AdjustSectionCounts(const ItemPtr& row, int change, bool r
     UpdateSectionLabel(row);
 }
 
-// ---- filling ----------------------------------------------------------------------------------
-
-void CHeadlinePaneEx::AddHeadline(const std::shared_ptr<HeadlineSection>&,
-                                  const std::shared_ptr<HeadlineItemEx>& item,
-                                  const std::vector<HeadlineCell>& cells, const CString& preview,
-                                  int style)
-{
-    if (!m_filling) return;
-    std::map<int, ListTree::Cell> rowCells;
-    int position = 0;
-    for (const HeadlineCell& cell : cells)
-    {
-        ListTree::Cell& c = rowCells[position++];
-        c.text = cell.m_strText.GetString();
-        c.image = cell.m_nImage;
-        c.sharedImages = cell.m_nColumn == ColumnHeadline && m_siteIconTitles && m_siteIcons;
-    }
-    ItemPtr row = InsertItem(m_filling, rowCells, false);
-    row->text = preview.GetString();
-    row->fontStyle = style;
-    row->colorStyle = style;
-    auto data = std::make_shared<CHeadlineRow>();
-    data->item = item;
-    row->data = data;
-}
-
-void CHeadlinePaneEx::OnItemExpanding(ItemPtr row)
-{
-    CHeadlineRow* data = RowOf(row);
-    if (!data || !data->section) return;
-    CNewsDataBase* db = CNewsDataBase::Instance();
-    if (!db) return;
-    wxBeginBusyCursor();
-    m_filling = row;
-    db->LoadSectionItems(MakeView(), *this, data->section);
-    m_filling = nullptr;
-    wxEndBusyCursor();
-    UpdateSectionLabel(row);
-    SendToParent(WM_HEADLINE_SECTION, 0, 0);
-    ::SendMessage(GetPlugInWindow(), WM_PLUGIN_STATUS_TEXT, 0, (LPARAM) "");
-}
+// ---- drawing ---------------------------------------------------------------------------------
 
 bool CHeadlinePaneEx::GetItemText(const std::string& text, const ListTree::CTreeItemData* data,
                                   std::string& out)

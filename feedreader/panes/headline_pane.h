@@ -2,7 +2,10 @@
 // the channel, folder or group the tree selected in five date sections, the
 // result of a search or the latest news in one section, on the list-tree
 // control. Only the first section is read at once; the others show counts
-// that "STD" jobs compute on a worker and are read when expanded. A headline
+// that "STD" jobs compute on a worker and are read when expanded. A section
+// lists its items when it is read, but makes their rows a page at a time as
+// painting, scrolling or keys reach them, so that a section of 100,000
+// headlines opens as fast as one of a few hundred. A headline
 // that keeps the focus for 250 ms is previewed (2025 or 2028 to the home
 // tab), and an unread one is marked read after the configured delay. It is
 // the store's headline sink, the source of headline drags and forwards the
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,12 +84,15 @@ bool HeadlineTipTexts(int columnId, UINT& off, UINT& on);
 // days and months of the calendar, each bound at local midnight.
 std::vector<HeadlineSection> BuildDateSectionsAt(time_t now);
 
-// The payload of a row: a headline or a section.
+// The payload of a row: a headline or a section. A read section keeps the
+// list of its items; the first `made` of them have rows.
 class CHeadlineRow : public ListTree::CTreeItemData
 {
 public:
     std::shared_ptr<HeadlineItemEx> item;
     std::shared_ptr<HeadlineSection> section;
+    std::vector<HeadlineRef> refs;
+    size_t made = 0;
 };
 
 class CHeadlinePaneEx;
@@ -277,6 +284,11 @@ public:
     // The list-tree hooks.
     void OnFocusChanged(ListTree::ItemPtr item) override;
     void OnItemExpanding(ListTree::ItemPtr item) override;
+    // Makes the rows of the next page of a read section's listed items (of
+    // all of them with all set), in the listed order.
+    void MakeSectionRows(const ListTree::ItemPtr& section, bool all);
+    // The rows a section makes at a time: more than a window shows.
+    static constexpr size_t kRowsPerPage = 200;
     void OnItemDblClick(ListTree::ItemPtr item) override;
     void OnBeginDrag(ListTree::ItemPtr item) override;
     bool OnGetToolTip(std::string& text) override;
@@ -342,8 +354,19 @@ private:
     UINT m_markDelay = 0;
     std::vector<HeadlineSection> m_sections;
     std::vector<std::string> m_tipTexts;
-    // The section row being filled by the database.
+    // A row as the database handed it, until its page is put in order.
+    struct PageRow
+    {
+        std::shared_ptr<HeadlineItemEx> item;
+        std::vector<HeadlineCell> cells;
+        CString preview;
+        int style = 0;
+    };
+    void InsertHeadline(const ListTree::ItemPtr& section, const PageRow& row);
+    // The section row being filled by the database, and the page its rows
+    // are gathered in (by ItemID) while one is made.
     ListTree::ItemPtr m_filling;
+    std::map<int32_t, PageRow>* m_page = nullptr;
     ListTree::ItemPtr m_dragItem;
     CPoint m_dragStart;
     bool m_keyCtrl = false;

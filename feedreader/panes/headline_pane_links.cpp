@@ -52,7 +52,7 @@ void CHeadlinePaneEx::OpenLink(const ItemPtr& row)
 
 void CHeadlinePaneEx::CollectSelected(CXmlDataList& list) const
 {
-    for (ItemPtr at = m_roots.empty() ? nullptr : m_roots.front(); at; at = GetNextVisible(at))
+    for (ItemPtr at = m_roots.empty() ? nullptr : m_roots.front(); at; at = GetNextMade(at))
     {
         HeadlineItemEx* item = HeadlineOf(at);
         if (!at->selected || !item) continue;

@@ -2,6 +2,8 @@
 
 #include "feedreader/panes/column_header.h"
 
+#include <algorithm>
+
 namespace ListTree
 {
 
@@ -11,6 +13,23 @@ CListTreeCtrlBase::~CListTreeCtrlBase()
 }
 
 ItemPtr CListTreeCtrlBase::GetNextVisible(const ItemPtr& item) const
+{
+    if (!item) return nullptr;
+    if (item->expanded)
+    {
+        if (item->children.empty()) MakePending(item, false);
+        if (!item->children.empty()) return item->children.front();
+    }
+    for (ItemPtr at = item; at; at = at->parent)
+    {
+        if (!at->nextSibling && at->parent && at->parent->pendingChildren > 0)
+            MakePending(at->parent, false);
+        if (at->nextSibling) return at->nextSibling;
+    }
+    return nullptr;
+}
+
+ItemPtr CListTreeCtrlBase::GetNextMade(const ItemPtr& item) const
 {
     if (!item) return nullptr;
     if (item->expanded && !item->children.empty()) return item->children.front();
@@ -33,8 +52,12 @@ ItemPtr CListTreeCtrlBase::GetLastVisible(ItemPtr item) const
         if (m_roots.empty()) return nullptr;
         item = m_roots.back();
     }
-    while (item->expanded && !item->children.empty())
+    while (item->expanded)
+    {
+        MakePending(item, true);
+        if (item->children.empty()) break;
         item = item->children.back();
+    }
     return item;
 }
 
@@ -49,18 +72,47 @@ int CListTreeCtrlBase::GetVisibleCount(const ItemPtr& item) const
     }
     int count = 1;
     if (item->expanded)
+    {
         for (const ItemPtr& child : item->children)
             count += GetVisibleCount(child);
+        count += item->pendingChildren;
+    }
     return count;
 }
 
 int CListTreeCtrlBase::GetVisibleIndex(const ItemPtr& item) const
 {
     if (!item) return GetVisibleCount(nullptr);
+    // The rows before the item among its siblings, then before each of its
+    // ancestors among theirs, plus one for each ancestor's own row.
     int index = 0;
-    for (ItemPtr at = First(); at; at = GetNextVisible(at), ++index)
-        if (at == item) return index;
-    return -1;
+    for (ItemPtr at = item; at; at = at->parent)
+    {
+        const std::vector<ItemPtr>& siblings = at->parent ? at->parent->children : m_roots;
+        auto it = std::find(siblings.begin(), siblings.end(), at);
+        if (it == siblings.end()) return -1;
+        for (auto before = siblings.begin(); before != it; ++before)
+            index += GetVisibleCount(*before);
+        if (at->parent)
+        {
+            if (!at->parent->expanded) return -1;
+            ++index;
+        }
+    }
+    return index;
+}
+
+void CListTreeCtrlBase::MakePending(const ItemPtr& item, bool all) const
+{
+    if (!item) return;
+    const size_t had = item->children.size();
+    while (item->pendingChildren > 0 && (all || item->children.size() == had))
+    {
+        const int before = item->pendingChildren;
+        if (m_loadChildren) m_loadChildren(item, all);
+        // An owner that makes nothing more ends the pending rows.
+        if (item->pendingChildren >= before) item->pendingChildren = 0;
+    }
 }
 
 ItemPtr CListTreeCtrlBase::GetVisibleItem(int index) const
@@ -219,6 +271,7 @@ void CListTreeCtrlBase::RelinkSiblings(const std::vector<ItemPtr>& siblings)
 
 void CListTreeCtrlBase::Unlink(const ItemPtr& item)
 {
+    item->pendingChildren = 0;
     for (const ItemPtr& child : item->children)
         Unlink(child);
     item->children.clear();

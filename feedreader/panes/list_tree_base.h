@@ -86,18 +86,27 @@ public:
     // ---- Tree walking (the order rows are shown in) ----
 
     // First child when expanded with children, else the next sibling of the
-    // item or of its nearest ancestor that has one.
+    // item or of its nearest ancestor that has one. Pending children it
+    // reaches are made first, a page at a time.
     ItemPtr GetNextVisible(const ItemPtr& item) const;
+    // The same over the rows made so far only: pending children are passed
+    // over (for walks that look for state only made rows can have).
+    ItemPtr GetNextMade(const ItemPtr& item) const;
     // The last visible descendant of the previous sibling, else the parent.
     ItemPtr GetPrevVisible(const ItemPtr& item) const;
     // The item's last visible descendant; for an empty item, the tree's.
+    // Pending children on the way are all made.
     ItemPtr GetLastVisible(ItemPtr item) const;
-    // Rows the item shows (1 and, when expanded, its children's); for an
-    // empty item, the tree's.
+    // Rows the item shows (1 and, when expanded, its children's, pending
+    // ones included); for an empty item, the tree's.
     int GetVisibleCount(const ItemPtr& item) const;
     // Steps from the first row to the item, -1 when not visible; for an
-    // empty item, the number of visible rows.
+    // empty item, the number of visible rows. Counted up from the item, so
+    // no pending row is made.
     int GetVisibleIndex(const ItemPtr& item) const;
+    // Makes pending children of the item: the next page of them, or with
+    // all every one. Pending rows that the owner does not make are dropped.
+    void MakePending(const ItemPtr& item, bool all) const;
     ItemPtr GetVisibleItem(int index) const;
     // Ancestors that are not full-row items.
     int GetIndentLevel(const ItemPtr& item) const;
@@ -186,6 +195,9 @@ public:
 
     // The client area (the window's, or the one a headless owner sets).
     CRect m_client;
+    // Makes pending children of an item: appends the next page of them (all
+    // with the flag) and lowers its pendingChildren; the owner installs it.
+    std::function<void(const ItemPtr& item, bool all)> m_loadChildren;
     // Measures the height of an item's text paragraph wrapped to a width; the
     // window installs it. Without it a paragraph adds no height.
     std::function<int(const Item& item, int width)> m_measureParagraph;

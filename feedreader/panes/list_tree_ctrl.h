@@ -199,7 +199,8 @@ public:
             SelectItem(m_focusItem, false);
             InvalidateItem(m_focusItem);
         }
-        for (ItemPtr at = First(); at && m_selectedCount > 0; at = GetNextVisible(at))
+        // Rows not made yet cannot be selected.
+        for (ItemPtr at = First(); at && m_selectedCount > 0; at = GetNextMade(at))
             if (at != except && at->selected)
             {
                 SelectItem(at, false);
@@ -437,6 +438,8 @@ public:
         COMP comp(m_sortColumn, m_sortDirection);
         for (const ItemPtr& root : m_roots)
         {
+            // The order covers every row: pending ones are made first.
+            MakePending(root, true);
             if (root->children.empty()) continue;
             std::stable_sort(root->children.begin(), root->children.end(),
                              [&comp](const ItemPtr& a, const ItemPtr& b) { return comp(a, b); });
@@ -850,6 +853,7 @@ private:
     // focus and the top row off them.
     void DeleteTree(const ItemPtr& item)
     {
+        item->pendingChildren = 0;
         while (!item->children.empty())
             DeleteTree(item->children.back());
         if (item == m_focusItem)

@@ -52,6 +52,10 @@ struct Item
     bool separator = false;
     bool expanded = false;
     bool hasChildrenHint = false;
+    // Children that follow the made ones but have no item yet: the owner
+    // makes them (CListTreeCtrlBase::m_loadChildren) when a walk reaches
+    // them, so a long list costs only the rows that are shown or visited.
+    int pendingChildren = 0;
     COLORREF textColor = 0;
     std::shared_ptr<CTreeItemData> data;
     std::string text;

@@ -68,6 +68,15 @@ struct HeadlineSection : HeadlineItemData
     int32_t m_nUnread = 0;
 };
 
+// An item of a section as the store lists it before its row is made: the
+// list keeps these for the rows it has not made yet.
+struct HeadlineRef
+{
+    int32_t m_nItemId = 0;
+    int32_t m_nChannelId = 0;
+    bool m_bIsRead = false;
+};
+
 // One cell of a row; image -1 is no image.
 struct HeadlineCell
 {

@@ -313,10 +313,24 @@ public:
     {
         return LoadHeadlines(view, sink, section);
     }
+    // The items of one section of the view in the list's order, each with
+    // its read mark, without making their rows; the section's counts are
+    // written. False as LoadHeadlines.
+    bool ListSectionItems(const HeadlineView& view, const std::shared_ptr<HeadlineSection>& section,
+                          std::vector<HeadlineRef>& out);
+    // Hands the rows of the listed items of the section to the sink, in the
+    // view's sort order (items gone from the store since they were listed
+    // are left out); the section's counts are left alone. False when the
+    // query fails or finds none of them.
+    bool LoadHeadlinesById(const HeadlineView& view, IHeadlineSink& sink,
+                           const std::shared_ptr<HeadlineSection>& section,
+                           const std::vector<int32_t>& ids);
     // Appends the sort clause to sql, runs it and adds the rows.
     bool FillHeadlineRows(const HeadlineView& view, IHeadlineSink& sink,
                           const std::shared_ptr<HeadlineSection>& section, CString sql,
                           int previewLength);
+    // The WHERE condition of a section of the view; false as the mode's own.
+    bool HeadlineCondition(const HeadlineView& view, const HeadlineSection& section, CString& out);
     // The conditions of the three modes; false when the mode has nothing to
     // select (latest news before the first automatic update).
     bool ChannelCondition(const HeadlineView& view, long from, long to, CString& out);

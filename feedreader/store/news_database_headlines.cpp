@@ -1,5 +1,6 @@
 // The headline list query: one SELECT per section built from the pane's view,
-// each row turned into a HeadlineItemEx with the cells of the shown columns.
+// each row turned into a HeadlineItemEx with the cells of the shown columns;
+// also the list of a section's items alone, and the rows of some of them.
 #include "feedreader/store/feed_time.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
@@ -61,13 +62,9 @@ CString ChannelsIn(const CNewsDataBase::IdList& ids)
 {
     return "a.ChannelID IN (" + JoinIds(ids) + ")";
 }
-} // namespace
 
-bool CNewsDataBase::LoadHeadlines(const HeadlineView& view, IHeadlineSink& sink,
-                                  const std::shared_ptr<HeadlineSection>& section)
+CString HeadlineSelect(const HeadlineView& view, int previewLength)
 {
-    if (!section) return false;
-    const int previewLength = PreviewLength();
     CString sql("SELECT a.ChannelID,a.ItemID,a.Title,");
     if (view.IsShown(ColumnSource)) sql += "a.Source,";
     sql.AppendFormat("html2text(a.Summary,%d) as 'Preview',a.Received,a.Issued,a.IsNew,a.IsRead,"
@@ -75,29 +72,104 @@ bool CNewsDataBase::LoadHeadlines(const HeadlineView& view, IHeadlineSink& sink,
                      "'NoEnclosure',isempty(a.Link) as 'NoLinkUrl',b.Format ",
                      previewLength);
     if (view.m_bSeveralChannels) sql += ",b.Url as 'ChannelUrl' ";
-    sql += "FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID WHERE ";
-    CString condition;
-    bool ok = false;
+    return sql + "FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID WHERE ";
+}
+
+// The ORDER BY clause of the view's rows (the same for the whole rows and
+// for the list of their items).
+CString HeadlineOrder(const HeadlineView& view)
+{
+    CString order;
+    order.Format(" ORDER BY %s %s,a.ItemID ASC", SortKey(view.m_nSortColumn),
+                 view.m_bSortAscending ? "ASC" : "DESC");
+    return order;
+}
+} // namespace
+
+bool CNewsDataBase::HeadlineCondition(const HeadlineView& view, const HeadlineSection& section,
+                                      CString& out)
+{
     switch (view.m_nMode)
     {
     case HeadlineView::ModeChannel:
-        ok = ChannelCondition(view, section->m_nFrom, section->m_nTo, condition);
-        break;
+        return ChannelCondition(view, section.m_nFrom, section.m_nTo, out);
     case HeadlineView::ModeSearch:
-        ok = SearchCondition(view, condition);
-        break;
+        return SearchCondition(view, out);
     case HeadlineView::ModeLatest:
-        ok = LatestCondition(view, condition);
-        break;
+        return LatestCondition(view, out);
     default:
-        break;
+        return false;
     }
-    if (!ok)
+}
+
+bool CNewsDataBase::LoadHeadlines(const HeadlineView& view, IHeadlineSink& sink,
+                                  const std::shared_ptr<HeadlineSection>& section)
+{
+    if (!section) return false;
+    const int previewLength = PreviewLength();
+    CString condition;
+    if (!HeadlineCondition(view, *section, condition))
     {
         section->m_nTotal = section->m_nUnread = 0;
         return false;
     }
-    return FillHeadlineRows(view, sink, section, sql + condition, previewLength);
+    return FillHeadlineRows(view, sink, section, HeadlineSelect(view, previewLength) + condition,
+                            previewLength);
+}
+
+bool CNewsDataBase::ListSectionItems(const HeadlineView& view,
+                                     const std::shared_ptr<HeadlineSection>& section,
+                                     std::vector<HeadlineRef>& out)
+{
+    out.clear();
+    if (!section) return false;
+    section->m_nTotal = section->m_nUnread = 0;
+    CString condition;
+    if (!HeadlineCondition(view, *section, condition)) return false;
+    // Only what the order needs is read: no preview, no texts.
+    CString sql("SELECT a.ItemID,a.IsRead,a.ChannelID");
+    if (view.m_nSortColumn == ColumnEnclosure) sql += ",isempty(a.EnclosureUrl) as 'NoEnclosure'";
+    sql += " FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID WHERE ";
+    sql += condition + HeadlineOrder(view);
+    long unread = 0;
+    bool ok = QueryEach(sql,
+                        [&](int columns, char** values)
+                        {
+                            if (columns < 3) return false;
+                            HeadlineRef ref;
+                            ref.m_nItemId = (int32_t)AtolOrZero(values[0]);
+                            ref.m_bIsRead = AtolOrZero(values[1]) != 0;
+                            ref.m_nChannelId = (int32_t)AtolOrZero(values[2]);
+                            if (!ref.m_bIsRead) unread++;
+                            out.push_back(ref);
+                            return true;
+                        });
+    if (!ok)
+    {
+        out.clear();
+        return false;
+    }
+    section->m_nTotal = (int32_t)out.size();
+    section->m_nUnread = (int32_t)unread;
+    return !out.empty();
+}
+
+bool CNewsDataBase::LoadHeadlinesById(const HeadlineView& view, IHeadlineSink& sink,
+                                      const std::shared_ptr<HeadlineSection>& section,
+                                      const std::vector<int32_t>& ids)
+{
+    if (!section || ids.empty()) return false;
+    // The counts are the whole section's: a part of its rows leaves them.
+    const int32_t total = section->m_nTotal, unread = section->m_nUnread;
+    const int previewLength = PreviewLength();
+    CString sql = HeadlineSelect(view, previewLength) + "a.ItemID IN (";
+    for (size_t i = 0; i < ids.size(); ++i)
+        sql.AppendFormat(i == 0 ? "%ld" : ",%ld", (long)ids[i]);
+    sql += ")";
+    bool ok = FillHeadlineRows(view, sink, section, sql, previewLength);
+    section->m_nTotal = total;
+    section->m_nUnread = unread;
+    return ok;
 }
 
 bool CNewsDataBase::ChannelCondition(const HeadlineView& view, long from, long to, CString& out)
@@ -177,8 +249,7 @@ bool CNewsDataBase::FillHeadlineRows(const HeadlineView& view, IHeadlineSink& si
                                      int previewLength)
 {
     section->m_nTotal = section->m_nUnread = 0;
-    sql.AppendFormat(" ORDER BY %s %s,a.ItemID ASC", SortKey(view.m_nSortColumn),
-                     view.m_bSortAscending ? "ASC" : "DESC");
+    sql += HeadlineOrder(view);
     CSqliteRS rs;
     if (!Query(rs, sql) || rs.IsEOF()) return false;
 

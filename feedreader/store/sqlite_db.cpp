@@ -217,6 +217,31 @@ bool CSqliteDB::Query(CSqliteRS& rs, const char* sql)
     return true;
 }
 
+bool CSqliteDB::QueryEach(const char* sql,
+                          const std::function<bool(int columns, char** values)>& row)
+{
+    if (!EnsureOpen()) return false;
+    CGuard guard(*this);
+    char* errmsg = nullptr;
+    auto each = [](void* arg, int columns, char** values, char**) -> int
+    {
+        // A result without rows may still call once, without values.
+        if (!values) return 0;
+        const auto& f = *static_cast<const std::function<bool(int, char**)>*>(arg);
+        return f(columns, values) ? 0 : 1;
+    };
+    int rc =
+        sqlite_exec(m_pDb, sql, each, const_cast<void*>(static_cast<const void*>(&row)), &errmsg);
+    // A row that asked to stop ends the statement as aborted: that is no failure.
+    if (rc == SQLITE_ABORT)
+    {
+        if (errmsg) sqlite_freemem(errmsg);
+        return true;
+    }
+    KeepResult(rc, errmsg);
+    return rc == SQLITE_OK;
+}
+
 bool CSqliteDB::Prepare(CSqliteStatement& st, const char* sql)
 {
     st.Release();

@@ -19,6 +19,7 @@
 #include "feedreader/store/sqlite_rs.h"
 #include "platform/base/cstring.h"
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -170,6 +171,11 @@ public:
         }
         return Query(rs, sql.c_str());
     }
+
+    // Runs a query and hands each row's texts to row as it is read, without
+    // keeping the whole result; row answers false to stop early. False when
+    // the query fails.
+    bool QueryEach(const char* sql, const std::function<bool(int columns, char** values)>& row);
 
     // Compiles a statement into st (releasing what st held); false when the
     // text does not compile.

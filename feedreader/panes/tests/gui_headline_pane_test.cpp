@@ -254,3 +254,54 @@ TEST_F(HeadlinePaneTest, ThePlugInShowsTheLatestNewsOfAllChannelsOrOneThroughIts
     EXPECT_FALSE(TidewellParts().resetHeadlineFonts);
     EXPECT_FALSE(TidewellParts().openHeadlineLinks);
 }
+
+TEST_F(HeadlinePaneTest, ALargeSectionMakesRowsAsTheyAreReachedYetListsEveryOneInOrder)
+{
+    // Two and a half pages of unread items of today, a second apart, after
+    // the fixture's two; each made row must follow the one before it.
+    const size_t extra = 2 * CHeadlinePaneEx::kRowsPerPage + 37;
+    {
+        CSqliteTransaction transaction(*m_db);
+        for (size_t i = 0; i < extra; ++i)
+            AddAt(m_beta, ("bulk-" + std::to_string(i)).c_str(), Local(2026, 4, 1, 7) - (time_t)i,
+                  false);
+        ASSERT_TRUE(transaction.Commit());
+    }
+    const int total = (int)extra + 3;
+    MakePane();
+    m_pane->ShowChannel(m_group, true, 0);
+    ItemPtr today = m_pane->m_roots[0];
+    EXPECT_EQ(today->cells[0].text,
+              "Today (" + std::to_string(total - 1) + "/" + std::to_string(total) + ")");
+    // Only a page of rows exists, yet the bar's range holds them all.
+    EXPECT_LE(today->children.size(), CHeadlinePaneEx::kRowsPerPage);
+    EXPECT_EQ(m_pane->GetVisibleCount(today), total + 1);
+    EXPECT_EQ(m_pane->m_vscroll.nMax, m_pane->GetVisibleCount(nullptr));
+
+    auto title = [this](const ItemPtr& row) { return row->cells[m_pane->m_treeColumn].text; };
+    std::vector<std::string> walked;
+    for (ItemPtr at = m_pane->GetNextVisible(today); at && at->parent == today;
+         at = m_pane->GetNextVisible(at))
+        walked.push_back(title(at));
+    ASSERT_EQ(walked.size(), (size_t)total);
+    EXPECT_EQ(walked[0], "b-today");
+    EXPECT_EQ(walked[3], "bulk-0");
+    EXPECT_EQ(walked.back(), "bulk-" + std::to_string(extra - 1));
+    EXPECT_EQ(today->children.size(), (size_t)total);
+
+    // Shown again, an in-memory recount of a page of rows and the listed
+    // rest agrees with the store's; the thumb dragged to the end makes every
+    // row, and the last one below the section is the oldest.
+    m_pane->ShowChannel(m_group, true, 0);
+    today = m_pane->m_roots[0];
+    m_pane->RecountSection(today, false);
+    EXPECT_EQ(today->cells[0].text,
+              "Today (" + std::to_string(total - 1) + "/" + std::to_string(total) + ")");
+    m_pane->OnVScroll(ListTree::SB_THUMBTRACK, m_pane->m_vscroll.nMax);
+    EXPECT_EQ(m_pane->m_topIndex, m_pane->GetVisibleCount(nullptr) - 1);
+    EXPECT_EQ(today->children.size(), (size_t)total);
+    ItemPtr last = m_pane->GetLastVisible(today);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(title(last), "bulk-" + std::to_string(extra - 1));
+    EXPECT_EQ(m_pane->GetVisibleIndex(last), total);
+}
