@@ -7,8 +7,9 @@
 // Usage: channel_select_bench [CHANNELS ITEMS]
 //          the store in a temporary folder, the home tab on a frame, then
 //          each of a spread of channels selected in turn; prints each
-//          selection's seconds and, on the last line, the median of all but
-//          the first (which leaves the root group's list)
+//          selection's seconds, those of the root group chosen again and of
+//          leaving it, and, on the last line, the median of the channels'
+//          selections but the first (which leaves the root group's list)
 //        channel_select_bench write CHANNELS ITEMS
 //          adds the channels to the store of the user's data folder (as
 //          HOME names it), made and upgraded first when there is none
@@ -137,6 +138,22 @@ int TimeSelections(int argc, char** argv, int channels, int items)
                 if (k > 0) seconds.push_back(s);
                 Pump(300);
             }
+            // The root group chosen again (its list holds every channel's
+            // items of today), then a channel once more, which leaves it:
+            // printed on their own lines.
+            auto timeSelect = [&](long id, const char* what)
+            {
+                wxTreeItemId item = tab.GetChannelPane().FindItem(id);
+                if (!item.IsOk() || !tree || !list) return;
+                auto t0 = Clock::now();
+                tree->SelectItem(item);
+                list->Update();
+                double s = std::chrono::duration<double>(Clock::now() - t0).count();
+                std::printf("%s: %.4f s\n", what, s);
+                Pump(300);
+            };
+            timeSelect(1, "the root group again");
+            timeSelect(ids.front(), "a channel, leaving the root group");
             if (seconds.empty())
             {
                 std::fprintf(stderr, "channel_select_bench: no channel could be selected\n");

@@ -510,8 +510,13 @@ public:
 
     // ---- Messages ----
 
-    // A row-wise vertical scroll request; thumb is the thumb position.
-    void OnVScroll(int code, int thumb)
+    // A row-wise vertical scroll request; thumb is the thumb position in
+    // its low 16 bits.
+    void OnVScroll(int code, int thumb) { ScrollRows(code, thumb & 0xFFFF); }
+
+    // As OnVScroll with the thumb's whole position, as the window's bar
+    // reports it: a list of more than 65,535 rows is dragged to its end.
+    void ScrollRows(int code, int thumb)
     {
         int pos = m_topIndex;
         switch (code)
@@ -530,7 +535,7 @@ public:
             break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
-            pos = thumb & 0xFFFF;
+            pos = thumb;
             break;
         default:
             break;

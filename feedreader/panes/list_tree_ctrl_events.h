@@ -108,7 +108,7 @@ template <class T, class COMP, int N>
 void CListTreeCtrl<T, COMP, N>::HandleScroll(bool vertical, int code, int thumb)
 {
     if (vertical)
-        OnVScroll(code, thumb);
+        ScrollRows(code, thumb);
     else
         OnHScroll(code, thumb);
 }

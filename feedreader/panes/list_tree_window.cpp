@@ -402,7 +402,8 @@ void CListTreeWindow::OnScroll(wxScrollEvent& event)
              type == wxEVT_SCROLL_BOTTOM)
         code = SB_THUMBPOSITION;
     if (code == SB_ENDSCROLL) return;
-    m_events->HandleScroll(vertical, code, thumb & 0xFFFF);
+    // The whole position: the vertical bar counts rows, which may pass 65,535.
+    m_events->HandleScroll(vertical, code, thumb);
 }
 
 void CListTreeWindow::OnFocus(wxFocusEvent& event)

@@ -438,3 +438,51 @@ TEST(ListTreeGeometry, StripesOnOddChildRowsOnlyAndLeafIconsBySiblingParity)
     list.m_leafIconCount = 1;
     EXPECT_EQ(list.GetLeafIcon(items[2]), -1);
 }
+
+TEST(ListTreeScrolling, PendingRowsAreMadeAsReachedAndTheBarsThumbReachesPastSixteenBits)
+{
+    // A section of 70,000 rows, made by the owner 1,000 at a time.
+    TestList list;
+    ItemPtr section = list.Add(nullptr, "section", true);
+    section->expanded = true;
+    const int rows = 70000;
+    section->pendingChildren = rows;
+    int loads = 0;
+    list.m_loadChildren = [&list, &loads](const ItemPtr& item, bool all)
+    {
+        ++loads;
+        int made = (int)item->children.size();
+        int count = all ? item->pendingChildren : std::min(1000, item->pendingChildren);
+        for (int i = 0; i < count; ++i)
+            list.Add(item, "row " + std::to_string(made + i));
+        item->pendingChildren -= count;
+    };
+    list.UpdateVScrollBar();
+    EXPECT_EQ(list.GetVisibleCount(nullptr), rows + 1);
+    EXPECT_EQ(list.m_vscroll.nMax, rows + 1);
+    // A page for the bar's rows per page, no more.
+    EXPECT_LE(section->children.size(), 1000u);
+
+    // The window's bar reports the whole position; a direct request keeps
+    // only its low 16 bits.
+    list.HandleScroll(true, SB_THUMBTRACK, 69990);
+    EXPECT_EQ(list.m_topIndex, 69990);
+    ASSERT_TRUE(list.m_topItem);
+    EXPECT_EQ(list.m_topItem->cells[0].text, "row 69989");
+    EXPECT_EQ(list.GetVisibleIndex(list.m_topItem), 69990);
+    EXPECT_EQ(section->pendingChildren, 0);
+    EXPECT_EQ(loads, 70);
+    list.OnVScroll(SB_THUMBTRACK, 0x10003);
+    EXPECT_EQ(list.m_topIndex, 3);
+    EXPECT_EQ(list.m_topItem->cells[0].text, "row 2");
+
+    // Pending rows that the owner does not make end the walk instead of
+    // holding it.
+    TestList stuck;
+    ItemPtr other = stuck.Add(nullptr, "section", true);
+    other->expanded = true;
+    other->pendingChildren = 5;
+    EXPECT_EQ(stuck.GetNextVisible(other), nullptr);
+    EXPECT_EQ(other->pendingChildren, 0);
+    EXPECT_EQ(stuck.GetLastVisible(nullptr), other);
+}
