@@ -8,7 +8,8 @@
 //          the store in a temporary folder, the home tab on a frame, then
 //          each of a spread of channels selected in turn; prints each
 //          selection's seconds, those of the root group chosen again and of
-//          leaving it, and, on the last line, the median of the channels'
+//          leaving it, of its list dragged to its last row and of leaving it
+//          then, and, on the last line, the median of the channels'
 //          selections but the first (which leaves the root group's list)
 //        channel_select_bench write CHANNELS ITEMS
 //          adds the channels to the store of the user's data folder (as
@@ -154,6 +155,20 @@ int TimeSelections(int argc, char** argv, int channels, int items)
             };
             timeSelect(1, "the root group again");
             timeSelect(ids.front(), "a channel, leaving the root group");
+            // The worst case: the root group's list dragged to its last row
+            // (every row made), then left again.
+            timeSelect(1, "the root group once more");
+            {
+                CHeadlinePaneEx& pane = tab.GetHeadlinePane();
+                auto t0 = Clock::now();
+                pane.HandleScroll(true, ListTree::SB_THUMBTRACK, pane.m_vscroll.nMax);
+                if (list) list->Update();
+                std::printf("its list dragged to the last of %d rows: %.4f s\n",
+                            pane.GetVisibleCount(nullptr),
+                            std::chrono::duration<double>(Clock::now() - t0).count());
+                Pump(300);
+            }
+            timeSelect(ids.front(), "a channel, leaving all those rows");
             if (seconds.empty())
             {
                 std::fprintf(stderr, "channel_select_bench: no channel could be selected\n");
