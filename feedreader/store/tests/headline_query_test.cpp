@@ -267,3 +267,50 @@ TEST_F(HeadlineQueryTest, LatestNewsNeedALastUpdateAndListWhatCameSince)
     ASSERT_TRUE(Load(view, one));
     EXPECT_EQ(one.Titles(), "fresh elsewhere");
 }
+
+TEST_F(HeadlineQueryTest, TheListedItemsFollowTheRowsOrderAndCountsAndRowsByIdKeepTheCounts)
+{
+    // Items that differ in every sort key, some keys shared.
+    long a = AddItem(2, "delta", true);
+    long b = AddItem(2, "alpha", false);
+    long c = AddItem(2, "charlie", true);
+    long d = AddItem(2, "bravo", false);
+    SetItem(a, "Importance=1, Flag=2, EnclosureUrl='http://127.0.0.1/a.mp3', Source='s2'");
+    SetItem(c, "IsArchived=1, Received=Received+5, Issued=7, Source='s1'");
+    for (int column : {112, 113, 114, 115, 116, 117, 118, 119, 120, 814})
+        for (bool ascending : {false, true})
+        {
+            HeadlineView view = ChannelView(2);
+            view.m_shownColumns.insert(ColumnSource);
+            view.m_nSortColumn = column;
+            view.m_bSortAscending = ascending;
+            RecordingListSink whole;
+            ASSERT_TRUE(Load(view, whole)) << column;
+            auto listed = std::make_shared<HeadlineSection>();
+            std::vector<HeadlineRef> refs;
+            ASSERT_TRUE(m_db->ListSectionItems(view, listed, refs)) << column;
+            ASSERT_EQ(refs.size(), whole.m_rows.size()) << column;
+            for (size_t i = 0; i < refs.size(); ++i)
+            {
+                EXPECT_EQ(refs[i].m_nItemId, whole.m_rows[i].item->m_nItemId) << column << i;
+                EXPECT_EQ(refs[i].m_bIsRead, whole.m_rows[i].item->m_bIsRead) << column << i;
+                EXPECT_EQ(refs[i].m_nChannelId, 2) << column << i;
+            }
+            EXPECT_EQ(listed->m_nTotal, m_section->m_nTotal) << column;
+            EXPECT_EQ(listed->m_nUnread, m_section->m_nUnread) << column;
+
+            // Two of them by id: their rows as the whole query made them,
+            // the section's counts unchanged.
+            RecordingListSink part;
+            ASSERT_TRUE(m_db->LoadHeadlinesById(view, part, listed,
+                                                {refs[3].m_nItemId, refs[1].m_nItemId}));
+            ASSERT_EQ(part.m_rows.size(), 2u);
+            for (const auto& row : part.m_rows)
+                EXPECT_TRUE(row.item->m_nItemId == refs[1].m_nItemId ||
+                            row.item->m_nItemId == refs[3].m_nItemId);
+            EXPECT_EQ(part.m_rows[0].preview, whole.m_rows[1].preview);
+            EXPECT_EQ(listed->m_nTotal, 4);
+            EXPECT_EQ(listed->m_nUnread, 2);
+        }
+    (void)b, (void)d;
+}
