@@ -65,6 +65,42 @@ function(_tt_use_wx_pch target)
   target_precompile_headers(${target} REUSE_FROM tt_pch_wx)
 endfunction()
 
+# Test programs compile their own code without optimisation: most of their
+# code is assertions that run once, the code they test comes optimised from
+# its libraries, and optimising the assertions took about half of a test
+# file's compile time. They share a precompiled header of their own (built
+# with their flags): GoogleTest's and the standard library's headers, with
+# the wxWidgets headers for programs whose libraries use wxWidgets. Parsing
+# those headers was most of the rest.
+set(TT_TEST_FLAGS -O0)
+set(TT_PCH_TEST <gtest/gtest.h> <string> <vector> <map> <memory> <functional> <algorithm>)
+
+# Uses the precompiled test headers (with wxWidgets' when USES_WX) for the
+# test program TARGET.
+function(_tt_use_test_pch target uses_wx)
+  if(NOT TT_USE_PCH)
+    return()
+  endif()
+  set(donor tt_pch_test)
+  set(headers ${TT_PCH_TEST})
+  if(uses_wx)
+    set(donor tt_pch_test_wx)
+    list(APPEND headers <wx/app.h> <wx/docview.h>)
+  endif()
+  if(NOT TARGET ${donor})
+    set(src ${PROJECT_BINARY_DIR}/tt_pch/${donor}.cpp)
+    _tt_write_if_changed(${src} "// Holds the precompiled header of its kind.\n")
+    add_library(${donor} STATIC ${src})
+    # A precompiled header is used only with the flags it was made with:
+    # those of an executable's code (-fPIE) and of test code.
+    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${donor} PRIVATE -fPIE ${TT_TEST_FLAGS})
+    target_link_libraries(${donor} PRIVATE GTest::gtest)
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
 # True when one of the given libraries, or what they bring, uses wxWidgets.
 function(_tt_deps_use_wx out)
   set(result OFF)
@@ -203,9 +239,13 @@ function(tt_tests name)
     add_dependencies(tt_unit_tests ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test programs compile without a precompiled header: GoogleTest's headers
-  # cost less to parse than the large precompiled file costs to load, and
-  # with one GCC 12 reports false out-of-bounds warnings in std::string.
+  target_compile_options(${name} PRIVATE ${TT_TEST_FLAGS})
+  _tt_deps_use_wx(uses_wx ${A_DEPS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder IN_LIST TT_WX_FREE_FOLDERS)
+    set(uses_wx OFF)
+  endif()
+  _tt_use_test_pch(${name} ${uses_wx})
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
