@@ -165,8 +165,9 @@ endfunction()
 #   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder
 #   whose name does not start with gui_ or fuzz_. Tests run with the folder's
 #   tests/data as TT_TEST_DATA. SCREEN marks window tests that read painted
-#   pixels back from the screen: every window test shares one virtual display,
-#   so each of these runs alone, where no other test's window can cover its own.
+#   pixels back from the screen: the other window tests share one virtual
+#   display, so each of these runs on a display of its own
+#   (scripts/own-display.sh), where no other test's window can cover its own.
 #   CLIPBOARD marks tests that put data on the window system's clipboard and
 #   read it back: the one virtual display has one clipboard, so no two of
 #   these run at the same time (one taking the clipboard while another waits
@@ -247,6 +248,11 @@ function(tt_tests name)
   endif()
   _tt_use_test_pch(${name} ${uses_wx})
   set(labels unit ${A_LABELS})
+  if(A_SCREEN)
+    # CTest runs each of the program's tests through the script.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
@@ -254,9 +260,6 @@ function(tt_tests name)
   # labels are set by a script CTest runs after the discovered tests' script.
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   set(properties "LABELS \"${labels}\"")
-  if(A_SCREEN)
-    string(APPEND properties " RUN_SERIAL TRUE")
-  endif()
   if(A_CLIPBOARD)
     string(APPEND properties " RESOURCE_LOCK display_clipboard")
   endif()
