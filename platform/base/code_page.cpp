@@ -158,8 +158,14 @@ bool DecodeIconv(UINT codePage, const char* s, size_t n, bool bStrict, std::u16s
         if (bStrict) return false;
         out += (char16_t)0xFFFD;
         if (err != EILSEQ) break; // a sequence cut off by the end
-        ++in;
-        --inLeft;
+        // Skip the byte the bad sequence starts at. Some decoders report a
+        // bad sequence only after taking all of it, up to the input's end:
+        // then nothing is left to skip.
+        if (inLeft > 0)
+        {
+            ++in;
+            --inLeft;
+        }
         iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
     }
     return true;

@@ -58,6 +58,10 @@ TEST(CodePage, InvalidBytesBecomeReplacementCharactersUnlessStrict)
     // A Shift-JIS lead byte cut off by the end.
     EXPECT_EQ(CodePageToUtf16(932, "a\x82"), u"a\uFFFD");
     EXPECT_EQ(CodePageToUtf16(932, "\x82\xA0"), u"\u3042");
+    // A bad pair at the very end that the Korean decoder takes whole before
+    // it reports it: one replacement, and no read past the end.
+    EXPECT_EQ(CodePageToUtf16(949, "a\xA2\xE8"), u"a\uFFFD");
+    EXPECT_EQ(CodePageToUtf16(949, "!;;&\xA6!;\xAD&\xA2\xE8").substr(8), u"&\uFFFD");
 }
 
 TEST(CodePage, OtherCodePagesGoThroughTheirIconvNames)
