@@ -11,21 +11,25 @@
 
 namespace
 {
-struct CCounted
+// Counts its live objects. Each kind of test has its own count: a child
+// process inherits the objects earlier tests of the same process made.
+template <class Tag> struct CCountedT
 {
     static inline int s_nLive = 0;
-    CCounted() { ++s_nLive; }
-    ~CCounted() { --s_nLive; }
+    CCountedT() { ++s_nLive; }
+    ~CCountedT() { --s_nLive; }
 };
+using CCounted = CCountedT<struct ParentTag>;
+using CChildCounted = CCountedT<struct ChildTag>;
 struct StrictTag;
 struct RecreatingTag;
 struct ChildStrictTag;
 struct ChildRecreatingTag;
 using CStrict = CSingletonHolderT<CCounted, HolderKind::Strict, true, StrictTag>;
 using CRecreating = CSingletonHolderT<CCounted, HolderKind::Recreating, true, RecreatingTag>;
-using CChildStrict = CSingletonHolderT<CCounted, HolderKind::Strict, false, ChildStrictTag>;
+using CChildStrict = CSingletonHolderT<CChildCounted, HolderKind::Strict, false, ChildStrictTag>;
 using CChildRecreating =
-    CSingletonHolderT<CCounted, HolderKind::Recreating, true, ChildRecreatingTag>;
+    CSingletonHolderT<CChildCounted, HolderKind::Recreating, true, ChildRecreatingTag>;
 
 // Runs body in a child process and answers its exit code (-1 when it did not
 // exit normally).
@@ -61,7 +65,7 @@ TEST(SingletonHolder, AStrictHolderRaisesOnceAfterExitThenMakesAFreshObject)
             std::atexit(
                 []
                 {
-                    if (CChildStrict::Peek() || CCounted::s_nLive != 0) _exit(1);
+                    if (CChildStrict::Peek() || CChildCounted::s_nLive != 0) _exit(1);
                     try
                     {
                         CChildStrict::Instance();
@@ -71,7 +75,7 @@ TEST(SingletonHolder, AStrictHolderRaisesOnceAfterExitThenMakesAFreshObject)
                     {
                         if (std::string(e.what()) != "Dead Reference Detected") _exit(3);
                     }
-                    CCounted* fresh = CChildStrict::Instance();
+                    CChildCounted* fresh = CChildStrict::Instance();
                     _exit(fresh && CChildStrict::Instance() == fresh ? 7 : 4);
                 });
             CChildStrict::Instance();
