@@ -294,6 +294,10 @@ HWND CReadingPane::CreatePane(HWND hWndParent, const RECT& rc)
     if (!hWnd || !panel) return hWnd;
     wxSize size = panel->GetClientSize();
     m_header.CreateHeader(hWnd, RECT{0, 0, size.x, kReadingHeaderHeight});
+    // A new view has no history: Back and Forward are drawn greyed from the
+    // first, as its first page's arrival leaves them.
+    m_header.m_toolbar.EnableButton(ID_NEWS_BACK, false);
+    m_header.m_toolbar.EnableButton(ID_NEWS_FORWARD, false);
     m_pView = std::make_unique<CNewsPaper>();
     m_pView->m_bReadingPaneMode = true;
     m_pView->m_bBrowserAfterPaint = true;

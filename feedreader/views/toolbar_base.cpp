@@ -359,13 +359,16 @@ int CQVToolbarBase::HitTest(int x, int y) const
 bool CQVToolbarBase::EnableButton(int nCommand, bool bEnable)
 {
     bool found = false;
+    bool changed = false;
     for (CToolbarButton& b : m_buttons)
         if (!b.IsSeparator() && b.nCommand == nCommand)
         {
             found = true;
+            changed = changed || b.bEnabled != bEnable;
             b.bEnabled = bEnable;
         }
-    if (found && m_pWindow) m_pWindow->Refresh();
+    // A state set again as it was leaves the bar unpainted.
+    if (changed && m_pWindow) m_pWindow->Refresh();
     return found;
 }
 

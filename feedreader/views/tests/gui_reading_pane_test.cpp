@@ -167,6 +167,10 @@ TEST_F(ReadingPaneTest, TheTitleLinkSearchesForTheFirstKeywordEscaped)
 TEST_F(ReadingPaneTest, TheViewsHistoryStateEnablesTheBackAndForwardButtons)
 {
     CReadingPaneToolbar& bar = m_pane.m_header.m_toolbar;
+    // A new view has no history: both start greyed, as drawn first.
+    EXPECT_FALSE(bar.IsButtonEnabled(564));
+    EXPECT_FALSE(bar.IsButtonEnabled(565));
+    ::SendMessage(m_pane.GetHwnd(), WM_NEWS_ENABLE_BUTTON, 564, 1);
     EXPECT_TRUE(bar.IsButtonEnabled(564));
     ::SendMessage(m_pane.GetHwnd(), WM_NEWS_ENABLE_BUTTON, 564, 0);
     EXPECT_FALSE(bar.IsButtonEnabled(564));
