@@ -149,6 +149,48 @@ void ArmShot(const std::string& path, int ms)
     timer->StartOnce(ms);
 }
 
+// True while a modal dialog is up: one of the host's own or one the
+// toolkit runs without a dialog object (a file chooser, a message box).
+bool ModalDialogUp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && dialog->IsShown())
+            return true;
+    GList* windows = gtk_window_list_toplevels();
+    bool up = false;
+    for (GList* w = windows; w && !up; w = w->next)
+        up = GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+             gtk_window_get_modal(GTK_WINDOW(w->data));
+    g_list_free(windows);
+    return up;
+}
+
+// Looks for a modal dialog every 50 milliseconds; ms milliseconds after one
+// comes up the screen is saved and the dialog closed as ArmShot does. None
+// within ten seconds is logged as an error.
+void ArmDialogShot(const std::string& path, int ms)
+{
+    static std::unique_ptr<wxTimer> watch;
+    watch = std::make_unique<wxTimer>();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    watch->Bind(wxEVT_TIMER,
+                [path, ms, until](wxTimerEvent&)
+                {
+                    if (ModalDialogUp())
+                    {
+                        watch->Stop();
+                        ArmShot(path, ms);
+                    }
+                    else if (std::chrono::steady_clock::now() >= until)
+                    {
+                        watch->Stop();
+                        CallLog().Write("error: no dialog came up for the shot " + path);
+                    }
+                });
+    watch->Start(50);
+}
+
 // True while a text is being typed: keys and timed steps that come due
 // meanwhile wait, in their order, until the typing is done.
 bool g_bTyping = false;
@@ -294,10 +336,14 @@ private:
         if (!item)
         {
             CallLog().Write("popup closed");
+            CallLog().Write("popup ended");
             return;
         }
         CallLog().Write("popup choose " + m_strPath);
+        // The item's command runs inside the activation, a modal dialog it
+        // opens included, so the line after it marks the command's end.
         gtk_widget_activate(item->GetMenuItem());
+        CallLog().Write("popup ended");
     }
 
     bool m_bAdded = false;
@@ -488,6 +534,11 @@ public:
         if (verb == "shot" && w.size() == 3 && Number(w[2], &ms))
         {
             ArmShot(IsText(w[1]) ? w[1].substr(1) : w[1], (int)ms);
+            return true;
+        }
+        if (verb == "dialog-shot" && w.size() == 3 && Number(w[2], &ms))
+        {
+            ArmDialogShot(IsText(w[1]) ? w[1].substr(1) : w[1], (int)ms);
             return true;
         }
         unsigned long long width = 0, height = 0;

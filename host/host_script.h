@@ -30,6 +30,11 @@
 //                                  a PNG file, then closes the modal dialog
 //                                  that is open with Cancel, or else a menu
 //                                  with the Escape key
+//   dialog-shot FILE MS            MS milliseconds after the next modal
+//                                  dialog comes up (opened by the steps
+//                                  after it) saves the whole screen and
+//                                  closes the dialog as shot does; none
+//                                  within ten seconds is logged as an error
 //   keys MS KEY...                 MS milliseconds later (while the steps
 //                                  after it run, such as a click that opens
 //                                  a menu) presses the keys: up, down, left,
@@ -77,7 +82,9 @@
 //                                  no item or a greyed item only closes it;
 //                                  a menu that closes before the choice is
 //                                  opened again by the same press (twice at
-//                                  most)
+//                                  most); "popup ended" is logged once the
+//                                  chosen item's command has returned or
+//                                  the menu closed without a choice
 #pragma once
 
 #include "platform/com/com.h"

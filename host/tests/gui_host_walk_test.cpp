@@ -135,7 +135,7 @@ TEST_F(HostReaderTest, EveryToolBarButtonAndMenuItemOfTheHostRunsItsCommandOrIsG
         script << "pause 1500\nclick Channel 16 9\nclick Channel 90 45\npause 800\n"
                << "click Headline 200 47\npause 1000\n";
         for (const auto& button : kDialogButtons)
-            script << "shot " << (m_dir / button.shot).string() << " 2500\n"
+            script << "dialog-shot " << (m_dir / button.shot).string() << " 400\n"
                    << "click toolbar " << button.x << " 10\n";
         // Update fetches the feed again; a page opens in a tab, and Home
         // brings the home tab back to the front (Back and Forward stay
@@ -149,7 +149,7 @@ TEST_F(HostReaderTest, EveryToolBarButtonAndMenuItemOfTheHostRunsItsCommandOrIsG
         {
             const CMenuStep& step = kMenuSteps[i];
             const std::string shot = (m_dir / ShotName(i)).string();
-            if (step.dialog && *step.dialog) script << "shot " << shot << " 2500\n";
+            if (step.dialog && *step.dialog) script << "dialog-shot " << shot << " 400\n";
             script << "menu \"" << step.menu << "\" \"" << step.item << "\"\n";
             if (!step.dialog) script << "pause 1200\nsnap " << shot << "\n";
             if (step.reloadsTree) script << "pause 1500\nclick Channel 90 45\npause 800\n";
@@ -425,16 +425,24 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
             if (!button && std::string(step.at.window) != "Tidewell")
                 script << "click " << step.at.window << " " << step.at.x << " " << step.at.y
                        << "\npause 400\n";
-            if (step.effect == kDialog) script << "shot " << shot << " 1800\n";
+            if (step.effect == kDialog) script << "dialog-shot " << shot << " 400\n";
             // A menu with a greyed item is pictured while it is open.
             if (step.greyed) script << "later 600 snap " << shot << "\n";
             script << "popup \"" << step.path << "\"\n"
                    << (button ? "click " : "right-click ") << step.at.window << " " << step.at.x
-                   << " " << step.at.y << "\npause 500\n"
-                   << step.after;
+                   << " " << step.at.y << "\nwait \"popup ended\" 15000\n";
+            // A line the command writes when it is done may come a moment
+            // after the choice: it is waited for, before the script lines
+            // after the choice when it is a whole line, after them when
+            // they write it.
+            const bool logged = step.effect && step.effect != kDialog;
+            if (logged && *step.effect == '=')
+                script << "wait \"" << step.effect + 1 << "\" 15000\n";
+            script << step.after;
+            if (logged && *step.effect != '=') script << "wait \"" << step.effect << "\" 15000\n";
             if (i == kGroupMenuBarAfter)
                 for (const auto& bar : kGroupMenuBar)
-                    script << (bar.dialog ? "shot " + (m_dir / "bar.png").string() + " 1800\n"
+                    script << (bar.dialog ? "dialog-shot " + (m_dir / "bar.png").string() + " 400\n"
                                           : std::string())
                            << "menu \"" << bar.menu << "\" \"" << bar.item << "\"\npause 500\n";
         }
