@@ -10,7 +10,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
-#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_wx_app.h"
@@ -24,33 +24,9 @@
 namespace
 {
 
-class FirstShowTest : public testing::Test
+class FirstShowTest : public ShellWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        ZarnPlacement() = CZarnPlacement();
-        InstallStandardUndoEngine();
-    }
-    void TearDown() override
-    {
-        if (CMainFrame* pFrame = m_pParts ? m_pParts->GetMainFrame() : nullptr)
-        {
-            for (wxDocument* pDoc : pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        ZarnPlacement() = CZarnPlacement();
-        SetUndoEngine(nullptr);
-    }
-
     // Whether each tool of both bars is enabled, by command.
     static std::map<UINT, bool> ToolStates(CMainFrame& frame)
     {
@@ -61,12 +37,6 @@ protected:
                     states[(UINT)nId] = pBar->GetToolEnabled(WxIdOfCommand((UINT)nId));
         return states;
     }
-
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
 };
 
 } // namespace

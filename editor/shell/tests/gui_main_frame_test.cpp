@@ -30,7 +30,7 @@
 #include "editor/shell/picker_commands.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/ui_mode.h"
-#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
@@ -60,23 +60,9 @@
 namespace
 {
 
-class MainFrameTest : public testing::Test
+class MainFrameTest : public ShellWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        ZarnPlacement() = CZarnPlacement();
-        InstallStandardUndoEngine();
-    }
-    void TearDown() override
-    {
-        CloseFrame();
-        delete m_pScoped;
-        ZarnPlacement() = CZarnPlacement();
-        SetUndoEngine(nullptr);
-    }
     void Start()
     {
         m_pParts = new CZarnWindowParts;
@@ -85,29 +71,6 @@ protected:
         m_pParts->ShowMainWindow();
         m_pFrame = m_pParts->GetMainFrame();
     }
-    void CloseFrame()
-    {
-        if (!m_pParts) return;
-        if (m_pFrame)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        m_pParts = nullptr;
-        m_pFrame = nullptr;
-        SetActiveZarnView(nullptr);
-    }
-
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
 };
 
 } // namespace

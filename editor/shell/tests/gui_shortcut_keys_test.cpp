@@ -15,7 +15,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/shell_windows.h"
-#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
@@ -60,15 +60,12 @@ std::vector<CDiagramObject*> StackingOrder(CZarnDoc& doc)
     return order;
 }
 
-class ShortcutKeysTest : public testing::Test
+class ShortcutKeysTest : public ShellWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        ZarnPlacement() = CZarnPlacement();
-        InstallStandardUndoEngine();
+        ShellWindowTest::SetUp();
         m_pParts = new CZarnWindowParts;
         ASSERT_TRUE(m_pParts->CreateDocTemplate());
         ASSERT_TRUE(m_pParts->CreateMainFrame());
@@ -81,22 +78,6 @@ protected:
         ASSERT_NE(m_pDoc, nullptr);
         m_pFrame->Raise();
         Focus(m_pView->GetViewWindow());
-    }
-    void TearDown() override
-    {
-        if (m_pFrame)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        ZarnPlacement() = CZarnPlacement();
-        SetUndoEngine(nullptr);
     }
     void Focus(wxWindow* pWnd)
     {
@@ -117,12 +98,6 @@ protected:
         return nullptr;
     }
 
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
     CZarnView* m_pView = nullptr;
     CZarnDoc* m_pDoc = nullptr;
 };

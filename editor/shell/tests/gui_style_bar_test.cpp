@@ -20,7 +20,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/settings_store.h"
-#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_style_bar.h"
@@ -41,34 +41,15 @@
 namespace
 {
 
-class StyleBarTest : public testing::Test
+class StyleBarTest : public ShellWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        ZarnPlacement() = CZarnPlacement();
-        InstallStandardUndoEngine();
+        ShellWindowTest::SetUp();
         ZarnSettings().CollapsedStyleBar = 0;
         ZarnSettings().ShowStyleBarCombos = 1;
         ZarnSettings().AutoStyleButtons = 1;
-    }
-    void TearDown() override
-    {
-        if (m_pParts)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-            delete m_pParts;
-        }
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        ZarnPlacement() = CZarnPlacement();
-        SetUndoEngine(nullptr);
     }
     // Opens the sample in a window of the given size.
     void Start(int cx, int cy)
@@ -136,12 +117,6 @@ protected:
         return v;
     }
 
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
     CZarnDoc* m_pDoc = nullptr;
     CZarnStyleBar* m_pBar = nullptr;
 };

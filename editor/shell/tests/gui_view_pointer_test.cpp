@@ -14,7 +14,7 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_store.h"
-#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -47,18 +47,15 @@ void Settle()
     PumpUntil([] { return false; }, 250);
 }
 
-class ViewPointerTest : public testing::Test
+class ViewPointerTest : public ShellWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        ZarnPlacement() = CZarnPlacement();
+        ShellWindowTest::SetUp();
         ZarnSettings().SelectAfterFigureCreate = 0;
         ZarnSettings().AutoEditOnCreate = 0;
         ZarnSettings().SnapToFlows = 0;
-        InstallStandardUndoEngine();
         m_pParts = new CZarnWindowParts;
         ASSERT_TRUE(m_pParts->CreateDocTemplate());
         ASSERT_TRUE(m_pParts->CreateMainFrame());
@@ -75,19 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pFrame)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        ZarnPlacement() = CZarnPlacement();
-        SetUndoEngine(nullptr);
+        ShellWindowTest::TearDown();
         SetUIModeDirect(0);
     }
     // The screen point of a logical point of the view.
@@ -164,11 +149,6 @@ protected:
                                        (std::string(dir) + "/" + name + ".png").c_str());
     }
 
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
     CZarnView* m_pView = nullptr;
     CZarnDoc* m_pDoc = nullptr;
     wxUIActionSimulator m_sim;
