@@ -105,6 +105,29 @@ bool SaveScreen(const std::string& path)
     return saved;
 }
 
+// The modal dialog of the host's own that is up, if any.
+wxDialog* ModalWxDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// A modal dialog of the desktop's own (a file chooser, a message box) that
+// the toolkit runs without a dialog object of its own, if one is up.
+GtkWidget* ModalNativeDialog()
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* native = nullptr;
+    for (GList* w = windows; w && !native; w = w->next)
+        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+            gtk_window_get_modal(GTK_WINDOW(w->data)))
+            native = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return native;
+}
+
 // The screen is saved when the timer fires, then what is open is closed.
 void ArmShot(const std::string& path, int ms)
 {
@@ -114,24 +137,13 @@ void ArmShot(const std::string& path, int ms)
                 [path](wxTimerEvent&)
                 {
                     CallLog().Write("shot " + path + (SaveScreen(path) ? " saved" : " not saved"));
-                    for (wxWindow* window : wxTopLevelWindows)
-                        if (auto* dialog = dynamic_cast<wxDialog*>(window);
-                            dialog && dialog->IsModal())
-                        {
-                            CallLog().Write("shot closes " + dialog->GetTitle().utf8_string());
-                            dialog->EndModal(wxID_CANCEL);
-                            return;
-                        }
-                    // A dialog of the desktop's own (a file chooser) that
-                    // the toolkit runs without a dialog object of its own.
-                    GList* windows = gtk_window_list_toplevels();
-                    GtkWidget* native = nullptr;
-                    for (GList* w = windows; w && !native; w = w->next)
-                        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
-                            gtk_window_get_modal(GTK_WINDOW(w->data)))
-                            native = GTK_WIDGET(w->data);
-                    g_list_free(windows);
-                    if (native)
+                    if (wxDialog* dialog = ModalWxDialog())
+                    {
+                        CallLog().Write("shot closes " + dialog->GetTitle().utf8_string());
+                        dialog->EndModal(wxID_CANCEL);
+                        return;
+                    }
+                    if (GtkWidget* native = ModalNativeDialog())
                     {
                         CallLog().Write(std::string("shot closes ") + G_OBJECT_TYPE_NAME(native));
                         gtk_dialog_response(GTK_DIALOG(native), GTK_RESPONSE_CANCEL);
@@ -149,21 +161,11 @@ void ArmShot(const std::string& path, int ms)
     timer->StartOnce(ms);
 }
 
-// True while a modal dialog is up: one of the host's own or one the
-// toolkit runs without a dialog object (a file chooser, a message box).
+// True while a modal dialog is up, of the host's own or of the desktop's.
 bool ModalDialogUp()
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window);
-            dialog && dialog->IsModal() && dialog->IsShown())
-            return true;
-    GList* windows = gtk_window_list_toplevels();
-    bool up = false;
-    for (GList* w = windows; w && !up; w = w->next)
-        up = GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
-             gtk_window_get_modal(GTK_WINDOW(w->data));
-    g_list_free(windows);
-    return up;
+    wxDialog* dialog = ModalWxDialog();
+    return (dialog && dialog->IsShown()) || ModalNativeDialog();
 }
 
 // Looks for a modal dialog every 50 milliseconds; ms milliseconds after one
