@@ -99,9 +99,12 @@ int CDiagramLoadObj::EndLoadFigure()
     if (v < 5.05 && f.m_bLabel) a.m_fill.m_nFillType = FILL_TRANSPARENT;
     (void)H;
 
-    // 10. The document's copy owns a picture block read for the figure.
-    if (m_pPictureOwner == &a) m_pPictureOwner = nullptr;
+    // 10. The document's copy owns a picture block read for the figure; a
+    // figure the document did not take (no document, or no room) leaves the
+    // block with the loader, which frees it.
     BOOL added = m_pDoc && m_pDoc->AddLoadedFigure(f);
+    if (added && m_pPictureOwner == &a) m_pPictureOwner = nullptr;
+    if (!added) FreeRecordPicture(a);
     f.ReleaseAttribData();
     return added ? resultAccept : resultAbort;
 }

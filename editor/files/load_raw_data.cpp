@@ -76,6 +76,12 @@ int CLoadObj::EndRawBlock()
     {
         // Files of 3.01 and later store pictures compressed.
         if (hBlock && m_dFileVersion >= 3.01) hBlock = DecodeBlock(hBlock, m_nCompression);
+        // A block of picture type 0 is no picture: nothing would own or draw it.
+        if (hBlock && m_nRawPictureType == 0)
+        {
+            GlobalFree(hBlock);
+            hBlock = nullptr;
+        }
         if (m_pRawTarget)
         {
             m_pRawTarget->m_hPicture = (DWORD)(uintptr_t)hBlock;

@@ -170,6 +170,45 @@ TEST(GraphicRecords, DroppedRecordsAndDamagedBlocksFreeTheirPictures)
     EXPECT_EQ(GlobalBlockCount(), before);
 }
 
+// A picture block whose type is 0 is no picture, and a figure no document
+// takes keeps none: neither may leave its block behind.
+TEST(GraphicRecords, BlocksNothingOwnsAreFreed)
+{
+    const Bytes pic = Picture(64);
+    const Bytes packed = RunOnBytes(CompressBlock2, pic);
+    const std::string figure = "\r\n{\r\nBounds 0,0,100,100\r\n";
+    struct Case
+    {
+        const char* version;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"5.07", "Figure 1" + figure + RawBlock("GraphicData", packed, 32, " 0") + "}\r\n"},
+        {"3.0", "Figure 1" + figure + RawBlock("GraphicData", pic, 16, " 0") + "}\r\n"},
+        {"5.07",
+         "FigureStyle \"Z\"\r\n{\r\n" + RawBlock("GraphicData", packed, 32, " 0") + "}\r\n"},
+    };
+    const size_t before = GlobalBlockCount();
+    for (const Case& c : cases)
+    {
+        {
+            EmptiedDocLoad a;
+            const size_t docBlocks = GlobalBlockCount();
+            a.Load(DiagramText(c.version, c.body));
+            EXPECT_EQ(GlobalBlockCount(), docBlocks) << c.body;
+        }
+        EXPECT_EQ(GlobalBlockCount(), before) << c.body;
+    }
+    {
+        // A loader without a document reads the figure and drops it.
+        CMemArchive ar(DiagramText(
+            "5.07", "Figure 1" + figure + RawBlock("GraphicData", packed, 32, " 2") + "}\r\n"));
+        CDiagramLoadObj loader(nullptr);
+        loader.Load(ar);
+    }
+    EXPECT_EQ(GlobalBlockCount(), before);
+}
+
 TEST(GraphicRecords, PrinterBlocksAreKeptUnlessTemplateOrCtrlAtOpen)
 {
     const Bytes devMode = Picture(70), devNames = Picture(20);
