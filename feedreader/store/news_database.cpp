@@ -268,8 +268,12 @@ bool CNewsDataBase::RemoveChannelInfo(long id)
 
 bool CNewsDataBase::RecountAll()
 {
+    // One transaction for all channels: one commit (one sync) instead of one
+    // for every channel's count.
+    CSqliteTransaction transaction(*this);
     RemoveOrphanChannelInfo();
     RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE IsGroup=0");
+    if (transaction.IsActive() && !transaction.Commit()) transaction.Rollback();
     return true;
 }
 

@@ -263,13 +263,15 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     // before anything asks the table about its items.
     std::vector<const CItemRecord*> pending;
     pending.reserve(kBatchRows);
+    // The texts are bound where they lie in the items, without a copy: an
+    // item is not changed from its binding until its statement has run.
     auto bindRow = [&](CSqliteStatement& st, int& index, const CItemRecord& item, long target)
     {
         ForEachItemColumn(item, target, received,
                           [&](const char*, long number, const CString* text)
                           {
                               if (text)
-                                  st.SetText(index++, *text);
+                                  st.SetTextRef(index++, *text);
                               else
                                   st.SetInteger(index++, number);
                           });

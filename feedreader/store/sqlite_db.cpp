@@ -271,6 +271,7 @@ void CSqliteStatement::Release()
     m_pDb = nullptr;
     m_values.clear();
     m_numbers.clear();
+    m_refs.clear();
     m_kinds.clear();
 }
 
@@ -281,6 +282,7 @@ bool CSqliteStatement::Reserve(int index)
     {
         m_values.resize(index);
         m_numbers.resize(index);
+        m_refs.resize(index);
         m_kinds.resize(index, Unset);
     }
     return true;
@@ -298,6 +300,13 @@ void CSqliteStatement::SetText(int index, const CString& value)
     if (!Reserve(index)) return;
     m_kinds[index - 1] = Text;
     m_values[index - 1] = value.str();
+}
+
+void CSqliteStatement::SetTextRef(int index, const CString& value)
+{
+    if (!Reserve(index)) return;
+    m_kinds[index - 1] = TextRef;
+    m_refs[index - 1] = value.str();
 }
 
 void CSqliteStatement::SetNumber(int index, long value)
@@ -324,6 +333,8 @@ int CSqliteStatement::Bind()
     {
         if (m_kinds[i] == Integer)
             rc = sqlite_bind_integer(m_pVm, (int)i + 1, m_numbers[i]);
+        else if (m_kinds[i] == TextRef)
+            rc = sqlite_bind(m_pVm, (int)i + 1, m_refs[i].data(), (int)m_refs[i].size(), 0);
         else
             rc = sqlite_bind(m_pVm, (int)i + 1, m_kinds[i] == Text ? m_values[i].c_str() : nullptr,
                              (int)m_values[i].size(), 0);

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     void SetText(int index, const char* value);
     // A text of its own length, embedded NULs included.
     void SetText(int index, const CString& value);
+    // As SetText, without a copy: the statement reads the caller's text, which
+    // must stay unchanged until the next Execute has returned.
+    void SetTextRef(int index, const CString& value);
     void SetNumber(int index, long value);
     // A whole number bound as a number: for INTEGER and NUMERIC columns the
     // same stored value as SetNumber, without the round trip through text.
@@ -100,6 +104,7 @@ private:
     {
         Unset,
         Text,
+        TextRef,
         Integer
     };
     // Makes room for parameter index (from 1); false for an index below 1.
@@ -110,6 +115,7 @@ private:
     sqlite_vm* m_pVm = nullptr;
     std::vector<std::string> m_values;
     std::vector<long> m_numbers;
+    std::vector<std::string_view> m_refs;
     std::vector<Kind> m_kinds;
 };
 

@@ -131,6 +131,39 @@ TEST_F(SqliteStatementTest, IntegersGoInAsTheNumbersTheirTextWouldGive)
     EXPECT_EQ(Rows(), expected);
 }
 
+// Texts bound where they lie go in whole (embedded NULs included, an empty
+// one as empty text), take turns with copied texts and numbers at one
+// parameter, and are forgotten after each run like any value.
+TEST_F(SqliteStatementTest, TextsBoundInPlaceGoInWholeAndAreForgottenAfterEachRun)
+{
+    CSqliteStatement st;
+    ASSERT_TRUE(m_db->Prepare(st, "INSERT INTO t (a, n) VALUES (?, ?)"));
+    const CString nul(std::string("a\0b", 3)), empty, plain("in place");
+    st.SetTextRef(1, nul);
+    st.SetTextRef(2, plain);
+    ASSERT_TRUE(st.Execute());
+    st.SetTextRef(1, empty);
+    ASSERT_TRUE(st.Execute()) << "the second value was forgotten: NULL";
+    st.SetTextRef(1, plain);
+    st.SetText(1, "copied");
+    st.SetInteger(2, 4);
+    ASSERT_TRUE(st.Execute()) << "the last value set at a parameter is the one bound";
+    st.SetText(1, "x");
+    st.SetTextRef(1, plain);
+    ASSERT_TRUE(st.Execute());
+    CSqliteRS rs;
+    ASSERT_TRUE(m_db->Query(rs, "SELECT hex(a) AS h, typeof(a) AS ka, typeof(n) AS kn, n FROM t "
+                                "ORDER BY rowid"));
+    std::string out;
+    for (; !rs.IsEOF(); rs.Next())
+        out += std::string(rs.Get("h")) + "|" + rs.Get("ka") + "|" + rs.Get("kn") + "|" +
+               (rs.Get("n") ? rs.Get("n") : "~") + "\n";
+    EXPECT_EQ(out, "610062|text|text|in place\n"
+                   "|text|null|~\n"
+                   "636F70696564|text|integer|4\n"
+                   "696E20706C616365|text|null|~\n");
+}
+
 TEST_F(SqliteStatementTest, AStatementThatDoesNotCompileIsNotReady)
 {
     CSqliteStatement st;
