@@ -54,17 +54,20 @@ header() {
     "B med" "min A/B" "pair A/B"
 }
 
-# run_pair NAME CMD_A CMD_B: A is the benchmark, B its baseline.
+# run_pair NAME CMD_A CMD_B [AFTER_A]: A is the benchmark, B its baseline.
+# AFTER_A, when given, runs untimed after each run of A (to remove what A left).
 run_pair() {
-  local name=$1 a=$2 b=$3 i ta tb
+  local name=$1 a=$2 b=$3 after=${4:-} i ta tb
   local fa=$work/a.txt fb=$work/b.txt fr=$work/r.txt
   : >"$fa"
   : >"$fb"
   : >"$fr"
   time_once "$a" >/dev/null
+  [ -z "$after" ] || bash -c "$after"
   time_once "$b" >/dev/null
   for ((i = 0; i < runs; i++)); do
     ta=$(time_once "$a")
+    [ -z "$after" ] || bash -c "$after"
     tb=$(time_once "$b")
     if [ "$ta" = fail ] || [ "$tb" = fail ]; then
       printf '%-36s a command failed: %s | %s\n' "$name" "$a" "$b"
@@ -137,7 +140,11 @@ header
 if [ -x "$bench/feed_ingest_bench" ]; then
   feed=$work/feed10k.xml
   "$bench/feed_ingest_bench" write "$feed" 10000
-  run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed" \
+  # The store is made in a new folder by the timed process and removed after
+  # it, untimed: removing it is no part of storing (the next row has both).
+  run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed $work/store" \
+    "$bench/xml_load $feed" "rm -rf $work/store"
+  run_pair "  the same, removing its store / load" "$bench/feed_ingest_bench ingest $feed" \
     "$bench/xml_load $feed"
   # The same two as each times itself: fetch, parse and store against the
   # load alone, without the start of either process or the new store.

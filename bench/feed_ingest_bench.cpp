@@ -1,8 +1,13 @@
 // Feed ingest as whole processes, for bench/compare.sh:
 //   feed_ingest_bench write FILE ITEMS   writes an RSS 2.0 feed of ITEMS items
-//   feed_ingest_bench ingest FILE        serves FILE on 127.0.0.1, fetches it,
+//   feed_ingest_bench ingest FILE [FOLDER]
+//                                        serves FILE on 127.0.0.1, fetches it,
 //                                        parses it and stores it into a new store;
-//                                        prints the seconds of fetch, parse and store
+//                                        prints the seconds of fetch, parse and store.
+//                                        The store is made in FOLDER (which must not
+//                                        exist yet) and left there when it is given,
+//                                        so that its removal can be timed apart;
+//                                        else in a temporary folder removed at the end
 //   feed_ingest_bench round304 [FEEDS] [ITEMS]
 //                                        FEEDS feeds of ITEMS items stored through
 //                                        the update job, then the round where every
@@ -32,6 +37,7 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/init.h>
 
@@ -59,14 +65,24 @@ double Since(Clock::time_point t)
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// A store in a new temporary folder, removed again at the end.
+// A store in a new temporary folder, removed again at the end; or in the new
+// folder given, which is kept.
 class TempStore
 {
 public:
-    TempStore()
+    explicit TempStore(const char* kept = nullptr)
     {
-        m_folder = (std::filesystem::temp_directory_path() / "feedingest-XXXXXX").string();
-        if (!mkdtemp(m_folder.data())) m_folder.clear();
+        if (kept)
+        {
+            m_folder = kept;
+            m_bKept = true;
+            if (mkdir(kept, 0700) != 0) m_folder.clear();
+        }
+        else
+        {
+            m_folder = (std::filesystem::temp_directory_path() / "feedingest-XXXXXX").string();
+            if (!mkdtemp(m_folder.data())) m_folder.clear();
+        }
         SetStoreDataFolder(m_folder.c_str());
         SetProtectionKeyFolder((m_folder + "/keys").c_str());
         RegUnloadAll((m_folder + "/registry").c_str());
@@ -74,12 +90,13 @@ public:
     ~TempStore()
     {
         std::error_code ec;
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+        if (!m_folder.empty() && !m_bKept) std::filesystem::remove_all(m_folder, ec);
     }
     bool IsReady() const { return !m_folder.empty(); }
 
 private:
     std::string m_folder;
+    bool m_bKept = false;
 };
 
 // An HTTP server on 127.0.0.1 in a thread of its own, stopped at the end.
@@ -127,7 +144,7 @@ int Write(const char* path, int items)
     return out.good() ? 0 : 1;
 }
 
-int Ingest(const char* path, bool store)
+int Ingest(const char* path, bool store, const char* storeFolder = nullptr)
 {
     auto t0 = Clock::now();
     // The server hands out the file from the system's file cache, as a
@@ -170,7 +187,7 @@ int Ingest(const char* path, bool store)
     std::optional<CNewsDataBase> db;
     if (store)
     {
-        folder.emplace();
+        folder.emplace(storeFolder);
         if (!folder->IsReady()) return 1;
         db.emplace();
         if (!db->Open() || !db->Upgrade()) return 1;
@@ -293,16 +310,18 @@ int main(int argc, char** argv)
     setenv("no_proxy", "*", 1);
     const char* mode = argc > 1 ? argv[1] : "";
     if (strcmp(mode, "write") == 0 && argc == 4) return Write(argv[2], atoi(argv[3]));
-    if (strcmp(mode, "ingest") == 0 && argc == 3) return Ingest(argv[2], true);
+    if (strcmp(mode, "ingest") == 0 && (argc == 3 || argc == 4))
+        return Ingest(argv[2], true, argc == 4 ? argv[3] : nullptr);
     if (strcmp(mode, "fetch") == 0 && argc == 3) return Ingest(argv[2], false);
     if (strcmp(mode, "parse") == 0 && argc == 3) return Parse(argv[2]);
     if (strcmp(mode, "start") == 0) return 0;
     if (strcmp(mode, "round304") == 0 || strcmp(mode, "round1") == 0)
         return Rounds(argc > 2 ? atoi(argv[2]) : 100, argc > 3 ? atoi(argv[3]) : 100,
                       strcmp(mode, "round1") == 0 ? 0 : 1);
-    std::fprintf(stderr,
-                 "usage: %s write FILE ITEMS | ingest FILE | fetch FILE | parse FILE | start | "
-                 "round1|round304 [FEEDS] [ITEMS]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s write FILE ITEMS | ingest FILE [FOLDER] | fetch FILE | parse FILE | start | "
+        "round1|round304 [FEEDS] [ITEMS]\n",
+        argv[0]);
     return 2;
 }
