@@ -219,7 +219,11 @@ int Ingest(const char* path, bool store, const char* storeFolder = nullptr)
     // The ingest itself, as a running program does it: without the start of
     // the process and the making of a new store.
     std::printf("%.4f\n", std::chrono::duration<double>(t3 - t1).count());
-    return id > 0 && count == (long)news.m_items.size() && count > 0 ? 0 : 1;
+    const bool stored = id > 0 && count == (long)news.m_items.size() && count > 0;
+    // Closing the store copies its write-ahead log into the file.
+    db.reset();
+    std::fprintf(stderr, "close %.3f s\n", Since(t3));
+    return stored ? 0 : 1;
 }
 
 // Tells the waiting main thread that an update run has completed.

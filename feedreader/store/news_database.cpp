@@ -229,13 +229,14 @@ bool CNewsDataBase::Upgrade()
     if (!HasDeletedBin()) CreateDeletedBin();
     if (!TableExists("idxItemsV11_3")) Exec(SqlCreateItemsIndex3);
     if (!RemoveOrphanChannelInfo()) ok = false;
+    // The counts go in with the upgrade: one commit (one sync) for both.
+    if (ok) RecountAll();
 
     if (!transaction.Commit())
     {
         transaction.Rollback();
         return false;
     }
-    if (ok) RecountAll();
     return ok;
 }
 
