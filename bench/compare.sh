@@ -144,7 +144,7 @@ if [ -x "$bench/feed_ingest_bench" ]; then
   # it, untimed: removing it is no part of storing (the next row has both).
   run_pair "feed ingest, 10,000 items / load" "$bench/feed_ingest_bench ingest $feed $work/store" \
     "$bench/xml_load $feed" "rm -rf $work/store"
-  run_pair "  the same, removing its store / load" "$bench/feed_ingest_bench ingest $feed" \
+  run_pair "  same, removing its store / load" "$bench/feed_ingest_bench ingest $feed" \
     "$bench/xml_load $feed"
   # The same two as each times itself: fetch, parse and store against the
   # load alone, without the start of either process or the new store.
