@@ -16,6 +16,8 @@ namespace gdi
 {
 int64_t RoundDiv(int64_t num, int64_t den)
 {
+    // A scale of one (the default mapping) needs no division.
+    if (den == 1) return num;
     if (den < 0) num = -num, den = -den;
     // floor((2 * num + den) / (2 * den))
     int64_t n = 2 * num + den, d = 2 * den;

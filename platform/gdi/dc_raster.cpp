@@ -88,8 +88,9 @@ bool HatchBit(int hatch, int x, int y)
     }
 }
 
-// Sets n pixels to one value, four at a time where it can, the last four
-// overlapping the ones before: the store loop of every solid span.
+// Sets n pixels to one value, four at a time in one 16-byte store where it
+// can, the last four overlapping the ones before: the store loop of every
+// solid span.
 inline void FillPixels(uint32_t* p, int n, uint32_t v)
 {
     if (n < 4)
@@ -98,15 +99,35 @@ inline void FillPixels(uint32_t* p, int n, uint32_t v)
             *p++ = v;
         return;
     }
-    const uint64_t two = (uint64_t)v << 32 | v;
+    const uint32_t four[4] = {v, v, v, v};
     uint32_t* last = p + (n - 4);
     for (; p < last; p += 4)
+        std::memcpy(p, four, 16);
+    std::memcpy(last, four, 16);
+}
+
+// The first byte at or after x (before w) of the class asked for, the
+// others passed eight at a time: one whose top bit is set (a coverage of at
+// least 128) when `set`, one whose top bit is clear otherwise. w when none.
+template <bool set> int SkipCoverage(const unsigned char* row, int x, int w)
+{
+    constexpr uint64_t tops = 0x8080808080808080ull;
+    for (; x + 8 <= w; x += 8)
     {
-        std::memcpy(p, &two, 8);
-        std::memcpy(p + 2, &two, 8);
+        uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        const uint64_t hit = (set ? word : ~word) & tops;
+        if (hit)
+        {
+            if constexpr (std::endian::native == std::endian::little)
+                return x + std::countr_zero(hit) / 8;
+            else
+                return x + std::countl_zero(hit) / 8;
+        }
     }
-    std::memcpy(last, &two, 8);
-    std::memcpy(last + 2, &two, 8);
+    for (; x < w; ++x)
+        if ((row[x] >= 128) == set) return x;
+    return w;
 }
 
 enum : uint8_t
@@ -334,7 +355,9 @@ struct StyledLine
     StyledLine(const std::vector<int>* p, bool o) : pattern(p), opaque(o) {}
     const std::vector<int>* pattern;
     bool opaque;
-    int64_t phase = 0; // pixels walked since the shape began
+    // Pixels walked since the shape began, less whole periods of the rhythm
+    // once it is known.
+    int64_t phase = 0;
     std::vector<uint8_t> kinds;
 
     // The kind of each pixel of one period of the rhythm.
@@ -370,11 +393,21 @@ struct StyledLine
         {
             BuildKinds();
             const size_t period = kinds.size();
-            size_t idx = period ? (size_t)((phase + k0) % (int64_t)period) : 0;
+            // The phase is kept below the period, so that a line starting
+            // inside the box (k0 = 0) needs no division to find its place
+            // in the rhythm or its first minor coordinate.
+            const int64_t at = phase + k0;
+            size_t idx = period == 0            ? 0
+                         : at < (int64_t)period ? (size_t)at
+                                                : (size_t)(at % (int64_t)period);
             const int64_t den = 2 * steps, inc = 2 * dMinor;
-            int64_t num = 2 * k0 * dMinor + steps;
-            int64_t q = num >= 0 ? num / den : -((-num + den - 1) / den);
-            int64_t rem = num - q * den; // 0 <= rem < den
+            int64_t q = 0, rem = steps; // 0 <= rem < den
+            if (k0 != 0)
+            {
+                int64_t num = 2 * k0 * dMinor + steps;
+                q = num >= 0 ? num / den : -((-num + den - 1) / den);
+                rem = num - q * den;
+            }
             // The major coordinate of every step visited lies in the box;
             // the minor one is checked.
             const int64_t mLo = xMajor ? sink.box.top : sink.box.left,
@@ -442,6 +475,8 @@ struct StyledLine
                 walk(std::false_type(), plot);
         }
         phase += steps;
+        const int64_t period = (int64_t)kinds.size();
+        if (period && phase >= period) phase = phase < 2 * period ? phase - period : phase % period;
     }
 };
 
@@ -792,27 +827,31 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         // The scan's lists are kept from shape to shape (nothing in the scan
         // draws, so one set per thread serves).
         static thread_local ScanScratch scratch;
-        ScanPolygonsEach(
-            g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
-            [&sink](int y, const std::vector<Span>& spans)
-            {
-                // Rows come within the box; a solid brush in a
-                // one-rectangle clip fills its spans directly.
-                if (sink.direct && sink.clipIsBox && sink.brush.brush->style == BS_SOLID)
-                {
-                    const uint32_t px = Rop2(R2_COPYPEN, sink.Mono(sink.brush.solid), 0);
-                    uint32_t* row = sink.Row(y);
-                    for (const Span& s : spans)
-                    {
-                        int a = std::max<int>(s.x0, sink.box.left),
-                            e = std::min<int>(s.x1, sink.box.right);
-                        if (a < e) FillPixels(row + a, e - a, px);
-                    }
-                    return;
-                }
-                for (const Span& s : spans)
-                    sink.SpanRow(y, s.x0, s.x1, kBrush);
-            });
+        if (sink.direct && sink.clipIsBox && sink.brush.brush->style == BS_SOLID)
+        {
+            // Rows come within the box; a solid brush in a one-rectangle
+            // clip fills its spans directly, in one pixel value.
+            const uint32_t px = Rop2(R2_COPYPEN, sink.Mono(sink.brush.solid), 0);
+            const int left = sink.box.left, right = sink.box.right;
+            ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
+                             [&sink, px, left, right](int y, const std::vector<Span>& spans)
+                             {
+                                 uint32_t* row = sink.Row(y);
+                                 for (const Span& s : spans)
+                                 {
+                                     int a = std::max<int>(s.x0, left),
+                                         e = std::min<int>(s.x1, right);
+                                     if (a < e) FillPixels(row + a, e - a, px);
+                                 }
+                             });
+        }
+        else
+            ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
+                             [&sink](int y, const std::vector<Span>& spans)
+                             {
+                                 for (const Span& s : spans)
+                                     sink.SpanRow(y, s.x0, s.x1, kBrush);
+                             });
     }
     if (stroke && cosmetic)
     {
@@ -870,22 +909,12 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         for (int y = 0; y < box.Height(); ++y)
         {
             const unsigned char* row = data + (size_t)y * stride;
-            int x = 0;
-            while (x < w)
+            for (int x = SkipCoverage<true>(row, 0, w); x < w;)
             {
-                // Unstroked stretches (all zero) and stroked ones (all 255)
-                // are passed eight bytes at a time.
-                uint64_t word;
-                while (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == 0))
-                    x += 8;
-                while (x < w && row[x] < 128)
-                    ++x;
-                int start = x;
-                while (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == ~(uint64_t)0))
-                    x += 8;
-                while (x < w && row[x] >= 128)
-                    ++x;
-                if (x > start) sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
+                const int start = x;
+                x = SkipCoverage<false>(row, x, w);
+                sink.SpanRow(box.top + y, box.left + start, box.left + x, kPen);
+                x = SkipCoverage<true>(row, x, w);
             }
         }
     }
