@@ -141,6 +141,15 @@ void CDC::Impl::ApplyClipToCairo(cairo_t* c) const
 {
     const Region& r = EffectiveClip();
     cairo_new_path(c);
+    // On an image, a clip of one rectangle holding the whole image cuts
+    // nothing away: no clip is set, which draws the same pixels.
+    if (kind == Kind::Image && r.Bands().size() == 1 && r.Bands()[0].spans.size() == 1)
+    {
+        const CRect b = r.Bounds();
+        if (b.left <= 0 && b.top <= 0 && b.right >= cairo_image_surface_get_width(surface.get()) &&
+            b.bottom >= cairo_image_surface_get_height(surface.get()))
+            return;
+    }
     if (r.IsEmpty())
     {
         cairo_rectangle(c, 0, 0, 0, 0);

@@ -621,14 +621,18 @@ std::vector<DPoint> ClipPolygon(const std::vector<DPoint>& poly, const CRect& rc
     return cur;
 }
 
-void PathToCairo(cairo_t* c, const std::vector<SubPath>& subs, double offset)
+// The subpaths as a Cairo path, each point moved by offset and then by
+// (-left, -top): the sums Cairo's own transform of a translation by
+// (-left, -top) would give, bit for bit, without its work per point.
+void PathToCairo(cairo_t* c, const std::vector<SubPath>& subs, double offset, double left = 0,
+                 double top = 0)
 {
     for (const SubPath& s : subs)
     {
         if (s.pts.empty()) continue;
-        cairo_move_to(c, s.pts[0].x + offset, s.pts[0].y + offset);
+        cairo_move_to(c, (s.pts[0].x + offset) - left, (s.pts[0].y + offset) - top);
         for (size_t i = 1; i < s.pts.size(); ++i)
-            cairo_line_to(c, s.pts[i].x + offset, s.pts[i].y + offset);
+            cairo_line_to(c, (s.pts[i].x + offset) - left, (s.pts[i].y + offset) - top);
         if (s.closed) cairo_close_path(c);
     }
 }
@@ -888,7 +892,6 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         CairoSurfacePtr m(cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height()));
         CairoPtr c(cairo_create(m.get()));
         cairo_set_antialias(c.get(), CAIRO_ANTIALIAS_NONE);
-        cairo_translate(c.get(), -box.left, -box.top);
         SetupPen(c.get(), *st.pen, pw, std::fabs(ScaleX()), false);
         // Without antialiasing Cairo strokes a dashed line less than two
         // pixels wide as solid unless its joins are mitred; at that width a
@@ -899,7 +902,8 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);
         PathToCairo(c.get(),
-                    FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline, 0.5);
+                    FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline, 0.5,
+                    box.left, box.top);
         cairo_stroke(c.get());
         c.reset();
         cairo_surface_flush(m.get());
