@@ -195,3 +195,97 @@ TEST(RasterPaths, EdgesAreSortedByTheirTopWhateverRunsTheyArriveIn)
             EXPECT_EQ(e.y0, c.tops[(size_t)e.x0]) << c.name;
     }
 }
+
+// A dashed polyline of many collinear pieces carries its rhythm from piece
+// to piece: the pieces (some wholly outside the canvas, some longer than a
+// period, some shorter than a pixel step of it) give the pixels of the one
+// line from the first point to the last, in and out of a clip.
+TEST(RasterPaths, DashRhythmCarriesOverPiecesOfALine)
+{
+    const int pieces[] = {5, 1, 2, 17, 24, 25, 3, 49, 1, 7, 30, 11, 6, 2, 40};
+    struct Case
+    {
+        const char* name;
+        int style, bkMode;
+        bool vertical, clipped;
+    };
+    const Case cases[] = {
+        {"dash, transparent", PS_DASH, TRANSPARENT, false, false},
+        {"dash-dot-dot, opaque", PS_DASHDOTDOT, OPAQUE, false, false},
+        {"dot, vertical, clipped", PS_DOT, OPAQUE, true, true},
+        {"dash-dot, transparent, clipped", PS_DASHDOT, TRANSPARENT, false, true},
+    };
+    for (const Case& k : cases)
+    {
+        Canvas whole(160, 160), split(160, 160);
+        CPen pen(k.style, 1, kBlack);
+        auto at = [&](int t) { return k.vertical ? CPoint(70, t) : CPoint(t, 70); };
+        std::vector<POINT> pts;
+        int t = -41;
+        pts.push_back(at(t));
+        for (int n : pieces)
+            pts.push_back(at(t += n));
+        for (Canvas* c : {&whole, &split})
+        {
+            c->dc.SelectObject(&pen);
+            c->dc.SetBkMode(k.bkMode);
+            c->dc.SetBkColor(RGB(0, 200, 0));
+            if (k.clipped) c->dc.IntersectClipRect(10, 10, 150, 150);
+        }
+        whole.dc.MoveTo(pts.front());
+        whole.dc.LineTo(pts.back());
+        split.dc.Polyline(pts.data(), (int)pts.size());
+        EXPECT_EQ(whole.Pixels(), split.Pixels()) << k.name;
+    }
+}
+
+// A pen wider than a pixel covers exactly the pixels whose centres Cairo's
+// stroke of the same outline covers (without anti-aliasing, round ends and
+// joins): the stroked stretches of each row are found whatever their length
+// and their place in the row.
+TEST(RasterPaths, WidePenCoversThePixelsOfItsStroke)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        std::vector<POINT> pts;
+    };
+    std::vector<POINT> stairs{{2, 3}};
+    for (int i = 1; i < 18; ++i)
+        stairs.push_back({stairs.back().x + i, stairs.back().y + (i % 3) + 2});
+    const Case cases[] = {
+        {"level, across the canvas", 2, {{-8, 5}, {130, 5}}},
+        {"slanted, leaving the canvas", 6, {{-10, 20}, {130, 33}}},
+        {"corners", 5, {{4, 40}, {12, 40}, {12, 48}, {31, 60}, {101, 60}, {100, 95}}},
+        {"steps of growing length", 3, stairs},
+        {"wide zigzag", 9, {{10, 70}, {25, 98}, {40, 71}, {55, 99}, {70, 72}, {118, 97}}},
+    };
+    const int w = 120, h = 100;
+    for (const Case& k : cases)
+    {
+        Canvas c(w, h);
+        CPen pen(PS_SOLID, k.width, kBlack);
+        c.dc.SelectObject(&pen);
+        c.dc.Polyline(k.pts.data(), (int)k.pts.size());
+
+        cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(m);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cr, k.width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const POINT& p : k.pts)
+            cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m);
+        const unsigned char* data = cairo_image_surface_get_data(m);
+        const int stride = cairo_image_surface_get_stride(m);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(c.At(x, y) == kBlack, data[(size_t)y * stride + x] >= 128)
+                    << k.name << " at " << x << "," << y;
+        cairo_surface_destroy(m);
+    }
+}
