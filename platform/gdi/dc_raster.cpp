@@ -378,6 +378,14 @@ struct StyledLine
         bool xMajor = std::llabs(dx) >= std::llabs(dy);
         int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
         if (steps == 0) return;
+        if (steps == 1)
+        {
+            // One step (the flattened points of a curve are mostly a step
+            // apart): its first pixel alone.
+            DrawFirstPixel(sink, x0, y0);
+            Advance(1);
+            return;
+        }
         int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
         int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
         int64_t sMajor = dMajor < 0 ? -1 : 1;
@@ -440,9 +448,15 @@ struct StyledLine
             // A line holds only pen and gap pixels: with a clip of one
             // rectangle and R2_COPYPEN they are stored as they are, the
             // pixel's place in the image advanced with each step.
-            auto walkStore = [&](auto styled)
+            // Both ends in the box put every pixel between them there too,
+            // and no step's minor coordinate needs a check.
+            const CRect& bx = sink.box;
+            const bool inside = x0 >= bx.left && x0 < bx.right && y0 >= bx.top && y0 < bx.bottom &&
+                                x1 >= bx.left && x1 < bx.right && y1 >= bx.top && y1 < bx.bottom;
+            auto walkStore = [&](auto styled, auto unchecked)
             {
                 constexpr bool kStyled = decltype(styled)::value;
+                constexpr bool kUnchecked = decltype(unchecked)::value;
                 const int64_t rowPx = (int64_t)(sink.stride / 4);
                 const int64_t stepMajor = xMajor ? sMajor : sMajor * rowPx,
                               stepMinor = xMajor ? rowPx : 1;
@@ -452,7 +466,7 @@ struct StyledLine
                 for (int64_t k = k0; k <= k1; ++k)
                 {
                     uint8_t kind = kStyled ? kinds[idx] : (uint8_t)kPen;
-                    if (kind && minor >= mLo && minor < mHi)
+                    if (kind && (kUnchecked || (minor >= mLo && minor < mHi)))
                         image[at] = kind == kPen ? sink.penOut : sink.gapOut;
                     if (kStyled && ++idx == period) idx = 0;
                     at += stepMajor;
@@ -465,18 +479,46 @@ struct StyledLine
             };
             auto plot = [&sink](int x, int y, uint8_t kind) { sink.PlotInBox(x, y, kind); };
             const bool fast = sink.direct && sink.clipIsBox;
-            if (period && fast)
-                walkStore(std::true_type());
+            if (period && fast && inside)
+                walkStore(std::true_type(), std::true_type());
+            else if (period && fast)
+                walkStore(std::true_type(), std::false_type());
             else if (period)
                 walk(std::true_type(), plot);
+            else if (fast && inside)
+                walkStore(std::false_type(), std::true_type());
             else if (fast)
-                walkStore(std::false_type());
+                walkStore(std::false_type(), std::false_type());
             else
                 walk(std::false_type(), plot);
         }
+        Advance(steps);
+    }
+
+    void Advance(int64_t steps)
+    {
         phase += steps;
         const int64_t period = (int64_t)kinds.size();
         if (period && phase >= period) phase = phase < 2 * period ? phase - period : phase % period;
+    }
+
+    // The pixel at (x, y) in the kind the rhythm gives it now, if in the box.
+    void DrawFirstPixel(RasterSink& sink, int64_t x, int64_t y)
+    {
+        const CRect& b = sink.box;
+        if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return;
+        uint8_t kind = kPen;
+        if (!pattern->empty())
+        {
+            BuildKinds();
+            const int64_t period = (int64_t)kinds.size();
+            kind = kinds[(size_t)(phase < period ? phase : phase % period)];
+        }
+        if (!kind) return;
+        if (sink.direct && sink.clipIsBox)
+            sink.Row((int)y)[x] = kind == kPen ? sink.penOut : sink.gapOut;
+        else
+            sink.PlotInBox((int)x, (int)y, kind);
     }
 };
 
