@@ -106,6 +106,18 @@ inline void FillPixels(uint32_t* p, int n, uint32_t v)
     std::memcpy(last, four, 16);
 }
 
+// Asks for the cache lines of n pixels from p ahead of their writing: a shape
+// is drawn row by row, and the row below a run is mostly written next, so
+// that its lines are fetched while this row is stored.
+inline void PrefetchRun(const uint32_t* p, int n)
+{
+    const char* a = (const char*)p;
+    const char* e = (const char*)(p + n);
+    for (; a < e; a += 64)
+        __builtin_prefetch(a, 1);
+    __builtin_prefetch(e - 1, 1);
+}
+
 // The first byte at or after x (before w) of the class asked for, the
 // others passed eight at a time: one whose top bit is set (a coverage of at
 // least 128) when `set`, one whose top bit is clear otherwise. w when none.
@@ -311,6 +323,7 @@ struct RasterSink
         // A clip of one rectangle holds the whole box.
         if (clipIsBox)
         {
+            if (y + 1 < box.bottom) PrefetchRun(Row(y + 1) + x0, x1 - x0);
             WriteRun(Row(y), y, x0, x1, kind);
             return;
         }
@@ -878,18 +891,21 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
             // Rows come within the box; a solid brush in a one-rectangle
             // clip fills its spans directly, in one pixel value.
             const uint32_t px = Rop2(R2_COPYPEN, sink.Mono(sink.brush.solid), 0);
-            const int left = sink.box.left, right = sink.box.right;
-            ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
-                             [&sink, px, left, right](int y, const std::vector<Span>& spans)
-                             {
-                                 uint32_t* row = sink.Row(y);
-                                 for (const Span& s : spans)
-                                 {
-                                     int a = std::max<int>(s.x0, left),
-                                         e = std::min<int>(s.x1, right);
-                                     if (a < e) FillPixels(row + a, e - a, px);
-                                 }
-                             });
+            const int left = sink.box.left, right = sink.box.right, bottom = sink.box.bottom;
+            const size_t stridePx = sink.stride / 4;
+            ScanPolygonsEach(
+                g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
+                [&sink, px, left, right, bottom, stridePx](int y, const std::vector<Span>& spans)
+                {
+                    uint32_t* row = sink.Row(y);
+                    for (const Span& s : spans)
+                    {
+                        int a = std::max<int>(s.x0, left), e = std::min<int>(s.x1, right);
+                        if (a >= e) continue;
+                        if (y + 1 < bottom) PrefetchRun(row + stridePx + a, e - a);
+                        FillPixels(row + a, e - a, px);
+                    }
+                });
         }
         else
             ScanPolygonsEach(g.fill, g.winding, sink.box.top, sink.box.bottom, scratch,
