@@ -87,7 +87,10 @@ void AppendArc(std::vector<DPoint>& out, double cx, double cy, double rx, double
         return;
     }
     const std::vector<double>& cs = ArcAngles(a0, sweep, steps);
-    out.reserve(out.size() + (size_t)steps + 1);
+    // Room grows at least twofold, so that the arcs of one outline appended
+    // in turn (a rounded rectangle's four) move the points only now and then.
+    const size_t need = out.size() + (size_t)steps + 1;
+    if (out.capacity() < need) out.reserve(std::max(need, 2 * out.capacity()));
     for (int i = 0; i <= steps; ++i)
         out.push_back({cx + rx * cs[2 * (size_t)i], cy - ry * cs[2 * (size_t)i + 1]});
 }

@@ -48,6 +48,7 @@ Laid Layout(CDC::Impl& d, RealFont& rf, std::vector<uint32_t> cps, const INT* dx
         d.st.charExtra ? d.LengthToDevice(d.st.charExtra) * (d.st.charExtra < 0 ? -1 : 1) : 0;
     int x = 0;
     int logical = 0;
+    l.pos.reserve(l.cps.size());
     for (size_t i = 0; i < l.cps.size(); ++i)
     {
         l.pos.push_back(x);
