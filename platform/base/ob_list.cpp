@@ -7,24 +7,65 @@ struct CObList::Node
     CObject* data;
 };
 
-CObList::CObList(int /*nBlockSize*/) {}
+// A block's header; its nodes follow it.
+struct CObList::Block
+{
+    Block* next;
+    Node* Nodes() { return reinterpret_cast<Node*>(this + 1); }
+};
+
+CObList::CObList(int nBlockSize) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1) {}
 
 CObList::~CObList()
 {
-    RemoveAll();
+    FreeBlocks();
 }
 
 CObList::Node* CObList::NewNode(CObject* pObj, Node* prev, Node* next)
 {
-    Node* node = new Node{prev, next, pObj};
+    static_assert(sizeof(Block) % alignof(Node) == 0);
+    if (!m_pFree)
+    {
+        // Throws std::bad_alloc with the list unchanged.
+        void* memory = ::operator new(sizeof(Block) + sizeof(Node) * (size_t)m_nBlockSize);
+        Block* block = static_cast<Block*>(memory);
+        block->next = m_pBlocks;
+        m_pBlocks = block;
+        // Linked from the last node down, so that nodes are handed out in
+        // the order they lie in memory.
+        Node* nodes = block->Nodes();
+        for (int i = m_nBlockSize - 1; i >= 0; --i)
+        {
+            nodes[i].next = m_pFree;
+            m_pFree = &nodes[i];
+        }
+    }
+    Node* node = m_pFree;
+    m_pFree = node->next;
+    node->prev = prev;
+    node->next = next;
+    node->data = pObj;
     ++m_nCount;
     return node;
 }
 
 void CObList::FreeNode(Node* node)
 {
-    delete node;
-    --m_nCount;
+    node->next = m_pFree;
+    m_pFree = node;
+    if (--m_nCount == 0) RemoveAll();
+}
+
+void CObList::FreeBlocks()
+{
+    for (Block* block = m_pBlocks; block;)
+    {
+        Block* next = block->next;
+        ::operator delete(block);
+        block = next;
+    }
+    m_pBlocks = nullptr;
+    m_pFree = nullptr;
 }
 
 CObject* CObList::GetHead() const
@@ -91,15 +132,9 @@ void CObList::AddTail(const CObList* pList)
 
 void CObList::RemoveAll()
 {
-    Node* node = m_pHead;
-    while (node)
-    {
-        Node* next = node->next;
-        FreeNode(node);
-        node = next;
-    }
     m_pHead = m_pTail = nullptr;
     m_nCount = 0;
+    FreeBlocks();
 }
 
 POSITION CObList::GetHeadPosition() const

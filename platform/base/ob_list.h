@@ -2,7 +2,9 @@
 // the doubly linked list of object pointers that the diagram's lists, groups
 // and tables build on. Positions are opaque node handles that stay valid
 // while their node is in the list; GetNext and GetPrev advance a position and
-// give NULL past the end. The list owns nodes, never the objects.
+// give NULL past the end. The list owns nodes, never the objects. Nodes are
+// allocated nBlockSize at a time and kept on a free list when removed; the
+// blocks go back when the list becomes empty.
 #pragma once
 
 #include "platform/base/win_types.h"
@@ -57,12 +59,19 @@ public:
 
 private:
     struct Node;
+    struct Block;
     static Node* N(POSITION pos) { return reinterpret_cast<Node*>(pos); }
     static POSITION P(Node* node) { return reinterpret_cast<POSITION>(node); }
     Node* NewNode(CObject* pObj, Node* prev, Node* next);
     void FreeNode(Node* node);
+    void FreeBlocks();
 
     Node* m_pHead = nullptr;
     Node* m_pTail = nullptr;
     int m_nCount = 0;
+    int m_nBlockSize;
+    // Nodes not in the list, linked through next.
+    Node* m_pFree = nullptr;
+    // The blocks the nodes come from, the newest first.
+    Block* m_pBlocks = nullptr;
 };

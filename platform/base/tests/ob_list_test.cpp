@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <vector>
 
 namespace
@@ -93,4 +94,81 @@ TEST(ObListTest, AppendingWholeListsAndRemoveAll)
     one.RemoveAll();
     EXPECT_TRUE(one.IsEmpty());
     EXPECT_EQ(two.GetCount(), 2);
+}
+
+// Nodes come from blocks of the list's block size and are reused after a
+// removal: a long run of mixed inserts and removals, checked against a
+// std::list after every step, keeps every position it holds pointing at its
+// own entry, across block boundaries and after the list was emptied.
+TEST(ObListTest, BlockNodesStayLinkedThroughInsertsRemovalsAndReuse)
+{
+    std::vector<Tag> tags;
+    for (int i = 0; i < 64; ++i)
+        tags.emplace_back(i);
+    for (int blockSize : {0, 1, 2, 3, 10})
+    {
+        SCOPED_TRACE(blockSize);
+        CObList list(blockSize);
+        std::list<int> model;
+        std::vector<std::pair<POSITION, int>> held;
+        unsigned seed = 12345;
+        auto next = [&seed](unsigned n)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int step = 0; step < 600; ++step)
+        {
+            const int v = (int)next(64);
+            const unsigned op = next(step % 200 < 150 ? 6 : 3);
+            if (op == 0 || model.empty())
+            {
+                held.push_back({list.AddTail(&tags[v]), v});
+                model.push_back(v);
+            }
+            else if (op == 1)
+            {
+                held.push_back({list.AddHead(&tags[v]), v});
+                model.push_front(v);
+            }
+            else if (op == 2)
+            {
+                // Every entry is held: one of them goes, as the editor
+                // removes an item it found.
+                const size_t k = next((unsigned)held.size());
+                const POSITION pos = held[k].first;
+                held.erase(held.begin() + (long)k);
+                int index = 0;
+                for (POSITION p = list.GetHeadPosition(); p != pos; list.GetNext(p))
+                    ++index;
+                list.RemoveAt(pos);
+                model.erase(std::next(model.begin(), index));
+            }
+            else if (op == 3)
+            {
+                const size_t k = next((unsigned)model.size());
+                POSITION at = list.FindIndex((int)k);
+                held.push_back({list.InsertBefore(at, &tags[v]), v});
+                model.insert(std::next(model.begin(), (long)k), v);
+            }
+            else
+            {
+                const size_t k = next((unsigned)model.size());
+                POSITION at = list.FindIndex((int)k);
+                held.push_back({list.InsertAfter(at, &tags[v]), v});
+                model.insert(std::next(model.begin(), (long)k + 1), v);
+            }
+            ASSERT_EQ(Values(list), std::vector<int>(model.begin(), model.end())) << step;
+            ASSERT_EQ(ValuesBackwards(list), std::vector<int>(model.rbegin(), model.rend()));
+            ASSERT_EQ(list.GetCount(), (int)model.size());
+            for (const auto& [pos, value] : held)
+                ASSERT_EQ(static_cast<Tag*>(list.GetAt(pos))->value, value) << step;
+            if (step % 150 == 149)
+            {
+                list.RemoveAll();
+                model.clear();
+                held.clear();
+            }
+        }
+    }
 }
