@@ -1,5 +1,6 @@
 #include "editor/files/diagram_load_obj.h"
 
+#include "editor/files/body_keywords.h"
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
 
@@ -233,14 +234,17 @@ BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
 
 int CDiagramLoadObj::ReadRecordOpener(const char* p)
 {
+    const char* const line = p;
+    const int keyword = ReadKeyword(p, BodyKeywords());
     // A template holds styles and symbols: its first object ends the read.
-    if (m_bTemplate)
-        for (const char* pszWord : {"Figure", "Connector", "Font", "Staple"})
-            if (const char* q = p; MatchKeyword(q, pszWord)) return resultStop;
-    const int result = OpenNumberedRecord(p);
+    if (m_bTemplate &&
+        (keyword == kwFigure || keyword == kwConnector || keyword == kwFont || keyword == kwStaple))
+        return resultStop;
+    const int result = OpenNumberedRecord(keyword, p);
     if (result >= 0) return result;
-    if (MatchKeyword(p, "FigureSymbol"))
+    switch (keyword)
     {
+    case kwFigureSymbol:
         if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindFigSymbolName(m_szName) >= 0)
         {
@@ -250,9 +254,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         BeginFigSymbol();
         SetState(stateFigSymbol);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "EndSymbol"))
-    {
+    case kwEndSymbol:
         if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindEndSymbolName(m_szName) >= GetDefaultEndSymbolCount())
         {
@@ -262,9 +264,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         BeginEndSymbol();
         SetState(stateEndSymbol);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "FigureStyle"))
-    {
+    case kwFigureStyle:
         if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindFigStyleName(m_szName) >= 0)
         {
@@ -274,9 +274,7 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         BeginFigStyle();
         SetState(stateFigStyle);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "ConnectorStyle"))
-    {
+    case kwConnectorStyle:
         if (!ReadRecordName(p)) return resultSkipNextBlock;
         if (FindConStyleName(m_szName) >= 0)
         {
@@ -286,17 +284,20 @@ int CDiagramLoadObj::ReadRecordOpener(const char* p)
         BeginConStyle();
         SetState(stateConStyle);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "Font"))
-    {
+    case kwFont:
         InitDefaultLogFont(&m_lfScratch);
         SetState(stateFont);
         return resultAccept;
+    case kwDevMode:
+        return OpenPrinterBlock(p, stateDevMode);
+    case kwDevNames:
+        return OpenPrinterBlock(p, stateDevNames);
+    case kwPreview:
+        return OpenPreviewBlock();
+    default:
+        break;
     }
-    if (MatchKeyword(p, "DevMode")) return OpenPrinterBlock(p, stateDevMode);
-    if (MatchKeyword(p, "DevNames")) return OpenPrinterBlock(p, stateDevNames);
-    if (MatchKeyword(p, "Preview")) return OpenPreviewBlock();
-    const int menu = OpenMenuOrButtons(p);
+    const int menu = OpenMenuOrButtons(line);
     if (menu >= 0) return menu;
 
     m_nErrorCode = errKeyword;
@@ -333,9 +334,18 @@ int CDiagramLoadObj::ReadHeaderLine(const char* p)
 
 int CDiagramLoadObj::OpenNumberedRecord(const char* p)
 {
-    const bool figure = MatchKeyword(p, "Figure");
-    if (figure || MatchKeyword(p, "Connector"))
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    return OpenNumberedRecord(keyword, p);
+}
+
+int CDiagramLoadObj::OpenNumberedRecord(int keyword, const char* p)
+{
+    switch (keyword)
     {
+    case kwFigure:
+    case kwConnector:
+    {
+        const bool figure = keyword == kwFigure;
         int id;
         if (!ReadShortInRange(p, id, -32768, 32767)) return resultSkipNextBlock;
         id = ObjectIdOfFileNumber(id);
@@ -347,7 +357,7 @@ int CDiagramLoadObj::OpenNumberedRecord(const char* p)
         SetState(figure ? stateFigure : stateConnector);
         return resultAccept;
     }
-    if (MatchKeyword(p, "Graphic"))
+    case kwGraphic:
     {
         DWORD id;
         if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
@@ -355,9 +365,10 @@ int CDiagramLoadObj::OpenNumberedRecord(const char* p)
         SetState(stateGraphic);
         return resultAccept;
     }
-    const bool staple = MatchKeyword(p, "Staple");
-    if (staple || MatchKeyword(p, "Group"))
+    case kwStaple:
+    case kwGroup:
     {
+        const bool staple = keyword == kwStaple;
         int id;
         if (!ReadShortInRange(p, id, 0, 32767)) return resultSkipNextBlock;
         m_nRecordId = id;
@@ -368,5 +379,7 @@ int CDiagramLoadObj::OpenNumberedRecord(const char* p)
         SetState(staple ? stateStaple : stateGroup);
         return resultAccept;
     }
-    return -1;
+    default:
+        return -1;
+    }
 }

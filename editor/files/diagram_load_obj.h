@@ -48,6 +48,9 @@ protected:
     // number mapped to an object id), a picture, a staple or a group; a
     // result, or -1 when the line opens none of them.
     int OpenNumberedRecord(const char* p);
+    // The same for a keyword already read (its code in BodyKeywords(), p
+    // after it).
+    int OpenNumberedRecord(int keyword, const char* p);
 
     // The document's side of the globals: where a setting lives (no pointer
     // for one the document does not keep), and what happens after a value was

@@ -4,8 +4,10 @@
 #include "editor/files/load_warning.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -28,11 +30,52 @@ bool IsIdentChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
 }
+
+// Copies the bytes at s to out up to the first LF, CR or NUL among the first
+// reach bytes and returns how many it copied. Eight bytes are tested at a
+// time: a word's bytes equal to one of the three show as the high bits of
+// (x - 0x01..01) & ~x & 0x80..80 over the word XORed with that byte, the
+// lowest of them exactly. out has room for reach bytes; a word is stored
+// whole, bytes past the end included, which the line's end overwrites.
+int CopyToLineEnd(const char* s, char* out, int reach)
+{
+    int n = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        const auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+        for (; n + 8 <= reach; n += 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, s + n, 8);
+            std::memcpy(out + n, &w, 8);
+            const uint64_t hits =
+                zeroBytes(w) | zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w ^ (kOnes * '\r'));
+            if (hits) return n + std::countr_zero(hits) / 8;
+        }
+    }
+    for (char c; n < reach && (c = s[n]) != '\n' && c != '\r' && c != '\0'; ++n)
+        out[n] = c;
+    return n;
+}
 } // namespace
 
+CKeywordTable::CKeywordTable(std::initializer_list<Entry> entries)
+{
+    for (const Entry& e : entries)
+    {
+        const size_t len = std::strlen(e.word);
+        if (len == 0 || Find(e.word, len) >= 0) continue;
+        size_t i = Hash(e.word, len);
+        while (m_slots[i].word)
+            i = (i + 1) & kMask;
+        m_slots[i] = {e.word, len, e.code};
+    }
+}
+
 CKeywordLexer::CKeywordLexer()
-    : m_pBlock(new char[kBlockBufferSize]), m_pLine(new char[kMaxLineLength + 2]),
-      m_pScratch(new char[kStringScratchSize])
+    : m_pBlock(new char[kBlockBufferSize]), m_pLine(new char[kMaxLineLength + 2])
 {
     m_pLine[0] = '\n';
     m_pLine[1] = '\0';
@@ -51,6 +94,10 @@ void CKeywordLexer::BuildCharClasses()
                             (IsSeparatorChar(c) ? ccSeparator : 0) |
                             (IsCommentChar(c) ? ccComment : 0) | (IsQuoteChar(c) ? ccQuote : 0));
     }
+    m_bPlainLineEnds = true;
+    for (int i = 0; i < 256; ++i)
+        if (((m_charClass[i] & ccEndOfLine) != 0) != (i == 0 || i == '\n' || i == '\r'))
+            m_bPlainLineEnds = false;
     m_bCharClassesBuilt = true;
 }
 
@@ -140,9 +187,7 @@ int CKeywordLexer::ReadLines(CArchive& ar)
                 // their end. A NUL stops the pass, and the line is taken
                 // again by the searches below, which keep the NUL and note
                 // whether text follows it.
-                int n = 0;
-                for (char c; n < reach && (c = s[n]) != '\n' && c != '\r' && c != '\0'; ++n)
-                    line[len + n] = c;
+                int n = CopyToLineEnd(s, line + len, reach);
                 if (n < reach && s[n] == '\0')
                 {
                     const char* lf = static_cast<const char*>(std::memchr(s, '\n', (size_t)reach));
@@ -333,25 +378,6 @@ void CKeywordLexer::ReportError(UINT messageId, int lineNumber)
     }
 }
 
-BOOL CKeywordLexer::SkipBlanks(const char*& p)
-{
-    while (CharClass(*p) & (ccBlank | ccSeparator))
-        ++p;
-    if (CharClass(*p) & ccEndOfLine)
-    {
-        m_nErrorCode = errEndOfLine;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CKeywordLexer::SkipToken(const char*& p)
-{
-    while (!(CharClass(*p) & (ccEndOfLine | ccBlank | ccSeparator)))
-        ++p;
-    return !(CharClass(*p) & ccEndOfLine);
-}
-
 // The word is compared in one pass that stops at the first difference.
 BOOL CKeywordLexer::MatchWholeKeyword(const char*& p, const char* word)
 {
@@ -375,9 +401,8 @@ BOOL CKeywordLexer::MatchWholeText(const char*& p, const char* text)
     return TRUE;
 }
 
-BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
+BOOL CKeywordLexer::ScanDelimited(const char*& p, const char*& text, int& length)
 {
-    if (n < 0) n = 0;
     const char delimiter = *p;
     // A delimiter that is itself a line end cannot open a string; the
     // terminator of the line must never be stepped over.
@@ -387,25 +412,43 @@ BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
         return FALSE;
     }
     const char* q = p + 1;
-    int kept = 0;
-    while (*q != delimiter)
+    const char* end;
+    if (m_bPlainLineEnds)
     {
-        if (CharClass(*q) & ccEndOfLine)
-        {
-            m_nErrorCode = errBadString;
-            return FALSE;
-        }
-        if (kept < n) buf[kept++] = *q;
-        ++q;
+        // The first delimiter or line end, by the library's search.
+        const char stops[] = {delimiter, '\n', '\r', '\0'};
+        end = q + std::strcspn(q, stops);
     }
+    else
+        for (end = q; *end != delimiter && !(CharClass(*end) & ccEndOfLine); ++end)
+        {
+        }
+    if (*end != delimiter)
+    {
+        m_nErrorCode = errBadString;
+        return FALSE;
+    }
+    text = q;
+    length = (int)(end - q);
+    p = end + 1;
+    return TRUE;
+}
+
+BOOL CKeywordLexer::ReadDelimited(const char*& p, char* buf, int n)
+{
+    if (n < 0) n = 0;
+    const char* text;
+    int length;
+    if (!ScanDelimited(p, text, length)) return FALSE;
+    const int kept = std::min(length, n);
+    std::memcpy(buf, text, (size_t)kept);
     buf[kept] = '\0';
-    p = q + 1;
     return TRUE;
 }
 
 BOOL CKeywordLexer::ReadIdentChar(const char*& p, char& c)
 {
-    if (IsEndOfLine(*p))
+    if (CharClass(*p) & ccEndOfLine)
     {
         m_nErrorCode = errEndOfLine;
         return FALSE;
@@ -425,29 +468,33 @@ BOOL CKeywordLexer::ReadIdentChar(const char*& p, char& c)
 // read in the middle of it.
 BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value)
 {
-    if (IsEndOfLine(*p))
+    // The digits are read through a local pointer, which the compiler keeps
+    // in a register rather than storing back through p at every character.
+    const char* q = p;
+    if (CharClass(*q) & ccEndOfLine)
     {
         m_nErrorCode = errEndOfLine;
         return FALSE;
     }
     bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (*q == '-' || *q == '+') negative = *q++ == '-';
     ULONGLONG v = 0;
-    if (allowHex && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    if (allowHex && q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
     {
-        p += 2;
-        for (int d; (d = HexDigitValue(*p)) >= 0; ++p)
+        q += 2;
+        for (int d; (d = HexDigitValue(*q)) >= 0; ++q)
             v = (v << 4) | (ULONGLONG)d;
     }
     else
     {
-        for (; IsDigit(*p); ++p)
-            v = v * 10 + (ULONGLONG)(*p - '0');
+        for (; IsDigit(*q); ++q)
+            v = v * 10 + (ULONGLONG)(*q - '0');
     }
     if (negative) v = ~v + 1;
     if (bits < 64) v &= (1ULL << bits) - 1;
     value = v;
-    SkipToken(p);
+    SkipToken(q);
+    p = q;
     return TRUE;
 }
 
@@ -461,7 +508,7 @@ BOOL CKeywordLexer::ParseShort(const char*& p, short& value)
 
 BOOL CKeywordLexer::ParseHexByte(const char*& p, BYTE& value)
 {
-    if (IsEndOfLine(*p))
+    if (CharClass(*p) & ccEndOfLine)
     {
         m_nErrorCode = errEndOfLine;
         return FALSE;
@@ -509,7 +556,7 @@ BOOL CKeywordLexer::ParseUInt64(const char*& p, ULONGLONG& value)
 
 BOOL CKeywordLexer::ParseDouble(const char*& p, double& value)
 {
-    if (IsEndOfLine(*p))
+    if (CharClass(*p) & ccEndOfLine)
     {
         m_nErrorCode = errEndOfLine;
         return FALSE;
@@ -610,13 +657,12 @@ BOOL CKeywordLexer::ReadBool(const char*& p, BOOL& value)
 // (for short values the coordinate-mode test of CheckShortRange; a NaN is
 // never in range); a value out of range sets errRange and leaves the target
 // unchanged.
-template <class Parsed, class Target, class Bound>
-BOOL CKeywordLexer::ReadInRange(const char*& p, Target& value,
-                                BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo,
-                                Bound hi)
+template <class Parsed, BOOL (CKeywordLexer::*Parse)(const char*&, Parsed&), class Target,
+          class Bound>
+BOOL CKeywordLexer::ReadInRange(const char*& p, Target& value, Bound lo, Bound hi)
 {
     Parsed v;
-    if (!SkipBlanks(p) || !(this->*parse)(p, v)) return FALSE;
+    if (!SkipBlanks(p) || !(this->*Parse)(p, v)) return FALSE;
     bool inRange;
     if constexpr (std::is_same_v<Parsed, short>)
         inRange = CheckShortRange(v, lo, hi) != FALSE;
@@ -633,12 +679,12 @@ BOOL CKeywordLexer::ReadInRange(const char*& p, Target& value,
 
 BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UINT hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseHexByte, lo, hi);
+    return ReadInRange<BYTE, &CKeywordLexer::ParseHexByte>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseUShort, lo, hi);
+    return ReadInRange<WORD, &CKeywordLexer::ParseUShort>(p, value, lo, hi);
 }
 
 // In coordinate mode the value compared with the bounds is its low 14 bits
@@ -652,32 +698,32 @@ BOOL CKeywordLexer::CheckShortRange(int value, int lo, int hi) const
 
 BOOL CKeywordLexer::ReadInt16InRange(const char*& p, short& value, int lo, int hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseShort, lo, hi);
+    return ReadInRange<short, &CKeywordLexer::ParseShort>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadLongInRange(const char*& p, LONG& value, LONG lo, LONG hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseLong, lo, hi);
+    return ReadInRange<LONG, &CKeywordLexer::ParseLong>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadUIntInRange(const char*& p, DWORD& value, DWORD lo, DWORD hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseULong, lo, hi);
+    return ReadInRange<DWORD, &CKeywordLexer::ParseULong>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadUInt64InRange(const char*& p, ULONGLONG& value, ULONGLONG lo, ULONGLONG hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseUInt64, lo, hi);
+    return ReadInRange<ULONGLONG, &CKeywordLexer::ParseUInt64>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadDoubleInRange(const char*& p, double& value, double lo, double hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseDouble, lo, hi);
+    return ReadInRange<double, &CKeywordLexer::ParseDouble>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadFloatInRange(const char*& p, float& value, float lo, float hi)
 {
-    return ReadInRange(p, value, &CKeywordLexer::ParseFloat, lo, hi);
+    return ReadInRange<float, &CKeywordLexer::ParseFloat>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadStringBuf(const char*& p, char* buf, int n)
@@ -688,8 +734,12 @@ BOOL CKeywordLexer::ReadStringBuf(const char*& p, char* buf, int n)
 BOOL CKeywordLexer::ReadString(const char*& p, CString& value, int n)
 {
     n = std::clamp(n, 0, kStringScratchSize - 1);
-    if (!SkipBlanks(p) || !ReadDelimited(p, m_pScratch.get(), n)) return FALSE;
-    value = m_pScratch.get();
+    const char* text;
+    int length;
+    if (!SkipBlanks(p) || !ScanDelimited(p, text, length)) return FALSE;
+    // The string keeps its room from one read to the next.
+    value.Empty();
+    value.Append(text, std::min(length, n));
     return TRUE;
 }
 
@@ -697,7 +747,7 @@ BOOL CKeywordLexer::ReadShortInRange(const char*& p, int& value, int lo, int hi)
 {
     lo = std::clamp(lo, -32768, 32767);
     hi = std::clamp(hi, -32768, 32767);
-    return ReadInRange(p, value, &CKeywordLexer::ParseShort, lo, hi);
+    return ReadInRange<short, &CKeywordLexer::ParseShort>(p, value, lo, hi);
 }
 
 BOOL CKeywordLexer::ReadInt16Array(const char*& p, short* values, int n, int lo, int hi)

@@ -11,6 +11,8 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 // A coordinate as read: a float and its anchor mode (0 none, 1 '>', 2 '<').
@@ -32,6 +34,54 @@ struct KeywordRect
     int nModeTop = 0;
     int nModeRight = 0;
     int nModeBottom = 0;
+};
+
+// A set of keywords, each with a code, that a reader finds by the whole word
+// a line gives (CKeywordLexer::ReadKeyword) with one look-up instead of
+// trying the words in turn. The words are hashed by their length and three
+// of their characters into an open-addressed table; the first entry of a
+// word is the one found.
+class CKeywordTable
+{
+public:
+    struct Entry
+    {
+        const char* word;
+        int code;
+    };
+    CKeywordTable(std::initializer_list<Entry> entries);
+    // The code of the word of len characters at p, or -1.
+    int Find(const char* p, size_t len) const
+    {
+        if (len == 0) return -1;
+        for (size_t i = Hash(p, len); m_slots[i].word; i = (i + 1) & kMask)
+        {
+            const Slot& s = m_slots[i];
+            if (s.len != len) continue;
+            size_t k = 0;
+            while (k < len && s.word[k] == p[k])
+                ++k;
+            if (k == len) return s.code;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int kBits = 9;
+    static constexpr size_t kMask = ((size_t)1 << kBits) - 1;
+    static size_t Hash(const char* p, size_t len)
+    {
+        const auto at = [p](size_t i) { return (unsigned)(unsigned char)p[i]; };
+        const unsigned h = (((unsigned)len * 131 + at(0)) * 131 + at(len / 2)) * 131 + at(len - 1);
+        return (size_t)((h * 2654435761u) >> (32 - kBits));
+    }
+    struct Slot
+    {
+        const char* word = nullptr;
+        size_t len = 0;
+        int code = -1;
+    };
+    Slot m_slots[kMask + 1];
 };
 
 class CKeywordLexer
@@ -103,8 +153,27 @@ public:
     // Primitives: each advances p past what it consumed and returns TRUE on
     // success; on failure it sets the error code. A reader with a range check
     // stores its value only when the value passes the check.
-    BOOL SkipBlanks(const char*& p);
-    BOOL SkipToken(const char*& p);
+    BOOL SkipBlanks(const char*& p)
+    {
+        const char* q = p;
+        while (CharClass(*q) & (ccBlank | ccSeparator))
+            ++q;
+        p = q;
+        if (CharClass(*q) & ccEndOfLine)
+        {
+            m_nErrorCode = errEndOfLine;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    BOOL SkipToken(const char*& p)
+    {
+        const char* q = p;
+        while (!(CharClass(*q) & (ccEndOfLine | ccBlank | ccSeparator)))
+            ++q;
+        p = q;
+        return !(CharClass(*q) & ccEndOfLine);
+    }
     // A keyword matches when the text at p begins with it and a blank, a
     // separator, a comment, a quote or the line end follows; p then moves past
     // it. Readers try a line against many keywords in turn, and most of them
@@ -116,6 +185,19 @@ public:
         if (word[0] != '\0' && (p[0] != word[0] || (word[1] != '\0' && p[1] != word[1])))
             return FALSE;
         return MatchWholeKeyword(p, word);
+    }
+    // The keyword at p looked up in the table: its code, with p moved past
+    // it, or -1 with p unmoved. The word is the text up to a blank, a
+    // separator, a comment, a quote or the line end, so that a word the table
+    // holds is found exactly where MatchKeyword would match it.
+    int ReadKeyword(const char*& p, const CKeywordTable& table)
+    {
+        const char* q = p;
+        while (!(CharClass(*q) & (ccBlank | ccEndOfLine | ccComment | ccQuote | ccSeparator)))
+            ++q;
+        const int code = table.Find(p, (size_t)(q - p));
+        if (code >= 0) p = q;
+        return code;
     }
     // The text at p begins with text (nothing needs to follow it).
     BOOL MatchText(const char*& p, const char* text)
@@ -234,17 +316,23 @@ private:
     bool DataFollows(CArchive& ar);
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
     BOOL CheckShortRange(int value, int lo, int hi) const;
-    template <class Parsed, class Target, class Bound>
-    BOOL ReadInRange(const char*& p, Target& value,
-                     BOOL (CKeywordLexer::*parse)(const char*&, Parsed&), Bound lo, Bound hi);
+    template <class Parsed, BOOL (CKeywordLexer::*Parse)(const char*&, Parsed&), class Target,
+              class Bound>
+    BOOL ReadInRange(const char*& p, Target& value, Bound lo, Bound hi);
+    // The text between the delimiter at p and its next occurrence on the
+    // line (p then after it); FALSE with errBadString when the line ends
+    // first.
+    BOOL ScanDelimited(const char*& p, const char*& text, int& length);
 
     std::unique_ptr<char[]> m_pBlock;
     std::unique_ptr<char[]> m_pLine;
-    std::unique_ptr<char[]> m_pScratch;
     int m_nBlockUsed = 0;
     int m_nBlockPos = 0;
     ULONGLONG m_llInputRead = 0; // bytes read from the archive
     BOOL m_bInputExhausted = FALSE;
     bool m_bCharClassesBuilt = false;
+    // Whether the line ends are just NUL, LF and CR, which the library's
+    // string searches can look for.
+    bool m_bPlainLineEnds = false;
     unsigned char m_charClass[256] = {};
 };

@@ -1,5 +1,6 @@
 #include "editor/files/load_obj.h"
 
+#include "editor/files/body_keywords.h"
 #include "editor/files/file_strings.h"
 #include "editor/files/load_warning.h"
 #include "editor/model/con_style.h"
@@ -295,15 +296,18 @@ int CLoadObj::CallEndHook(int state)
 
 int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
 {
-    struct IntKey
-    {
-        const char* keyword;
-        int lo, hi;
-    };
     // Every font keyword begins with "Type": other lines are passed on at
-    // once (the readers ask here for most lines of a figure).
+    // once.
     if (p[0] != 'T' || p[1] != 'y' || p[2] != 'p' || p[3] != 'e') return -1;
-    if (MatchKeyword(p, "TypeSize"))
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    return ReadTypeValue(keyword, p, lf);
+}
+
+int CLoadObj::ReadTypeValue(int keyword, const char* p, LOGFONT& lf)
+{
+    switch (keyword)
+    {
+    case kwTypeSize:
     {
         int v;
         if (!ReadShortInRange(p, v, -500, 500)) return resultReject;
@@ -311,42 +315,45 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
         lf.lfHeight = m_dFileVersion >= 2.3 ? -(v < 0 ? -v : v) : v;
         return resultAccept;
     }
-    static const IntKey kLongKeys[] = {{"TypeWidth", 0, 32767},
-                                       {"TypeEsc", 0, 255},
-                                       {"TypeOrient", 0, 255},
-                                       {"TypeWeight", 0, 32767}};
-    LONG* const longFields[] = {&lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation, &lf.lfWeight};
-    for (int i = 0; i < 4; ++i)
-        if (MatchKeyword(p, kLongKeys[i].keyword))
-        {
-            int v;
-            if (!ReadShortInRange(p, v, kLongKeys[i].lo, kLongKeys[i].hi)) return resultReject;
-            *longFields[i] = v;
-            return resultAccept;
-        }
-    static const char* const kBoolKeys[] = {"TypeItalic", "TypeUnderl", "TypeStrike"};
-    BYTE* const boolFields[] = {&lf.lfItalic, &lf.lfUnderline, &lf.lfStrikeOut};
-    for (int i = 0; i < 3; ++i)
-        if (MatchKeyword(p, kBoolKeys[i]))
-        {
-            BOOL v;
-            if (!ReadBool(p, v)) return resultReject;
-            *boolFields[i] = v ? 1 : 0;
-            return resultAccept;
-        }
-    static const char* const kByteKeys[] = {"TypeCharset", "TypeOutPrec", "TypeClpPrec",
-                                            "TypeQuality"};
-    BYTE* const byteFields[] = {&lf.lfCharSet, &lf.lfOutPrecision, &lf.lfClipPrecision,
-                                &lf.lfQuality};
-    for (int i = 0; i < 4; ++i)
-        if (MatchKeyword(p, kByteKeys[i]))
-        {
-            int v;
-            if (!ReadShortInRange(p, v, 0, 255)) return resultReject;
-            *byteFields[i] = (BYTE)v;
-            return resultAccept;
-        }
-    if (MatchKeyword(p, "TypeFace"))
+    case kwTypeWidth:
+    case kwTypeEsc:
+    case kwTypeOrient:
+    case kwTypeWeight:
+    {
+        const int hi = keyword == kwTypeWidth || keyword == kwTypeWeight ? 32767 : 255;
+        int v;
+        if (!ReadShortInRange(p, v, 0, hi)) return resultReject;
+        (keyword == kwTypeWidth    ? lf.lfWidth
+         : keyword == kwTypeEsc    ? lf.lfEscapement
+         : keyword == kwTypeOrient ? lf.lfOrientation
+                                   : lf.lfWeight) = v;
+        return resultAccept;
+    }
+    case kwTypeItalic:
+    case kwTypeUnderl:
+    case kwTypeStrike:
+    {
+        BOOL v;
+        if (!ReadBool(p, v)) return resultReject;
+        (keyword == kwTypeItalic   ? lf.lfItalic
+         : keyword == kwTypeUnderl ? lf.lfUnderline
+                                   : lf.lfStrikeOut) = v ? 1 : 0;
+        return resultAccept;
+    }
+    case kwTypeCharset:
+    case kwTypeOutPrec:
+    case kwTypeClpPrec:
+    case kwTypeQuality:
+    {
+        int v;
+        if (!ReadShortInRange(p, v, 0, 255)) return resultReject;
+        (keyword == kwTypeCharset   ? lf.lfCharSet
+         : keyword == kwTypeOutPrec ? lf.lfOutPrecision
+         : keyword == kwTypeClpPrec ? lf.lfClipPrecision
+                                    : lf.lfQuality) = (BYTE)v;
+        return resultAccept;
+    }
+    case kwTypeFace:
     {
         CString face;
         if (!ReadString(p, face, LF_FACESIZE - 1)) return resultReject;
@@ -355,7 +362,9 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
         std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         return resultAccept;
     }
-    return -1;
+    default:
+        return -1;
+    }
 }
 
 int CLoadObj::ReadFont(const char* p)

@@ -171,14 +171,18 @@ public:
     // A font keyword ("TypeSize" ... "TypeFace") into a LOGFONT: -1 when the
     // line holds none, so that the caller goes on matching; else the result.
     int ReadTypeKeyword(const char* p, LOGFONT& lf);
+    // The same for a keyword already read (its code in BodyKeywords(), p
+    // after it).
+    int ReadTypeValue(int keyword, const char* p, LOGFONT& lf);
     const CFontTable& GetFontTable() const { return m_fontTable; }
 
     // The figure attribute keywords of "FigureStyle" and "Figure"
     // bodies, and the connector attribute keywords of "ConnectorStyle" and
-    // "Connector" bodies: the line's result, or -1 when the line holds none
-    // of them, so that the caller goes on matching.
-    int ReadFigAttribKeyword(const char* p, FigAttribTarget& target);
-    int ReadConAttribKeyword(const char* p, CConAttribs& attribs);
+    // "Connector" bodies, each read already (its code in BodyKeywords(), p
+    // after it): the line's result, or -1 when the keyword is none of them,
+    // so that the caller goes on matching.
+    int ReadFigAttribValue(int keyword, const char* p, FigAttribTarget& target);
+    int ReadConAttribValue(int keyword, const char* p, CConAttribs& attribs);
 
     // The scratch records (valid for the loader's life; the staple's only
     // while its record is read, as a finished staple joins the document).
@@ -295,8 +299,8 @@ protected:
     void StoreEndSymbolCode();
     // Style helpers (load_styles.cpp).
     int ReadSymbolNameKeyword(const char* p, int& index, bool bRename, int failResult);
-    int ReadStyleCommonKeyword(const char* p, CString& category, BOOL& hasButton, BOOL& inMenu,
-                               CString& description);
+    int ReadStyleCommonValue(int keyword, const char* p, CString& category, BOOL& hasButton,
+                             BOOL& inMenu, CString& description);
     int ReadConnectionPointLine(const char* p, CConPtHolder& holder, bool bWithFlag);
     int ReadPictureDataLine(const char* p, CFigAttribs& attribs, bool bFigure);
     // Frees a picture block read for a record that is then dropped (a

@@ -2,6 +2,7 @@
 // keywords plus the attribute keyword sets they share with the styles),
 // "Staple" and "Group". Each record fills the loader's scratch object; ids
 // stay ids here and are resolved by the document after the load.
+#include "editor/files/body_keywords.h"
 #include "editor/files/load_obj.h"
 #include "editor/files/old_names.h"
 
@@ -98,8 +99,12 @@ int CLoadObj::ReadFigure(const char* p)
         target = v;
         return resultAccept;
     };
-    if (MatchKeyword(p, "Label")) return readBool(f.m_bLabel);
-    if (MatchKeyword(p, "Style"))
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    switch (keyword)
+    {
+    case kwLabel:
+        return readBool(f.m_bLabel);
+    case kwStyle:
     {
         char name[kNameLength + 1];
         if (!ReadStringBuf(p, name, kNameLength)) return resultReject;
@@ -122,45 +127,43 @@ int CLoadObj::ReadFigure(const char* p)
     // The texts are read into the scratch figure's own strings, whose room
     // is kept from record to record; what the conversion lengthens is cut
     // to the figure's limits.
-    if (MatchKeyword(p, "TextInits"))
-    {
+    case kwTextInits:
         if (!ReadString(p, f.m_strTextInits, kMaxFigTextInits)) return resultReject;
         ConvertLoadedText(f.m_strTextInits, false);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "Text"))
-    {
+    case kwText:
         if (!ReadString(p, f.m_strText, kMaxFigText)) return resultReject;
         ConvertLoadedText(f.m_strText, true);
         if (f.m_strText.GetLength() > kMaxFigText) f.m_strText = f.m_strText.Left(kMaxFigText);
         if (f.m_strTextInits.GetLength() > kMaxFigTextInits)
             f.m_strTextInits = f.m_strTextInits.Left(kMaxFigTextInits);
         return resultAccept;
-    }
-    if (MatchKeyword(p, "Link"))
+    case kwLink:
     {
         CString v;
         if (!ReadString(p, v, kMaxLinkLength)) return resultReject;
         f.SetLink(v);
         return resultAccept;
     }
-    if (MatchKeyword(p, "Bounds"))
+    case kwBounds:
     {
         RECT rc;
         if (!ReadIntRect(p, rc, -32768, 32767)) return resultReject;
         f.m_rcBounds = rc;
         return resultAccept;
     }
-    if (MatchKeyword(p, "TextRotate"))
+    case kwTextRotate:
     {
         int v;
         if (!ReadShortInRange(p, v, 0, 3600)) return resultReject;
         f.m_nTextRotate = (int16_t)v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "AutoDelJct")) return readBool(f.m_bAutoDelJct);
-    if (MatchKeyword(p, "TerminalJct")) return readBool(f.m_bTerminalJct);
-    if (MatchKeyword(p, "Font"))
+    case kwAutoDelJct:
+        return readBool(f.m_bAutoDelJct);
+    case kwTerminalJct:
+        return readBool(f.m_bTerminalJct);
+    case kwFont:
     {
         int v;
         if (!ReadShortInRange(p, v, 0, 256)) return resultReject;
@@ -171,19 +174,22 @@ int CLoadObj::ReadFigure(const char* p)
         }
         return resultAccept;
     }
-    if (MatchKeyword(p, "AssociationIndicator"))
+    case kwAssociationIndicator:
     {
         // Read for the line's sake and always ignored.
         int v;
         ReadShortInRange(p, v, -32768, 32767);
         return resultReject;
     }
+    default:
+        break;
+    }
     FigAttribTarget target;
     target.pAttribs = &f.m_attribs;
     target.pHotZone = &f.m_hotZone;
     target.pConPts = &f.m_conPts;
     target.bFigure = true;
-    int result = ReadFigAttribKeyword(p, target);
+    int result = ReadFigAttribValue(keyword, p, target);
     if (result >= 0) return result;
     m_nErrorCode = errKeyword;
     return resultReject;
@@ -197,7 +203,10 @@ int CLoadObj::ReadConnector(const char* p)
         if (c.m_nStyle < 0) c.m_attribs.m_bBindToStyle = FALSE;
         return EndOfBlock();
     }
-    if (MatchKeyword(p, "Style"))
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    switch (keyword)
+    {
+    case kwStyle:
     {
         char name[kNameLength + 1];
         if (!ReadStringBuf(p, name, kNameLength)) return resultReject;
@@ -215,51 +224,59 @@ int CLoadObj::ReadConnector(const char* p)
         c.m_nStyle = found;
         return resultAccept;
     }
-    static const struct
+    case kwFigure1:
+    case kwFigure2:
+    case kwConnectionPoint1:
+    case kwConnectionPoint2:
     {
-        const char* keyword;
-        int CConnector::*field;
-        int lo, hi;
-        // Whether the value is the file number of a figure.
-        bool bObjectId;
-    } kInts[] = {{"Figure1", &CConnector::FId1, -32768, 32767, true},
-                 {"Figure2", &CConnector::FId2, -32768, 32767, true},
-                 {"ConnectionPoint1", &CConnector::m_nConPtId1, -32768, 32767, false},
-                 {"ConnectionPoint2", &CConnector::m_nConPtId2, -32768, 32767, false}};
-    for (const auto& k : kInts)
-        if (MatchKeyword(p, k.keyword))
+        int v;
+        if (!ReadShortInRange(p, v, -32768, 32767)) return resultReject;
+        switch (keyword)
         {
-            int v;
-            if (!ReadShortInRange(p, v, k.lo, k.hi)) return resultReject;
-            c.*k.field = k.bObjectId ? ObjectIdOfFileNumber(v) : v;
-            return resultAccept;
+        case kwFigure1:
+            c.FId1 = ObjectIdOfFileNumber(v);
+            break;
+        case kwFigure2:
+            c.FId2 = ObjectIdOfFileNumber(v);
+            break;
+        case kwConnectionPoint1:
+            c.m_nConPtId1 = v;
+            break;
+        default:
+            c.m_nConPtId2 = v;
+            break;
         }
-    bool end1 = MatchKeyword(p, "EndPoint1");
-    if (end1 || MatchKeyword(p, "EndPoint2"))
+        return resultAccept;
+    }
+    case kwEndPoint1:
+    case kwEndPoint2:
     {
         int x, y;
         if (!ReadIntPair(p, x, y, -32768, 32767)) return resultReject;
-        (end1 ? c.m_ptEnd1 : c.m_ptEnd2) = CPoint(x, y);
+        (keyword == kwEndPoint1 ? c.m_ptEnd1 : c.m_ptEnd2) = CPoint(x, y);
         return resultAccept;
     }
-    bool suppress1 = MatchKeyword(p, "SuppressEnd1");
-    if (suppress1 || MatchKeyword(p, "SuppressEnd2"))
+    case kwSuppressEnd1:
+    case kwSuppressEnd2:
     {
         BOOL v;
         if (!ReadBool(p, v)) return resultReject;
-        (suppress1 ? c.m_bSuppressEnd1 : c.m_bSuppressEnd2) = v;
+        (keyword == kwSuppressEnd1 ? c.m_bSuppressEnd1 : c.m_bSuppressEnd2) = v;
         return resultAccept;
     }
     // A connector takes wider lines than a connector style.
-    bool width = MatchKeyword(p, "LineWidth");
-    if (width || MatchKeyword(p, "EndBorderWidth"))
+    case kwLineWidth:
+    case kwEndBorderWidth:
     {
         int v;
         if (!ReadShortInRange(p, v, 0, 16000)) return resultReject;
-        (width ? c.m_attribs.m_nLineWidth : c.m_attribs.m_nEndBorderWidth) = v;
+        (keyword == kwLineWidth ? c.m_attribs.m_nLineWidth : c.m_attribs.m_nEndBorderWidth) = v;
         return resultAccept;
     }
-    int result = ReadConAttribKeyword(p, c.m_attribs);
+    default:
+        break;
+    }
+    int result = ReadConAttribValue(keyword, p, c.m_attribs);
     if (result >= 0) return result;
     m_nErrorCode = errKeyword;
     return resultReject;
@@ -271,32 +288,33 @@ int CLoadObj::ReadStaple(const char* p)
     if (MatchText(p, "}")) return EndOfBlock();
     static const struct
     {
-        const char* keyword;
+        int keyword;
         int CStaple::*field;
         int lo, hi;
-    } kInts[] = {{"StapleType", &CStaple::m_nStapleType, 0, 32767},
-                 {"Connector", &CStaple::m_nConId, -32768, 32767},
-                 {"ConPos", &CStaple::m_nConPos, 0, 255},
-                 {"Figure1", &CStaple::m_nFig1Id, -32768, 32767},
-                 {"Fig1PosX", &CStaple::m_nFig1PosX, 0, 255},
-                 {"Fig1PosY", &CStaple::m_nFig1PosY, 0, 255},
-                 {"Figure2", &CStaple::m_nFig2Id, -32768, 32767},
-                 {"Fig2PosX", &CStaple::m_nFig2PosX, 0, 255},
-                 {"Fig2PosY", &CStaple::m_nFig2PosY, 0, 255},
-                 {"OffsetX", &CStaple::m_nOffsetX, -32768, 32767},
-                 {"OffsetY", &CStaple::m_nOffsetY, -32768, 32767},
-                 {"PinType", &CStaple::m_nPinType, -32768, 32767},
-                 {"FlowSide", &CStaple::m_nFlowSide, 1, 2},
-                 {"LateralOffset", &CStaple::m_nLateralOffset, -32768, 32767},
-                 {"LateralConsistency", &CStaple::m_nLateralConsistency, 0, 1}};
+        // Whether the value is the file number of an object.
+        bool bObjectId;
+    } kInts[] = {{kwStapleType, &CStaple::m_nStapleType, 0, 32767, false},
+                 {kwConnector, &CStaple::m_nConId, -32768, 32767, true},
+                 {kwConPos, &CStaple::m_nConPos, 0, 255, false},
+                 {kwFigure1, &CStaple::m_nFig1Id, -32768, 32767, true},
+                 {kwFig1PosX, &CStaple::m_nFig1PosX, 0, 255, false},
+                 {kwFig1PosY, &CStaple::m_nFig1PosY, 0, 255, false},
+                 {kwFigure2, &CStaple::m_nFig2Id, -32768, 32767, true},
+                 {kwFig2PosX, &CStaple::m_nFig2PosX, 0, 255, false},
+                 {kwFig2PosY, &CStaple::m_nFig2PosY, 0, 255, false},
+                 {kwOffsetX, &CStaple::m_nOffsetX, -32768, 32767, false},
+                 {kwOffsetY, &CStaple::m_nOffsetY, -32768, 32767, false},
+                 {kwPinType, &CStaple::m_nPinType, -32768, 32767, false},
+                 {kwFlowSide, &CStaple::m_nFlowSide, 1, 2, false},
+                 {kwLateralOffset, &CStaple::m_nLateralOffset, -32768, 32767, false},
+                 {kwLateralConsistency, &CStaple::m_nLateralConsistency, 0, 1, false}};
+    const int keyword = ReadKeyword(p, BodyKeywords());
     for (const auto& k : kInts)
-        if (MatchKeyword(p, k.keyword))
+        if (k.keyword == keyword)
         {
             int v;
             if (!ReadShortInRange(p, v, k.lo, k.hi)) return resultReject;
-            const bool bObjectId = k.field == &CStaple::m_nConId ||
-                                   k.field == &CStaple::m_nFig1Id || k.field == &CStaple::m_nFig2Id;
-            s.*k.field = bObjectId ? ObjectIdOfFileNumber(v) : v;
+            s.*k.field = k.bObjectId ? ObjectIdOfFileNumber(v) : v;
             return resultAccept;
         }
     m_nErrorCode = errKeyword;
@@ -310,9 +328,9 @@ int CLoadObj::ReadGroupBody(const char* p)
     const char* q = p;
     while (true)
     {
-        while (IsBlankChar(*q) || IsSeparatorChar(*q))
+        while (CharClass(*q) & (ccBlank | ccSeparator))
             ++q;
-        if (IsEndOfLine(*q)) break;
+        if (CharClass(*q) & ccEndOfLine) break;
         int id;
         if (!ReadShortInRange(q, id, -32768, 32767)) return resultReject;
         if (m_pGroup) m_pGroup->AddMember(ObjectIdOfFileNumber(id), nullptr);

@@ -3,6 +3,7 @@
 // widths, pens, the behaviour pair, symbol and icon names, font keywords,
 // pictures by file id or by block, fills, hot zone and connection points;
 // and the conversions of texts written by older versions.
+#include "editor/files/body_keywords.h"
 #include "editor/files/file_strings.h"
 #include "editor/files/load_obj.h"
 #include "editor/files/old_names.h"
@@ -137,7 +138,7 @@ int CLoadObj::ReadPictureDataLine(const char* p, CFigAttribs& attribs, bool bFig
     return resultAccept;
 }
 
-int CLoadObj::ReadFigAttribKeyword(const char* p, FigAttribTarget& t)
+int CLoadObj::ReadFigAttribValue(int keyword, const char* p, FigAttribTarget& t)
 {
     CFigAttribs& a = *t.pAttribs;
     auto readColor = [&](COLORREF& target)
@@ -162,8 +163,11 @@ int CLoadObj::ReadFigAttribKeyword(const char* p, FigAttribTarget& t)
     };
     CFillEffect& f = a.m_fill;
 
-    if (MatchKeyword(p, "BorderColor")) return readColor(a.m_crBorderColor);
-    if (MatchKeyword(p, "FillColor"))
+    switch (keyword)
+    {
+    case kwBorderColor:
+        return readColor(a.m_crBorderColor);
+    case kwFillColor:
     {
         COLORREF c;
         if (readColor(c) != resultAccept) return resultReject;
@@ -177,19 +181,24 @@ int CLoadObj::ReadFigAttribKeyword(const char* p, FigAttribTarget& t)
         }
         return resultAccept;
     }
-    if (MatchKeyword(p, "TextColor")) return readColor(a.m_crTextColor);
-    if (MatchKeyword(p, "BorderWidth")) return readInt(a.m_nBorderWidth, 0, 100);
-    if (MatchKeyword(p, "Shadow")) return readBool(a.m_bShadow);
-    if (MatchKeyword(p, "BindToStyle")) return readBool(a.m_bBindToStyle);
-    if (MatchKeyword(p, "PenStyle")) return readInt(a.m_nPenStyle, 0, 23);
-    if (MatchKeyword(p, "TextFormat"))
+    case kwTextColor:
+        return readColor(a.m_crTextColor);
+    case kwBorderWidth:
+        return readInt(a.m_nBorderWidth, 0, 100);
+    case kwShadow:
+        return readBool(a.m_bShadow);
+    case kwBindToStyle:
+        return readBool(a.m_bBindToStyle);
+    case kwPenStyle:
+        return readInt(a.m_nPenStyle, 0, 23);
+    case kwTextFormat:
     {
         WORD v;
         if (!ReadUShortInRange(p, v, 0, 0xFFFF)) return resultReject;
         a.m_wTextFormat = v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "Behavior"))
+    case kwBehavior:
     {
         ULONGLONG v;
         if (!ReadUInt64InRange(p, v, 0, ~0ULL))
@@ -199,20 +208,16 @@ int CLoadObj::ReadFigAttribKeyword(const char* p, FigAttribTarget& t)
         if (m_dFileVersion < 3.51) a.m_dwBehavior[0] ^= 0x1000000;
         return resultAccept;
     }
-    if (MatchKeyword(p, "Symbol"))
+    case kwSymbol:
     {
         int result = ReadSymbolNameKeyword(p, a.m_nSymbol, true, resultSkipThisBlock);
         if (result == resultSkipThisBlock) FreeRecordPicture(a);
         return result;
     }
-    if (MatchKeyword(p, "Icon"))
-    {
+    case kwIcon:
         a.m_nIcon = -1;
         return ReadSymbolNameKeyword(p, a.m_nIcon, false, resultReject);
-    }
-    int font = ReadTypeKeyword(p, a.m_font.m_lf);
-    if (font >= 0) return font;
-    if (MatchKeyword(p, "Graphic"))
+    case kwGraphic:
     {
         DWORD id;
         if (!ReadUIntInRange(p, id, 0, 0xFFFFFFFFu)) return resultSkipNextBlock;
@@ -223,42 +228,55 @@ int CLoadObj::ReadFigAttribKeyword(const char* p, FigAttribTarget& t)
         a.m_hPicture = (DWORD)(uintptr_t)g->m_hData;
         return resultAccept;
     }
-    if (MatchKeyword(p, "HideText"))
+    case kwHideText:
     {
         DWORD v;
         if (!ReadUIntInRange(p, v, 0, 0xFFFFFFFFu)) return resultReject;
         a.m_bHideText = (BOOL)v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "FillType")) return readInt(f.m_nFillType, 0, 3);
-    if (MatchKeyword(p, "FillColorSolid") || MatchKeyword(p, "FillColorTo"))
+    case kwFillType:
+        return readInt(f.m_nFillType, 0, 3);
+    case kwFillColorSolid:
+    case kwFillColorTo:
         return readColor(f.m_crFillColorSolid);
-    if (MatchKeyword(p, "FillColorFrom")) return readColor(f.m_crFillColorFrom);
-    if (MatchKeyword(p, "FillGradientBlend")) return readInt(f.m_nFillGradientBlend, -32768, 32767);
-    if (MatchKeyword(p, "FillGradientIntensity"))
+    case kwFillColorFrom:
+        return readColor(f.m_crFillColorFrom);
+    case kwFillGradientBlend:
+        return readInt(f.m_nFillGradientBlend, -32768, 32767);
+    case kwFillGradientIntensity:
         return readInt(f.m_nFillGradientIntensity, 0, 100);
-    if (MatchKeyword(p, "FillGammaCorrection")) return readBool(f.m_bFillGammaCorrection);
-    if (MatchKeyword(p, "FillLinearGradientAngle"))
+    case kwFillGammaCorrection:
+        return readBool(f.m_bFillGammaCorrection);
+    case kwFillLinearGradientAngle:
         return readInt(f.m_nFillLinearGradientAngle, 0, 360);
-    if (MatchKeyword(p, "FillLinearGradientCenter"))
+    case kwFillLinearGradientCenter:
         return readInt(f.m_nFillLinearGradientCenter, 0, 100);
-    if (MatchKeyword(p, "FillPlatform")) return readInt(f.m_nFillPlatform, 0, 100);
-    if (MatchKeyword(p, "FillGradientCenterX")) return readInt(f.m_nFillGradientCenterX, 0, 100);
-    if (MatchKeyword(p, "FillGradientCenterY")) return readInt(f.m_nFillGradientCenterY, 0, 100);
-    if (MatchKeyword(p, "FillGradientSpread")) return readInt(f.m_nFillGradientSpread, 0, 100);
-    if (MatchKeyword(p, "GraphicData")) return ReadPictureDataLine(p, a, t.bFigure);
-    if (MatchKeyword(p, "Hot")) return ReadHotLine(p, *t.pHotZone);
-    if (MatchKeyword(p, "ConnectionPoint"))
+    case kwFillPlatform:
+        return readInt(f.m_nFillPlatform, 0, 100);
+    case kwFillGradientCenterX:
+        return readInt(f.m_nFillGradientCenterX, 0, 100);
+    case kwFillGradientCenterY:
+        return readInt(f.m_nFillGradientCenterY, 0, 100);
+    case kwFillGradientSpread:
+        return readInt(f.m_nFillGradientSpread, 0, 100);
+    case kwGraphicData:
+        return ReadPictureDataLine(p, a, t.bFigure);
+    case kwHot:
+        return ReadHotLine(p, *t.pHotZone);
+    case kwConnectionPoint:
         return ReadConnectionPointLine(p, *t.pConPts, t.bFigure);
-    if (MatchKeyword(p, "HasConnectionPoints"))
+    case kwHasConnectionPoints:
     {
         BOOL ignored;
         return ReadBool(p, ignored) ? resultAccept : resultReject;
     }
-    return -1;
+    default:
+        return ReadTypeValue(keyword, p, a.m_font.m_lf);
+    }
 }
 
-int CLoadObj::ReadConAttribKeyword(const char* p, CConAttribs& a)
+int CLoadObj::ReadConAttribValue(int keyword, const char* p, CConAttribs& a)
 {
     auto readColor = [&](COLORREF& target)
     {
@@ -273,10 +291,12 @@ int CLoadObj::ReadConAttribKeyword(const char* p, CConAttribs& a)
         target = v;
         return resultAccept;
     };
-    bool end1 = MatchKeyword(p, "End1");
-    if (end1 || MatchKeyword(p, "End2"))
+    switch (keyword)
     {
-        int32_t& target = end1 ? a.m_nEnd1 : a.m_nEnd2;
+    case kwEnd1:
+    case kwEnd2:
+    {
+        int32_t& target = keyword == kwEnd1 ? a.m_nEnd1 : a.m_nEnd2;
         target = 0;
         char name[kNameLength + 1];
         if (!ReadStringBuf(p, name, kNameLength)) return resultSkipThisBlock;
@@ -289,22 +309,30 @@ int CLoadObj::ReadConAttribKeyword(const char* p, CConAttribs& a)
         target = found;
         return resultAccept;
     }
-    if (MatchKeyword(p, "End1Length")) return readInt(a.m_nEnd1Length, 0, 16000);
-    if (MatchKeyword(p, "End2Length")) return readInt(a.m_nEnd2Length, 0, 16000);
-    if (MatchKeyword(p, "PenStyle")) return readInt(a.m_nPenStyle, 0, 23);
-    if (MatchKeyword(p, "LineWidth")) return readInt(a.m_nLineWidth, 0, 100);
-    if (MatchKeyword(p, "EndBorderWidth")) return readInt(a.m_nEndBorderWidth, 0, 100);
-    if (MatchKeyword(p, "Color")) return readColor(a.m_crColor);
-    if (MatchKeyword(p, "End1FillColor")) return readColor(a.m_crEnd1FillColor);
-    if (MatchKeyword(p, "End2FillColor")) return readColor(a.m_crEnd2FillColor);
-    if (MatchKeyword(p, "BindToStyle"))
+    case kwEnd1Length:
+        return readInt(a.m_nEnd1Length, 0, 16000);
+    case kwEnd2Length:
+        return readInt(a.m_nEnd2Length, 0, 16000);
+    case kwPenStyle:
+        return readInt(a.m_nPenStyle, 0, 23);
+    case kwLineWidth:
+        return readInt(a.m_nLineWidth, 0, 100);
+    case kwEndBorderWidth:
+        return readInt(a.m_nEndBorderWidth, 0, 100);
+    case kwColor:
+        return readColor(a.m_crColor);
+    case kwEnd1FillColor:
+        return readColor(a.m_crEnd1FillColor);
+    case kwEnd2FillColor:
+        return readColor(a.m_crEnd2FillColor);
+    case kwBindToStyle:
     {
         BOOL v;
         if (!ReadBool(p, v)) return resultReject;
         a.m_bBindToStyle = v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "Behavior"))
+    case kwBehavior:
     {
         ULONGLONG v;
         if (!ReadUInt64InRange(p, v, 0, ~0ULL)) return resultReject;
@@ -312,7 +340,7 @@ int CLoadObj::ReadConAttribKeyword(const char* p, CConAttribs& a)
         a.m_dwBehavior[1] = (DWORD)(v >> 32);
         return resultAccept;
     }
-    if (MatchKeyword(p, "FIType"))
+    case kwFIType:
     {
         // An unknown or unreadable name leaves the flow symbols off, quietly.
         a.m_nFIType = -1;
@@ -323,79 +351,91 @@ int CLoadObj::ReadConAttribKeyword(const char* p, CConAttribs& a)
         m_nErrorCode = saved;
         return resultAccept;
     }
-    if (MatchKeyword(p, "FISize")) return readInt(a.m_nFISize, 0, 16000);
-    if (MatchKeyword(p, "FIBdrWidth")) return readInt(a.m_nFIBdrWidth, 0, 16000);
-    if (MatchKeyword(p, "FISpacing")) return readInt(a.m_nFISpacing, 0, 16000);
-    if (MatchKeyword(p, "FIBdrClr")) return readColor(a.m_crFIBdrClr);
-    if (MatchKeyword(p, "FIFillClr")) return readColor(a.m_crFIFillClr);
-    if (MatchKeyword(p, "Join")) return readInt(a.m_nJoin, 0, 8192);
-    return -1;
+    case kwFISize:
+        return readInt(a.m_nFISize, 0, 16000);
+    case kwFIBdrWidth:
+        return readInt(a.m_nFIBdrWidth, 0, 16000);
+    case kwFISpacing:
+        return readInt(a.m_nFISpacing, 0, 16000);
+    case kwFIBdrClr:
+        return readColor(a.m_crFIBdrClr);
+    case kwFIFillClr:
+        return readColor(a.m_crFIFillClr);
+    case kwJoin:
+        return readInt(a.m_nJoin, 0, 8192);
+    default:
+        return -1;
+    }
 }
 
-int CLoadObj::ReadStyleCommonKeyword(const char* p, CString& category, BOOL& hasButton,
-                                     BOOL& inMenu, CString& description)
+int CLoadObj::ReadStyleCommonValue(int keyword, const char* p, CString& category, BOOL& hasButton,
+                                   BOOL& inMenu, CString& description)
 {
-    if (MatchKeyword(p, "Category"))
+    switch (keyword)
+    {
+    case kwCategory:
     {
         CString v;
         if (!ReadString(p, v, CStyle::kMaxCategory)) return resultReject;
         category = v == NoCategoryName() ? CString() : v;
         return resultAccept;
     }
-    bool button = MatchKeyword(p, "HasButton");
-    if (button || MatchKeyword(p, "InMenu"))
+    case kwHasButton:
+    case kwInMenu:
     {
         BOOL v;
         if (!ReadBool(p, v)) return resultReject;
-        (button ? hasButton : inMenu) = v;
+        (keyword == kwHasButton ? hasButton : inMenu) = v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "Description"))
+    case kwDescription:
         return ReadString(p, description, CStyle::kMaxDescription) ? resultAccept : resultReject;
-    return -1;
+    default:
+        return -1;
+    }
 }
 
 int CLoadObj::ReadFigStyleBody(const char* p)
 {
     CFigStyle& s = *m_pFigStyle;
     if (MatchText(p, "}")) return EndOfBlock();
-    int result =
-        ReadStyleCommonKeyword(p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu, s.m_strDescription);
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    int result = ReadStyleCommonValue(keyword, p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu,
+                                      s.m_strDescription);
     if (result >= 0) return result;
     static const struct
     {
-        const char* keyword;
+        int keyword;
         BOOL CFigStyle::*field;
-    } kBools[] = {{"Label", &CFigStyle::m_bLabel},
-                  {"DisplayText", &CFigStyle::m_bDisplayText},
-                  {"AutoLabel", &CFigStyle::m_bAutoLabel}};
+    } kBools[] = {{kwLabel, &CFigStyle::m_bLabel},
+                  {kwDisplayText, &CFigStyle::m_bDisplayText},
+                  {kwAutoLabel, &CFigStyle::m_bAutoLabel}};
     for (const auto& k : kBools)
-        if (MatchKeyword(p, k.keyword))
+        if (k.keyword == keyword)
         {
             BOOL v;
             if (!ReadBool(p, v)) return resultReject;
             s.*k.field = v;
             return resultAccept;
         }
-    bool height = MatchKeyword(p, "Height");
-    if (height || MatchKeyword(p, "Width"))
+    if (keyword == kwHeight || keyword == kwWidth)
     {
         int v;
         if (!ReadShortInRange(p, v, 0, 25600)) return resultReject;
-        (height ? s.m_nHeight : s.m_nWidth) = v;
+        (keyword == kwHeight ? s.m_nHeight : s.m_nWidth) = v;
         return resultAccept;
     }
     static const struct
     {
-        const char* keyword;
+        int keyword;
         CString CFigStyle::*field;
         int maxLength;
         bool oldBreaks;
-    } kTexts[] = {{"DefaultText", &CFigStyle::m_strDefaultText, 512, true},
-                  {"TextInits", &CFigStyle::m_strTextInits, 1024, false},
-                  {"AutoLabelText", &CFigStyle::m_strAutoLabelText, 80, false}};
+    } kTexts[] = {{kwDefaultText, &CFigStyle::m_strDefaultText, 512, true},
+                  {kwTextInits, &CFigStyle::m_strTextInits, 1024, false},
+                  {kwAutoLabelText, &CFigStyle::m_strAutoLabelText, 80, false}};
     for (const auto& k : kTexts)
-        if (MatchKeyword(p, k.keyword))
+        if (k.keyword == keyword)
         {
             CString v;
             if (!ReadString(p, v, k.maxLength)) return resultReject;
@@ -407,7 +447,7 @@ int CLoadObj::ReadFigStyleBody(const char* p)
     target.pAttribs = &s.m_attribs;
     target.pHotZone = &s.m_hotZone;
     target.pConPts = &s.m_conPts;
-    result = ReadFigAttribKeyword(p, target);
+    result = ReadFigAttribValue(keyword, p, target);
     if (result >= 0) return result;
     m_nErrorCode = errKeyword;
     return resultReject;
@@ -417,35 +457,35 @@ int CLoadObj::ReadConStyleBody(const char* p)
 {
     CConStyle& s = *m_pConStyle;
     if (MatchText(p, "}")) return EndOfBlock();
-    int result =
-        ReadStyleCommonKeyword(p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu, s.m_strDescription);
+    const int keyword = ReadKeyword(p, BodyKeywords());
+    int result = ReadStyleCommonValue(keyword, p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu,
+                                      s.m_strDescription);
     if (result >= 0) return result;
-    bool autoLabel = MatchKeyword(p, "AutoLabel");
-    if (autoLabel || MatchKeyword(p, "FragmentCreation"))
+    if (keyword == kwAutoLabel || keyword == kwFragmentCreation)
     {
         BOOL v;
         if (!ReadBool(p, v)) return resultReject;
-        (autoLabel ? s.m_bAutoLabel : s.m_bFragmentCreation) = v;
+        (keyword == kwAutoLabel ? s.m_bAutoLabel : s.m_bFragmentCreation) = v;
         return resultAccept;
     }
-    if (MatchKeyword(p, "AutoLabelText"))
+    if (keyword == kwAutoLabelText)
         return ReadString(p, s.m_strAutoLabelText, 80) ? resultAccept : resultReject;
     static const struct
     {
-        const char* keyword;
+        int keyword;
         int32_t CConStyle::*field;
-    } kInts[] = {{"AutoLabelPosition", &CConStyle::m_nAutoLabelPosition},
-                 {"FragmentLength", &CConStyle::m_nFragmentLength},
-                 {"FragmentAngle", &CConStyle::m_nFragmentAngle}};
+    } kInts[] = {{kwAutoLabelPosition, &CConStyle::m_nAutoLabelPosition},
+                 {kwFragmentLength, &CConStyle::m_nFragmentLength},
+                 {kwFragmentAngle, &CConStyle::m_nFragmentAngle}};
     for (const auto& k : kInts)
-        if (MatchKeyword(p, k.keyword))
+        if (k.keyword == keyword)
         {
             int v;
             if (!ReadShortInRange(p, v, -32768, 32767)) return resultReject;
             s.*k.field = v;
             return resultAccept;
         }
-    result = ReadConAttribKeyword(p, s.m_attribs);
+    result = ReadConAttribValue(keyword, p, s.m_attribs);
     if (result >= 0) return result;
     m_nErrorCode = errKeyword;
     return resultReject;

@@ -127,6 +127,36 @@ TEST(KeywordLexerLines, LineEndsContinuationsAndLeadingEmptyLines)
     }
 }
 
+// The line reader looks at several bytes at a time: lines of every length
+// up to a few words, ended by each line end, with a NUL at each place inside
+// a word, read back exactly (what follows a NUL in a line is not read).
+TEST(KeywordLexerLines, LinesOfEveryLengthAroundTheWordSize)
+{
+    for (const char* end : {"\r\n", "\n", "\r"})
+    {
+        std::string input;
+        std::vector<std::string> expected;
+        for (int len = 1; len <= 40; ++len)
+        {
+            std::string text;
+            for (int i = 0; i < len; ++i)
+                text += (char)('a' + (len + i) % 26);
+            input += text + end;
+            expected.push_back(text);
+        }
+        for (int nul = 0; nul < 17; ++nul)
+        {
+            std::string text(20, 'x');
+            text[(size_t)nul] = '\0';
+            input += text + end;
+            expected.push_back(text.substr(0, (size_t)nul));
+        }
+        LineCollector lexer;
+        EXPECT_EQ(ReadAll(lexer, input), CKeywordLexer::resultStop) << end;
+        EXPECT_EQ(lexer.lines, expected);
+    }
+}
+
 TEST(KeywordLexerLines, OverlongLinesAreSplitAtTheLineLimit)
 {
     // 20000 characters: one line of 16383, the rest on the next line.
@@ -479,11 +509,21 @@ TEST(KeywordLexerPrimitives, KeywordsTextHexBytesAndReals)
         {"Color10 1", "Color1", FALSE},    {"Figure#c", "Figure", TRUE},
         {"Figure", "Figure", TRUE},        {"version 5", "Version", FALSE},
     };
+    // A table of the words finds a word exactly where MatchKeyword matches it.
+    const CKeywordTable table{{"Version", 1}, {"ZARN", 2}, {"Color1", 3}, {"Figure", 4}};
     for (const KeywordCase& c : words)
     {
         Line line(c.text);
         const char* p = line.p();
         EXPECT_EQ(lex.MatchKeyword(p, c.word), c.match) << c.text;
+        EXPECT_EQ(p, line.p() + (c.match ? std::strlen(c.word) : 0)) << c.text;
+        p = line.p();
+        const int code = lex.ReadKeyword(p, table);
+        EXPECT_EQ(code >= 0, c.match != FALSE) << c.text;
+        if (c.match)
+        {
+            EXPECT_EQ(code, table.Find(c.word, std::strlen(c.word))) << c.text;
+        }
         EXPECT_EQ(p, line.p() + (c.match ? std::strlen(c.word) : 0)) << c.text;
     }
     {
