@@ -235,7 +235,7 @@ BOOL CDiagramLoadObj::ReadRecordName(const char*& p)
 int CDiagramLoadObj::ReadRecordOpener(const char* p)
 {
     const char* const line = p;
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     // A template holds styles and symbols: its first object ends the read.
     if (m_bTemplate &&
         (keyword == kwFigure || keyword == kwConnector || keyword == kwFont || keyword == kwStaple))
@@ -334,7 +334,7 @@ int CDiagramLoadObj::ReadHeaderLine(const char* p)
 
 int CDiagramLoadObj::OpenNumberedRecord(const char* p)
 {
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     return OpenNumberedRecord(keyword, p);
 }
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 CLoadObj::CLoadObj(CZarnDoc* pDoc)
-    : m_pDoc(pDoc), m_pFigSymbol(std::make_unique<CFigureSymbol>()),
+    : m_pDoc(pDoc), m_bodyKeywords(BodyKeywords()), m_pFigSymbol(std::make_unique<CFigureSymbol>()),
       m_pEndSymbol(std::make_unique<CEndSymbol>()), m_pFigStyle(std::make_unique<CFigStyle>()),
       m_pConStyle(std::make_unique<CConStyle>()), m_pFigure(std::make_unique<CFigure>(pDoc)),
       m_pConnector(std::make_unique<CConnector>(pDoc)), m_pStaple(std::make_unique<CStaple>(pDoc))
@@ -299,7 +299,7 @@ int CLoadObj::ReadTypeKeyword(const char* p, LOGFONT& lf)
     // Every font keyword begins with "Type": other lines are passed on at
     // once.
     if (p[0] != 'T' || p[1] != 'y' || p[2] != 'p' || p[3] != 'e') return -1;
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     return ReadTypeValue(keyword, p, lf);
 }
 

@@ -14,8 +14,10 @@
 #include "editor/text/font_entry.h"
 #include "platform/base/global_memory.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class CZarnDoc;
@@ -60,7 +62,7 @@ public:
         {
             for (; m_nIndexed < table.GetCount(); ++m_nIndexed)
                 m_index.emplace(table.GetRecord(m_nIndexed)->m_strName.GetString(), m_nIndexed);
-            const auto it = m_index.find(name);
+            const auto it = m_index.find(std::string_view(name));
             if (it == m_index.end()) return -1;
             const auto* record = table.GetRecord(it->second);
             if (record && record->m_strName == name) return it->second;
@@ -79,9 +81,18 @@ private:
         m_nIndexed = 0;
         m_index.clear();
     }
+    // Looked up by a view of the name, without a string made for each look-up.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const
+        {
+            return std::hash<std::string_view>()(name);
+        }
+    };
     const void* m_pTable = nullptr;
     int m_nIndexed = 0;
-    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_index;
 };
 
 class CLoadObj : public CKeywordLexer
@@ -319,6 +330,8 @@ protected:
     int CallEndHook(int state);
 
     CZarnDoc* m_pDoc;
+    // BodyKeywords(), which the record readers look each line's word up in.
+    const CKeywordTable& m_bodyKeywords;
     // The name indexes of the document's four tables.
     CTableNameIndex m_figSymbolNames;
     CTableNameIndex m_endSymbolNames;

@@ -99,7 +99,7 @@ int CLoadObj::ReadFigure(const char* p)
         target = v;
         return resultAccept;
     };
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     switch (keyword)
     {
     case kwLabel:
@@ -203,7 +203,7 @@ int CLoadObj::ReadConnector(const char* p)
         if (c.m_nStyle < 0) c.m_attribs.m_bBindToStyle = FALSE;
         return EndOfBlock();
     }
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     switch (keyword)
     {
     case kwStyle:
@@ -308,7 +308,7 @@ int CLoadObj::ReadStaple(const char* p)
                  {kwFlowSide, &CStaple::m_nFlowSide, 1, 2, false},
                  {kwLateralOffset, &CStaple::m_nLateralOffset, -32768, 32767, false},
                  {kwLateralConsistency, &CStaple::m_nLateralConsistency, 0, 1, false}};
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     for (const auto& k : kInts)
         if (k.keyword == keyword)
         {

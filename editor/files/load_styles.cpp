@@ -399,7 +399,7 @@ int CLoadObj::ReadFigStyleBody(const char* p)
 {
     CFigStyle& s = *m_pFigStyle;
     if (MatchText(p, "}")) return EndOfBlock();
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     int result = ReadStyleCommonValue(keyword, p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu,
                                       s.m_strDescription);
     if (result >= 0) return result;
@@ -457,7 +457,7 @@ int CLoadObj::ReadConStyleBody(const char* p)
 {
     CConStyle& s = *m_pConStyle;
     if (MatchText(p, "}")) return EndOfBlock();
-    const int keyword = ReadKeyword(p, BodyKeywords());
+    const int keyword = ReadKeyword(p, m_bodyKeywords);
     int result = ReadStyleCommonValue(keyword, p, s.m_strCategory, s.m_bHasButton, s.m_bInMenu,
                                       s.m_strDescription);
     if (result >= 0) return result;
