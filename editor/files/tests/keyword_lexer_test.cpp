@@ -144,7 +144,8 @@ TEST(KeywordLexerLines, LinesOfEveryLengthAroundTheWordSize)
             input += text + end;
             expected.push_back(text);
         }
-        for (int nul = 0; nul < 17; ++nul)
+        // (A NUL that begins a line ends the input: these lines hold text first.)
+        for (int nul = 1; nul < 17; ++nul)
         {
             std::string text(20, 'x');
             text[(size_t)nul] = '\0';
