@@ -500,6 +500,24 @@ BOOL CKeywordLexer::ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGL
 
 BOOL CKeywordLexer::ParseShort(const char*& p, short& value)
 {
+    // A plain decimal number that its token ends with, as nearly every
+    // number of a file is, is read here at once; the low 16 bits of the
+    // 32-bit sum are those of ParseInteger's 64-bit one.
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (negative) ++q;
+    if (IsDigit(*q) && q[1] != 'x' && q[1] != 'X')
+    {
+        unsigned v = 0;
+        for (; IsDigit(*q); ++q)
+            v = v * 10 + (unsigned)(*q - '0');
+        if (CharClass(*q) & (ccEndOfLine | ccBlank | ccSeparator))
+        {
+            value = (short)(WORD)(negative ? 0u - v : v);
+            p = q;
+            return TRUE;
+        }
+    }
     ULONGLONG v;
     if (!ParseInteger(p, TRUE, 16, v)) return FALSE;
     value = (short)(WORD)v;
@@ -685,15 +703,6 @@ BOOL CKeywordLexer::ReadHexByteInRange(const char*& p, BYTE& value, UINT lo, UIN
 BOOL CKeywordLexer::ReadUShortInRange(const char*& p, WORD& value, UINT lo, UINT hi)
 {
     return ReadInRange<WORD, &CKeywordLexer::ParseUShort>(p, value, lo, hi);
-}
-
-// In coordinate mode the value compared with the bounds is its low 14 bits
-// with bit 13 as the sign.
-BOOL CKeywordLexer::CheckShortRange(int value, int lo, int hi) const
-{
-    int v = value;
-    if (m_bCoordMode) v = ((value & 0x3FFF) ^ 0x2000) - 0x2000;
-    return v >= lo && v <= hi;
 }
 
 BOOL CKeywordLexer::ReadInt16InRange(const char*& p, short& value, int lo, int hi)

@@ -315,7 +315,14 @@ private:
     // Whether any byte other than NUL follows in the input (consumes it).
     bool DataFollows(CArchive& ar);
     BOOL ParseInteger(const char*& p, BOOL allowHex, int bits, ULONGLONG& value);
-    BOOL CheckShortRange(int value, int lo, int hi) const;
+    // In coordinate mode the value compared with the bounds is its low 14
+    // bits with bit 13 as the sign.
+    BOOL CheckShortRange(int value, int lo, int hi) const
+    {
+        int v = value;
+        if (m_bCoordMode) v = ((value & 0x3FFF) ^ 0x2000) - 0x2000;
+        return v >= lo && v <= hi;
+    }
     template <class Parsed, BOOL (CKeywordLexer::*Parse)(const char*&, Parsed&), class Target,
               class Bound>
     BOOL ReadInRange(const char*& p, Target& value, Bound lo, Bound hi);
