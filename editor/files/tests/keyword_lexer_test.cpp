@@ -399,6 +399,25 @@ TEST(KeywordLexerPrimitives, IntegerFormsHexWidthsAndRangeChecks)
         EXPECT_FALSE(lex.ReadShortInRange(p, v, -100, 100));
         EXPECT_EQ(lex.GetErrorCode(), -1);
     }
+    // 16-bit reads of each form: the whole token is consumed, the value is
+    // the low 16 bits of the number with its sign.
+    struct ShortCase
+    {
+        const char* text;
+        short value;
+    } shorts[] = {
+        {"12abc", 12},          {"5x3", 5},        {"+7", 7}, {"-0x10", -16}, {"007", 7},
+        {"99999999999", -6145}, {"-40000", 25536}, {"-", 0},  {"-3", -3},
+    };
+    for (const ShortCase& c : shorts)
+    {
+        Line line(std::string(c.text) + " 9");
+        const char* p = line.p();
+        short v = 77;
+        EXPECT_TRUE(lex.ParseShort(p, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_STREQ(p, " 9\n") << c.text;
+    }
     struct RangeCase
     {
         const char* text;
