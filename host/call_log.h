@@ -5,6 +5,7 @@
 // step can wait for one. Lines may come from any thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -20,16 +21,24 @@ public:
     // after index from starts with prefix.
     size_t Count();
     bool HasSince(size_t from, const std::string& prefix);
+    // Blocks the calling thread until a line starting with prefix has been
+    // written (at any time), at most ms milliseconds; true when one was.
+    bool WaitFor(const std::string& prefix, int ms);
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_written;
     std::FILE* m_file = nullptr;
     std::vector<std::string> m_lines;
 };
 
 CCallLog& CallLog();
 
-// The host program exports this one function, so that a plug-in built for
+// The host program exports these two functions, so that a plug-in built for
 // the host's tests can add lines of its own to the call log, in order with
-// the host's.
+// the host's, and can hold a thread of its own until the host has logged a
+// step (TTHostCallLogWait answers 1 when a line starting with the prefix
+// came within ms milliseconds, 0 when none did).
 extern "C" __attribute__((visibility("default"))) void TTHostCallLogWrite(const char* pszLine);
+extern "C" __attribute__((visibility("default"))) int TTHostCallLogWait(const char* pszPrefix,
+                                                                        int ms);

@@ -389,7 +389,7 @@ TEST_F(HostLifeTest, ASecondStartUpLeavesTheNewObjectsRegistered)
 // answers, and a job hears nothing at all: "stopdownload" is set before
 // "shutdown", the network handles close before the jobs are let go, and the
 // deaf job's worker is waited for 10 s, no longer, while the server would
-// keep the update for 30 s.
+// keep the update for 30 s; the deaf job's lock keeps the library loaded.
 TEST_F(HostLifeTest, ShutdownStopsAHangingUpdateInOrderAndWaitsTenSecondsForAWorker)
 {
     CRawLoopbackServer silent("", {{"", 30000}}, false);
@@ -402,7 +402,7 @@ TEST_F(HostLifeTest, ShutdownStopsAHangingUpdateInOrderAndWaitsTenSecondsForAWor
     EXPECT_EQ(TimersAtProbe(log), "timers 0 60000") << Text(log);
     EXPECT_TRUE(InOrder(log, {"ShutdownPlugIn", "probe heard shutdown, stopdownload set",
                               "probe saw its handle closed", "part stopSiteIcons",
-                              "ShutdownPlugIn done 0x00000000"}))
+                              "ShutdownPlugIn done 0x00000000", "DllCanUnloadNow S_FALSE"}))
         << Text(log);
     long ms = -1;
     for (const std::string& l : log)

@@ -13,8 +13,10 @@
 //   0x8004  makes tab wParam the tab strip's context tab
 //   0x8005  logs which of the database, the filter manager and the count
 //           job are registered for the process
-//   0x8006  queues a job that hears neither event and sleeps for 25 s; it
-//           keeps the library loaded, since it outlives the window's end
+//   0x8006  queues a job that hears neither event and runs until the host
+//           has given up unloading the library (its call log says so), a
+//           minute at most; it keeps the library loaded, since it outlives
+//           the window's end
 // With TT_LIFE_OFFLINE set the network counts as unreachable.
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/reader_link.h"
@@ -55,6 +57,18 @@ void Log(const std::string& line)
     using Writer = void (*)(const char*);
     static Writer writer = (Writer)dlsym(RTLD_DEFAULT, "TTHostCallLogWrite");
     if (writer) writer(line.c_str());
+}
+
+// Holds the calling thread until the host's call log has a line starting
+// with prefix, at most ms milliseconds (outside the host: the whole time).
+void WaitForLog(const char* prefix, int ms)
+{
+    using Waiter = int (*)(const char*, int);
+    static Waiter waiter = (Waiter)dlsym(RTLD_DEFAULT, "TTHostCallLogWait");
+    if (waiter)
+        waiter(prefix, ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 std::string Timers()
@@ -99,7 +113,9 @@ public:
     {
         TidewellModule().Lock();
         Log("deaf job running");
-        std::this_thread::sleep_for(std::chrono::seconds(25));
+        // Past the shutdown's wait for it and the host's attempt to unload
+        // the library, which its lock refuses.
+        WaitForLog("DllCanUnloadNow S_FALSE", 60000);
         NotifyDone(pData);
     }
 };
