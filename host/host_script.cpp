@@ -357,6 +357,37 @@ private:
     wxTimer m_timer;
 };
 
+// Notes when a mouse button's release has reached a window or one inside
+// it (its handlers have run once the event loop turn that brought it ends).
+class CReleaseWatch : public wxEventFilter
+{
+public:
+    CReleaseWatch(wxWindow* pWindow, wxEventType type) : m_pWindow(pWindow), m_type(type)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CReleaseWatch() override { wxEvtHandler::RemoveFilter(this); }
+    CReleaseWatch(const CReleaseWatch&) = delete;
+    CReleaseWatch& operator=(const CReleaseWatch&) = delete;
+
+    // True once the release has come and the loop turn it came in is over.
+    bool Seen() const { return m_bSeen; }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != m_type || m_bSeen) return Event_Skip;
+        auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (target && m_pWindow && (target == m_pWindow || m_pWindow->IsDescendant(target)))
+            m_bSeen = true;
+        return Event_Skip;
+    }
+
+private:
+    wxWeakRef<wxWindow> m_pWindow;
+    wxEventType m_type;
+    bool m_bSeen = false;
+};
+
 class CScriptRunner
 {
 public:
@@ -415,8 +446,9 @@ public:
             return true;
         }
         unsigned long long x = 0, y = 0;
-        if ((verb == "click" || verb == "right-click") && w.size() == 4 && Number(w[2], &x) &&
-            Number(w[3], &y))
+        unsigned long long upTo = 0;
+        if ((verb == "click" || verb == "right-click") && (w.size() == 4 || w.size() == 5) &&
+            Number(w[2], &x) && Number(w[3], &y) && (w.size() == 4 || Number(w[4], &upTo)))
         {
             std::string name = IsText(w[1]) ? w[1].substr(1) : w[1];
             wxWindow* window = wxWindow::FindWindowByName(name);
@@ -446,8 +478,24 @@ public:
                             std::to_string((int)y));
             const int button = verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT;
             m_popup.SetButton(button);
+            if (w.size() == 4)
+            {
+                sim.MouseClick(button);
+                RunEventsUntil([] { return false; }, 500);
+                return true;
+            }
+            // With a limit: until the release has come and what it brought
+            // has run.
+            CReleaseWatch release(window,
+                                  button == wxMOUSE_BTN_LEFT ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP);
             sim.MouseClick(button);
-            RunEventsUntil([] { return false; }, 500);
+            if (upTo > 0 && !RunEventsUntil([&] { return release.Seen(); }, (int)upTo))
+                CallLog().Write("error: the click's release did not reach " + name + " within " +
+                                std::to_string(upTo) + " ms");
+            else if (upTo > 0)
+                RunEventsUntil([]
+                               { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); },
+                               (int)upTo);
             return true;
         }
         if (verb == "tip" && w.size() == 4 && Number(w[2], &x) && Number(w[3], &y))

@@ -15,15 +15,22 @@
 //                                  written since the previous step starts
 //                                  with PREFIX, at most MS milliseconds
 //   pause MS                       lets the events run for MS milliseconds
-//   click NAME X Y | right-click NAME X Y
+//   click NAME X Y [MS] | right-click NAME X Y [MS]
 //                                  moves the pointer to the point X, Y of
 //                                  the window called NAME (a negative one
 //                                  counts from the right or bottom edge)
 //                                  and presses the left or right button
 //                                  there, then lets the events run for 500
-//                                  milliseconds; the frame's menu bar is
-//                                  called "menubar"; a window not there yet
-//                                  is waited for up to 5 seconds
+//                                  milliseconds; with MS, only until the
+//                                  button's release has reached the window
+//                                  (or one inside it) and the events it
+//                                  brought have run, at most MS
+//                                  milliseconds (0: not at all, for a click
+//                                  whose effect the next step waits for,
+//                                  such as a popup menu's end); the frame's
+//                                  menu bar is called "menubar"; a window
+//                                  not there yet is waited for up to 5
+//                                  seconds
 //   shot FILE MS                   MS milliseconds later (while the steps
 //                                  after it run, such as a send that opens
 //                                  a modal dialog) saves the whole screen as

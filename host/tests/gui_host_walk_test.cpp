@@ -254,7 +254,8 @@ struct CPopupStep
     const char* after = "";
 };
 
-const char* const kStates = "pause 1000\nmenu-states\n";
+// The command has switched the view when its popup ends.
+const char* const kStates = "menu-states\n";
 
 // Items of the menu bar chosen while a group is selected: each runs its
 // command (its dialog comes up and is closed). The marks end as the
@@ -419,18 +420,19 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
         {
             const CPopupStep& step = kPopupSteps[i];
             const std::string shot = (m_dir / ("popup_" + std::to_string(i) + ".png")).string();
-            // The row is selected first; a button's menu opens on a left
-            // click.
+            // The row is selected first (the click's release and what it
+            // brought have run when the step ends); a button's menu opens
+            // on a left click.
             const bool button = std::string(step.at.window) == "toolbar";
             if (!button && std::string(step.at.window) != "Tidewell")
                 script << "click " << step.at.window << " " << step.at.x << " " << step.at.y
-                       << "\npause 400\n";
+                       << " 15000\n";
             if (step.effect == kDialog) script << "dialog-shot " << shot << " 400\n";
             // A menu with a greyed item is pictured while it is open.
             if (step.greyed) script << "later 600 snap " << shot << "\n";
             script << "popup \"" << step.path << "\"\n"
                    << (button ? "click " : "right-click ") << step.at.window << " " << step.at.x
-                   << " " << step.at.y << "\nwait \"popup ended\" 15000\n";
+                   << " " << step.at.y << " 0\nwait \"popup ended\" 15000\n";
             // A line the command writes when it is done may come a moment
             // after the choice: it is waited for, before the script lines
             // after the choice when it is a whole line, after them when
