@@ -161,7 +161,8 @@ function(tt_library name)
   endif()
 endfunction()
 
-# tt_tests(NAME [SCREEN] [CLIPBOARD] [DEPS libs...] [LABELS labels...] [SOURCES files...])
+# tt_tests(NAME [SCREEN] [CLIPBOARD] [DEPS libs...] [LABELS labels...] [SOURCES files...]
+#          [COSTS Suite.Test=seconds...])
 #   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder
 #   whose name does not start with gui_ or fuzz_. Tests run with the folder's
 #   tests/data as TT_TEST_DATA. SCREEN marks window tests that read painted
@@ -172,8 +173,12 @@ endfunction()
 #   read it back: the one virtual display has one clipboard, so no two of
 #   these run at the same time (one taking the clipboard while another waits
 #   for its answer ends the waiting one in a toolkit assertion).
+#   COSTS gives tests that take long about how many seconds they take: a
+#   parallel run starts the costliest first, also in a new build folder,
+#   which has no record of earlier runs' times (one that starts last would
+#   keep the others' workers idle while it ends the run alone).
 function(tt_tests name)
-  cmake_parse_arguments(A "SCREEN;CLIPBOARD" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SCREEN;CLIPBOARD" "" "DEPS;LABELS;SOURCES;COSTS" ${ARGN})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
@@ -263,8 +268,17 @@ function(tt_tests name)
   if(A_CLIPBOARD)
     string(APPEND properties " RESOURCE_LOCK display_clipboard")
   endif()
+  set(costs)
+  foreach(entry IN LISTS A_COSTS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 test)
+    list(GET pair 1 seconds)
+    # A test that is not there (renamed, or filtered out) is passed over.
+    string(APPEND costs "  list(FIND ${name}_TESTS \"${test}\" at)\n"
+      "  if(NOT at EQUAL -1)\n    set_tests_properties(\"${test}\" PROPERTIES COST ${seconds})\n  endif()\n")
+  endforeach()
   file(WRITE ${label_script}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\n${costs}endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
