@@ -32,6 +32,7 @@
 #include "host/host_keys.h"
 #include "host/host_menus.h"
 #include "host/host_script.h"
+#include "host/host_show.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
@@ -770,10 +771,10 @@ public:
             g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
         auto* frame = new CHostFrame(bHidden, bNotifications);
         m_pFrame = frame;
-        if (!bHidden) frame->Show();
         frame->SetActivateAtStart(bActivate);
         frame->LoadPlugIns();
         if (!m_strSkin.empty()) frame->ApplySkin(m_strSkin);
+        if (!bHidden) ShowSettled(frame);
         if (!m_strScript.empty())
         {
             // The plug-ins' own start-up messages are handled first.

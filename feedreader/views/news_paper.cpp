@@ -583,12 +583,19 @@ void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
     m_bBrowserPending = false;
     wxWindow* panel = GetWxWindow();
     if (m_pLink || !panel) return;
-    wxWebView* browser = wxWebView::New(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0),
-                                        panel->GetClientSize(), wxWebViewBackendWebKit);
-    if (!browser || !browser->GetNativeBackend()) return;
+    wxWebView* browser = wxWebView::New(wxWebViewBackendWebKit);
+    if (!browser) return;
     // A browser made after the first paint stays hidden (it draws nothing)
-    // until the view has a page other than a blank one to show.
+    // until the view has a page other than a blank one to show. It is made
+    // hidden: shown for a moment, its scroll bars would start a fade that
+    // draws the window again frame after frame.
     if (!bShow) browser->Hide();
+    if (!browser->Create(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), panel->GetClientSize()) ||
+        !browser->GetNativeBackend())
+    {
+        delete browser;
+        return;
+    }
     if (opener && opener->m_pLink && RelateBrowser(browser, opener->m_pLink->WebKit()))
         m_pNewWindowBrowser = browser->GetNativeBackend();
     m_pLink = std::make_unique<CBrowserLink>(this, browser);

@@ -1,0 +1,58 @@
+#include "host/host_show.h"
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+
+namespace
+{
+void RealizeScrolledWindows(GtkWidget* widget, gpointer)
+{
+    if (GTK_IS_SCROLLED_WINDOW(widget)) gtk_widget_realize(widget);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RealizeScrolledWindows, nullptr);
+}
+} // namespace
+
+// Shown before the plug-ins' start was done, the frame was drawn again and
+// again: the focus given to a page while the frame was not yet active raised
+// the frame once more, the channel tree filled after the first drawing, and
+// a scroll bar that appeared only then faded in over a third of a second.
+void ShowSettled(wxTopLevelWindow* pFrame)
+{
+    // The plug-ins' start-up messages (the first activation fills the
+    // channel tree), then the idle work of their controls (a tree's scroll
+    // ranges).
+    wxTheApp->ProcessPendingEvents();
+    wxIdleEvent idle;
+    pFrame->SendIdleEvents(idle);
+
+    // A scrolled window gives its bars their overlay look only once it is
+    // realized; a bar whose style was worked out before that (the plug-in
+    // sizing its windows) would fade from the plain look into the overlay
+    // one on the first drawings. The scrolled windows are realized and every
+    // style worked out here, with transitions held back for this moment
+    // only: each control gets at once the look it would have faded into,
+    // and transitions run as before from then on.
+    GtkWidget* widget = pFrame->GetHandle();
+    GtkSettings* settings = gtk_widget_get_settings(widget);
+    gboolean bAnimations = FALSE;
+    g_object_get(settings, "gtk-enable-animations", &bAnimations, nullptr);
+    if (bAnimations) g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+    RealizeScrolledWindows(widget, nullptr);
+    GtkRequisition size;
+    gtk_widget_get_preferred_size(widget, &size, nullptr);
+    pFrame->Show();
+    if (bAnimations) g_object_set(settings, "gtk-enable-animations", TRUE, nullptr);
+
+    // The focus a plug-in gives its page raises a frame that is not active;
+    // given before the frame is shown it cannot, so the frame is raised here
+    // once it is on the screen, unless it became active on its own (under a
+    // window manager, or with the pointer over it where there is none).
+    pFrame->CallAfter(
+        [pFrame]
+        {
+            if (!pFrame->IsActive()) pFrame->Raise();
+        });
+}
