@@ -321,6 +321,9 @@ public:
     bool SetItemText(const ItemPtr& item, int column, const std::string& text)
     {
         if (!item) return false;
+        // A text set again as it is leaves the row unpainted.
+        auto cell = item->cells.find(column);
+        if (cell != item->cells.end() && cell->second.text == text) return true;
         item->cells[column].text = text;
         InvalidateItem(item);
         return true;

@@ -424,7 +424,8 @@ const CNewsStatusBar::CPane* CNewsStatusBar::FindPane(int nId) const
 
 void CNewsStatusBar::SetPaneIcon(int nId, HICON hIcon)
 {
-    if (CPane* pane = Pane(nId))
+    // A pane given again what it shows is not painted again.
+    if (CPane* pane = Pane(nId); pane && pane->hIcon != hIcon)
     {
         pane->hIcon = hIcon;
         RefreshPane(nId);
@@ -433,7 +434,7 @@ void CNewsStatusBar::SetPaneIcon(int nId, HICON hIcon)
 
 void CNewsStatusBar::SetPaneText(int nId, const CString& text)
 {
-    if (CPane* pane = Pane(nId))
+    if (CPane* pane = Pane(nId); pane && pane->strText != text)
     {
         pane->strText = text;
         RefreshPane(nId);

@@ -3,6 +3,7 @@
 #include "feedreader/plugin/srml_document.h"
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -251,6 +252,11 @@ bool CQVToolbarBase::SetButtons(std::vector<wxBitmap> normal, std::vector<wxBitm
     m_normal = std::move(normal);
     m_hot = std::move(hot);
     m_nImageSize = nImageSize;
+    // Buttons made again (other images, labels or order) keep the state
+    // their commands had: a greyed command stays greyed.
+    std::set<int> greyed;
+    for (const CToolbarButton& b : m_buttons)
+        if (!b.IsSeparator() && !b.bEnabled) greyed.insert(b.nCommand);
     m_buttons.clear();
     // Labels at the right in modes 0 and 1, below the images in mode 2.
     m_bListStyle = nLabelMode != 2;
@@ -267,6 +273,7 @@ bool CQVToolbarBase::SetButtons(std::vector<wxBitmap> normal, std::vector<wxBitm
         b.nStyle = row->nStyle;
         b.nImage = row->nImage;
         b.bAutoSize = !m_bNoAutoSize;
+        b.bEnabled = greyed.count(b.nCommand) == 0;
         if (nLabelMode == 2 || (nLabelMode == 1 && row->bShowText))
             b.strText = GetToolbarLabel(*row);
         m_buttons.push_back(b);

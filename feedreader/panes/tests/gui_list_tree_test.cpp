@@ -409,3 +409,23 @@ TEST(ListTreeWindow, ParagraphsAreMeasuredInTheFormTheListGivesItsTexts)
     list.ResetHeights(row);
     EXPECT_GT(list.GetRowHeight(row), plain + (plain - list.GetBaseRowHeight(row)));
 }
+
+TEST(ListTreeWindow, ATextSetAgainAsItIsLeavesTheListUnpaintedAndANewTextPaintsIt)
+{
+    SampleList list;
+    RunFor(200);
+    int paints = 0;
+    list.GetWindow()->Bind(wxEVT_PAINT,
+                           [&paints](wxPaintEvent& ev)
+                           {
+                               ++paints;
+                               ev.Skip();
+                           });
+    EXPECT_TRUE(list.SetItemText(list.sections[0], 0, "Section 1"));
+    EXPECT_TRUE(list.SetItemText(list.rows[0], 3, "Channel 1"));
+    RunFor(200);
+    EXPECT_EQ(paints, 0);
+    EXPECT_TRUE(list.SetItemText(list.sections[0], 0, "Section 1 (2/10)"));
+    EXPECT_TRUE(RunUntil([&paints] { return paints > 0; }, 2000));
+    EXPECT_EQ(list.sections[0]->cells[0].text, "Section 1 (2/10)");
+}

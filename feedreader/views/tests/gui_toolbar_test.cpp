@@ -123,6 +123,27 @@ TEST_F(ToolbarTest, EachLabelModeLabelsItsButtons)
     }
 }
 
+TEST_F(ToolbarTest, ButtonsMadeAgainKeepTheirCommandsGreyedState)
+{
+    // Back (564) and Watch (209) greyed, then the buttons made again as a
+    // new label mode or a skin's images make them.
+    MakeBar(2);
+    m_bar.SetDefaultButtons();
+    ASSERT_TRUE(m_bar.EnableButton(564, false));
+    ASSERT_TRUE(m_bar.EnableButton(209, false));
+    for (LONG mode : {0, 1, 2})
+    {
+        m_bar.m_nLabelMode = mode;
+        m_bar.SetDefaultButtons();
+        EXPECT_FALSE(m_bar.IsButtonEnabled(564)) << "mode " << mode;
+        EXPECT_FALSE(m_bar.IsButtonEnabled(209)) << "mode " << mode;
+        EXPECT_TRUE(m_bar.IsButtonEnabled(102)) << "mode " << mode;
+    }
+    ASSERT_TRUE(m_bar.EnableButton(564, true));
+    m_bar.SetDefaultButtons();
+    EXPECT_TRUE(m_bar.IsButtonEnabled(564));
+}
+
 TEST_F(ToolbarTest, TipsAreTheTextAfterTheFirstLineFeed)
 {
     EXPECT_EQ(GetToolbarTip(102), "");
