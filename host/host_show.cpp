@@ -46,13 +46,8 @@ void ShowSettled(wxTopLevelWindow* pFrame)
     pFrame->Show();
     if (bAnimations) g_object_set(settings, "gtk-enable-animations", TRUE, nullptr);
 
-    // The focus a plug-in gives its page raises a frame that is not active;
-    // given before the frame is shown it cannot, so the frame is raised here
-    // once it is on the screen, unless it became active on its own (under a
-    // window manager, or with the pointer over it where there is none).
-    pFrame->CallAfter(
-        [pFrame]
-        {
-            if (!pFrame->IsActive()) pFrame->Raise();
-        });
+    // The focus a plug-in gives its page raises a frame that is not active
+    // and asks the window system for the keyboard; given before the frame is
+    // shown it cannot, so the frame is raised here once it is on the screen.
+    pFrame->CallAfter([pFrame] { pFrame->Raise(); });
 }

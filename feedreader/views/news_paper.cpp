@@ -586,9 +586,8 @@ void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
     wxWebView* browser = wxWebView::New(wxWebViewBackendWebKit);
     if (!browser) return;
     // A browser made after the first paint stays hidden (it draws nothing)
-    // until the view has a page other than a blank one to show. It is made
-    // hidden: shown for a moment, its scroll bars would start a fade that
-    // draws the window again frame after frame.
+    // until the view has a page other than a blank one to show; made hidden,
+    // as shown for a moment its scroll bars would start a fade.
     if (!bShow) browser->Hide();
     if (!browser->Create(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), panel->GetClientSize()) ||
         !browser->GetNativeBackend())
@@ -812,7 +811,8 @@ void CNewsPaper::OnProgressChange(long nProgress, long nMaximum)
     m_nProgressPercent = ProgressPercent(nProgress, nMaximum);
     m_nPageProgress = nProgress;
     m_nPageProgressMax = nMaximum;
-    if (!m_bActive) return;
+    // A hidden browser loads only a blank page: no progress to show.
+    if (!m_bActive || (m_pLink && !m_pLink->Browser()->IsShown())) return;
     if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetProgress((int)nProgress, (int)nMaximum);
 }
 

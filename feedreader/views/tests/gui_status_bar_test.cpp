@@ -297,4 +297,24 @@ TEST_F(StatusBarTest, SetPaneStateRepaintsThePane)
     EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, 2000));
     EXPECT_TRUE(toggles.GetPaneState(319));
 }
+
+TEST_F(StatusBarTest, TheRegionSetAgainAsItIsLeavesTheBarUnpaintedAndAnotherRegionPaintsIt)
+{
+    MakeBar();
+    m_bar->SetRegion(0, "about:blank");
+    PumpUntil([] { return false; }, 200);
+    int paints = 0;
+    m_bar->GetWindow()->Bind(wxEVT_PAINT,
+                             [&](wxPaintEvent& ev)
+                             {
+                                 ++paints;
+                                 ev.Skip();
+                             });
+    m_bar->SetRegion(0, "about:blank");
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(paints, 0);
+    m_bar->SetRegion(1, "https://example.org/");
+    EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, 2000));
+    EXPECT_EQ(m_bar->GetRegionKind(), 1);
+}
 } // namespace
