@@ -583,18 +583,15 @@ void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
     m_bBrowserPending = false;
     wxWindow* panel = GetWxWindow();
     if (m_pLink || !panel) return;
-    wxWebView* browser = wxWebView::New(wxWebViewBackendWebKit);
-    if (!browser) return;
-    // A browser made after the first paint stays hidden (it draws nothing)
-    // until the view has a page other than a blank one to show; made hidden,
-    // as shown for a moment its scroll bars would start a fade.
-    if (!bShow) browser->Hide();
-    if (!browser->Create(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), panel->GetClientSize()) ||
-        !browser->GetNativeBackend())
-    {
-        delete browser;
+    std::unique_ptr<wxWebView> made(wxWebView::New(wxWebViewBackendWebKit));
+    // Made after the first paint, a browser is made hidden (shown a moment, it
+    // fades scroll bars in) until the view has a page other than a blank one.
+    if (made && !bShow) made->Hide();
+    if (!made ||
+        !made->Create(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), panel->GetClientSize()) ||
+        !made->GetNativeBackend())
         return;
-    }
+    wxWebView* browser = made.release();
     if (opener && opener->m_pLink && RelateBrowser(browser, opener->m_pLink->WebKit()))
         m_pNewWindowBrowser = browser->GetNativeBackend();
     m_pLink = std::make_unique<CBrowserLink>(this, browser);
@@ -638,6 +635,9 @@ void CNewsPaper::Navigate(const char* pszAddress)
     CString address(pszAddress);
     address.Trim();
     const bool bBlank = address.IsEmpty() || address.CompareNoCase("about:blank") == 0;
+    // The region shows at once what a blank page's arrival leaves there.
+    if (CNewsStatusBar* bar = bBlank && m_bActive ? ReaderStatusBar() : nullptr)
+        bar->SetRegion(0, "about:blank");
     if (m_bBrowserPending)
     {
         // A blank page waits for the browser made after the first paint.
