@@ -599,16 +599,22 @@ CPoint CFigure::ClipToOutline(int nConPt, CPoint ptOther, const int* pDeltas, co
     if ((m_attribs.m_dwBehavior[0] & BF1_CONPT_NO_CUT) && nConPt != -1) return ref;
 
     CLineSeg seg(ptOther, ref);
+    // The first label of the figure that the line crosses outside the figure.
+    bool bLabelHit = false;
+    POINT labelHit{0, 0};
     if (m_pDoc && m_pDoc->m_pStapleList)
-        for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
-        {
-            auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-            if (pStaple->m_pFig1 != this || !pStaple->m_pFig2 || !pStaple->IsFigLabel()) continue;
-            CRect lbl = pStaple->m_pFig2->m_rcBounds;
-            lbl.OffsetRect(rc.left - m_rcBounds.left, rc.top - m_rcBounds.top);
-            POINT hit;
-            if (IntersectSegmentWithRect(seg, lbl, hit) && !rc.PtInRect(hit)) return CPoint(hit);
-        }
+        ForEachStapleAtFig1(*m_pDoc->m_pStapleList, this,
+                            [&](CStaple* pStaple)
+                            {
+                                if (bLabelHit || !pStaple->m_pFig2 || !pStaple->IsFigLabel())
+                                    return;
+                                CRect lbl = pStaple->m_pFig2->m_rcBounds;
+                                lbl.OffsetRect(rc.left - m_rcBounds.left, rc.top - m_rcBounds.top);
+                                POINT hit;
+                                if (IntersectSegmentWithRect(seg, lbl, hit) && !rc.PtInRect(hit))
+                                    bLabelHit = true, labelHit = hit;
+                            });
+    if (bLabelHit) return CPoint(labelHit);
 
     // A fixed anchor that already lies on the outline is where the line ends.
     // The crossing nearest the other end would be on the near side when that

@@ -407,6 +407,7 @@ int CGroupList::IndexOf(const CGroup* pGroup) const
 
 void CGroupList::LinkMembers(CObjList* pObjList)
 {
+    CObjIdIndexScope ids(pObjList);
     for (POSITION pos = GetHeadPosition(); pos;)
         GetNextGroup(pos)->ResolveIds(pObjList);
 }

@@ -65,6 +65,7 @@ CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
         return nullptr;
     }
     RemoveAt(posFrom);
+    if (m_pPositions) m_pPositions->Forget();
     return pObj;
 }
 
@@ -86,6 +87,7 @@ CDiagramObject* CObjList::FindById(int nId) const
 
 int CObjList::IndexOf(const CDiagramObject* pObj) const
 {
+    if (m_pPositions) return m_pPositions->IndexOf(pObj);
     int i = 0;
     for (POSITION pos = GetHeadPosition(); pos; ++i)
         if (GetNextObj(pos) == pObj) return i;
@@ -113,25 +115,58 @@ void CObjList::ResolveIds(CObjList* pList)
             if (pObj->GetKind() == OBJKIND_FIGURE) pObj->m_nWorkCount = pObj->ClearAttachedCons();
         }
     }
-    // The first entry of each id, as FindById finds it.
-    std::unordered_map<int, CDiagramObject*> index;
-    const bool bIndexed = pList && !pList->m_pIdIndex;
-    if (bIndexed)
-    {
-        for (POSITION pos = pList->GetHeadPosition(); pos;)
-        {
-            CDiagramObject* pObj = pList->GetNextObj(pos);
-            index.emplace(pObj->GetId(), pObj);
-        }
-        pList->m_pIdIndex = &index;
-    }
+    CObjIdIndexScope ids(pList);
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
         pObj->ResolveIds(pList);
         if (pObj->GetKind() == OBJKIND_CONNECTOR) pObj->NotifyEndFigures();
     }
-    if (bIndexed) pList->m_pIdIndex = nullptr;
+}
+
+CObjIdIndexScope::CObjIdIndexScope(CObjList* pList)
+{
+    if (!pList || pList->m_pIdIndex) return;
+    m_index.reserve(pList->GetCount());
+    for (POSITION pos = pList->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = pList->GetNextObj(pos);
+        m_index.emplace(pObj->GetId(), pObj);
+    }
+    m_pList = pList;
+    m_pList->m_pIdIndex = &m_index;
+}
+
+CObjIdIndexScope::~CObjIdIndexScope()
+{
+    if (m_pList) m_pList->m_pIdIndex = nullptr;
+}
+
+CObjPositionsScope::CObjPositionsScope(CObjList* pList)
+{
+    if (!pList || pList->m_pPositions) return;
+    m_pList = pList;
+    m_pList->m_pPositions = this;
+}
+
+CObjPositionsScope::~CObjPositionsScope()
+{
+    if (m_pList) m_pList->m_pPositions = nullptr;
+}
+
+int CObjPositionsScope::IndexOf(const CDiagramObject* pObj)
+{
+    if (m_nCounted != m_pList->GetCount())
+    {
+        m_positions.clear();
+        m_positions.reserve(m_pList->GetCount());
+        int i = 0;
+        for (POSITION pos = m_pList->GetHeadPosition(); pos; ++i)
+            m_positions.emplace(m_pList->GetNextObj(pos), i);
+        m_nCounted = m_pList->GetCount();
+    }
+    auto it = m_positions.find(pObj);
+    return it == m_positions.end() ? -1 : it->second;
 }
 
 void CObjList::StoreIds()

@@ -9,6 +9,7 @@
 #include "platform/base/ob_list.h"
 
 #include <unordered_map>
+#include <vector>
 
 class CDiagramList : public CObList
 {
@@ -18,6 +19,10 @@ public:
     // Deletes every entry through its virtual destructor and empties the list.
     virtual void DeleteAll();
 };
+
+class CFigure;
+class CObjPositionsScope;
+class CStaple;
 
 class CObjList : public CDiagramList
 {
@@ -70,11 +75,54 @@ public:
     // While a whole list resolves against this one, FindById answers from an
     // index of its ids instead of walking the list.
     const std::unordered_map<int, CDiagramObject*>* m_pIdIndex = nullptr;
+    // While a pass keeps one, IndexOf answers from a table of positions.
+    CObjPositionsScope* m_pPositions = nullptr;
     int GetConCount() const { return m_nConCount; }
 
     // Kept by the code that adds and removes entries.
     int m_nFigCount = 0;
     int m_nConCount = 0;
+};
+
+// While it lives, the list's FindById answers from an index of its ids (the
+// first entry of each id, as the walk finds it) instead of walking the list;
+// when the list keeps one already, that one answers. Nothing may be added
+// to the list, removed from it or renumbered meanwhile.
+class CObjIdIndexScope
+{
+public:
+    explicit CObjIdIndexScope(CObjList* pList);
+    ~CObjIdIndexScope();
+    CObjIdIndexScope(const CObjIdIndexScope&) = delete;
+    CObjIdIndexScope& operator=(const CObjIdIndexScope&) = delete;
+
+private:
+    CObjList* m_pList = nullptr;
+    std::unordered_map<int, CDiagramObject*> m_index;
+};
+
+// While it lives, the list's IndexOf answers from a table of the entries'
+// positions, counted at the first look-up and again after the list moved an
+// entry (MoveToIndex) or changed its length. A pass that keeps one may move
+// entries through MoveToIndex but must not otherwise change the list: an
+// entry replaced by another is not noticed.
+class CObjPositionsScope
+{
+public:
+    explicit CObjPositionsScope(CObjList* pList);
+    ~CObjPositionsScope();
+    CObjPositionsScope(const CObjPositionsScope&) = delete;
+    CObjPositionsScope& operator=(const CObjPositionsScope&) = delete;
+
+    int IndexOf(const CDiagramObject* pObj);
+    // The positions are counted again at the next look-up.
+    void Forget() { m_nCounted = -1; }
+
+private:
+    CObjList* m_pList = nullptr;
+    // The list's length when the positions were counted; -1 when they are not.
+    int m_nCounted = -1;
+    std::unordered_map<const CDiagramObject*, int> m_positions;
 };
 
 class CStapleList : public CObjList
@@ -84,4 +132,8 @@ public:
     // identifier is -1 (a paste given up), each unlinked from what it ties
     // first; returns how many went.
     int RemoveUnnumbered();
+
+    // While a pass keeps one (CStaplesAtFig1Scope), the staples tying each
+    // figure as their first figure, in list order.
+    const std::unordered_map<const CFigure*, std::vector<CStaple*>>* m_pAtFig1 = nullptr;
 };

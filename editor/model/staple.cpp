@@ -724,3 +724,20 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
     if (bDone) SnapshotAll();
     return bDone;
 }
+
+CStaplesAtFig1Scope::CStaplesAtFig1Scope(CStapleList* pList)
+{
+    if (!pList || pList->m_pAtFig1) return;
+    for (POSITION pos = pList->GetHeadPosition(); pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(pList->GetNextObj(pos));
+        if (pStaple->m_pFig1) m_index[pStaple->m_pFig1].push_back(pStaple);
+    }
+    m_pList = pList;
+    m_pList->m_pAtFig1 = &m_index;
+}
+
+CStaplesAtFig1Scope::~CStaplesAtFig1Scope()
+{
+    if (m_pList) m_pList->m_pAtFig1 = nullptr;
+}

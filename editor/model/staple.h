@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/model/diagram_object.h"
+#include "editor/model/obj_list.h"
 #include "platform/base/cstring.h"
 
 class CConnector;
@@ -154,4 +155,39 @@ public:
 private:
     void Tie();
     void CopyMembers(const CStaple& other);
+};
+
+// Calls fn for each staple of the list whose first figure is pFig, in list
+// order, from the list's index when a pass keeps one, else by walking it.
+template <class Fn> void ForEachStapleAtFig1(const CStapleList& list, const CFigure* pFig, Fn fn)
+{
+    if (list.m_pAtFig1)
+    {
+        auto it = list.m_pAtFig1->find(pFig);
+        if (it != list.m_pAtFig1->end())
+            for (CStaple* pStaple : it->second)
+                fn(pStaple);
+        return;
+    }
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(list.GetNextObj(pos));
+        if (pStaple->m_pFig1 == pFig) fn(pStaple);
+    }
+}
+
+// Keeps the index of the staples at each first figure on the list for its
+// lifetime, unless one is kept already. No staple may be added, removed or
+// tied to another first figure meanwhile.
+class CStaplesAtFig1Scope
+{
+public:
+    explicit CStaplesAtFig1Scope(CStapleList* pList);
+    ~CStaplesAtFig1Scope();
+    CStaplesAtFig1Scope(const CStaplesAtFig1Scope&) = delete;
+    CStaplesAtFig1Scope& operator=(const CStaplesAtFig1Scope&) = delete;
+
+private:
+    CStapleList* m_pList = nullptr;
+    std::unordered_map<const CFigure*, std::vector<CStaple*>> m_index;
 };

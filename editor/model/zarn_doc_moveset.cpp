@@ -2,6 +2,7 @@
 // the upkeep of staples after objects moved: re-placing tied labels and pins
 // and keeping them in front of what they belong to.
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/obj_list.h"
@@ -207,6 +208,12 @@ int CZarnDoc::UpdateStaples(BOOL bRecordOffsets)
 {
     if (s_bSuspendStapleUpdates || !m_pStapleList || !m_pObjList) return 0;
     int nResult = 0;
+    // Updating staples moves and reorders figures and drops staples, but
+    // changes no connector's ends and neither adds nor removes objects: the
+    // connectors at each figure and the stacking positions are looked up
+    // instead of searched for among all objects for each staple.
+    CConsAtFigScope consAtFig(*this);
+    CObjPositionsScope positions(m_pObjList);
 
     for (POSITION pos = m_pStapleList->GetHeadPosition(); pos;)
     {
