@@ -3,6 +3,7 @@
 #include "editor/files/locked_file.h"
 #include "editor/files/raw_codec.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/preview_render.h"
 
@@ -35,6 +36,9 @@ BOOL SavePreview(CZarnDoc& doc, CDiagramWriter& w)
     const int dy = (rc.Height() / 20) * kPreviewHeight / kPreviewWidth;
     rc.InflateRect(dx, dy);
     PreviewRendering() = TRUE;
+    // Drawing changes no staple: the labels of each connector are looked up
+    // instead of searched for among all staples.
+    CStapleLinksScope labels(doc.m_pStapleList);
     HGLOBAL hDib =
         RenderToDib(doc, FALSE, rc, 24, kPreviewWidth, kPreviewHeight, RGB(255, 255, 255));
     PreviewRendering() = FALSE;

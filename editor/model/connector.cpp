@@ -418,21 +418,21 @@ CFigure* CConnector::FindLabel(int nKind, CStaple** ppStaple) const
 {
     if (ppStaple) *ppStaple = nullptr;
     if (!m_pStaple || !m_pDoc || !m_pDoc->m_pStapleList) return nullptr;
-    for (POSITION pos = m_pDoc->m_pStapleList->GetHeadPosition(); pos;)
-    {
-        auto* pStaple = static_cast<CStaple*>(m_pDoc->m_pStapleList->GetNextObj(pos));
-        if (pStaple->m_pCon != this || !pStaple->m_pFig1) continue;
-        bool match = nKind == STAPLE_CONLBL ? pStaple->IsConLabel()
-                     : nKind == STAPLE_LATLBL
-                         ? (pStaple->IsLatLabel() && pStaple->m_nStapleType == STAPLE_LATLBL)
-                         : (pStaple->IsConLabel() || pStaple->IsLatLabel());
-        if (match)
-        {
-            if (ppStaple) *ppStaple = pStaple;
-            return pStaple->m_pFig1;
-        }
-    }
-    return nullptr;
+    CStaple* pFound = nullptr;
+    ForEachStapleAtCon(*m_pDoc->m_pStapleList, this,
+                       [&](CStaple* pStaple)
+                       {
+                           if (pFound || !pStaple->m_pFig1) return;
+                           bool match = nKind == STAPLE_CONLBL ? pStaple->IsConLabel()
+                                        : nKind == STAPLE_LATLBL
+                                            ? (pStaple->IsLatLabel() &&
+                                               pStaple->m_nStapleType == STAPLE_LATLBL)
+                                            : (pStaple->IsConLabel() || pStaple->IsLatLabel());
+                           if (match) pFound = pStaple;
+                       });
+    if (!pFound) return nullptr;
+    if (ppStaple) *ppStaple = pFound;
+    return pFound->m_pFig1;
 }
 
 CFigure* CConnector::GetConLabel(CStaple** ppStaple) const

@@ -52,20 +52,18 @@ CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
     // of memory leaves the list as it was. With the entry still in place,
     // the entry now at index to is the one the moved entry must follow
     // (moving back) or precede (moving forward).
+    POSITION posMoved = nullptr;
     try
     {
         POSITION posTo = FindIndex(nTo);
-        if (nFrom < nTo)
-            InsertAfter(posTo, pObj);
-        else
-            InsertBefore(posTo, pObj);
+        posMoved = nFrom < nTo ? InsertAfter(posTo, pObj) : InsertBefore(posTo, pObj);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
     RemoveAt(posFrom);
-    if (m_pPositions) m_pPositions->Forget();
+    if (m_pPositions) m_pPositions->Moved(posMoved, nFrom, nTo);
     return pObj;
 }
 
@@ -152,6 +150,32 @@ CObjPositionsScope::CObjPositionsScope(CObjList* pList)
 CObjPositionsScope::~CObjPositionsScope()
 {
     if (m_pList) m_pList->m_pPositions = nullptr;
+}
+
+void CObjPositionsScope::Moved(POSITION posMoved, int nFrom, int nTo)
+{
+    if (m_nCounted != m_pList->GetCount()) return;
+    auto set = [this](const CDiagramObject* pObj, int i)
+    {
+        auto it = m_positions.find(pObj);
+        if (it != m_positions.end()) it->second = i;
+    };
+    POSITION pos = posMoved;
+    set(m_pList->GetObjAt(pos), nTo);
+    // The entries between the old and the new place shift by one toward
+    // the old place.
+    if (nFrom < nTo)
+    {
+        m_pList->GetPrev(pos);
+        for (int i = nTo - 1; i >= nFrom && pos; --i)
+            set(m_pList->GetPrevObj(pos), i);
+    }
+    else
+    {
+        m_pList->GetNext(pos);
+        for (int i = nTo + 1; i <= nFrom && pos; ++i)
+            set(m_pList->GetNextObj(pos), i);
+    }
 }
 
 int CObjPositionsScope::IndexOf(const CDiagramObject* pObj)

@@ -20,6 +20,7 @@ public:
     virtual void DeleteAll();
 };
 
+class CConnector;
 class CFigure;
 class CObjPositionsScope;
 class CStaple;
@@ -102,10 +103,11 @@ private:
 };
 
 // While it lives, the list's IndexOf answers from a table of the entries'
-// positions, counted at the first look-up and again after the list moved an
-// entry (MoveToIndex) or changed its length. A pass that keeps one may move
-// entries through MoveToIndex but must not otherwise change the list: an
-// entry replaced by another is not noticed.
+// positions, counted at the first look-up and again after the list changed
+// its length; an entry moved by MoveToIndex shifts only the positions
+// between its old and new place. A pass that keeps one may move entries
+// through MoveToIndex but must not otherwise change the list (an entry
+// replaced by another is not noticed), and the list holds each entry once.
 class CObjPositionsScope
 {
 public:
@@ -115,8 +117,9 @@ public:
     CObjPositionsScope& operator=(const CObjPositionsScope&) = delete;
 
     int IndexOf(const CDiagramObject* pObj);
-    // The positions are counted again at the next look-up.
-    void Forget() { m_nCounted = -1; }
+    // The list moved the entry now at posMoved from index nFrom to nTo: it
+    // and the entries between take their new positions.
+    void Moved(POSITION posMoved, int nFrom, int nTo);
 
 private:
     CObjList* m_pList = nullptr;
@@ -133,7 +136,12 @@ public:
     // first; returns how many went.
     int RemoveUnnumbered();
 
-    // While a pass keeps one (CStaplesAtFig1Scope), the staples tying each
-    // figure as their first figure, in list order.
-    const std::unordered_map<const CFigure*, std::vector<CStaple*>>* m_pAtFig1 = nullptr;
+    // While a pass keeps one (CStapleLinksScope), the staples tying each
+    // figure as their first figure and each connector, in list order.
+    struct Links
+    {
+        std::unordered_map<const CFigure*, std::vector<CStaple*>> atFig1;
+        std::unordered_map<const CConnector*, std::vector<CStaple*>> atCon;
+    };
+    const Links* m_pLinks = nullptr;
 };

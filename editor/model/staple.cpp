@@ -725,19 +725,20 @@ BOOL CStaple::UpdatePosition(CZarnDoc* pDoc, BOOL bRecordOffsets)
     return bDone;
 }
 
-CStaplesAtFig1Scope::CStaplesAtFig1Scope(CStapleList* pList)
+CStapleLinksScope::CStapleLinksScope(CStapleList* pList)
 {
-    if (!pList || pList->m_pAtFig1) return;
+    if (!pList || pList->m_pLinks) return;
     for (POSITION pos = pList->GetHeadPosition(); pos;)
     {
         auto* pStaple = static_cast<CStaple*>(pList->GetNextObj(pos));
-        if (pStaple->m_pFig1) m_index[pStaple->m_pFig1].push_back(pStaple);
+        if (pStaple->m_pFig1) m_links.atFig1[pStaple->m_pFig1].push_back(pStaple);
+        if (pStaple->m_pCon) m_links.atCon[pStaple->m_pCon].push_back(pStaple);
     }
     m_pList = pList;
-    m_pList->m_pAtFig1 = &m_index;
+    m_pList->m_pLinks = &m_links;
 }
 
-CStaplesAtFig1Scope::~CStaplesAtFig1Scope()
+CStapleLinksScope::~CStapleLinksScope()
 {
-    if (m_pList) m_pList->m_pAtFig1 = nullptr;
+    if (m_pList) m_pList->m_pLinks = nullptr;
 }

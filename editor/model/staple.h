@@ -161,10 +161,10 @@ private:
 // order, from the list's index when a pass keeps one, else by walking it.
 template <class Fn> void ForEachStapleAtFig1(const CStapleList& list, const CFigure* pFig, Fn fn)
 {
-    if (list.m_pAtFig1)
+    if (list.m_pLinks)
     {
-        auto it = list.m_pAtFig1->find(pFig);
-        if (it != list.m_pAtFig1->end())
+        auto it = list.m_pLinks->atFig1.find(pFig);
+        if (it != list.m_pLinks->atFig1.end())
             for (CStaple* pStaple : it->second)
                 fn(pStaple);
         return;
@@ -176,18 +176,36 @@ template <class Fn> void ForEachStapleAtFig1(const CStapleList& list, const CFig
     }
 }
 
-// Keeps the index of the staples at each first figure on the list for its
-// lifetime, unless one is kept already. No staple may be added, removed or
-// tied to another first figure meanwhile.
-class CStaplesAtFig1Scope
+// The same for the staples that tie the connector.
+template <class Fn> void ForEachStapleAtCon(const CStapleList& list, const CConnector* pCon, Fn fn)
+{
+    if (list.m_pLinks)
+    {
+        auto it = list.m_pLinks->atCon.find(pCon);
+        if (it != list.m_pLinks->atCon.end())
+            for (CStaple* pStaple : it->second)
+                fn(pStaple);
+        return;
+    }
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+    {
+        auto* pStaple = static_cast<CStaple*>(list.GetNextObj(pos));
+        if (pStaple->m_pCon == pCon) fn(pStaple);
+    }
+}
+
+// Keeps the index of the staples at each first figure and connector on the
+// list for its lifetime, unless one is kept already. No staple may be added,
+// removed or tied to another first figure or connector meanwhile.
+class CStapleLinksScope
 {
 public:
-    explicit CStaplesAtFig1Scope(CStapleList* pList);
-    ~CStaplesAtFig1Scope();
-    CStaplesAtFig1Scope(const CStaplesAtFig1Scope&) = delete;
-    CStaplesAtFig1Scope& operator=(const CStaplesAtFig1Scope&) = delete;
+    explicit CStapleLinksScope(CStapleList* pList);
+    ~CStapleLinksScope();
+    CStapleLinksScope(const CStapleLinksScope&) = delete;
+    CStapleLinksScope& operator=(const CStapleLinksScope&) = delete;
 
 private:
     CStapleList* m_pList = nullptr;
-    std::unordered_map<const CFigure*, std::vector<CStaple*>> m_index;
+    CStapleList::Links m_links;
 };

@@ -157,7 +157,7 @@ void CZarnDoc::RecalcAllCons()
 {
     // Recomputing connector ends changes no staple: the labels each figure
     // has are looked up instead of searched for among all staples.
-    CStaplesAtFig1Scope labels(m_pStapleList);
+    CStapleLinksScope labels(m_pStapleList);
     for (POSITION pos = m_pObjList ? m_pObjList->GetHeadPosition() : nullptr; pos;)
         if (CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos))) pCon->Recalc();
 }

@@ -533,6 +533,50 @@ TEST_F(FigureGeometryTest, ConnectorEndsStopAtOutlinesAndLabels)
     EXPECT_NEAR(pDiag->m_ptEnd1.y, 75, 1);
 }
 
+// A pass that keeps the index of each figure's and connector's staples gets
+// the answers a walk of the staple list gives: the first of several staples
+// in list order, labels of the other kind passed over.
+TEST_F(FigureGeometryTest, LabelLookupsAnswerTheSameFromTheStapleIndex)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pC = AddFig(0, 300, 100, 400);
+    CConnector* pAB = AddCon(pA, pB);
+    CConnector* pAC = AddCon(pA, pC);
+    // pA: a label on its far side, then two on the side facing pB.
+    AddStaple()->SetFigLabel(pA, 0, 127, AddFig(-50, 30, 0, 70), 255, 127, 0, 0);
+    AddStaple()->SetFigLabel(pA, 255, 127, AddFig(100, 30, 150, 70), 0, 127, 0, 0);
+    AddStaple()->SetFigLabel(pA, 255, 127, AddFig(100, 20, 180, 80), 0, 127, 0, 0);
+    // pAB: a lateral label before its connector label; pAC: a lateral one.
+    CFigure* pLat = AddFig(200, 60, 240, 80);
+    pLat->m_bLabel = TRUE;
+    AddStaple()->SetLatLabel(pAB, pAB->GetMidPoint(), pLat, 16, 0);
+    CFigure* pConLabel = AddFig(180, 40, 220, 60);
+    pConLabel->m_bLabel = TRUE;
+    CStaple* pConStaple = AddStaple();
+    pConStaple->SetConLabel(pAB, pAB->GetMidPoint(), pConLabel, 127, 127);
+    CFigure* pLatAC = AddFig(60, 200, 100, 220);
+    pLatAC->m_bLabel = TRUE;
+    AddStaple()->SetLatLabel(pAC, pAC->GetMidPoint(), pLatAC, 16, 0);
+
+    for (bool bIndexed : {false, true})
+    {
+        SCOPED_TRACE(bIndexed ? "indexed" : "walked");
+        std::unique_ptr<CStapleLinksScope> links;
+        if (bIndexed) links = std::make_unique<CStapleLinksScope>(doc->m_pStapleList);
+        pAB->Recalc();
+        EXPECT_EQ(pAB->m_ptEnd1, CPoint(150, 50)) << "the first label crossed";
+        EXPECT_EQ(pAB->m_ptEnd2, CPoint(300, 50));
+        CStaple* pFound = nullptr;
+        EXPECT_EQ(pAB->GetConLabel(&pFound), pConLabel);
+        EXPECT_EQ(pFound, pConStaple);
+        EXPECT_EQ(pAB->GetLatLabel(), pLat);
+        EXPECT_EQ(pAB->GetConOrLatLabel(), pLat);
+        EXPECT_EQ(pAC->GetConLabel(), nullptr);
+        EXPECT_EQ(pAC->GetLatLabel(), pLatAC);
+    }
+}
+
 // An end at a fixed anchor on the outline stays there whatever the other end
 // does, also while that end is still free behind the figure; an anchor
 // inside the figure still stops at the outline.

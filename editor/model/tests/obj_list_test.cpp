@@ -94,6 +94,42 @@ TEST(ObjListTest, FindByIdIndexOfAndContains)
     EXPECT_TRUE(f.list.Contains(f.objs[3]));
 }
 
+TEST(ObjListTest, IndexesAnswerAsTheWalkAndFollowMoves)
+{
+    ListFixture f({4, -1, 7, 4});
+    CObjIdIndexScope ids(&f.list);
+    CObjPositionsScope positions(&f.list);
+    {
+        // An inner keeper leaves the outer one in place.
+        CObjIdIndexScope innerIds(&f.list);
+        CObjPositionsScope innerPositions(&f.list);
+    }
+    ASSERT_NE(f.list.m_pIdIndex, nullptr);
+    ASSERT_NE(f.list.m_pPositions, nullptr);
+    EXPECT_EQ(f.list.FindById(4), f.objs[0]) << "the first entry of an id";
+    EXPECT_EQ(f.list.FindById(-1), nullptr);
+    EXPECT_EQ(f.list.FindById(8), nullptr);
+    CTestObj stranger(nullptr, OBJKIND_FIGURE, 7);
+    EXPECT_EQ(f.list.IndexOf(&stranger), -1);
+    EXPECT_EQ(f.list.IndexOf(f.objs[2]), 2);
+    // Positions after moves forward and back, and after an entry added
+    // behind the index's back, against a walk of the list.
+    auto expectWalked = [&f](const char* step)
+    {
+        int i = 0;
+        for (POSITION pos = f.list.GetHeadPosition(); pos; ++i)
+            EXPECT_EQ(f.list.IndexOf(f.list.GetNextObj(pos)), i) << step;
+    };
+    ASSERT_NE(f.list.MoveToIndex(0, 3), nullptr);
+    expectWalked("forward");
+    ASSERT_NE(f.list.MoveToIndex(3, 1), nullptr);
+    expectWalked("back");
+    EXPECT_EQ(f.list.IndexOf(f.objs[0]), 1);
+    f.list.AddHead(new CTestObj(nullptr, OBJKIND_FIGURE, 9));
+    expectWalked("added");
+    EXPECT_EQ(f.list.IndexOf(f.objs[0]), 2);
+}
+
 TEST(ObjListTest, PopMarksAfterPushRestoresEarlierMarksAndKeepsNewOnes)
 {
     ListFixture f({1, 2, 3});

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -182,6 +183,48 @@ TEST_F(UpdateStaplesTest, ConnectorLabelStaysInFrontOfItsWholeChain)
     CConnector* pLone = AddCon(pA, pB);
     EXPECT_EQ(doc->IndexOfConChainTop(pLone), list.IndexOf(pLone));
     EXPECT_EQ(doc->IndexOfConChainTop(nullptr), -1);
+}
+
+TEST_F(UpdateStaplesTest, OnePassPutsEveryLabelInFrontOfItsConnectorAndMovesFigureLabels)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(600, 0, 700, 100);
+    // A figure label, settled first; its owner then moves alone.
+    CFigure* pOwner = AddFig(0, 300, 100, 400);
+    CFigure* pFigLabel = AddFig(0, 410, 40, 430);
+    CConnector* pOwnerCon = AddCon(pOwner, pB);
+    pFigLabel->m_bLabel = TRUE;
+    auto* pFigStaple = new CStaple(doc.get());
+    doc->AddStapleWithNewId(pFigStaple);
+    pFigStaple->SetFigLabel(pOwner, 127, 255, pFigLabel, 127, 0, 0, 0);
+    doc->UpdateStaples(0);
+    doc->RecalcAllCons();
+    const CPoint endBefore = pOwnerCon->m_ptEnd1;
+    // Three labels behind their connectors: each move shifts the positions
+    // of the objects between, which the next label's place depends on.
+    std::vector<CFigure*> labels;
+    for (int i = 0; i < 3; ++i)
+        labels.push_back(AddFig(0, 200 + 40 * i, 40, 220 + 40 * i));
+    std::vector<CConnector*> cons;
+    for (int i = 0; i < 3; ++i)
+        cons.push_back(AddCon(pA, pB));
+    for (int i = 0; i < 3; ++i)
+        AddConLabel(cons[i], labels[i]);
+    pOwner->m_rcBounds.OffsetRect(200, 0);
+
+    doc->UpdateStaples(0);
+    EXPECT_EQ(Ids(*doc->m_pObjList),
+              (std::vector<int>{pA->GetId(), pB->GetId(), pOwner->GetId(), pFigLabel->GetId(),
+                                pOwnerCon->GetId(), cons[0]->GetId(), labels[0]->GetId(),
+                                cons[1]->GetId(), labels[1]->GetId(), cons[2]->GetId(),
+                                labels[2]->GetId()}));
+    // Its top centre at the owner's bottom centre.
+    EXPECT_EQ(pFigLabel->m_rcBounds, CRect(230, 400, 270, 420));
+    // The owner's connector was recomputed in the pass.
+    const CPoint end = pOwnerCon->m_ptEnd1;
+    pOwnerCon->Recalc();
+    EXPECT_EQ(pOwnerCon->m_ptEnd1, end);
+    EXPECT_NE(end, endBefore);
 }
 
 TEST_F(UpdateStaplesTest, BrokenStapleIsDroppedAndItsLabelKept)
