@@ -413,7 +413,6 @@ TEST(ListTreeWindow, ParagraphsAreMeasuredInTheFormTheListGivesItsTexts)
 TEST(ListTreeWindow, ATextSetAgainAsItIsLeavesTheListUnpaintedAndANewTextPaintsIt)
 {
     SampleList list;
-    RunFor(200);
     int paints = 0;
     list.GetWindow()->Bind(wxEVT_PAINT,
                            [&paints](wxPaintEvent& ev)
@@ -421,6 +420,15 @@ TEST(ListTreeWindow, ATextSetAgainAsItIsLeavesTheListUnpaintedAndANewTextPaintsI
                                ++paints;
                                ev.Skip();
                            });
+    // The list's first drawings, however late a loaded machine brings them,
+    // are over before its texts are set again.
+    RunUntil([&paints] { return paints > 0; }, 5000);
+    for (int last = -1, i = 0; i < 20 && last != paints; ++i)
+    {
+        last = paints;
+        RunFor(250);
+    }
+    paints = 0;
     EXPECT_TRUE(list.SetItemText(list.sections[0], 0, "Section 1"));
     EXPECT_TRUE(list.SetItemText(list.rows[0], 3, "Channel 1"));
     RunFor(200);

@@ -301,8 +301,6 @@ TEST_F(StatusBarTest, SetPaneStateRepaintsThePane)
 TEST_F(StatusBarTest, TheRegionSetAgainAsItIsLeavesTheBarUnpaintedAndAnotherRegionPaintsIt)
 {
     MakeBar();
-    m_bar->SetRegion(0, "about:blank");
-    PumpUntil([] { return false; }, 200);
     int paints = 0;
     m_bar->GetWindow()->Bind(wxEVT_PAINT,
                              [&](wxPaintEvent& ev)
@@ -310,6 +308,16 @@ TEST_F(StatusBarTest, TheRegionSetAgainAsItIsLeavesTheBarUnpaintedAndAnotherRegi
                                  ++paints;
                                  ev.Skip();
                              });
+    m_bar->SetRegion(0, "about:blank");
+    // The bar's first drawings, however late a loaded machine brings them,
+    // are over before the same region is set again.
+    PumpUntil([&] { return paints > 0; }, 5000);
+    for (int last = -1, i = 0; i < 20 && last != paints; ++i)
+    {
+        last = paints;
+        PumpUntil([] { return false; }, 250);
+    }
+    paints = 0;
     m_bar->SetRegion(0, "about:blank");
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(paints, 0);
