@@ -5,6 +5,7 @@
 // less) and the peak memory of the process.
 #include "editor/files/diagram_save.h"
 #include "editor/model/zarn_doc.h"
+#include "bench_times.h"
 
 #include <sys/resource.h>
 
@@ -61,19 +62,6 @@ std::string Save(CZarnDoc& doc)
     return ar.GetData();
 }
 
-struct Times
-{
-    double wall, cpu;
-};
-
-template <class F> Times Seconds(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::clock_t c0 = std::clock();
-    f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-            (double)(std::clock() - c0) / CLOCKS_PER_SEC};
-}
 } // namespace
 
 int main()

@@ -11,6 +11,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "platform/ui/msgbox_types.h"
+#include "bench_times.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,19 +31,6 @@ struct QuietUI : IDocFilesUI
     BOOL PromptSaveAs(CZarnDoc&, CString&) override { return FALSE; }
 };
 
-struct Times
-{
-    double wall, cpu;
-};
-
-template <class F> Times Seconds(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::clock_t c0 = std::clock();
-    f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-            (double)(std::clock() - c0) / CLOCKS_PER_SEC};
-}
 } // namespace
 
 int main(int argc, char** argv)

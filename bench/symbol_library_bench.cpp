@@ -8,6 +8,7 @@
 #include "editor/files/symbol_library.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "bench_times.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,19 +78,6 @@ CString SymbolsFolder()
     return g_folder.c_str();
 }
 
-struct Times
-{
-    double wall, cpu;
-};
-
-template <class F> Times Seconds(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::clock_t c0 = std::clock();
-    f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-            (double)(std::clock() - c0) / CLOCKS_PER_SEC};
-}
 } // namespace
 
 int main(int argc, char** argv)
