@@ -17,6 +17,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
@@ -76,14 +77,12 @@ int CountChangedPixels(CBitmap& a, CBitmap& b, const CRect& rc)
     return nChanged;
 }
 
-class ExportCommandTest : public testing::Test
+class ExportCommandTest : public ShellWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_services.pShell = &m_shell;
-        m_pScoped = new CScopedZarnServices(m_services);
-        InstallStandardUndoEngine();
+        ShellWindowTest::SetUp();
         m_pParts = new CZarnWindowParts;
         ASSERT_TRUE(m_pParts->CreateDocTemplate());
         ASSERT_TRUE(m_pParts->CreateMainFrame());
@@ -94,18 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pFrame)
-        {
-            for (wxDocument* pDoc : m_pFrame->GetDocumentManager()->GetDocumentsVector())
-                pDoc->Modify(false);
-            m_pFrame->Close(true);
-            wxTheApp->ProcessIdle();
-            wxTheApp->ProcessIdle();
-        }
-        delete m_pParts;
-        SetActiveZarnView(nullptr);
-        delete m_pScoped;
-        SetUndoEngine(nullptr);
+        ShellWindowTest::TearDown();
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -116,12 +104,6 @@ protected:
         wxTheApp->ProcessIdle();
     }
 
-    CSettingsGuard m_settings;
-    CMessageShell m_shell;
-    CZarnServices m_services;
-    CScopedZarnServices* m_pScoped = nullptr;
-    CZarnWindowParts* m_pParts = nullptr;
-    CMainFrame* m_pFrame = nullptr;
     fs::path m_dir;
 };
 } // namespace

@@ -7,6 +7,7 @@
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_view.h"
 
