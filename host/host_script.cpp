@@ -115,15 +115,22 @@ wxDialog* ModalWxDialog()
 }
 
 // A modal dialog of the desktop's own (a file chooser, a message box) that
-// the toolkit runs without a dialog object of its own, if one is up.
+// the toolkit runs without a dialog object of its own, among the top-level
+// windows listed, if one is up.
+GtkWidget* ModalNativeDialogIn(GList* windows)
+{
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+            gtk_window_get_modal(GTK_WINDOW(w->data)))
+            return GTK_WIDGET(w->data);
+    return nullptr;
+}
+
+// The same among all the toolkit's top-level windows.
 GtkWidget* ModalNativeDialog()
 {
     GList* windows = gtk_window_list_toplevels();
-    GtkWidget* native = nullptr;
-    for (GList* w = windows; w && !native; w = w->next)
-        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
-            gtk_window_get_modal(GTK_WINDOW(w->data)))
-            native = GTK_WIDGET(w->data);
+    GtkWidget* native = ModalNativeDialogIn(windows);
     g_list_free(windows);
     return native;
 }
@@ -652,11 +659,7 @@ private:
             return;
         }
         GList* windows = gtk_window_list_toplevels();
-        GtkWidget* native = nullptr;
-        for (GList* w = windows; w && !native; w = w->next)
-            if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
-                gtk_window_get_modal(GTK_WINDOW(w->data)))
-                native = GTK_WIDGET(w->data);
+        GtkWidget* native = ModalNativeDialogIn(windows);
         // Those gone from the list are forgotten.
         std::erase_if(m_seenNative,
                       [windows](GtkWidget* seen) { return !g_list_find(windows, seen); });
