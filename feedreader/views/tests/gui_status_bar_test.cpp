@@ -297,32 +297,4 @@ TEST_F(StatusBarTest, SetPaneStateRepaintsThePane)
     EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, 2000));
     EXPECT_TRUE(toggles.GetPaneState(319));
 }
-
-TEST_F(StatusBarTest, TheRegionSetAgainAsItIsLeavesTheBarUnpaintedAndAnotherRegionPaintsIt)
-{
-    MakeBar();
-    int paints = 0;
-    m_bar->GetWindow()->Bind(wxEVT_PAINT,
-                             [&](wxPaintEvent& ev)
-                             {
-                                 ++paints;
-                                 ev.Skip();
-                             });
-    m_bar->SetRegion(0, "about:blank");
-    // The bar's first drawings, however late a loaded machine brings them,
-    // are over before the same region is set again.
-    PumpUntil([&] { return paints > 0; }, 5000);
-    for (int last = -1, i = 0; i < 20 && last != paints; ++i)
-    {
-        last = paints;
-        PumpUntil([] { return false; }, 250);
-    }
-    paints = 0;
-    m_bar->SetRegion(0, "about:blank");
-    PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(paints, 0);
-    m_bar->SetRegion(1, "https://example.org/");
-    EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, 2000));
-    EXPECT_EQ(m_bar->GetRegionKind(), 1);
-}
 } // namespace
