@@ -99,14 +99,20 @@ int CDiagramLoadObj::EndLoadFigure()
     if (v < 5.05 && f.m_bLabel) a.m_fill.m_nFillType = FILL_TRANSPARENT;
     (void)H;
 
-    // 10. The document's copy owns a picture block read for the figure; a
-    // figure the document did not take (no document, or no room) leaves the
-    // block with the loader, which frees it.
-    BOOL added = m_pDoc && m_pDoc->AddLoadedFigure(f);
-    if (added && m_pPictureOwner == &a) m_pPictureOwner = nullptr;
-    if (!added) FreeRecordPicture(a);
+    // 10. The document takes the figure itself, with a picture block read
+    // for it, and a new scratch figure takes its place; a figure the document
+    // did not take (no document, or no room) leaves the block with the
+    // loader, which frees it.
+    const CRect bounds = f.m_rcBounds;
+    if (m_pDoc && m_pDoc->TakeLoadedFigure(m_pFigure))
+    {
+        if (m_pPictureOwner == &a) m_pPictureOwner = nullptr;
+        RenewScratchFigure(bounds);
+        return resultAccept;
+    }
+    FreeRecordPicture(a);
     f.ReleaseAttribData();
-    return added ? resultAccept : resultAbort;
+    return resultAbort;
 }
 
 int CDiagramLoadObj::EndLoadConnector()
@@ -114,7 +120,9 @@ int CDiagramLoadObj::EndLoadConnector()
     CConnector& c = *m_pConnector;
     DWORD& L = c.m_attribs.m_dwBehavior[0];
     if (m_dFileVersion < 5.0 && (L & (2 | 8))) L |= 0x80;
-    return m_pDoc && m_pDoc->AddLoadedConnector(c) ? resultAccept : resultAbort;
+    if (!m_pDoc || !m_pDoc->TakeLoadedConnector(m_pConnector)) return resultAbort;
+    m_pConnector = std::make_unique<CConnector>(m_pDoc);
+    return resultAccept;
 }
 
 int CDiagramLoadObj::EndLoadStaple()

@@ -264,6 +264,10 @@ protected:
     // numbers above 32767 are written as negative values, -1 is none.
     static int ObjectIdOfFileNumber(int n) { return n < -1 ? n + 65536 : n; }
     void BeginFigure(int id);
+    // After the document took the scratch figure: a new one in its place,
+    // with the bounds the taken one had, which a figure record without
+    // "Bounds" keeps, as it does with a reset scratch figure.
+    void RenewScratchFigure(const CRect& bounds);
     void BeginConnector(int id);
     void BeginStaple(int id);
     void BeginGroup(int id);

@@ -30,6 +30,12 @@ void CLoadObj::BeginFigure(int id)
     m_pFigure->SetId(id);
 }
 
+void CLoadObj::RenewScratchFigure(const CRect& bounds)
+{
+    m_pFigure = std::make_unique<CFigure>(m_pDoc);
+    m_pFigure->m_rcBounds = bounds;
+}
+
 void CLoadObj::BeginConnector(int id)
 {
     m_pConnector->Reset();

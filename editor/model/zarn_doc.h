@@ -123,6 +123,11 @@ public:
     // nothing added, when memory runs out.
     BOOL AddLoadedFigure(CFigure& loaded);
     BOOL AddLoadedConnector(const CConnector& loaded);
+    // The same for a record the reader built in an object of its own: the
+    // object itself joins the list, no copy made, and the pointer is left
+    // empty. FALSE, the pointer untouched, when memory runs out.
+    BOOL TakeLoadedFigure(std::unique_ptr<CFigure>& loaded);
+    BOOL TakeLoadedConnector(std::unique_ptr<CConnector>& loaded);
     // After every load: ids into pointers, broken staples dropped, connector
     // ends recomputed, the selection's move set and the page rectangles
     // rebuilt, staples re-placed, then the consistency check with repairs

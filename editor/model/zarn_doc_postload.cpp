@@ -126,6 +126,32 @@ BOOL CZarnDoc::AddLoadedConnector(const CConnector& loaded)
     return TRUE;
 }
 
+BOOL CZarnDoc::TakeLoadedFigure(std::unique_ptr<CFigure>& loaded)
+{
+    CFigure* pFig = loaded.get();
+    if (!pFig) return FALSE;
+    pFig->m_pDoc = this;
+    if (!AppendFig(pFig)) return FALSE;
+    loaded.release();
+    // The picture block read with the figure is counted in the graphics
+    // store, which may hand back an equal picture it already holds.
+    if (pFig->m_attribs.HasPicture())
+        RegisterGraphic(pFig->m_attribs.m_nPictureType, pFig->m_attribs.m_hPicture);
+    if (pFig->GetId() >= m_nNextId) m_nNextId = pFig->GetId() + 1;
+    return TRUE;
+}
+
+BOOL CZarnDoc::TakeLoadedConnector(std::unique_ptr<CConnector>& loaded)
+{
+    CConnector* pCon = loaded.get();
+    if (!pCon) return FALSE;
+    pCon->m_pDoc = this;
+    if (!AppendCon(pCon)) return FALSE;
+    loaded.release();
+    if (pCon->GetId() >= m_nNextId) m_nNextId = pCon->GetId() + 1;
+    return TRUE;
+}
+
 void CZarnDoc::ResolveAllIds(BOOL bKeepDanglingEnds)
 {
     if (!m_pObjList) return;

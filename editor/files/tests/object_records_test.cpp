@@ -375,3 +375,43 @@ TEST(ObjectRecords, AnOldNameRenamedToOneTheFileAlsoHasIsDroppedAsADuplicate)
     ASSERT_EQ(d.ui.calls.size(), 2u);
     EXPECT_NE(d.ui.calls[0].text.find("Duplicate Figure Name"), std::string::npos);
 }
+
+// Each record's figure and connector join the document as objects of their
+// own; a figure record without Bounds keeps the bounds of the figure read
+// before it, and nothing else carries over from one record to the next.
+TEST(ObjectRecords, EachRecordIsAnObjectOfItsOwnAndOnlyBoundsCarryOver)
+{
+    EmptiedDocLoad d;
+    const std::string body =
+        std::string(kTables) +
+        "Figure 1\r\n{\r\n  Style \"Process\"\r\n  Text \"first, long enough to need room\"\r\n"
+        "  Bounds 10,20,110,220\r\n  Symbol \"Box\"\r\n  TextColor 0,0,255\r\n}\r\n"
+        "Figure 2\r\n{\r\n  Symbol \"Box\"\r\n}\r\n" +
+        Connector(3, 1, 2, "  EndPoint1 5,6\r\n  SuppressEnd1 TRUE\r\n") +
+        "Connector 4\r\n{\r\n  Style \"Flow\"\r\n  Figure1 2\r\n}\r\n";
+    ASSERT_TRUE(d.Load(DiagramText("5.07", body)));
+    CZarnDoc& doc = *d.doc;
+    ASSERT_EQ(doc.m_pObjList->GetCount(), 4);
+    CFigure* first = FigAt(doc, 0);
+    CFigure* second = FigAt(doc, 1);
+    CConnector* con = ConAt(doc, 2);
+    CConnector* next = ConAt(doc, 3);
+    ASSERT_TRUE(first && second && con && next);
+    for (CDiagramObject* p : {(CDiagramObject*)first, (CDiagramObject*)second, (CDiagramObject*)con,
+                              (CDiagramObject*)next})
+        EXPECT_EQ(p->m_pDoc, &doc);
+    EXPECT_EQ(first->m_rcBounds, CRect(10, 20, 110, 220));
+    EXPECT_EQ(second->m_rcBounds, CRect(10, 20, 110, 220));
+    EXPECT_EQ(first->m_strText, "first, long enough to need room");
+    EXPECT_TRUE(second->m_strText.IsEmpty());
+    EXPECT_EQ(first->m_attribs.m_crTextColor, RGB(0, 0, 255));
+    EXPECT_EQ(second->m_attribs.m_crTextColor, 0u);
+    EXPECT_EQ(second->m_nStyle, -1);
+    EXPECT_EQ(con->m_ptEnd1, CPoint(5, 6));
+    EXPECT_TRUE(con->m_bSuppressEnd1);
+    EXPECT_EQ(next->m_ptEnd1, CPoint(0, 0));
+    EXPECT_FALSE(next->m_bSuppressEnd1);
+    EXPECT_EQ(next->FId1, 2);
+    EXPECT_EQ(next->FId2, -1);
+    EXPECT_EQ(doc.m_nNextId, 5);
+}
