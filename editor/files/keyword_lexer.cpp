@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -32,14 +35,29 @@ bool IsIdentChar(char c)
 }
 
 // Copies the bytes at s to out up to the first LF, CR or NUL among the first
-// reach bytes and returns how many it copied. Eight bytes are tested at a
-// time: a word's bytes equal to one of the three show as the high bits of
+// reach bytes and returns how many it copied. Sixteen bytes are compared with
+// the three at a time where the processor has vector compares; then eight at
+// a time: a word's bytes equal to one of the three show as the high bits of
 // (x - 0x01..01) & ~x & 0x80..80 over the word XORed with that byte, the
-// lowest of them exactly. out has room for reach bytes; a word is stored
+// lowest of them exactly. out has room for reach bytes; a block is stored
 // whole, bytes past the end included, which the line's end overwrites.
 int CopyToLineEnd(const char* s, char* out, int reach)
 {
     int n = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    for (; n + 16 <= reach; n += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), v);
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+        if (const unsigned hits = (unsigned)_mm_movemask_epi8(stops))
+            return n + std::countr_zero(hits);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little)
     {
         constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -420,9 +438,12 @@ BOOL CKeywordLexer::ScanDelimited(const char*& p, const char*& text, int& length
         end = q + std::strcspn(q, stops);
     }
     else
-        for (end = q; *end != delimiter && !(CharClass(*end) & ccEndOfLine); ++end)
+    {
+        const unsigned char* const cc = CharClasses();
+        for (end = q; *end != delimiter && !(cc[(unsigned char)*end] & ccEndOfLine); ++end)
         {
         }
+    }
     if (*end != delimiter)
     {
         m_nErrorCode = errBadString;

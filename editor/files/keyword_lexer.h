@@ -155,11 +155,12 @@ public:
     // stores its value only when the value passes the check.
     BOOL SkipBlanks(const char*& p)
     {
+        const unsigned char* const cc = CharClasses();
         const char* q = p;
-        while (CharClass(*q) & (ccBlank | ccSeparator))
+        while (cc[(unsigned char)*q] & (ccBlank | ccSeparator))
             ++q;
         p = q;
-        if (CharClass(*q) & ccEndOfLine)
+        if (cc[(unsigned char)*q] & ccEndOfLine)
         {
             m_nErrorCode = errEndOfLine;
             return FALSE;
@@ -168,11 +169,12 @@ public:
     }
     BOOL SkipToken(const char*& p)
     {
+        const unsigned char* const cc = CharClasses();
         const char* q = p;
-        while (!(CharClass(*q) & (ccEndOfLine | ccBlank | ccSeparator)))
+        while (!(cc[(unsigned char)*q] & (ccEndOfLine | ccBlank | ccSeparator)))
             ++q;
         p = q;
-        return !(CharClass(*q) & ccEndOfLine);
+        return !(cc[(unsigned char)*q] & ccEndOfLine);
     }
     // A keyword matches when the text at p begins with it and a blank, a
     // separator, a comment, a quote or the line end follows; p then moves past
@@ -192,8 +194,10 @@ public:
     // holds is found exactly where MatchKeyword would match it.
     int ReadKeyword(const char*& p, const CKeywordTable& table)
     {
+        const unsigned char* const cc = CharClasses();
         const char* q = p;
-        while (!(CharClass(*q) & (ccBlank | ccEndOfLine | ccComment | ccQuote | ccSeparator)))
+        while (
+            !(cc[(unsigned char)*q] & (ccBlank | ccEndOfLine | ccComment | ccQuote | ccSeparator)))
             ++q;
         const int code = table.Find(p, (size_t)(q - p));
         if (code >= 0) p = q;
@@ -282,10 +286,13 @@ public:
         ccComment = 8,
         ccQuote = 16,
     };
-    unsigned char CharClass(char c)
+    unsigned char CharClass(char c) { return CharClasses()[(unsigned char)c]; }
+    // The whole table, for loops over a line: they look it up once instead
+    // of asking whether it is built at every character.
+    const unsigned char* CharClasses()
     {
         if (!m_bCharClassesBuilt) BuildCharClasses();
-        return m_charClass[(unsigned char)c];
+        return m_charClass;
     }
 
 protected:

@@ -93,15 +93,16 @@ int CLoadObj::ParseLine(char* line)
 {
     m_bCoordMode = FALSE;
     const char* p = line;
-    if (CharClass(*p) & ccEndOfLine) return resultAccept;
+    const unsigned char* const cc = CharClasses();
+    if (cc[(unsigned char)*p] & ccEndOfLine) return resultAccept;
 
     if (m_nLineNumber >= 3)
     {
-        if (CharClass(*p) & ccComment) return resultAccept;
+        if (cc[(unsigned char)*p] & ccComment) return resultAccept;
         // Separators are skipped without an error: an empty line is no fault.
-        while (CharClass(*p) & (ccBlank | ccSeparator))
+        while (cc[(unsigned char)*p] & (ccBlank | ccSeparator))
             ++p;
-        if (CharClass(*p) & (ccEndOfLine | ccComment)) return resultAccept;
+        if (cc[(unsigned char)*p] & (ccEndOfLine | ccComment)) return resultAccept;
     }
 
     const char* q = p;

@@ -145,9 +145,9 @@ TEST(KeywordLexerLines, LinesOfEveryLengthAroundTheWordSize)
             expected.push_back(text);
         }
         // (A NUL that begins a line ends the input: these lines hold text first.)
-        for (int nul = 1; nul < 17; ++nul)
+        for (int nul = 1; nul < 40; ++nul)
         {
-            std::string text(20, 'x');
+            std::string text(40, 'x');
             text[(size_t)nul] = '\0';
             input += text + end;
             expected.push_back(text.substr(0, (size_t)nul));
