@@ -93,5 +93,6 @@ public:
     int m_nSavedHandleRequests = 0;
 
 private:
-    CDiagramList m_members;
+    // Most groups hold a few members: their nodes come a few at a time.
+    CDiagramList m_members{4};
 };

@@ -14,7 +14,8 @@
 class CDiagramList : public CObList
 {
 public:
-    CDiagramList() : CObList(10) {}
+    // Nodes are allocated nBlockSize at a time.
+    explicit CDiagramList(int nBlockSize = 10) : CObList(nBlockSize) {}
 
     // Deletes every entry through its virtual destructor and empties the list.
     virtual void DeleteAll();
