@@ -151,6 +151,7 @@ BOOL CKeywordLexer::Refill(CArchive& ar)
             m_nBlockUsed += (int)got;
             m_llInputRead += got;
             if (got < want) m_bInputExhausted = TRUE;
+            m_heapPrefault.Check();
         }
         catch (...)
         {

@@ -10,6 +10,7 @@
 #include "editor/files/archive.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
+#include "platform/base/large_buffers.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -343,6 +344,9 @@ private:
     int m_nBlockUsed = 0;
     int m_nBlockPos = 0;
     ULONGLONG m_llInputRead = 0; // bytes read from the archive
+    // The records of the input become many small objects: the heap's room
+    // for them is faulted in as it grows, checked at every piece read.
+    CHeapGrowthPrefault m_heapPrefault;
     BOOL m_bInputExhausted = FALSE;
     bool m_bCharClassesBuilt = false;
     // Whether the line ends are just NUL, LF and CR, which the library's

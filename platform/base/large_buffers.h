@@ -12,3 +12,21 @@
 void AdviseLargeBuffer(void* p, size_t n);
 
 constexpr size_t kLargeBufferBytes = (size_t)4 << 20;
+
+// The room the process heap gains while many small objects are made (a
+// reader turning a large input into records), faulted in with one call per
+// growth instead of one page fault per 4 KB page as the objects fill it.
+// Check() now and then, often enough that the heap has grown little since
+// the last check: what it grew by is faulted in, its contents untouched.
+// Where the heap does not grow at one end, or the system cannot fault memory
+// in ahead, nothing happens.
+class CHeapGrowthPrefault
+{
+public:
+    CHeapGrowthPrefault();
+    void Check();
+
+private:
+    // The heap's end at the last check; null when unknown.
+    char* m_pEnd;
+};
