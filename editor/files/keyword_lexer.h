@@ -13,6 +13,7 @@
 #include "platform/base/large_buffers.h"
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -58,11 +59,7 @@ public:
         for (size_t i = Hash(p, len); m_slots[i].word; i = (i + 1) & kMask)
         {
             const Slot& s = m_slots[i];
-            if (s.len != len) continue;
-            size_t k = 0;
-            while (k < len && s.word[k] == p[k])
-                ++k;
-            if (k == len) return s.code;
+            if (s.len == len && std::memcmp(s.word, p, len) == 0) return s.code;
         }
         return -1;
     }
