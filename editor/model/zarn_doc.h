@@ -117,15 +117,14 @@ public:
     BOOL DoFileSave();
 
     // --- Loading and renumbering (zarn_doc_postload.cpp) ---
-    // A finished "Figure" or "Connector" record of the file reader joins the
-    // object list as a copy (the figure's picture goes with it, counted in
-    // the graphics store); the next object id rises above its id. FALSE,
-    // nothing added, when memory runs out.
+    // A figure joins the object list as a copy (its picture goes with it,
+    // counted in the graphics store); the next object id rises above its id.
+    // FALSE, nothing added, when memory runs out.
     BOOL AddLoadedFigure(CFigure& loaded);
-    BOOL AddLoadedConnector(const CConnector& loaded);
-    // The same for a record the reader built in an object of its own: the
-    // object itself joins the list, no copy made, and the pointer is left
-    // empty. FALSE, the pointer untouched, when memory runs out.
+    // A finished "Figure" or "Connector" record of the file reader joins the
+    // object list itself, no copy made, and the pointer is left empty (a
+    // figure's picture is counted in the graphics store); the next object id
+    // rises above its id. FALSE, the pointer untouched, when memory runs out.
     BOOL TakeLoadedFigure(std::unique_ptr<CFigure>& loaded);
     BOOL TakeLoadedConnector(std::unique_ptr<CConnector>& loaded);
     // After every load: ids into pointers, broken staples dropped, connector

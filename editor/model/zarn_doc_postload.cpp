@@ -111,21 +111,6 @@ BOOL CZarnDoc::AddLoadedFigure(CFigure& loaded)
     return TRUE;
 }
 
-BOOL CZarnDoc::AddLoadedConnector(const CConnector& loaded)
-{
-    CConnector* pNew = new (std::nothrow) CConnector(this);
-    if (!pNew) return FALSE;
-    pNew->Assign(loaded);
-    pNew->m_pDoc = this;
-    if (pNew->GetId() >= m_nNextId) m_nNextId = pNew->GetId() + 1;
-    if (!AppendCon(pNew))
-    {
-        delete pNew;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CZarnDoc::TakeLoadedFigure(std::unique_ptr<CFigure>& loaded)
 {
     CFigure* pFig = loaded.get();
