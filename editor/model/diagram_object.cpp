@@ -39,3 +39,39 @@ int CGroupMember::StoreId()
     m_nId = m_pObj ? m_pObj->GetId() : -1;
     return m_nId;
 }
+
+void CDiagramObject::SetDrawnInChain(BOOL bOn)
+{
+    if (CDrawPassMarks* p = CDrawPassMarks::Current())
+        p->Set(this, CDrawPassMarks::kDrawnInChain, bOn);
+    else
+        m_bDrawnInChain = bOn;
+}
+
+void CDiagramObject::SetShadowOutlineMade(BOOL bOn)
+{
+    if (CDrawPassMarks* p = CDrawPassMarks::Current())
+        p->Set(this, CDrawPassMarks::kShadowOutlineMade, bOn);
+    else
+        m_bShadowOutlineMade = bOn;
+}
+
+thread_local CDrawPassMarks* CDrawPassMarks::t_pCurrent = nullptr;
+
+CDrawPassMarks::CDrawPassMarks() : m_pPrevious(t_pCurrent)
+{
+    t_pCurrent = this;
+}
+
+CDrawPassMarks::~CDrawPassMarks()
+{
+    t_pCurrent = m_pPrevious;
+}
+
+void CDrawPassMarks::Restore()
+{
+    if (m_saved.empty()) return;
+    m_marks = std::move(m_saved.back().marks);
+    m_counters = std::move(m_saved.back().counters);
+    m_saved.pop_back();
+}

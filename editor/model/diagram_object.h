@@ -12,6 +12,9 @@
 #include "platform/base/ob_list.h"
 #include "platform/base/win_types.h"
 
+#include <unordered_map>
+#include <vector>
+
 class CZarnDoc;
 class CStaple;
 class CGroup;
@@ -68,6 +71,63 @@ public:
     BOOL m_bSavedCascadeMark = FALSE;
 };
 
+// The work marks of one draw pass that runs beside other passes over the
+// same document (the workers of a banded render). While a thread has one
+// installed, that thread's passes keep the objects' chain-drawn and
+// shadow-outline flags and the groups' handle-request counters here instead
+// of in the shared objects, which are then only read. It starts empty, as a
+// pass's marks do after the pass clears them.
+class CDrawPassMarks
+{
+public:
+    enum : int
+    {
+        kDrawnInChain = 1,
+        kShadowOutlineMade = 2,
+    };
+    // Installs the marks on the calling thread until they are destroyed.
+    CDrawPassMarks();
+    ~CDrawPassMarks();
+    CDrawPassMarks(const CDrawPassMarks&) = delete;
+    CDrawPassMarks& operator=(const CDrawPassMarks&) = delete;
+
+    // The marks installed on the calling thread, or NULL.
+    static CDrawPassMarks* Current() { return t_pCurrent; }
+
+    bool Has(const void* pItem, int nMark) const
+    {
+        const auto it = m_marks.find(pItem);
+        return it != m_marks.end() && (it->second & nMark) != 0;
+    }
+    void Set(const void* pItem, int nMark, BOOL bOn)
+    {
+        int& v = m_marks[pItem];
+        v = bOn ? (v | nMark) : (v & ~nMark);
+    }
+    // The counter kept for the item (a group's handle requests).
+    int& Counter(const void* pItem) { return m_counters[pItem]; }
+    // Forgets every mark and counter (the start of a pass).
+    void Clear()
+    {
+        m_marks.clear();
+        m_counters.clear();
+    }
+    // Keeps a copy of the marks and counters while a nested pass runs, and
+    // brings back the last copy kept.
+    void Save() { m_saved.push_back({m_marks, m_counters}); }
+    void Restore();
+
+private:
+    struct Kept
+    {
+        std::unordered_map<const void*, int> marks, counters;
+    };
+    std::unordered_map<const void*, int> m_marks, m_counters;
+    std::vector<Kept> m_saved;
+    CDrawPassMarks* m_pPrevious = nullptr;
+    static thread_local CDrawPassMarks* t_pCurrent;
+};
+
 class CDiagramObject : public CDiagramItem
 {
 public:
@@ -107,6 +167,16 @@ public:
     // Whether any of the masked bits is set in the object's Behavior pair
     // (figures and connectors; other objects have none).
     BOOL TestStyleFlags(DWORD w1Mask, DWORD w2Mask) const;
+
+    // The draw pass's flags, read and written through the marks installed
+    // on the calling thread when there are any (see CDrawPassMarks).
+    BOOL IsDrawnInChain() const
+    {
+        const CDrawPassMarks* p = CDrawPassMarks::Current();
+        return p ? p->Has(this, CDrawPassMarks::kDrawnInChain) : m_bDrawnInChain;
+    }
+    void SetDrawnInChain(BOOL bOn);
+    void SetShadowOutlineMade(BOOL bOn);
 
     // Work members of moves and draw passes; meaningful only while the
     // operation that sets them runs.

@@ -10,8 +10,8 @@
 
 namespace
 {
-// Program-wide work storage of the mapping (UI thread only).
-BYTE g_mapBuffer[CFigureSymbol::kCodeSize];
+// Work storage of the mapping, one per thread (draw passes run on several).
+thread_local BYTE t_mapBuffer[CFigureSymbol::kCodeSize];
 
 // v + 0.5 truncated toward zero.
 int RoundHalf(float v)
@@ -52,7 +52,7 @@ CFloatPoint PlainPoint(float x, float y)
 
 const BYTE* GetSymbolMapBuffer()
 {
-    return g_mapBuffer;
+    return t_mapBuffer;
 }
 
 void CFigureSymbol::Reset()
@@ -425,10 +425,10 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
                                BYTE** ppMiniOutline, BYTE** ppTextBoxes, BOOL bOversize,
                                double angle) const
 {
-    std::memcpy(g_mapBuffer, m_code.Data(), m_nCodeLength);
+    std::memcpy(t_mapBuffer, m_code.Data(), m_nCodeLength);
     auto place = [&](BYTE** pp, int off)
     {
-        if (pp) *pp = off >= 0 ? g_mapBuffer + off : nullptr;
+        if (pp) *pp = off >= 0 ? t_mapBuffer + off : nullptr;
     };
     place(ppFill, m_nFill);
     place(ppOutline, m_nOutline);
@@ -439,7 +439,7 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
     {
         for (int i = 0; i < m_nTextBoxCount; ++i)
         {
-            BYTE* at = g_mapBuffer + m_nTextBoxes + 32 * i;
+            BYTE* at = t_mapBuffer + m_nTextBoxes + 32 * i;
             CFloatRect r = ReadCode<CFloatRect>(at);
             if (i == 0 && bOversize && m_bOversizeText)
                 r = CFloatRect((float)rc.left, (float)rc.top, (float)rc.right, (float)rc.bottom);
@@ -451,20 +451,20 @@ BYTE* CFigureSymbol::MapToRect(const RECT& rc, BYTE** ppFill, BYTE** ppOutline,
     auto mapList = [&](BYTE** pp, BYTE endOp)
     {
         if (!pp || !*pp) return;
-        int pos = (int)(*pp - g_mapBuffer);
-        while (pos >= 0 && pos < m_nCodeLength && g_mapBuffer[pos] != endOp)
+        int pos = (int)(*pp - t_mapBuffer);
+        while (pos >= 0 && pos < m_nCodeLength && t_mapBuffer[pos] != endOp)
         {
-            int next = NextPrimitive(g_mapBuffer, pos, m_nCodeLength);
+            int next = NextPrimitive(t_mapBuffer, pos, m_nCodeLength);
             if (next < 0) return; // damaged code: the rest stays unmapped
-            if (!MapExactPrimitive(g_mapBuffer + pos, rc))
-                MapPrimitive(g_mapBuffer + pos, rc, angle);
+            if (!MapExactPrimitive(t_mapBuffer + pos, rc))
+                MapPrimitive(t_mapBuffer + pos, rc, angle);
             pos = next;
         }
     };
     mapList(ppFill, SOP_ENDFILL);
     mapList(ppOutline, SOP_ENDOUTLINE);
     mapList(ppMiniOutline, SOP_ENDOUTLINE);
-    return g_mapBuffer;
+    return t_mapBuffer;
 }
 
 bool CFigureSymbol::GetTextBoxRect(int i, const RECT& rc, RECT& out, BOOL bOversize) const

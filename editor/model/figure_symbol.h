@@ -3,10 +3,10 @@
 // optional MiniOutline list, packed in one byte code with the text-box
 // rectangles last), up to 32 text boxes with optional frames and side flags,
 // a hot-zone outline, named connection points, display flags and a shape
-// kind. Drawing, hit tests and reshaping read a symbol through one
-// program-wide work buffer that MapToRect fills with a copy mapped into a
-// figure rectangle; the copy stays valid until the next mapping, so only the
-// UI thread maps symbols and each caller uses the copy before mapping again.
+// kind. Drawing, hit tests and reshaping read a symbol through a work
+// buffer of the calling thread that MapToRect fills with a copy mapped into
+// a figure rectangle; the copy stays valid until the thread's next mapping,
+// so each caller uses the copy before mapping again.
 #pragma once
 
 #include "editor/model/conpt_list.h"
@@ -101,7 +101,7 @@ public:
     int GetTextBoxSides(int i) const { return m_pFrames ? m_pFrames->sideFlags[i] : 0; }
 
     // --- Mapping into a figure rectangle ---
-    // Maps the code into the program-wide work buffer for the rectangle and
+    // Maps the code into the thread's work buffer for the rectangle and
     // returns it. Each out-parameter that is given receives the position of
     // its list (or of the first text box) in the work buffer, NULL when the
     // symbol lacks it. The angle (radians) turns Polygon and Polyline points.
@@ -311,7 +311,7 @@ void MapPointFromFigure(CFloatPoint& p, const RECT& rc);
 // anchor modes stay. Without a size the points are unchanged.
 void ResolveAnchoredPoints(int n, CFloatPoint* pts, const SIZE* pSize);
 
-// The program-wide work buffer that MapToRect fills (kCodeSize bytes).
+// The thread's work buffer that MapToRect fills (kCodeSize bytes).
 const BYTE* GetSymbolMapBuffer();
 
 // The most device points a primitive of the drawing and hit-test routines has.

@@ -124,9 +124,9 @@ void CZarnDoc::FindConnectorJogs(const POINT* pLine, int n, POINT* pJogs, int& n
     for (POSITION pos = m_pObjList->GetTailPosition(); pos;)
     {
         CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
-        // The drawn flag first: a plain member read that turns away the
-        // figures and the connectors not yet drawn without a call.
-        if (!pObj->m_bDrawnInChain || pObj->GetKind() != OBJKIND_CONNECTOR ||
+        // The drawn flag first: an inline read that turns away the figures
+        // and the connectors not yet drawn without a call.
+        if (!pObj->IsDrawnInChain() || pObj->GetKind() != OBJKIND_CONNECTOR ||
             pObj->TestStyleFlags(BC1_NO_CROSSOVERS, 0))
             continue;
         cands.push_back(
@@ -176,7 +176,7 @@ void CJogCandidates::FindConnectorJogs(const POINT* pLine, int n, POINT* pJogs, 
         if (!e.bShaped && (e.box.right < box.left || e.box.left > box.right ||
                            e.box.bottom < box.top || e.box.top > box.bottom))
             continue;
-        if (e.pCon->m_bDrawnInChain) cands.push_back({e.pCon, e.bShaped});
+        if (e.pCon->IsDrawnInChain()) cands.push_back({e.pCon, e.bShaped});
     }
     if (!cands.empty())
         SearchJogs(m_doc, cands, pLine, n, pJogs, nCount, pSegments, nMax, nGap, nStartTrim,

@@ -44,7 +44,8 @@ struct CConnectorWork
 
 CConnectorWork* GetWork()
 {
-    static CConnectorWork work;
+    // One per thread: passes on several threads draw connectors at once.
+    static thread_local CConnectorWork work;
     if (!work.bReady)
         work.bReady = work.line.InitWithCapacity(CWaypointPath::kMaxEntries) &&
                       work.pieces.Init(kMaxPieces, kHopPathMax);
@@ -73,7 +74,7 @@ void DrawChain(Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext* pCtx,
     auto markDrawn = [&]
     {
         for (int i = 0; i < n; ++i)
-            if (CConnector* pCon = path.GetEntry(i)->pCon) pCon->m_bDrawnInChain = TRUE;
+            if (CConnector* pCon = path.GetEntry(i)->pCon) pCon->SetDrawnInChain(TRUE);
     };
     CConnectorWork* w = GetWork();
     if ((!pGraphics && !pDC) || n < 2 || !w)

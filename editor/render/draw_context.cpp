@@ -105,19 +105,20 @@ void CFigDrawParams::Reset()
 
 namespace
 {
-int g_nStopId = -1;
+// The nested pass's stop figure belongs to the thread that runs the pass.
+thread_local int t_nStopId = -1;
 BOOL g_bFilePreview = FALSE;
 BOOL g_bInverted = FALSE;
 } // namespace
 
 int GetDrawStopId()
 {
-    return g_nStopId;
+    return t_nStopId;
 }
 
 void SetDrawStopId(int nId)
 {
-    g_nStopId = nId;
+    t_nStopId = nId;
 }
 
 BOOL IsDrawingFilePreview()

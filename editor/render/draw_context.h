@@ -2,8 +2,9 @@
 // printer, metafile, bitmap, style sample), the quality flags, the part of
 // the drawing to draw, the handle size and which objects to draw;
 // CFigDrawParams is everything the body drawing needs of one figure. Also
-// the program-wide state of a draw pass: the stop identifier of the nested
-// shadow pass and the flag that the file's preview picture is being drawn.
+// the state of a draw pass kept apart from the context: the stop identifier
+// of the nested shadow pass (the calling thread's) and the flag that the
+// file's preview picture is being drawn.
 #pragma once
 
 #include "editor/model/fill_effect.h"

@@ -117,13 +117,18 @@ void DrawChainOf(CZarnDoc& doc, CConnector& con, Gdiplus::Graphics* pGraphics, C
 void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDrawContext& ctx)
 {
     if (!pGraphics && !pDC) return;
-    ForEachGroup(doc, [](CGroup& g) { g.m_nDissolve = 0; });
-    ForEachObject(doc,
-                  [](CDiagramObject& obj)
-                  {
-                      if (obj.GetKind() == OBJKIND_CONNECTOR) obj.m_bDrawnInChain = FALSE;
-                      if (obj.GetKind() == OBJKIND_FIGURE) obj.m_bShadowOutlineMade = FALSE;
-                  });
+    if (CDrawPassMarks* pMarks = CDrawPassMarks::Current())
+        pMarks->Clear();
+    else
+    {
+        ForEachGroup(doc, [](CGroup& g) { g.m_nDissolve = 0; });
+        ForEachObject(doc,
+                      [](CDiagramObject& obj)
+                      {
+                          if (obj.GetKind() == OBJKIND_CONNECTOR) obj.m_bDrawnInChain = FALSE;
+                          if (obj.GetKind() == OBJKIND_FIGURE) obj.m_bShadowOutlineMade = FALSE;
+                      });
+    }
     if (!doc.m_pObjList) return;
     // The connectors a line may hop, listed once for the pass.
     const CJogCandidates jogs(doc);
@@ -144,12 +149,20 @@ void DrawObjects(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CD
         else if (pObj->GetKind() == OBJKIND_CONNECTOR)
         {
             auto& con = static_cast<CConnector&>(*pObj);
-            if (con.m_bDrawnInChain) continue;
+            if (con.IsDrawnInChain()) continue;
             CRect rc;
             con.GetDrawRect(rc, 2, ctx.m_nHandleSize);
-            if (MissesBand(con, rc, ctx)) continue;
-            if ((con.m_pGroup && con.m_pGroup->IsSelected()) || Intersects(rc, ctx.m_rcClip))
-                DrawChainOf(doc, con, pGraphics, pDC, ctx, jogs);
+            const bool bDrawn =
+                (con.m_pGroup && con.m_pGroup->IsSelected()) || Intersects(rc, ctx.m_rcClip);
+            if (MissesBand(con, rc, ctx))
+            {
+                // Left out of the band, it still counts as drawn before the
+                // connectors that follow (they jog over it as in the whole
+                // picture).
+                if (bDrawn && !IsHiddenFromOutput(con, ctx)) con.SetDrawnInChain(TRUE);
+                continue;
+            }
+            if (bDrawn) DrawChainOf(doc, con, pGraphics, pDC, ctx, jogs);
         }
     }
 }
@@ -171,7 +184,7 @@ void DrawConChain(CZarnDoc& doc, CDC* pDC, CConnector* pCon)
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
         if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
         const bool bInChain = std::find(chain.begin(), chain.end(), pObj) != chain.end();
-        pObj->m_bDrawnInChain = nIndex < nLowest && !bInChain ? TRUE : FALSE;
+        pObj->SetDrawnInChain(nIndex < nLowest && !bInChain ? TRUE : FALSE);
     }
     CConAttribs attribs = pCon->m_attribs;
     const WaypointEntry* pFirst = path.GetEntry(1);
@@ -183,6 +196,11 @@ void DrawConChain(CZarnDoc& doc, CDC* pDC, CConnector* pCon)
 
 void SaveDrawFlags(CZarnDoc& doc)
 {
+    if (CDrawPassMarks* pMarks = CDrawPassMarks::Current())
+    {
+        pMarks->Save();
+        return;
+    }
     ForEachObject(doc,
                   [](CDiagramObject& obj)
                   {
@@ -194,6 +212,11 @@ void SaveDrawFlags(CZarnDoc& doc)
 
 void RestoreDrawFlags(CZarnDoc& doc)
 {
+    if (CDrawPassMarks* pMarks = CDrawPassMarks::Current())
+    {
+        pMarks->Restore();
+        return;
+    }
     ForEachObject(doc,
                   [](CDiagramObject& obj)
                   {

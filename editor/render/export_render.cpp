@@ -2,6 +2,7 @@
 
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
+#include "editor/model/diagram_object.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/render/dib_helpers.h"
@@ -16,12 +17,17 @@
 #include "platform/ui/sys_colors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <sched.h>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +35,12 @@ namespace
 {
 // Largest enlarged band of an anti-aliased render, in pixels.
 constexpr long long kBandPixels = 16LL * 1024 * 1024;
+// The pixels of the bands a render by several workers holds at once (a
+// band a worker, each with what its drawings touch around it), and the
+// fewest a worker's band may have: the workers are at most as many as the
+// budget has room for.
+constexpr long long kBandBudgetPixels = 12LL * 1024 * 1024;
+constexpr long long kMinWorkerBandPixels = 2LL * 1024 * 1024;
 // Cairo's largest image side.
 constexpr int kMaxSurfaceSide = 32767;
 constexpr UINT kAppTitleId = 0xE000;
@@ -72,7 +84,7 @@ CRect BandRect(const CRect& rcLogical, int w, int h, int y0, int y1)
 // moved up by nTop rows: GDI+ on the DC, with the DC beside it. With a band
 // only the objects that can reach it are drawn.
 void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w, int h, int nTop,
-              const CRect* pBand = nullptr)
+              const CRect* pBand = nullptr, COLORREF crText = GetSysColor(COLOR_WINDOWTEXT))
 {
     const CRect area = DrawingArea(w, h, rcLogical);
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -80,7 +92,7 @@ void DrawOnto(CZarnDoc& doc, CDC& dc, int nFilter, const CRect& rcLogical, int w
     dc.SetWindowExt(rcLogical.Width(), rcLogical.Height());
     dc.SetViewportOrg(area.left, area.top - nTop);
     dc.SetViewportExt(area.Width(), area.Height());
-    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    dc.SetTextColor(crText);
     CDrawContext ctx =
         ExportContext(DRAWTARGET_BITMAP, nFilter, rcLogical, CSize(area.Width(), area.Height()));
     if (pBand) ctx.m_rcBand = *pBand;
@@ -120,46 +132,176 @@ void ReduceRow(const unsigned char* pBand, int bandStride, int y, int w, uint32_
     }
 }
 
+// The workers a banded render may use: the processors this process may run
+// on, at most as many as the band budget has room for.
+int MachineWorkers()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const long long n = sched_getaffinity(0, sizeof set, &set) == 0
+                            ? CPU_COUNT(&set)
+                            : (long long)std::thread::hardware_concurrency();
+    return (int)std::clamp(n, 1LL, kBandBudgetPixels / kMinWorkerBandPixels);
+}
+
+// The pixels of a band drawn by one of n workers.
+long long WorkerBandPixels(int nWorkers)
+{
+    return nWorkers <= 1 ? kBandPixels : kBandBudgetPixels / nWorkers;
+}
+
+// Renders nBands bands on nWorkers workers, the calling thread one of them:
+// draw(band, worker) renders the band on the worker's own surface, and
+// deliver(band, worker) hands its rows on, one band after the other in band
+// order (the worker whose band is next delivers it while the others draw
+// theirs). A worker holds one band at a time. With several workers each
+// runs its passes with work marks of its own (CDrawPassMarks), so that the
+// document is only read. False, and no band begun after it, when a draw or
+// a delivery fails.
+template <class Draw, class Deliver>
+bool RunBands(int nBands, int nWorkers, Draw draw, Deliver deliver)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::condition_variable turnMoved;
+    int turn = 0; // the band to deliver next, under the mutex
+    auto work = [&](int worker)
+    {
+        std::unique_ptr<CDrawPassMarks> marks;
+        if (nWorkers > 1) marks = std::make_unique<CDrawPassMarks>();
+        for (int band = 0; !failed && (band = next++) < nBands;)
+        {
+            bool ok = false;
+            try
+            {
+                ok = draw(band, worker);
+            }
+            catch (...)
+            {
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            turnMoved.wait(lock, [&] { return turn == band || failed; });
+            if (failed) return;
+            lock.unlock();
+            try
+            {
+                ok = ok && deliver(band, worker);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
+            lock.lock();
+            if (ok)
+                ++turn;
+            else
+                failed = true;
+            turnMoved.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < nWorkers; ++i)
+    {
+        try
+        {
+            threads.emplace_back(work, i);
+        }
+        catch (...)
+        {
+            break; // fewer workers do the same bands
+        }
+    }
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
+    return !failed && turn == nBands;
+}
+
 // The anti-aliased render at the factor: bands of the enlarged picture,
 // each reduced by averaging the factor x factor pixels under every output
 // pixel; row(y, pixels) takes each output row as w values 0xFFRRGGBB, top
-// row first, and may stop the render by answering false. False when the
-// band's surface cannot be made or a row was refused.
+// row first, and may stop the render by answering false. A band is drawn
+// on a surface of its own size, moved to its place, and its pixels depend
+// on that place: the bands keep their height whatever the number of
+// workers. nWorkers (0: MachineWorkers()) is how many threads take part;
+// the band surfaces are as many as the budget has room for (one for the
+// default bands), shared by turns, and a thread whose band is reduced hands
+// its rows on while another draws. row is called one row at a time, in
+// order, from any of them. False when a band's surface cannot be made or a
+// row was refused.
 template <class RowFn>
 bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
-                     int f, int nBandRows, RowFn row)
+                     int f, int nBandRows, int nWorkers, RowFn row)
 {
+    if (nWorkers <= 0) nWorkers = MachineWorkers();
     nBandRows = std::min(h, nBandRows > 0 ? nBandRows : SupersampleBandRows(w, f));
-    gdi::CairoSurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
-    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
-    const int bandStride = cairo_image_surface_get_stride(band.get());
-    AdviseLargeBuffer(cairo_image_surface_get_data(band.get()), (size_t)bandStride * nBandRows * f);
-    std::vector<uint32_t> pixels((size_t)w);
-    for (int y0 = 0; y0 < h; y0 += nBandRows)
+    const int nBands = (h + nBandRows - 1) / nBandRows;
+    const long long bandPixels = (long long)w * f * nBandRows * f;
+    const int nSurfaces = (int)std::clamp(kBandBudgetPixels / bandPixels, 1LL, (long long)nWorkers);
+    nWorkers = std::clamp(nWorkers, 1, std::min(nBands, nSurfaces + 1));
+    struct Surface
     {
-        const int rows = std::min(nBandRows, h - y0);
+        gdi::CairoSurfacePtr band;
+        std::mutex mutex;
+    };
+    std::vector<Surface> surfaces((size_t)std::min(nSurfaces, nWorkers));
+    for (Surface& sf : surfaces)
+    {
+        sf.band.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
+        if (cairo_surface_status(sf.band.get()) != CAIRO_STATUS_SUCCESS) return false;
+        AdviseLargeBuffer(cairo_image_surface_get_data(sf.band.get()),
+                          (size_t)cairo_image_surface_get_stride(sf.band.get()) * nBandRows * f);
+    }
+    // With several threads a band is reduced as soon as it is drawn, so that
+    // its surface is free for the next; one thread alone reduces each row
+    // as it hands it on.
+    const bool bOne = nWorkers == 1;
+    std::vector<std::vector<uint32_t>> reduced(
+        (size_t)nWorkers, std::vector<uint32_t>((size_t)w * (bOne ? 1 : nBandRows)));
+    auto reduce = [&](const Surface& sf, int y, uint32_t* out)
+    {
+        const unsigned char* pBand = cairo_image_surface_get_data(sf.band.get());
+        const int bandStride = cairo_image_surface_get_stride(sf.band.get());
+        if (f == 4)
+            ReduceRow<4>(pBand, bandStride, y, w, out);
+        else
+            ReduceRow<2>(pBand, bandStride, y, w, out);
+    };
+    const COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
+    auto draw = [&](int nBand, int nWorker)
+    {
+        Surface& sf = surfaces[(size_t)nWorker % surfaces.size()];
+        std::lock_guard<std::mutex> lock(sf.mutex);
+        const int y0 = nBand * nBandRows, rows = std::min(nBandRows, h - y0);
         {
             CDC dc;
-            if (!dc.AttachSurface(band.get())) return false;
+            if (!dc.AttachSurface(sf.band.get())) return false;
             CBrush background(crBack);
             const CRect all(0, 0, w * f, nBandRows * f);
             dc.FillRect(&all, &background);
             const CRect rcBand = BandRect(rc, w * f, h * f, y0 * f, (y0 + nBandRows) * f);
-            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f, &rcBand);
+            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f, &rcBand, crText);
             dc.DeleteDC();
         }
-        cairo_surface_flush(band.get());
-        const unsigned char* pBand = cairo_image_surface_get_data(band.get());
+        cairo_surface_flush(sf.band.get());
+        if (!bOne)
+            for (int y = 0; y < rows; ++y)
+                reduce(sf, y, reduced[(size_t)nWorker].data() + (size_t)y * w);
+        return true;
+    };
+    auto deliver = [&](int nBand, int nWorker)
+    {
+        const int y0 = nBand * nBandRows, rows = std::min(nBandRows, h - y0);
+        uint32_t* pReduced = reduced[(size_t)nWorker].data();
         for (int y = 0; y < rows; ++y)
         {
-            if (f == 4)
-                ReduceRow<4>(pBand, bandStride, y, w, pixels.data());
-            else
-                ReduceRow<2>(pBand, bandStride, y, w, pixels.data());
-            if (!row(y0 + y, pixels.data())) return false;
+            if (bOne) reduce(surfaces[0], y, pReduced);
+            if (!row(y0 + y, bOne ? pReduced : pReduced + (size_t)y * w)) return false;
         }
-    }
-    return true;
+        return true;
+    };
+    return RunBands(nBands, nWorkers, draw, deliver);
 }
 
 // The anti-aliased render at the factor as one bitmap; NULL when a surface
@@ -172,7 +314,7 @@ HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, i
     if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     unsigned char* pOut = cairo_image_surface_get_data(out.get());
     const int outStride = cairo_image_surface_get_stride(out.get());
-    const bool ok = SupersampleRows(doc, nFilter, rc, w, h, crBack, f, 0,
+    const bool ok = SupersampleRows(doc, nFilter, rc, w, h, crBack, f, 0, 1,
                                     [&](int y, const uint32_t* pixels)
                                     {
                                         std::memcpy(pOut + (size_t)y * outStride, pixels,
@@ -186,16 +328,18 @@ HBITMAP RenderSupersampled(CZarnDoc& doc, int nFilter, const CRect& rc, int w, i
 
 // Memory for a whole picture's pixels of which only what is touched is
 // backed: the rows a band draws take pages at their first touch, and the
-// pages of rows handed over are given back.
+// pages of rows no longer wanted are given back. Large pages make the first
+// touch cheaper but round what a band holds up to 2 MB at each end, which
+// counts when several bands are held at once.
 class CSparsePixels
 {
 public:
-    explicit CSparsePixels(size_t nBytes) : m_nBytes(nBytes)
+    CSparsePixels(size_t nBytes, bool bLargePages) : m_nBytes(nBytes)
     {
         void* p = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         m_pData = p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
-        if (m_pData) AdviseLargeBuffer(m_pData, nBytes);
+        if (m_pData && bLargePages) AdviseLargeBuffer(m_pData, nBytes);
     }
     ~CSparsePixels()
     {
@@ -205,13 +349,14 @@ public:
     CSparsePixels& operator=(const CSparsePixels&) = delete;
 
     unsigned char* Data() const { return m_pData; }
-    // Gives back the whole pages among the first nBytes; they read as zero
-    // when touched again.
-    void Release(size_t nBytes)
+    // Gives back the whole pages within bytes [nFrom, nTo); they read as
+    // zero when touched again.
+    void Release(size_t nFrom, size_t nTo)
     {
         const size_t page = (size_t)sysconf(_SC_PAGESIZE);
-        nBytes = std::min(nBytes, m_nBytes) / page * page;
-        if (m_pData && nBytes) madvise(m_pData, nBytes, MADV_DONTNEED);
+        nFrom = (nFrom + page - 1) / page * page;
+        nTo = std::min(nTo, m_nBytes) / page * page;
+        if (m_pData && nFrom < nTo) madvise(m_pData + nFrom, nTo - nFrom, MADV_DONTNEED);
     }
 
 private:
@@ -220,71 +365,112 @@ private:
 };
 
 // The render without anti-aliasing in bands of rows: every band is drawn in
-// the coordinates of the whole w x h picture, into rows of one surface of
-// that size whose memory is backed only where the band draws, so its
-// pixels are those of the whole render; row(y, pixels) takes each row as w
-// values 0x00RRGGBB, top row first, and may stop the render by answering
-// false. False when the surface cannot be made or a row was refused.
+// the coordinates of the whole w x h picture, into rows of a surface of that
+// size whose memory is backed only where the band draws, so its pixels are
+// those of the whole render whatever the band's height; row(y, pixels)
+// takes each row as w values 0x00RRGGBB, top row first, and may stop the
+// render by answering false. The bands are drawn by nWorkers workers (0:
+// MachineWorkers()), each with a surface of its own, the bands the smaller
+// the more workers; row is called one row at a time, in order, from any of
+// them. False when a surface cannot be made or a row was refused.
 template <class RowFn>
 bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
-               int nBandRows, RowFn row)
+               int nBandRows, int nWorkers, RowFn row)
 {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
     if (stride <= 0) return false;
-    CSparsePixels pixels((size_t)stride * h);
-    if (!pixels.Data()) return false;
-    gdi::CairoSurfacePtr surface(
-        cairo_image_surface_create_for_data(pixels.Data(), CAIRO_FORMAT_RGB24, w, h, stride));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
-    nBandRows = std::max(1, nBandRows > 0 ? nBandRows : (int)(kBandPixels / w));
-    for (int y0 = 0; y0 < h; y0 += nBandRows)
+    if (nWorkers <= 0) nWorkers = MachineWorkers();
+    nBandRows = std::max(1, nBandRows > 0 ? nBandRows : (int)(WorkerBandPixels(nWorkers) / w));
+    const int nBands = (h + nBandRows - 1) / nBandRows;
+    nWorkers = std::clamp(nWorkers, 1, nBands);
+    const bool bOne = nWorkers == 1;
+    struct Worker
     {
-        const int y1 = std::min(h, y0 + nBandRows);
+        std::unique_ptr<CSparsePixels> pixels;
+        gdi::CairoSurfacePtr surface;
+    };
+    std::vector<Worker> workers((size_t)nWorkers);
+    for (Worker& wk : workers)
+    {
+        wk.pixels = std::make_unique<CSparsePixels>((size_t)stride * h, bOne);
+        if (!wk.pixels->Data()) return false;
+        wk.surface.reset(cairo_image_surface_create_for_data(wk.pixels->Data(), CAIRO_FORMAT_RGB24,
+                                                             w, h, stride));
+        if (cairo_surface_status(wk.surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    }
+    const size_t nAll = (size_t)stride * h;
+    const COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
+    auto draw = [&](int nBand, int nWorker)
+    {
+        Worker& wk = workers[(size_t)nWorker];
+        const int y0 = nBand * nBandRows, y1 = std::min(h, y0 + nBandRows);
         {
             CDC dc;
-            if (!dc.AttachSurface(surface.get())) return false;
+            if (!dc.AttachSurface(wk.surface.get())) return false;
             CBrush background(crBack);
             const CRect rows(0, y0, w, y1);
             dc.FillRect(&rows, &background);
             const CRect rcBand = BandRect(rc, w, h, y0, y1);
-            DrawOnto(doc, dc, nFilter, rc, w, h, 0, &rcBand);
+            DrawOnto(doc, dc, nFilter, rc, w, h, 0, &rcBand, crText);
             dc.DeleteDC();
         }
-        cairo_surface_flush(surface.get());
+        cairo_surface_flush(wk.surface.get());
+        // What the drawings touched beyond the band's rows is not wanted: a
+        // worker's next band lies further down, past what they reached (one
+        // worker alone gives those pages back as it goes).
+        if (!bOne)
+        {
+            wk.pixels->Release(0, (size_t)y0 * stride);
+            wk.pixels->Release((size_t)y1 * stride, nAll);
+        }
+        return true;
+    };
+    auto deliver = [&](int nBand, int nWorker)
+    {
+        Worker& wk = workers[(size_t)nWorker];
+        const int y0 = nBand * nBandRows, y1 = std::min(h, y0 + nBandRows);
+        const unsigned char* pData = wk.pixels->Data();
         for (int y = y0; y < y1; ++y)
-            if (!row(y, reinterpret_cast<const uint32_t*>(pixels.Data() + (size_t)y * stride)))
+            if (!row(y, reinterpret_cast<const uint32_t*>(pData + (size_t)y * stride)))
                 return false;
         // Drawings that reach above the band may have touched rows already
-        // handed over: those pages go back as well.
-        pixels.Release((size_t)y1 * stride);
-    }
-    return true;
+        // handed over: those pages go back with the band's.
+        wk.pixels->Release(bOne ? 0 : (size_t)y0 * stride, (size_t)y1 * stride);
+        return true;
+    };
+    return RunBands(nBands, nWorkers, draw, deliver);
 }
 } // namespace
 
 BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
-                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink, int nBandRows)
+                COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink, int nBandRows,
+                int nWorkers)
 {
     if (!ValidRequest(rcLogical, nWidth, nHeight) || !sink) return FALSE;
     std::vector<BYTE> bgr((size_t)nWidth * 3);
     auto toSink = [&](int, const uint32_t* pixels)
     {
-        for (int x = 0; x < nWidth; ++x)
+        // Through locals: stores of bytes may alias what the lambda holds.
+        BYTE* out = bgr.data();
+        const int n = nWidth;
+        for (int x = 0; x < n; ++x)
         {
-            bgr[x * 3] = (BYTE)pixels[x];
-            bgr[x * 3 + 1] = (BYTE)(pixels[x] >> 8);
-            bgr[x * 3 + 2] = (BYTE)(pixels[x] >> 16);
+            const uint32_t v = pixels[x];
+            out[x * 3] = (BYTE)v;
+            out[x * 3 + 1] = (BYTE)(v >> 8);
+            out[x * 3 + 2] = (BYTE)(v >> 16);
         }
-        return sink(bgr.data()) != FALSE;
+        return sink(out) != FALSE;
     };
     if (bAntialias)
         for (int f : {4, 2})
             if ((long long)nWidth * f <= kMaxSurfaceSide)
                 return SupersampleRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, f,
-                                       nBandRows, toSink)
+                                       nBandRows, nWorkers, toSink)
                            ? TRUE
                            : FALSE;
-    return PlainRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, nBandRows, toSink)
+    return PlainRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, nBandRows, nWorkers,
+                     toSink)
                ? TRUE
                : FALSE;
 }

@@ -49,12 +49,17 @@ HGLOBAL RenderToDib(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBit
 // for it. An anti-aliased band is drawn enlarged and reduced as in
 // RenderToBitmap; a plain band is drawn in the coordinates of the whole
 // picture, so that its pixels are those of the whole render to the last
-// bit. FALSE when a surface cannot be made or the sink answers FALSE (the
-// render then stops).
+// bit. The bands are drawn by nWorkers threads at once, the calling one
+// among them (0: as many as the processors the program may run on, fewer
+// when the bands they would hold together pass the memory budget), each on
+// a surface of its own, the document only read while they run; the pixels
+// do not depend on the number. The sink takes the rows in order, one call
+// at a time, from any of those threads. FALSE when a surface cannot be made
+// or the sink answers FALSE (the render then stops).
 using ExportRowSink = std::function<BOOL(const BYTE* pBgr)>;
 BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
                 COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink,
-                int nBandRows = 0);
+                int nBandRows = 0, int nWorkers = 0);
 // A 24-bit GDI+ bitmap drawn through GDI+ alone; the caller deletes it.
 Gdiplus::Bitmap* RenderToGdiPlusBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical,
                                        int nHeight, int nWidth, COLORREF crBackground);

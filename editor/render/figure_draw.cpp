@@ -26,11 +26,11 @@
 
 namespace
 {
-// The shared outline buffer: the outline of the figure being drawn, valid
-// until the next figure is drawn.
-POINT g_outline[kMaxOutlinePoints];
+// The outline buffer of the thread's draw passes: the outline of the figure
+// being drawn, valid until the thread draws the next figure.
+thread_local POINT t_outline[kMaxOutlinePoints];
 // The outline of the figure being drawn as a point array for its shadow.
-CPointArray g_shadowOutline;
+thread_local CPointArray t_shadowOutline;
 
 Gdiplus::Color ToColor(COLORREF cr)
 {
@@ -115,7 +115,9 @@ void DrawDiamond(CDC* pDC, int nSize, int x, int y, bool bReshape)
 // Counts the request; true when it is the one that reaches the member count.
 bool GroupHandleRequest(CGroup& group)
 {
-    return ++group.m_nDissolve == group.GetMemberCount();
+    CDrawPassMarks* pMarks = CDrawPassMarks::Current();
+    int& nRequests = pMarks ? pMarks->Counter(&group) : group.m_nDissolve;
+    return ++nRequests == group.GetMemberCount();
 }
 } // namespace
 
@@ -134,20 +136,27 @@ void DrawFigure(CFigure& fig, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDra
             text = WithoutSection(text, nEditSection);
             inits = WithoutSection(inits, nEditSection);
         }
-        const BOOL bSavedShadow = fig.m_attribs.m_bShadow;
-        if (!fig.IsOpaque()) fig.m_attribs.m_bShadow = FALSE;
+        // A figure that is not opaque casts no shadow: it is drawn from a
+        // copy of its attributes without one, the figure itself is only read
+        // (passes on other threads may draw it at the same time).
+        std::unique_ptr<CFigAttribs> pUnshadowed;
+        if (fig.m_attribs.m_bShadow && !fig.IsOpaque())
+        {
+            pUnshadowed = std::make_unique<CFigAttribs>(fig.m_attribs);
+            pUnshadowed->m_bShadow = FALSE;
+        }
+        const CFigAttribs& attribs = pUnshadowed ? *pUnshadowed : fig.m_attribs;
         int nOutline = 0;
-        if ((fig.HasPicture() && fig.GetGraphicHandle()) || fig.m_attribs.m_nPenStyle != 0 ||
-            fig.m_attribs.m_bShadow)
-            if (!fig.GetOutlinePolygon(nOutline, g_outline)) nOutline = 0;
+        if ((fig.HasPicture() && fig.GetGraphicHandle()) || attribs.m_nPenStyle != 0 ||
+            attribs.m_bShadow)
+            if (!fig.GetOutlinePolygon(nOutline, t_outline)) nOutline = 0;
         // Figures turned by a connector: the model keeps no orientation
         // link, so every figure is drawn unturned.
         const double dAngle = 0.0;
         CShadowEffect shadow;
         fig.GetShadowEffect(shadow);
-        DrawFigure(*pDoc, pGraphics, pDC, &ctx, text, inits, fig.m_rcBounds, fig.m_attribs,
-                   fig.m_nTextRotate, dAngle, &shadow, &fig, nOutline, g_outline);
-        fig.m_attribs.m_bShadow = bSavedShadow;
+        DrawFigure(*pDoc, pGraphics, pDC, &ctx, text, inits, fig.m_rcBounds, attribs,
+                   fig.m_nTextRotate, dAngle, &shadow, &fig, nOutline, t_outline);
     }
     if (fig.IsSelected() && ctx.IsScreen())
     {
@@ -181,13 +190,13 @@ void DrawFigure(CZarnDoc& doc, Gdiplus::Graphics* pGraphics, CDC* pDC, const CDr
     const CPointArray* pOutlineArray = nullptr;
     if (pFig && pFig->GetShadowAttr() && pShadow && pShadow->IsVisible())
     {
-        // The array is shared by all figures, so it takes this figure's
-        // points on every draw; the flag tells the pass it was made.
-        if (!g_shadowOutline.HasBuffer()) g_shadowOutline.Allocate(kMaxOutlinePoints);
-        if (nOutline > 3 && g_shadowOutline.SetPoints(pOutline, nOutline))
+        // The array is shared by the thread's figures, so it takes this
+        // figure's points on every draw; the flag tells the pass it was made.
+        if (!t_shadowOutline.HasBuffer()) t_shadowOutline.Allocate(kMaxOutlinePoints);
+        if (nOutline > 3 && t_shadowOutline.SetPoints(pOutline, nOutline))
         {
-            pFig->m_bShadowOutlineMade = TRUE;
-            pOutlineArray = &g_shadowOutline;
+            pFig->SetShadowOutlineMade(TRUE);
+            pOutlineArray = &t_shadowOutline;
         }
     }
     CPaintFigureArgs a;
@@ -309,7 +318,8 @@ void PaintFigure(const CPaintFigureArgs& a)
         else if (pGraphics)
         {
             DrawShadow(pGraphics, a.pOutlineArray, nBlur, cr, nOpacity, bFast, dx, dy, 0, -1, FALSE,
-                       RGB(255, 255, 255), ctx.GetShadowCache());
+                       RGB(255, 255, 255), ctx.GetShadowCache(),
+                       ctx.m_rcBand.IsRectEmpty() ? nullptr : &ctx.m_rcBand);
             // The nested pass of a metafile shadow stops before the figure.
             if (a.pFig && GetDrawStopId() == a.pFig->GetId()) return;
         }

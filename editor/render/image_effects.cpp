@@ -451,7 +451,7 @@ int DrawFastShadow(Graphics* pGraphics, const CPointArray* pOutline, COLORREF co
 int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius, COLORREF color,
                int nOpacity, BOOL bFast, int nOffsetX, int nOffsetY, int /*nReserved*/,
                int /*nScaleCode*/, BOOL bComposite, COLORREF crComposite,
-               CShadowBitmapCache* pCache)
+               CShadowBitmapCache* pCache, const RECT* pOnly)
 {
     if (!pGraphics || !IsShadowOutline(pOutline)) return 2;
     nOpacity = ClampByte(nOpacity);
@@ -466,6 +466,18 @@ int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius
     if (w <= 0 || h <= 0) return 1;
     int t, o, blur;
     if (!GetShadowBitmapLayout(w, h, radius, t, o, blur)) return 3;
+    // Where the bitmap goes: the outline's bounds offset and grown by 1.5
+    // times the radius.
+    const int reach = radius * 3 / 2;
+    const RECT rcDest{rcBounds.left + nOffsetX - reach, rcBounds.top + nOffsetY - reach,
+                      rcBounds.right + nOffsetX + reach, rcBounds.bottom + nOffsetY + reach};
+    if (pOnly && (rcDest.right <= pOnly->left || pOnly->right <= rcDest.left ||
+                  rcDest.bottom <= pOnly->top || pOnly->bottom <= rcDest.top))
+    {
+        pGraphics->SetCompositingQuality(CompositingQualityHighQuality);
+        pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic);
+        return 0;
+    }
 
     std::vector<Point> pts;
     pts.reserve((size_t)pOutline->GetCount());
@@ -509,10 +521,8 @@ int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius
 
     pGraphics->SetCompositingQuality(CompositingQualityHighQuality);
     pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic);
-    radius = radius * 3 / 2;
-    pGraphics->DrawImage(pShadow, RectF((REAL)(rcBounds.left + nOffsetX - radius),
-                                        (REAL)(rcBounds.top + nOffsetY - radius),
-                                        (REAL)(w + 2 * radius), (REAL)(h + 2 * radius)));
+    pGraphics->DrawImage(pShadow, RectF((REAL)rcDest.left, (REAL)rcDest.top, (REAL)(w + 2 * reach),
+                                        (REAL)(h + 2 * reach)));
     if (pCache && pOwned) pCache->Keep(std::move(key), std::move(pOwned));
     return 0;
 }

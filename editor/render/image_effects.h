@@ -140,12 +140,17 @@ BOOL GetShadowBitmapLayout(int nWidth, int nHeight, int nBlurRadius, int& nBitma
 // an outline of 2 or fewer or more than 5000 points, 3 when the bitmap
 // cannot be made. nReserved is always 0 and nScaleCode always -1.
 // With a cache, a blurred bitmap made before for the same outline shape,
-// size and look is drawn again instead of being made anew.
+// size and look is drawn again instead of being made anew. With pOnly (the
+// rectangle of a band, in the outline's units, that takes in the pixels
+// wanted with room for rounding), a blurred shadow whose rectangle misses it
+// is neither made nor drawn; the graphics object's quality and
+// interpolation are set as when it is drawn, so what follows draws the same.
 class CShadowBitmapCache;
 int DrawShadow(Gdiplus::Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius,
                COLORREF color, int nOpacity, BOOL bFast, int nOffsetX, int nOffsetY,
                int nReserved = 0, int nScaleCode = -1, BOOL bComposite = FALSE,
-               COLORREF crComposite = RGB(255, 255, 255), CShadowBitmapCache* pCache = nullptr);
+               COLORREF crComposite = RGB(255, 255, 255), CShadowBitmapCache* pCache = nullptr,
+               const RECT* pOnly = nullptr);
 
 // Blurred shadow bitmaps kept by everything they are made from (the outline
 // mapped into the bitmap, its size, the blur, colour, opacity and composite

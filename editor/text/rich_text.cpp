@@ -73,7 +73,8 @@ int RunValue(const char* run, int n)
     return (int)(negative ? -v : v);
 }
 
-ABC g_charWidths[256];
+// The width table of the calling thread's text measuring.
+thread_local ABC t_charWidths[256];
 } // namespace
 
 void rtf_detail::CopyFace(char* dst, const char* src)
@@ -326,7 +327,7 @@ int GetTextTableColor(const char* text, COLORREF& color)
 
 ABC* GetCharWidthTable()
 {
-    return g_charWidths;
+    return t_charWidths;
 }
 
 int LoadCharWidths(CDC* dc, UINT first, UINT last, ABC* table)

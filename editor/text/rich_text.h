@@ -130,7 +130,8 @@ int GetFirstFontName(const char* text, char name[kRtfFaceSize]);
 // The colour completed by the last "\blue " word; 0 when none.
 int GetTextTableColor(const char* text, COLORREF& color);
 
-// The program-wide table of 256 character widths that realising a font fills.
+// The calling thread's table of 256 character widths that realising a font
+// fills.
 ABC* GetCharWidthTable();
 // ABC widths of characters first..last of the selected font; plain widths as
 // abcB when the font has no ABC widths. 0 when the DC answers neither.

@@ -13,16 +13,21 @@ namespace
 {
 constexpr int kPositionStep = 256;
 
-// The program-wide position buffer; it only grows and never keeps its
-// contents when it does.
+// The position buffer the calling thread's tables share (texts are laid
+// out on several threads at once when bands of a picture are drawn
+// together); it only grows and never keeps its contents when it does.
 struct CSharedPositions
 {
+    CSharedPositions() = default;
+    CSharedPositions(const CSharedPositions&) = delete;
+    CSharedPositions& operator=(const CSharedPositions&) = delete;
+    ~CSharedPositions() { delete[] m_pBuffer; }
     int* m_pBuffer = nullptr;
     int m_nCapacity = 0;
 };
 CSharedPositions& SharedPositions()
 {
-    static CSharedPositions shared;
+    static thread_local CSharedPositions shared;
     if (!shared.m_pBuffer)
     {
         shared.m_pBuffer = new (std::nothrow) int[kPositionStep]();

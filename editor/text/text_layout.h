@@ -56,8 +56,8 @@ public:
     CTextLineTable(const CTextLineTable&) = delete;
     CTextLineTable& operator=(const CTextLineTable&) = delete;
 
-    // Lays the text out. With bShared the widths go to the program-wide
-    // position buffer (valid until another table uses it). A positive fit
+    // Lays the text out. With bShared the widths go to the calling
+    // thread's position buffer (valid until another table uses it). A positive fit
     // extent that the total height exceeds by exactly one unit is met by
     // narrowing the gaps. 0 when memory is missing (no lines then).
     int Build(const char* pszText, int nRotation, const CTextFormat* pFormat, CDC* pDC,
@@ -105,7 +105,7 @@ private:
     void ComputeLines(const char* pszText, CRtfState& state, const CLineSpacing* pSpacing);
 };
 
-// The capacity of the program-wide position buffer in ints (256 at start),
+// The capacity of the calling thread's position buffer in ints (256 at start),
 // and the capacity it grows to for a text of the given length.
 int GetSharedPositionCapacity();
 int GrowPositionCapacity(int nCapacity, int nTextLength);

@@ -586,6 +586,50 @@ TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
     GlobalFree(hDib);
 }
 
+// Connectors that jog over the lines drawn before them: a band that leaves
+// out a connector drawn before still has the connectors after it jog over
+// it, as in the whole picture (diagonals crossing a grid of connectors).
+TEST_F(RowExportTest, BandsJogOverConnectorsTheyLeaveOut)
+{
+    doc->m_bConnectorJogs = TRUE;
+    std::vector<CFigure*> grid;
+    for (int i = 0; i < 9; ++i)
+    {
+        const int x = 200 + (i % 3) * 900, y = 1700 + (i / 3) * 700;
+        grid.push_back(AddFig(x, y, x + 400, y + 300, symBox, kWhite));
+    }
+    for (int i = 0; i < 9; ++i)
+        if (i % 3 != 2) AddCon(grid[i], grid[i + 1]);
+    AddCon(grid[0], grid[8]);
+    AddCon(grid[2], grid[6]);
+    AddCon(pRed, grid[7]);
+    ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
+    const int tall = h * 3;
+    const COLORREF back = ZarnSettings().BitmapBackgroundColor;
+    const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
+    HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, tall, w, back, FALSE);
+    ASSERT_NE(hDib, nullptr);
+    DibParts parts;
+    ASSERT_TRUE(CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts));
+    for (int nBandRows : {2, 10, 45})
+    {
+        int y = 0, nWrong = 0;
+        EXPECT_TRUE(RenderRows(
+            *doc, 0, rc, tall, w, back, FALSE,
+            [&](const BYTE* pRow)
+            {
+                const BYTE* pWhole = parts.pBits + (size_t)(tall - 1 - y++) * nRowBytes;
+                nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
+                return TRUE;
+            },
+            nBandRows, 1));
+        EXPECT_EQ(y, tall);
+        EXPECT_EQ(nWrong, 0) << nBandRows << " rows a band";
+    }
+    GlobalUnlock(hDib);
+    GlobalFree(hDib);
+}
+
 // The PNG export writes, row by row, the pixels the encoder saves from the
 // whole picture, with and without anti-aliasing.
 TEST_F(RowExportTest, APngExportHoldsThePixelsOfTheWholePicturesSave)
