@@ -719,7 +719,9 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
         }
     }
     // A temporary wrapper never owns its handle: deleting it leaves the object.
-    slot->m_hObject = h;
+    // Threads that draw at once share the wrappers of shared handles and read
+    // them unlocked: the handle is written only when it is not already there.
+    if (slot->m_hObject != h) slot->m_hObject = h;
     return slot.get();
 }
 
