@@ -26,9 +26,9 @@ constexpr int kMaxJogs = 32;
 constexpr int kMaxLabelRects = 50;
 constexpr int kMaxPieces = 50;
 
-// The work buffers of connector drawing, made on first use and kept: the
-// drawing is single-threaded and allocates nothing per connector. Each
-// buffer's size is a hard limit; what does not fit is dropped.
+// The work buffers of connector drawing, made on a thread's first use and
+// kept by the thread: a thread's drawing allocates nothing per connector.
+// Each buffer's size is a hard limit; what does not fit is dropped.
 struct CConnectorWork
 {
     CPointArray line;   // the path's points
@@ -44,7 +44,6 @@ struct CConnectorWork
 
 CConnectorWork* GetWork()
 {
-    // One per thread: passes on several threads draw connectors at once.
     static thread_local CConnectorWork work;
     if (!work.bReady)
         work.bReady = work.line.InitWithCapacity(CWaypointPath::kMaxEntries) &&

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 using namespace gdi;
 
@@ -28,16 +29,15 @@ int64_t RoundDiv(int64_t num, int64_t den)
 
 static std::shared_ptr<BitmapData> DefaultMonoBitmap(HGDIOBJ* handle)
 {
-    static HGDIOBJ h = nullptr;
-    static std::shared_ptr<BitmapData> b;
-    if (!b)
+    // Made once, by whichever thread first makes a memory DC, and kept for
+    // the life of the program, like the platform's stock bitmap.
+    static const std::pair<HGDIOBJ, std::shared_ptr<BitmapData>> kept = []
     {
-        b = NewBitmap(1, 1, true);
-        // Kept for the life of the program, like the platform's stock bitmap.
-        h = AddObject(b);
-    }
-    *handle = h;
-    return b;
+        std::shared_ptr<BitmapData> b = NewBitmap(1, 1, true);
+        return std::make_pair(AddObject(b), b);
+    }();
+    *handle = kept.first;
+    return kept.second;
 }
 } // namespace gdi
 
