@@ -41,6 +41,9 @@ constexpr long long kBandPixels = 16LL * 1024 * 1024;
 // budget has room for.
 constexpr long long kBandBudgetPixels = 12LL * 1024 * 1024;
 constexpr long long kMinWorkerBandPixels = 2LL * 1024 * 1024;
+// The pixels the plain bands' workers may touch at once: their bands and
+// what the objects crossing the bands' edges draw beyond them.
+constexpr long long kTouchedBudgetPixels = 2 * kBandBudgetPixels;
 // Cairo's largest image side.
 constexpr int kMaxSurfaceSide = 32767;
 constexpr UINT kAppTitleId = 0xE000;
@@ -364,22 +367,50 @@ private:
     size_t m_nBytes = 0;
 };
 
+// The rows of a w x h render of rcLogical that the tallest object's drawing
+// (with its shadow) covers.
+int TallestObjectRows(CZarnDoc& doc, const CRect& rcLogical, int w, int h)
+{
+    if (!doc.m_pObjList) return 0;
+    int tallest = 0;
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+    {
+        CRect r;
+        doc.m_pObjList->GetNextObj(pos)->GetDrawRect(r, 2, 1);
+        r.NormalizeRect();
+        tallest = std::max(tallest, r.Height());
+    }
+    const CRect area = DrawingArea(w, h, rcLogical);
+    return (int)std::ceil((double)tallest * area.Height() / std::max(1, rcLogical.Height()));
+}
+
 // The render without anti-aliasing in bands of rows: every band is drawn in
 // the coordinates of the whole w x h picture, into rows of a surface of that
 // size whose memory is backed only where the band draws, so its pixels are
 // those of the whole render whatever the band's height; row(y, pixels)
 // takes each row as w values 0x00RRGGBB, top row first, and may stop the
 // render by answering false. The bands are drawn by nWorkers workers (0:
-// MachineWorkers()), each with a surface of its own, the bands the smaller
-// the more workers; row is called one row at a time, in order, from any of
-// them. False when a surface cannot be made or a row was refused.
+// MachineWorkers(), fewer for tall objects), each with a surface of its
+// own, the bands the smaller the more workers; row is called one row at a
+// time, in order, from any of them. False when a surface cannot be made or
+// a row was refused.
 template <class RowFn>
 bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
                int nBandRows, int nWorkers, RowFn row)
 {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
     if (stride <= 0) return false;
-    if (nWorkers <= 0) nWorkers = MachineWorkers();
+    if (nWorkers <= 0)
+    {
+        // A worker touches its band's rows and, above and below them, the
+        // rows of the objects that cross its edges: fewer workers when the
+        // tallest objects would take them past the budget.
+        const long long reach = 2LL * TallestObjectRows(doc, rc, w, h);
+        nWorkers = MachineWorkers();
+        while (nWorkers > 1 &&
+               nWorkers * (WorkerBandPixels(nWorkers) / w + reach) * w > kTouchedBudgetPixels)
+            --nWorkers;
+    }
     nBandRows = std::max(1, nBandRows > 0 ? nBandRows : (int)(WorkerBandPixels(nWorkers) / w));
     const int nBands = (h + nBandRows - 1) / nBandRows;
     nWorkers = std::clamp(nWorkers, 1, nBands);
