@@ -107,6 +107,7 @@ namespace
 {
 // The nested pass's stop figure belongs to the thread that runs the pass.
 thread_local int t_nStopId = -1;
+thread_local BOOL t_bWorkerThread = FALSE;
 BOOL g_bFilePreview = FALSE;
 BOOL g_bInverted = FALSE;
 } // namespace
@@ -134,6 +135,21 @@ CFilePreviewDrawing::CFilePreviewDrawing() : m_bSaved(g_bFilePreview)
 CFilePreviewDrawing::~CFilePreviewDrawing()
 {
     g_bFilePreview = m_bSaved;
+}
+
+BOOL IsDrawingOnWorkerThread()
+{
+    return t_bWorkerThread;
+}
+
+CWorkerThreadDrawing::CWorkerThreadDrawing()
+{
+    t_bWorkerThread = TRUE;
+}
+
+CWorkerThreadDrawing::~CWorkerThreadDrawing()
+{
+    t_bWorkerThread = FALSE;
 }
 
 BOOL IsDrawingInverted()

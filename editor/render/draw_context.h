@@ -179,6 +179,19 @@ private:
     BOOL m_bSaved;
 };
 
+// Set on a thread that draws bands beside the program's own thread: what
+// would ask the user (a message box) is written to the log there instead,
+// since windows belong to the program's own thread.
+BOOL IsDrawingOnWorkerThread();
+class CWorkerThreadDrawing
+{
+public:
+    CWorkerThreadDrawing();
+    ~CWorkerThreadDrawing();
+    CWorkerThreadDrawing(const CWorkerThreadDrawing&) = delete;
+    CWorkerThreadDrawing& operator=(const CWorkerThreadDrawing&) = delete;
+};
+
 // Set while connectors are drawn as drag feedback: their lines are drawn
 // through GDI in the colour XOR the page colour with the XOR raster
 // operation, so that drawing them twice puts the picture back.

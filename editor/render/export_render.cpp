@@ -208,7 +208,12 @@ bool RunBands(int nBands, int nWorkers, Draw draw, Deliver deliver)
     {
         try
         {
-            threads.emplace_back(work, i);
+            threads.emplace_back(
+                [&work, i]
+                {
+                    const CWorkerThreadDrawing worker;
+                    work(i);
+                });
         }
         catch (...)
         {

@@ -3,6 +3,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
+#include "editor/render/draw_context.h"
 #include "editor/render/image_effects.h"
 #include "editor/render/metafile_helpers.h"
 #include "editor/render/picture.h"
@@ -240,7 +241,9 @@ BOOL PlayEmfAntialiased(CDC* pDC, HGLOBAL hEmf, const RECT& rc, COLORREF crTint)
         HDC hdc = g.GetHDC();
         if (!hdc)
         {
-            if (IZarnShell* pShell = GetZarnShell())
+            if (IsDrawingOnWorkerThread())
+                DiagLog("ERR: EMF rendering failure due to null hdc\n");
+            else if (IZarnShell* pShell = GetZarnShell())
                 pShell->MessageBox("EMF rendering failure due to null hdc", MB_OK);
             return FALSE;
         }

@@ -2,6 +2,7 @@
 // rows are those one worker makes, plain and anti-aliased; and a sink that
 // refuses a row stops every worker.
 #include "draw_test_doc.h"
+#include "editor/render/draw_context.h"
 #include "editor/render/export_render.h"
 #include "platform/gdi/display.h"
 #include "platform/gdi/image_file.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -169,5 +171,27 @@ TEST_F(ThreadedExportTest, ARefusedRowStopsEveryWorker)
             [&](const BYTE*) { return ++nRows < 30 ? TRUE : FALSE; }, 4, 4));
         EXPECT_EQ(nRows, 30) << "anti-aliased " << bAntialias;
     }
+}
+
+// The threads a render starts beside the calling one count as workers (what
+// would show a message box there logs it instead); the calling thread, which
+// owns the windows, never does, during the render or after it.
+TEST_F(ThreadedExportTest, OnlyTheThreadsARenderStartsCountAsWorkers)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> nWrong{0}, nOnWorkers{0};
+    EXPECT_TRUE(RenderRows(
+        *doc, 0, rc, h, w, kBack, FALSE,
+        [&](const BYTE*)
+        {
+            const bool bWorker = std::this_thread::get_id() != caller;
+            if (bWorker) ++nOnWorkers;
+            if ((IsDrawingOnWorkerThread() != FALSE) != bWorker) ++nWrong;
+            return TRUE;
+        },
+        4, 4));
+    EXPECT_EQ(nWrong, 0);
+    EXPECT_GT(nOnWorkers, 0) << "no row was handed on by a started worker";
+    EXPECT_FALSE(IsDrawingOnWorkerThread());
 }
 } // namespace
