@@ -511,6 +511,33 @@ protected:
         ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
         ZarnSettings().BitmapBackgroundColor = RGB(250, 250, 240);
     }
+    // How many rows of a plain render nHeight rows high, drawn in bands of
+    // nBandRows rows on nWorkers workers, differ from the whole picture's;
+    // -1 when a render fails or hands over another number of rows.
+    int BandRowsUnlikeWhole(int nHeight, int nBandRows, int nWorkers)
+    {
+        const COLORREF back = ZarnSettings().BitmapBackgroundColor;
+        const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
+        HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, nHeight, w, back, FALSE);
+        if (!hDib) return -1;
+        DibParts parts;
+        int y = 0, nWrong = 0;
+        const bool ok = CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts) &&
+                        RenderRows(
+                            *doc, 0, rc, nHeight, w, back, FALSE,
+                            [&](const BYTE* pRow)
+                            {
+                                if (y >= nHeight) return FALSE;
+                                const BYTE* pWhole =
+                                    parts.pBits + (size_t)(nHeight - 1 - y++) * nRowBytes;
+                                nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
+                                return TRUE;
+                            },
+                            nBandRows, nWorkers);
+        GlobalUnlock(hDib);
+        GlobalFree(hDib);
+        return ok && y == nHeight ? nWrong : -1;
+    }
     CRect rc;
     const int w = 231, h = 127;
 };
@@ -561,29 +588,8 @@ TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
     doc->m_pShadow->m_nShadowBlurRadius = 60;
     AddFig(2000, 100, 2200, 250, symRounded, kRed)->m_attribs.m_bShadow = TRUE;
     ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
-    const COLORREF back = ZarnSettings().BitmapBackgroundColor;
-    const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
-    HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, h, w, back, FALSE);
-    ASSERT_NE(hDib, nullptr);
-    DibParts parts;
-    ASSERT_TRUE(CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts));
     for (int nBandRows : {1, 6, 13, 50})
-    {
-        int y = 0, nWrong = 0;
-        EXPECT_TRUE(RenderRows(
-            *doc, 0, rc, h, w, back, FALSE,
-            [&](const BYTE* pRow)
-            {
-                const BYTE* pWhole = parts.pBits + (size_t)(h - 1 - y++) * nRowBytes;
-                nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
-                return TRUE;
-            },
-            nBandRows));
-        EXPECT_EQ(y, h);
-        EXPECT_EQ(nWrong, 0) << nBandRows << " rows a band";
-    }
-    GlobalUnlock(hDib);
-    GlobalFree(hDib);
+        EXPECT_EQ(BandRowsUnlikeWhole(h, nBandRows, 0), 0) << nBandRows << " rows a band";
 }
 
 // Connectors that jog over the lines drawn before them: a band that leaves
@@ -604,30 +610,8 @@ TEST_F(RowExportTest, BandsJogOverConnectorsTheyLeaveOut)
     AddCon(grid[2], grid[6]);
     AddCon(pRed, grid[7]);
     ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
-    const int tall = h * 3;
-    const COLORREF back = ZarnSettings().BitmapBackgroundColor;
-    const size_t nRowBytes = (size_t)DibRowBytes(w, 24);
-    HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, tall, w, back, FALSE);
-    ASSERT_NE(hDib, nullptr);
-    DibParts parts;
-    ASSERT_TRUE(CheckPackedDib(GlobalLock(hDib), GlobalSize(hDib), parts));
     for (int nBandRows : {2, 10, 45})
-    {
-        int y = 0, nWrong = 0;
-        EXPECT_TRUE(RenderRows(
-            *doc, 0, rc, tall, w, back, FALSE,
-            [&](const BYTE* pRow)
-            {
-                const BYTE* pWhole = parts.pBits + (size_t)(tall - 1 - y++) * nRowBytes;
-                nWrong += std::memcmp(pRow, pWhole, (size_t)w * 3) != 0;
-                return TRUE;
-            },
-            nBandRows, 1));
-        EXPECT_EQ(y, tall);
-        EXPECT_EQ(nWrong, 0) << nBandRows << " rows a band";
-    }
-    GlobalUnlock(hDib);
-    GlobalFree(hDib);
+        EXPECT_EQ(BandRowsUnlikeWhole(h * 3, nBandRows, 1), 0) << nBandRows << " rows a band";
 }
 
 // The PNG export writes, row by row, the pixels the encoder saves from the
