@@ -32,6 +32,14 @@ macro(tt_build_flags)
     add_compile_options(-g1)
   endif()
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  # Every test program links wxWidgets and the libraries it tests: lld links
+  # them several times faster than the default linker.
+  if(TT_LLD)
+    find_program(TT_LLD_PROGRAM ld.lld)
+    if(TT_LLD_PROGRAM)
+      add_link_options(-fuse-ld=lld)
+    endif()
+  endif()
   set(TT_USE_PCH OFF)
   if(TT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(TT_USE_PCH ON)
@@ -139,6 +147,7 @@ function(tt_library name)
   if(srcs)
     set(scope PUBLIC)
     add_library(${name} STATIC ${srcs})
+    tt_unity_target(${name})
   else()
     set(scope INTERFACE)
     add_library(${name} INTERFACE)
@@ -229,6 +238,7 @@ function(tt_tests name)
   endforeach()
   set(srcs ${abs_srcs})
   add_executable(${name} ${srcs})
+  tt_unity_target(${name})
   # One target that builds every test program carrying the label "threads",
   # so that the ThreadSanitizer build compiles only what it runs.
   if(NOT TARGET tt_threads_tests)
@@ -331,4 +341,189 @@ function(tt_fuzz_seeds name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   add_test(NAME ${name} COMMAND ${name} ${CMAKE_BINARY_DIR}/fuzz_seeds)
   set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_SETUP ${name})
+endfunction()
+
+# Unity builds (TT_UNITY, CI turns it on): each target's files are compiled a
+# few at a time as one translation unit, so that the headers, the inline and
+# template code they share are parsed, instantiated and optimised once per
+# batch instead of once per file. A batch file names its files relative to
+# the source root (which is on the include path), so that it reads the same
+# in every checkout and the compiler cache serves any clone of the tree.
+#
+# A file stays on its own when batching could change what it means or what
+# the files after it mean: one that defines macros, has a using-directive or
+# a pragma (each would reach the next file of its batch), one with compile options of
+# its own, or one named in TT_UNITY_ALONE (internal names that another file
+# of its target also declares). Files whose own compile definitions are the
+# same are batched together, with those definitions.
+set(TT_UNITY_SIZE 8 CACHE STRING "How many files one unity batch compiles at most")
+set(TT_UNITY_ALONE
+  editor/dialogs/con_style_sheet.cpp
+  editor/dialogs/fig_page_general_shape.cpp
+  editor/dialogs/fig_style_sheet.cpp
+  editor/dialogs/ftab_text.cpp
+  editor/dialogs/tests/gui_small_dialogs_test.cpp
+  editor/dialogs/tests/gui_style_preview_test.cpp
+  editor/editing/tests/doc_objects_test.cpp
+  editor/editing/tests/style_edit_test.cpp
+  editor/editing/text_editor_clipboard.cpp
+  editor/editing/text_editor_core.cpp
+  editor/files/load_symbols.cpp
+  editor/files/tests/loader_variants_test.cpp
+  editor/files/tests/object_records_test.cpp
+  editor/files/tests/paste_load_test.cpp
+  editor/files/tests/raw_data_records_test.cpp
+  editor/geometry/line_seg.cpp
+  editor/model/doc_labels.cpp
+  editor/model/tests/pin_rules_test.cpp
+  editor/model/tests/zarn_doc_order_move_test.cpp
+  editor/model/zarn_doc_con_ops.cpp
+  editor/model/zarn_doc_con_resolve.cpp
+  editor/model/zarn_doc_flows.cpp
+  editor/model/zarn_doc_groups.cpp
+  editor/model/zarn_doc_junctions.cpp
+  editor/model/zarn_doc_move.cpp
+  editor/model/zarn_doc_postload.cpp
+  editor/model/zarn_doc_snap_guides.cpp
+  editor/render/picture.cpp
+  editor/render/tests/connector_track_test.cpp
+  editor/render/tests/dc_helpers_test.cpp
+  editor/render/tests/dib_helpers_test.cpp
+  editor/render/tests/draw_objects_test.cpp
+  editor/render/tests/graphic_export_test.cpp
+  editor/render/tests/picture_draw_test.cpp
+  editor/render/tests/picture_test.cpp
+  editor/render/tests/reference_doc_test.cpp
+  editor/resources/picture_canvas.cpp
+  editor/resources/program_cursors.cpp
+  editor/resources/program_pictures.cpp
+  editor/resources/tests/library_content_test.cpp
+  editor/shell/customize_sheet.cpp
+  editor/shell/main_frame.cpp
+  editor/shell/zarn_view_connector.cpp
+  editor/shell/zarn_view_input.cpp
+  editor/shell/zarn_view_move.cpp
+  editor/shell/zarn_view_select.cpp
+  editor/text/rtf_convert.cpp
+  editor/text/rtf_state.cpp
+  feedreader/panes/filter_dialog.cpp
+  feedreader/panes/headline_mail.cpp
+  feedreader/panes/headline_pane.cpp
+  feedreader/panes/headline_pane_links.cpp
+  feedreader/panes/headline_rows.cpp
+  feedreader/store/news_database_counts.cpp
+  feedreader/store/news_database_items.cpp
+  feedreader/store/tests/code_page_string_test.cpp
+  feedreader/store/tests/filter_rule_test.cpp
+  feedreader/store/tests/headline_query_test.cpp
+  feedreader/store/tests/news_database_counts_test.cpp
+  feedreader/store/tests/news_database_items_test.cpp
+  feedreader/store/tests/news_database_opml_test.cpp
+  feedreader/store/tests/news_options_test.cpp
+  feedreader/store/tests/newspaper_test.cpp
+  feedreader/store/tests/search_engine_list_test.cpp
+  feedreader/views/options/options_frame.cpp
+  feedreader/views/options/tests/gui_option_styles_test.cpp
+  feedreader/views/options/tests/gui_options_dialog_test.cpp
+  feedreader/views/sheets/tests/gui_new_channel_wizard_test.cpp
+  feedreader/views/sheets/tests/gui_wizard_source_pages_test.cpp
+  feedreader/views/sheets/wizard_address_pages.cpp
+  feedreader/views/sheets/wizard_outline_pages.cpp
+  feedreader/views/tests/unit_web_view_helpers_test.cpp
+  platform/gdi/gdiplus_image.cpp
+  platform/gdi/metafile.cpp
+  platform/gdi/metafile_records.cpp)
+
+# Marks TARGET's sources for batching (tt_library and tt_tests do it).
+function(tt_unity_target target)
+  set_property(GLOBAL APPEND PROPERTY TT_UNITY_TARGETS ${target})
+endfunction()
+
+function(_tt_unity_batch target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(kept)
+  set(keys)
+  foreach(src IN LISTS srcs)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    set(key "")
+    if(NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\./" OR rel IN_LIST TT_UNITY_ALONE)
+      set(key alone)
+    else()
+      foreach(prop COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED)
+        get_property(value SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY ${prop})
+        if(value)
+          set(key alone)
+        endif()
+      endforeach()
+      file(STRINGS ${abs} leaks REGEX "using[ \t]+namespace|^[ \t]*#[ \t]*(define|undef|pragma)")
+      if(leaks)
+        set(key alone)
+      endif()
+    endif()
+    if(key STREQUAL "")
+      get_property(defs SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_DEFINITIONS)
+      string(MD5 key "${defs}")
+      set(tt_unity_defs_${key} "${defs}")
+      list(APPEND tt_unity_files_${key} ${rel})
+      if(NOT key IN_LIST keys)
+        list(APPEND keys ${key})
+      endif()
+    else()
+      list(APPEND kept ${abs})
+    endif()
+  endforeach()
+  set(batch 0)
+  foreach(key IN LISTS keys)
+    set(files ${tt_unity_files_${key}})
+    list(SORT files)
+    list(LENGTH files count)
+    if(count LESS 2)
+      list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/)
+      list(APPEND kept ${files})
+      continue()
+    endif()
+    # Batches of about equal size, none larger than TT_UNITY_SIZE.
+    math(EXPR parts "(${count} + ${TT_UNITY_SIZE} - 1) / ${TT_UNITY_SIZE}")
+    math(EXPR size "(${count} + ${parts} - 1) / ${parts}")
+    set(at 0)
+    while(at LESS count)
+      list(SUBLIST files ${at} ${size} part)
+      math(EXPR at "${at} + ${size}")
+      set(content "// The target's files compiled as one (generated by the build).\n")
+      foreach(file IN LISTS part)
+        string(APPEND content "#include \"${file}\"\n")
+      endforeach()
+      set(out ${PROJECT_BINARY_DIR}/tt_unity/${target}_${batch}.cpp)
+      math(EXPR batch "${batch} + 1")
+      _tt_write_if_changed(${out} "${content}")
+      if(tt_unity_defs_${key})
+        set_property(SOURCE ${out} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_DEFINITIONS ${tt_unity_defs_${key}})
+      endif()
+      # GCC takes an included file for a header, where a class deriving from
+      # one in an anonymous namespace would break the one-definition rule;
+      # here each included file is compiled once, as its own file would be.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_property(SOURCE ${out} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
+      list(APPEND kept ${out})
+    endwhile()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Batches the sources of every marked target; called once every folder has
+# set its files' properties.
+function(tt_unity_batches)
+  if(NOT TT_UNITY)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TT_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    _tt_unity_batch(${target})
+  endforeach()
 endfunction()
