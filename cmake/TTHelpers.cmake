@@ -350,18 +350,21 @@ endfunction()
 # the source root (which is on the include path), so that it reads the same
 # in every checkout and the compiler cache serves any clone of the tree.
 #
-# A file stays on its own when batching could change what it means or what
-# the files after it mean: one that defines macros, has a using-directive or
-# a pragma (each would reach the next file of its batch), one with compile options of
-# its own, or one named in TT_UNITY_ALONE (internal names that another file
-# of its target also declares). Files whose own compile definitions are the
-# same are batched together, with those definitions.
-set(TT_UNITY_SIZE 8 CACHE STRING "How many files one unity batch compiles at most")
+# Batching must not change what any file means. A file that defines macros,
+# has a using-directive or a pragma (each reaches the text after it) comes
+# last in its batch, one such file per batch. A file stays on its own when it
+# has compile options of its own, or when it is named in TT_UNITY_ALONE: it
+# declares an internal name (an anonymous namespace's or a static one) that
+# another file of its target also declares or uses from a header. Files whose
+# own compile definitions are the same are batched together, with those
+# definitions.
+set(TT_UNITY_SIZE 12 CACHE STRING "How many files one unity batch compiles at most")
 set(TT_UNITY_ALONE
   editor/dialogs/con_style_sheet.cpp
+  editor/dialogs/diagram_props_sheet.cpp
   editor/dialogs/fig_page_general_shape.cpp
-  editor/dialogs/fig_style_sheet.cpp
   editor/dialogs/ftab_text.cpp
+  editor/dialogs/options_sheet.cpp
   editor/dialogs/tests/gui_small_dialogs_test.cpp
   editor/dialogs/tests/gui_style_preview_test.cpp
   editor/editing/tests/doc_objects_test.cpp
@@ -375,25 +378,33 @@ set(TT_UNITY_ALONE
   editor/files/tests/raw_data_records_test.cpp
   editor/geometry/line_seg.cpp
   editor/model/doc_labels.cpp
+  editor/model/end_symbols_library.cpp
   editor/model/tests/pin_rules_test.cpp
+  editor/model/tests/shrink_plan_test.cpp
   editor/model/tests/zarn_doc_order_move_test.cpp
   editor/model/zarn_doc_con_ops.cpp
   editor/model/zarn_doc_con_resolve.cpp
+  editor/model/zarn_doc_cut.cpp
+  editor/model/zarn_doc_fig_styles.cpp
   editor/model/zarn_doc_flows.cpp
   editor/model/zarn_doc_groups.cpp
   editor/model/zarn_doc_junctions.cpp
   editor/model/zarn_doc_move.cpp
-  editor/model/zarn_doc_postload.cpp
+  editor/model/zarn_doc_objects.cpp
+  editor/model/zarn_doc_select.cpp
   editor/model/zarn_doc_snap_guides.cpp
+  editor/render/figure_draw.cpp
   editor/render/picture.cpp
   editor/render/tests/connector_track_test.cpp
   editor/render/tests/dc_helpers_test.cpp
   editor/render/tests/dib_helpers_test.cpp
   editor/render/tests/draw_objects_test.cpp
+  editor/render/tests/emblem_draw_test.cpp
   editor/render/tests/graphic_export_test.cpp
   editor/render/tests/picture_draw_test.cpp
   editor/render/tests/picture_test.cpp
   editor/render/tests/reference_doc_test.cpp
+  editor/render/tests/symbol_draw_test.cpp
   editor/resources/picture_canvas.cpp
   editor/resources/program_cursors.cpp
   editor/resources/program_pictures.cpp
@@ -401,18 +412,20 @@ set(TT_UNITY_ALONE
   editor/shell/customize_sheet.cpp
   editor/shell/main_frame.cpp
   editor/shell/zarn_view_connector.cpp
+  editor/shell/zarn_view_create.cpp
   editor/shell/zarn_view_input.cpp
-  editor/shell/zarn_view_move.cpp
+  editor/shell/zarn_view_resize.cpp
   editor/shell/zarn_view_select.cpp
-  editor/text/rtf_convert.cpp
-  editor/text/rtf_state.cpp
+  feedreader/feeds/news_feed.cpp
+  feedreader/feeds/opml_document.cpp
   feedreader/panes/filter_dialog.cpp
+  feedreader/panes/headline_commands.cpp
   feedreader/panes/headline_mail.cpp
   feedreader/panes/headline_pane.cpp
-  feedreader/panes/headline_pane_links.cpp
   feedreader/panes/headline_rows.cpp
   feedreader/store/news_database_counts.cpp
   feedreader/store/news_database_items.cpp
+  feedreader/store/news_database_tree.cpp
   feedreader/store/tests/code_page_string_test.cpp
   feedreader/store/tests/filter_rule_test.cpp
   feedreader/store/tests/headline_query_test.cpp
@@ -422,6 +435,7 @@ set(TT_UNITY_ALONE
   feedreader/store/tests/news_options_test.cpp
   feedreader/store/tests/newspaper_test.cpp
   feedreader/store/tests/search_engine_list_test.cpp
+  feedreader/store/tests/xslt_transform_test.cpp
   feedreader/views/options/options_frame.cpp
   feedreader/views/options/tests/gui_option_styles_test.cpp
   feedreader/views/options/tests/gui_options_dialog_test.cpp
@@ -430,9 +444,13 @@ set(TT_UNITY_ALONE
   feedreader/views/sheets/wizard_address_pages.cpp
   feedreader/views/sheets/wizard_outline_pages.cpp
   feedreader/views/tests/unit_web_view_helpers_test.cpp
+  host/host_script.cpp
+  host/plugin_loader.cpp
   platform/gdi/gdiplus_image.cpp
   platform/gdi/metafile.cpp
-  platform/gdi/metafile_records.cpp)
+  platform/gdi/metafile_records.cpp
+  platform/gdi/tests/metafile_records_test.cpp
+  platform/gdi/tests/raster_paths_test.cpp)
 
 # Marks TARGET's sources for batching (tt_library and tt_tests do it).
 function(tt_unity_target target)
@@ -447,50 +465,70 @@ function(_tt_unity_batch target)
   foreach(src IN LISTS srcs)
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-    set(key "")
+    set(alone OFF)
     if(NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\./" OR rel IN_LIST TT_UNITY_ALONE)
-      set(key alone)
+      set(alone ON)
     else()
       foreach(prop COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED)
         get_property(value SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY ${prop})
         if(value)
-          set(key alone)
+          set(alone ON)
         endif()
       endforeach()
-      file(STRINGS ${abs} leaks REGEX "using[ \t]+namespace|^[ \t]*#[ \t]*(define|undef|pragma)")
-      if(leaks)
-        set(key alone)
-      endif()
     endif()
-    if(key STREQUAL "")
-      get_property(defs SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_DEFINITIONS)
-      string(MD5 key "${defs}")
-      set(tt_unity_defs_${key} "${defs}")
-      list(APPEND tt_unity_files_${key} ${rel})
-      if(NOT key IN_LIST keys)
-        list(APPEND keys ${key})
-      endif()
-    else()
+    if(alone)
       list(APPEND kept ${abs})
+      continue()
+    endif()
+    get_property(defs SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_DEFINITIONS)
+    string(MD5 key "${defs}")
+    set(tt_unity_defs_${key} "${defs}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+    endif()
+    file(STRINGS ${abs} leaks REGEX "using[ \t]+namespace|^[ \t]*#[ \t]*(define|undef|pragma)")
+    if(leaks)
+      list(APPEND tt_unity_last_${key} ${rel})
+    else()
+      list(APPEND tt_unity_files_${key} ${rel})
     endif()
   endforeach()
   set(batch 0)
   foreach(key IN LISTS keys)
     set(files ${tt_unity_files_${key}})
+    set(last ${tt_unity_last_${key}})
     list(SORT files)
+    list(SORT last)
     list(LENGTH files count)
-    if(count LESS 2)
-      list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/)
-      list(APPEND kept ${files})
-      continue()
+    set(batches)
+    if(count GREATER 0)
+      # Batches of about equal size, none larger than TT_UNITY_SIZE.
+      math(EXPR parts "(${count} + ${TT_UNITY_SIZE} - 1) / ${TT_UNITY_SIZE}")
+      math(EXPR size "(${count} + ${parts} - 1) / ${parts}")
+      set(at 0)
+      while(at LESS count)
+        list(SUBLIST files ${at} ${size} part)
+        math(EXPR at "${at} + ${size}")
+        # At most one file whose macros or using-directive reach further,
+        # as the last of its batch, where no file comes after it.
+        if(last)
+          list(POP_FRONT last leaky)
+          list(APPEND part ${leaky})
+        endif()
+        string(REPLACE ";" "|" part "${part}")
+        list(APPEND batches "${part}")
+      endwhile()
     endif()
-    # Batches of about equal size, none larger than TT_UNITY_SIZE.
-    math(EXPR parts "(${count} + ${TT_UNITY_SIZE} - 1) / ${TT_UNITY_SIZE}")
-    math(EXPR size "(${count} + ${parts} - 1) / ${parts}")
-    set(at 0)
-    while(at LESS count)
-      list(SUBLIST files ${at} ${size} part)
-      math(EXPR at "${at} + ${size}")
+    foreach(leaky IN LISTS last)
+      list(APPEND batches ${leaky})
+    endforeach()
+    foreach(part IN LISTS batches)
+      string(REPLACE "|" ";" part "${part}")
+      list(LENGTH part n)
+      if(n LESS 2)
+        list(APPEND kept ${PROJECT_SOURCE_DIR}/${part})
+        continue()
+      endif()
       set(content "// The target's files compiled as one (generated by the build).\n")
       foreach(file IN LISTS part)
         string(APPEND content "#include \"${file}\"\n")
@@ -510,7 +548,7 @@ function(_tt_unity_batch target)
           COMPILE_OPTIONS -Wno-subobject-linkage)
       endif()
       list(APPEND kept ${out})
-    endwhile()
+    endforeach()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
