@@ -1,0 +1,224 @@
+# Unity builds (TT_UNITY, CI turns it on): each target's files are compiled a
+# few at a time as one translation unit, so that the headers, the inline and
+# template code they share are parsed, instantiated and optimised once per
+# batch instead of once per file. A batch file names its files relative to
+# the source root (which is on the include path), so that it reads the same
+# in every checkout and the compiler cache serves any clone of the tree.
+#
+# Batching must not change what any file means. A file that defines macros,
+# has a using-directive or a pragma (each reaches the text after it) comes
+# last in its batch, one such file per batch. A file stays on its own when it
+# has compile options of its own, or when it is named in TT_UNITY_ALONE: it
+# declares an internal name (an anonymous namespace's or a static one) that
+# another file of its batch also declares or uses from a header
+# (scripts/unity-names.py lists such names in a configured tree; the compiler
+# reports the rest as redefinitions or ambiguous calls). Files whose own
+# compile definitions are the same are batched together, with those
+# definitions.
+set(TT_UNITY_SIZE 12 CACHE STRING "How many files one unity batch compiles at most")
+set(TT_UNITY_ALONE
+  editor/dialogs/con_style_sheet.cpp
+  editor/dialogs/diagram_props_sheet.cpp
+  editor/dialogs/fig_page_general_shape.cpp
+  editor/dialogs/ftab_text.cpp
+  editor/dialogs/options_sheet.cpp
+  editor/dialogs/tests/gui_small_dialogs_test.cpp
+  editor/dialogs/tests/gui_style_preview_test.cpp
+  editor/editing/tests/doc_objects_test.cpp
+  editor/editing/tests/style_edit_test.cpp
+  editor/editing/text_editor_clipboard.cpp
+  editor/editing/text_editor_core.cpp
+  editor/files/load_symbols.cpp
+  editor/files/tests/loader_variants_test.cpp
+  editor/files/tests/object_records_test.cpp
+  editor/files/tests/paste_load_test.cpp
+  editor/files/tests/raw_data_records_test.cpp
+  editor/geometry/line_seg.cpp
+  editor/model/doc_labels.cpp
+  editor/model/end_symbols_library.cpp
+  editor/model/tests/pin_rules_test.cpp
+  editor/model/tests/shrink_plan_test.cpp
+  editor/model/tests/zarn_doc_order_move_test.cpp
+  editor/model/zarn_doc_con_ops.cpp
+  editor/model/zarn_doc_con_resolve.cpp
+  editor/model/zarn_doc_cut.cpp
+  editor/model/zarn_doc_fig_styles.cpp
+  editor/model/zarn_doc_flows.cpp
+  editor/model/zarn_doc_groups.cpp
+  editor/model/zarn_doc_junctions.cpp
+  editor/model/zarn_doc_move.cpp
+  editor/model/zarn_doc_objects.cpp
+  editor/model/zarn_doc_select.cpp
+  editor/model/zarn_doc_snap_guides.cpp
+  editor/render/figure_draw.cpp
+  editor/render/picture.cpp
+  editor/render/tests/connector_track_test.cpp
+  editor/render/tests/dc_helpers_test.cpp
+  editor/render/tests/dib_helpers_test.cpp
+  editor/render/tests/draw_objects_test.cpp
+  editor/render/tests/emblem_draw_test.cpp
+  editor/render/tests/graphic_export_test.cpp
+  editor/render/tests/picture_draw_test.cpp
+  editor/render/tests/picture_test.cpp
+  editor/render/tests/reference_doc_test.cpp
+  editor/render/tests/symbol_draw_test.cpp
+  editor/resources/picture_canvas.cpp
+  editor/resources/program_cursors.cpp
+  editor/resources/program_pictures.cpp
+  editor/resources/tests/library_content_test.cpp
+  editor/shell/customize_sheet.cpp
+  editor/shell/main_frame.cpp
+  editor/shell/zarn_view_connector.cpp
+  editor/shell/zarn_view_create.cpp
+  editor/shell/zarn_view_input.cpp
+  editor/shell/zarn_view_resize.cpp
+  editor/shell/zarn_view_select.cpp
+  feedreader/feeds/news_feed.cpp
+  feedreader/feeds/opml_document.cpp
+  feedreader/panes/filter_dialog.cpp
+  feedreader/panes/headline_commands.cpp
+  feedreader/panes/headline_mail.cpp
+  feedreader/panes/headline_pane.cpp
+  feedreader/panes/headline_rows.cpp
+  feedreader/store/news_database_counts.cpp
+  feedreader/store/news_database_items.cpp
+  feedreader/store/news_database_tree.cpp
+  feedreader/store/tests/code_page_string_test.cpp
+  feedreader/store/tests/filter_rule_test.cpp
+  feedreader/store/tests/headline_query_test.cpp
+  feedreader/store/tests/news_database_counts_test.cpp
+  feedreader/store/tests/news_database_items_test.cpp
+  feedreader/store/tests/news_database_opml_test.cpp
+  feedreader/store/tests/news_options_test.cpp
+  feedreader/store/tests/newspaper_test.cpp
+  feedreader/store/tests/search_engine_list_test.cpp
+  feedreader/store/tests/xslt_transform_test.cpp
+  feedreader/views/options/options_frame.cpp
+  feedreader/views/options/tests/gui_option_styles_test.cpp
+  feedreader/views/options/tests/gui_options_dialog_test.cpp
+  feedreader/views/sheets/tests/gui_new_channel_wizard_test.cpp
+  feedreader/views/sheets/tests/gui_wizard_source_pages_test.cpp
+  feedreader/views/sheets/wizard_address_pages.cpp
+  feedreader/views/sheets/wizard_outline_pages.cpp
+  feedreader/views/tests/unit_web_view_helpers_test.cpp
+  host/host_script.cpp
+  host/plugin_loader.cpp
+  platform/gdi/gdiplus_image.cpp
+  platform/gdi/metafile.cpp
+  platform/gdi/metafile_records.cpp
+  platform/gdi/tests/metafile_records_test.cpp
+  platform/gdi/tests/raster_paths_test.cpp)
+
+# Marks TARGET's sources for batching (tt_library and tt_tests do it).
+function(tt_unity_target target)
+  set_property(GLOBAL APPEND PROPERTY TT_UNITY_TARGETS ${target})
+endfunction()
+
+function(_tt_unity_batch target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(kept)
+  set(keys)
+  foreach(src IN LISTS srcs)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    set(alone OFF)
+    if(NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\./" OR rel IN_LIST TT_UNITY_ALONE)
+      set(alone ON)
+    else()
+      foreach(prop COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED)
+        get_property(value SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY ${prop})
+        if(value)
+          set(alone ON)
+        endif()
+      endforeach()
+    endif()
+    if(alone)
+      list(APPEND kept ${abs})
+      continue()
+    endif()
+    get_property(defs SOURCE ${abs} TARGET_DIRECTORY ${target} PROPERTY COMPILE_DEFINITIONS)
+    string(MD5 key "${defs}")
+    set(tt_unity_defs_${key} "${defs}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+    endif()
+    file(STRINGS ${abs} leaks REGEX "using[ \t]+namespace|^[ \t]*#[ \t]*(define|undef|pragma)")
+    if(leaks)
+      list(APPEND tt_unity_last_${key} ${rel})
+    else()
+      list(APPEND tt_unity_files_${key} ${rel})
+    endif()
+  endforeach()
+  set(batch 0)
+  foreach(key IN LISTS keys)
+    set(files ${tt_unity_files_${key}})
+    set(last ${tt_unity_last_${key}})
+    list(SORT files)
+    list(SORT last)
+    list(LENGTH files count)
+    set(batches)
+    if(count GREATER 0)
+      # Batches of about equal size, none larger than TT_UNITY_SIZE.
+      math(EXPR parts "(${count} + ${TT_UNITY_SIZE} - 1) / ${TT_UNITY_SIZE}")
+      math(EXPR size "(${count} + ${parts} - 1) / ${parts}")
+      set(at 0)
+      while(at LESS count)
+        list(SUBLIST files ${at} ${size} part)
+        math(EXPR at "${at} + ${size}")
+        # At most one file whose macros or using-directive reach further,
+        # as the last of its batch, where no file comes after it.
+        if(last)
+          list(POP_FRONT last leaky)
+          list(APPEND part ${leaky})
+        endif()
+        string(REPLACE ";" "|" part "${part}")
+        list(APPEND batches "${part}")
+      endwhile()
+    endif()
+    foreach(leaky IN LISTS last)
+      list(APPEND batches ${leaky})
+    endforeach()
+    foreach(part IN LISTS batches)
+      string(REPLACE "|" ";" part "${part}")
+      list(LENGTH part n)
+      if(n LESS 2)
+        list(APPEND kept ${PROJECT_SOURCE_DIR}/${part})
+        continue()
+      endif()
+      set(content "// The target's files compiled as one (generated by the build).\n")
+      foreach(file IN LISTS part)
+        string(APPEND content "#include \"${file}\"\n")
+      endforeach()
+      set(out ${PROJECT_BINARY_DIR}/tt_unity/${target}_${batch}.cpp)
+      math(EXPR batch "${batch} + 1")
+      _tt_write_if_changed(${out} "${content}")
+      if(tt_unity_defs_${key})
+        set_property(SOURCE ${out} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_DEFINITIONS ${tt_unity_defs_${key}})
+      endif()
+      # GCC takes an included file for a header, where a class deriving from
+      # one in an anonymous namespace would break the one-definition rule;
+      # here each included file is compiled once, as its own file would be.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_property(SOURCE ${out} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
+      list(APPEND kept ${out})
+    endforeach()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Batches the sources of every marked target; called once every folder has
+# set its files' properties.
+function(tt_unity_batches)
+  if(NOT TT_UNITY)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TT_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    _tt_unity_batch(${target})
+  endforeach()
+endfunction()
