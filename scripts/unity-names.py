@@ -8,7 +8,7 @@ scope (functions, types, constants, variables, enumerators of unscoped enums)
 by more than one of its files: two internal helpers of one name either fail
 to compile together or, when their parameters differ, join one overload set
 and may change which one a call picks. The last lines are the files to add to
-TT_UNITY_ALONE in cmake/TTHelpers.cmake (each but the first of every clash).
+TT_UNITY_ALONE in cmake/TTUnity.cmake (each but the first of every clash).
 The scan reads the code line by line; it does not parse C++, so it may name a
 few harmless names, and the compiler still reports what it misses.
 """
