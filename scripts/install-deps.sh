@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build ccache pkg-config g++ clang libclang-rt-14-dev lld
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libgtk-3-dev
   libcairo2-dev libpango1.0-dev
-  libfreeimage-dev libgif-dev libpng-dev
+  libfreeimage-dev libgif-dev libpng-dev libtiff-dev
   libboost-regex-dev
   libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev libxml2-utils
   libsqlite3-dev sqlite3 libsodium-dev libuemf-dev libcpp-httplib-dev

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/byte_order.h"
 #include "platform/gdi/gif_codec.h"
+#include "platform/gdi/tiff_planes.h"
 
 #include <cstring>
 #include <mutex>
@@ -37,6 +38,9 @@ bool SizeAllowed(long long w, long long h)
 {
     return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
 }
+
+const char kTiffPlanesMessage[] =
+    "TIFF: samples in separate planes of fewer than 8 bits are not supported";
 
 bool CheckLoaded(FIBITMAP* dib)
 {
@@ -119,6 +123,11 @@ FIBITMAP* LoadImageFile(int nFormat, const char* pszPath, int nFlags)
         SetMessage(std::string("unknown or unreadable image format: ") + pszPath);
         return nullptr;
     }
+    if (fif == FIF_TIFF && !TiffFilePlanesSupported(pszPath))
+    {
+        SetMessage(kTiffPlanesMessage);
+        return nullptr;
+    }
     if (FreeImage_FIFSupportsNoPixels(fif))
     {
         FIBITMAP* head = FreeImage_Load(fif, pszPath, nFlags | FIF_LOAD_NOPIXELS);
@@ -167,6 +176,8 @@ FIBITMAP* LoadImageMemory(int nFormat, const void* pData, size_t nBytes, int nFl
     FIBITMAP* dib = nullptr;
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
         SetMessage("unknown or unreadable image format");
+    else if (fif == FIF_TIFF && !TiffPlanesSupported(pData, nBytes))
+        SetMessage(kTiffPlanesMessage);
     else
     {
         bool ok = true;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -78,6 +79,50 @@ protected:
     std::string Path(const char* name) const { return (dir / name).string(); }
     fs::path dir;
 };
+
+struct TiffPage
+{
+    unsigned bits, planar;
+};
+
+// A little-endian TIFF of grey 9 x 5 pages stored uncompressed, each page's
+// directory followed by its pixels. The second page follows the first in the
+// chain of pages, or hangs off the first as its sub-image.
+std::vector<BYTE> GreyTiff(const std::vector<TiffPage>& pages, bool secondIsSubImage)
+{
+    const unsigned w = 9, h = 5;
+    std::vector<BYTE> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put = [&out](unsigned v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            out.push_back((BYTE)(v >> (8 * i)));
+    };
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        const bool sub = i == 0 && secondIsSubImage && pages.size() > 1;
+        const unsigned n = sub ? 11 : 10;
+        const unsigned data = (unsigned)out.size() + 2 + 12 * n + 4;
+        const unsigned bytes = (w * pages[i].bits + 7) / 8 * h;
+        const unsigned next = data + bytes;
+        const unsigned entries[11][3] = {{256, 3, w},
+                                         {257, 3, h},
+                                         {258, 3, pages[i].bits},
+                                         {259, 3, 1},
+                                         {262, 3, 1},
+                                         {273, 4, data},
+                                         {277, 3, 1},
+                                         {278, 3, h},
+                                         {279, 4, bytes},
+                                         {284, 3, pages[i].planar},
+                                         {330, 13, next}};
+        put(n, 2);
+        for (unsigned e = 0; e < n; ++e)
+            put(entries[e][0], 2), put(entries[e][1], 2), put(1, 4), put(entries[e][2], 4);
+        put(i + 1 < pages.size() && !sub ? next : 0, 4);
+        out.insert(out.end(), bytes, 0x5A);
+    }
+    return out;
+}
 } // namespace
 
 TEST_F(ImageFileTest, FilesOfEveryFormatLoadAsDibsWithTheirSizeAndColours)
@@ -222,6 +267,50 @@ TEST_F(ImageFileTest, DamagedDataFailsWithAMessage)
     EXPECT_FALSE(GetImageLibraryMessage().IsEmpty());
     EXPECT_EQ(LoadImageAsPackedDib(FIF_PNG, Path("missing.png").c_str(), 24, TRUE), nullptr);
     EXPECT_EQ(LoadImageAsPackedDib(-1, Path("junk.png").c_str(), 24, TRUE), nullptr);
+}
+
+// The image library aborts the program on samples of fewer than 8 bits kept
+// in separate planes; such files are refused with a message wherever the
+// library would read them, and every other layout still loads.
+TEST_F(ImageFileTest, TiffsWithNarrowSeparatePlanesAreRefusedAndOthersLoad)
+{
+    const TiffPage good{8, 1}, narrowSeparate{1, 2};
+    struct Case
+    {
+        const char* what;
+        std::vector<TiffPage> pages;
+        bool subImage, loads;
+    };
+    const Case cases[] = {
+        {"8 bits, one plane", {good}, false, true},
+        {"8 bits, separate planes", {{8, 2}}, false, true},
+        {"1 bit, one plane", {{1, 1}}, false, true},
+        {"1 bit, separate planes", {narrowSeparate}, false, false},
+        {"4 bits, separate planes", {{4, 2}}, false, false},
+        {"sub-image with 1-bit separate planes", {good, narrowSeparate}, true, false},
+        {"second page, never read", {good, narrowSeparate}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> bytes = GreyTiff(c.pages, c.subImage);
+        std::ofstream(Path("t.tif"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+        FIBITMAP* loaded[] = {LoadImageMemory(FIF_TIFF, bytes.data(), bytes.size()),
+                              LoadImageMemory(-1, bytes.data(), bytes.size()),
+                              LoadImageFile(FIF_TIFF, Path("t.tif").c_str()),
+                              LoadImageFile(-1, Path("t.tif").c_str())};
+        for (FIBITMAP* dib : loaded)
+        {
+            EXPECT_EQ(dib != nullptr, c.loads);
+            if (!dib) continue;
+            EXPECT_EQ(FreeImage_GetWidth(dib), 9u);
+            FreeImage_Unload(dib);
+        }
+        if (c.loads) continue;
+        EXPECT_NE(std::string((const char*)GetImageLibraryMessage()).find("separate planes"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ImageFileTest, GifNumberFollowsTheRegisteredPlugin)
