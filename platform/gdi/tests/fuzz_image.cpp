@@ -20,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FIBITMAP* img = LoadImageMemory(format, bytes.data(), bytes.size());
         if (!img) continue;
+        // A few header bytes can declare an image up to the loaders' limit
+        // of 128M pixels. Its DIB round trip would hold four copies of it,
+        // past the fuzzer's memory limit, and runs the same code as a small
+        // image's; such images are only loaded.
+        if ((unsigned long long)FreeImage_GetWidth(img) * FreeImage_GetHeight(img) > (1u << 22))
+        {
+            FreeImage_Unload(img);
+            continue;
+        }
         for (BOOL fileHeader : {FALSE, TRUE})
         {
             std::vector<BYTE> dib = FreeImageToDibBytes(img, fileHeader);
