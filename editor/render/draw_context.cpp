@@ -73,6 +73,7 @@ void CFigDrawParams::Reset()
     m_nIconMinMargin = m_nIconMinSize = 0;
     m_nFigMargin = 12;
     m_pClip = nullptr;
+    m_pBand = nullptr;
     m_nMode = FIGDRAW_ALL;
     m_bScreenOrSample = 0;
     m_nTarget = 0;

@@ -126,6 +126,9 @@ public:
     int m_nIconMinMargin, m_nIconMinSize;
     int m_nFigMargin;
     const RECT* m_pClip;
+    // A band of a banded render (logical units, with room for rounding):
+    // fills that miss it are left out, as they touch none of its pixels.
+    const RECT* m_pBand;
     int m_nMode;
     int m_bScreenOrSample;
     int m_nTarget;

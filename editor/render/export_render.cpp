@@ -389,6 +389,68 @@ int TallestObjectRows(CZarnDoc& doc, const CRect& rcLogical, int w, int h)
     return (int)std::ceil((double)tallest * area.Height() / std::max(1, rcLogical.Height()));
 }
 
+} // namespace
+
+std::vector<int> PlainBandStarts(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight,
+                                 int nWidth, int nBandRows, int nMaxRows)
+{
+    std::vector<int> starts{0};
+    if (nHeight <= 0) return starts;
+    const int h = nHeight;
+    if (nBandRows > 0 || nMaxRows <= 0 || !doc.m_pObjList || rcLogical.Height() <= 0)
+    {
+        const int step = std::max(1, nBandRows > 0 ? nBandRows : nMaxRows);
+        for (int y = step; y < h; y += step)
+            starts.push_back(y);
+        starts.push_back(h);
+        return starts;
+    }
+    // cut[b]: the pixels of the drawings that an edge between rows b - 1
+    // and b cuts, so that the bands on both sides draw them. A drawing
+    // within a few rows of an edge counts as cut: each band draws what
+    // comes within its padding.
+    constexpr int kPadRows = 3;
+    const CRect area = DrawingArea(nWidth, nHeight, rcLogical);
+    const double rowsPerUnit = (double)area.Height() / rcLogical.Height();
+    const double colsPerUnit = (double)area.Width() / std::max(1, rcLogical.Width());
+    std::vector<long long> cut((size_t)h + 2, 0);
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+    {
+        const CDiagramObject& obj = *doc.m_pObjList->GetNextObj(pos);
+        if ((nFilter == DRAWFILTER_SELECTED && !obj.IsSelected()) ||
+            (nFilter == DRAWFILTER_MARKED && !obj.IsMarked()))
+            continue;
+        CRect r;
+        obj.GetDrawRect(r, 2, 1);
+        r.NormalizeRect();
+        const double top = area.top + (r.top - rcLogical.top) * rowsPerUnit;
+        const double bottom = area.top + (r.bottom - rcLogical.top) * rowsPerUnit;
+        const long long pixels =
+            std::max(1LL, (long long)((bottom - top) * r.Width() * colsPerUnit));
+        const double first = std::max(1.0, std::floor(top) - kPadRows + 1);
+        const double last = std::min((double)h - 1, std::ceil(bottom) + kPadRows - 1);
+        if (first > last) continue;
+        cut[(size_t)first] += pixels;
+        cut[(size_t)last + 1] -= pixels;
+    }
+    for (size_t y = 1; y < cut.size(); ++y)
+        cut[y] += cut[y - 1];
+    // Each band ends, within the last third of the rows it may have, where
+    // the least is cut (at its full height on a tie).
+    for (int y = 0; h - y > nMaxRows;)
+    {
+        const int lo = y + std::max(1, nMaxRows * 2 / 3), hi = y + nMaxRows;
+        int best = hi;
+        for (int b = hi - 1; b >= lo; --b)
+            if (cut[(size_t)b] < cut[(size_t)best]) best = b;
+        starts.push_back(y = best);
+    }
+    starts.push_back(h);
+    return starts;
+}
+
+namespace
+{
 // The render without anti-aliasing in bands of rows: every band is drawn in
 // the coordinates of the whole w x h picture, into rows of a surface of that
 // size whose memory is backed only where the band draws, so its pixels are
@@ -416,8 +478,9 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
                nWorkers * (WorkerBandPixels(nWorkers) / w + reach) * w > kTouchedBudgetPixels)
             --nWorkers;
     }
-    nBandRows = std::max(1, nBandRows > 0 ? nBandRows : (int)(WorkerBandPixels(nWorkers) / w));
-    const int nBands = (h + nBandRows - 1) / nBandRows;
+    const std::vector<int> starts = PlainBandStarts(
+        doc, nFilter, rc, h, w, nBandRows, std::max(1, (int)(WorkerBandPixels(nWorkers) / w)));
+    const int nBands = (int)starts.size() - 1;
     nWorkers = std::clamp(nWorkers, 1, nBands);
     const bool bOne = nWorkers == 1;
     struct Worker
@@ -439,7 +502,7 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
     auto draw = [&](int nBand, int nWorker)
     {
         Worker& wk = workers[(size_t)nWorker];
-        const int y0 = nBand * nBandRows, y1 = std::min(h, y0 + nBandRows);
+        const int y0 = starts[(size_t)nBand], y1 = starts[(size_t)nBand + 1];
         {
             CDC dc;
             if (!dc.AttachSurface(wk.surface.get())) return false;
@@ -464,7 +527,7 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
     auto deliver = [&](int nBand, int nWorker)
     {
         Worker& wk = workers[(size_t)nWorker];
-        const int y0 = nBand * nBandRows, y1 = std::min(h, y0 + nBandRows);
+        const int y0 = starts[(size_t)nBand], y1 = starts[(size_t)nBand + 1];
         const unsigned char* pData = wk.pixels->Data();
         for (int y = y0; y < y1; ++y)
             if (!row(y, reinterpret_cast<const uint32_t*>(pData + (size_t)y * stride)))

@@ -60,6 +60,13 @@ using ExportRowSink = std::function<BOOL(const BYTE* pBgr)>;
 BOOL RenderRows(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight, int nWidth,
                 COLORREF crBackground, BOOL bAntialias, const ExportRowSink& sink,
                 int nBandRows = 0, int nWorkers = 0);
+// The first rows of the bands a plain render of nHeight rows draws, then
+// nHeight: bands of nBandRows rows, or (nBandRows 0) of at most nMaxRows
+// rows, each ending within the last third of its rows where the drawings of
+// the objects of the filter crossing the edge cover the fewest pixels (both
+// bands draw those; blurred shadows and gradients cost the most).
+std::vector<int> PlainBandStarts(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nHeight,
+                                 int nWidth, int nBandRows, int nMaxRows);
 // A 24-bit GDI+ bitmap drawn through GDI+ alone; the caller deletes it.
 Gdiplus::Bitmap* RenderToGdiPlusBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogical,
                                        int nHeight, int nWidth, COLORREF crBackground);

@@ -489,9 +489,10 @@ void RenderFigureGdip(Gdiplus::Graphics* pGraphics, const RECT& rcGiven,
             pSym->MapToRect(rc, &pFill, nullptr, nullptr, nullptr);
             std::unique_ptr<Gdiplus::Brush> brush(p.m_fill.CreateBrush(rc));
             if (brush)
-                WalkMapped(pFill, nCodeLen, SOP_ENDFILL,
-                           [&](int, BYTE op, const BYTE*& q)
-                           { FillSymbolPrimitivePlus(op, q, pGraphics, brush.get(), FALSE); });
+                WalkMapped(
+                    pFill, nCodeLen, SOP_ENDFILL,
+                    [&](int, BYTE op, const BYTE*& q)
+                    { FillSymbolPrimitivePlus(op, q, pGraphics, brush.get(), FALSE, p.m_pBand); });
             if (!HasPrimitives(pSym))
             {
                 Gdiplus::SolidBrush solid(Gdiplus::Color(GetRValue(p.m_fill.m_crFillColorSolid),

@@ -338,6 +338,7 @@ void PaintFigure(const CPaintFigureArgs& a)
     p.m_nIconMinSize = a.nIconMinSize;
     p.m_nFigMargin = a.nFigMargin;
     p.m_pClip = &ctx.m_rcClip;
+    p.m_pBand = ctx.m_rcBand.IsRectEmpty() ? nullptr : &ctx.m_rcBand;
     p.m_nMode = FIGDRAW_ALL;
     p.m_bScreenOrSample = ctx.IsScreenOrSample();
     p.m_bScreenKind = ctx.IsScreenOrSample();

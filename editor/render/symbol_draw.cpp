@@ -286,8 +286,16 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
 }
 
 void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
-                             Gdiplus::Brush* pBrush, BOOL bSkip)
+                             Gdiplus::Brush* pBrush, BOOL bSkip, const RECT* pOnly)
 {
+    // Whether the rectangle, grown by a unit for rounding, misses pOnly.
+    auto misses = [pOnly](const RECT& rc)
+    {
+        return pOnly && (std::max(rc.left, rc.right) + 1 < pOnly->left ||
+                         pOnly->right < std::min(rc.left, rc.right) - 1 ||
+                         std::max(rc.top, rc.bottom) + 1 < pOnly->top ||
+                         pOnly->bottom < std::min(rc.top, rc.bottom) - 1);
+    };
     if (!bSkip && pGraphics && pBrush)
     {
         switch (op)
@@ -295,6 +303,7 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_RECT:
         {
             const RECT rc = InclusiveRect(p);
+            if (misses(rc)) break;
             pGraphics->FillRectangle(pBrush, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
                                      (INT)(rc.bottom - rc.top));
             break;
@@ -304,14 +313,25 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
             int n = 0;
             std::vector<POINT> buffer;
             const POINT* pts = ReadPrimitivePoints(p, n, buffer);
+            if (n < 3) break;
+            RECT bounds{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+            for (int i = 1; i < n; ++i)
+            {
+                bounds.left = std::min(bounds.left, pts[i].x);
+                bounds.right = std::max(bounds.right, pts[i].x);
+                bounds.top = std::min(bounds.top, pts[i].y);
+                bounds.bottom = std::max(bounds.bottom, pts[i].y);
+            }
+            if (misses(bounds)) break;
             auto gp = ToGdipPoints(pts, n);
-            if (n >= 3) pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
+            pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
             break;
         }
         case SOP_ELLIPSE:
         case SOP_CIRCLE:
         {
             const RECT rc = op == SOP_ELLIPSE ? InclusiveRect(p) : CircleRect(p);
+            if (misses(rc)) break;
             pGraphics->FillEllipse(pBrush, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
                                    (INT)(rc.bottom - rc.top));
             break;
@@ -319,6 +339,7 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_ROUNDRECT:
         {
             const RECT rc = InclusiveRect(p);
+            if (misses(rc)) break;
             const int c = CircularCorner(p);
             FillRoundRectPath(pGraphics, pBrush, rc.left, rc.top, rc.right - rc.left,
                               rc.bottom - rc.top, c, c);
@@ -327,7 +348,9 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_ARC:
         case SOP_CHORD:
         case SOP_PIE:
-            FillPieGdip(pGraphics, pBrush, InclusiveRect(p), ReadPoint(p + 32), ReadPoint(p + 48));
+            if (!misses(InclusiveRect(p)))
+                FillPieGdip(pGraphics, pBrush, InclusiveRect(p), ReadPoint(p + 32),
+                            ReadPoint(p + 48));
             break;
         default:
             break;

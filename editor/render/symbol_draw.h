@@ -24,8 +24,11 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
                              Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth,
                              BOOL bSkip);
 // GDI+ fill of a closed primitive; only advances without graphics or brush.
+// With pOnly (a band of a banded render in the graphics object's world
+// units, with room for rounding) a primitive whose rectangle misses it is
+// not filled either: its fill touches none of the band's pixels.
 void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
-                             Gdiplus::Brush* pBrush, BOOL bSkip);
+                             Gdiplus::Brush* pBrush, BOOL bSkip, const RECT* pOnly = nullptr);
 
 Gdiplus::Status DrawRoundRectPath(Gdiplus::Graphics* pGraphics, Gdiplus::Pen* pPen, int x, int y,
                                   int w, int h, int ew, int eh);

@@ -587,9 +587,67 @@ TEST_F(RowExportTest, PlainRowsDrawnInBandsAreThoseOfTheWholePicture)
     doc->m_pShadow->m_nShadowY = 700;
     doc->m_pShadow->m_nShadowBlurRadius = 60;
     AddFig(2000, 100, 2200, 250, symRounded, kRed)->m_attribs.m_bShadow = TRUE;
+    // Path gradients filled through a polygon and a rounded rectangle,
+    // standing in many bands: each band fills only what can reach it.
+    for (int nSymbol : {symSubsystem, symRounded})
+    {
+        CFillEffect& fill =
+            AddFig(2500, 200 + 700 * (nSymbol == symRounded), 2900, 1300, nSymbol, kBlue)
+                ->m_attribs.m_fill;
+        fill.m_nFillType = FILL_PATH;
+        fill.m_crFillColorFrom = kWhite;
+        fill.m_nFillGradientIntensity = 100;
+    }
     ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
     for (int nBandRows : {1, 6, 13, 50})
         EXPECT_EQ(BandRowsUnlikeWhole(h, nBandRows, 0), 0) << nBandRows << " rows a band";
+}
+
+// Without a band height the bands end, within the rows they may have, where
+// no drawing is cut: here between rows of shadowed figures, which the bands
+// on both sides of an edge would otherwise both draw. With a height the
+// bands have it.
+TEST_F(RowExportTest, BandsEndBetweenTheDrawingsTheyWouldCut)
+{
+    std::vector<CFigure*> grid;
+    for (int i = 0; i < 24; ++i)
+    {
+        const int x = 200 + (i % 3) * 900, y = 1700 + (i / 3) * 700;
+        grid.push_back(AddFig(x, y, x + 400, y + 400, symRounded, kWhite));
+        grid.back()->m_attribs.m_bShadow = TRUE;
+    }
+    ASSERT_TRUE(GetExportBounds(*doc, 0, rc, nullptr, FALSE));
+    const int nHeight = MulDiv(w, rc.Height(), rc.Width());
+    const double rowsPerUnit = (double)nHeight / rc.Height();
+    const int nPitch = (int)(700 * rowsPerUnit), nMax = 3 * nPitch;
+    const std::vector<int> starts = PlainBandStarts(*doc, 0, rc, nHeight, w, 0, nMax);
+    ASSERT_GE(starts.size(), 4u);
+    EXPECT_EQ(starts.front(), 0);
+    EXPECT_EQ(starts.back(), nHeight);
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        const int rows = starts[i] - starts[i - 1];
+        EXPECT_LE(rows, nMax);
+        if (i + 1 < starts.size())
+        {
+            EXPECT_GE(rows, nMax * 2 / 3);
+        }
+    }
+    for (size_t i = 1; i + 1 < starts.size(); ++i)
+        for (CFigure* pFig : grid)
+        {
+            CRect r;
+            pFig->GetDrawRect(r, 2, 1);
+            const double top = (r.top - rc.top) * rowsPerUnit;
+            const double bottom = (r.bottom - rc.top) * rowsPerUnit;
+            EXPECT_TRUE(starts[i] <= top || bottom <= starts[i])
+                << "the edge at row " << starts[i] << " cuts rows " << top << " to " << bottom;
+        }
+    std::vector<int> even;
+    for (int y = 0; y < nHeight; y += 7)
+        even.push_back(y);
+    even.push_back(nHeight);
+    EXPECT_EQ(PlainBandStarts(*doc, 0, rc, nHeight, w, 7, nMax), even);
 }
 
 // Connectors that jog over the lines drawn before them: a band that leaves

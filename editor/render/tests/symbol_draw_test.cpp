@@ -151,6 +151,53 @@ TEST(SymbolDraw, SkipAndNullStyleOnlyAdvance)
     EXPECT_EQ(before, c.Pixels());
 }
 
+// A band given to the fill leaves out the primitives whose rectangle misses
+// it and fills the others as without it, whatever part of them it meets.
+TEST(SymbolDraw, AFillLeavesOutOnlyThePrimitivesThatMissItsBand)
+{
+    // The primitives lie in rows 10 to 60.
+    struct Case
+    {
+        RECT band;
+        bool bFilled;
+    } const cases[] = {
+        {{0, 0, 200, 8}, false},     // above, two rows short
+        {{0, 63, 200, 90}, false},   // below, two rows short
+        {{0, 0, 200, 10}, true},     // ends on the top row
+        {{0, 60, 200, 90}, true},    // starts on the bottom row
+        {{0, 30, 200, 31}, true},    // one row through the middle
+        {{-500, 0, 5, 99}, false},   // to the left
+        {{0, -99, 1000, 999}, true}, // around all
+    };
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0));
+    for (BYTE op : kKinds)
+    {
+        if (op == SOP_POLYLINE || op == SOP_LINE) continue;
+        auto code = MakeList([op](auto& w) { PutKind(w, op, 10, 10); });
+        Canvas whole(80, 80);
+        {
+            Gdiplus::Graphics g(whole.dc.GetSafeHdc());
+            Walk(code,
+                 [&](BYTE o, const BYTE*& p) { FillSymbolPrimitivePlus(o, p, &g, &brush, FALSE); });
+        }
+        for (const Case& c : cases)
+        {
+            Canvas banded(80, 80);
+            {
+                Gdiplus::Graphics g(banded.dc.GetSafeHdc());
+                Walk(code, [&](BYTE o, const BYTE*& p)
+                     { FillSymbolPrimitivePlus(o, p, &g, &brush, FALSE, &c.band); });
+            }
+            EXPECT_EQ(banded.Pixels() == whole.Pixels(), c.bFilled)
+                << "kind " << (int)op << ", band rows " << c.band.top << " to " << c.band.bottom;
+            if (!c.bFilled)
+            {
+                EXPECT_EQ(InkIn(banded, 0, 0, 80, 80), 0) << "kind " << (int)op;
+            }
+        }
+    }
+}
+
 TEST(SymbolDraw, DashedRectIsAClosedPolylineOneUnitLarger)
 {
     auto code = MakeList([](auto& w) { w.PutRect(SOP_RECT, CFloatRect(10, 10, 60, 40)); });
