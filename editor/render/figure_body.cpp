@@ -532,7 +532,7 @@ void RenderFigureGdip(Gdiplus::Graphics* pGraphics, const RECT& rcGiven,
                                {
                                    const int st = PrimitiveStyle(pSym, i, op, s, bInvisible);
                                    DrawSymbolPrimitivePlus(op, q, pGraphics, &pen, st, p.m_crBorder,
-                                                           w, FALSE);
+                                                           w, FALSE, p.m_pBand);
                                });
             }
             else if (w >= 1)

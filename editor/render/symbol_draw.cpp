@@ -6,6 +6,7 @@
 #include "editor/render/styled_line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -51,6 +52,53 @@ void ClosedRectPoints(const RECT& rc, POINT (&pts)[5])
     pts[2] = {rc.right, rc.bottom};
     pts[3] = {rc.left, rc.bottom};
     pts[4] = pts[0];
+}
+
+// Whether a band (nullptr: none) misses the primitive's rectangle grown by
+// nGrow on every side; false for a primitive of no known rectangle.
+bool MissesBand(BYTE op, const BYTE* p, const RECT* pBand, int nGrow)
+{
+    if (!pBand) return false;
+    RECT rc;
+    switch (op)
+    {
+    case SOP_RECT:
+    case SOP_ELLIPSE:
+    case SOP_ROUNDRECT:
+    case SOP_ARC:
+    case SOP_CHORD:
+    case SOP_PIE:
+        rc = InclusiveRect(p);
+        break;
+    case SOP_CIRCLE:
+        rc = CircleRect(p);
+        break;
+    case SOP_LINE:
+    case SOP_POLYLINE:
+    case SOP_POLYGON:
+    {
+        int n = 2;
+        std::vector<POINT> buffer;
+        const POINT line[2] = {ReadPoint(p), ReadPoint(p + 16)};
+        const POINT* pts = op == SOP_LINE ? line : ReadPrimitivePoints(p, n, buffer);
+        if (!pts || n < 1) return false;
+        rc = {pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+        for (int i = 1; i < n; ++i)
+        {
+            rc.left = std::min(rc.left, pts[i].x);
+            rc.right = std::max(rc.right, pts[i].x);
+            rc.top = std::min(rc.top, pts[i].y);
+            rc.bottom = std::max(rc.bottom, pts[i].y);
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    return std::max(rc.left, rc.right) + nGrow < pBand->left ||
+           pBand->right < std::min(rc.left, rc.right) - nGrow ||
+           std::max(rc.top, rc.bottom) + nGrow < pBand->top ||
+           pBand->bottom < std::min(rc.top, rc.bottom) - nGrow;
 }
 
 // A fill without outline covers one device pixel less on the right and
@@ -186,9 +234,13 @@ void DrawSymbolPrimitive(BYTE op, const BYTE*& p, CDC* pDC, int nPenStyle, COLOR
 }
 
 void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
-                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth, BOOL bSkip)
+                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth, BOOL bSkip,
+                             const RECT* pOnly)
 {
-    if (!bSkip && pGraphics && nPenStyle != kPenStyleNull)
+    // A stroke stands out of its line by half the pen's width, a mitred
+    // corner by up to five widths (the miter limit of 10 half-widths).
+    const int nReach = 5 * std::max({nWidth, 1, pPen ? (int)std::ceil(pPen->GetWidth()) : 1}) + 1;
+    if (!bSkip && pGraphics && nPenStyle != kPenStyleNull && !MissesBand(op, p, pOnly, nReach))
     {
         const bool styled = nPenStyle != PS_SOLID;
         switch (op)
@@ -288,22 +340,13 @@ void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
 void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
                              Gdiplus::Brush* pBrush, BOOL bSkip, const RECT* pOnly)
 {
-    // Whether the rectangle, grown by a unit for rounding, misses pOnly.
-    auto misses = [pOnly](const RECT& rc)
-    {
-        return pOnly && (std::max(rc.left, rc.right) + 1 < pOnly->left ||
-                         pOnly->right < std::min(rc.left, rc.right) - 1 ||
-                         std::max(rc.top, rc.bottom) + 1 < pOnly->top ||
-                         pOnly->bottom < std::min(rc.top, rc.bottom) - 1);
-    };
-    if (!bSkip && pGraphics && pBrush)
+    if (!bSkip && pGraphics && pBrush && !MissesBand(op, p, pOnly, 1))
     {
         switch (op)
         {
         case SOP_RECT:
         {
             const RECT rc = InclusiveRect(p);
-            if (misses(rc)) break;
             pGraphics->FillRectangle(pBrush, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
                                      (INT)(rc.bottom - rc.top));
             break;
@@ -313,25 +356,14 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
             int n = 0;
             std::vector<POINT> buffer;
             const POINT* pts = ReadPrimitivePoints(p, n, buffer);
-            if (n < 3) break;
-            RECT bounds{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-            for (int i = 1; i < n; ++i)
-            {
-                bounds.left = std::min(bounds.left, pts[i].x);
-                bounds.right = std::max(bounds.right, pts[i].x);
-                bounds.top = std::min(bounds.top, pts[i].y);
-                bounds.bottom = std::max(bounds.bottom, pts[i].y);
-            }
-            if (misses(bounds)) break;
             auto gp = ToGdipPoints(pts, n);
-            pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
+            if (n >= 3) pGraphics->FillPolygon(pBrush, gp.data(), n, Gdiplus::FillModeWinding);
             break;
         }
         case SOP_ELLIPSE:
         case SOP_CIRCLE:
         {
             const RECT rc = op == SOP_ELLIPSE ? InclusiveRect(p) : CircleRect(p);
-            if (misses(rc)) break;
             pGraphics->FillEllipse(pBrush, (INT)rc.left, (INT)rc.top, (INT)(rc.right - rc.left),
                                    (INT)(rc.bottom - rc.top));
             break;
@@ -339,7 +371,6 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_ROUNDRECT:
         {
             const RECT rc = InclusiveRect(p);
-            if (misses(rc)) break;
             const int c = CircularCorner(p);
             FillRoundRectPath(pGraphics, pBrush, rc.left, rc.top, rc.right - rc.left,
                               rc.bottom - rc.top, c, c);
@@ -348,9 +379,7 @@ void FillSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphi
         case SOP_ARC:
         case SOP_CHORD:
         case SOP_PIE:
-            if (!misses(InclusiveRect(p)))
-                FillPieGdip(pGraphics, pBrush, InclusiveRect(p), ReadPoint(p + 32),
-                            ReadPoint(p + 48));
+            FillPieGdip(pGraphics, pBrush, InclusiveRect(p), ReadPoint(p + 32), ReadPoint(p + 48));
             break;
         default:
             break;

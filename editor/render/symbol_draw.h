@@ -20,9 +20,11 @@ void DrawSymbolPrimitive(BYTE op, const BYTE*& p, CDC* pDC, int nPenStyle, COLOR
                          BOOL bSkip);
 // GDI+ outline with the pen (a patterned style draws Rect, Polyline and
 // Line primitives with a pen of the colour and width instead).
+// With pOnly (as for FillSymbolPrimitivePlus) a primitive whose stroke
+// cannot reach it is not drawn.
 void DrawSymbolPrimitivePlus(BYTE op, const BYTE*& p, Gdiplus::Graphics* pGraphics,
-                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth,
-                             BOOL bSkip);
+                             Gdiplus::Pen* pPen, int nPenStyle, COLORREF cr, int nWidth, BOOL bSkip,
+                             const RECT* pOnly = nullptr);
 // GDI+ fill of a closed primitive; only advances without graphics or brush.
 // With pOnly (a band of a banded render in the graphics object's world
 // units, with room for rounding) a primitive whose rectangle misses it is

@@ -151,51 +151,64 @@ TEST(SymbolDraw, SkipAndNullStyleOnlyAdvance)
     EXPECT_EQ(before, c.Pixels());
 }
 
-// A band given to the fill leaves out the primitives whose rectangle misses
-// it and fills the others as without it, whatever part of them it meets.
-TEST(SymbolDraw, AFillLeavesOutOnlyThePrimitivesThatMissItsBand)
+// A band given to a fill or an outline leaves out the primitives it cannot
+// reach (an outline reaches five pen widths and a unit around its lines)
+// and draws the others as without it, whatever part of them it meets.
+TEST(SymbolDraw, FillsAndOutlinesLeaveOutOnlyThePrimitivesThatMissTheirBand)
 {
-    // The primitives lie in rows 10 to 60.
+    // The primitives lie in rows and columns 10 to 60; the pen is 2 wide.
     struct Case
     {
         RECT band;
-        bool bFilled;
+        bool bFilled, bOutlined;
     } const cases[] = {
-        {{0, 0, 200, 8}, false},     // above, two rows short
-        {{0, 63, 200, 90}, false},   // below, two rows short
-        {{0, 0, 200, 10}, true},     // ends on the top row
-        {{0, 60, 200, 90}, true},    // starts on the bottom row
-        {{0, 30, 200, 31}, true},    // one row through the middle
-        {{-500, 0, 5, 99}, false},   // to the left
-        {{0, -99, 1000, 999}, true}, // around all
+        {{0, 0, 200, 8}, false, true},     // above, two rows short
+        {{0, -30, 200, -5}, false, false}, // above the outline's reach
+        {{0, 63, 200, 90}, false, true},   // below, two rows short
+        {{0, 74, 200, 90}, false, false},  // below the outline's reach
+        {{0, 0, 200, 10}, true, true},     // ends on the top row
+        {{0, 60, 200, 90}, true, true},    // starts on the bottom row
+        {{0, 30, 200, 31}, true, true},    // one row through the middle
+        {{-500, 0, 5, 99}, false, true},   // to the left
+        {{-500, 0, -5, 99}, false, false}, // left of the outline's reach
+        {{0, -99, 1000, 999}, true, true}, // around all
     };
     Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0));
-    for (BYTE op : kKinds)
+    Gdiplus::Pen pen(Gdiplus::Color(0, 0, 255), 2.0f);
+    auto draw = [&](const std::vector<BYTE>& code, bool bFill, const RECT* pBand)
     {
-        if (op == SOP_POLYLINE || op == SOP_LINE) continue;
-        auto code = MakeList([op](auto& w) { PutKind(w, op, 10, 10); });
-        Canvas whole(80, 80);
+        Canvas c(80, 80);
         {
-            Gdiplus::Graphics g(whole.dc.GetSafeHdc());
+            Gdiplus::Graphics g(c.dc.GetSafeHdc());
             Walk(code,
-                 [&](BYTE o, const BYTE*& p) { FillSymbolPrimitivePlus(o, p, &g, &brush, FALSE); });
+                 [&](BYTE o, const BYTE*& p)
+                 {
+                     if (bFill)
+                         FillSymbolPrimitivePlus(o, p, &g, &brush, FALSE, pBand);
+                     else
+                         DrawSymbolPrimitivePlus(o, p, &g, &pen, PS_SOLID, RGB(0, 0, 255), 2, FALSE,
+                                                 pBand);
+                 });
         }
-        for (const Case& c : cases)
+        return c.Pixels();
+    };
+    const std::vector<uint32_t> blank = Canvas(80, 80).Pixels();
+    for (BYTE op : kKinds)
+        for (bool bFill : {true, false})
         {
-            Canvas banded(80, 80);
+            if (bFill && (op == SOP_POLYLINE || op == SOP_LINE)) continue;
+            const auto code = MakeList([op](auto& w) { PutKind(w, op, 10, 10); });
+            const std::vector<uint32_t> whole = draw(code, bFill, nullptr);
+            ASSERT_NE(whole, blank) << "kind " << (int)op;
+            for (const Case& c : cases)
             {
-                Gdiplus::Graphics g(banded.dc.GetSafeHdc());
-                Walk(code, [&](BYTE o, const BYTE*& p)
-                     { FillSymbolPrimitivePlus(o, p, &g, &brush, FALSE, &c.band); });
-            }
-            EXPECT_EQ(banded.Pixels() == whole.Pixels(), c.bFilled)
-                << "kind " << (int)op << ", band rows " << c.band.top << " to " << c.band.bottom;
-            if (!c.bFilled)
-            {
-                EXPECT_EQ(InkIn(banded, 0, 0, 80, 80), 0) << "kind " << (int)op;
+                const bool bDrawn = bFill ? c.bFilled : c.bOutlined;
+                EXPECT_EQ(draw(code, bFill, &c.band), bDrawn ? whole : blank)
+                    << "kind " << (int)op << (bFill ? " filled" : " outlined") << ", band rows "
+                    << c.band.top << " to " << c.band.bottom << ", columns " << c.band.left
+                    << " to " << c.band.right;
             }
         }
-    }
 }
 
 TEST(SymbolDraw, DashedRectIsAClosedPolylineOneUnitLarger)
