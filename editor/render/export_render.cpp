@@ -44,6 +44,9 @@ constexpr long long kMinWorkerBandPixels = 2LL * 1024 * 1024;
 // The pixels the plain bands' workers may touch at once: their bands and
 // what the objects crossing the bands' edges draw beyond them.
 constexpr long long kTouchedBudgetPixels = 2 * kBandBudgetPixels;
+// The drawn plain bands that may wait for their turn to be handed on beyond
+// one a worker, so that a worker whose band waits draws the next.
+constexpr int kSpareBands = 2;
 // Cairo's largest image side.
 constexpr int kMaxSurfaceSide = 32767;
 constexpr UINT kAppTitleId = 0xE000;
@@ -153,54 +156,77 @@ long long WorkerBandPixels(int nWorkers)
     return nWorkers <= 1 ? kBandPixels : kBandBudgetPixels / nWorkers;
 }
 
-// Renders nBands bands on nWorkers workers, the calling thread one of them:
-// draw(band, worker) renders the band on the worker's own surface, and
-// deliver(band, worker) hands its rows on, one band after the other in band
-// order (the worker whose band is next delivers it while the others draw
-// theirs). A worker holds one band at a time. With several workers each
-// runs its passes with work marks of its own (CDrawPassMarks), so that the
-// document is only read. False, and no band begun after it, when a draw or
-// a delivery fails.
+// Renders nBands bands on nWorkers workers, the calling thread one of them,
+// into nSlots (at least nWorkers) holders of one band each: draw(band,
+// worker, slot) renders the band into a free slot, and deliver(band, slot)
+// hands its rows on, one band after the other in band order. A worker whose
+// band is drawn takes the next band into another free slot while its own
+// waits for its turn; whichever worker finds the next band to hand on drawn,
+// with no one handing on, hands it on and the drawn bands that follow it,
+// freeing their slots. With several workers each runs its passes with work
+// marks of its own (CDrawPassMarks), so that the document is only read.
+// False, and no band begun after it, when a draw or a delivery fails.
 template <class Draw, class Deliver>
-bool RunBands(int nBands, int nWorkers, Draw draw, Deliver deliver)
+bool RunBands(int nBands, int nWorkers, int nSlots, Draw draw, Deliver deliver)
 {
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
     std::mutex mutex;
-    std::condition_variable turnMoved;
-    int turn = 0; // the band to deliver next, under the mutex
+    std::condition_variable slotFreed;
+    // Under the mutex: the next band to draw, the next to hand on, the slot
+    // of each drawn band (-1 before), the free slots, whether a worker is
+    // handing on and whether the render failed.
+    int next = 0, turn = 0;
+    std::vector<int> drawnIn((size_t)nBands, -1), free;
+    for (int i = std::max(nSlots, nWorkers) - 1; i >= 0; --i)
+        free.push_back(i);
+    bool handing = false, failed = false;
     auto work = [&](int worker)
     {
         std::unique_ptr<CDrawPassMarks> marks;
         if (nWorkers > 1) marks = std::make_unique<CDrawPassMarks>();
-        for (int band = 0; !failed && (band = next++) < nBands;)
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
         {
+            slotFreed.wait(lock, [&] { return failed || next >= nBands || !free.empty(); });
+            if (failed || next >= nBands) return;
+            const int band = next++, slot = free.back();
+            free.pop_back();
+            lock.unlock();
             bool ok = false;
             try
             {
-                ok = draw(band, worker);
+                ok = draw(band, worker, slot);
             }
             catch (...)
             {
-            }
-            std::unique_lock<std::mutex> lock(mutex);
-            turnMoved.wait(lock, [&] { return turn == band || failed; });
-            if (failed) return;
-            lock.unlock();
-            try
-            {
-                ok = ok && deliver(band, worker);
-            }
-            catch (...)
-            {
-                ok = false;
             }
             lock.lock();
-            if (ok)
-                ++turn;
-            else
-                failed = true;
-            turnMoved.notify_all();
+            if (!ok) failed = true;
+            drawnIn[(size_t)band] = slot;
+            while (!failed && !handing && turn < nBands && drawnIn[(size_t)turn] >= 0)
+            {
+                handing = true;
+                const int ready = turn, readySlot = drawnIn[(size_t)turn];
+                lock.unlock();
+                try
+                {
+                    ok = deliver(ready, readySlot);
+                }
+                catch (...)
+                {
+                    ok = false;
+                }
+                lock.lock();
+                handing = false;
+                if (!ok)
+                    failed = true;
+                else
+                {
+                    ++turn;
+                    free.push_back(readySlot);
+                }
+                slotFreed.notify_all();
+            }
+            if (failed) slotFreed.notify_all();
         }
     };
     std::vector<std::thread> threads;
@@ -277,9 +303,9 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
             ReduceRow<2>(pBand, bandStride, y, w, out);
     };
     const COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
-    auto draw = [&](int nBand, int nWorker)
+    auto draw = [&](int nBand, int, int nSlot)
     {
-        Surface& sf = surfaces[(size_t)nWorker % surfaces.size()];
+        Surface& sf = surfaces[(size_t)nSlot % surfaces.size()];
         std::lock_guard<std::mutex> lock(sf.mutex);
         const int y0 = nBand * nBandRows, rows = std::min(nBandRows, h - y0);
         {
@@ -295,13 +321,13 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
         cairo_surface_flush(sf.band.get());
         if (!bOne)
             for (int y = 0; y < rows; ++y)
-                reduce(sf, y, reduced[(size_t)nWorker].data() + (size_t)y * w);
+                reduce(sf, y, reduced[(size_t)nSlot].data() + (size_t)y * w);
         return true;
     };
-    auto deliver = [&](int nBand, int nWorker)
+    auto deliver = [&](int nBand, int nSlot)
     {
         const int y0 = nBand * nBandRows, rows = std::min(nBandRows, h - y0);
-        uint32_t* pReduced = reduced[(size_t)nWorker].data();
+        uint32_t* pReduced = reduced[(size_t)nSlot].data();
         for (int y = 0; y < rows; ++y)
         {
             if (bOne) reduce(surfaces[0], y, pReduced);
@@ -309,7 +335,7 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
         }
         return true;
     };
-    return RunBands(nBands, nWorkers, draw, deliver);
+    return RunBands(nBands, nWorkers, nWorkers, draw, deliver);
 }
 
 // The anti-aliased render at the factor as one bitmap; NULL when a surface
@@ -457,10 +483,10 @@ namespace
 // those of the whole render whatever the band's height; row(y, pixels)
 // takes each row as w values 0x00RRGGBB, top row first, and may stop the
 // render by answering false. The bands are drawn by nWorkers workers (0:
-// MachineWorkers(), fewer for tall objects), each with a surface of its
-// own, the bands the smaller the more workers; row is called one row at a
-// time, in order, from any of them. False when a surface cannot be made or
-// a row was refused.
+// MachineWorkers(), fewer for tall objects), the bands the smaller the more
+// workers, each band on a surface of its own among nWorkers + kSpareBands
+// (one for one worker); row is called one row at a time, in order, from any
+// of them. False when a surface cannot be made or a row was refused.
 template <class RowFn>
 bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
                int nBandRows, int nWorkers, RowFn row)
@@ -488,7 +514,8 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
         std::unique_ptr<CSparsePixels> pixels;
         gdi::CairoSurfacePtr surface;
     };
-    std::vector<Worker> workers((size_t)nWorkers);
+    const int nSlots = bOne ? 1 : std::min(nBands, nWorkers + kSpareBands);
+    std::vector<Worker> workers((size_t)nSlots);
     for (Worker& wk : workers)
     {
         wk.pixels = std::make_unique<CSparsePixels>((size_t)stride * h, bOne);
@@ -499,9 +526,9 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
     }
     const size_t nAll = (size_t)stride * h;
     const COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
-    auto draw = [&](int nBand, int nWorker)
+    auto draw = [&](int nBand, int, int nSlot)
     {
-        Worker& wk = workers[(size_t)nWorker];
+        Worker& wk = workers[(size_t)nSlot];
         const int y0 = starts[(size_t)nBand], y1 = starts[(size_t)nBand + 1];
         {
             CDC dc;
@@ -524,9 +551,9 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
         }
         return true;
     };
-    auto deliver = [&](int nBand, int nWorker)
+    auto deliver = [&](int nBand, int nSlot)
     {
-        Worker& wk = workers[(size_t)nWorker];
+        Worker& wk = workers[(size_t)nSlot];
         const int y0 = starts[(size_t)nBand], y1 = starts[(size_t)nBand + 1];
         const unsigned char* pData = wk.pixels->Data();
         for (int y = y0; y < y1; ++y)
@@ -537,7 +564,7 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
         wk.pixels->Release(bOne ? 0 : (size_t)y0 * stride, (size_t)y1 * stride);
         return true;
     };
-    return RunBands(nBands, nWorkers, draw, deliver);
+    return RunBands(nBands, nWorkers, nSlots, draw, deliver);
 }
 } // namespace
 

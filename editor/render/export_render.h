@@ -44,15 +44,17 @@ HGLOBAL RenderToDib(CZarnDoc& doc, int nFilter, const CRect& rcLogical, int nBit
 // The pixels RenderToDib makes at 24 bits, top row first: each row goes to
 // the sink as nWidth blue-green-red triples (a 24-bit DIB's row without its
 // padding) and is not kept, nor is any copy of the picture made. The render
-// goes in bands of nBandRows rows (0: bands of about 16 million pixels of
-// the surface drawn), and only the objects that can reach a band are drawn
-// for it. An anti-aliased band is drawn enlarged and reduced as in
+// goes in bands of nBandRows rows (0: anti-aliased bands of about 16 million
+// pixels of the surface drawn, plain ones as PlainBandStarts chooses them
+// within a worker's share of the memory budget), and only the objects that
+// can reach a band are drawn for it. An anti-aliased band is drawn enlarged and reduced as in
 // RenderToBitmap; a plain band is drawn in the coordinates of the whole
 // picture, so that its pixels are those of the whole render to the last
 // bit. The bands are drawn by nWorkers threads at once, the calling one
 // among them (0: as many as the processors the program may run on, fewer
-// when the bands they would hold together pass the memory budget), each on
-// a surface of its own, the document only read while they run; the pixels
+// when the bands they would hold together pass the memory budget), each band
+// on a surface of its own (a worker draws its next band while a plain one it
+// drew waits for its turn), the document only read while they run; the pixels
 // do not depend on the number. The sink takes the rows in order, one call
 // at a time, from any of those threads. FALSE when a surface cannot be made
 // or the sink answers FALSE (the render then stops).
