@@ -45,8 +45,10 @@ constexpr long long kMinWorkerBandPixels = 2LL * 1024 * 1024;
 // what the objects crossing the bands' edges draw beyond them.
 constexpr long long kTouchedBudgetPixels = 2 * kBandBudgetPixels;
 // The drawn plain bands that may wait for their turn to be handed on beyond
-// one a worker, so that a worker whose band waits draws the next.
+// one a worker, so that a worker whose band waits draws the next, and the
+// pixels they may hold together.
 constexpr int kSpareBands = 2;
+constexpr long long kSpareBandPixels = kBandBudgetPixels / 2;
 // Cairo's largest image side.
 constexpr int kMaxSurfaceSide = 32767;
 constexpr UINT kAppTitleId = 0xE000;
@@ -484,9 +486,10 @@ namespace
 // takes each row as w values 0x00RRGGBB, top row first, and may stop the
 // render by answering false. The bands are drawn by nWorkers workers (0:
 // MachineWorkers(), fewer for tall objects), the bands the smaller the more
-// workers, each band on a surface of its own among nWorkers + kSpareBands
-// (one for one worker); row is called one row at a time, in order, from any
-// of them. False when a surface cannot be made or a row was refused.
+// workers, each band on a surface of its own among nWorkers and up to
+// kSpareBands more (within kSpareBandPixels; one for one worker); row is
+// called one row at a time, in order, from any of them. False when a
+// surface cannot be made or a row was refused.
 template <class RowFn>
 bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORREF crBack,
                int nBandRows, int nWorkers, RowFn row)
@@ -504,8 +507,8 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
                nWorkers * (WorkerBandPixels(nWorkers) / w + reach) * w > kTouchedBudgetPixels)
             --nWorkers;
     }
-    const std::vector<int> starts = PlainBandStarts(
-        doc, nFilter, rc, h, w, nBandRows, std::max(1, (int)(WorkerBandPixels(nWorkers) / w)));
+    const int nMaxRows = std::max(1, (int)(WorkerBandPixels(nWorkers) / w));
+    const std::vector<int> starts = PlainBandStarts(doc, nFilter, rc, h, w, nBandRows, nMaxRows);
     const int nBands = (int)starts.size() - 1;
     nWorkers = std::clamp(nWorkers, 1, nBands);
     const bool bOne = nWorkers == 1;
@@ -514,7 +517,9 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
         std::unique_ptr<CSparsePixels> pixels;
         gdi::CairoSurfacePtr surface;
     };
-    const int nSlots = bOne ? 1 : std::min(nBands, nWorkers + kSpareBands);
+    const long long bandPixels = (long long)w * std::min(h, nBandRows > 0 ? nBandRows : nMaxRows);
+    const int nSpare = (int)std::min((long long)kSpareBands, kSpareBandPixels / bandPixels);
+    const int nSlots = bOne ? 1 : std::min(nBands, nWorkers + nSpare);
     std::vector<Worker> workers((size_t)nSlots);
     for (Worker& wk : workers)
     {
