@@ -486,7 +486,8 @@ namespace
 // takes each row as w values 0x00RRGGBB, top row first, and may stop the
 // render by answering false. The bands are drawn by nWorkers workers (0:
 // MachineWorkers(), fewer for tall objects), the bands the smaller the more
-// workers, each band on a surface of its own among nWorkers and up to
+// workers (with several, up to a third more than a worker's share where
+// that ends them between drawings), each band on a surface of its own among nWorkers and up to
 // kSpareBands more (within kSpareBandPixels; one for one worker); row is
 // called one row at a time, in order, from any of them. False when a
 // surface cannot be made or a row was refused.
@@ -507,7 +508,11 @@ bool PlainRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, COLORR
                nWorkers * (WorkerBandPixels(nWorkers) / w + reach) * w > kTouchedBudgetPixels)
             --nWorkers;
     }
-    const int nMaxRows = std::max(1, (int)(WorkerBandPixels(nWorkers) / w));
+    // With several workers a band may take a third more than a worker's
+    // share, so that it ends where few drawings are cut: bands that end
+    // short of their share draw more of the objects near their edges twice.
+    const long long share = WorkerBandPixels(nWorkers) / w;
+    const int nMaxRows = (int)std::max(1LL, nWorkers > 1 ? share * 4 / 3 : share);
     const std::vector<int> starts = PlainBandStarts(doc, nFilter, rc, h, w, nBandRows, nMaxRows);
     const int nBands = (int)starts.size() - 1;
     nWorkers = std::clamp(nWorkers, 1, nBands);
