@@ -29,7 +29,7 @@
 
 namespace
 {
-std::string Hex(HRESULT hr)
+std::string HexOfResult(HRESULT hr)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08X", (unsigned)hr);
@@ -412,7 +412,7 @@ public:
                                             : embedded->OnEmbeddedDeactivate();
             CallLog().Write(
                 std::string(verb == "activate" ? "OnEmbeddedActivate " : "OnEmbeddedDeactivate ") +
-                Hex(hr));
+                HexOfResult(hr));
             return true;
         }
         if (verb == "invoke" && w.size() >= 2 && !IsText(w[1])) return Invoke(w);
@@ -423,7 +423,7 @@ public:
             CComBSTR text(w[1].substr(1).c_str());
             CComBSTR engine(w.size() == 3 ? w[2].substr(1).c_str() : "");
             HRESULT hr = sink->SearchNewsWith(text, engine);
-            CallLog().Write("SearchNewsWith " + w[1].substr(1) + " " + Hex(hr));
+            CallLog().Write("SearchNewsWith " + w[1].substr(1) + " " + HexOfResult(hr));
             return true;
         }
         if (verb == "menu-command" && w.size() == 2 && IsText(w[1]))
@@ -432,7 +432,7 @@ public:
             if (FAILED(menu.QueryFrom(m_pPlugIn, IID_IPlugInMenu))) return Missing();
             CComBSTR id(w[1].substr(1).c_str());
             HRESULT hr = menu->ExecuteMenuCommand(id);
-            CallLog().Write("ExecuteMenuCommand " + w[1].substr(1) + " " + Hex(hr));
+            CallLog().Write("ExecuteMenuCommand " + w[1].substr(1) + " " + HexOfResult(hr));
             return true;
         }
         if (verb == "initialize" && w.size() == 1)
@@ -440,7 +440,7 @@ public:
             CComPtr<IPlugInObject> plugin;
             if (FAILED(plugin.QueryFrom(m_pPlugIn, IID_IPlugInObject))) return Missing();
             CallLog().Write("InitializePlugIn");
-            CallLog().Write("InitializePlugIn done " + Hex(plugin->InitializePlugIn()));
+            CallLog().Write("InitializePlugIn done " + HexOfResult(plugin->InitializePlugIn()));
             return true;
         }
         if (verb == "send" && (w.size() == 3 || w.size() == 4)) return Send(w);
@@ -580,7 +580,7 @@ public:
         {
             CComPtr<IPlugInMenu> menu;
             if (FAILED(menu.QueryFrom(m_pPlugIn, IID_IPlugInMenu))) return Missing();
-            CallLog().Write("UpdateMenuStates " + Hex(menu->UpdateMenuStates()));
+            CallLog().Write("UpdateMenuStates " + HexOfResult(menu->UpdateMenuStates()));
             return true;
         }
         if (verb == "keys" && w.size() >= 3 && Number(w[1], &ms))
@@ -811,7 +811,7 @@ private:
         HRESULT hr = disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
         if (FAILED(hr))
         {
-            CallLog().Write("invoke " + w[1] + " unknown " + Hex(hr));
+            CallLog().Write("invoke " + w[1] + " unknown " + HexOfResult(hr));
             return true;
         }
         std::vector<CComVariant> args;
@@ -831,7 +831,7 @@ private:
         CComVariant result;
         hr = disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
         std::string answer = result.vt == VT_I4 ? " result " + std::to_string(result.lVal) : "";
-        CallLog().Write("invoke " + w[1] + " dispid " + std::to_string(id) + " " + Hex(hr) +
+        CallLog().Write("invoke " + w[1] + " dispid " + std::to_string(id) + " " + HexOfResult(hr) +
                         answer);
         return true;
     }
@@ -878,19 +878,20 @@ private:
             HRESULT hr = callback->GetNotifyIcon(&icon);
             auto it = m_icons.find(icon);
             if (it == m_icons.end()) it = m_icons.emplace(icon, (int)m_icons.size() + 1).first;
-            CallLog().Write("GetNotifyIcon " + Hex(hr) + " icon " +
+            CallLog().Write("GetNotifyIcon " + HexOfResult(hr) + " icon " +
                             (icon ? std::to_string(it->second) : std::string("none")));
             return true;
         }
         if (w[0] == "notify-click" && w.size() == 1)
         {
-            CallLog().Write("OnNotifyClicked " + Hex(callback->OnNotifyClicked()));
+            CallLog().Write("OnNotifyClicked " + HexOfResult(callback->OnNotifyClicked()));
             return true;
         }
         if (w[0] == "notify-link" && w.size() == 2 && IsText(w[1]))
         {
             CComBSTR count(w[1].substr(1).c_str());
-            CallLog().Write("OnNotifyLinkClicked " + Hex(callback->OnNotifyLinkClicked(count)));
+            CallLog().Write("OnNotifyLinkClicked " +
+                            HexOfResult(callback->OnNotifyLinkClicked(count)));
             return true;
         }
         return false;

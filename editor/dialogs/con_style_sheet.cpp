@@ -33,7 +33,7 @@ namespace
 enum : UINT
 {
     IDS_CATEGORIES_FULL = 408,
-    IDS_NO_CATEGORY = 412,
+    IDS_CON_STYLES_NO_CATEGORY = 412,
     IDS_ALL = 414,
     IDS_CANNOT_DELETE = 439,
     IDS_APPLY_TO_ALL_FIRST = 468,
@@ -47,7 +47,7 @@ enum : UINT
     IDS_DELETE = 637,
     IDS_RENAME = 638,
     IDS_STYLES = 639,
-    IDS_DEFINE_CON_STYLES = 646,
+    IDS_CON_STYLES_SHEET_TITLE = 646,
 };
 
 enum : int
@@ -67,14 +67,14 @@ int CountStyles(const CConStylesLibrary* pStyles)
     return pStyles ? pStyles->GetCount() : 0;
 }
 
-wxString Wx(const char* psz)
+wxString ConStyleWx(const char* psz)
 {
     return wxString::FromUTF8(psz);
 }
 } // namespace
 
 CCSTabSheet::CCSTabSheet(wxWindow* pParent, CZarnDoc* pDoc, int nStyle)
-    : CCTabSheet(IDS_DEFINE_CON_STYLES, CONSHEET_STYLES, pParent, s_nLastConStylesPage, pDoc)
+    : CCTabSheet(IDS_CON_STYLES_SHEET_TITLE, CONSHEET_STYLES, pParent, s_nLastConStylesPage, pDoc)
 {
     m_nStyle = nStyle;
     if (pParent && m_pStyles && (nStyle >= 0 || CountStyles(m_pStyles) == 0))
@@ -137,8 +137,8 @@ void CCSTabSheet::CreateStyleControls()
     m_pSample->SetConAttribs(m_attr);
     pSizer->Add(m_pSample, 0, wxBOTTOM, DialogUnitsToPixelsY(this, 2));
     auto* pPlace =
-        new wxButton(pLeft, IDC_STYLE_PICKER, Wx(LoadStringText(IDS_STYLES)), wxDefaultPosition,
-                     wxSize(sample.x, DialogUnitsToPixelsY(this, 11)));
+        new wxButton(pLeft, IDC_STYLE_PICKER, ConStyleWx(LoadStringText(IDS_STYLES)),
+                     wxDefaultPosition, wxSize(sample.x, DialogUnitsToPixelsY(this, 11)));
     pSizer->Add(pPlace, 0, wxEXPAND | wxBOTTOM, DialogUnitsToPixelsY(this, 1));
     m_pList = new CStyleSheetListBox(pLeft, IDC_STYLE_LIST, wxLB_SINGLE | wxLB_SORT);
     pSizer->Add(m_pList, 1, wxEXPAND);
@@ -367,8 +367,8 @@ void CCSTabSheet::FillStyleList()
     m_pList->Clear();
     for (int i = 0; i < CountStyles(m_pStyles); ++i)
         if (const CConStyle* pStyle = m_pStyles->GetConStyle(i))
-            m_pList->Append(Wx(pStyle->m_strName.GetString()), (void*)(intptr_t)i);
-    m_pList->Append(Wx(LoadStringText(IDS_ALL)), (void*)(intptr_t)kAllConStyles);
+            m_pList->Append(ConStyleWx(pStyle->m_strName.GetString()), (void*)(intptr_t)i);
+    m_pList->Append(ConStyleWx(LoadStringText(IDS_ALL)), (void*)(intptr_t)kAllConStyles);
 }
 
 void CCSTabSheet::SelectListEntry(int nIndex)
@@ -439,7 +439,7 @@ void CCSTabSheet::OnCopyStyle()
             continue;
         }
         CString strCategory = m_strCategory;
-        if (strCategory == LoadStringText(IDS_NO_CATEGORY)) strCategory.Empty();
+        if (strCategory == LoadStringText(IDS_CON_STYLES_NO_CATEGORY)) strCategory.Empty();
         if (AddNewConStyle(*m_pDoc, &m_attr, strName.GetString(), m_bHasButton, m_bInMenu, "",
                            strCategory.GetString(), 0, "", 1, 0, 0, 0))
             AfterAddStyle(strName, false);

@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr UINT IDS_FIGURE_STYLE = 510;
+constexpr UINT IDS_SHAPE_FIGURE_STYLE = 510;
 constexpr UINT IDS_CANNOT_PASTE = 528;
 
 CSymbolTraits TraitsOfSymbol(CFigureSymbol& sym)
@@ -176,7 +176,7 @@ void CFTabGeneral::OnGraphicFromFile()
     CFigStyle* pStyle = pSheet->IsStyleMode() && pSheet->m_pStyles && pSheet->m_nStyle >= 0
                             ? pSheet->m_pStyles->GetFigStyle(pSheet->m_nStyle)
                             : nullptr;
-    const CString strProposed = LoadStringText(IDS_FIGURE_STYLE);
+    const CString strProposed = LoadStringText(IDS_SHAPE_FIGURE_STYLE);
     if (pStyle && std::strncmp(pStyle->m_strName.GetString(), strProposed.GetString(),
                                strProposed.GetLength()) == 0)
     {

@@ -41,12 +41,12 @@
 
 namespace
 {
-constexpr const char* kSect = "\\sect ";
+constexpr const char* kTextInitSect = "\\sect ";
 
 CString FieldOf(const CString& text, int n)
 {
     CString out;
-    GetNthField(text, kSect, n, out);
+    GetNthField(text, kTextInitSect, n, out);
     return out;
 }
 
@@ -324,7 +324,8 @@ BOOL CFTabText::StoreWorkingFormat(const LOGFONT& lf, WORD wAlign, COLORREF crCo
         fmt.m_lf = lf;
         CString prefix;
         if (!WriteFormatPrefix(prefix, wAlign, &fmt, crColor, kMaxSheetTextInits)) return FALSE;
-        return SetNthField(d.m_strTextInits, kSect, m_nBox, prefix, kMaxSheetTextInits) != 0;
+        return SetNthField(d.m_strTextInits, kTextInitSect, m_nBox, prefix, kMaxSheetTextInits) !=
+               0;
     }
     d.m_attr.m_wTextFormat = wAlign;
     d.m_attr.m_crTextColor = crColor;

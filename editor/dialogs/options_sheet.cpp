@@ -105,7 +105,7 @@ COLORREF CZarnSettings::*const kColorSettings[7] = {
 };
 
 // The separator before each field of the branch labels' text.
-constexpr char kSect[] = "\\sect ";
+constexpr char kOptionsSect[] = "\\sect ";
 
 void FillCheckList(CCheckListCtrl* pList, const UINT* pTexts, int nCount, const int* pChecks)
 {
@@ -515,10 +515,10 @@ void COptAutoLabel::CreateControls()
 void COptAutoLabel::SetDecisionText(const CString& text)
 {
     m_strText = text;
-    GetNthField(text, kSect, 1, m_strRight);
-    GetNthField(text, kSect, 2, m_strBottom);
-    GetNthField(text, kSect, 3, m_strLeft);
-    GetNthField(text, kSect, 4, m_strTop);
+    GetNthField(text, kOptionsSect, 1, m_strRight);
+    GetNthField(text, kOptionsSect, 2, m_strBottom);
+    GetNthField(text, kOptionsSect, 3, m_strLeft);
+    GetNthField(text, kOptionsSect, 4, m_strTop);
 }
 
 void COptAutoLabel::DoDataExchange(CDataExchange* pDX)
@@ -531,10 +531,10 @@ void COptAutoLabel::DoDataExchange(CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate)
     {
         m_strText.Empty();
-        SetNthField(m_strText, kSect, 1, m_strRight, 4095);
-        SetNthField(m_strText, kSect, 2, m_strBottom, 4095);
-        SetNthField(m_strText, kSect, 3, m_strLeft, 4095);
-        SetNthField(m_strText, kSect, 4, m_strTop, 4095);
+        SetNthField(m_strText, kOptionsSect, 1, m_strRight, 4095);
+        SetNthField(m_strText, kOptionsSect, 2, m_strBottom, 4095);
+        SetNthField(m_strText, kOptionsSect, 3, m_strLeft, 4095);
+        SetNthField(m_strText, kOptionsSect, 4, m_strTop, 4095);
     }
     for (int nId :
          {IDC_OPT_CORNER_TOP, IDC_OPT_CORNER_RIGHT, IDC_OPT_CORNER_BOTTOM, IDC_OPT_CORNER_LEFT})

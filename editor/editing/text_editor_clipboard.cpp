@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int kMaxText = CTextEditorCore::kMaxText;
+constexpr int kClipboardMaxText = CTextEditorCore::kMaxText;
 
 // The text without its soft breaks.
 void RemoveSoftBreaks(CString& text)
@@ -106,7 +106,7 @@ void CTextEditorCore::Paste(bool bFormatted, bool bPlain)
         CountTextChars(str) > 0)
     {
         CString text = m_strText;
-        if (InsertTextFragment(text, &base, str, m_nCaret, kMaxText))
+        if (InsertTextFragment(text, &base, str, m_nCaret, kClipboardMaxText))
         {
             m_strText = text;
             bPasted = true;
@@ -114,11 +114,11 @@ void CTextEditorCore::Paste(bool bFormatted, bool bPlain)
     }
     if (!bPasted && bPlain && m_pHost && m_pHost->GetClipboardText(TEXTCLIP_PLAIN, str))
     {
-        str = str.Left(kMaxText);
+        str = str.Left(kClipboardMaxText);
         PlainTextToRtf(str);
         CString text = m_strText;
         if (!str.IsEmpty() &&
-            InsertTextAtChar(text, m_nCaret, str, kMaxText, IsLineStart(m_nCaret) ? 0 : 1))
+            InsertTextAtChar(text, m_nCaret, str, kClipboardMaxText, IsLineStart(m_nCaret) ? 0 : 1))
         {
             m_strText = text;
             bPasted = true;

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int kMaxText = CTextEditorCore::kMaxText;
+constexpr int kCoreMaxText = CTextEditorCore::kMaxText;
 constexpr int kMaxInits = CTextEditorCore::kMaxInits;
 
 // A character as it stands in the text: backslash and braces escaped.
@@ -421,7 +421,7 @@ void CTextEditorCore::TypeChar(char ch)
     // before it (it goes in front of the words at the caret); at the start
     // of a line that of the text that follows.
     CString text = m_strText;
-    if (!InsertTextAtChar(text, pos, EscapeChar(ch), kMaxText, IsLineStart(pos) ? 0 : 1))
+    if (!InsertTextAtChar(text, pos, EscapeChar(ch), kCoreMaxText, IsLineStart(pos) ? 0 : 1))
     {
         RestoreState();
         Beep();
@@ -435,7 +435,7 @@ void CTextEditorCore::TypeChar(char ch)
         typing.pszFace = m_strTypingFace.IsEmpty() ? nullptr : (const char*)m_strTypingFace;
         CRtfState req;
         BuildRequest(req, base, typing);
-        if (!ApplyFormatToRange(text, pos, pos + 1, &base, req, kMaxText, 0))
+        if (!ApplyFormatToRange(text, pos, pos + 1, &base, req, kCoreMaxText, 0))
         {
             RestoreState();
             Beep();
@@ -471,7 +471,7 @@ void CTextEditorCore::InsertLineBreak()
 BOOL CTextEditorCore::InsertText(int nPos, const char* pszText, BOOL bBeforeWords)
 {
     CString text = m_strText;
-    if (!InsertTextAtChar(text, nPos, pszText, kMaxText, bBeforeWords))
+    if (!InsertTextAtChar(text, nPos, pszText, kCoreMaxText, bBeforeWords))
     {
         Beep();
         return FALSE;
@@ -480,7 +480,7 @@ BOOL CTextEditorCore::InsertText(int nPos, const char* pszText, BOOL bBeforeWord
     {
         CTextFormat base;
         GetBaseFormat(base);
-        NormalizeTextTables(text, &base, kMaxText, 1);
+        NormalizeTextTables(text, &base, kCoreMaxText, 1);
     }
     m_strText = text;
     Relayout();
@@ -498,7 +498,7 @@ BOOL CTextEditorCore::InsertText(int nPos, const char* pszText, BOOL bBeforeWord
 BOOL CTextEditorCore::InsertChar(int nPos, char ch)
 {
     CString text = m_strText;
-    if (!InsertCharAtChar(text, nPos, ch, kMaxText))
+    if (!InsertCharAtChar(text, nPos, ch, kCoreMaxText))
     {
         Beep();
         return FALSE;
@@ -743,7 +743,7 @@ BOOL CTextEditorCore::ApplyChangeToRange(int a, int b, const CTextFormatChange& 
     CRtfState req;
     BuildRequest(req, base, change);
     CString text = m_strText;
-    if (!ApplyFormatToRange(text, a, b, &base, req, kMaxText, 0)) return FALSE;
+    if (!ApplyFormatToRange(text, a, b, &base, req, kCoreMaxText, 0)) return FALSE;
     m_strText = text;
     Relayout();
     return TRUE;

@@ -14,16 +14,17 @@
 namespace
 {
 constexpr float kSymbolCoordMax = 2900.0f;
-constexpr float kScale = 2.048f;
+constexpr float kSymbolScale = 2.048f;
 
 CFloatPoint ScaledPoint(const KeywordPoint& k)
 {
-    return CFloatPoint(k.x * kScale, k.y * kScale, k.nModeX, k.nModeY);
+    return CFloatPoint(k.x * kSymbolScale, k.y * kSymbolScale, k.nModeX, k.nModeY);
 }
 
 CFloatRect ScaledRect(const KeywordRect& k)
 {
-    CFloatRect r(k.left * kScale, k.top * kScale, k.right * kScale, k.bottom * kScale);
+    CFloatRect r(k.left * kSymbolScale, k.top * kSymbolScale, k.right * kSymbolScale,
+                 k.bottom * kSymbolScale);
     r.m_nModeLeft = k.nModeLeft;
     r.m_nModeTop = k.nModeTop;
     r.m_nModeRight = k.nModeRight;
@@ -111,7 +112,7 @@ int CLoadObj::CompilePrimitive(const char* p, bool bFill)
         int mode;
         if (!ReadPointAndCoord(p, a, r, mode, lo, hi)) return resultReject;
         CFloatLength radius;
-        radius.m_fValue = r * kScale;
+        radius.m_fValue = r * kSymbolScale;
         radius.m_nMode = mode;
         fits = writer.PutCircle(ScaledPoint(a), radius);
     }

@@ -8,7 +8,7 @@
 
 namespace
 {
-int RoundHalfUp(double v)
+int RoundSegHalfUp(double v)
 {
     return (int)(v + 0.5);
 }
@@ -51,7 +51,7 @@ CPoint NearestPointOnLine(int x, int y, int x1, int y1, int x2, int y2, bool bCl
         const double m = (double)(y2 - y1) / (x2 - x1);
         const double b = y1 - x1 * m;
         const double xf = (x + m * (y - b)) / (1.0 + m * m);
-        r = CPoint(RoundHalfUp(xf), RoundHalfUp(m * xf + b));
+        r = CPoint(RoundSegHalfUp(xf), RoundSegHalfUp(m * xf + b));
     }
     if (bClamp)
     {

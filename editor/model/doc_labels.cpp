@@ -10,6 +10,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/label_placement.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/prop_masks.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
 // A label that no staple ties yet.
 bool IsUntiedLabel(const CFigure* pLabel)
 {

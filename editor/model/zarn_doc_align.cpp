@@ -9,6 +9,7 @@
 #include "editor/model/group.h"
 #include "editor/model/group_list.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/snapping.h"
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
@@ -20,16 +21,6 @@
 
 namespace
 {
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
 // Integer midpoints, as the rest of the placement code takes them.
 CPoint Center(const RECT& rc)
 {

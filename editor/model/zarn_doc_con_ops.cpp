@@ -6,6 +6,7 @@
 #include "editor/model/doc_con_ops.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
 // A point's place in the figure's 2048 by 2048 box, as a connection point
 // added there keeps it (a point on the right or bottom side one unit in).
 CFloatPoint RelativePos(const CFigure* pFig, CPoint pt)

@@ -6,6 +6,7 @@
 #include "editor/model/doc_con_resolve.h"
 #include "editor/model/doc_snap_guides.h"
 #include "editor/model/figure.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/snapping.h"
 #include "editor/model/zarn_doc.h"
 
@@ -19,16 +20,6 @@ namespace
 constexpr DWORD kAttachAtOutline = 0x8000000;
 // Behavior word 2: ends are pulled onto the figure's middle line.
 constexpr DWORD kAttachMiddleLine = 0x4;
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
 
 bool HasNoCenterConnect(const CFigure& fig)
 {

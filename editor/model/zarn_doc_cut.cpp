@@ -7,6 +7,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/pin_rules.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
@@ -20,16 +21,6 @@ BOOL CZarnDoc::s_bSelectionCutMarking = FALSE;
 namespace
 {
 constexpr DWORD kContainerFlag = 0x20000000;
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
 
 bool IsAttached(const CConnector* pCon, const CFigure* pFig)
 {

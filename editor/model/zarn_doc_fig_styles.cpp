@@ -34,14 +34,14 @@ const char* OrEmpty(const char* psz)
 }
 
 // A category shown as "(no category)" is stored empty.
-CString StoredCategory(const char* pszCategory)
+CString StoredFigCategory(const char* pszCategory)
 {
     CString s = OrEmpty(pszCategory);
     if (s == NoCategoryName()) s.Empty();
     return s;
 }
 
-CString Cut(const char* psz, int nMax)
+CString CutFigStyleText(const char* psz, int nMax)
 {
     CString s = OrEmpty(psz);
     if (s.GetLength() > nMax) s = s.Left(nMax);
@@ -49,7 +49,7 @@ CString Cut(const char* psz, int nMax)
 }
 
 // The style bar and pickers, when the document is the active one.
-IStyleBarHooks* ActiveShellFor(const CZarnDoc* pDoc)
+IStyleBarHooks* ActiveFigShellFor(const CZarnDoc* pDoc)
 {
     return GetActiveDoc() == pDoc ? &StyleBarHooks() : nullptr;
 }
@@ -111,7 +111,7 @@ int AddNewFigStyle(CZarnDoc& doc, const CFigAttribs* pAttribs, const char* pszNa
     CFigStylesLibrary* pStyles = doc.GetFigStyles();
     if (!pStyles) return 0;
     doc.ClearUndoBuffer();
-    const CString category = StoredCategory(pszCategory);
+    const CString category = StoredFigCategory(pszCategory);
     if (bLabel)
         doc.m_lblStyleStamp.Renew();
     else
@@ -144,7 +144,7 @@ int AddNewFigStyle(CZarnDoc& doc, const CFigAttribs* pAttribs, const char* pszNa
     BOOL bChanged = FALSE;
     doc.SyncStyleLists(&bChanged);
     if (bLabel) doc.m_lblMenu.MeasureAll(*pStyles);
-    if (IStyleBarHooks* pShell = ActiveShellFor(&doc))
+    if (IStyleBarHooks* pShell = ActiveFigShellFor(&doc))
         if (pShell->HasStyleBar())
             pShell->RebuildStyleBar(nBefore == 0 || bChanged ? TRUE : pStyle->m_bHasButton, FALSE);
     return 1;
@@ -162,7 +162,7 @@ int ReplaceFigStyle(CZarnDoc& doc, int nIndex, const CFigAttribs* pAttribs, BOOL
     CFigStyle* pStyle = pStyles->GetFigStyle(nIndex);
     if (!pStyle) return 0;
     doc.ClearUndoBuffer();
-    const CString category = StoredCategory(pszCategory);
+    const CString category = StoredFigCategory(pszCategory);
     if (bLabel)
         doc.m_lblStyleStamp.Renew();
     else
@@ -196,7 +196,7 @@ int ReplaceFigStyle(CZarnDoc& doc, int nIndex, const CFigAttribs* pAttribs, BOOL
     }
     BOOL bRebuild = pStyle->m_bHasButton != bHasButton || pStyle->m_bLabel != bLabel;
     const bool bNames = pStyle->m_bHasButton != bHasButton || pStyle->m_bInMenu != bInMenu ||
-                        pStyle->m_strCategory != Cut(category, CStyle::kMaxCategory);
+                        pStyle->m_strCategory != CutFigStyleText(category, CStyle::kMaxCategory);
 
     own.Assign(attribs);
     if (bNewPicture) TraceStyleHotZone(doc, *pStyle);
@@ -206,12 +206,12 @@ int ReplaceFigStyle(CZarnDoc& doc, int nIndex, const CFigAttribs* pAttribs, BOOL
     pStyle->m_bHasButton = bHasButton;
     pStyle->m_bInMenu = bInMenu;
     pStyle->m_bLabel = bLabel;
-    pStyle->m_strDescription = Cut(pszDescription, CStyle::kMaxDescription);
-    pStyle->m_strCategory = Cut(category, CStyle::kMaxCategory);
-    pStyle->m_strDefaultText = Cut(pszDefaultText, 512);
-    pStyle->m_strTextInits = Cut(pszTextInits, kMaxFigTextInits);
+    pStyle->m_strDescription = CutFigStyleText(pszDescription, CStyle::kMaxDescription);
+    pStyle->m_strCategory = CutFigStyleText(category, CStyle::kMaxCategory);
+    pStyle->m_strDefaultText = CutFigStyleText(pszDefaultText, 512);
+    pStyle->m_strTextInits = CutFigStyleText(pszTextInits, kMaxFigTextInits);
     pStyle->m_bAutoLabel = bAutoLabel;
-    pStyle->m_strAutoLabelText = Cut(pszAutoLabelText, 512);
+    pStyle->m_strAutoLabelText = CutFigStyleText(pszAutoLabelText, 512);
 
     if (bNames)
     {
@@ -220,7 +220,7 @@ int ReplaceFigStyle(CZarnDoc& doc, int nIndex, const CFigAttribs* pAttribs, BOOL
         if (bLabel) bRebuild = TRUE;
     }
     if (bLabel) doc.m_lblMenu.MeasureAll(*pStyles);
-    if (IStyleBarHooks* pShell = ActiveShellFor(&doc))
+    if (IStyleBarHooks* pShell = ActiveFigShellFor(&doc))
     {
         if (pShell->HasStyleBar())
         {
@@ -267,7 +267,7 @@ void RefreshFigsOfStyle(CZarnDoc& doc, const CFigAttribs* pAttribs, int nIndex, 
             pFig->SetTexts(text, pStyle->m_strTextInits);
             bChanged = true;
         }
-        if (UpdateStyle(*pFig, pAttribs, nIndex, nPrevSymbol)) bChanged = true;
+        if (UpdateFigStyle(*pFig, pAttribs, nIndex, nPrevSymbol)) bChanged = true;
         if (!bChanged) continue;
         doc.UpdateAllViews(nullptr, 1, &rcOld);
         doc.InvalidateObj(pFig);
@@ -295,7 +295,7 @@ void UpdateFigsOfStyle(CZarnDoc& doc, int nIndex)
     }
 }
 
-int UpdateStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nPrevSymbol)
+int UpdateFigStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nPrevSymbol)
 {
     if (nStyle == -1 || nStyle != fig.m_nStyle || !fig.m_attribs.m_bBindToStyle || !pAttribs ||
         !fig.GetDocument())
@@ -333,7 +333,7 @@ int UpdateStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nPrev
     return 1;
 }
 
-void FixStyleIndex(CFigure& fig, int nStyle, int nMode)
+void FixFigStyleIndex(CFigure& fig, int nStyle, int nMode)
 {
     if (nMode == 1)
     {
@@ -360,7 +360,7 @@ void FixStyleIndexes(CZarnDoc& doc, int nIndex, int nMode)
     {
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
         if (pObj && pObj->GetKind() == OBJKIND_FIGURE)
-            FixStyleIndex(*static_cast<CFigure*>(pObj), nIndex, nMode);
+            FixFigStyleIndex(*static_cast<CFigure*>(pObj), nIndex, nMode);
     }
 }
 
@@ -369,7 +369,7 @@ void ApplyStyleMask(CZarnDoc& doc, CFigStyle* pTarget, const CFigStyle* pSource,
 {
     doc.ClearUndoBuffer();
     if (!pTarget || !pSource || !pMask || pMask->CountSet() == 0) return;
-    CopyMasked(*pTarget, *pSource, *pMask);
+    CopyMaskedFigStyle(*pTarget, *pSource, *pMask);
     if (pMask->m_bStyleFlags[FSMASK_CATEGORY] || pMask->m_bStyleFlags[FSMASK_HASBUTTON] ||
         pMask->m_bStyleFlags[FSMASK_INMENU])
         doc.SyncStyleLists(nullptr);
@@ -397,7 +397,7 @@ void ApplyStyleMaskToStyles(CZarnDoc& doc, int nIndex, CFigStyle* pSource,
         const BOOL bHadButton = pStyle->m_bHasButton;
         const int nPrevSymbol = pStyle->m_attribs.m_nSymbol;
         ApplyStyleMask(doc, pStyle, pSource, &mask);
-        if (IStyleBarHooks* pShell = ActiveShellFor(&doc))
+        if (IStyleBarHooks* pShell = ActiveFigShellFor(&doc))
         {
             if (mask.m_bStyleFlags[FSMASK_HASBUTTON] && bHadButton != pSource->m_bHasButton)
                 pShell->RebuildStyleBar(TRUE, FALSE);
@@ -518,7 +518,7 @@ int DeleteFigStyle(CZarnDoc& doc, int nIndex)
     BOOL bChanged = FALSE;
     doc.SyncStyleLists(&bChanged);
     if (bChanged) bRebuild = TRUE;
-    if (IStyleBarHooks* pShell = ActiveShellFor(&doc))
+    if (IStyleBarHooks* pShell = ActiveFigShellFor(&doc))
         if (pShell->HasStyleBar()) pShell->RebuildStyleBar(bRebuild, FALSE);
     return 1;
 }
@@ -533,7 +533,7 @@ int GetIconIndex(const CFigure& fig)
     return fig.m_attribs.m_nIcon;
 }
 
-void CopyMasked(CFigStyle& style, const CFigStyle& src, const CFigStyleMask& mask)
+void CopyMaskedFigStyle(CFigStyle& style, const CFigStyle& src, const CFigStyleMask& mask)
 {
     if (mask.m_bStyleFlags[FSMASK_CATEGORY]) style.m_strCategory = src.m_strCategory;
     if (mask.m_bStyleFlags[FSMASK_HASBUTTON]) style.m_bHasButton = src.m_bHasButton;

@@ -6,6 +6,7 @@
 #include "editor/model/end_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/prop_masks.h"
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
 // The end of a connector at a figure (1 or 2), 0 when it does not meet it.
 int NearEnd(const CConnector* pCon, const CFigure* pFig)
 {

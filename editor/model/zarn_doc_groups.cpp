@@ -8,6 +8,7 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
@@ -24,16 +25,6 @@ constexpr UINT IDS_APPLY_TO_GROUPS = 820;
 
 // The remembered answer of the apply-to-groups question.
 int g_nApplyToGroupsAnswer = 0;
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
 
 // The connectors attached to a figure, front of the list last.
 std::vector<CConnector*> ConsAtFig(const CZarnDoc& doc, const CFigure* pFig)

@@ -7,6 +7,7 @@
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
@@ -17,16 +18,6 @@ namespace
 {
 constexpr DWORD kNoHitWithTolerance = 0x80000;
 constexpr DWORD kHiddenObject = 0x40000000;
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
 
 bool IsNear(CPoint a, CPoint b, int nDist)
 {

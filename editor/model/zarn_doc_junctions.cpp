@@ -3,6 +3,7 @@
 #include "editor/model/doc_junctions.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
@@ -11,11 +12,6 @@
 
 namespace
 {
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
 bool MeetsFig(const CConnector* pCon, const CFigure* pFig)
 {
     return pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig;

@@ -5,6 +5,7 @@
 #include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/staple.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/doc_pins.h"
@@ -12,19 +13,6 @@
 
 #include <new>
 #include <vector>
-
-namespace
-{
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-} // namespace
 
 void CZarnDoc::PrepareObjMove(CDiagramObject* pObj, BOOL bKeepConsLocked)
 {

@@ -16,6 +16,7 @@
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/group.h"
 #include "editor/model/number_format.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/pin_rules.h"
 #include "editor/model/staple.h"
 #include "editor/model/styles_library.h"
@@ -31,11 +32,6 @@
 
 namespace
 {
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
 // The far end of a connector that meets a figure: the end away from it.
 int FarEnd(const CConnector* pCon, const CFigure* pFig)
 {

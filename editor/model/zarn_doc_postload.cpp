@@ -3,6 +3,7 @@
 // a load (ids into pointers, broken staples dropped, connector ends
 // recomputed, the consistency check with its repairs), renumbering before a
 // save or after a paste, and the consistency check itself.
+#include "editor/model/object_kind.h"
 #include "editor/model/zarn_doc.h"
 
 #include "editor/model/connector.h"
@@ -65,15 +66,6 @@ void FreeUnheldGraphics(CZarnDoc& doc)
             GlobalFree(h);
         }
     }
-}
-
-CFigure* AsFig(CDiagramObject* p)
-{
-    return p && p->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(p) : nullptr;
-}
-CConnector* AsCon(CDiagramObject* p)
-{
-    return p && p->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(p) : nullptr;
 }
 
 // The check's result: the code and values of the last failure.

@@ -5,6 +5,7 @@
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
@@ -13,16 +14,6 @@
 
 namespace
 {
-CFigure* AsFig(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
-}
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
-
 // Appends to the selection list and counts; a failing append leaves the
 // object flagged but out of the list.
 void AppendToSel(CObjList* pSel, CDiagramObject* pObj, int& nCount)

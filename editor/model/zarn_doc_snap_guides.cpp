@@ -2,6 +2,7 @@
 #include "editor/model/doc_snap_guides.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/snapping.h"
 #include "editor/model/uml_kind.h"
 #include "editor/model/zarn_doc.h"
@@ -9,11 +10,6 @@
 namespace
 {
 constexpr int kMaxGuides = 16;
-
-CConnector* AsCon(CDiagramObject* pObj)
-{
-    return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
-}
 
 bool AddGuide(CZarnDoc& doc, CPoint pt)
 {

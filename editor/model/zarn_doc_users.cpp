@@ -42,11 +42,12 @@ template <class Fn> bool AnyOfKind(CObjList* pList, int kind, Fn fn)
     return false;
 }
 
-CFigure* AsFig(CDiagramObject* p)
+// An object the scan above found to be of the asked kind, as that kind.
+CFigure* FigOfKind(CDiagramObject* p)
 {
     return static_cast<CFigure*>(p);
 }
-CConnector* AsCon(CDiagramObject* p)
+CConnector* ConOfKind(CDiagramObject* p)
 {
     return static_cast<CConnector*>(p);
 }
@@ -57,7 +58,7 @@ bool CZarnDoc::IsFigSymbolUsed(int index)
     return AnyOfKind(m_pObjList, OBJKIND_FIGURE,
                      [&](CDiagramObject* p)
                      {
-                         const CFigure* f = AsFig(p);
+                         const CFigure* f = FigOfKind(p);
                          return !f->HasPicture() && f->m_attribs.m_nSymbol == index;
                      });
 }
@@ -67,7 +68,7 @@ void CZarnDoc::ShiftFigSymbolIndexes(int deleted)
     ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
                   [&](CDiagramObject* p)
                   {
-                      CFigure* f = AsFig(p);
+                      CFigure* f = FigOfKind(p);
                       if (f->HasPicture()) return;
                       if (f->m_attribs.m_nSymbol >= deleted) --f->m_attribs.m_nSymbol;
                       if (f->m_attribs.m_nIcon >= deleted) --f->m_attribs.m_nIcon;
@@ -79,7 +80,7 @@ void CZarnDoc::ReplaceFigSymbolIndex(int oldIndex, int newIndex)
     ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
                   [&](CDiagramObject* p)
                   {
-                      CFigure* f = AsFig(p);
+                      CFigure* f = FigOfKind(p);
                       if (!f->HasPicture() && f->m_attribs.m_nSymbol == oldIndex)
                           f->m_attribs.m_nSymbol = newIndex;
                   });
@@ -91,7 +92,7 @@ bool CZarnDoc::IsEndSymbolUsed(int index)
     return AnyOfKind(m_pObjList, OBJKIND_CONNECTOR,
                      [&](CDiagramObject* p)
                      {
-                         const CConnector* c = AsCon(p);
+                         const CConnector* c = ConOfKind(p);
                          return c->m_attribs.m_nEnd1 == index || c->m_attribs.m_nEnd2 == index;
                      });
 }
@@ -101,7 +102,7 @@ void CZarnDoc::ShiftEndSymbolIndexes(int deleted)
     ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR,
                   [&](CDiagramObject* p)
                   {
-                      CConnector* c = AsCon(p);
+                      CConnector* c = ConOfKind(p);
                       if (c->m_attribs.m_nEnd1 >= deleted) --c->m_attribs.m_nEnd1;
                       if (c->m_attribs.m_nEnd2 >= deleted) --c->m_attribs.m_nEnd2;
                   });
@@ -110,13 +111,13 @@ void CZarnDoc::ShiftEndSymbolIndexes(int deleted)
 bool CZarnDoc::IsFigStyleUsed(int index)
 {
     return AnyOfKind(m_pObjList, OBJKIND_FIGURE,
-                     [&](CDiagramObject* p) { return AsFig(p)->m_nStyle == index; });
+                     [&](CDiagramObject* p) { return FigOfKind(p)->m_nStyle == index; });
 }
 
 bool CZarnDoc::IsConStyleUsed(int index)
 {
     return AnyOfKind(m_pObjList, OBJKIND_CONNECTOR,
-                     [&](CDiagramObject* p) { return AsCon(p)->m_nStyle == index; });
+                     [&](CDiagramObject* p) { return ConOfKind(p)->m_nStyle == index; });
 }
 
 void CZarnDoc::OnFigStyleDeleted(int index, bool bBefore)
@@ -127,7 +128,7 @@ void CZarnDoc::OnFigStyleDeleted(int index, bool bBefore)
         ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
                       [&](CDiagramObject* p)
                       {
-                          CFigure* f = AsFig(p);
+                          CFigure* f = FigOfKind(p);
                           if (f->m_nStyle != index) return;
                           f->m_attribs.m_bBindToStyle = 0;
                           f->m_conPts.MakeOwnCopy();
@@ -137,7 +138,7 @@ void CZarnDoc::OnFigStyleDeleted(int index, bool bBefore)
     ForEachOfKind(m_pObjList, OBJKIND_FIGURE,
                   [&](CDiagramObject* p)
                   {
-                      CFigure* f = AsFig(p);
+                      CFigure* f = FigOfKind(p);
                       if (f->m_nStyle == index)
                           f->m_nStyle = -1;
                       else if (f->m_nStyle > index)
@@ -152,7 +153,7 @@ void CZarnDoc::OnConStyleDeleted(int index)
     ForEachOfKind(m_pObjList, OBJKIND_CONNECTOR,
                   [&](CDiagramObject* p)
                   {
-                      CConnector* c = AsCon(p);
+                      CConnector* c = ConOfKind(p);
                       if (c->m_nStyle == index)
                       {
                           c->m_nStyle = -1;

@@ -32,7 +32,7 @@ thread_local POINT t_outline[kMaxOutlinePoints];
 // The outline of the figure being drawn as a point array for its shadow.
 thread_local CPointArray t_shadowOutline;
 
-Gdiplus::Color ToColor(COLORREF cr)
+Gdiplus::Color ToHandleColor(COLORREF cr)
 {
     return Gdiplus::Color(255, GetRValue(cr), GetGValue(cr), GetBValue(cr));
 }
@@ -394,7 +394,7 @@ void DrawHandleGdip(Gdiplus::Graphics* pGraphics, int nSize, int x, int y, BOOL 
 {
     if (!pGraphics) return;
     const COLORREF cr = ZarnSettings().HandleColor;
-    Gdiplus::SolidBrush brush(ToColor(bDisabled ? LightenHandleColor(cr) : cr));
+    Gdiplus::SolidBrush brush(ToHandleColor(bDisabled ? LightenHandleColor(cr) : cr));
     // Coordinates name pixel centres: the square's pixels start half a
     // pixel before its left and top sides.
     pGraphics->FillRectangle(&brush, (Gdiplus::REAL)(x - nSize / 2) - 0.5f,

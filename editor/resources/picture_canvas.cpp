@@ -73,11 +73,11 @@ const Glyph* FindGlyph(char ch)
     return nullptr;
 }
 
-void Put32(std::vector<BYTE>& v, size_t at, DWORD x)
+void PutDibDword(std::vector<BYTE>& v, size_t at, DWORD x)
 {
     std::memcpy(v.data() + at, &x, 4);
 }
-void Put16(std::vector<BYTE>& v, size_t at, WORD x)
+void PutDibWord(std::vector<BYTE>& v, size_t at, WORD x)
 {
     std::memcpy(v.data() + at, &x, 2);
 }
@@ -85,12 +85,12 @@ void Put16(std::vector<BYTE>& v, size_t at, WORD x)
 std::vector<BYTE> DibHeader(int w, int h, int bits, size_t imageBytes)
 {
     std::vector<BYTE> dib(40 + imageBytes, 0);
-    Put32(dib, 0, 40);
-    Put32(dib, 4, (DWORD)w);
-    Put32(dib, 8, (DWORD)h);
-    Put16(dib, 12, 1);
-    Put16(dib, 14, (WORD)bits);
-    Put32(dib, 20, (DWORD)imageBytes);
+    PutDibDword(dib, 0, 40);
+    PutDibDword(dib, 4, (DWORD)w);
+    PutDibDword(dib, 8, (DWORD)h);
+    PutDibWord(dib, 12, 1);
+    PutDibWord(dib, 14, (WORD)bits);
+    PutDibDword(dib, 20, (DWORD)imageBytes);
     return dib;
 }
 } // namespace

@@ -13,13 +13,13 @@
 
 namespace
 {
-constexpr COLORREF K = RGB(0, 0, 0);
-constexpr COLORREF D = RGB(128, 128, 128);
-constexpr COLORREF W = RGB(255, 255, 255);
-constexpr COLORREF Face = RGB(192, 192, 192);
+constexpr COLORREF kPicBlack = RGB(0, 0, 0);
+constexpr COLORREF kPicDark = RGB(128, 128, 128);
+constexpr COLORREF kPicWhite = RGB(255, 255, 255);
+constexpr COLORREF kPicFace = RGB(192, 192, 192);
 constexpr COLORREF Blue = RGB(0, 70, 200);
-constexpr COLORREF Navy = RGB(0, 0, 128);
-constexpr COLORREF Red = RGB(200, 30, 30);
+constexpr COLORREF kPicNavy = RGB(0, 0, 128);
+constexpr COLORREF kPicRed = RGB(200, 30, 30);
 constexpr COLORREF Green = RGB(0, 140, 60);
 constexpr COLORREF Yellow = RGB(250, 220, 60);
 constexpr COLORREF Paper = RGB(255, 255, 240);
@@ -38,7 +38,7 @@ struct Cell
     {
         c.FrameRect(x + l, y + t, x + r, y + b, col);
     }
-    void Box(int l, int t, int r, int b, COLORREF fill, COLORREF border = K)
+    void Box(int l, int t, int r, int b, COLORREF fill, COLORREF border = kPicBlack)
     {
         Fill(l, t, r, b, fill);
         Frame(l, t, r, b, border);
@@ -70,23 +70,23 @@ struct Cell
 
     void Page(int l = 4, int t = 2, int r = 16, int b = 18)
     {
-        Box(l, t, r, b, W);
-        Line(r - 4, t, r - 1, t + 3, K);
-        Fill(r - 3, t, r, t + 3, Face);
-        Line(r - 4, t, r - 4, t + 3, K);
-        Line(r - 4, t + 3, r - 1, t + 3, K);
+        Box(l, t, r, b, kPicWhite);
+        Line(r - 4, t, r - 1, t + 3, kPicBlack);
+        Fill(r - 3, t, r, t + 3, kPicFace);
+        Line(r - 4, t, r - 4, t + 3, kPicBlack);
+        Line(r - 4, t + 3, r - 1, t + 3, kPicBlack);
     }
     void TextLines(int l, int t, int r, int n, int step = 3)
     {
         for (int i = 0; i < n; ++i)
-            Line(l, t + i * step, r, t + i * step, D);
+            Line(l, t + i * step, r, t + i * step, kPicDark);
     }
     void Magnifier(int ox = 0, int oy = 0)
     {
         Disc(2 + ox, 2 + oy, 13 + ox, 13 + oy, RGB(220, 240, 255));
-        Oval(2 + ox, 2 + oy, 13 + ox, 13 + oy, K);
-        Line(11 + ox, 11 + oy, 16 + ox, 16 + oy, K);
-        Line(12 + ox, 11 + oy, 17 + ox, 16 + oy, K);
+        Oval(2 + ox, 2 + oy, 13 + ox, 13 + oy, kPicBlack);
+        Line(11 + ox, 11 + oy, 16 + ox, 16 + oy, kPicBlack);
+        Line(12 + ox, 11 + oy, 17 + ox, 16 + oy, kPicBlack);
     }
     void ArrowRight(int t, COLORREF col)
     {
@@ -116,16 +116,16 @@ struct Cell
         {
             const int w = widths[i];
             const int l = how == 0 ? 3 : how == 1 ? 10 - w / 2 : 17 - w;
-            Fill(l, 4 + i * 4, l + w, 6 + i * 4, K);
+            Fill(l, 4 + i * 4, l + w, 6 + i * 4, kPicBlack);
         }
     }
     // Text placed at the top (0), middle (1) or bottom (2) of a frame.
     void TextVAlign(int how)
     {
-        Frame(2, 2, 18, 18, D);
+        Frame(2, 2, 18, 18, kPicDark);
         const int t = how == 0 ? 4 : how == 1 ? 8 : 12;
-        Fill(5, t, 15, t + 2, K);
-        Fill(7, t + 3, 13, t + 5, K);
+        Fill(5, t, 15, t + 2, kPicBlack);
+        Fill(7, t + 3, 13, t + 5, kPicBlack);
     }
     // Boxes lined up on a bar: 0 left, 1 centre, 2 right, 3 top, 4 middle, 5 bottom.
     void ObjectAlign(int how)
@@ -139,7 +139,7 @@ struct Cell
             const int l2 = at == 0 ? 3 : at == 1 ? 7 : 11, r2 = l2 + 6;
             Box(l1 - (at == 2 ? 1 : 0), 3, r1 - (at == 2 ? 1 : 0), 8, RGB(140, 180, 255));
             Box(l2 - (at == 2 ? 1 : 0), 11, r2 - (at == 2 ? 1 : 0), 16, RGB(255, 200, 120));
-            Line(bar, 1, bar, 18, Red);
+            Line(bar, 1, bar, 18, kPicRed);
         }
         else
         {
@@ -148,30 +148,30 @@ struct Cell
             const int t2 = at == 0 ? 3 : at == 1 ? 7 : 11, b2 = t2 + 6;
             Box(3, t1 - (at == 2 ? 1 : 0), 8, b1 - (at == 2 ? 1 : 0), RGB(140, 180, 255));
             Box(11, t2 - (at == 2 ? 1 : 0), 16, b2 - (at == 2 ? 1 : 0), RGB(255, 200, 120));
-            Line(1, bar, 18, bar, Red);
+            Line(1, bar, 18, bar, kPicRed);
         }
     }
     void Hand(bool closed)
     {
-        Fill(5, closed ? 8 : 5, 15, 16, W);
-        Frame(5, closed ? 8 : 5, 15, 16, K);
+        Fill(5, closed ? 8 : 5, 15, 16, kPicWhite);
+        Frame(5, closed ? 8 : 5, 15, 16, kPicBlack);
         if (!closed)
             for (int f = 0; f < 4; ++f)
-                Line(6 + f * 2, 2 + (f % 2), 6 + f * 2, 6, K);
+                Line(6 + f * 2, 2 + (f % 2), 6 + f * 2, 6, kPicBlack);
     }
     void Layers(bool frontOnTop, bool oneStep)
     {
         if (frontOnTop)
         {
-            Box(2, 2, 12, 12, RGB(200, 200, 200), D);
+            Box(2, 2, 12, 12, RGB(200, 200, 200), kPicDark);
             Box(7, 7, 17, 17, RGB(140, 180, 255));
         }
         else
         {
             Box(7, 7, 17, 17, RGB(140, 180, 255));
-            Box(2, 2, 12, 12, RGB(200, 200, 200), D);
+            Box(2, 2, 12, 12, RGB(200, 200, 200), kPicDark);
         }
-        if (oneStep) Text(13, 1, "1", Red);
+        if (oneStep) Text(13, 1, "1", kPicRed);
     }
 };
 
@@ -188,15 +188,15 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Box(2, 4, 8, 6, Yellow);
         break;
     case 2: // Save Diagram: a disk
-        g.Box(3, 3, 17, 17, Navy);
-        g.Fill(6, 4, 14, 9, W);
-        g.Fill(7, 12, 13, 17, D);
+        g.Box(3, 3, 17, 17, kPicNavy);
+        g.Fill(6, 4, 14, 9, kPicWhite);
+        g.Fill(7, 12, 13, 17, kPicDark);
         break;
     case 3: // Cut: scissors
-        g.Line(6, 2, 12, 12, K);
-        g.Line(13, 2, 7, 12, K);
-        g.Oval(3, 11, 9, 17, K);
-        g.Oval(10, 11, 16, 17, K);
+        g.Line(6, 2, 12, 12, kPicBlack);
+        g.Line(13, 2, 7, 12, kPicBlack);
+        g.Oval(3, 11, 9, 17, kPicBlack);
+        g.Oval(10, 11, 16, 17, kPicBlack);
         break;
     case 4: // Copy: two pages
         g.Page(2, 2, 12, 14);
@@ -204,13 +204,13 @@ void DrawToolbarCell(Cell& g, int pos)
         break;
     case 5: // Paste: clipboard with a page
         g.Box(3, 3, 14, 17, RGB(180, 130, 70));
-        g.Fill(6, 2, 11, 5, D);
+        g.Fill(6, 2, 11, 5, kPicDark);
         g.Page(9, 8, 18, 18);
         break;
     case 6: // Print
-        g.Box(5, 2, 15, 8, W);
-        g.Box(2, 8, 18, 15, D);
-        g.Box(5, 13, 15, 18, W);
+        g.Box(5, 2, 15, 8, kPicWhite);
+        g.Box(2, 8, 18, 15, kPicDark);
+        g.Box(5, 13, 15, 18, kPicWhite);
         break;
     case 7:
         g.Centred(6, "?", Blue);
@@ -223,40 +223,40 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Text(13, 11, "A", Blue);
         break;
     case 10:
-        g.Text(4, 6, "A", K);
-        g.Line(12, 4, 12, 16, K);
+        g.Text(4, 6, "A", kPicBlack);
+        g.Line(12, 4, 12, 16, kPicBlack);
         break; // Text Mode
     case 11:
         g.Magnifier();
         break; // Zoom Mode
     case 12:
         g.Magnifier();
-        g.Line(5, 7, 9, 7, K);
-        g.Line(7, 5, 7, 9, K);
+        g.Line(5, 7, 9, 7, kPicBlack);
+        g.Line(7, 5, 7, 9, kPicBlack);
         break; // Zoom In
     case 13:
         g.Magnifier();
-        g.Line(5, 7, 9, 7, K);
+        g.Line(5, 7, 9, 7, kPicBlack);
         break; // Zoom Out
     case 14:
     case 15: // Visible Grid on, off
         for (int i = 3; i <= 17; i += 4)
         {
-            g.Line(i, 2, i, 17, D);
-            g.Line(2, i, 17, i, D);
+            g.Line(i, 2, i, 17, kPicDark);
+            g.Line(2, i, 17, i, kPicDark);
         }
         if (pos == 15)
-            g.Line(2, 17, 17, 2, Red);
+            g.Line(2, 17, 17, 2, kPicRed);
         else
-            g.Frame(2, 2, 18, 18, K);
+            g.Frame(2, 2, 18, 18, kPicBlack);
         break;
     case 16: // Rulers
         g.Box(1, 1, 19, 6, Yellow);
         g.Box(1, 1, 6, 19, Yellow);
         for (int i = 8; i < 19; i += 3)
         {
-            g.Line(i, 1, i, 3, K);
-            g.Line(1, i, 3, i, K);
+            g.Line(i, 1, i, 3, kPicBlack);
+            g.Line(1, i, 3, i, kPicBlack);
         }
         break;
     case 17:
@@ -275,60 +275,60 @@ void DrawToolbarCell(Cell& g, int pos)
         break;
     case 24:
         g.ArrowUp(5, Green);
-        g.Fill(3, 17, 17, 19, K);
+        g.Fill(3, 17, 17, 19, kPicBlack);
         break; // Parent
     case 25:
-        g.Text(7, 6, "B", K);
-        g.Text(8, 6, "B", K);
+        g.Text(7, 6, "B", kPicBlack);
+        g.Text(8, 6, "B", kPicBlack);
         break; // Bold
     case 26:
-        g.Text(7, 6, "I", K);
+        g.Text(7, 6, "I", kPicBlack);
         break; // Italic
     case 27:
-        g.Text(7, 3, "A", K);
-        g.Fill(3, 14, 17, 18, Red);
+        g.Text(7, 3, "A", kPicBlack);
+        g.Fill(3, 14, 17, 18, kPicRed);
         break; // Text Color
     case 28:
-        g.Frame(3, 3, 17, 13, Red);
-        g.Frame(4, 4, 16, 12, Red);
-        g.Fill(3, 15, 17, 18, Red);
+        g.Frame(3, 3, 17, 13, kPicRed);
+        g.Frame(4, 4, 16, 12, kPicRed);
+        g.Fill(3, 15, 17, 18, kPicRed);
         break;
     case 29: // Fill Color: a bucket over a colour bar
-        g.Poly({{4, 6}, {10, 2}, {16, 8}, {10, 13}}, W);
-        g.Line(4, 6, 10, 2, K);
-        g.Line(10, 2, 16, 8, K);
-        g.Line(16, 8, 10, 13, K);
-        g.Line(10, 13, 4, 6, K);
+        g.Poly({{4, 6}, {10, 2}, {16, 8}, {10, 13}}, kPicWhite);
+        g.Line(4, 6, 10, 2, kPicBlack);
+        g.Line(10, 2, 16, 8, kPicBlack);
+        g.Line(16, 8, 10, 13, kPicBlack);
+        g.Line(10, 13, 4, 6, kPicBlack);
         g.Fill(3, 15, 17, 18, Yellow);
         break;
     case 30:
-        g.Line(3, 11, 17, 3, K);
+        g.Line(3, 11, 17, 3, kPicBlack);
         g.Fill(3, 15, 17, 18, Blue);
         break; // Connector Color
     case 31:
-        g.Fill(6, 6, 18, 18, D);
-        g.Box(2, 2, 14, 14, W);
+        g.Fill(6, 6, 18, 18, kPicDark);
+        g.Box(2, 2, 14, 14, kPicWhite);
         break; // Drop Shadow
     case 32:   // Auto Orthogonal: a right-angled line
-        g.Line(3, 4, 10, 4, K);
-        g.Line(10, 4, 10, 15, K);
-        g.Line(10, 15, 17, 15, K);
+        g.Line(3, 4, 10, 4, kPicBlack);
+        g.Line(10, 4, 10, 15, kPicBlack);
+        g.Line(10, 15, 17, 15, kPicBlack);
         break;
     case 33:
-        g.Text(7, 4, "U", K);
-        g.Fill(5, 14, 15, 15, K);
+        g.Text(7, 4, "U", kPicBlack);
+        g.Fill(5, 14, 15, 15, kPicBlack);
         break; // Underline
     case 34:
-        g.Text(7, 6, "A", K);
-        g.Line(3, 16, 17, 16, D);
+        g.Text(7, 6, "A", kPicBlack);
+        g.Line(3, 16, 17, 16, kPicDark);
         break; // Unrotate Text
     case 35:   // Rotate Text Bottom-to-top
-        g.Fill(9, 4, 11, 16, K);
-        g.Poly({{6, 7}, {10, 2}, {14, 7}}, K);
+        g.Fill(9, 4, 11, 16, kPicBlack);
+        g.Poly({{6, 7}, {10, 2}, {14, 7}}, kPicBlack);
         break;
     case 36: // Rotate Text Top-to-bottom
-        g.Fill(9, 4, 11, 16, K);
-        g.Poly({{6, 13}, {10, 18}, {14, 13}}, K);
+        g.Fill(9, 4, 11, 16, kPicBlack);
+        g.Poly({{6, 13}, {10, 18}, {14, 13}}, kPicBlack);
         break;
     case 37:
         g.ArrowLeft(5, Green);
@@ -337,46 +337,46 @@ void DrawToolbarCell(Cell& g, int pos)
         g.ArrowRight(5, Green);
         break; // Forward
     case 39:   // Save All: two disks
-        g.Box(1, 1, 12, 12, Navy);
-        g.Fill(3, 2, 10, 6, W);
-        g.Box(7, 7, 18, 18, Navy);
-        g.Fill(9, 8, 16, 12, W);
+        g.Box(1, 1, 12, 12, kPicNavy);
+        g.Fill(3, 2, 10, 6, kPicWhite);
+        g.Box(7, 7, 18, 18, kPicNavy);
+        g.Fill(9, 8, 16, 12, kPicWhite);
         break;
     case 40:
         g.Magnifier(1, 1);
         g.Fill(5, 5, 10, 10, Yellow);
-        g.Oval(3, 3, 14, 14, K);
+        g.Oval(3, 3, 14, 14, kPicBlack);
         break; // Find
     case 41:
-        g.Frame(2, 2, 18, 18, K);
+        g.Frame(2, 2, 18, 18, kPicBlack);
         g.Box(4, 4, 9, 9, Blue, Blue);
         g.Box(11, 11, 16, 16, Blue, Blue);
         break;
     case 42:
-        g.Frame(2, 2, 18, 18, D);
-        g.Frame(4, 4, 9, 9, D);
-        g.Frame(11, 11, 16, 16, D);
+        g.Frame(2, 2, 18, 18, kPicDark);
+        g.Frame(4, 4, 9, 9, kPicDark);
+        g.Frame(11, 11, 16, 16, kPicDark);
         break;
     case 43:
     case 44: // Snap to Grid on, off: dots with a magnet
         for (int i = 3; i <= 17; i += 4)
             for (int j = 3; j <= 17; j += 4)
-                g.Fill(i, j, i + 1, j + 1, K);
-        g.Fill(7, 6, 13, 13, pos == 43 ? Red : D);
-        g.Fill(9, 6, 11, 11, Face);
-        if (pos == 44) g.Line(2, 18, 18, 2, Red);
+                g.Fill(i, j, i + 1, j + 1, kPicBlack);
+        g.Fill(7, 6, 13, 13, pos == 43 ? kPicRed : kPicDark);
+        g.Fill(9, 6, 11, 11, kPicFace);
+        if (pos == 44) g.Line(2, 18, 18, 2, kPicRed);
         break;
     case 45:
-        g.Text(7, 6, "O", K);
-        g.Fill(5, 13, 8, 14, K);
-        g.Fill(12, 13, 15, 14, K);
+        g.Text(7, 6, "O", kPicBlack);
+        g.Fill(5, 13, 8, 14, kPicBlack);
+        g.Fill(12, 13, 15, 14, kPicBlack);
         break; // Insert Symbol
     case 46:
-        g.Text(2, 8, "x", K);
+        g.Text(2, 8, "x", kPicBlack);
         g.Text(9, 2, "2", Blue);
         break; // Superscript
     case 47:
-        g.Text(2, 4, "x", K);
+        g.Text(2, 4, "x", kPicBlack);
         g.Text(9, 11, "2", Blue);
         break; // Subscript
     case 48:   // Insert Graphic: a framed landscape
@@ -385,37 +385,37 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Disc(12, 5, 16, 9, Yellow);
         break;
     case 49:
-        g.Text(4, 6, "<", K);
-        g.Text(8, 6, "<", K);
+        g.Text(4, 6, "<", kPicBlack);
+        g.Text(8, 6, "<", kPicBlack);
         break; // Left Guillemet
     case 50:
-        g.Text(4, 6, ">", K);
-        g.Text(8, 6, ">", K);
+        g.Text(4, 6, ">", kPicBlack);
+        g.Text(8, 6, ">", kPicBlack);
         break; // Right Guillemet
     case 51:
-        g.Text(2, 2, "a", K);
+        g.Text(2, 2, "a", kPicBlack);
         g.Text(11, 11, "b", Blue);
-        g.Line(8, 8, 12, 8, Red);
+        g.Line(8, 8, 12, 8, kPicRed);
         break; // Replace
     case 52:   // Line Width
-        g.Fill(3, 3, 17, 4, K);
-        g.Fill(3, 7, 17, 9, K);
-        g.Fill(3, 12, 17, 16, K);
+        g.Fill(3, 3, 17, 4, kPicBlack);
+        g.Fill(3, 7, 17, 9, kPicBlack);
+        g.Fill(3, 12, 17, 16, kPicBlack);
         break;
     case 53: // Line Pattern
         for (int i = 3; i < 17; i += 3)
-            g.Fill(i, 4, i + 2, 6, K);
+            g.Fill(i, 4, i + 2, 6, kPicBlack);
         for (int i = 3; i < 17; i += 5)
-            g.Fill(i, 9, i + 3, 11, K);
-        g.Fill(3, 14, 17, 16, K);
+            g.Fill(i, 9, i + 3, 11, kPicBlack);
+        g.Fill(3, 14, 17, 16, kPicBlack);
         break;
     case 54: // Connection Point Tool: a box with a marked point
-        g.Box(3, 6, 17, 17, W);
-        g.Line(7, 3, 13, 9, Red);
-        g.Line(13, 3, 7, 9, Red);
+        g.Box(3, 6, 17, 17, kPicWhite);
+        g.Line(7, 3, 13, 9, kPicRed);
+        g.Line(13, 3, 7, 9, kPicRed);
         break;
     case 55:
-        g.Frame(1, 5, 19, 15, K);
+        g.Frame(1, 5, 19, 15, kPicBlack);
         g.ArrowLeft(5, Blue);
         g.ArrowRight(5, Blue);
         break; // Page Width
@@ -424,32 +424,32 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Frame(3, 1, 17, 19, Blue);
         break; // Whole Page
     case 57:
-        g.Box(4, 2, 16, 18, Navy);
-        g.Text(6, 6, "U", W);
+        g.Box(4, 2, 16, 18, kPicNavy);
+        g.Text(6, 6, "U", kPicWhite);
         break; // UML Guide
     case 58:
     case 59: // Collapse, Expand Style Bar
-        g.Box(2, 2, 18, 18, W);
+        g.Box(2, 2, 18, 18, kPicWhite);
         g.Fill(3, 3, 7, 17, RGB(140, 180, 255));
         if (pos == 58)
-            g.Poly({{14, 6}, {10, 10}, {14, 14}}, K);
+            g.Poly({{14, 6}, {10, 10}, {14, 14}}, kPicBlack);
         else
-            g.Poly({{10, 6}, {14, 10}, {10, 14}}, K);
+            g.Poly({{10, 6}, {14, 10}, {10, 14}}, kPicBlack);
         break;
     case 60:
-        g.Centred(6, "%", K);
+        g.Centred(6, "%", kPicBlack);
         break; // Zoom Percent
     case 61:
-        g.Text(3, 6, "F", K);
+        g.Text(3, 6, "F", kPicBlack);
         g.Text(10, 6, "a", Blue);
         break; // Font Family
     case 62:
-        g.Text(2, 6, "A", K);
-        g.Text(10, 8, "a", K);
+        g.Text(2, 6, "A", kPicBlack);
+        g.Text(10, 8, "a", kPicBlack);
         break; // Font Size
     case 63:   // Change Curvature
         for (int i = 0; i < 14; ++i)
-            g.Line(3 + i, 16 - (i * (14 - i)) / 4, 4 + i, 16 - ((i + 1) * (13 - i)) / 4, K);
+            g.Line(3 + i, 16 - (i * (14 - i)) / 4, 4 + i, 16 - ((i + 1) * (13 - i)) / 4, kPicBlack);
         break;
     case 64: // Horizontal Text Alignment: centred lines between two side bars
         g.TextAlign(1);
@@ -462,69 +462,69 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Line(1, 19, 18, 19, Blue);
         break;
     case 66:
-        g.Text(3, 6, "A", K);
+        g.Text(3, 6, "A", kPicBlack);
         g.Poly({{12, 4}, {17, 8}, {12, 12}}, Blue);
         break; // Rotate Text
     case 67:   // Undo: a curved arrow back
         g.Oval(4, 5, 16, 17, Blue);
-        g.Fill(4, 11, 16, 17, Face);
+        g.Fill(4, 11, 16, 17, kPicFace);
         g.Poly({{1, 10}, {5, 5}, {9, 10}}, Blue);
         break;
     case 68:
-        g.Line(4, 4, 15, 15, Red);
-        g.Line(5, 4, 16, 15, Red);
-        g.Line(15, 4, 4, 15, Red);
-        g.Line(16, 4, 5, 15, Red);
+        g.Line(4, 4, 15, 15, kPicRed);
+        g.Line(5, 4, 16, 15, kPicRed);
+        g.Line(15, 4, 4, 15, kPicRed);
+        g.Line(16, 4, 5, 15, kPicRed);
         break;
     case 69:
-        g.Frame(1, 1, 19, 19, D);
-        g.Box(3, 3, 10, 10, W);
-        g.Box(10, 10, 17, 17, W);
+        g.Frame(1, 1, 19, 19, kPicDark);
+        g.Box(3, 3, 10, 10, kPicWhite);
+        g.Box(10, 10, 17, 17, kPicWhite);
         break; // Group
     case 70:
-        g.Box(2, 2, 9, 9, W);
-        g.Box(11, 11, 18, 18, W);
+        g.Box(2, 2, 9, 9, kPicWhite);
+        g.Box(11, 11, 18, 18, kPicWhite);
         break; // Ungroup
     case 71:
         g.Frame(1, 1, 19, 19, Green);
-        g.Box(3, 3, 10, 10, W);
-        g.Box(10, 10, 17, 17, W);
+        g.Box(3, 3, 10, 10, kPicWhite);
+        g.Box(10, 10, 17, 17, kPicWhite);
         break; // Regroup
     case 72:   // Ungroup All
-        g.Box(1, 1, 7, 7, W);
-        g.Box(12, 1, 18, 7, W);
-        g.Box(1, 12, 7, 18, W);
-        g.Box(12, 12, 18, 18, W);
+        g.Box(1, 1, 7, 7, kPicWhite);
+        g.Box(12, 1, 18, 7, kPicWhite);
+        g.Box(1, 12, 7, 18, kPicWhite);
+        g.Box(12, 12, 18, 18, kPicWhite);
         break;
     case 73:
-        g.Box(2, 4, 9, 15, W);
-        g.Box(11, 4, 18, 15, W);
-        g.Line(2, 17, 18, 17, Red);
+        g.Box(2, 4, 9, 15, kPicWhite);
+        g.Box(11, 4, 18, 15, kPicWhite);
+        g.Line(2, 17, 18, 17, kPicRed);
         break; // Same Size
     case 74:
         g.Box(2, 4, 18, 16, RGB(255, 255, 200));
-        g.Text(7, 6, "F", K);
+        g.Text(7, 6, "F", kPicBlack);
         break; // Figure Styles
     case 75:
-        g.Text(4, 6, "L", K);
-        g.Line(3, 15, 17, 15, D);
+        g.Text(4, 6, "L", kPicBlack);
+        g.Line(3, 15, 17, 15, kPicDark);
         break; // Label Styles
     case 76:
-        g.Line(2, 10, 16, 10, K);
-        g.Poly({{13, 6}, {18, 10}, {13, 14}}, K);
+        g.Line(2, 10, 16, 10, kPicBlack);
+        g.Poly({{13, 6}, {18, 10}, {13, 14}}, kPicBlack);
         break; // Connector Styles
     case 77:
-        g.Box(3, 3, 8, 8, W);
-        g.Box(12, 10, 17, 15, W);
+        g.Box(3, 3, 8, 8, kPicWhite);
+        g.Box(12, 10, 17, 15, kPicWhite);
         g.Frame(1, 1, 19, 19, Blue);
         break; // Zoom All Objects
     case 78:
-        g.Box(7, 7, 13, 13, Blue, K);
+        g.Box(7, 7, 13, 13, Blue, kPicBlack);
         g.Frame(2, 2, 18, 18, Blue);
         break; // Zoom Selected
     case 79:
-        g.Box(2, 2, 12, 12, W);
-        g.Box(7, 7, 17, 17, W);
+        g.Box(2, 2, 12, 12, kPicWhite);
+        g.Box(7, 7, 17, 17, kPicWhite);
         g.Text(10, 9, "+", Green);
         break; // Duplicate
     case 80:
@@ -548,30 +548,30 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Layers(false, true);
         break; // Back One
     case 86:   // Delete Junctions: a junction dot crossed out
-        g.Line(2, 10, 18, 10, K);
-        g.Line(10, 10, 10, 18, K);
-        g.Disc(7, 7, 14, 14, K);
-        g.Line(3, 3, 17, 17, Red);
+        g.Line(2, 10, 18, 10, kPicBlack);
+        g.Line(10, 10, 10, 18, kPicBlack);
+        g.Disc(7, 7, 14, 14, kPicBlack);
+        g.Line(3, 3, 17, 17, kPicRed);
         break;
     case 87:
         g.ArrowRight(1, Blue);
-        g.ArrowLeft(10, Red);
+        g.ArrowLeft(10, kPicRed);
         break; // Flip Connector
     case 88:
-        g.Box(2, 2, 10, 10, W);
+        g.Box(2, 2, 10, 10, kPicWhite);
         g.Text(11, 11, "A", Blue);
-        g.Line(8, 12, 11, 9, Red);
+        g.Line(8, 12, 11, 9, kPicRed);
         break;
     case 89:
-        g.Box(1, 1, 13, 13, W);
-        g.Fill(1, 1, 13, 4, Navy);
-        g.Box(7, 7, 19, 19, W);
-        g.Fill(7, 7, 19, 10, Navy);
+        g.Box(1, 1, 13, 13, kPicWhite);
+        g.Fill(1, 1, 13, 4, kPicNavy);
+        g.Box(7, 7, 19, 19, kPicWhite);
+        g.Fill(7, 7, 19, 10, kPicNavy);
         break;
     case 90:
-        g.Box(2, 4, 18, 16, W);
-        g.Text(5, 6, "T", K);
-        g.Line(12, 6, 12, 14, K);
+        g.Box(2, 4, 18, 16, kPicWhite);
+        g.Text(5, 6, "T", kPicBlack);
+        g.Line(12, 6, 12, 14, kPicBlack);
         break; // Edit Text
     case 91:
         g.Page();
@@ -579,22 +579,22 @@ void DrawToolbarCell(Cell& g, int pos)
         g.Text(9, 8, ">", Blue);
         break; // Save HTML
     case 92:   // Attach Mode Freeform/None: a line ending anywhere on a box
-        g.Box(8, 6, 18, 16, W);
-        g.Line(1, 2, 11, 9, K);
+        g.Box(8, 6, 18, 16, kPicWhite);
+        g.Line(1, 2, 11, 9, kPicBlack);
         break;
     case 93:
-        g.Box(8, 6, 18, 16, W);
-        g.Line(1, 2, 13, 11, K);
-        g.Disc(11, 9, 15, 13, Red);
+        g.Box(8, 6, 18, 16, kPicWhite);
+        g.Line(1, 2, 13, 11, kPicBlack);
+        g.Disc(11, 9, 15, 13, kPicRed);
         break;
     case 94:
-        g.Box(8, 6, 18, 16, W);
-        g.Line(1, 2, 8, 9, K);
-        g.Disc(6, 7, 10, 11, Red);
+        g.Box(8, 6, 18, 16, kPicWhite);
+        g.Line(1, 2, 8, 9, kPicBlack);
+        g.Disc(6, 7, 10, 11, kPicRed);
         break;
     case 95:
-        g.Box(2, 5, 18, 15, W);
-        g.Text(4, 7, "Ab", K);
+        g.Box(2, 5, 18, 15, kPicWhite);
+        g.Text(4, 7, "Ab", kPicBlack);
         break; // Size to Text
     case 96:
     case 97:
@@ -611,7 +611,7 @@ void DrawToolbarCell(Cell& g, int pos)
 
 std::vector<BYTE> ToolbarStrip()
 {
-    CPictureCanvas c(kToolbarCellSize * kToolbarCellCount, kToolbarCellSize, Face);
+    CPictureCanvas c(kToolbarCellSize * kToolbarCellCount, kToolbarCellSize, kPicFace);
     for (int pos = 0; pos < kToolbarCellCount; ++pos)
     {
         Cell g{c, pos * kToolbarCellSize, 0};
@@ -624,11 +624,11 @@ std::vector<BYTE> ToolbarStrip()
 // 7 down, 8 both), 16 by 16.
 std::vector<BYTE> MenuPicture(int which)
 {
-    CPictureCanvas c(16, 16, Face);
+    CPictureCanvas c(16, 16, kPicFace);
     if (which < 6)
     {
         // The toolbar drawing, shrunk to the menu size by dropping every fifth row and column.
-        CPictureCanvas big(20, 20, Face);
+        CPictureCanvas big(20, 20, kPicFace);
         Cell g{big, 0, 0};
         g.ObjectAlign(which);
         for (int y = 0; y < 16; ++y)
@@ -636,18 +636,18 @@ std::vector<BYTE> MenuPicture(int which)
                 c.Set(x, y, big.At(x * 5 / 4, y * 5 / 4));
         return c.ToDib24();
     }
-    c.FrameRect(1, 1, 15, 15, D);
+    c.FrameRect(1, 1, 15, 15, kPicDark);
     c.FillRect(5, 5, 11, 11, RGB(140, 180, 255));
-    c.FrameRect(5, 5, 11, 11, K);
+    c.FrameRect(5, 5, 11, 11, kPicBlack);
     if (which != 7)
     {
-        c.Line(2, 8, 4, 8, Red);
-        c.Line(11, 8, 13, 8, Red);
+        c.Line(2, 8, 4, 8, kPicRed);
+        c.Line(11, 8, 13, 8, kPicRed);
     }
     if (which != 6)
     {
-        c.Line(8, 2, 8, 4, Red);
-        c.Line(8, 11, 8, 13, Red);
+        c.Line(8, 2, 8, 4, kPicRed);
+        c.Line(8, 11, 8, 13, kPicRed);
     }
     return c.ToDib24();
 }
@@ -656,13 +656,13 @@ std::vector<BYTE> MenuPicture(int which)
 // its colour bar below); grey when disabled.
 std::vector<BYTE> PickerFace(int which, bool disabled)
 {
-    CPictureCanvas c(20, 20, Face);
-    const COLORREF ink = disabled ? D : K;
+    CPictureCanvas c(20, 20, kPicFace);
+    const COLORREF ink = disabled ? kPicDark : kPicBlack;
     Cell g{c, 0, 0};
     switch (which)
     {
     case 0: // fill colour: a bucket
-        g.Poly({{4, 6}, {10, 1}, {16, 7}, {10, 12}}, disabled ? Face : W);
+        g.Poly({{4, 6}, {10, 1}, {16, 7}, {10, 12}}, disabled ? kPicFace : kPicWhite);
         g.Line(4, 6, 10, 1, ink);
         g.Line(10, 1, 16, 7, ink);
         g.Line(16, 7, 10, 12, ink);
@@ -700,7 +700,7 @@ std::vector<BYTE> SplashPicture()
     CPictureCanvas c(400, 240, RGB(245, 248, 255));
     c.FillRect(0, 0, 400, 56, RGB(30, 60, 130));
     const char* name = "TOPOLUX";
-    c.Text((400 - CPictureCanvas::TextWidth(name, 4)) / 2, 14, name, W, 4);
+    c.Text((400 - CPictureCanvas::TextWidth(name, 4)) / 2, 14, name, kPicWhite, 4);
     // Three boxes joined by lines.
     auto box = [&](int l, int t, COLORREF fill)
     {
@@ -710,10 +710,10 @@ std::vector<BYTE> SplashPicture()
     box(30, 90, RGB(255, 255, 210));
     box(155, 150, RGB(220, 235, 255));
     box(280, 90, RGB(230, 255, 230));
-    c.Line(120, 115, 155, 175, K);
-    c.Line(245, 175, 280, 115, K);
-    c.Line(120, 110, 280, 110, K);
-    c.FillPolygon({{270, 104}, {280, 110}, {270, 116}}, K);
+    c.Line(120, 115, 155, 175, kPicBlack);
+    c.Line(245, 175, 280, 115, kPicBlack);
+    c.Line(120, 110, 280, 110, kPicBlack);
+    c.FillPolygon({{270, 104}, {280, 110}, {270, 116}}, kPicBlack);
     const char* words = "DIAGRAM EDITOR";
     c.Text((400 - CPictureCanvas::TextWidth(words, 2)) / 2, 214, words, RGB(30, 60, 130), 2);
     c.FrameRect(0, 0, 400, 240, RGB(30, 60, 130));
@@ -768,19 +768,19 @@ std::vector<BYTE> StyleBarBanner()
 // corner), curved (an arc) and smoothed (an S bend).
 std::vector<BYTE> ConnectorCurves()
 {
-    CPictureCanvas c(4 * 45, 20, Face);
+    CPictureCanvas c(4 * 45, 20, kPicFace);
     // Straight.
-    c.Line(4, 16, 40, 3, K);
+    c.Line(4, 16, 40, 3, kPicBlack);
     // Rounded: along the bottom, a quarter circle, up the right side.
-    c.Line(4, 16, 30, 16, K);
+    c.Line(4, 16, 30, 16, kPicBlack);
     for (int i = 0; i <= 8; ++i)
     {
         const double a = i * 3.14159265 / 16;
         c.Set(45 + 30 + (int)std::lround(7 * std::sin(a)), 9 + (int)std::lround(7 * std::cos(a)),
-              K);
+              kPicBlack);
     }
-    c.Line(45 + 37, 9, 45 + 37, 3, K);
-    c.Line(45 + 4, 16, 45 + 30, 16, K);
+    c.Line(45 + 37, 9, 45 + 37, 3, kPicBlack);
+    c.Line(45 + 4, 16, 45 + 30, 16, kPicBlack);
     // Curved: one arc bowing down and right.
     std::vector<POINT> arc, bend;
     for (int i = 0; i <= 36; ++i)
@@ -791,8 +791,8 @@ std::vector<BYTE> ConnectorCurves()
         const double s = t * t * (3 - 2 * t);
         bend.push_back({135 + (LONG)std::lround(x), (LONG)std::lround(16 - 13 * s)});
     }
-    c.Polyline(arc, K);
-    c.Polyline(bend, K);
+    c.Polyline(arc, kPicBlack);
+    c.Polyline(bend, kPicBlack);
     return c.ToDib24();
 }
 
@@ -801,15 +801,15 @@ std::vector<BYTE> ConnectorCurves()
 // ones.
 std::vector<BYTE> CheckStates()
 {
-    CPictureCanvas c(64, 13, W);
+    CPictureCanvas c(64, 13, kPicWhite);
     for (int i = 0; i < 4; ++i)
     {
         const int x = i * 13;
         const bool bDisabled = i >= 2, bChecked = i % 2 == 1;
-        const COLORREF ink = bDisabled ? D : K;
-        c.FrameRect(x, 0, x + 13, 13, D);
-        c.FrameRect(x + 1, 1, x + 12, 12, bDisabled ? Face : K);
-        if (bDisabled) c.FillRect(x + 2, 2, x + 11, 11, Face);
+        const COLORREF ink = bDisabled ? kPicDark : kPicBlack;
+        c.FrameRect(x, 0, x + 13, 13, kPicDark);
+        c.FrameRect(x + 1, 1, x + 12, 12, bDisabled ? kPicFace : kPicBlack);
+        if (bDisabled) c.FillRect(x + 2, 2, x + 11, 11, kPicFace);
         if (!bChecked) continue;
         // A tick, three pixels thick.
         for (int k = 0; k < 3; ++k)
@@ -825,25 +825,25 @@ std::vector<BYTE> CheckStates()
 // face, and two chain links across its lower right corner.
 std::vector<BYTE> HyperlinkPicture()
 {
-    CPictureCanvas c(40, 40, Face);
-    c.FillRect(6, 3, 27, 34, W);
-    c.FillPolygon({{20, 3}, {27, 10}, {20, 10}}, Face);
-    c.Line(6, 3, 20, 3, K);
-    c.Line(20, 3, 27, 10, K);
-    c.Line(27, 10, 27, 33, K);
-    c.Line(6, 33, 27, 33, K);
-    c.Line(6, 3, 6, 33, K);
-    c.Line(20, 3, 20, 10, K);
-    c.Line(20, 10, 27, 10, K);
+    CPictureCanvas c(40, 40, kPicFace);
+    c.FillRect(6, 3, 27, 34, kPicWhite);
+    c.FillPolygon({{20, 3}, {27, 10}, {20, 10}}, kPicFace);
+    c.Line(6, 3, 20, 3, kPicBlack);
+    c.Line(20, 3, 27, 10, kPicBlack);
+    c.Line(27, 10, 27, 33, kPicBlack);
+    c.Line(6, 33, 27, 33, kPicBlack);
+    c.Line(6, 3, 6, 33, kPicBlack);
+    c.Line(20, 3, 20, 10, kPicBlack);
+    c.Line(20, 10, 27, 10, kPicBlack);
     for (int y = 14; y <= 26; y += 4)
-        c.Line(10, y, 22, y, D);
+        c.Line(10, y, 22, y, kPicDark);
     // Two links, each a ring drawn twice for weight, the second through the first.
     for (int k = 0; k < 2; ++k)
     {
-        c.Ellipse(14 + k, 23 + k, 30 - k, 33 - k, K);
-        c.Ellipse(24 + k, 27 + k, 39 - k, 37 - k, D);
+        c.Ellipse(14 + k, 23 + k, 30 - k, 33 - k, kPicBlack);
+        c.Ellipse(24 + k, 27 + k, 39 - k, 37 - k, kPicDark);
     }
-    c.Line(25, 28, 29, 28, K);
+    c.Line(25, 28, 29, 28, kPicBlack);
     return c.ToDib24();
 }
 
@@ -855,9 +855,9 @@ std::vector<BYTE> ProgramIcon()
     c.FillRect(4, 6, 14, 13, RGB(255, 255, 210));
     c.FillRect(18, 6, 28, 13, RGB(230, 255, 230));
     c.FillRect(11, 19, 21, 26, RGB(220, 235, 255));
-    c.Line(14, 9, 18, 9, W);
-    c.Line(9, 13, 13, 19, W);
-    c.Line(23, 13, 19, 19, W);
+    c.Line(14, 9, 18, 9, kPicWhite);
+    c.Line(9, 13, 13, 19, kPicWhite);
+    c.Line(23, 13, 19, 19, kPicWhite);
     return c.ToDib32();
 }
 
@@ -867,27 +867,27 @@ std::vector<BYTE> ProgramIcon()
 // label over the band of figures (2).
 std::vector<BYTE> LabelKindPicture(int which)
 {
-    CPictureCanvas c(32, 24, Face);
+    CPictureCanvas c(32, 24, kPicFace);
     Cell g{c, 0, 0};
     switch (which)
     {
     case 0:
-        g.Line(1, 15, 28, 15, K);
-        g.Poly({{26, 11}, {31, 15}, {26, 19}}, K);
-        g.Box(9, 9, 21, 21, W);
-        g.Text(13, 11, "A", K);
+        g.Line(1, 15, 28, 15, kPicBlack);
+        g.Poly({{26, 11}, {31, 15}, {26, 19}}, kPicBlack);
+        g.Box(9, 9, 21, 21, kPicWhite);
+        g.Text(13, 11, "A", kPicBlack);
         break;
     case 1:
-        g.Box(7, 1, 25, 12, W);
-        g.Line(9, 12, 25, 12, D);
-        g.Line(25, 3, 25, 12, D);
-        g.Text(13, 15, "A", K);
+        g.Box(7, 1, 25, 12, kPicWhite);
+        g.Line(9, 12, 25, 12, kPicDark);
+        g.Line(25, 3, 25, 12, kPicDark);
+        g.Text(13, 15, "A", kPicBlack);
         break;
     default:
-        g.Fill(0, 15, 32, 19, D);
-        g.Box(3, 12, 11, 22, W);
-        g.Box(20, 12, 28, 22, W);
-        g.Text(13, 2, "A", K);
+        g.Fill(0, 15, 32, 19, kPicDark);
+        g.Box(3, 12, 11, 22, kPicWhite);
+        g.Box(20, 12, 28, 22, kPicWhite);
+        g.Text(13, 2, "A", kPicBlack);
         break;
     }
     return c.ToDib24();
@@ -899,46 +899,46 @@ std::vector<BYTE> LabelKindPicture(int which)
 // connection points (3).
 std::vector<BYTE> ConnectorOptionPicture(int which)
 {
-    CPictureCanvas c(48, 32, Face);
+    CPictureCanvas c(48, 32, kPicFace);
     Cell g{c, 0, 0};
     switch (which)
     {
     case 0:
-        g.Box(2, 20, 13, 30, W);
-        g.Box(34, 2, 46, 10, W);
-        g.Line(13, 25, 33, 25, K);
+        g.Box(2, 20, 13, 30, kPicWhite);
+        g.Box(34, 2, 46, 10, kPicWhite);
+        g.Line(13, 25, 33, 25, kPicBlack);
         for (int i = 0; i <= 12; ++i)
         {
             const double a = i * 3.14159265 / 24;
             c.Set(33 + (int)std::lround(7 * std::sin(a)), 18 + (int)std::lround(7 * std::cos(a)),
-                  K);
+                  kPicBlack);
         }
-        g.Line(40, 18, 40, 10, K);
+        g.Line(40, 18, 40, 10, kPicBlack);
         break;
     case 1:
-        g.Line(24, 2, 24, 30, K);
-        g.Line(2, 17, 18, 17, K);
-        g.Line(30, 17, 46, 17, K);
+        g.Line(24, 2, 24, 30, kPicBlack);
+        g.Line(2, 17, 18, 17, kPicBlack);
+        g.Line(30, 17, 46, 17, kPicBlack);
         for (int i = 0; i <= 16; ++i)
         {
             const double a = i * 3.14159265 / 16;
             c.Set(24 - (int)std::lround(6 * std::cos(a)), 17 - (int)std::lround(6 * std::sin(a)),
-                  K);
+                  kPicBlack);
         }
         break;
     case 2:
-        g.Line(3, 14, 45, 14, K);
-        g.Line(24, 14, 24, 30, K);
-        g.Disc(20, 10, 29, 19, K);
+        g.Line(3, 14, 45, 14, kPicBlack);
+        g.Line(24, 14, 24, 30, kPicBlack);
+        g.Disc(20, 10, 29, 19, kPicBlack);
         break;
     default:
-        g.Box(16, 8, 34, 26, W);
-        g.Line(2, 17, 16, 17, K);
-        g.Line(25, 1, 25, 8, K);
-        g.Line(34, 17, 46, 17, K);
-        g.Disc(14, 15, 19, 20, K);
-        g.Disc(23, 6, 28, 11, K);
-        g.Disc(32, 15, 37, 20, K);
+        g.Box(16, 8, 34, 26, kPicWhite);
+        g.Line(2, 17, 16, 17, kPicBlack);
+        g.Line(25, 1, 25, 8, kPicBlack);
+        g.Line(34, 17, 46, 17, kPicBlack);
+        g.Disc(14, 15, 19, 20, kPicBlack);
+        g.Disc(23, 6, 28, 11, kPicBlack);
+        g.Disc(32, 15, 37, 20, kPicBlack);
         break;
     }
     return c.ToDib24();

@@ -67,8 +67,8 @@ enum : UINT
     IDS_CAT_LINES = 857,
     IDS_CAT_FIGURES = 858,
     IDS_CAT_VIEW = 859,
-    IDS_CANNOT_REMOVE = 860,
-    IDS_CANNOT_ADD = 861,
+    IDS_SHEET_CANNOT_REMOVE = 860,
+    IDS_SHEET_CANNOT_ADD = 861,
     IDS_BAD_COLUMNS = 631,
     IDS_BAD_HEIGHT = 632,
     IDS_LABELS = 489,
@@ -97,9 +97,10 @@ void RegisterCustomizeStrings()
                  {IDS_CAT_LINES, "Lines and Connectors"},
                  {IDS_CAT_FIGURES, "Figures"},
                  {IDS_CAT_VIEW, "View"},
-                 {IDS_CANNOT_REMOVE, "Cannot remove toolbar control.  Toolbars must always have at "
-                                     "least one control."},
-                 {IDS_CANNOT_ADD, "Cannot add another control to this toolbar."},
+                 {IDS_SHEET_CANNOT_REMOVE,
+                  "Cannot remove toolbar control.  Toolbars must always have at "
+                  "least one control."},
+                 {IDS_SHEET_CANNOT_ADD, "Cannot add another control to this toolbar."},
                  {IDS_BAD_COLUMNS, "Enter a valid number of button columns between %d and %d"},
                  {IDS_BAD_HEIGHT, "Enter a valid button height between %d and %d"}});
         });

@@ -72,8 +72,8 @@ bool IsZoomCommand(UINT nId)
 
 enum : UINT
 {
-    IDS_BAD_METAFILE = 534,
-    IDS_UNKNOWN_PICTURE_FILE = 618,
+    IDS_FRAME_BAD_METAFILE = 534,
+    IDS_FRAME_UNKNOWN_PICTURE_FILE = 618,
 };
 
 void RegisterFrameStrings()
@@ -83,10 +83,10 @@ void RegisterFrameStrings()
                    []
                    {
                        RegisterStrings(
-                           {{IDS_BAD_METAFILE,
+                           {{IDS_FRAME_BAD_METAFILE,
                              "Error loading metafile.  Make sure the file exists and that it is a "
                              "valid enhanced metafile or placeable Windows-standard metafile."},
-                            {IDS_UNKNOWN_PICTURE_FILE,
+                            {IDS_FRAME_UNKNOWN_PICTURE_FILE,
                              "Unable to open the file or to recognize it as a supported graphics "
                              "format."}});
                    });
@@ -485,8 +485,8 @@ bool CMainFrame::InsertPictureFile(CZarnDoc& doc, const char* pszPath)
     {
         // A metafile that does not check out has a message of its own.
         FormatMessageBoxId(MB_ICONWARNING, nType == PICTURE_WMF || nType == PICTURE_EMF
-                                               ? IDS_BAD_METAFILE
-                                               : IDS_UNKNOWN_PICTURE_FILE);
+                                               ? IDS_FRAME_BAD_METAFILE
+                                               : IDS_FRAME_UNKNOWN_PICTURE_FILE);
         return false;
     }
     // The picture goes to the document's next insert place: pictures
@@ -497,7 +497,7 @@ bool CMainFrame::InsertPictureFile(CZarnDoc& doc, const char* pszPath)
                           nHeight))
     {
         GlobalFree(hPicture);
-        FormatMessageBoxId(MB_ICONWARNING, IDS_UNKNOWN_PICTURE_FILE);
+        FormatMessageBoxId(MB_ICONWARNING, IDS_FRAME_UNKNOWN_PICTURE_FILE);
         return false;
     }
     doc.UpdateAllViews(nullptr);

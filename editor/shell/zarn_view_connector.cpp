@@ -132,7 +132,7 @@ bool IsFreeEntry(const WaypointEntry& e)
     return !e.pFig && !e.pCon;
 }
 
-void AppendWithBlanks(CString& s, const CString& add)
+void AppendConnectorHint(CString& s, const CString& add)
 {
     if (add.IsEmpty()) return;
     if (!s.IsEmpty()) s += "   ";
@@ -648,26 +648,26 @@ void CZarnView::UpdateConnectorPrompt()
         s.Format(LoadStringText(IDS_PROMPT_CREATE_CONNECTOR), (const char*)name);
     }
     if (!IsFragmentToolActive() && nMode != 0)
-        AppendWithBlanks(s, LoadStringText(IDS_KEY_CTRL_FREEFORM));
+        AppendConnectorHint(s, LoadStringText(IDS_KEY_CTRL_FREEFORM));
     if (m_nConHover == 2)
     {
         if (nMode == 1)
-            AppendWithBlanks(s, LoadStringText(IDS_KEY_SHIFT_CLICK_POINT));
+            AppendConnectorHint(s, LoadStringText(IDS_KEY_SHIFT_CLICK_POINT));
         else if (nMode == 3)
-            AppendWithBlanks(s, LoadStringText(IDS_KEY_SHIFT_CENTERS));
+            AppendConnectorHint(s, LoadStringText(IDS_KEY_SHIFT_CENTERS));
     }
     if (!m_bConDrawing)
-        AppendWithBlanks(
+        AppendConnectorHint(
             s, LoadStringText(m_bConRedraw ? IDS_KEY_ESC_CANCEL : IDS_KEY_ESC_SELECT_MODE));
     else
     {
-        AppendWithBlanks(s, LoadStringText(IDS_KEY_ALT_ORTHOGONAL));
+        AppendConnectorHint(s, LoadStringText(IDS_KEY_ALT_ORTHOGONAL));
         if (m_nConHover == 1 || nMode == 0)
         {
-            AppendWithBlanks(s, LoadStringText(IDS_KEY_CLICK_JUNCTION));
-            AppendWithBlanks(s, LoadStringText(IDS_KEY_DBLCLICK_END));
+            AppendConnectorHint(s, LoadStringText(IDS_KEY_CLICK_JUNCTION));
+            AppendConnectorHint(s, LoadStringText(IDS_KEY_DBLCLICK_END));
         }
-        AppendWithBlanks(s, LoadStringText(IDS_KEY_ESC_CANCEL));
+        AppendConnectorHint(s, LoadStringText(IDS_KEY_ESC_CANCEL));
     }
     ShellWindows().SetStatusBarText(s);
 }

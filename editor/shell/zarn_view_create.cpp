@@ -44,7 +44,7 @@ constexpr UINT IDS_PROMPT_CREATE = 585;
 constexpr UINT IDS_PROMPT_CREATE_FLOW = 587;
 constexpr UINT IDS_CREATE_SIZE_CM = 588;
 constexpr UINT IDS_CREATE_POS_CM = 589;
-constexpr UINT IDS_KEY_CTRL_FREEFORM = 742;
+constexpr UINT IDS_CREATE_KEY_CTRL_FREEFORM = 742;
 constexpr UINT IDS_KEY_ALT_SCALE = 751;
 constexpr UINT IDS_FLOW_REFUSES_FIGURE = 788;
 // The smallest side of a new figure.
@@ -64,19 +64,19 @@ void RegisterCreateStrings()
         {IDS_PROMPT_CREATE_FLOW, "Click to add a \"%s\" figure into the flow"},
         {IDS_CREATE_SIZE_CM, "Height: %.2f cm  Width: %.2f cm"},
         {IDS_CREATE_POS_CM, "Left: %.2f cm  Top: %.2f cm"},
-        {IDS_KEY_CTRL_FREEFORM, "CTRL: freeform"},
+        {IDS_CREATE_KEY_CTRL_FREEFORM, "CTRL: freeform"},
         {IDS_KEY_ALT_SCALE, "ALT-Click: scale instead of stretch"},
         {IDS_FLOW_REFUSES_FIGURE,
          "Cannot insert a figure of this size into the flow at this location."},
     });
 }
 
-double ToDisplayUnits(int n)
+double CreateDisplayUnits(int n)
 {
     return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
 }
 
-void ViewBeep()
+void CreateBeep()
 {
     if (IZarnShell* pShell = GetZarnShell())
         pShell->MessageBeep(MB_ICONEXCLAMATION);
@@ -353,7 +353,7 @@ BOOL CZarnView::FigureToolMouseMove(UINT nFlags, int x, int y)
     s.Format(LoadStringText(bFlow ? IDS_PROMPT_CREATE_FLOW : IDS_PROMPT_CREATE),
              pStyle->m_strName.GetString());
     s += "   ";
-    s += LoadStringText(IDS_KEY_CTRL_FREEFORM);
+    s += LoadStringText(IDS_CREATE_KEY_CTRL_FREEFORM);
     if (m_pNewFig && m_pNewFig->HasTextSectors())
     {
         s += "   ";
@@ -615,7 +615,7 @@ void CZarnView::FigureToolCtrlKey(BOOL bDown)
 BOOL CZarnView::FigureToolChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
     // Typing into a figure opens the text editor, which is not built yet.
-    ViewBeep();
+    CreateBeep();
     return FALSE;
 }
 
@@ -629,10 +629,10 @@ BOOL CZarnView::GetFigureToolPrompt(CString& str)
     const int t = DPtoLPX(DoubleClickWidth());
     if (rc.Width() > t && rc.Height() > t)
         str.Format(LoadStringText(bCm ? IDS_CREATE_SIZE_CM : IDS_CREATE_SIZE),
-                   ToDisplayUnits(rc.Height()), ToDisplayUnits(rc.Width()));
+                   CreateDisplayUnits(rc.Height()), CreateDisplayUnits(rc.Width()));
     else
         str.Format(LoadStringText(bCm ? IDS_CREATE_POS_CM : IDS_CREATE_POS),
-                   ToDisplayUnits(rc.left), ToDisplayUnits(rc.top));
+                   CreateDisplayUnits(rc.left), CreateDisplayUnits(rc.top));
     return TRUE;
 }
 

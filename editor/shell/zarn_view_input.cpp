@@ -82,7 +82,7 @@ bool KeyHeld(int nVirtKey)
     }
 }
 
-void ViewBeep()
+void InputBeep()
 {
     if (IZarnShell* pShell = GetZarnShell())
         pShell->MessageBeep(MB_ICONEXCLAMATION);
@@ -397,7 +397,7 @@ void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         break;
     case UIMODE_CREATE_CONNECTOR:
     case UIMODE_ZOOM:
-        ViewBeep();
+        InputBeep();
         break;
     default:
         break;
@@ -688,7 +688,7 @@ void CZarnView::ShowToolMenu(wxMenu* pMenu, CPoint ptClient)
     m_pLastMenu.reset(pMenu);
     if (!pMenu || pMenu->GetMenuItemCount() == 0)
     {
-        ViewBeep();
+        InputBeep();
         return;
     }
     if (!m_bShowMenus || !m_pWnd) return;

@@ -49,12 +49,12 @@ int KindBit(int nKind)
     return 1 << nKind;
 }
 
-CFigure* AsFigure(CDiagramObject* pObj)
+CFigure* LabelToolFigure(CDiagramObject* pObj)
 {
     return pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
 }
 
-CConnector* AsConnector(CDiagramObject* pObj)
+CConnector* LabelToolConnector(CDiagramObject* pObj)
 {
     return pObj && pObj->GetKind() == OBJKIND_CONNECTOR ? static_cast<CConnector*>(pObj) : nullptr;
 }
@@ -136,14 +136,14 @@ CConnector* CZarnView::FindLabelToolConnector(CPoint p, CPoint& ptHit)
     CZarnDoc* pDoc = GetDocument();
     if (!pDoc) return nullptr;
     CDiagramObject* pObj = ObjectAt(p);
-    if (CFigure* pFig = AsFigure(pObj))
+    if (CFigure* pFig = LabelToolFigure(pObj))
     {
         // A pass-through junction of two curved connectors stands for one.
         CConnector* pCon = GetCurveJunctionCon(pFig);
         ptHit = pFig->GetCenter();
         return pCon;
     }
-    CConnector* pCon = AsConnector(pObj);
+    CConnector* pCon = LabelToolConnector(pObj);
     if (!pCon || !CanOwnLabel(pCon)) return nullptr;
     ptHit = p;
     if (CConnector* pAt = pDoc->FindConAt(p.x, p.y, m_nHandleSize, FALSE, &ptHit); pAt != pCon)

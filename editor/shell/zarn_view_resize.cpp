@@ -73,7 +73,7 @@ int HandleCursor(int h)
     }
 }
 
-double ToDisplayUnits(int n)
+double ResizeDisplayUnits(int n)
 {
     return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
 }
@@ -289,7 +289,7 @@ BOOL CZarnView::GetFigureResizePrompt(CString& str)
     CRect rc = m_rcResize;
     rc.NormalizeRect();
     str.Format(LoadStringText(bCm ? IDS_RESIZE_SIZE_CM : IDS_RESIZE_SIZE),
-               ToDisplayUnits(rc.Height()), ToDisplayUnits(rc.Width()));
+               ResizeDisplayUnits(rc.Height()), ResizeDisplayUnits(rc.Width()));
     return TRUE;
 }
 
@@ -472,6 +472,6 @@ BOOL CZarnView::GetGroupResizePrompt(CString& str)
     const int w0 = m_rcGroupStart.Width();
     const int nPercent = w0 == 0 ? 100 : (int)(rc.Width() * 100.0 / w0 + 0.4999);
     str.Format(LoadStringText(bCm ? IDS_RESIZE_GROUP_CM : IDS_RESIZE_GROUP),
-               ToDisplayUnits(rc.Height()), ToDisplayUnits(rc.Width()), nPercent);
+               ResizeDisplayUnits(rc.Height()), ResizeDisplayUnits(rc.Width()), nPercent);
     return TRUE;
 }

@@ -228,7 +228,7 @@ FEEDTIME AtomDate(const pugi::xml_node& node)
     return t;
 }
 
-bool IsElement(const pugi::xml_node& node)
+bool IsElementNode(const pugi::xml_node& node)
 {
     return node.type() == pugi::node_element;
 }
@@ -237,7 +237,7 @@ void ReadRssItem(const pugi::xml_node& item, CItemRecord& rec)
 {
     for (pugi::xml_node el : item.children())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:
@@ -299,7 +299,7 @@ CString Atom10Html(const pugi::xml_node& el)
     {
         pugi::xml_node div;
         for (pugi::xml_node child : el.children())
-            if (IsElement(child))
+            if (IsElementNode(child))
             {
                 div = child;
                 break;
@@ -331,7 +331,7 @@ void ReadAtom10Entry(const pugi::xml_node& entry, CItemRecord& rec)
 {
     for (pugi::xml_node el : entry.children())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:
@@ -346,7 +346,7 @@ void ReadAtom10Entry(const pugi::xml_node& entry, CItemRecord& rec)
         case Tag::Author:
             for (pugi::xml_node a : el.children())
             {
-                if (!IsElement(a)) continue;
+                if (!IsElementNode(a)) continue;
                 const Tag tag = ElementTag(a);
                 if (tag == Tag::Name)
                     rec.m_strAuthorName = ElementText(a);
@@ -376,7 +376,7 @@ void ReadAtomEntry(const pugi::xml_node& entry, CItemRecord& rec)
 {
     for (pugi::xml_node el : entry.children())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:
@@ -391,7 +391,7 @@ void ReadAtomEntry(const pugi::xml_node& entry, CItemRecord& rec)
         case Tag::Author:
             for (pugi::xml_node a : el.children())
             {
-                if (!IsElement(a)) continue;
+                if (!IsElementNode(a)) continue;
                 const Tag tag = ElementTag(a);
                 if (tag == Tag::Name)
                     rec.m_strAuthorName = ElementText(a);
@@ -429,7 +429,7 @@ size_t CountTagged(pugi::xml_node first, Tag tag)
 {
     size_t n = 0;
     for (pugi::xml_node el = first; el; el = el.next_sibling())
-        if (IsElement(el) && ElementTag(el) == tag) ++n;
+        if (IsElementNode(el) && ElementTag(el) == tag) ++n;
     return n;
 }
 
@@ -448,7 +448,7 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
 {
     for (pugi::xml_node el = first; el; el = el.next_sibling())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:
@@ -485,7 +485,7 @@ void ReadRssChildren(pugi::xml_node first, CChannelRecord& ch, std::vector<CItem
         case Tag::Image:
             for (pugi::xml_node im : el.children())
             {
-                if (!IsElement(im)) continue;
+                if (!IsElementNode(im)) continue;
                 switch (ElementTag(im))
                 {
                 case Tag::Title:
@@ -541,7 +541,7 @@ bool ParseAtom10(const pugi::xml_node& root, CNewsFeed& feed)
     ReserveItems(feed.m_items, CountTagged(root.first_child(), Tag::Entry));
     for (pugi::xml_node el : root.children())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:
@@ -579,7 +579,7 @@ bool ParseAtom(const pugi::xml_node& root, CNewsFeed& feed)
     ReserveItems(feed.m_items, CountTagged(root.first_child(), Tag::Entry));
     for (pugi::xml_node el : root.children())
     {
-        if (!IsElement(el)) continue;
+        if (!IsElementNode(el)) continue;
         switch (ElementTag(el))
         {
         case Tag::Title:

@@ -46,7 +46,7 @@ const char* AttrNoCase(pugi::xml_node node, const char* name)
 }
 
 // The element's own text (its first text or CDATA child).
-const char* TextOf(pugi::xml_node node)
+const char* OutlineTextOf(pugi::xml_node node)
 {
     return node ? node.text().get() : "";
 }
@@ -61,7 +61,7 @@ CString RegistryText(const char* pszValue, const char* pszDefault)
     return CString(pszDefault);
 }
 
-bool IsWebAddress(const char* pszUrl)
+bool IsOutlineWebAddress(const char* pszUrl)
 {
     return pszUrl &&
            (strncasecmp(pszUrl, "http://", 7) == 0 || strncasecmp(pszUrl, "https://", 8) == 0);
@@ -176,7 +176,7 @@ bool COpmlDocument::LoadUrl(const char* pszUrl, COpmlEntry* pTarget)
     if (!pTarget) Reset();
     // Only web addresses are fetched: an outline never makes the reader open
     // a local file or another scheme.
-    if (!IsWebAddress(pszUrl)) return false;
+    if (!IsOutlineWebAddress(pszUrl)) return false;
     CHttpClient http;
     if (!m_strUserName.IsEmpty() && !m_strPassword.IsEmpty())
         http.SetCredentials(m_strUserName, m_strPassword, 0);
@@ -236,7 +236,7 @@ bool COpmlDocument::ParseText(const char* pszText, size_t nLength, COpmlEntry* p
     if (head)
     {
         pugi::xml_node title = ChildNoCase(head, "title");
-        if (title) pTarget->m_strName = TextOf(title);
+        if (title) pTarget->m_strName = OutlineTextOf(title);
     }
     if (!m_strTitleOverride.IsEmpty()) pTarget->m_strName = m_strTitleOverride;
 
@@ -293,7 +293,7 @@ bool COpmlDocument::Search(const char* pszKeyword)
         if (info.type() != pugi::node_element || !SameName(info.name(), "FeedInfo")) continue;
         pugi::xml_node title = ChildNoCase(info, "Title");
         pugi::xml_node xmlUrl = ChildNoCase(info, "XmlUrl", title);
-        AddChild(TextOf(title), TextOf(xmlUrl));
+        AddChild(OutlineTextOf(title), OutlineTextOf(xmlUrl));
     }
     m_bLoaded = true;
     return true;

@@ -42,26 +42,26 @@ CString Text(UINT id)
     return PaneText(id);
 }
 
-wxString Wx(const CString& text)
+wxString FilterWx(const CString& text)
 {
     return wxString::FromUTF8(text.GetString());
 }
 
-wxRect Units(wxWindow* pDialog, int x, int y, int cx, int cy)
+wxRect FilterUnits(wxWindow* pDialog, int x, int y, int cx, int cy)
 {
     return SRMLMapDialogRect(pDialog, wxRect(x, y, cx, cy));
 }
 
 template <class W, class... A> W* Add(wxWindow* pDialog, int id, wxRect rc, A... args)
 {
-    wxRect px = Units(pDialog, rc.x, rc.y, rc.width, rc.height);
+    wxRect px = FilterUnits(pDialog, rc.x, rc.y, rc.width, rc.height);
     return new W(pDialog, id, args..., px.GetPosition(), px.GetSize());
 }
 
 template <class W>
 W* AddStyled(wxWindow* pDialog, int id, wxRect rc, const wxString& label, long style)
 {
-    wxRect px = Units(pDialog, rc.x, rc.y, rc.width, rc.height);
+    wxRect px = FilterUnits(pDialog, rc.x, rc.y, rc.width, rc.height);
     return new W(pDialog, id, label, px.GetPosition(), px.GetSize(), style);
 }
 } // namespace
@@ -126,12 +126,12 @@ void CDlgFilter::OnInit(wxInitDialogEvent& event)
     {
         m_pField->Clear();
         for (int text : kFieldTexts)
-            m_pField->Append(Wx(Text(text)));
+            m_pField->Append(FilterWx(Text(text)));
     }
     UpdateButtons();
     if (wxWindow* enable = FindWindow(IDC_FILTER_ENABLE)) enable->Enable(false);
     if (wxWindow* applyTo = FindWindow(IDC_FILTER_APPLY_TO))
-        static_cast<wxTextCtrl*>(applyTo)->ChangeValue(Wx(Text(372)));
+        static_cast<wxTextCtrl*>(applyTo)->ChangeValue(FilterWx(Text(372)));
     Exchange(true);
     CentreOnParent();
     // The list box is left without the focus: taking it, the toolkit's list
@@ -162,8 +162,8 @@ void CDlgFilter::Exchange(bool bToControls)
     {
         if (bToControls)
         {
-            name->ChangeValue(Wx(m_strName));
-            pattern->ChangeValue(Wx(m_strPattern));
+            name->ChangeValue(FilterWx(m_strName));
+            pattern->ChangeValue(FilterWx(m_strPattern));
         }
         else
         {
@@ -210,7 +210,7 @@ void CDlgFilter::FillList()
     {
         CString line = rule.m_strName;
         if (!rule.m_bIsActive) line += " (disabled)";
-        if (m_pList) m_pList->Append(Wx(line));
+        if (m_pList) m_pList->Append(FilterWx(line));
     }
 }
 
@@ -225,7 +225,7 @@ void CDlgFilter::ShowPath(int id, long nChannelId, bool bAllWhenNone)
     }
     else if (bAllWhenNone)
         path = Text(372);
-    edit->ChangeValue(Wx(path));
+    edit->ChangeValue(FilterWx(path));
 }
 
 void CDlgFilter::SelectRule()
@@ -237,7 +237,7 @@ void CDlgFilter::SelectRule()
     m_bEnableMode = !rule.m_bIsActive;
     if (wxWindow* enable = FindWindow(IDC_FILTER_ENABLE))
     {
-        enable->SetLabel(Wx(Text(m_bEnableMode ? 130 : 508)));
+        enable->SetLabel(FilterWx(Text(m_bEnableMode ? 130 : 508)));
         enable->Enable();
     }
     m_nFilterID = rule.m_nFilterID;
@@ -356,14 +356,14 @@ void CDlgFilter::ApplyRule()
         m_rules.push_back(record);
         if (m_pList)
         {
-            m_pList->Append(Wx(record.m_strName));
+            m_pList->Append(FilterWx(record.m_strName));
             m_pList->SetSelection((int)m_rules.size() - 1);
         }
         m_nCurrent = (int)m_rules.size() - 1;
         m_bEnableMode = false;
         if (wxWindow* enable = FindWindow(IDC_FILTER_ENABLE))
         {
-            enable->SetLabel(Wx(Text(508)));
+            enable->SetLabel(FilterWx(Text(508)));
             enable->Enable();
         }
     }
@@ -374,7 +374,7 @@ void CDlgFilter::ApplyRule()
         {
             CString line = record.m_strName;
             if (!record.m_bIsActive) line += " (disabled)";
-            m_pList->SetString(m_nCurrent, Wx(line));
+            m_pList->SetString(m_nCurrent, FilterWx(line));
         }
     }
     m_bModified = false;
@@ -406,7 +406,7 @@ void CDlgFilter::ToggleRule()
     if (m_pList && selection < (int)m_pList->GetCount()) m_pList->SetSelection(selection);
     m_bEnableMode = !m_bEnableMode;
     if (wxWindow* enable = FindWindow(IDC_FILTER_ENABLE))
-        enable->SetLabel(Wx(Text(m_bEnableMode ? 130 : 508)));
+        enable->SetLabel(FilterWx(Text(m_bEnableMode ? 130 : 508)));
 }
 
 void CDlgFilter::OnButton(wxCommandEvent& event)

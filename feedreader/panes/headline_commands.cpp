@@ -36,51 +36,51 @@ enum : UINT
     MenuSection = 822
 };
 
-void Append(wxMenu* menu, UINT command, const char* text)
+void AppendHeadlineItem(wxMenu* menu, UINT command, const char* text)
 {
     menu->Append(SRMLMenuItemId(command), wxString::FromUTF8(text));
 }
 
 // The list's own popup menus, used when the language file has none: one
 // top-level entry whose submenu is the popup.
-wxMenu* BuiltInMenu(UINT id)
+wxMenu* BuiltInHeadlineMenu(UINT id)
 {
     auto* popup = new wxMenu;
     if (id == MenuHeadline)
     {
         auto* mark = new wxMenu;
-        Append(mark, CHeadlinePaneEx::CmdRead, "Mark as &Read");
-        Append(mark, CHeadlinePaneEx::CmdUnread, "Mark as &Unread");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdRead, "Mark as &Read");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdUnread, "Mark as &Unread");
         mark->AppendSeparator();
-        Append(mark, CHeadlinePaneEx::CmdArchived, "Mark as Archived");
-        Append(mark, CHeadlinePaneEx::CmdUnarchived, "Mark as Unarchived");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdArchived, "Mark as Archived");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdUnarchived, "Mark as Unarchived");
         mark->AppendSeparator();
-        Append(mark, CHeadlinePaneEx::CmdImportant, "Mark as &Important");
-        Append(mark, CHeadlinePaneEx::CmdUnimportant, "Mark as Unimportant");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdImportant, "Mark as &Important");
+        AppendHeadlineItem(mark, CHeadlinePaneEx::CmdUnimportant, "Mark as Unimportant");
         popup->AppendSubMenu(mark, "Mark");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdSetFlag, "Set Flag");
-        Append(popup, CHeadlinePaneEx::CmdClearFlag, "Clear Flag");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdSetFlag, "Set Flag");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdClearFlag, "Clear Flag");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdOpenNewWindow, "&Open in New Window");
-        Append(popup, CHeadlinePaneEx::CmdOpenBrowser, "Open in Web Browser");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdOpenNewWindow, "&Open in New Window");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdOpenBrowser, "Open in Web Browser");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdNewspaper, "View Newspaper");
-        Append(popup, CHeadlinePaneEx::CmdLatestNews, "Show Latest News");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdNewspaper, "View Newspaper");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdLatestNews, "Show Latest News");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdDelete, "&Delete");
-        Append(popup, CHeadlinePaneEx::CmdUndelete, "Undelete");
-        Append(popup, CHeadlinePaneEx::CmdMove, "&Move");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdDelete, "&Delete");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdUndelete, "Undelete");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdMove, "&Move");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdSendMail, "Send by Email");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdSendMail, "Send by Email");
     }
     else
     {
-        Append(popup, CHeadlinePaneEx::CmdSectionRead, "Mark Section as &Read");
-        Append(popup, CHeadlinePaneEx::CmdSectionUnread, "Mark Section as &Unread");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdSectionRead, "Mark Section as &Read");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdSectionUnread, "Mark Section as &Unread");
         popup->AppendSeparator();
-        Append(popup, CHeadlinePaneEx::CmdSectionNewspaper, "View Section Newspaper");
-        Append(popup, CHeadlinePaneEx::CmdLatestNews, "Show Latest News");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdSectionNewspaper, "View Section Newspaper");
+        AppendHeadlineItem(popup, CHeadlinePaneEx::CmdLatestNews, "Show Latest News");
     }
     auto* menu = new wxMenu;
     menu->AppendSubMenu(popup, "popup");
@@ -417,7 +417,7 @@ wxMenu* CHeadlinePaneEx::BuildContextMenu(bool section) const
     UINT id = section ? MenuSection : MenuHeadline;
     wxMenu* loaded = nullptr;
     if (CSRMLDocument* doc = CSRMLDocument::Instance()) loaded = doc->LoadMenu(id);
-    wxMenu* popup = TakeFirstSubMenu(loaded ? loaded : BuiltInMenu(id));
+    wxMenu* popup = TakeFirstSubMenu(loaded ? loaded : BuiltInHeadlineMenu(id));
     if (!popup) return nullptr;
     if (section)
         EnableCommand(popup, CmdLatestNews, m_mode != ModeLatest);

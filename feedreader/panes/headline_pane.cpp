@@ -76,7 +76,7 @@ void RegisterHeadlineStrings()
                    });
 }
 
-CString Text(UINT id)
+CString HeadlineText(UINT id)
 {
     RegisterHeadlineStrings();
     return PaneText(id);
@@ -122,7 +122,7 @@ HeadlineSection Section(int kind, UINT text, time_t from, time_t to)
 {
     HeadlineSection s;
     s.m_nKind = kind;
-    s.m_strTitle = Text(text);
+    s.m_strTitle = HeadlineText(text);
     s.m_nFrom = (int32_t)from;
     s.m_nTo = (int32_t)to;
     return s;
@@ -353,8 +353,8 @@ bool CHeadlinePaneEx::Create(wxWindow* parent, HWND hWndNotify, wxWindowID id, c
     m_tipTexts.clear();
     for (const TipRow& row : kTips)
     {
-        m_tipTexts.push_back(Text(row.off).GetString());
-        m_tipTexts.push_back(Text(row.on).GetString());
+        m_tipTexts.push_back(HeadlineText(row.off).GetString());
+        m_tipTexts.push_back(HeadlineText(row.on).GetString());
     }
     GetWindow()->Bind(wxEVT_SET_CURSOR, &CHeadlinePaneEx::OnSetCursor, this);
     if (wxHeaderCtrl* header = GetWindow()->GetHeader())
@@ -366,7 +366,7 @@ void CHeadlinePaneEx::CreateColumns()
 {
     ColumnDef* table = HeadlineColumns();
     for (int i = 0; i < HeadlineColumnCount; ++i)
-        table[i].caption = table[i].image == -1 ? Text(table[i].id).GetString() : "";
+        table[i].caption = table[i].image == -1 ? HeadlineText(table[i].id).GetString() : "";
     m_headerItems.clear();
     int position = 0;
     for (int i = 0; i < HeadlineColumnCount; ++i)
@@ -528,7 +528,7 @@ void CHeadlinePaneEx::ShowFindResults(const CString& text, int field, int scope)
     m_mode = ModeSearch;
     LoadSections(true);
     // The language document has no title of its own for search results.
-    m_title = Text(595);
+    m_title = HeadlineText(595);
     ShowTitleInStatusBar();
 }
 
@@ -539,7 +539,7 @@ void CHeadlinePaneEx::ShowLatestNews(long channelId)
     m_latestArgument = channelId;
     m_mode = ModeLatest;
     LoadSections(true);
-    m_title = Text(595);
+    m_title = HeadlineText(595);
     ShowTitleInStatusBar();
 }
 
@@ -597,7 +597,7 @@ void CHeadlinePaneEx::LoadSections(bool redraw)
     {
         m_sections.assign(1, HeadlineSection());
         m_sections[0].m_strTitle =
-            m_mode == ModeSearch ? Text(577) + " : " + m_searchText : Text(816);
+            m_mode == ModeSearch ? HeadlineText(577) + " : " + m_searchText : HeadlineText(816);
     }
     m_busy = true;
     std::vector<ItemPtr> rows;

@@ -6,7 +6,7 @@
 
 namespace
 {
-CString InList(const CNewsDataBase::IdList& ids)
+CString CountIdsInList(const CNewsDataBase::IdList& ids)
 {
     return "(" + JoinIds(ids) + ")";
 }
@@ -25,7 +25,8 @@ long Cutoff(long now, long days)
 
 bool CNewsDataBase::RecountChannels(const IdList& ids, CancelFlag cancel)
 {
-    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE ChannelID IN " + InList(ids),
+    return RecountQuery("SELECT ChannelID FROM tblChannelsV11 WHERE ChannelID IN " +
+                            CountIdsInList(ids),
                         Cancelled(cancel));
 }
 
@@ -57,7 +58,8 @@ bool CNewsDataBase::MarkCountDirty(long id)
 
 bool CNewsDataBase::MarkCountsDirty(const IdList& ids)
 {
-    return Exec("UPDATE tblChannelsV11 SET IsCountDirty=1 WHERE ChannelID IN " + InList(ids));
+    return Exec("UPDATE tblChannelsV11 SET IsCountDirty=1 WHERE ChannelID IN " +
+                CountIdsInList(ids));
 }
 
 bool CNewsDataBase::CountItems(bool isGroup, long id, long from, long to, long& total, long& unread)
@@ -69,7 +71,7 @@ bool CNewsDataBase::CountItems(bool isGroup, long id, long from, long to, long& 
     {
         IdList ids;
         CollectTree(id, ids, CollectChannels);
-        condition = "ChannelID IN " + InList(ids);
+        condition = "ChannelID IN " + CountIdsInList(ids);
     }
     else
         condition.Format("ChannelID=%ld", id);
@@ -112,7 +114,7 @@ bool CNewsDataBase::PurgeGroupItems(long groupId, bool hard, long days)
     CollectTree(groupId, ids, CollectChannels);
     CString condition;
     condition.Format("IsArchived=0 AND Received<%ld AND ChannelID IN ", Cutoff(now, days));
-    condition += InList(ids);
+    condition += CountIdsInList(ids);
     bool ok;
     if (hard)
         ok = Exec("DELETE FROM tblItemsV11 WHERE " + condition);
@@ -215,7 +217,7 @@ bool CNewsDataBase::MoveItems(const IdList& channels, const IdList& items, long 
                "ChannelID<>%ld AND "
                "ItemID IN ",
                Now(), target, target);
-    if (!Exec(sql + InList(items))) return false;
+    if (!Exec(sql + CountIdsInList(items))) return false;
     if (!mark) return true;
     IdList dirty = channels;
     dirty.push_back((int32_t)target);
@@ -231,7 +233,7 @@ bool CNewsDataBase::DeleteItems(const IdList& channels, const IdList& items, boo
 {
     if (channels.size() == 1 && channels[0] == RecycleChannelId) hard = true;
     if (!hard) return MoveItems(channels, items, RecycleChannelId, mark);
-    if (!Exec("DELETE FROM tblItemsV11 WHERE ItemID IN " + InList(items))) return false;
+    if (!Exec("DELETE FROM tblItemsV11 WHERE ItemID IN " + CountIdsInList(items))) return false;
     return !mark || MarkCountsDirty(channels);
 }
 
@@ -246,15 +248,15 @@ bool CNewsDataBase::RestoreItems(const IdList& items)
     // channel has none, and restoring it must not take it out of its channel.
     const CString moved = " AND UpdateMins IS NOT NULL AND UpdateMins<>0";
     CSqliteRS rs;
-    if (!Query(rs, "SELECT DISTINCT UpdateMins FROM tblItemsV11 WHERE ItemID IN " + InList(items) +
-                       moved))
+    if (!Query(rs, "SELECT DISTINCT UpdateMins FROM tblItemsV11 WHERE ItemID IN " +
+                       CountIdsInList(items) + moved))
         return false;
     if (rs.IsEOF()) return true;
     IdList dirty;
     for (; !rs.IsEOF(); rs.Next())
         dirty.push_back((int32_t)rs.GetLong("UpdateMins"));
-    if (!Exec("UPDATE tblItemsV11 SET ChannelID=UpdateMins WHERE ItemID IN " + InList(items) +
-              moved))
+    if (!Exec("UPDATE tblItemsV11 SET ChannelID=UpdateMins WHERE ItemID IN " +
+              CountIdsInList(items) + moved))
         return false;
     dirty.push_back((int32_t)RecycleChannelId);
     return MarkCountsDirty(dirty);

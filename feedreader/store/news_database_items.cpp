@@ -7,7 +7,7 @@
 
 namespace
 {
-bool IsColumnName(const char* name)
+bool IsItemColumnName(const char* name)
 {
     if (!name || !*name) return false;
     for (const char* p = name; *p; ++p)
@@ -15,7 +15,7 @@ bool IsColumnName(const char* name)
     return true;
 }
 
-CString InList(const CNewsDataBase::IdList& ids)
+CString ItemIdsInList(const CNewsDataBase::IdList& ids)
 {
     return "(" + JoinIds(ids) + ")";
 }
@@ -35,7 +35,7 @@ CString CNewsDataBase::ReceivedRange(long from, long to)
 
 long CNewsDataBase::FindItem(long channelId, const char* column, const char* value)
 {
-    if (!IsColumnName(column)) return 0;
+    if (!IsItemColumnName(column)) return 0;
     CString sql;
     sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=%ld AND %s=", channelId, column);
     sql += SqlQuote(value ? value : "");
@@ -46,7 +46,7 @@ long CNewsDataBase::FindItem(long channelId, const char* column, const char* val
 
 bool CNewsDataBase::GetItemValue(long itemId, const char* column, CString& value)
 {
-    if (!IsColumnName(column)) return false;
+    if (!IsItemColumnName(column)) return false;
     CString sql;
     sql.Format("SELECT %s FROM tblItemsV11 WHERE ItemID=%ld", column, itemId);
     CSqliteRS rs;
@@ -63,7 +63,7 @@ bool CNewsDataBase::GetItemValues(long itemId, const std::vector<CString>& colum
     SqlColumnList list;
     for (const CString& column : columns)
     {
-        if (!IsColumnName(column)) return false;
+        if (!IsItemColumnName(column)) return false;
         list.AddText(column, "x");
     }
     if (list.IsEmpty()) return false;
@@ -87,7 +87,7 @@ bool CNewsDataBase::SetItemsArchived(const IdList& items, bool archived)
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET IsArchived=%d WHERE ItemID IN ", archived ? 1 : 0);
-    return Exec(sql + InList(items));
+    return Exec(sql + ItemIdsInList(items));
 }
 
 bool CNewsDataBase::SetItemFlag(long itemId, int flag)
@@ -99,7 +99,7 @@ bool CNewsDataBase::SetItemsFlag(const IdList& items, int flag)
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET Flag=%d WHERE ItemID IN ", flag);
-    return Exec(sql + InList(items));
+    return Exec(sql + ItemIdsInList(items));
 }
 
 bool CNewsDataBase::SetItemImportance(long itemId, int importance)
@@ -111,7 +111,7 @@ bool CNewsDataBase::SetItemsImportance(const IdList& items, int importance)
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET Importance=%d WHERE ItemID IN ", importance);
-    return Exec(sql + InList(items));
+    return Exec(sql + ItemIdsInList(items));
 }
 
 bool CNewsDataBase::SetItemRead(long channelId, long itemId, bool read)
@@ -125,7 +125,7 @@ bool CNewsDataBase::SetItemsRead(const IdList& channels, const IdList& items, bo
 {
     CString sql;
     sql.Format("UPDATE tblItemsV11 SET IsRead=%d WHERE ItemID IN ", read ? 1 : 0);
-    if (!Exec(sql + InList(items))) return false;
+    if (!Exec(sql + ItemIdsInList(items))) return false;
     return MarkCountsDirty(channels);
 }
 
@@ -159,7 +159,7 @@ bool CNewsDataBase::MarkAllInEntry(long id, int action)
     }
     IdList channels;
     ExpandToChannels(id, channels);
-    if (!Exec(CString(start) + " WHERE ChannelID IN " + InList(channels))) return false;
+    if (!Exec(CString(start) + " WHERE ChannelID IN " + ItemIdsInList(channels))) return false;
     if (action == MarkRead || action == MarkUnread) MarkCountsDirty(channels);
     return true;
 }
@@ -185,7 +185,7 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
     CSqliteRS rs;
     if (!Query(rs,
                "SELECT ChannelID,ItemID,Title,Summary,Link FROM tblItemsV11 WHERE ChannelID IN " +
-                   InList(scope)))
+                   ItemIdsInList(scope)))
         return false;
     IdList touched;
     auto remember = [&touched](long id)

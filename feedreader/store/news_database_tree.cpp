@@ -9,7 +9,7 @@ namespace
 // Images of the tree's icon list.
 enum
 {
-    ImageNone = 0,
+    TreeImageNone = 0,
     ImageGroup = 1,
     ImageFolder = 3,
     ImageServiceGroup = 4,
@@ -63,11 +63,11 @@ void LoadChildren(CNewsDataBase& db, long groupId, IChannelTreeSink& sink,
         data->m_nUnread = (int32_t)rs.GetLong("NewCount");
         data->m_strLabel = plain ? data->m_strTitle
                                  : CountLabel(data->m_strTitle, data->m_nUnread, data->m_nTotal);
-        int image = ImageNone;
+        int image = TreeImageNone;
         if (kind == CNewsDataBase::TypeChannel)
-            image = plain ? ImageNone : sink.GetSiteIconImage(rs.Get("Url"));
+            image = plain ? TreeImageNone : sink.GetSiteIconImage(rs.Get("Url"));
         else if (kind == CNewsDataBase::TypeService)
-            image = plain ? ImageNone : sink.GetSiteIconImage(rs.Get("Link"));
+            image = plain ? TreeImageNone : sink.GetSiteIconImage(rs.Get("Link"));
         else if (kind == CNewsDataBase::TypeRoot)
             image = ImageFolder;
         CString label = data->m_strLabel;

@@ -34,7 +34,7 @@
 namespace
 {
 // Runs the dialog modally; act() runs once it is on screen.
-template <typename D> int RunModal(D& dlg, std::function<void()> act)
+template <typename D> int RunSmallDialogModal(D& dlg, std::function<void()> act)
 {
     wxTheApp->CallAfter(
         [act]
@@ -45,7 +45,7 @@ template <typename D> int RunModal(D& dlg, std::function<void()> act)
     return dlg.DoModal();
 }
 
-void Click(wxWindow* pDlg, int nId)
+void ClickDialogButton(wxWindow* pDlg, int nId)
 {
     wxWindow* pButton = pDlg->FindWindow(nId);
     ASSERT_NE(nullptr, pButton) << nId;
@@ -99,17 +99,18 @@ TEST_F(SmallDialogsTest, UpdateShowsItsTwoLinesAndEachButtonOrEscapeEndsIt)
         dlg.m_strLine1 = "Overwrite Figure Style";
         dlg.m_strLine2 = "'Process' ?";
         std::string line1, line2;
-        const int result = RunModal(dlg,
-                                    [&]
-                                    {
-                                        line1 = Label(&dlg, IDC_OVERWRITE_LINE1);
-                                        line2 = Label(&dlg, IDC_OVERWRITE_LINE2);
-                                        if (c.button == IDYES) ScreenShot(&dlg, "update_dialog");
-                                        if (c.button)
-                                            Click(&dlg, c.button);
-                                        else
-                                            PressEscape(&dlg);
-                                    });
+        const int result = RunSmallDialogModal(dlg,
+                                               [&]
+                                               {
+                                                   line1 = Label(&dlg, IDC_OVERWRITE_LINE1);
+                                                   line2 = Label(&dlg, IDC_OVERWRITE_LINE2);
+                                                   if (c.button == IDYES)
+                                                       ScreenShot(&dlg, "update_dialog");
+                                                   if (c.button)
+                                                       ClickDialogButton(&dlg, c.button);
+                                                   else
+                                                       PressEscape(&dlg);
+                                               });
         EXPECT_EQ(c.result, result);
         EXPECT_EQ("Overwrite Figure Style", line1);
         EXPECT_EQ("'Process' ?", line2);
@@ -124,14 +125,14 @@ TEST_F(SmallDialogsTest, QuestionStoresItsCheckBoxWithYesAndWithNo)
         CQuestionDlg dlg;
         dlg.m_strText = "Apply changes to grouped objects?";
         const int result =
-            RunModal(dlg,
-                     [&]
-                     {
-                         if (button == IDYES) ScreenShot(&dlg, "question_dialog");
-                         EXPECT_EQ(dlg.m_strText.str(), Label(&dlg, IDC_QUESTION_TEXT));
-                         Tick(&dlg, true);
-                         Click(&dlg, button);
-                     });
+            RunSmallDialogModal(dlg,
+                                [&]
+                                {
+                                    if (button == IDYES) ScreenShot(&dlg, "question_dialog");
+                                    EXPECT_EQ(dlg.m_strText.str(), Label(&dlg, IDC_QUESTION_TEXT));
+                                    Tick(&dlg, true);
+                                    ClickDialogButton(&dlg, button);
+                                });
         EXPECT_EQ(button, result);
         EXPECT_TRUE(dlg.m_bDontAskAgain);
         EXPECT_EQ("Question", dlg.GetTitle());
@@ -145,24 +146,25 @@ TEST_F(SmallDialogsTest, WarningStoresItsCheckBoxWithOkAndCancelLeavesTheFlag)
         CWarningDlg dlg;
         dlg.m_strText = "Some objects lie outside the margins.";
         dlg.m_bDontShowAgain = FALSE;
-        const int result = RunModal(dlg,
-                                    [&]
-                                    {
-                                        if (button == wxID_OK) ScreenShot(&dlg, "warning_dialog");
-                                        Tick(&dlg, true);
-                                        Click(&dlg, button);
-                                    });
+        const int result = RunSmallDialogModal(dlg,
+                                               [&]
+                                               {
+                                                   if (button == wxID_OK)
+                                                       ScreenShot(&dlg, "warning_dialog");
+                                                   Tick(&dlg, true);
+                                                   ClickDialogButton(&dlg, button);
+                                               });
         EXPECT_EQ(button == wxID_OK ? IDOK : IDCANCEL, result);
         EXPECT_EQ(button == wxID_OK, dlg.m_bDontShowAgain != FALSE);
     }
     CHintDlg hint;
     hint.m_strText = "A hint.";
-    EXPECT_EQ(IDOK, RunModal(hint,
-                             [&]
-                             {
-                                 Tick(&hint, true);
-                                 Click(&hint, wxID_OK);
-                             }));
+    EXPECT_EQ(IDOK, RunSmallDialogModal(hint,
+                                        [&]
+                                        {
+                                            Tick(&hint, true);
+                                            ClickDialogButton(&hint, wxID_OK);
+                                        }));
     EXPECT_TRUE(hint.m_bDontShowAgain);
 }
 
@@ -174,27 +176,27 @@ TEST_F(SmallDialogsTest, ABlankOrQuotedStyleNameIsRefusedAndTheDialogStays)
     std::string typedLong;
     bool reminderShown = false;
     const int result =
-        RunModal(dlg,
-                 [&]
-                 {
-                     reminderShown = dlg.FindWindow(IDC_STYLE_REMINDER)->IsShown();
-                     ScreenShot(&dlg, "new_figure_style_dialog");
-                     NameEdit(&dlg)->ChangeValue("");
-                     // Typed one character at a time.
-                     for (int i = 0; i < 40; ++i)
-                         NameEdit(&dlg)->WriteText("x");
-                     typedLong = NameEdit(&dlg)->GetValue().utf8_string();
-                     for (const char* name : {"  ", " \t", "", "Say \"hi\""})
-                     {
-                         NameEdit(&dlg)->ChangeValue(name);
-                         Click(&dlg, wxID_OK);
-                         wxTheApp->Yield(true);
-                         shownAfter.push_back(dlg.IsShown());
-                     }
-                     EXPECT_EQ("Say \"hi\"", NameEdit(&dlg)->GetValue().utf8_string());
-                     NameEdit(&dlg)->ChangeValue("Decision");
-                     Click(&dlg, wxID_OK);
-                 });
+        RunSmallDialogModal(dlg,
+                            [&]
+                            {
+                                reminderShown = dlg.FindWindow(IDC_STYLE_REMINDER)->IsShown();
+                                ScreenShot(&dlg, "new_figure_style_dialog");
+                                NameEdit(&dlg)->ChangeValue("");
+                                // Typed one character at a time.
+                                for (int i = 0; i < 40; ++i)
+                                    NameEdit(&dlg)->WriteText("x");
+                                typedLong = NameEdit(&dlg)->GetValue().utf8_string();
+                                for (const char* name : {"  ", " \t", "", "Say \"hi\""})
+                                {
+                                    NameEdit(&dlg)->ChangeValue(name);
+                                    ClickDialogButton(&dlg, wxID_OK);
+                                    wxTheApp->Yield(true);
+                                    shownAfter.push_back(dlg.IsShown());
+                                }
+                                EXPECT_EQ("Say \"hi\"", NameEdit(&dlg)->GetValue().utf8_string());
+                                NameEdit(&dlg)->ChangeValue("Decision");
+                                ClickDialogButton(&dlg, wxID_OK);
+                            });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ("Decision", dlg.m_strName.str());
     EXPECT_EQ("New Figure Style", dlg.GetTitle());
@@ -237,13 +239,14 @@ TEST_F(SmallDialogsTest, StyleNameCaptionsFollowRenameThenCopyThenNew)
         pDlg->m_bRename = c.rename;
         pDlg->m_strName = "Name";
         bool reminder = false;
-        EXPECT_EQ(IDCANCEL, RunModal(*pDlg,
-                                     [&]
-                                     {
-                                         wxWindow* p = pDlg->FindWindow(IDC_STYLE_REMINDER);
-                                         reminder = p && p->IsShown();
-                                         PressEscape(pDlg.get());
-                                     }));
+        EXPECT_EQ(IDCANCEL, RunSmallDialogModal(*pDlg,
+                                                [&]
+                                                {
+                                                    wxWindow* p =
+                                                        pDlg->FindWindow(IDC_STYLE_REMINDER);
+                                                    reminder = p && p->IsShown();
+                                                    PressEscape(pDlg.get());
+                                                }));
         EXPECT_EQ(c.caption, pDlg->GetTitle()) << c.caption;
         EXPECT_EQ(c.reminder, reminder) << c.caption;
     }
@@ -263,7 +266,7 @@ TEST_F(SmallDialogsTest, TheInstalledServicesAskInTheirDialogs)
                 {
                     EXPECT_EQ("Apply changes to grouped objects?", pDlg->m_strText.str());
                     Tick(pDlg, true);
-                    Click(pDlg, IDNO);
+                    ClickDialogButton(pDlg, IDNO);
                 }
         });
     EXPECT_EQ(IDNO, services.AskQuestion(47001, askAgain));
@@ -275,7 +278,8 @@ TEST_F(SmallDialogsTest, TheInstalledServicesAskInTheirDialogs)
         {
             wxTheApp->Yield(true);
             for (wxWindow* p : wxTopLevelWindows)
-                if (auto* pDlg = dynamic_cast<CWarningDlg*>(p)) Click(pDlg, wxID_CANCEL);
+                if (auto* pDlg = dynamic_cast<CWarningDlg*>(p))
+                    ClickDialogButton(pDlg, wxID_CANCEL);
         });
     EXPECT_FALSE(services.ShowWarningDialog("Objects outside the margins", dontShow));
     EXPECT_FALSE(dontShow);
@@ -339,7 +343,7 @@ public:
             [&]
             {
                 ShotInPlace(&dlg, shot.c_str());
-                Click(&dlg, answer);
+                ClickDialogButton(&dlg, answer);
             });
         const int result = dlg.ShowModal();
         switch (result)
@@ -459,7 +463,8 @@ TEST_F(SmallDialogsTest, CopyStylesFromADiagramWithAStyleOfAnExistingNameShowsUp
                            asked.emplace_back(Label(pDlg, IDC_OVERWRITE_LINE1),
                                               Label(pDlg, IDC_OVERWRITE_LINE2));
                            if (asked.size() == 1) ScreenShot(pDlg, "copy_styles_update_dialog");
-                           Click(pDlg, asked.size() == 1 ? (int)IDNO : (int)ID_OVERWRITE_NONE);
+                           ClickDialogButton(pDlg, asked.size() == 1 ? (int)IDNO
+                                                                     : (int)ID_OVERWRITE_NONE);
                            return;
                        }
                });

@@ -103,7 +103,7 @@ template <class Wnd> cairo_surface_t* Draw(Wnd& w, int cx, int cy)
     return pImage;
 }
 
-COLORREF PixelAt(cairo_surface_t* pImage, int x, int y)
+COLORREF PreviewPixelAt(cairo_surface_t* pImage, int x, int y)
 {
     const auto* row = reinterpret_cast<const uint32_t*>(
         cairo_image_surface_get_data(pImage) + (size_t)y * cairo_image_surface_get_stride(pImage));
@@ -111,12 +111,12 @@ COLORREF PixelAt(cairo_surface_t* pImage, int x, int y)
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-int CountOther(cairo_surface_t* pImage, const CRect& rc, COLORREF cr)
+int CountPreviewOther(cairo_surface_t* pImage, const CRect& rc, COLORREF cr)
 {
     int n = 0;
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x)
-            n += PixelAt(pImage, x, y) != cr;
+            n += PreviewPixelAt(pImage, x, y) != cr;
     return n;
 }
 
@@ -125,7 +125,7 @@ bool SameImages(cairo_surface_t* a, cairo_surface_t* b)
     const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (PixelAt(a, x, y) != PixelAt(b, x, y)) return false;
+            if (PreviewPixelAt(a, x, y) != PreviewPixelAt(b, x, y)) return false;
     return true;
 }
 
@@ -133,7 +133,7 @@ bool SameImages(cairo_surface_t* a, cairo_surface_t* b)
 int LowestRowOf(cairo_surface_t* pImage, int x, COLORREF cr)
 {
     for (int y = cairo_image_surface_get_height(pImage) - 1; y >= 0; --y)
-        if (PixelAt(pImage, x, y) == cr) return y;
+        if (PreviewPixelAt(pImage, x, y) == cr) return y;
     return -1;
 }
 
@@ -174,14 +174,14 @@ TEST(StylePreview, FillModeShowsTheSolidColourOverTheWholeWindowWithoutOutlineOr
     w.SetShadow(BlueShadowDown(64));
     // Only the swatch's anti-aliased edge may blend with the button face.
     cairo_surface_t* pImage = Draw(w, 120, 80);
-    EXPECT_EQ(CountOther(pImage, CRect(1, 1, 119, 79), RGB(200, 30, 40)), 0);
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(1, 1, 119, 79), RGB(200, 30, 40)), 0);
     cairo_surface_destroy(pImage);
 
     // No fill: only the button face.
     fill.m_nFillType = FILL_TRANSPARENT;
     w.SetFill(fill);
     pImage = Draw(w, 120, 80);
-    EXPECT_EQ(CountOther(pImage, CRect(0, 0, 120, 80), GetSysColor(COLOR_BTNFACE)), 0);
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(0, 0, 120, 80), GetSysColor(COLOR_BTNFACE)), 0);
     cairo_surface_destroy(pImage);
 }
 
@@ -200,11 +200,11 @@ TEST(StylePreview, WithoutAFillTheSampleIsWhiteInsideABlackOutlineOnThePageColou
     // Sample square (75,25)-(125,75): white inside, the outline dark at the
     // middle of its sides (the fill covers its inner half), the page colour
     // around it.
-    EXPECT_EQ(CountOther(pImage, CRect(85, 35, 115, 65), RGB(255, 255, 255)), 0);
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(85, 35, 115, 65), RGB(255, 255, 255)), 0);
     for (const CPoint& pt : {CPoint(100, 24), CPoint(74, 50), CPoint(100, 75)})
-        EXPECT_LT(GetGValue(PixelAt(pImage, pt.x, pt.y)), 160) << pt.x << "," << pt.y;
-    EXPECT_EQ(CountOther(pImage, CRect(0, 0, 60, 100), RGB(255, 255, 200)), 0);
-    EXPECT_EQ(CountOther(pImage, CRect(0, 0, 200, 20), RGB(255, 255, 200)), 0);
+        EXPECT_LT(GetGValue(PreviewPixelAt(pImage, pt.x, pt.y)), 160) << pt.x << "," << pt.y;
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(0, 0, 60, 100), RGB(255, 255, 200)), 0);
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(0, 0, 200, 20), RGB(255, 255, 200)), 0);
     cairo_surface_destroy(pImage);
 }
 
@@ -313,7 +313,7 @@ TEST(FontSample, AnEmptyTextShowsOnlyThePageColourAndATextStandsInTheMiddle)
     font.m_lf.lfHeight = -20;
     w.SetFont(font);
     cairo_surface_t* pImage = Draw(w, 200, 60);
-    EXPECT_EQ(CountOther(pImage, CRect(0, 0, 200, 60), RGB(240, 255, 240)), 0);
+    EXPECT_EQ(CountPreviewOther(pImage, CRect(0, 0, 200, 60), RGB(240, 255, 240)), 0);
     cairo_surface_destroy(pImage);
 
     w.SetText("HHHH");
@@ -322,7 +322,7 @@ TEST(FontSample, AnEmptyTextShowsOnlyThePageColourAndATextStandsInTheMiddle)
     int left = 200, right = -1, top = 60, bottom = -1;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x)
-            if (PixelAt(pImage, x, y) != RGB(240, 255, 240))
+            if (PreviewPixelAt(pImage, x, y) != RGB(240, 255, 240))
             {
                 left = std::min(left, x);
                 right = std::max(right, x);

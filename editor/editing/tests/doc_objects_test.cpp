@@ -34,7 +34,7 @@ int GrowingFit(CZarnDoc&, CFigure& fig, int nLeft, int, int, int)
 
 // The standard engine, refusing records of one kind as when the user
 // declines to go on without undo memory.
-class CRefusingEngine : public CUndoEngine
+class CRefusingUndoEngine : public CUndoEngine
 {
 public:
     int Log(CZarnDoc& doc, const CUndoRecordBase& rec) override
@@ -100,7 +100,7 @@ TEST_F(DocObjectsTest, AddsAndCopiesTakeIdentifiersAndUndoRemovesThem)
 
 TEST_F(DocObjectsTest, RefusedRecordsChangeNothingButStillUseTheIdentifier)
 {
-    CRefusingEngine refusing;
+    CRefusingUndoEngine refusing;
     refusing.m_nRefuse = UDOC_FIGCREATE;
     SetUndoEngine(&refusing);
 

@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int kSymbolNull = 0; // a symbol without text boxes
-constexpr int kSymbolLbl = 1;  // the fixed label symbol
+constexpr int kSymbolNull = 0;  // a symbol without text boxes
+constexpr int kLabelSymbol = 1; // the fixed label symbol
 
 class StyleEditTest : public CUndoDocFixture<>
 {
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(doc->DeleteContents());
     }
 
-    int AddFigStyle(const char* name, BOOL bLabel, int nSymbol = kSymbolLbl,
+    int AddFigStyle(const char* name, BOOL bLabel, int nSymbol = kLabelSymbol,
                     const CConPtList* pPts = nullptr)
     {
         CFigAttribs a;
@@ -76,7 +76,7 @@ TEST_F(StyleEditTest, DeletingAStyleRenumbersTheCurrentStylesAndUnbindsItsFigure
     CConPtList pts;
     pts.Add(CFloatPoint(1024, 0), "", 0, 1, -1);
     ASSERT_EQ(0, AddFigStyle("fig 0", FALSE));
-    ASSERT_EQ(1, AddFigStyle("fig 1", FALSE, kSymbolLbl, &pts));
+    ASSERT_EQ(1, AddFigStyle("fig 1", FALSE, kLabelSymbol, &pts));
     ASSERT_EQ(2, AddFigStyle("label 2", TRUE));
     ASSERT_EQ(3, AddFigStyle("label 3", TRUE));
     doc->m_strAutoLabelStyle = "label 2";
@@ -231,7 +231,7 @@ TEST_F(StyleEditTest, AMaskEditOfEveryStyleGivesTransparentPicturesAFlatFill)
     picture.m_hPicture = 77;
     picture.m_fill.m_nFillType = FILL_TRANSPARENT;
     CFigAttribs symbol;
-    symbol.m_nSymbol = kSymbolLbl;
+    symbol.m_nSymbol = kLabelSymbol;
     symbol.m_fill.m_nFillType = FILL_TRANSPARENT;
     // Straight into the table: the picture handle is only a marker here.
     pStyles->AddNamedStyle(&picture, "picture", 0, 1, 0, "", "", 256, 172, "", "", nullptr, 0, "");

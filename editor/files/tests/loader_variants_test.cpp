@@ -21,7 +21,7 @@
 
 namespace
 {
-std::string ReadFile(const std::string& path)
+std::string ReadVariantFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -29,7 +29,7 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
-bool Open(EmptiedDocLoad& d, const std::string& text)
+bool OpenVariant(EmptiedDocLoad& d, const std::string& text)
 {
     try
     {
@@ -43,7 +43,7 @@ bool Open(EmptiedDocLoad& d, const std::string& text)
     }
 }
 
-std::string Save(CZarnDoc& doc)
+std::string SaveVariant(CZarnDoc& doc)
 {
     doc.RenumberIDs(0);
     CMemArchive ar;
@@ -112,14 +112,14 @@ COLORREF FillOf(CZarnDoc& doc, const char* name)
 std::string SavedDiagram()
 {
     EmptiedDocLoad d;
-    EXPECT_TRUE(Open(d, ReadFile(TT_TEST_DATA "/objects_507.zrd")));
+    EXPECT_TRUE(OpenVariant(d, ReadVariantFile(TT_TEST_DATA "/objects_507.zrd")));
     CFigStylesLibrary* figs = d.doc->GetFigStyles();
     figs->GetFigStyle(figs->FindByName("Process"))->m_strCategory = "Steps";
     d.doc->SyncStyleLists(nullptr);
     d.doc->BackupStyleBarLayout();
     d.doc->m_figButtons.m_nColumns = 3;
     d.doc->SyncStyleFlagsFromLists();
-    return Save(*d.doc);
+    return SaveVariant(*d.doc);
 }
 } // namespace
 
@@ -145,10 +145,10 @@ TEST(LoaderVariants, CopyStylesAsksPerStyleUntilAllOrNone)
     for (const Case& c : cases)
     {
         EmptiedDocLoad d;
-        ASSERT_TRUE(
-            Open(d, DiagramText("5.07", std::string(kBox) + Style("A", "FillColor 1,1,1\r\n") +
-                                            Style("B", "FillColor 1,1,1\r\n") +
-                                            Style("C", "FillColor 1,1,1\r\n"))));
+        ASSERT_TRUE(OpenVariant(d, DiagramText("5.07", std::string(kBox) +
+                                                           Style("A", "FillColor 1,1,1\r\n") +
+                                                           Style("B", "FillColor 1,1,1\r\n") +
+                                                           Style("C", "FillColor 1,1,1\r\n"))));
         ScriptedDialogs dialogs;
         dialogs.answers = c.answers;
         CScopedZarnServices scope(dialogs.With());
@@ -169,10 +169,10 @@ TEST(LoaderVariants, CopyStylesAsksPerStyleUntilAllOrNone)
 TEST(LoaderVariants, AStyleReferenceChangesOnlyTheKeysItNames)
 {
     EmptiedDocLoad d;
-    ASSERT_TRUE(
-        Open(d, DiagramText("5.07", std::string(kBox) +
-                                        Style("Box", "FillColor 1,2,3\r\nBorderColor 4,5,6\r\n"
-                                                     "Width 700\r\n"))));
+    ASSERT_TRUE(OpenVariant(
+        d, DiagramText("5.07",
+                       std::string(kBox) + Style("Box", "FillColor 1,2,3\r\nBorderColor 4,5,6\r\n"
+                                                        "Width 700\r\n"))));
     CFigStylesLibrary* figs = d.doc->GetFigStyles();
     const int count = figs->GetCount();
     ASSERT_TRUE(ReadWithFlag(
@@ -240,8 +240,8 @@ TEST(CopyStyles, TheChosenFilesStylesJoinTheDocumentItsMenusAndButtons)
 {
     EmptiedDocLoad d;
     ASSERT_TRUE(
-        Open(d, DiagramText("5.07", std::string(kBox) + Style("Mine", "HasButton TRUE\r\n") +
-                                        Style("Shared", "FillColor 1,1,1\r\n"))));
+        OpenVariant(d, DiagramText("5.07", std::string(kBox) + Style("Mine", "HasButton TRUE\r\n") +
+                                               Style("Shared", "FillColor 1,1,1\r\n"))));
     const std::string dir = testing::TempDir() + "copy_styles";
     ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
     const std::string path = dir + "/source.zrd";
@@ -332,24 +332,24 @@ TEST(PreviewBlock, AProgramWrittenDiagramLoadsAndSavesByteIdentical)
           "\r\nFigureButtonsRestore\r\n", "\r\nLabelMenu\r\n", "\r\nConnectorButtons\r\n"})
         EXPECT_NE(std::string::npos, saved.find(part)) << part;
     EmptiedDocLoad d;
-    ASSERT_TRUE(Open(d, saved));
+    ASSERT_TRUE(OpenVariant(d, saved));
     EXPECT_TRUE(d.ui.calls.empty()) << d.ui.calls[0].text;
-    EXPECT_EQ(saved, Save(*d.doc));
+    EXPECT_EQ(saved, SaveVariant(*d.doc));
 }
 
 TEST(PreviewBlock, APreviewOnlyFileIsNoDiagram)
 {
     EmptiedDocLoad source;
-    ASSERT_TRUE(Open(source, ReadFile(TT_TEST_DATA "/objects_507.zrd")));
+    ASSERT_TRUE(OpenVariant(source, ReadVariantFile(TT_TEST_DATA "/objects_507.zrd")));
     const std::string path = testing::TempDir() + "preview_only.prv";
     ASSERT_TRUE(SavePreviewFile(*source.doc, path.c_str()));
     EXPECT_FALSE(source.doc->m_bPreviewOnlySave);
-    const std::string text = ReadFile(path);
+    const std::string text = ReadVariantFile(path);
     EXPECT_EQ(0u, text.find("\r\nPreview "));
     EXPECT_EQ(std::string::npos, text.find("ZARN"));
 
     EmptiedDocLoad d;
-    EXPECT_FALSE(Open(d, text));
+    EXPECT_FALSE(OpenVariant(d, text));
     EXPECT_TRUE(d.Warned(FileString(IDS_ERR_NOT_DIAGRAM)));
     std::remove(path.c_str());
 }

@@ -17,14 +17,14 @@ namespace
 {
 // A symbol with one text box, a figure style with a connection point and a
 // connector style that the object records below name.
-const char* const kTables = "FigureSymbol \"Box\"\r\n{\r\n"
-                            "  Height 100\r\n  Width 100\r\n"
-                            "  TextBox 0,0,1000,1000\r\n"
-                            "  Outline\r\n  {\r\n    Rect 0,0,1000,1000\r\n  }\r\n}\r\n"
-                            "FigureStyle \"Process\"\r\n{\r\n  Symbol \"Box\"\r\n"
-                            "  ConnectionPoint 4 500,0 \"top\"\r\n}\r\n"
-                            "ConnectorStyle \"Flow\"\r\n{\r\n  End1 \"null\"\r\n"
-                            "  End2 \"block\"\r\n}\r\n";
+const char* const kBoxTables = "FigureSymbol \"Box\"\r\n{\r\n"
+                               "  Height 100\r\n  Width 100\r\n"
+                               "  TextBox 0,0,1000,1000\r\n"
+                               "  Outline\r\n  {\r\n    Rect 0,0,1000,1000\r\n  }\r\n}\r\n"
+                               "FigureStyle \"Process\"\r\n{\r\n  Symbol \"Box\"\r\n"
+                               "  ConnectionPoint 4 500,0 \"top\"\r\n}\r\n"
+                               "ConnectorStyle \"Flow\"\r\n{\r\n  End1 \"null\"\r\n"
+                               "  End2 \"block\"\r\n}\r\n";
 
 std::string Figure(int id, const char* extra = "")
 {
@@ -82,7 +82,7 @@ TEST(ObjectRecords, ADiagramLoadsIntoLinkedObjects)
 {
     EmptiedDocLoad d;
     const std::string body =
-        std::string(kTables) + Figure(3) + Figure(7) +
+        std::string(kBoxTables) + Figure(3) + Figure(7) +
         Connector(12, 3, 7, "  ConnectionPoint1 4\r\n") +
         "Figure 20\r\n{\r\n  Label TRUE\r\n  Text \"on the line\"\r\n  Bounds 10,10,40,20\r\n"
         "  Symbol \"lbl\"\r\n}\r\n"
@@ -139,7 +139,7 @@ TEST(ObjectRecords, AConnectorNamingAMissingFigureIsRepairedAndReportedInDiagnos
     {
         DiagnosticsOn diag;
         EmptiedDocLoad d;
-        ASSERT_TRUE(d.Load(DiagramText("5.07", kTables + Figure(3) + Connector(5, k.f1, k.f2))));
+        ASSERT_TRUE(d.Load(DiagramText("5.07", kBoxTables + Figure(3) + Connector(5, k.f1, k.f2))));
         d.doc->PostLoad();
         CConnector* c = ConAt(*d.doc, 1);
         ASSERT_NE(c, nullptr);
@@ -157,7 +157,7 @@ TEST(ObjectRecords, AConnectorNamingAMissingFigureIsRepairedAndReportedInDiagnos
     s.pShell = &shell;
     CScopedZarnServices scoped(s);
     EmptiedDocLoad d;
-    ASSERT_TRUE(d.Load(DiagramText("5.07", kTables + Connector(5, 9, -1))));
+    ASSERT_TRUE(d.Load(DiagramText("5.07", kBoxTables + Connector(5, 9, -1))));
     d.doc->PostLoad();
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_EQ(ConAt(*d.doc, 0)->FId1, -1);
@@ -167,7 +167,7 @@ TEST(ObjectRecords, FigureAndConnectorUpgradesAndIgnoredLines)
 {
     EmptiedDocLoad d;
     const std::string body =
-        std::string(kTables) +
+        std::string(kBoxTables) +
         // A label with text boxes and no valid alignment.
         "Figure 1\r\n{\r\n  Label TRUE\r\n  Text \"x\"\r\n  Bounds 0,0,10,10\r\n"
         "  TextFormat 0x0000\r\n  Symbol \"lbl\"\r\n}\r\n"
@@ -202,7 +202,7 @@ TEST(ObjectRecords, FigureAndConnectorUpgradesAndIgnoredLines)
     {
         EmptiedDocLoad old;
         ASSERT_TRUE(old.Load(DiagramText(
-            version, kTables + Connector(1, -1, -1, "  Behavior 0x0000000100000008\r\n"))));
+            version, kBoxTables + Connector(1, -1, -1, "  Behavior 0x0000000100000008\r\n"))));
         const DWORD* w = ConAt(*old.doc, 0)->m_attribs.m_dwBehavior;
         EXPECT_EQ(w[0], std::string(version) == "4.0" ? 0x88u : 0x8u) << version;
         EXPECT_EQ(w[1], 1u) << version;
@@ -213,7 +213,7 @@ TEST(ObjectRecords, FigureAndConnectorUpgradesAndIgnoredLines)
     EmptiedDocLoad v22;
     ASSERT_TRUE(v22.Load(DiagramText(
         "2.2",
-        kTables + std::string("Figure 1\r\n{\r\n  Symbol \"Box\"\r\n  TypeSize 12\r\n}\r\n"))));
+        kBoxTables + std::string("Figure 1\r\n{\r\n  Symbol \"Box\"\r\n  TypeSize 12\r\n}\r\n"))));
     EXPECT_LT(FigAt(*v22.doc, 0)->m_attribs.m_font.m_lf.lfHeight, 0);
 }
 
@@ -247,7 +247,7 @@ TEST(ObjectRecords, FigureTextsAreConvertedCutAndKeptToTheirOwnFigure)
     for (const auto& c : kCases)
     {
         EmptiedDocLoad d;
-        const std::string body = kTables + std::string("Figure 1\r\n{\r\n") + c.lines +
+        const std::string body = kBoxTables + std::string("Figure 1\r\n{\r\n") + c.lines +
                                  "  Symbol \"Box\"\r\n}\r\nFigure 2\r\n{\r\n"
                                  "  Symbol \"Box\"\r\n}\r\n";
         d.Load(DiagramText(c.version, body));
@@ -265,7 +265,7 @@ TEST(ObjectRecords, RenumberingBeforeASaveAndAfterAPaste)
 {
     EmptiedDocLoad d;
     const std::string body =
-        std::string(kTables) + Figure(5) + Figure(9) + Connector(20, 5, 9) +
+        std::string(kBoxTables) + Figure(5) + Figure(9) + Connector(20, 5, 9) +
         "Figure 40\r\n{\r\n  Label TRUE\r\n  Symbol \"lbl\"\r\n}\r\n"
         "Staple 30\r\n{\r\n  StapleType 2\r\n  Connector -1\r\n  Figure1 9\r\n  Figure2 40\r\n}\r\n"
         "Group 8\r\n{\r\n  5, 9\r\n}\r\nGroup 3\r\n{\r\n  20\r\n}\r\n";
@@ -302,7 +302,7 @@ TEST(ObjectRecords, RenumberingBeforeASaveAndAfterAPaste)
     // Objects 1..10, then two pasted with ids far above: they take 11 and 12
     // in list order and the others keep theirs.
     EmptiedDocLoad p;
-    std::string objects = kTables;
+    std::string objects = kBoxTables;
     for (int id = 1; id <= 10; ++id)
         objects += Figure(id);
     ASSERT_TRUE(p.Load(DiagramText("5.07", objects)));
@@ -324,7 +324,7 @@ TEST(ObjectRecords, RenumberingBeforeASaveAndAfterAPaste)
 TEST(ObjectRecords, ConsistencyCountsBothEndsOfASelfLoopAndPassesAnEmptyDocument)
 {
     EmptiedDocLoad d;
-    ASSERT_TRUE(d.Load(DiagramText("5.07", kTables + Figure(1) + Connector(2, 1, 1))));
+    ASSERT_TRUE(d.Load(DiagramText("5.07", kBoxTables + Figure(1) + Connector(2, 1, 1))));
     d.doc->PostLoad();
     EXPECT_EQ(FigAt(*d.doc, 0)->GetConnectedCount(), 2);
     int code = -1;
@@ -383,7 +383,7 @@ TEST(ObjectRecords, EachRecordIsAnObjectOfItsOwnAndOnlyBoundsCarryOver)
 {
     EmptiedDocLoad d;
     const std::string body =
-        std::string(kTables) +
+        std::string(kBoxTables) +
         "Figure 1\r\n{\r\n  Style \"Process\"\r\n  Text \"first, long enough to need room\"\r\n"
         "  Bounds 10,20,110,220\r\n  Symbol \"Box\"\r\n  TextColor 0,0,255\r\n}\r\n"
         "Figure 2\r\n{\r\n  Symbol \"Box\"\r\n}\r\n" +

@@ -46,7 +46,7 @@ public:
     std::vector<std::string> m_texts;
 };
 
-std::string ReadFile(const std::string& path)
+std::string ReadPasteSource(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -61,7 +61,7 @@ protected:
     {
         ResetInsertCascade();
         SetCopySource(nullptr);
-        ASSERT_TRUE(Open(source, ReadFile(TT_TEST_DATA "/objects_507.zrd")));
+        ASSERT_TRUE(Open(source, ReadPasteSource(TT_TEST_DATA "/objects_507.zrd")));
     }
     void TearDown() override
     {

@@ -16,10 +16,10 @@
 
 namespace
 {
-using Bytes = std::vector<BYTE>;
+using RawBytes = std::vector<BYTE>;
 
 // A raw block as the writer lays it out: size line, braces, hex lines.
-std::string RawBlock(const char* keyword, const Bytes& data, size_t perLine = 32,
+std::string RawBlock(const char* keyword, const RawBytes& data, size_t perLine = 32,
                      const char* extra = "")
 {
     std::string s = std::string(keyword) + " " + std::to_string(data.size()) + extra + "\r\n{\r\n";
@@ -36,24 +36,24 @@ std::string RawBlock(const char* keyword, const Bytes& data, size_t perLine = 32
     return s + "}\r\n";
 }
 
-std::string GraphicRecord(DWORD id, const char* compressionLine, const Bytes& stored)
+std::string GraphicRecord(DWORD id, const char* compressionLine, const RawBytes& stored)
 {
     return "Graphic " + std::to_string(id) + "\r\n{\r\nType 1\r\n" + compressionLine +
            RawBlock("GraphicData", stored) + "}\r\n";
 }
 
-Bytes Picture(size_t n)
+RawBytes Picture(size_t n)
 {
-    Bytes b(n);
+    RawBytes b(n);
     for (size_t i = 0; i < n; ++i)
         b[i] = (BYTE)(i / 7);
     return b;
 }
 
-Bytes StoredGraphic(const DocLoad& a, DWORD id)
+RawBytes StoredGraphic(const DocLoad& a, DWORD id)
 {
     CGraphic* g = a.doc->GetGraphicList()->FindById(id);
-    return g && g->m_hData ? BytesOfBlock(g->m_hData) : Bytes{'?'};
+    return g && g->m_hData ? BytesOfBlock(g->m_hData) : RawBytes{'?'};
 }
 
 class CtrlHeld
@@ -66,9 +66,9 @@ public:
 
 TEST(GraphicRecords, CompressionCodeDecidesHowEachGraphicDecodes)
 {
-    const Bytes pic = Picture(300);
-    const Bytes packed1 = RunOnBytes(CompressBlock1, pic);
-    const Bytes packed2 = RunOnBytes(CompressBlock2, pic);
+    const RawBytes pic = Picture(300);
+    const RawBytes packed1 = RunOnBytes(CompressBlock1, pic);
+    const RawBytes packed2 = RunOnBytes(CompressBlock2, pic);
     EmptiedDocLoad a;
     ASSERT_TRUE(a.Load(DiagramText("5.07", GraphicRecord(11, "Compression 0\r\n", pic) +
                                                "Preview\r\n{\r\n0102\r\n}\r\n" +
@@ -86,7 +86,7 @@ TEST(GraphicRecords, CompressionCodeDecidesHowEachGraphicDecodes)
 
 TEST(GraphicRecords, SixteenByteLinesReadOnlyInFilesBefore301)
 {
-    const Bytes pic = Picture(40);
+    const RawBytes pic = Picture(40);
     const std::string style =
         "FigureStyle \"P\"\r\n{\r\n" + RawBlock("GraphicData", pic, 16) + "}\r\n";
     EmptiedDocLoad old;
@@ -114,8 +114,8 @@ TEST(GraphicRecords, SixteenByteLinesReadOnlyInFilesBefore301)
 
 TEST(GraphicRecords, StylesTakeStoredPicturesByIdAndShareEqualOnes)
 {
-    const Bytes pic = Picture(100);
-    const Bytes packed2 = RunOnBytes(CompressBlock2, pic);
+    const RawBytes pic = Picture(100);
+    const RawBytes packed2 = RunOnBytes(CompressBlock2, pic);
     EmptiedDocLoad a;
     ASSERT_TRUE(a.Load(DiagramText("5.07", GraphicRecord(5, "Compression 2\r\n", packed2) +
                                                "FigureStyle \"A\"\r\n{\r\nGraphic 5\r\n}\r\n"
@@ -148,8 +148,8 @@ TEST(GraphicRecords, DroppedRecordsAndDamagedBlocksFreeTheirPictures)
     {
         EmptiedDocLoad a;
         size_t docBlocks = GlobalBlockCount();
-        const Bytes packed2 = RunOnBytes(CompressBlock2, Picture(64));
-        Bytes damaged = packed2;
+        const RawBytes packed2 = RunOnBytes(CompressBlock2, Picture(64));
+        RawBytes damaged = packed2;
         damaged.pop_back(); // no terminator
         ASSERT_TRUE(a.Load(DiagramText(
             "5.07", "FigureStyle \"X\"\r\n{\r\n" + RawBlock("GraphicData", packed2) +
@@ -174,8 +174,8 @@ TEST(GraphicRecords, DroppedRecordsAndDamagedBlocksFreeTheirPictures)
 // takes keeps none: neither may leave its block behind.
 TEST(GraphicRecords, BlocksNothingOwnsAreFreed)
 {
-    const Bytes pic = Picture(64);
-    const Bytes packed = RunOnBytes(CompressBlock2, pic);
+    const RawBytes pic = Picture(64);
+    const RawBytes packed = RunOnBytes(CompressBlock2, pic);
     const std::string figure = "\r\n{\r\nBounds 0,0,100,100\r\n";
     struct Case
     {
@@ -211,7 +211,7 @@ TEST(GraphicRecords, BlocksNothingOwnsAreFreed)
 
 TEST(GraphicRecords, PrinterBlocksAreKeptUnlessTemplateOrCtrlAtOpen)
 {
-    const Bytes devMode = Picture(70), devNames = Picture(20);
+    const RawBytes devMode = Picture(70), devNames = Picture(20);
     const std::string body = RawBlock("DevMode", devMode) + RawBlock("DevNames", devNames);
     {
         EmptiedDocLoad a;
@@ -243,9 +243,9 @@ TEST(GraphicRecords, PrinterBlocksAreKeptUnlessTemplateOrCtrlAtOpen)
 
 TEST(GraphicRecords, AWholeLoadSharesThePicturesShownAndFreesTheOnesNothingShows)
 {
-    const Bytes pic = Picture(100);
-    const Bytes packed = RunOnBytes(CompressBlock2, pic);
-    const Bytes unused = RunOnBytes(CompressBlock2, Picture(300));
+    const RawBytes pic = Picture(100);
+    const RawBytes packed = RunOnBytes(CompressBlock2, pic);
+    const RawBytes unused = RunOnBytes(CompressBlock2, Picture(300));
     const std::string figure = "\r\n{\r\nStyle \"Pic\"\r\nSymbol \"Box\"\r\nBounds 0,0,100,100\r\n";
     // Picture 7 is named by nothing; figure 2 reads its own block equal to
     // picture 5.

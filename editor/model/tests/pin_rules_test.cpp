@@ -13,7 +13,7 @@
 namespace
 {
 // Symbols answer the UML kinds the rules below name.
-class CKindTables : public CFakeFigTables
+class CPinRuleKindTables : public CFakeFigTables
 {
 public:
     int SymbolUmlKind(CZarnDoc*, int n) override { return kinds.count(n) ? kinds[n] : -1; }
@@ -66,7 +66,7 @@ protected:
         return pStaple;
     }
 
-    CKindTables tables;
+    CPinRuleKindTables tables;
     std::unique_ptr<CZarnDoc> doc;
     CFigure *pHost = nullptr, *pPort = nullptr, *pNote = nullptr;
 };

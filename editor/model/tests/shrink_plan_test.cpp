@@ -39,7 +39,7 @@ CShrinkPlan Plan(const CFigureSymbol& s, int vert, int horz, std::vector<CSize> 
 }
 
 // Compartments of 600, 700 and 748 box units (figure units in UnitRect).
-CFigureSymbol BoxR3()
+CFigureSymbol ShrinkBoxR3()
 {
     return CShapeBuilder("box r3")
         .Rect(0, 0, 2048, 2048)
@@ -65,7 +65,7 @@ std::vector<CFloatPoint> Rounded69(float c)
 
 TEST(ShrinkPlan, BoxR3ShrunkFromTheBottomStepsFromTheEdgeUpward)
 {
-    const CFigureSymbol s = BoxR3();
+    const CFigureSymbol s = ShrinkBoxR3();
     const CShrinkPlan p = Plan(s, 2, 4, {{100, 100}, {200, 200}, {300, 300}});
     EXPECT_EQ((std::vector<Step>{{-1, 448, 1}, {1, 500, 1}, {0, 500, 2}}), Rows(p));
     EXPECT_EQ((std::vector<Step>{{-1, 1748, 1}}), Cols(p)) << "the smallest horizontal slack";
@@ -120,8 +120,8 @@ TEST(ShrinkPlan, RoundedCornersSetAMinimumSize)
     // Text that needs nothing leaves the corners as the limit.
     const CSize min = s.GetMinFigureSize(UnitRect(), 0, nullptr);
     EXPECT_EQ(CSize(90, 90), min);
-    EXPECT_EQ(CSize(0, 0), BoxR3().GetCornerMinSize(UnitRect()));
-    EXPECT_TRUE(BoxR3().HasStackedSectors());
+    EXPECT_EQ(CSize(0, 0), ShrinkBoxR3().GetCornerMinSize(UnitRect()));
+    EXPECT_TRUE(ShrinkBoxR3().HasStackedSectors());
     EXPECT_FALSE(s.HasStackedSectors());
 }
 
@@ -152,7 +152,7 @@ TEST(ShrinkPlan, StepsBeyondThirtyTwoAreDroppedAndCopiesAreBounded)
 
 TEST(SectorStretch, RegionsFollowTheKindAndTheCornersRefuseAStripInsideThem)
 {
-    const CFigureSymbol r3 = BoxR3();
+    const CFigureSymbol r3 = ShrinkBoxR3();
     CFloatRect region;
     ASSERT_TRUE(r3.GetSectorStretchRegion(1, SIZE{400, 800}, region));
     EXPECT_TRUE(region.IsEqual(CFloatRect(0, 600, 2048, 1300))) << "the whole text box 1";

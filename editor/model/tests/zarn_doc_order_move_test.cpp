@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr DWORD kContainer = 0x20000000;
+constexpr DWORD kContainerBehavior = 0x20000000;
 
 class OrderMoveTest : public CFakeDocFixture
 {
@@ -157,7 +157,7 @@ TEST_F(OrderMoveTest, ContainerTakesAlongWhatLiesInsideInFrontOfIt)
 {
     CFigure* pBehind = AddFig(20, 20, 60, 60);
     CFigure* pBox = AddFig(0, 0, 400, 400);
-    pBox->m_attribs.m_dwBehavior[0] |= kContainer;
+    pBox->m_attribs.m_dwBehavior[0] |= kContainerBehavior;
     pBox->m_attribs.m_fill.m_nFillType = 1; // opaque
     CFigure* pInside = AddFig(100, 100, 200, 200);
     CFigure* pOutside = AddFig(500, 0, 600, 100);

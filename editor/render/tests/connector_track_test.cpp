@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kTrackRed = RGB(255, 0, 0);
+constexpr COLORREF kTrackBlue = RGB(0, 0, 255);
 
 // A background that shows every inverted pixel: stripes of two colours.
 void PaintStripes(Canvas& c, int w, int h)
@@ -33,7 +33,7 @@ void PaintStripes(Canvas& c, int w, int h)
     }
 }
 
-int InkIn(Canvas& c, int x0, int y0, int x1, int y1)
+int TrackInkIn(Canvas& c, int x0, int y0, int x1, int y1)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -65,7 +65,7 @@ protected:
         a.nSize = 30;
         a.nBorderWidth = 1;
         a.crBorder = kBlack;
-        a.crFill = kRed;
+        a.crFill = kTrackRed;
         a.nMode = nMode;
         return a;
     }
@@ -105,12 +105,12 @@ TEST_F(EndDrawTest, EveryDefaultEndInEachMode)
     const int col = block;
     ASSERT_LT(col, count);
     const int x = 60 + 70 * col, y = 50 + 80 * 3;
-    EXPECT_EQ(kRed, c.At(x - 12, y - 1));
+    EXPECT_EQ(kTrackRed, c.At(x - 12, y - 1));
     EXPECT_EQ(kWhite, c.At(x + 12, y - 1));
     // Fill only: red without a black outline; outline only: no red.
-    EXPECT_EQ(kRed, c.At(x - 12, 80 + 50 - 1));
+    EXPECT_EQ(kTrackRed, c.At(x - 12, 80 + 50 - 1));
     EXPECT_EQ(kWhite, c.At(x - 12, 50 - 1));
-    EXPECT_GT(InkIn(c, x - 32, 36, x - 27, 64), 10) << "the back of the outline";
+    EXPECT_GT(TrackInkIn(c, x - 32, 36, x - 27, 64), 10) << "the back of the outline";
 }
 
 TEST_F(EndDrawTest, InvertingEndDrawnTwiceRestoresTheImage)

@@ -33,7 +33,7 @@ HBITMAP MakeBitmap(int w, int h, const std::function<void(CDC&)>& paint)
     return hb;
 }
 
-COLORREF BitmapPixel(HBITMAP hb, int x, int y)
+COLORREF DcBitmapPixel(HBITMAP hb, int x, int y)
 {
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
@@ -43,9 +43,9 @@ COLORREF BitmapPixel(HBITMAP hb, int x, int y)
     return c;
 }
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kDcMagenta = RGB(255, 0, 255);
+constexpr COLORREF kDcBlue = RGB(0, 0, 255);
+constexpr COLORREF kDcRed = RGB(255, 0, 0);
 } // namespace
 
 TEST(XorOutlines, DrawingTwiceRestoresEveryPixelAndTheDCState)
@@ -88,10 +88,11 @@ TEST(DottedRect, KindsPickTheColourAndLeaveTheGaps)
     {
         int kind;
         COLORREF expected;
-    } cases[] = {{0, RGB(192, 192, 192)}, {1, kBlack}, {2, RGB(255, 255, 0)}, {(int)kRed, kRed}};
+    } cases[] = {
+        {0, RGB(192, 192, 192)}, {1, kBlack}, {2, RGB(255, 255, 0)}, {(int)kDcRed, kDcRed}};
     for (const auto& k : cases)
     {
-        Canvas c(40, 20, kBlue);
+        Canvas c(40, 20, kDcBlue);
         const int bk = c.dc.GetBkMode();
         DrawDottedRect(&c.dc, RECT{2, 2, 30, 15}, k.kind);
         int dots = 0, gaps = 0;
@@ -99,7 +100,7 @@ TEST(DottedRect, KindsPickTheColourAndLeaveTheGaps)
         {
             const COLORREF p = c.At(x, 2);
             dots += p == k.expected;
-            gaps += p == kBlue;
+            gaps += p == kDcBlue;
         }
         EXPECT_GT(dots, 5) << k.kind;
         EXPECT_GT(gaps, 5) << k.kind;
@@ -111,7 +112,7 @@ TEST(DottedRect, KindsPickTheColourAndLeaveTheGaps)
 TEST(Frames, ThreeDFrameSidesAndColours)
 {
     // Raised in the highlight colour: light grey and black.
-    Canvas c(20, 20, kBlue);
+    Canvas c(20, 20, kDcBlue);
     Draw3dFrame(&c.dc, RECT{2, 3, 12, 10}, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(RGB(192, 192, 192), c.At(2, 3));
     EXPECT_EQ(RGB(192, 192, 192), c.At(10, 3));
@@ -120,37 +121,37 @@ TEST(Frames, ThreeDFrameSidesAndColours)
     EXPECT_EQ(kBlack, c.At(2, 9)) << "the bottom side starts at the left";
     EXPECT_EQ(kBlack, c.At(11, 9));
     EXPECT_EQ(kBlack, c.At(11, 4));
-    EXPECT_EQ(kBlue, c.At(5, 5));
+    EXPECT_EQ(kDcBlue, c.At(5, 5));
 
     // Sunken in another colour: shadow above and left, highlight below.
-    Canvas s(20, 20, kBlue);
-    Draw3dFrame(&s.dc, RECT{2, 3, 12, 10}, 2, kRed);
+    Canvas s(20, 20, kDcBlue);
+    Draw3dFrame(&s.dc, RECT{2, 3, 12, 10}, 2, kDcRed);
     EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), s.At(4, 3));
     EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), s.At(4, 9));
     // Any other type: all sides in the colour.
-    Canvas f(20, 20, kBlue);
-    Draw3dFrame(&f.dc, RECT{2, 3, 12, 10}, 3, kRed);
-    EXPECT_EQ(kRed, f.At(4, 3));
-    EXPECT_EQ(kRed, f.At(11, 5));
+    Canvas f(20, 20, kDcBlue);
+    Draw3dFrame(&f.dc, RECT{2, 3, 12, 10}, 3, kDcRed);
+    EXPECT_EQ(kDcRed, f.At(4, 3));
+    EXPECT_EQ(kDcRed, f.At(11, 5));
 }
 
 TEST(Patterns, PressedButtonPatternUsesTheTextAndBackgroundColours)
 {
-    Canvas c(20, 20, kBlue);
-    c.dc.SetTextColor(kRed);
+    Canvas c(20, 20, kDcBlue);
+    c.dc.SetTextColor(kDcRed);
     c.dc.SetBkColor(kWhite);
     FillRectWithPattern(&c.dc, RECT{0, 0, 16, 16});
     EXPECT_NE(c.At(0, 0), c.At(1, 0));
     EXPECT_EQ(c.At(0, 0), c.At(1, 1));
     for (int x = 0; x < 2; ++x)
-        EXPECT_TRUE(c.At(x, 0) == kRed || c.At(x, 0) == kWhite);
-    EXPECT_EQ(kBlue, c.At(17, 5));
+        EXPECT_TRUE(c.At(x, 0) == kDcRed || c.At(x, 0) == kWhite);
+    EXPECT_EQ(kDcBlue, c.At(17, 5));
 
     CBitmap mapped;
-    const COLORMAP map[] = {{kBlack, kRed}, {kWhite, kBlue}};
+    const COLORMAP map[] = {{kBlack, kDcRed}, {kWhite, kDcBlue}};
     ASSERT_TRUE(LoadMappedBitmap(mapped, IDB_BUTTON_PATTERN, 0, map, 2));
-    const COLORREF a = BitmapPixel(mapped, 0, 0), b = BitmapPixel(mapped, 1, 0);
-    EXPECT_TRUE((a == kRed && b == kBlue) || (a == kBlue && b == kRed));
+    const COLORREF a = DcBitmapPixel(mapped, 0, 0), b = DcBitmapPixel(mapped, 1, 0);
+    EXPECT_TRUE((a == kDcRed && b == kDcBlue) || (a == kDcBlue && b == kDcRed));
     CBitmap none;
     EXPECT_FALSE(LoadSysColorBitmap(none, 1));
 }
@@ -161,29 +162,29 @@ TEST(TransparentBitmaps, KeyPixelsLetTheBackgroundThrough)
     HBITMAP hb = MakeBitmap(6, 6,
                             [](CDC& dc)
                             {
-                                dc.FillSolidRect(0, 0, 6, 6, kRed);
-                                dc.FillSolidRect(0, 0, 3, 6, kMagenta);
+                                dc.FillSolidRect(0, 0, 6, 6, kDcRed);
+                                dc.FillSolidRect(0, 0, 3, 6, kDcMagenta);
                             });
-    Canvas c(20, 20, kBlue);
-    ASSERT_TRUE(DrawTransparentBitmap(&c.dc, hb, 4, 5, kMagenta, FALSE));
-    EXPECT_EQ(kBlue, c.At(5, 7));
-    EXPECT_EQ(kRed, c.At(8, 7));
-    EXPECT_EQ(kBlue, c.At(11, 7));
-    Canvas inv(20, 20, kBlue);
-    ASSERT_TRUE(DrawTransparentBitmap(&inv.dc, hb, 4, 5, kMagenta, TRUE));
-    EXPECT_EQ(kMagenta, inv.At(5, 7));
-    EXPECT_EQ(kBlue, inv.At(8, 7));
-    EXPECT_EQ(kMagenta, BitmapPixel(hb, 0, 0)) << "the bitmap is left as it was";
-    EXPECT_EQ(kRed, BitmapPixel(hb, 5, 5));
+    Canvas c(20, 20, kDcBlue);
+    ASSERT_TRUE(DrawTransparentBitmap(&c.dc, hb, 4, 5, kDcMagenta, FALSE));
+    EXPECT_EQ(kDcBlue, c.At(5, 7));
+    EXPECT_EQ(kDcRed, c.At(8, 7));
+    EXPECT_EQ(kDcBlue, c.At(11, 7));
+    Canvas inv(20, 20, kDcBlue);
+    ASSERT_TRUE(DrawTransparentBitmap(&inv.dc, hb, 4, 5, kDcMagenta, TRUE));
+    EXPECT_EQ(kDcMagenta, inv.At(5, 7));
+    EXPECT_EQ(kDcBlue, inv.At(8, 7));
+    EXPECT_EQ(kDcMagenta, DcBitmapPixel(hb, 0, 0)) << "the bitmap is left as it was";
+    EXPECT_EQ(kDcRed, DcBitmapPixel(hb, 5, 5));
 
-    HBITMAP replaced = ReplaceTransparentColor(hb, kMagenta, kWhite, FALSE);
+    HBITMAP replaced = ReplaceTransparentColor(hb, kDcMagenta, kWhite, FALSE);
     ASSERT_NE(nullptr, replaced);
-    EXPECT_EQ(kWhite, BitmapPixel(replaced, 1, 1));
-    EXPECT_EQ(kRed, BitmapPixel(replaced, 4, 1));
-    HBITMAP mask = ExtractColorMask(hb, kMagenta, kWhite, FALSE);
+    EXPECT_EQ(kWhite, DcBitmapPixel(replaced, 1, 1));
+    EXPECT_EQ(kDcRed, DcBitmapPixel(replaced, 4, 1));
+    HBITMAP mask = ExtractColorMask(hb, kDcMagenta, kWhite, FALSE);
     ASSERT_NE(nullptr, mask);
-    EXPECT_EQ(kMagenta, BitmapPixel(mask, 1, 1));
-    EXPECT_EQ(kWhite, BitmapPixel(mask, 4, 1));
+    EXPECT_EQ(kDcMagenta, DcBitmapPixel(mask, 1, 1));
+    EXPECT_EQ(kWhite, DcBitmapPixel(mask, 4, 1));
     DeleteObject(replaced);
     DeleteObject(mask);
     DeleteObject(hb);
@@ -197,16 +198,16 @@ TEST(TransparentBitmaps, DisabledImageIsEmbossedOnTheButtonFace)
                             [&](CDC& dc)
                             {
                                 dc.FillSolidRect(0, 0, 8, 8, grey);
-                                dc.FillSolidRect(0, 0, 2, 2, kMagenta);
+                                dc.FillSolidRect(0, 0, 2, 2, kDcMagenta);
                                 dc.FillSolidRect(3, 3, 2, 2, kBlack);
                             });
     const size_t objects = GdiObjectCount() - 1; // without the source, deleted below
-    HBITMAP dis = MakeDisabledBitmap(hb, grey, kMagenta, TRUE);
+    HBITMAP dis = MakeDisabledBitmap(hb, grey, kDcMagenta, TRUE);
     ASSERT_NE(nullptr, dis);
-    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), BitmapPixel(dis, 3, 3));
-    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), BitmapPixel(dis, 5, 5));
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), BitmapPixel(dis, 0, 0));
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), BitmapPixel(dis, 7, 7));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), DcBitmapPixel(dis, 3, 3));
+    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), DcBitmapPixel(dis, 5, 5));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), DcBitmapPixel(dis, 0, 0));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), DcBitmapPixel(dis, 7, 7));
     DeleteObject(dis);
     EXPECT_EQ(objects, GdiObjectCount()) << "every intermediate bitmap is deleted";
 }
@@ -216,16 +217,16 @@ TEST(TransparentBitmaps, CopyBitmapRectRefusesRectanglesOutsideTheSource)
     HBITMAP hb = MakeBitmap(10, 8,
                             [](CDC& dc)
                             {
-                                dc.FillSolidRect(0, 0, 10, 8, kBlue);
-                                dc.FillSolidRect(6, 4, 1, 1, kRed);
+                                dc.FillSolidRect(0, 0, 10, 8, kDcBlue);
+                                dc.FillSolidRect(6, 4, 1, 1, kDcRed);
                             });
     const RECT refused[] = {{-1, 0, 5, 5}, {0, 0, 11, 5}, {0, 0, 5, 9}, {3, 3, 3, 6}, {4, 4, 2, 6}};
     for (const RECT& r : refused)
         EXPECT_EQ(nullptr, CopyBitmapRect(hb, r, FALSE)) << r.left << "," << r.right;
     HBITMAP part = CopyBitmapRect(hb, RECT{5, 3, 10, 8}, FALSE);
     ASSERT_NE(nullptr, part);
-    EXPECT_EQ(kRed, BitmapPixel(part, 1, 1));
-    EXPECT_EQ(kBlue, BitmapPixel(part, 0, 0));
+    EXPECT_EQ(kDcRed, DcBitmapPixel(part, 1, 1));
+    EXPECT_EQ(kDcBlue, DcBitmapPixel(part, 0, 0));
     DeleteObject(part);
     DeleteObject(hb);
 }

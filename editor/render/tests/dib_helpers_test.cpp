@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kDibMagenta = RGB(255, 0, 255);
 
 HGLOBAL BlockOf(const std::vector<BYTE>& bytes)
 {
@@ -68,7 +68,7 @@ std::vector<BYTE> SolidDib(int w, int h, COLORREF c, LONG ppm)
     return v;
 }
 
-COLORREF BitmapPixel(HBITMAP hb, int x, int y)
+COLORREF DibBitmapPixel(HBITMAP hb, int x, int y)
 {
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
@@ -132,11 +132,11 @@ TEST(DibHelpers, BitmapToDibSizesAndRoundTrips)
         ASSERT_NE(nullptr, dib) << bits;
         HBITMAP back = DibToBitmap(dib);
         ASSERT_NE(nullptr, back) << bits;
-        EXPECT_EQ(RGB(255, 255, 255), BitmapPixel(back, 0, 0)) << bits;
-        EXPECT_EQ(RGB(0, 0, 0), BitmapPixel(back, 1, 0)) << bits;
+        EXPECT_EQ(RGB(255, 255, 255), DibBitmapPixel(back, 0, 0)) << bits;
+        EXPECT_EQ(RGB(0, 0, 0), DibBitmapPixel(back, 1, 0)) << bits;
         if (bits >= 4)
         {
-            EXPECT_EQ(RGB(255, 0, 0), BitmapPixel(back, 1, 2)) << bits;
+            EXPECT_EQ(RGB(255, 0, 0), DibBitmapPixel(back, 1, 2)) << bits;
         }
         DeleteObject(back);
         GlobalFree(dib);
@@ -230,7 +230,7 @@ TEST(DibHelpers, GifWithMagentaAtTheFirstPaletteEntryIsTransparent)
 {
     ASSERT_TRUE(ImageLibraryStartup());
     // Magenta and a little white: the quantiser's palette starts with magenta.
-    auto bytes = SolidDib(16, 16, kMagenta, 0);
+    auto bytes = SolidDib(16, 16, kDibMagenta, 0);
     for (int x = 0; x < 4; ++x)
         std::memset(bytes.data() + 54 + 3 * x, 0xFF, 3);
     HGLOBAL dib = BlockOf(bytes);
@@ -285,7 +285,7 @@ TEST(DibHelpers, JpegIsWrittenAtTwentyFourBitsAndReadBack)
     ASSERT_NE(nullptr, back);
     EXPECT_FALSE(transparent);
     HBITMAP hb = DibToBitmap(back);
-    EXPECT_TRUE(ColorsClose(RGB(200, 100, 50), BitmapPixel(hb, 4, 4), 8));
+    EXPECT_TRUE(ColorsClose(RGB(200, 100, 50), DibBitmapPixel(hb, 4, 4), 8));
     DeleteObject(hb);
     GlobalFree(back);
     GlobalFree(dib);
@@ -302,7 +302,7 @@ TEST(DibHelpers, DrawDibGdiPlusStretchesAndLeavesOutTheKeyColour)
     c.dc.SetMapMode(MM_ANISOTROPIC);
     c.dc.SetWindowExt(100, 100);
     c.dc.SetViewportExt(50, 50);
-    ASSERT_TRUE(DrawDibGdiPlus(&c.dc, dib, RECT{0, 0, 80, 40}, TRUE, kMagenta, FALSE));
+    ASSERT_TRUE(DrawDibGdiPlus(&c.dc, dib, RECT{0, 0, 80, 40}, TRUE, kDibMagenta, FALSE));
     SaveSnapshot(c, "dib_gdiplus");
     EXPECT_EQ(RGB(255, 0, 0), c.At(5, 10));
     EXPECT_EQ(RGB(0, 0, 255), c.At(35, 10)) << "magenta left out";

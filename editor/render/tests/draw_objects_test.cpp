@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kObjectBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 
 class DrawObjectsTest : public CDrawDocFixture
@@ -17,7 +17,7 @@ class DrawObjectsTest : public CDrawDocFixture
 
 TEST_F(DrawObjectsTest, FiltersChooseWhichFiguresAreDrawn)
 {
-    CFigure* pA = AddFig(10, 10, 60, 60, symBox, kBlue);
+    CFigure* pA = AddFig(10, 10, 60, 60, symBox, kObjectBlue);
     CFigure* pB = AddFig(100, 10, 150, 60, symBox, kGreen);
     struct Case
     {
@@ -42,7 +42,7 @@ TEST_F(DrawObjectsTest, FiltersChooseWhichFiguresAreDrawn)
         CDrawContext ctx = Context(DRAWTARGET_BITMAP);
         ctx.m_nFilter = k.nFilter;
         Draw(c, ctx);
-        EXPECT_EQ(c.At(35, 35) == kBlue, k.bDrawnA);
+        EXPECT_EQ(c.At(35, 35) == kObjectBlue, k.bDrawnA);
         EXPECT_EQ(c.At(125, 35) == kGreen, k.bDrawnB);
         if (!k.bDrawnA && !k.bDrawnB)
         {
@@ -53,7 +53,7 @@ TEST_F(DrawObjectsTest, FiltersChooseWhichFiguresAreDrawn)
 
 TEST_F(DrawObjectsTest, DoNotPrintShowsOnScreenAndInSamplesAndInTheFilePreviewOnly)
 {
-    CFigure* pFig = AddFig(10, 10, 60, 60, symBox, kBlue);
+    CFigure* pFig = AddFig(10, 10, 60, 60, symBox, kObjectBlue);
     pFig->m_attribs.m_dwBehavior[0] |= BF1_NO_PRINT;
     struct Case
     {
@@ -74,7 +74,7 @@ TEST_F(DrawObjectsTest, DoNotPrintShowsOnScreenAndInSamplesAndInTheFilePreviewOn
             std::unique_ptr<CFilePreviewDrawing> preview;
             if (k.bPreview) preview = std::make_unique<CFilePreviewDrawing>();
             Draw(c, Context(k.nTarget), bGdip);
-            EXPECT_EQ(c.At(35, 35) == kBlue, k.bDrawn);
+            EXPECT_EQ(c.At(35, 35) == kObjectBlue, k.bDrawn);
         }
     }
     EXPECT_FALSE(IsDrawingFilePreview());
@@ -85,7 +85,7 @@ TEST_F(DrawObjectsTest, GroupHandlesAreDrawnOnceAfterTheLastMember)
     // The second member covers the group's top-left handle: the handles
     // must come after it to be seen.
     CFigure* pA = AddFig(10, 10, 100, 100, symBox, kGreen);
-    CFigure* pB = AddFig(10, 10, 50, 50, symBox, kBlue);
+    CFigure* pB = AddFig(10, 10, 50, 50, symBox, kObjectBlue);
     CFigure* pC = AddFig(120, 120, 150, 150, symBox, kGreen);
     auto* pGroup = new CGroup;
     for (CFigure* p : {pA, pB, pC})
@@ -160,13 +160,13 @@ TEST_F(DrawObjectsTest, SavedDrawFlagsComeBackAfterANestedPass)
 
 TEST_F(DrawObjectsTest, TheStopIdentifierEndsThePassAfterThatFigure)
 {
-    CFigure* pA = AddFig(10, 10, 60, 60, symBox, kBlue);
+    CFigure* pA = AddFig(10, 10, 60, 60, symBox, kObjectBlue);
     AddFig(30, 30, 90, 90, symBox, kGreen);
     SetDrawStopId(pA->GetId());
     Canvas c;
     Draw(c, Context(DRAWTARGET_BITMAP));
     SetDrawStopId(-1);
-    EXPECT_EQ(c.At(50, 50), kBlue);
+    EXPECT_EQ(c.At(50, 50), kObjectBlue);
     EXPECT_EQ(c.At(80, 80), kWhite);
 }
 

@@ -22,7 +22,7 @@ RECT Cell(int i)
     return RECT{x, 8, x + kSide, 8 + kSide};
 }
 
-int InkIn(Canvas& c, int x0, int y0, int x1, int y1)
+int EmblemInkIn(Canvas& c, int x0, int y0, int x1, int y1)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -95,8 +95,8 @@ TEST(EmblemDraw, EveryTypeDrawsTheSameStrokesThroughGdiAndGdiPlus)
     {
         SCOPED_TRACE(kTypes[i]);
         const RECT r = Cell(i);
-        const int inkGdi = InkIn(gdi, r.left - 2, r.top - 2, r.right + 3, r.bottom + 3);
-        const int inkPlus = InkIn(plus, r.left - 2, r.top - 2, r.right + 3, r.bottom + 3);
+        const int inkGdi = EmblemInkIn(gdi, r.left - 2, r.top - 2, r.right + 3, r.bottom + 3);
+        const int inkPlus = EmblemInkIn(plus, r.left - 2, r.top - 2, r.right + 3, r.bottom + 3);
         EXPECT_GT(inkGdi, 60);
         EXPECT_GT(inkPlus, 60);
         EXPECT_LE(InkMissingNearby(gdi, plus, r), inkGdi / 20);
@@ -106,7 +106,7 @@ TEST(EmblemDraw, EveryTypeDrawsTheSameStrokesThroughGdiAndGdiPlus)
     const int entity = 8, e = kSide / 8;
     const RECT r = Cell(entity);
     for (Canvas* c : {&gdi, &plus})
-        EXPECT_GT(InkIn(*c, r.left + e + 4, r.bottom - e, r.right - e - 4, r.bottom - e + 1),
+        EXPECT_GT(EmblemInkIn(*c, r.left + e + 4, r.bottom - e, r.right - e - 4, r.bottom - e + 1),
                   kSide / 2);
 }
 
@@ -143,16 +143,16 @@ TEST(EmblemDraw, BracketedSubsystemShowsTheForkDoubledLeftAndDown)
     ASSERT_GT(w, 10);
     // The plain fork stays in its square; the bracketed one reaches a
     // square further left and one further down.
-    EXPECT_GT(InkIn(plain, rc.left, rc.top, rc.right + 1, rc.bottom + 2), 20);
-    EXPECT_EQ(0, InkIn(plain, rc.left - w, rc.top, rc.left - 1, rc.bottom + h));
-    EXPECT_GT(InkIn(bracketed, rc.left - w, rc.top, rc.left - 1, rc.bottom + h + 2), 20);
-    EXPECT_GT(InkIn(bracketed, rc.left - w, rc.bottom + 2, rc.right, rc.bottom + h + 2), 10);
+    EXPECT_GT(EmblemInkIn(plain, rc.left, rc.top, rc.right + 1, rc.bottom + 2), 20);
+    EXPECT_EQ(0, EmblemInkIn(plain, rc.left - w, rc.top, rc.left - 1, rc.bottom + h));
+    EXPECT_GT(EmblemInkIn(bracketed, rc.left - w, rc.top, rc.left - 1, rc.bottom + h + 2), 20);
+    EXPECT_GT(EmblemInkIn(bracketed, rc.left - w, rc.bottom + 2, rc.right, rc.bottom + h + 2), 10);
 
     // In a style sample (minimum size set) the bracketed one is not grown.
     Canvas sample(260, 260);
     sample.dc.SelectStockObject(NULL_BRUSH);
     DrawShapeEmblem(nullptr, nullptr, &sample.dc, fig, &b, 0, 1);
-    EXPECT_EQ(0, InkIn(sample, 0, rc.bottom + 3, 260, 260));
+    EXPECT_EQ(0, EmblemInkIn(sample, 0, rc.bottom + 3, 260, 260));
 }
 
 TEST(EmblemDraw, RoundedBoxIsARectangleWithoutRadiusAndRoundEndsWithOne)
@@ -174,9 +174,9 @@ TEST(EmblemDraw, RoundedBoxIsARectangleWithoutRadiusAndRoundEndsWithOne)
     {
         EXPECT_EQ(kBlack, c->At(10, 10)); // the plain rectangle's corner
         EXPECT_EQ(kBlack, c->At(59, 39));
-        EXPECT_EQ(kWhite, c->At(100, 10));         // the rounded box's corner stays open
-        EXPECT_NE(kWhite, c->At(140, 10));         // its top side
-        EXPECT_GT(InkIn(*c, 100, 20, 104, 40), 3); // its left end
+        EXPECT_EQ(kWhite, c->At(100, 10));               // the rounded box's corner stays open
+        EXPECT_NE(kWhite, c->At(140, 10));               // its top side
+        EXPECT_GT(EmblemInkIn(*c, 100, 20, 104, 40), 3); // its left end
     }
     EXPECT_LE(InkMissingNearby(gdi, plus, rounded), 6);
 }

@@ -296,7 +296,7 @@ protected:
     std::vector<HGLOBAL> m_blocks;
 };
 
-constexpr int kW = 400, kH = 220;
+constexpr int kPictureW = 400, kPictureH = 220;
 
 // Pixels differing from the reference's by more than 48 in a channel.
 int CountFar(Canvas& c, cairo_surface_t* ref)
@@ -305,8 +305,8 @@ int CountFar(Canvas& c, cairo_surface_t* ref)
     const unsigned char* d = cairo_image_surface_get_data(ref);
     const int stride = cairo_image_surface_get_stride(ref);
     int n = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
         {
             const uint32_t p = ((const uint32_t*)(d + (size_t)y * stride))[x];
             const COLORREF a = c.At(x, y);
@@ -352,8 +352,8 @@ TEST_F(PictureFigureTest, PictureFiguresOfEveryTypeDrawLikeTheirKeptPictures)
     for (bool bGdip : {false, true})
     {
         SCOPED_TRACE(bGdip);
-        Canvas c(kW, kH);
-        CDrawContext ctx = Context(DRAWTARGET_BITMAP, kW, kH);
+        Canvas c(kPictureW, kPictureH);
+        CDrawContext ctx = Context(DRAWTARGET_BITMAP, kPictureW, kPictureH);
         ctx.m_nQuality = 0;
         Draw(c, ctx, bGdip);
         // Each picture where its figure is.
@@ -374,7 +374,7 @@ TEST_F(PictureFigureTest, PictureFiguresOfEveryTypeDrawLikeTheirKeptPictures)
         }
         cairo_surface_t* ref = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(ref), CAIRO_STATUS_SUCCESS) << path;
-        EXPECT_LE(CountFar(c, ref), kW * kH / 200);
+        EXPECT_LE(CountFar(c, ref), kPictureW * kPictureH / 200);
         cairo_surface_destroy(ref);
     }
 }

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int kW = 640, kH = 480;
+constexpr int kRefDocW = 640, kRefDocH = 480;
 
 class ReferenceDocTest : public CDrawDocFixture
 {
@@ -71,7 +71,7 @@ protected:
         CDrawContext ctx;
         ctx.m_nTarget = DRAWTARGET_VIEW;
         ctx.m_nQuality = kDisplayQualityFlags;
-        ctx.m_rcClip.SetRect(0, 0, kW * 8 / 3, kH * 8 / 3);
+        ctx.m_rcClip.SetRect(0, 0, kRefDocW * 8 / 3, kRefDocH * 8 / 3);
         ctx.m_sizeWindowExt = CSize(8, 8);
         ctx.m_sizeViewportExt = CSize(3, 3);
         ctx.m_nHandleSize = CalcViewHandleSize(8.0 / 3, 7);
@@ -88,7 +88,7 @@ TEST_F(ReferenceDocTest, TheTestDocumentDrawsLikeItsKeptPicturesThroughGdiAndGdi
     for (bool bGdip : {false, true})
     {
         SCOPED_TRACE(bGdip);
-        Canvas c(kW, kH);
+        Canvas c(kRefDocW, kRefDocH);
         c.dc.SetMapMode(MM_ANISOTROPIC);
         c.dc.SetWindowExt(8, 8);
         c.dc.SetViewportExt(3, 3);
@@ -103,6 +103,6 @@ TEST_F(ReferenceDocTest, TheTestDocumentDrawsLikeItsKeptPicturesThroughGdiAndGdi
         }
         const int nFar = CountFarPixelsFromPng(c, path);
         EXPECT_GE(nFar, 0) << path;
-        EXPECT_LE(nFar, kW * kH / 200);
+        EXPECT_LE(nFar, kRefDocW * kRefDocH / 200);
     }
 }

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr COLORREF kGrey = RGB(200, 200, 200);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kSymbolRed = RGB(255, 0, 0);
 const BYTE kKinds[] = {SOP_RECT, SOP_POLYLINE, SOP_POLYGON, SOP_ELLIPSE, SOP_ROUNDRECT,
                        SOP_ARC,  SOP_CHORD,    SOP_PIE,     SOP_LINE,    SOP_CIRCLE};
 constexpr int kCell = 62;
@@ -124,7 +124,7 @@ TEST(SymbolDraw, EveryPrimitiveKindThroughGdiAndGdiPlus)
     const int pie = 10 + kCell * 7;
     EXPECT_EQ(kGrey, c.At(pie + 38, 22));
     EXPECT_EQ(kWhite, c.At(pie + 12, 48));
-    EXPECT_EQ(kRed, c.At(pie + 38, 222));
+    EXPECT_EQ(kSymbolRed, c.At(pie + 38, 222));
     EXPECT_EQ(kWhite, c.At(pie + 12, 248));
 }
 
@@ -390,9 +390,9 @@ TEST(StyledLine, GdiPlusLinesAndNullStyle)
     EXPECT_EQ(before, c.Pixels());
     {
         Gdiplus::Graphics g(c.dc.GetSafeHdc());
-        DrawStyledPolyline(&g, nullptr, pts, 2, PS_DASH, kRed, 2);
+        DrawStyledPolyline(&g, nullptr, pts, 2, PS_DASH, kSymbolRed, 2);
     }
-    EXPECT_EQ(kRed, c.At(12, 30));
+    EXPECT_EQ(kSymbolRed, c.At(12, 30));
     EXPECT_EQ(kWhite, c.At(10 + 26, 30)) << "the first gap: steps 24 and 8 at width 2";
 }
 } // namespace

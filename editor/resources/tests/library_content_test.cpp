@@ -57,7 +57,7 @@ private:
     CScopedZarnServices m_scope{WithFolder()};
 };
 
-int CountRecords(const std::string& text, const char* keyword)
+int CountLibraryRecords(const std::string& text, const char* keyword)
 {
     std::regex re(std::string("(^|\n)") + keyword + " ");
     return (int)std::distance(std::sregex_iterator(text.begin(), text.end(), re),
@@ -106,11 +106,12 @@ TEST(SymbolContent, EveryLibraryLoadsWholeWithoutAWarning)
         const std::string title = std::filesystem::path(path).stem().string();
         CSymbolCategory* cat = GetFigSymbolCategories().FindCategory(title.c_str());
         ASSERT_NE(cat, nullptr) << title;
-        EXPECT_EQ(cat->GetCount(), CountRecords(ReadWholeFile(path), "FigureSymbol")) << title;
+        EXPECT_EQ(cat->GetCount(), CountLibraryRecords(ReadWholeFile(path), "FigureSymbol"))
+            << title;
     }
     CSymbolCategory* ends = GetEndSymbolCategories().FindCategory("UML Ends");
     ASSERT_NE(ends, nullptr);
-    EXPECT_EQ(ends->GetCount(), CountRecords(ReadWholeFile(endFiles[0]), "EndSymbol"));
+    EXPECT_EQ(ends->GetCount(), CountLibraryRecords(ReadWholeFile(endFiles[0]), "EndSymbol"));
 }
 
 TEST(SymbolContent, NoCategoryHoldsTwoNamesEqualWithoutRegardToCase)

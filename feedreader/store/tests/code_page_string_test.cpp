@@ -9,11 +9,11 @@
 
 namespace
 {
-std::string Data(const char* name)
+std::string CodePageData(const char* name)
 {
     return std::string(TT_TEST_DATA) + "/" + name;
 }
-std::string Shipped(const char* name)
+std::string CodePageShipped(const char* name)
 {
     return std::string(TT_TEST_DATA) + "/../../../resources/styles/" + name;
 }
@@ -30,7 +30,7 @@ std::u16string Wide(CCodePageString& s, int cp, const char* text, bool decode)
 TEST(CodePageString, ReferencesTheMapKnowsAreReplacedAndEverythingElseStaysAsWritten)
 {
     CEntityMap map;
-    ASSERT_TRUE(map.LoadFile(Shipped("entities.xml").c_str()));
+    ASSERT_TRUE(map.LoadFile(CodePageShipped("entities.xml").c_str()));
     std::string longName = "&" + std::string(200, 'a') + ";";
     struct Case
     {
@@ -107,7 +107,7 @@ TEST(CodePageString, CharsetNamesPickTheCodePageFromTheMap)
     EXPECT_EQ(len, 4);
 
     CCharsetMap map;
-    ASSERT_TRUE(map.LoadFile(Data("ccmap_edge_cases.xml").c_str()));
+    ASSERT_TRUE(map.LoadFile(CodePageData("ccmap_edge_cases.xml").c_str()));
     EXPECT_STREQ(s.ToUtf8FromCharset("ISO-8859-1", "\xE9", nullptr), "\xC3\xA9");
     EXPECT_STREQ(s.ToUtf8FromCharset("UTF-8", "\xC3\xA9", nullptr), "\xC3\xA9");
     EXPECT_STREQ(s.CharsetToUtf8("x-unknown", "\xC3\xA9"), "\xC3\xA9")

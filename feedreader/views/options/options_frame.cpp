@@ -21,7 +21,7 @@ wxDEFINE_EVENT(EVT_OPTIONS_CHANGED, wxCommandEvent);
 
 namespace
 {
-wxString Wx(const char* psz)
+wxString FrameWx(const char* psz)
 {
     return wxString::FromUTF8(psz ? psz : "");
 }
@@ -111,7 +111,7 @@ void COptionsPageList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(*wxWHITE);
     dc.SetFont(GetFont());
-    wxString title = Wx(page.m_strTitle);
+    wxString title = FrameWx(page.m_strTitle);
     wxSize extent = dc.GetTextExtent(title);
     dc.DrawText(title, centre - extent.x / 2, rc.GetBottom() + 1 - 3 - extent.y);
     dc.SetTextForeground(oldText);
@@ -127,7 +127,7 @@ CPropertySheetFrame::~CPropertySheetFrame()
 
 bool CPropertySheetFrame::CreateFrame(wxWindow* pOwner, const char* pszCaption)
 {
-    if (!Create(pOwner, wxID_ANY, Wx(pszCaption), wxDefaultPosition, wxDefaultSize,
+    if (!Create(pOwner, wxID_ANY, FrameWx(pszCaption), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_DIALOG_STYLE))
         return false;
     int cx = 344, cy = 256;
@@ -303,14 +303,15 @@ wxRect COptionPageBase::Units(int x, int y, int cx, int cy) const
 wxWindow* COptionPageBase::AddLabel(int id, const char* pszText, int x, int y, int cx, int cy)
 {
     wxRect rc = Units(x, y, cx, cy);
-    return new wxStaticText(m_pWnd.get(), WindowId(id), Wx(pszText), rc.GetPosition(), rc.GetSize(),
-                            wxST_NO_AUTORESIZE);
+    return new wxStaticText(m_pWnd.get(), WindowId(id), FrameWx(pszText), rc.GetPosition(),
+                            rc.GetSize(), wxST_NO_AUTORESIZE);
 }
 
 wxWindow* COptionPageBase::AddGroupBox(int id, const char* pszText, int x, int y, int cx, int cy)
 {
     wxRect rc = Units(x, y, cx, cy);
-    return new wxStaticBox(m_pWnd.get(), WindowId(id), Wx(pszText), rc.GetPosition(), rc.GetSize());
+    return new wxStaticBox(m_pWnd.get(), WindowId(id), FrameWx(pszText), rc.GetPosition(),
+                           rc.GetSize());
 }
 
 wxWindow* COptionPageBase::AddEdit(int id, int x, int y, int cx, int cy)
@@ -322,21 +323,21 @@ wxWindow* COptionPageBase::AddEdit(int id, int x, int y, int cx, int cy)
 wxWindow* COptionPageBase::AddCheck(int id, const char* pszText, int x, int y, int cx, int cy)
 {
     wxRect rc = Units(x, y, cx, cy);
-    return new wxCheckBox(m_pWnd.get(), id, Wx(pszText), rc.GetPosition(), rc.GetSize());
+    return new wxCheckBox(m_pWnd.get(), id, FrameWx(pszText), rc.GetPosition(), rc.GetSize());
 }
 
 wxWindow* COptionPageBase::AddRadio(int id, const char* pszText, int x, int y, int cx, int cy,
                                     bool bFirst)
 {
     wxRect rc = Units(x, y, cx, cy);
-    return new wxRadioButton(m_pWnd.get(), id, Wx(pszText), rc.GetPosition(), rc.GetSize(),
+    return new wxRadioButton(m_pWnd.get(), id, FrameWx(pszText), rc.GetPosition(), rc.GetSize(),
                              bFirst ? wxRB_GROUP : 0);
 }
 
 wxWindow* COptionPageBase::AddButton(int id, const char* pszText, int x, int y, int cx, int cy)
 {
     wxRect rc = Units(x, y, cx, cy);
-    return new wxButton(m_pWnd.get(), id, Wx(pszText), rc.GetPosition(), rc.GetSize());
+    return new wxButton(m_pWnd.get(), id, FrameWx(pszText), rc.GetPosition(), rc.GetSize());
 }
 
 wxWindow* COptionPageBase::AddBlackRect(int id, int x, int y, int cx, int cy)
@@ -415,9 +416,9 @@ void COptionPageBase::SetText(int id, const char* pszText)
 {
     wxWindow* wnd = Control(id);
     if (auto* edit = dynamic_cast<wxTextCtrl*>(wnd))
-        edit->ChangeValue(Wx(pszText));
+        edit->ChangeValue(FrameWx(pszText));
     else if (wnd)
-        wnd->SetLabel(Wx(pszText));
+        wnd->SetLabel(FrameWx(pszText));
 }
 
 int COptionPageBase::GetCheck(int id) const

@@ -26,8 +26,8 @@ enum : int
     IDC_DISCOVERY_NOTE = 440,
     IDC_COLLECTION_NOTE = 441,
     IDC_AUTH_REQUIRED = 452,
-    IDC_USER_NAME = 443,
-    IDC_PASSWORD = 445,
+    IDC_ADDRESS_USER_NAME = 443,
+    IDC_ADDRESS_PASSWORD = 445,
     IDC_OPTION_ENGINE = 189,
     IDC_OPTION_ADDRESS = 190,
     IDC_ENGINE_LIST = 408
@@ -65,32 +65,32 @@ void CPageFeedUrl::CreateControls()
               19, 82, 290, 18);
     AddCheck(IDC_AUTH_REQUIRED, "Authentication Required", 7, 104, 300, 10);
     AddStatic(wxID_ANY, "User Name", 19, 120, 60, 8);
-    AddEdit(IDC_USER_NAME, 82, 118, 130, 13);
+    AddEdit(IDC_ADDRESS_USER_NAME, 82, 118, 130, 13);
     AddStatic(wxID_ANY, "Password", 19, 136, 60, 8);
-    AddEdit(IDC_PASSWORD, 82, 134, 130, 13, wxTE_PASSWORD);
+    AddEdit(IDC_ADDRESS_PASSWORD, 82, 134, 130, 13, wxTE_PASSWORD);
     CreateFetchControls(7, 158, 303, kNotAFeed);
 }
 
 void CPageFeedUrl::OnInitDialog()
 {
     if (m_strUrl.IsEmpty()) m_strUrl = GetClipboardText(nullptr);
-    EnableControl(IDC_USER_NAME, false);
-    EnableControl(IDC_PASSWORD, false);
+    EnableControl(IDC_ADDRESS_USER_NAME, false);
+    EnableControl(IDC_ADDRESS_PASSWORD, false);
     SetText(IDC_ADDRESS, m_strUrl);
     SetCheck(IDC_AUTO_DISCOVERY, m_nAutoDiscovery);
     SetCheck(IDC_AUTO_COLLECTION, m_nAutoCollection);
     SetCheck(IDC_AUTH_REQUIRED, m_nAuthRequired);
-    SetText(IDC_USER_NAME, m_strUserName);
-    SetText(IDC_PASSWORD, m_strPassword);
-    EnableControl(IDC_USER_NAME, m_nAuthRequired != 0);
-    EnableControl(IDC_PASSWORD, m_nAuthRequired != 0);
+    SetText(IDC_ADDRESS_USER_NAME, m_strUserName);
+    SetText(IDC_ADDRESS_PASSWORD, m_strPassword);
+    EnableControl(IDC_ADDRESS_USER_NAME, m_nAuthRequired != 0);
+    EnableControl(IDC_ADDRESS_PASSWORD, m_nAuthRequired != 0);
     if (wxWindow* check = Control(IDC_AUTH_REQUIRED))
         check->Bind(wxEVT_CHECKBOX,
                     [this](wxCommandEvent&)
                     {
                         ReadControls();
-                        EnableControl(IDC_USER_NAME, m_nAuthRequired != 0);
-                        EnableControl(IDC_PASSWORD, m_nAuthRequired != 0);
+                        EnableControl(IDC_ADDRESS_USER_NAME, m_nAuthRequired != 0);
+                        EnableControl(IDC_ADDRESS_PASSWORD, m_nAuthRequired != 0);
                     });
 }
 
@@ -108,8 +108,8 @@ void CPageFeedUrl::ReadControls()
     m_nAutoDiscovery = GetCheck(IDC_AUTO_DISCOVERY);
     m_nAutoCollection = GetCheck(IDC_AUTO_COLLECTION);
     m_nAuthRequired = GetCheck(IDC_AUTH_REQUIRED);
-    m_strUserName = GetText(IDC_USER_NAME);
-    m_strPassword = GetText(IDC_PASSWORD);
+    m_strUserName = GetText(IDC_ADDRESS_USER_NAME);
+    m_strPassword = GetText(IDC_ADDRESS_PASSWORD);
 }
 
 int CPageFeedUrl::Fetch()

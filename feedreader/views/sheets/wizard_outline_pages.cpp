@@ -26,7 +26,7 @@ enum : int
     IDC_BROWSE = 513,
     IDC_SERVICE_LIST = 801,
     IDC_LOGIN_NAME = 803,
-    IDC_PASSWORD = 445,
+    IDC_OUTLINE_PASSWORD = 445,
     IDC_OUTLINE_TREE = 146,
     IDC_KEEP_HIERARCHY = 163
 };
@@ -202,7 +202,7 @@ void CPageFeedOnline::CreateControls()
     AddStatic(wxID_ANY, "Login Name:", 7, 40, 60, 8);
     AddEdit(IDC_LOGIN_NAME, 70, 38, 137, 13);
     AddStatic(wxID_ANY, "Password:", 7, 56, 60, 8);
-    AddEdit(IDC_PASSWORD, 70, 54, 137, 13, wxTE_PASSWORD);
+    AddEdit(IDC_OUTLINE_PASSWORD, 70, 54, 137, 13, wxTE_PASSWORD);
     AddGroupBox("Note", 7, 76, 303, 40)->SetId(804);
     AddStatic(wxID_ANY,
               "Items downloaded by Halvore Vorazavu will be marked as read in the online "
@@ -229,13 +229,13 @@ void CPageFeedOnline::OnInitDialog()
         if (!m_services.empty()) m_pServiceList->SetSelection(0);
     }
     SetText(IDC_LOGIN_NAME, m_strLoginName);
-    SetText(IDC_PASSWORD, m_strPassword);
+    SetText(IDC_OUTLINE_PASSWORD, m_strPassword);
 }
 
 int CPageFeedOnline::OnWizardNext()
 {
     m_strLoginName = GetText(IDC_LOGIN_NAME);
-    m_strPassword = GetText(IDC_PASSWORD);
+    m_strPassword = GetText(IDC_OUTLINE_PASSWORD);
     const int selected = m_pServiceList ? m_pServiceList->GetSelection() : wxNOT_FOUND;
     if (!m_pSheet || selected == wxNOT_FOUND || selected >= (int)m_services.size()) return -1;
     const COnlineService& service = m_services[selected];

@@ -62,16 +62,16 @@ protected:
     std::filesystem::path m_dir;
 };
 
-constexpr const char* kShellFolders =
+constexpr const char* kShellFoldersKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Vorazavu\\Shell Folders";
 
 TEST_F(ShellRegistryTest, OnlyStringValuesEndedByTheirZeroAreRead)
 {
-    Put(kShellFolders, "Desktop", REG_SZ, "/home/u/Desktop", 16);
-    Put(kShellFolders, "Favorites", REG_EXPAND_SZ, "/home/u/Fav", 12);
+    Put(kShellFoldersKey, "Desktop", REG_SZ, "/home/u/Desktop", 16);
+    Put(kShellFoldersKey, "Favorites", REG_EXPAND_SZ, "/home/u/Fav", 12);
     const DWORD number = 7;
-    Put(kShellFolders, "Number", REG_DWORD, &number, sizeof number);
-    Put(kShellFolders, "Unended", REG_SZ, "abc", 3);
+    Put(kShellFoldersKey, "Number", REG_DWORD, &number, sizeof number);
+    Put(kShellFoldersKey, "Unended", REG_SZ, "abc", 3);
     Put("Software\\Halvore Vorazavu\\Options", "Web StartPagesFolder", REG_SZ, "/s", 3);
 
     char buffer[260];

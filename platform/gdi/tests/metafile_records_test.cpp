@@ -8,7 +8,7 @@
 
 namespace
 {
-DWORD U32(const BYTE* p)
+DWORD ReadU32(const BYTE* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
 }
@@ -127,7 +127,7 @@ TEST(MetafileWriter, PlaceableWmfHasValidHeadersAndRecords)
     EXPECT_EQ(info.checksum, PlaceableChecksum(wmf.data()));
     const BYTE* std = wmf.data() + 22;
     EXPECT_EQ(U16(std + 2), 9);
-    EXPECT_EQ(U32(std + 6) * 2, wmf.size() - 22);
+    EXPECT_EQ(ReadU32(std + 6) * 2, wmf.size() - 22);
     EXPECT_EQ(U16(std + 10), 4); // pen, brush, font, the stock pen's stand-in
 
     std::vector<DWORD> types = TypesOf(wmf, false);
@@ -197,7 +197,7 @@ TEST(MetafileWalk, DamagedBlocksEndWithAnErrorInsideTheirBounds)
 
     // a record whose size points past the end
     std::vector<BYTE> bad = emf;
-    size_t second = U32(bad.data() + 4);
+    size_t second = ReadU32(bad.data() + 4);
     bad[second + 4] = 0xF0, bad[second + 5] = 0xFF, bad[second + 6] = 0xFF, bad[second + 7] = 0x0F;
     MetaWalkResult r = WalkEmfRecords(bad.data(), bad.size(), nullptr);
     EXPECT_FALSE(r.complete);
@@ -213,8 +213,8 @@ TEST(MetafileWalk, DamagedBlocksEndWithAnErrorInsideTheirBounds)
     // a text record whose string offset points outside the record is unsafe
     bad = emf;
     size_t off = 0;
-    while (off < bad.size() && U32(bad.data() + off) != 84)
-        off += U32(bad.data() + off + 4);
+    while (off < bad.size() && ReadU32(bad.data() + off) != 84)
+        off += ReadU32(bad.data() + off + 4);
     ASSERT_LT(off, bad.size());
     bad[off + 36 + 12] = 0xFF, bad[off + 36 + 13] = 0x7F; // emrtext offString
     r = WalkEmfRecords(bad.data(), bad.size(), nullptr);

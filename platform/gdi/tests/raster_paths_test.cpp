@@ -10,7 +10,7 @@
 namespace
 {
 
-const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kPathBlack = RGB(0, 0, 0);
 
 struct SceneCase
 {
@@ -88,7 +88,7 @@ TEST(RasterPaths, CopyPenWritesWhatMergePenOnBlackWrites)
     for (const SceneCase& sc : cases)
         for (int shape = 0; shape < 6; ++shape)
         {
-            Canvas copy(120, 110, kBlack), merge(120, 110, kBlack);
+            Canvas copy(120, 110, kPathBlack), merge(120, 110, kPathBlack);
             DrawShape(copy.dc, sc, shape, R2_COPYPEN);
             DrawShape(merge.dc, sc, shape, R2_MERGEPEN);
             EXPECT_EQ(copy.Pixels(), merge.Pixels()) << sc.name << ", shape " << shape;
@@ -112,7 +112,7 @@ TEST(RasterPaths, OnePixelLinesTakeTheNearestPixelOfEachStep)
     for (const Line& l : lines)
     {
         Canvas c(64, 64);
-        CPen pen(PS_SOLID, 1, kBlack);
+        CPen pen(PS_SOLID, 1, kPathBlack);
         c.dc.SelectObject(&pen);
         c.dc.MoveTo(l.x0, l.y0);
         c.dc.LineTo(l.x1, l.y1);
@@ -132,7 +132,7 @@ TEST(RasterPaths, OnePixelLinesTakeTheNearestPixelOfEachStep)
         }
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                ASSERT_EQ(c.At(x, y) == kBlack, (bool)want[(size_t)(y * 64 + x)])
+                ASSERT_EQ(c.At(x, y) == kPathBlack, (bool)want[(size_t)(y * 64 + x)])
                     << "line " << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1 << " at "
                     << x << "," << y;
     }
@@ -218,7 +218,7 @@ TEST(RasterPaths, DashRhythmCarriesOverPiecesOfALine)
     for (const Case& k : cases)
     {
         Canvas whole(160, 160), split(160, 160);
-        CPen pen(k.style, 1, kBlack);
+        CPen pen(k.style, 1, kPathBlack);
         auto at = [&](int t) { return k.vertical ? CPoint(70, t) : CPoint(t, 70); };
         std::vector<POINT> pts;
         int t = -41;
@@ -265,7 +265,7 @@ TEST(RasterPaths, WidePenCoversThePixelsOfItsStroke)
     for (const Case& k : cases)
     {
         Canvas c(w, h);
-        CPen pen(PS_SOLID, k.width, kBlack);
+        CPen pen(PS_SOLID, k.width, kPathBlack);
         c.dc.SelectObject(&pen);
         c.dc.Polyline(k.pts.data(), (int)k.pts.size());
 
@@ -284,7 +284,7 @@ TEST(RasterPaths, WidePenCoversThePixelsOfItsStroke)
         const int stride = cairo_image_surface_get_stride(m);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(c.At(x, y) == kBlack, data[(size_t)y * stride + x] >= 128)
+                ASSERT_EQ(c.At(x, y) == kPathBlack, data[(size_t)y * stride + x] >= 128)
                     << k.name << " at " << x << "," << y;
         cairo_surface_destroy(m);
     }

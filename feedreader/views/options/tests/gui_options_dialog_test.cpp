@@ -15,9 +15,9 @@ using Advanced = COptionAdvanced;
 enum
 {
     PageGeneral = 0,
-    PageStyles = 1,
+    DialogPageStyles = 1,
     PageAdvanced = 2,
-    PageSearch = 3
+    DialogPageSearch = 3
 };
 
 TEST_F(OptionsTest, TheDialogOpensOnGeneralAndApplyFollowsTheChanges)
@@ -44,7 +44,7 @@ TEST_F(OptionsTest, TheDialogOpensOnGeneralAndApplyFollowsTheChanges)
             // A change enables Apply; entries stay while another page is shown.
             Type(dlg.m_general, General::IDC_MARK_DELAY, "7");
             EXPECT_TRUE(dlg.IsApplyEnabled());
-            dlg.ShowPage(PageSearch);
+            dlg.ShowPage(DialogPageSearch);
             EXPECT_FALSE(dlg.m_general.GetWindow()->IsShown());
             dlg.ShowPage(PageGeneral);
             EXPECT_EQ(Text(dlg.m_general, General::IDC_MARK_DELAY), "7");
@@ -184,8 +184,8 @@ TEST_F(OptionsTest, ANumberOutOfItsOptionsRangeKeepsTheDialogOpenOnItsFieldAndWr
         {PageGeneral, General::IDC_MARK_DELAY, "AutoMarkTimer", "3601"},
         {PageGeneral, General::IDC_EXPAND_DELAY, "AutoExpandTimer", "61"},
         {PageGeneral, General::IDC_EXPAND_DELAY, "AutoExpandTimer", "-2147483648"},
-        {PageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "-5"},
-        {PageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "65537"},
+        {DialogPageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "-5"},
+        {DialogPageStyles, COptionStyles::IDC_PREVIEW_SIZE, "NewsPreviewSize", "65537"},
     };
     for (const Case& c : cases)
     {
@@ -226,12 +226,12 @@ TEST_F(OptionsTest, ThePageListDrawsWhiteTitlesOnGreyAndTheCloseBoxCancels)
             COptionsPageList* list = dlg.GetPageList();
             EXPECT_EQ(list->GetItemRect(1).height, 50);
             // A click on an item shows its page.
-            list->SetSelection(PageStyles);
+            list->SetSelection(DialogPageStyles);
             wxCommandEvent click(wxEVT_LISTBOX, IDC_OPTIONS_PAGE_LIST);
             click.SetEventObject(list);
-            click.SetInt(PageStyles);
+            click.SetInt(DialogPageStyles);
             list->GetEventHandler()->ProcessEvent(click);
-            EXPECT_EQ(dlg.GetCurrentPage(), PageStyles);
+            EXPECT_EQ(dlg.GetCurrentPage(), DialogPageStyles);
             EXPECT_TRUE(dlg.m_styles.IsWindow());
             // The heading is the page's name in the title font.
             wxWindow* heading = dlg.m_styles.Control(IDC_PAGE_HEADING);
