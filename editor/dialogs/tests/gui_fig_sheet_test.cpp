@@ -132,7 +132,7 @@ protected:
 
 // The whole screen with the sheet where it placed itself, written into the
 // folder TT_RENDER_PNG_DIR names.
-void Shot(wxWindow* pWnd, const char* pszName)
+void FigSheetShot(wxWindow* pWnd, const char* pszName)
 {
     const char* dir = std::getenv("TT_RENDER_PNG_DIR");
     if (!dir) return;
@@ -187,7 +187,7 @@ TEST_F(FigSheetTest, TwoAppliesInOneOpeningRecolourTheFigureAndUndoAsOneStep)
             EXPECT_FALSE(Enabled(sheet, ID_APPLY_NOW));
             sheet.m_general.OnFillColor(RGB(0, 0, 255));
             sheet.PressButton(ID_APPLY_NOW);
-            Shot(&sheet, "figure_properties");
+            FigSheetShot(&sheet, "figure_properties");
             sheet.PressButton(ID_SHEET_CANCEL);
         },
         pFig);
@@ -307,7 +307,7 @@ TEST_F(FigSheetTest, TheStylesSheetNamesKeepsAndDropsNewStyles)
                    EXPECT_NE(nullptr, sheet.GetButton(nId)) << nId;
                EXPECT_EQ("Close", sheet.GetButton(ID_SHEET_CANCEL)->GetLabel().utf8_string());
                EXPECT_FALSE(Enabled(sheet, ID_SHEET_OK)) << "Apply waits for an edit";
-               Shot(&sheet, "figure_styles");
+               FigSheetShot(&sheet, "figure_styles");
 
                // New proposes "Figure Style N" for N styles plus one.
                sheet.m_askName = [&](BOOL, BOOL, CString& strName)

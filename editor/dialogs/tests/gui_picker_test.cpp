@@ -144,7 +144,7 @@ int CellOf(const CPickerPalette& palette, UINT nCmd)
     return -1;
 }
 
-COLORREF PixelAt(cairo_surface_t* pSurface, int x, int y)
+COLORREF PickerPixelAt(cairo_surface_t* pSurface, int x, int y)
 {
     cairo_surface_flush(pSurface);
     const unsigned char* data = cairo_image_surface_get_data(pSurface);
@@ -325,7 +325,7 @@ TEST(ImageButton, AMissingBitmapLeavesOnlyTheCaptionAndADisabledButtonShowsItsSe
         std::vector<COLORREF> px;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                px.push_back(PixelAt(s, x, y));
+                px.push_back(PickerPixelAt(s, x, y));
         cairo_surface_destroy(s);
         return px;
     };
@@ -519,8 +519,8 @@ TEST(PickerPalette, ADividerRowDrawsItsLineAcrossTheGridColumns)
     const int y = (first.top + first.bottom) / 2;
     for (int x : {first.left, (first.left + last.right) / 2, last.right - 1})
     {
-        EXPECT_EQ(PixelAt(pPopup->GetSurface(), x, y), GetSysColor(COLOR_BTNSHADOW)) << x;
-        EXPECT_EQ(PixelAt(pPopup->GetSurface(), x, y + 1), RGB(255, 255, 255)) << x;
+        EXPECT_EQ(PickerPixelAt(pPopup->GetSurface(), x, y), GetSysColor(COLOR_BTNSHADOW)) << x;
+        EXPECT_EQ(PickerPixelAt(pPopup->GetSurface(), x, y + 1), RGB(255, 255, 255)) << x;
     }
     pPopup->Close();
     wxTheApp->Yield(true);
@@ -886,11 +886,11 @@ TEST(OwnerDrawnControls, AWindowWithEveryKindAndAnOpenPaletteIsCaptured)
                            wxPoint(hot.left + 4, hot.top + 4);
     EXPECT_EQ(RGB(shot.GetRed(ptCell.x, ptCell.y), shot.GetGreen(ptCell.x, ptCell.y),
                   shot.GetBlue(ptCell.x, ptCell.y)),
-              PixelAt(pPopup->GetSurface(), hot.left + 4, hot.top + 4))
+              PickerPixelAt(pPopup->GetSurface(), hot.left + 4, hot.top + 4))
         << "the palette on the screen is the one drawn";
     // The hot cell is framed raised now that the mouse button is up.
     const COLORREF crMenu = GetSysColor(COLOR_MENU), crLight = GetSysColor(COLOR_BTNHIGHLIGHT);
-    EXPECT_EQ(PixelAt(pPopup->GetSurface(), hot.left, hot.top + 3),
+    EXPECT_EQ(PickerPixelAt(pPopup->GetSurface(), hot.left, hot.top + 3),
               crMenu == crLight ? RGB(192, 192, 192) : crLight);
     SetHoverWindow(nullptr, FALSE);
     pPopup->Close();

@@ -55,7 +55,7 @@ public:
 
 // Types into an edit or the edit of a combo box as the user would: the
 // change notification comes with it.
-void Type(wxWindow& page, int nId, const char* pszText)
+void TypeIntoSheet(wxWindow& page, int nId, const char* pszText)
 {
     wxWindow* pCtrl = page.FindWindow(nId);
     ASSERT_NE(nullptr, pCtrl) << nId;
@@ -274,7 +274,7 @@ TEST_F(SettingsSheetsTest, ZoomPresetsAreStoredSortedAndTheZoomMenuAndToolbarLis
                 ASSERT_TRUE(sheet.SetActivePage(2));
                 const char* presets[6] = {"400", "50", "100", "25", "200", "800"};
                 for (int i = 0; i < 6; ++i)
-                    Type(sheet.m_zoom, IDC_OPT_ZOOM1 + i, presets[i]);
+                    TypeIntoSheet(sheet.m_zoom, IDC_OPT_ZOOM1 + i, presets[i]);
                 sheet.PressButton(ID_SHEET_OK);
             });
     const int expected[6] = {25, 50, 100, 200, 400, 800};
@@ -300,7 +300,7 @@ TEST_F(SettingsSheetsTest, ZoomPresetsAreStoredSortedAndTheZoomMenuAndToolbarLis
             [&](COptionsSheet& sheet)
             {
                 EXPECT_EQ(sheet.GetActiveIndex(), 2);
-                Type(sheet.m_zoom, IDC_OPT_ZOOM1, "5");
+                TypeIntoSheet(sheet.m_zoom, IDC_OPT_ZOOM1, "5");
                 const size_t nBefore = m_shell.m_texts.size();
                 sheet.PressButton(ID_SHEET_OK);
                 ASSERT_EQ(m_shell.m_texts.size(), nBefore + 1);
@@ -428,8 +428,8 @@ TEST_F(SettingsSheetsTest, GridAndSnapSpacingsGoToTheDiagramAndBecomeTheDefaults
         [&](CDPropSheet& sheet)
         {
             ASSERT_TRUE(sheet.SetActivePage(1));
-            Type(sheet.m_grid, IDC_DP_GRID_SPACING, "0.25");
-            Type(sheet.m_grid, IDC_DP_SNAP_SPACING, "1/8");
+            TypeIntoSheet(sheet.m_grid, IDC_DP_GRID_SPACING, "0.25");
+            TypeIntoSheet(sheet.m_grid, IDC_DP_SNAP_SPACING, "1/8");
             sheet.PressButton(ID_SHEET_OK);
         });
     EXPECT_EQ(m_pDoc->m_nGridX, 64);
@@ -483,13 +483,13 @@ TEST_F(SettingsSheetsTest, LabelsAndConnectorsPagesShowTheirValuesAndRefuseARadi
                 EXPECT_FALSE(sheet.m_con.FindWindow(nId)->IsEnabled()) << nId;
             EXPECT_TRUE(sheet.m_con.FindWindow(IDC_DP_CORNER_EDIT)->IsEnabled());
             EXPECT_FALSE(sheet.m_con.FindWindow(IDC_DP_JUNCTION_DOTS)->IsShown());
-            Type(sheet.m_con, IDC_DP_CORNER_EDIT, "500");
+            TypeIntoSheet(sheet.m_con, IDC_DP_CORNER_EDIT, "500");
             const size_t nBefore = m_shell.m_texts.size();
             sheet.PressButton(ID_SHEET_OK);
             ASSERT_EQ(m_shell.m_texts.size(), nBefore + 1);
             EXPECT_EQ(m_shell.m_texts.back(), "Enter a valid corner radius between 1 and 432");
             EXPECT_TRUE(sheet.IsModal());
-            Type(sheet.m_con, IDC_DP_CORNER_EDIT, "8");
+            TypeIntoSheet(sheet.m_con, IDC_DP_CORNER_EDIT, "8");
             sheet.PressButton(ID_SHEET_OK);
         });
     EXPECT_EQ(m_pDoc->m_nFigLblPrimarySector, 8);
@@ -621,22 +621,22 @@ TEST_F(SettingsSheetsTest, LineSpacingModesSetTheirValuesAndANegativeSeparationI
             ASSERT_NE(pSpin, nullptr);
             EXPECT_EQ(pSpin->GetMin(), 0);
             EXPECT_EQ(pSpin->GetMax(), 1000);
-            Type(page, IDC_DP_SPACING_VALUE, "1200");
+            TypeIntoSheet(page, IDC_DP_SPACING_VALUE, "1200");
             const size_t nBefore = m_shell.m_texts.size();
             sheet.PressButton(ID_SHEET_OK);
             ASSERT_EQ(m_shell.m_texts.size(), nBefore + 1);
             EXPECT_EQ(m_shell.m_texts.back(),
                       "Enter a valid line space percentage between 0 and 1000");
-            Type(page, IDC_DP_SPACING_VALUE, "100");
+            TypeIntoSheet(page, IDC_DP_SPACING_VALUE, "100");
             Choose(page, IDC_DP_SPACING_MODE, "Fixed Separation");
             EXPECT_EQ(page.m_nSpacingValue, 14);
-            Type(page, IDC_DP_SPACING_VALUE, "-400");
+            TypeIntoSheet(page, IDC_DP_SPACING_VALUE, "-400");
             sheet.PressButton(ID_SHEET_OK);
             ASSERT_EQ(m_shell.m_texts.size(), nBefore + 2);
             EXPECT_EQ(m_shell.m_texts.back().rfind("Enter a valid separation between -300", 0), 0u)
                 << m_shell.m_texts.back();
             EXPECT_TRUE(sheet.IsModal());
-            Type(page, IDC_DP_SPACING_VALUE, "-20");
+            TypeIntoSheet(page, IDC_DP_SPACING_VALUE, "-20");
             sheet.PressButton(ID_SHEET_OK);
         });
     EXPECT_EQ(m_pDoc->m_lineSpacing.m_nMode, 7);

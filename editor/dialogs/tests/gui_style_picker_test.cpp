@@ -38,10 +38,10 @@
 
 namespace
 {
-class CTestWindow
+class CStylePickerWindow
 {
 public:
-    CTestWindow()
+    CStylePickerWindow()
     {
         m_pFrame = new wxFrame(nullptr, wxID_ANY, "Styles", wxPoint(20, 20), wxSize(420, 320));
         m_pPanel = new wxPanel(m_pFrame);
@@ -53,7 +53,7 @@ public:
                        });
         m_pFrame->Show();
     }
-    ~CTestWindow() { m_pFrame->Destroy(); }
+    ~CStylePickerWindow() { m_pFrame->Destroy(); }
     // The placeholder a picker takes the place of.
     void Placeholder(int nId)
     {
@@ -149,13 +149,13 @@ int CellOf(const CPickerPalette& pal, UINT nCmd)
     return -1;
 }
 
-wxPoint Middle(wxWindow* pWnd)
+wxPoint StylePickerMiddle(wxWindow* pWnd)
 {
     const wxSize s = pWnd->GetClientSize();
     return wxPoint(s.x / 2, s.y / 2);
 }
 
-COLORREF PixelAt(cairo_surface_t* pSurface, int x, int y)
+COLORREF StylePickerPixelAt(cairo_surface_t* pSurface, int x, int y)
 {
     cairo_surface_flush(pSurface);
     const unsigned char* data = cairo_image_surface_get_data(pSurface);
@@ -169,13 +169,13 @@ bool AllWhite(cairo_surface_t* s)
 {
     for (int y = 0; y < cairo_image_surface_get_height(s); ++y)
         for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
-            if (PixelAt(s, x, y) != RGB(255, 255, 255)) return false;
+            if (StylePickerPixelAt(s, x, y) != RGB(255, 255, 255)) return false;
     return true;
 }
 
 // Draws through the callback on a white picture of the size; the picture
 // is the caller's to destroy.
-template <class F> cairo_surface_t* Render(int nWidth, int nHeight, F draw)
+template <class F> cairo_surface_t* RenderStylePicker(int nWidth, int nHeight, F draw)
 {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nHeight);
     CDC dc;
@@ -186,7 +186,7 @@ template <class F> cairo_surface_t* Render(int nWidth, int nHeight, F draw)
     return s;
 }
 
-void SavePng(cairo_surface_t* s, const char* pszName)
+void SaveStylePickerPng(cairo_surface_t* s, const char* pszName)
 {
     if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
     {
@@ -198,7 +198,7 @@ void SavePng(cairo_surface_t* s, const char* pszName)
 
 TEST(TextPicker, EachGroupGetsAPaletteAndItsCommandsGiveItsValues)
 {
-    CTestWindow win;
+    CStylePickerWindow win;
     win.Placeholder(301);
     auto* pPicker = new CScriptedMenu<CTextPickerButton>;
     pPicker->m_bOwnList = true;
@@ -262,7 +262,7 @@ TEST(TextPicker, EachGroupGetsAPaletteAndItsCommandsGiveItsValues)
 
 TEST(TextPicker, OpeningShowsTheTitlesThenTheChosenGroupsPalette)
 {
-    CTestWindow win;
+    CStylePickerWindow win;
     win.Placeholder(301);
     auto* pPicker = new CScriptedMenu<CTextPickerButton>;
     pPicker->m_bOwnList = true;
@@ -273,7 +273,7 @@ TEST(TextPicker, OpeningShowsTheTitlesThenTheChosenGroupsPalette)
     wxTheApp->Yield(true);
 
     // Closing the menu without a choice gives the button back.
-    pPicker->OnLButtonDown(Middle(pPicker));
+    pPicker->OnLButtonDown(StylePickerMiddle(pPicker));
     EXPECT_EQ(pPicker->m_titles, (std::vector<std::string>{"Network", "Office", "..."}));
     EXPECT_EQ(win.Count(PKN_DROPDOWN), 1);
     EXPECT_TRUE(pPicker->IsEnabled());
@@ -281,7 +281,7 @@ TEST(TextPicker, OpeningShowsTheTitlesThenTheChosenGroupsPalette)
 
     // A title opens its group's palette; a cell there is the choice.
     pPicker->m_nMenuAnswer = CTextPickerButton::GroupMenuId(1);
-    pPicker->OnLButtonDown(Middle(pPicker));
+    pPicker->OnLButtonDown(StylePickerMiddle(pPicker));
     CPalettePopup* pPopup = pPicker->m_palettes[1].GetPopup();
     ASSERT_NE(pPopup, nullptr);
     EXPECT_FALSE(pPicker->IsEnabled());
@@ -304,7 +304,7 @@ protected:
         ASSERT_GE(m_pTable->CountFigStyles(), 4);
         for (int n = 0; n < 4; ++n)
             m_figs.push_back(m_pTable->GetFigStyleIndex(n));
-        m_pWin = new CTestWindow;
+        m_pWin = new CStylePickerWindow;
         CStylePicker::s_nTopIndex[CStylePicker::KIND_FIGURE] = -1;
         CStylePicker::s_nItemCount[CStylePicker::KIND_FIGURE] = 0;
     }
@@ -342,7 +342,7 @@ protected:
     }
     CFigStylesLibrary* m_pTable = nullptr;
     std::vector<int> m_figs;
-    CTestWindow* m_pWin = nullptr;
+    CStylePickerWindow* m_pWin = nullptr;
 };
 
 class CCountingStyleBar : public IStyleBarHooks
@@ -390,11 +390,11 @@ TEST_F(StylePickerTest, TheCategoriesMakeTheGroupsAndAStampChangeRebuildsAtTheNe
     m_pWin->m_pFrame->Raise();
     wxTheApp->Yield(true);
     pPicker->m_nMenuAnswer = CTextPickerButton::GroupMenuId(0);
-    pPicker->OnLButtonDown(Middle(pPicker));
+    pPicker->OnLButtonDown(StylePickerMiddle(pPicker));
     CPalettePopup* pPopup = pPicker->m_palettes[0].GetPopup();
     ASSERT_NE(pPopup, nullptr);
     EXPECT_EQ(pPicker->m_titles, (std::vector<std::string>{"Shapes", "..."}));
-    SavePng(pPopup->GetSurface(), "style_picker_group_palette");
+    SaveStylePickerPng(pPopup->GetSurface(), "style_picker_group_palette");
     pPopup->Close();
     wxTheApp->Yield(true);
 
@@ -551,11 +551,12 @@ TEST_F(StylePickerTest, CellsAndFacesDrawTheStyleOrAPlaceholderAndAMissingStyleN
     for (CStylePicker* p : std::initializer_list<CStylePicker*>{pFigs, pCons})
     {
         SCOPED_TRACE(p->GetKind());
-        cairo_surface_t* s =
-            Render(60, 40, [&](CDC* pDC) { p->DrawCell(pDC, CRect(0, 0, 60, 40), 9999, FALSE); });
+        cairo_surface_t* s = RenderStylePicker(
+            60, 40, [&](CDC* pDC) { p->DrawCell(pDC, CRect(0, 0, 60, 40), 9999, FALSE); });
         EXPECT_TRUE(AllWhite(s)) << "a style the document lacks";
         cairo_surface_destroy(s);
-        s = Render(60, 40, [&](CDC* pDC) { p->DrawCell(pDC, CRect(0, 0, 60, 40), 0, FALSE); });
+        s = RenderStylePicker(60, 40,
+                              [&](CDC* pDC) { p->DrawCell(pDC, CRect(0, 0, 60, 40), 0, FALSE); });
         EXPECT_FALSE(AllWhite(s));
         cairo_surface_destroy(s);
     }
@@ -567,25 +568,26 @@ TEST_F(StylePickerTest, CellsAndFacesDrawTheStyleOrAPlaceholderAndAMissingStyleN
     const COLORREF text = GetSysColor(COLOR_BTNTEXT), shadow = GetSysColor(COLOR_BTNSHADOW);
     auto face = [](CStylePicker* p, int nWidth, BOOL bDisabled)
     {
-        return Render(nWidth, 24,
-                      [&](CDC* pDC) { p->DrawStyleFace(pDC, CRect(0, 0, nWidth, 24), bDisabled); });
+        return RenderStylePicker(nWidth, 24,
+                                 [&](CDC* pDC)
+                                 { p->DrawStyleFace(pDC, CRect(0, 0, nWidth, 24), bDisabled); });
     };
     cairo_surface_t* s = face(pFigs, 40, FALSE);
-    SavePng(s, "style_picker_figure_placeholder");
-    EXPECT_EQ(PixelAt(s, 7, 12), text) << "the outline's left side";
-    EXPECT_EQ(PixelAt(s, 20, 2), text) << "its top, a pixel above the face";
-    EXPECT_EQ(PixelAt(s, 20, 12), RGB(255, 255, 255));
+    SaveStylePickerPng(s, "style_picker_figure_placeholder");
+    EXPECT_EQ(StylePickerPixelAt(s, 7, 12), text) << "the outline's left side";
+    EXPECT_EQ(StylePickerPixelAt(s, 20, 2), text) << "its top, a pixel above the face";
+    EXPECT_EQ(StylePickerPixelAt(s, 20, 12), RGB(255, 255, 255));
     cairo_surface_destroy(s);
     s = face(pFigs, 40, TRUE);
-    EXPECT_EQ(PixelAt(s, 7, 12), shadow);
-    EXPECT_EQ(PixelAt(s, 8, 13), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(StylePickerPixelAt(s, 7, 12), shadow);
+    EXPECT_EQ(StylePickerPixelAt(s, 8, 13), GetSysColor(COLOR_BTNHIGHLIGHT));
     cairo_surface_destroy(s);
     s = face(pCons, 60, FALSE);
-    SavePng(s, "style_picker_connector_placeholder");
+    SaveStylePickerPng(s, "style_picker_connector_placeholder");
     const int y = (2 + 21) / 2;
-    EXPECT_EQ(PixelAt(s, 10, y), text) << "the line";
-    EXPECT_EQ(PixelAt(s, 48, y - 2), text) << "the head";
-    EXPECT_EQ(PixelAt(s, 10, y - 2), RGB(255, 255, 255));
+    EXPECT_EQ(StylePickerPixelAt(s, 10, y), text) << "the line";
+    EXPECT_EQ(StylePickerPixelAt(s, 48, y - 2), text) << "the head";
+    EXPECT_EQ(StylePickerPixelAt(s, 10, y - 2), RGB(255, 255, 255));
     cairo_surface_destroy(s);
     s = face(pCons, 4, FALSE);
     EXPECT_TRUE(AllWhite(s)) << "too narrow a face";
@@ -687,7 +689,7 @@ TEST_F(StyleBarTest, ThePropertyBarShowsTheStylePickersAndACellChoosesTheStyleTo
         pickers[i]->NotifyDropDown();
         CPickerPalette& pal = pickers[i]->m_palettes[0];
         ASSERT_TRUE(pal.Track());
-        SavePng(pal.GetPopup()->GetSurface(), names[i]);
+        SaveStylePickerPng(pal.GetPopup()->GetSurface(), names[i]);
         pal.GetPopup()->Close();
         wxTheApp->Yield(true);
     }

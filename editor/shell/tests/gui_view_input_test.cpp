@@ -41,17 +41,17 @@
 namespace
 {
 bool g_bCtrl = false, g_bShift = false, g_bAlt = false;
-bool FakeKeyDown(int nVirtKey)
+bool FakeInputKeyDown(int nVirtKey)
 {
     return nVirtKey == VK_CONTROL ? g_bCtrl : nVirtKey == VK_SHIFT ? g_bShift : g_bAlt;
 }
 CZarnDoc* g_pActiveDoc = nullptr;
-CZarnDoc* ActiveDoc()
+CZarnDoc* InputActiveDoc()
 {
     return g_pActiveDoc;
 }
 
-class CStatusWindows : public IShellWindows
+class CInputStatusWindows : public IShellWindows
 {
 public:
     void SetStatusBarText(const char* pszText) override { m_strStatus = pszText ? pszText : ""; }
@@ -59,14 +59,14 @@ public:
     std::string m_strStatus;
 };
 
-class CBeepShell : public CMessageShell
+class CInputBeepShell : public CMessageShell
 {
 public:
     void MessageBeep(UINT) override { ++m_nBeeps; }
     int m_nBeeps = 0;
 };
 
-constexpr UINT kEsc = VK_ESCAPE, kLeft = 0x25, kDown = 0x28;
+constexpr UINT kInputEsc = VK_ESCAPE, kLeft = 0x25, kDown = 0x28;
 
 class ViewInputTest : public testing::Test
 {
@@ -77,8 +77,8 @@ protected:
         m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
         g_bCtrl = g_bShift = g_bAlt = false;
         CZarnServices services = ZarnServices();
-        services.pfnKeyDown = FakeKeyDown;
-        services.pfnActiveDoc = ActiveDoc;
+        services.pfnKeyDown = FakeInputKeyDown;
+        services.pfnActiveDoc = InputActiveDoc;
         services.pShell = &m_shell;
         m_services.emplace(services);
         ZarnSettings().ShowRulers = 0;
@@ -163,8 +163,8 @@ protected:
     }
 
     CSettingsGuard m_settings;
-    CBeepShell m_shell;
-    CStatusWindows m_windows;
+    CInputBeepShell m_shell;
+    CInputStatusWindows m_windows;
     CScopedShellWindows m_scopedWindows{&m_windows};
     std::optional<CScopedZarnServices> m_services;
     IUndoEngine* m_pOldEngine = nullptr;
@@ -187,10 +187,10 @@ TEST_F(ViewInputTest, EscEndsTheRubberBandFirstAndClicksSelectReplaceOrAdd)
     Move(empty + CPoint(40, 30));
     EXPECT_TRUE(m_pView->IsRubberBandOn());
     EXPECT_EQ(m_windows.m_strStatus, "Drag rectangle around objects to select");
-    Key(kEsc);
+    Key(kInputEsc);
     EXPECT_FALSE(m_pView->IsRubberBandOn());
     EXPECT_TRUE(a->IsSelected()) << "the first Esc ends only the band";
-    Key(kEsc);
+    Key(kInputEsc);
     EXPECT_EQ(m_pDoc->GetSelectedCount(), 0);
 
     // A band of zero size is a click on empty space: it clears.
@@ -376,7 +376,7 @@ TEST_F(ViewInputTest, AResizeReleasedWherePressedOrCancelledChangesNothing)
     Press(corner);
     Move(corner + CPoint(30, 20));
     EXPECT_NE(m_pView->GetResizeRect(), a->GetBounds());
-    Key(kEsc);
+    Key(kInputEsc);
     EXPECT_FALSE(m_pView->IsResizingFigure());
     EXPECT_EQ(a->GetBounds(), CRect(200, 200, 500, 400));
     EXPECT_EQ(a->m_attribs.m_dwBehavior[0], w0);
@@ -406,7 +406,7 @@ TEST_F(ViewInputTest, TheGroupPromptShowsAHundredPercentAtThePress)
     Press(h);
     EXPECT_TRUE(m_pView->IsResizingGroup());
     EXPECT_NE(m_windows.m_strStatus.find("   100%"), std::string::npos) << m_windows.m_strStatus;
-    Key(kEsc);
+    Key(kInputEsc);
     EXPECT_FALSE(m_pView->IsResizingGroup());
 }
 

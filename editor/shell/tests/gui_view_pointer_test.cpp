@@ -30,7 +30,7 @@
 
 namespace
 {
-bool PumpUntil(const std::function<bool()>& done, int nMilliseconds)
+bool PumpPointerUntil(const std::function<bool()>& done, int nMilliseconds)
 {
     for (int n = 0; n < nMilliseconds / 10; ++n)
     {
@@ -42,9 +42,9 @@ bool PumpUntil(const std::function<bool()>& done, int nMilliseconds)
     return done();
 }
 
-void Settle()
+void SettlePointer()
 {
-    PumpUntil([] { return false; }, 250);
+    PumpPointerUntil([] { return false; }, 250);
 }
 
 class ViewPointerTest : public ShellWindowTest
@@ -68,7 +68,7 @@ protected:
         m_pView->SetShowContextMenus(false);
         m_pFrame->Raise();
         m_pView->GetViewWindow()->SetFocus();
-        Settle();
+        SettlePointer();
     }
     void TearDown() override
     {
@@ -84,23 +84,23 @@ protected:
     void Click(wxPoint at, int button = wxMOUSE_BTN_LEFT)
     {
         m_sim.MouseMove(at);
-        Settle();
+        SettlePointer();
         m_sim.MouseClick(button);
-        Settle();
+        SettlePointer();
     }
     void Drag(wxPoint from, wxPoint to)
     {
         m_sim.MouseMove(from);
-        Settle();
+        SettlePointer();
         m_sim.MouseDown();
-        Settle();
+        SettlePointer();
         for (int i = 1; i <= 4; ++i)
         {
             m_sim.MouseMove(from + (to - from) * i / 4);
-            Settle();
+            SettlePointer();
         }
         m_sim.MouseUp();
-        Settle();
+        SettlePointer();
     }
     // A plain figure of the sample that lies in view, away from the others.
     CFigure* VisibleFigure()
@@ -136,7 +136,7 @@ protected:
             const wxSize client = m_pView->GetViewWindow()->GetClientSize();
             m_pView->ScrollByDevice(d.x - client.x / 2, 0);
             m_pView->ScrollByDevice(0, d.y - client.y / 2);
-            Settle();
+            SettlePointer();
             if (CFigure* pFound = VisibleFigure()) return pFound;
         }
         return nullptr;
@@ -159,7 +159,7 @@ TEST_F(ViewPointerTest, ThePointerSelectsMovesDuplicatesResizesCreatesAndIsUndon
 {
     m_pView->ZoomToPercent(100.0f);
     m_pDoc->m_bAlignToGrid = FALSE;
-    Settle();
+    SettlePointer();
     CFigure* f = VisibleFigure();
     if (!f) f = ScrollToAFigure();
     ASSERT_NE(f, nullptr);
@@ -185,7 +185,7 @@ TEST_F(ViewPointerTest, ThePointerSelectsMovesDuplicatesResizesCreatesAndIsUndon
     m_sim.KeyDown(WXK_CONTROL);
     Drag(Screen(f->GetCenter()), Screen(f->GetCenter()) + wxPoint(0, 80));
     m_sim.KeyUp(WXK_CONTROL);
-    Settle();
+    SettlePointer();
     EXPECT_EQ(m_pDoc->GetObjCount(), nObjs + 1);
     Paint("pointer_duplicated");
 
@@ -199,7 +199,7 @@ TEST_F(ViewPointerTest, ThePointerSelectsMovesDuplicatesResizesCreatesAndIsUndon
     // The bottom-right handle resizes it.
     m_pDoc->SelectFigure(f, 1, FALSE, FALSE);
     m_pView->RenderPendingArea();
-    Settle();
+    SettlePointer();
     const wxPoint corner = Screen(CPoint(f->GetBounds().right - 1, f->GetBounds().bottom - 1));
     Drag(corner, corner + wxPoint(30, 20));
     EXPECT_GT(f->GetBounds().Width(), before.Width());
