@@ -21,13 +21,14 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* kFeed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
-                    "<title>Harbour News</title><link>http://127.0.0.1/</link>"
-                    "<item><title>Lamps along the quay</title><link>http://127.0.0.1/lamps</link>"
-                    "<description>The lamps along the quay were lit at dusk.</description></item>"
-                    "<item><title>Ferry times</title><link>http://127.0.0.1/ferry</link>"
-                    "<description>The ferry leaves at nine.</description></item>"
-                    "</channel></rss>";
+const char* kWalkFeed =
+    "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
+    "<title>Harbour News</title><link>http://127.0.0.1/</link>"
+    "<item><title>Lamps along the quay</title><link>http://127.0.0.1/lamps</link>"
+    "<description>The lamps along the quay were lit at dusk.</description></item>"
+    "<item><title>Ferry times</title><link>http://127.0.0.1/ferry</link>"
+    "<description>The ferry leaves at nine.</description></item>"
+    "</channel></rss>";
 
 // One item of the menu bar: its menu and its text, the title of the dialog
 // it opens (null when it opens none, empty when the host greys it), and
@@ -109,7 +110,7 @@ TEST_F(HostReaderTest, EveryToolBarButtonAndMenuItemOfTheHostRunsItsCommandOrIsG
 {
     CLoopbackServer server;
     // The items' links lead to the server, which answers each with a page.
-    std::string feed = kFeed;
+    std::string feed = kWalkFeed;
     for (size_t at = 0; (at = feed.find("http://127.0.0.1/", at)) != std::string::npos;)
         feed.replace(at, 17, server.Url("/"));
     server.Server().Get("/feed.xml", [feed](const httplib::Request&, httplib::Response& res)
