@@ -8,7 +8,7 @@ namespace
 {
 int g_nDefaultEndSymbols = 0;
 
-constexpr int kMaxOutlinePoints = 2048;
+constexpr int kMaxEndOutlinePoints = 2048;
 
 // One entry of the built-in tables: the coordinates end with -1.
 struct OutlineDesc
@@ -213,9 +213,9 @@ int CEndSymbolsLibrary::AddOutline(const char* name, int rotatable, int lineTo, 
     p->m_bSilhouette = silhouette;
     p->m_bCentered = rotatable == 0 ? 1 : 0;
 
-    std::vector<CFloatPoint> points(kMaxOutlinePoints);
+    std::vector<CFloatPoint> points(kMaxEndOutlinePoints);
     int n = 0;
-    for (const int* c = coords; c && n < kMaxOutlinePoints && c[0] != -1 && c[1] != -1; c += 2)
+    for (const int* c = coords; c && n < kMaxEndOutlinePoints && c[0] != -1 && c[1] != -1; c += 2)
         points[n++] = CFloatPoint(Scale1000To2048(c[0]), Scale1000To2048(c[1]));
 
     if (type <= OUTLINE_NONE || type > OUTLINE_ELLIPSE) return 1;

@@ -26,8 +26,8 @@ using ListTree::ItemPtr;
 namespace
 {
 
-constexpr int VK_TAB = 0x09;
-constexpr int VK_DELETE = 0x2E;
+constexpr int kHeadlineTabKey = 0x09;
+constexpr int kHeadlineDeleteKey = 0x2E;
 constexpr UINT WM_CHANNEL_COUNTS = 3035;
 
 enum : UINT
@@ -463,14 +463,14 @@ void CHeadlinePaneEx::OnItemKeyDown(int vk, ItemPtr)
     case 'R':
         if (m_keyCtrl) OnItemCommand(CmdRead);
         break;
-    case VK_DELETE:
+    case kHeadlineDeleteKey:
         OnItemCommand(CmdDelete);
         break;
     case ListTree::VK_RETURN:
         // A section was expanded or collapsed by the list itself.
         if (HeadlineOf(m_focusItem)) OpenLink(m_focusItem);
         break;
-    case VK_TAB:
+    case kHeadlineTabKey:
         SendToParent(WM_HEADLINE_TAB_KEY, 2, 0);
         break;
     default:

@@ -111,7 +111,7 @@ struct tm LocalOf(time_t t)
     return out;
 }
 
-int DaysInMonth(int year, int month) // month 0 .. 11
+int DaysInMonthFromZero(int year, int month) // month 0 .. 11
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -197,7 +197,7 @@ std::vector<HeadlineSection> BuildDateSectionsAt(time_t now)
     {
         int prevMonth = w.tm_mon == 0 ? 11 : w.tm_mon - 1;
         int prevYear = w.tm_mon == 0 ? w.tm_year - 1 : w.tm_year;
-        s2 = MidnightOf(w, -DaysInMonth(prevYear + 1900, prevMonth));
+        s2 = MidnightOf(w, -DaysInMonthFromZero(prevYear + 1900, prevMonth));
         out.push_back(Section(2, 704, s2, s1 - 1));
     }
     else

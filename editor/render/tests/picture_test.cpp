@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kPictureWhite = RGB(255, 255, 255);
+constexpr COLORREF kPictureBlack = RGB(0, 0, 0);
 
 CZarnDoc* g_pActive = nullptr;
 CZarnDoc* ActiveDoc()
@@ -113,7 +113,7 @@ COLORREF RgbOf(DWORD argb)
 
 TEST_F(PictureTest, FileTypesFollowTheExtensionAndTheFirstBytes)
 {
-    const std::vector<BYTE> bmp = MakeBmpFile(4, 4, [](int, int) { return kWhite; });
+    const std::vector<BYTE> bmp = MakeBmpFile(4, 4, [](int, int) { return kPictureWhite; });
     std::vector<BYTE> notBmp = bmp;
     notBmp[0] = 'X';
     const std::vector<BYTE> wmf = MakeLineWmf();
@@ -194,7 +194,8 @@ TEST_F(PictureTest, WmfWithViewportRecordsIsRefusedAndTheLogShowsTheSixCounts)
 
     // Imported, the WMF becomes an EMF of the placeable box's size.
     int type = 0, w = 0, hgt = 0;
-    HGLOBAL emf = LoadGraphicFromFile(good.path.c_str(), type, w, hgt, kWhite, TRUE, TRUE, nullptr);
+    HGLOBAL emf =
+        LoadGraphicFromFile(good.path.c_str(), type, w, hgt, kPictureWhite, TRUE, TRUE, nullptr);
     ASSERT_NE(emf, nullptr);
     EXPECT_EQ(type, PICTURE_EMF);
     EXPECT_NEAR(w, 100 * 256 / 96, 1);
@@ -202,7 +203,7 @@ TEST_F(PictureTest, WmfWithViewportRecordsIsRefusedAndTheLogShowsTheSixCounts)
     GlobalFree(emf);
 
     // A refused WMF reports its file type so the caller can name it.
-    EXPECT_EQ(LoadGraphicFromFile(refused.path.c_str(), type, w, hgt, kWhite, 0, 0, nullptr),
+    EXPECT_EQ(LoadGraphicFromFile(refused.path.c_str(), type, w, hgt, kPictureWhite, 0, 0, nullptr),
               nullptr);
     EXPECT_EQ(type, 2);
     EXPECT_EQ(GlobalBlockCount(), before);
@@ -215,7 +216,7 @@ TEST_F(PictureTest, WhiteBitmapBackgroundBecomesTransparentOnlyWhereItTouchesThe
     {
         const bool ring =
             (x == 5 || x == 14 || y == 5 || y == 14) && x >= 5 && x <= 14 && y >= 5 && y <= 14;
-        return ring ? kBlack : kWhite;
+        return ring ? kPictureBlack : kPictureWhite;
     };
     TempPicturePath file(".bmp");
     file.Write(MakeBmpFile(20, 20, paint));
@@ -230,7 +231,8 @@ TEST_F(PictureTest, WhiteBitmapBackgroundBecomesTransparentOnlyWhereItTouchesThe
         doc->m_bTranspBMPs = bTranspBMPs;
         int type = 0, w = 0, h = 0;
         BOOL own = TRUE;
-        HGLOBAL pic = LoadGraphicFromFile(file.path.c_str(), type, w, h, kWhite, FALSE, TRUE, &own);
+        HGLOBAL pic =
+            LoadGraphicFromFile(file.path.c_str(), type, w, h, kPictureWhite, FALSE, TRUE, &own);
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(type, PICTURE_ARGB);
         EXPECT_FALSE(own);
@@ -277,7 +279,8 @@ TEST_F(PictureTest, GifKeepsExactlyItsOwnTransparentPixelsTransparent)
     BOOL own = FALSE;
     // Background cleaning and border transparency asked for: the GIF's own
     // transparency overrides both.
-    HGLOBAL pic = LoadGraphicFromFile(file.path.c_str(), type, w, h, kWhite, TRUE, TRUE, &own);
+    HGLOBAL pic =
+        LoadGraphicFromFile(file.path.c_str(), type, w, h, kPictureWhite, TRUE, TRUE, &own);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(type, PICTURE_ARGB);
     EXPECT_TRUE(own);
@@ -445,14 +448,14 @@ TEST_F(PictureTest, BorderFloodAndBackgroundCleaningWorkOnCopies)
     HGLOBAL dib = PictureBlockOf(MakeBmpFile(9, 5,
                                              [](int x, int y)
                                              {
-                                                 if (x == 4) return kBlack;
+                                                 if (x == 4) return kPictureBlack;
                                                  if (x == 2 && y == 2) return RGB(230, 240, 250);
-                                                 return kWhite;
+                                                 return kPictureWhite;
                                              }));
     const std::vector<BYTE> original = PictureBytesOf(dib);
-    HGLOBAL cleaned = CleanDibBackground(dib, kWhite, 30);
+    HGLOBAL cleaned = CleanDibBackground(dib, kPictureWhite, 30);
     ASSERT_NE(cleaned, nullptr);
-    HGLOBAL flooded = FloodDibBorder(cleaned, kWhite, kPictureKeyColor);
+    HGLOBAL flooded = FloodDibBorder(cleaned, kPictureWhite, kPictureKeyColor);
     ASSERT_NE(flooded, nullptr);
     EXPECT_EQ(PictureBytesOf(dib), original);
     HGLOBAL argb = DibToArgbPicture(flooded, TRUE, kPictureKeyColor);
@@ -477,7 +480,7 @@ TEST_F(PictureTest, BorderFloodOfA24BitDibGivesTheBytesOfTheBitmapRoute)
         "WWKKKWK", //
         "KKKKKKW",
     };
-    auto at = [&](int x, int y) { return rows[y][x] == 'W' ? kWhite : RGB(0, 0, 0); };
+    auto at = [&](int x, int y) { return rows[y][x] == 'W' ? kPictureWhite : RGB(0, 0, 0); };
     std::vector<BYTE> bottomUp = MakeBmpFile(7, 6, at);
     // The same picture stored top-down: rows reversed, height negative.
     std::vector<BYTE> topDown = bottomUp;
@@ -486,7 +489,7 @@ TEST_F(PictureTest, BorderFloodOfA24BitDibGivesTheBytesOfTheBitmapRoute)
         std::memcpy(&topDown[54 + stride * r], &bottomUp[54 + stride * (5 - r)], stride);
     gdi::Put32(&topDown[22], (DWORD)-6);
     for (const std::vector<BYTE>* bytes : {&bottomUp, &topDown})
-        for (COLORREF color : {kWhite, RGB(0, 0, 0)})
+        for (COLORREF color : {kPictureWhite, RGB(0, 0, 0)})
         {
             SCOPED_TRACE(bytes == &topDown ? "top-down" : "bottom-up");
             HGLOBAL dib = PictureBlockOf(*bytes);
@@ -506,7 +509,7 @@ TEST_F(PictureTest, BorderFloodOfA24BitDibGivesTheBytesOfTheBitmapRoute)
             DeleteObject(hb);
             ASSERT_NE(expected, nullptr);
             EXPECT_EQ(PictureBytesOf(flooded), PictureBytesOf(expected));
-            if (color == kWhite)
+            if (color == kPictureWhite)
             {
                 // Spot checks of what the flood took and left.
                 const std::vector<BYTE> out = PictureBytesOf(flooded);
@@ -516,9 +519,9 @@ TEST_F(PictureTest, BorderFloodOfA24BitDibGivesTheBytesOfTheBitmapRoute)
                     return RGB(p[2], p[1], p[0]);
                 };
                 EXPECT_EQ(px(0, 4), kPictureKeyColor);
-                EXPECT_EQ(px(2, 2), kWhite) << "enclosed";
-                EXPECT_EQ(px(4, 3), kWhite) << "enclosed";
-                EXPECT_EQ(px(5, 4), kWhite) << "joined only at a corner";
+                EXPECT_EQ(px(2, 2), kPictureWhite) << "enclosed";
+                EXPECT_EQ(px(4, 3), kPictureWhite) << "enclosed";
+                EXPECT_EQ(px(5, 4), kPictureWhite) << "joined only at a corner";
                 EXPECT_EQ(px(6, 5), kPictureKeyColor);
             }
             for (HGLOBAL h : {dib, flooded, expected})
@@ -568,7 +571,7 @@ TEST_F(PictureTest, FloodImageBorderRecoloursOnlyTheRegionsTouchingTheBorder)
             p->SetPixel(x, y, ring ? Gdiplus::Color(0, 0, 0) : Gdiplus::Color(255, 255, 255));
         }
     Gdiplus::Bitmap* before = p;
-    ASSERT_TRUE(FloodImageBorder(p, kWhite, kPictureKeyColor));
+    ASSERT_TRUE(FloodImageBorder(p, kPictureWhite, kPictureKeyColor));
     EXPECT_NE(p, before) << "replaced";
     EXPECT_EQ(p->GetPixelFormat(), Gdiplus::PixelFormat32bppARGB);
     auto at = [&](int x, int y)
@@ -579,7 +582,7 @@ TEST_F(PictureTest, FloodImageBorderRecoloursOnlyTheRegionsTouchingTheBorder)
     };
     EXPECT_EQ(at(0, 0), kPictureKeyColor);
     EXPECT_EQ(at(9, 5), kPictureKeyColor);
-    EXPECT_EQ(at(2, 4), kBlack);
-    EXPECT_EQ(at(4, 4), kWhite);
+    EXPECT_EQ(at(2, 4), kPictureBlack);
+    EXPECT_EQ(at(4, 4), kPictureWhite);
     delete p;
 }
