@@ -42,7 +42,7 @@ wxSpinButton* MakeSpin(wxWindow* pParent, int nId)
                             wxSP_VERTICAL | wxSP_ARROW_KEYS);
 }
 
-wxStaticText* MakeLabel(wxWindow* pParent, int nId, const char* pszText)
+wxStaticText* MakeExportLabel(wxWindow* pParent, int nId, const char* pszText)
 {
     return new wxStaticText(pParent, nId, wxString::FromUTF8(pszText));
 }
@@ -111,22 +111,22 @@ CExportOptionsDlg::CExportOptionsDlg(wxWindow* pParent)
             pGrid->AddSpacer(0);
     };
     const wxSize editSize(72, -1);
-    addRow(MakeLabel(this, IDC_EXPORT_WIDTH_LABEL, "&Width:"),
+    addRow(MakeExportLabel(this, IDC_EXPORT_WIDTH_LABEL, "&Width:"),
            MakeExchangeEdit(this, IDC_EXPORT_WIDTH), nullptr, nullptr);
-    addRow(MakeLabel(this, IDC_EXPORT_HEIGHT_LABEL, "&Height:"),
+    addRow(MakeExportLabel(this, IDC_EXPORT_HEIGHT_LABEL, "&Height:"),
            MakeExchangeEdit(this, IDC_EXPORT_HEIGHT), nullptr, nullptr);
     m_pScaleSpin = MakeSpin(this, IDC_EXPORT_SCALE_SPIN);
-    addRow(MakeLabel(this, IDC_EXPORT_SCALE_LABEL, "&Scale:"),
+    addRow(MakeExportLabel(this, IDC_EXPORT_SCALE_LABEL, "&Scale:"),
            MakeExchangeEdit(this, IDC_EXPORT_SCALE), m_pScaleSpin,
-           MakeLabel(this, IDC_EXPORT_SCALE_PERCENT, "%"));
+           MakeExportLabel(this, IDC_EXPORT_SCALE_PERCENT, "%"));
     m_pQualitySpin = MakeSpin(this, IDC_EXPORT_QUALITY_SPIN);
     addRow(new wxButton(this, IDC_EXPORT_QUALITY_PICKER, "Quality:"),
            MakeExchangeEdit(this, IDC_EXPORT_QUALITY), m_pQualitySpin,
-           MakeLabel(this, IDC_EXPORT_QUALITY_PERCENT, "%"));
+           MakeExportLabel(this, IDC_EXPORT_QUALITY_PERCENT, "%"));
     // The background picker takes this button's place when the dialog opens.
     auto* pBackground = new wxButton(this, IDC_EXPORT_BACKGROUND, wxEmptyString, wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(34, 13)));
-    addRow(MakeLabel(this, IDC_EXPORT_BACKGROUND_LABEL, "&Background:"), pBackground, nullptr,
+    addRow(MakeExportLabel(this, IDC_EXPORT_BACKGROUND_LABEL, "&Background:"), pBackground, nullptr,
            nullptr);
     for (int nId : {IDC_EXPORT_WIDTH, IDC_EXPORT_HEIGHT, IDC_EXPORT_SCALE, IDC_EXPORT_QUALITY})
         FindWindow(nId)->SetMinSize(editSize);

@@ -267,7 +267,7 @@ void RefreshFigsOfStyle(CZarnDoc& doc, const CFigAttribs* pAttribs, int nIndex, 
             pFig->SetTexts(text, pStyle->m_strTextInits);
             bChanged = true;
         }
-        if (UpdateFigStyle(*pFig, pAttribs, nIndex, nPrevSymbol)) bChanged = true;
+        if (UpdateStyle(*pFig, pAttribs, nIndex, nPrevSymbol)) bChanged = true;
         if (!bChanged) continue;
         doc.UpdateAllViews(nullptr, 1, &rcOld);
         doc.InvalidateObj(pFig);
@@ -295,7 +295,7 @@ void UpdateFigsOfStyle(CZarnDoc& doc, int nIndex)
     }
 }
 
-int UpdateFigStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nPrevSymbol)
+int UpdateStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nPrevSymbol)
 {
     if (nStyle == -1 || nStyle != fig.m_nStyle || !fig.m_attribs.m_bBindToStyle || !pAttribs ||
         !fig.GetDocument())
@@ -333,7 +333,7 @@ int UpdateFigStyle(CFigure& fig, const CFigAttribs* pAttribs, int nStyle, int nP
     return 1;
 }
 
-void FixFigStyleIndex(CFigure& fig, int nStyle, int nMode)
+void FixStyleIndex(CFigure& fig, int nStyle, int nMode)
 {
     if (nMode == 1)
     {
@@ -360,7 +360,7 @@ void FixStyleIndexes(CZarnDoc& doc, int nIndex, int nMode)
     {
         CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos);
         if (pObj && pObj->GetKind() == OBJKIND_FIGURE)
-            FixFigStyleIndex(*static_cast<CFigure*>(pObj), nIndex, nMode);
+            FixStyleIndex(*static_cast<CFigure*>(pObj), nIndex, nMode);
     }
 }
 
@@ -369,7 +369,7 @@ void ApplyStyleMask(CZarnDoc& doc, CFigStyle* pTarget, const CFigStyle* pSource,
 {
     doc.ClearUndoBuffer();
     if (!pTarget || !pSource || !pMask || pMask->CountSet() == 0) return;
-    CopyMaskedFigStyle(*pTarget, *pSource, *pMask);
+    CopyMasked(*pTarget, *pSource, *pMask);
     if (pMask->m_bStyleFlags[FSMASK_CATEGORY] || pMask->m_bStyleFlags[FSMASK_HASBUTTON] ||
         pMask->m_bStyleFlags[FSMASK_INMENU])
         doc.SyncStyleLists(nullptr);
@@ -533,7 +533,7 @@ int GetIconIndex(const CFigure& fig)
     return fig.m_attribs.m_nIcon;
 }
 
-void CopyMaskedFigStyle(CFigStyle& style, const CFigStyle& src, const CFigStyleMask& mask)
+void CopyMasked(CFigStyle& style, const CFigStyle& src, const CFigStyleMask& mask)
 {
     if (mask.m_bStyleFlags[FSMASK_CATEGORY]) style.m_strCategory = src.m_strCategory;
     if (mask.m_bStyleFlags[FSMASK_HASBUTTON]) style.m_bHasButton = src.m_bHasButton;

@@ -40,22 +40,24 @@
 
 namespace
 {
-bool g_bCtrl = false, g_bShift = false, g_bAlt = false;
+bool g_bInputCtrl = false, g_bInputShift = false, g_bInputAlt = false;
 bool FakeInputKeyDown(int nVirtKey)
 {
-    return nVirtKey == VK_CONTROL ? g_bCtrl : nVirtKey == VK_SHIFT ? g_bShift : g_bAlt;
+    return nVirtKey == VK_CONTROL ? g_bInputCtrl
+           : nVirtKey == VK_SHIFT ? g_bInputShift
+                                  : g_bInputAlt;
 }
-CZarnDoc* g_pActiveDoc = nullptr;
+CZarnDoc* g_pInputActiveDoc = nullptr;
 CZarnDoc* InputActiveDoc()
 {
-    return g_pActiveDoc;
+    return g_pInputActiveDoc;
 }
 
 class CInputStatusWindows : public IShellWindows
 {
 public:
     void SetStatusBarText(const char* pszText) override { m_strStatus = pszText ? pszText : ""; }
-    CZarnDoc* GetActiveDocument() override { return g_pActiveDoc; }
+    CZarnDoc* GetActiveDocument() override { return g_pInputActiveDoc; }
     std::string m_strStatus;
 };
 
@@ -75,7 +77,7 @@ protected:
     {
         SetDisplayMetrics({1024, 768, 96, 96});
         m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
-        g_bCtrl = g_bShift = g_bAlt = false;
+        g_bInputCtrl = g_bInputShift = g_bInputAlt = false;
         CZarnServices services = ZarnServices();
         services.pfnKeyDown = FakeInputKeyDown;
         services.pfnActiveDoc = InputActiveDoc;
@@ -95,7 +97,7 @@ protected:
         m_pDoc = CZarnDoc::CreateObject();
         m_pDoc->DeleteContents();
         m_pDoc->m_bAlignToGrid = FALSE;
-        g_pActiveDoc = m_pDoc;
+        g_pInputActiveDoc = m_pDoc;
         m_pView = new CZarnView;
         ASSERT_TRUE(m_pView->Create(m_pFrame, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
         m_pView->SetShowContextMenus(false);
@@ -107,7 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        g_pActiveDoc = nullptr;
+        g_pInputActiveDoc = nullptr;
         if (m_pView && m_pView->GetDocument()) m_pView->GetDocument()->SetModifiedFlag(FALSE);
         delete m_pView;
         wxTheApp->SetTopWindow(m_pOldTop);
@@ -201,7 +203,7 @@ TEST_F(ViewInputTest, EscEndsTheRubberBandFirstAndClicksSelectReplaceOrAdd)
 
     // Shift adds and keeps; Shift on empty space keeps the selection.
     m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
-    g_bShift = true;
+    g_bInputShift = true;
     for (CFigure* f : {b, a})
     {
         Press(Dev(f->GetCenter()));
@@ -212,7 +214,7 @@ TEST_F(ViewInputTest, EscEndsTheRubberBandFirstAndClicksSelectReplaceOrAdd)
     Press(empty);
     Release(empty);
     EXPECT_EQ(m_pDoc->GetSelectedCount(), 2);
-    g_bShift = false;
+    g_bInputShift = false;
 
     // A band around b alone selects b alone.
     Drag(Dev(550, 50), Dev(950, 350));
@@ -258,7 +260,7 @@ TEST_F(ViewInputTest, CtrlDragDuplicatesOnceAsOneStepAndShiftKeepsTheLargerAxis)
     const CPoint at = Dev(a->GetCenter());
 
     // Released within the double-click width: nothing is duplicated.
-    g_bCtrl = true;
+    g_bInputCtrl = true;
     Press(at);
     Move(at + CPoint(DClick() - 1, 0));
     Release(at + CPoint(DClick() - 1, 0));
@@ -268,7 +270,7 @@ TEST_F(ViewInputTest, CtrlDragDuplicatesOnceAsOneStepAndShiftKeepsTheLargerAxis)
     // Further: one copy, moved, in one undo step.
     Press(at);
     Move(at + CPoint(30, 0));
-    g_bCtrl = false;
+    g_bInputCtrl = false;
     Move(at + CPoint(80, 10));
     Release(at + CPoint(80, 10));
     ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 1);
@@ -286,11 +288,11 @@ TEST_F(ViewInputTest, CtrlDragDuplicatesOnceAsOneStepAndShiftKeepsTheLargerAxis)
     // Shift held during the drag keeps the axis of the larger move.
     m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
     Press(at);
-    g_bShift = true;
+    g_bInputShift = true;
     Move(at + CPoint(20, 15));
     Move(at + CPoint(60, 20));
     Release(at + CPoint(60, 20));
-    g_bShift = false;
+    g_bInputShift = false;
     EXPECT_EQ(a->GetBounds().top, 200);
     EXPECT_GT(a->GetBounds().left, 200);
 }
@@ -315,10 +317,10 @@ TEST_F(ViewInputTest, CtrlDraggingAConnectorCopiesItsWholeChainWithFreeOuterEnds
     // Pressed on one connector of the chain, the copy takes the chain and
     // its junction; its ends at the figures left behind are free.
     const CPoint at = Dev(700, 300);
-    g_bCtrl = true;
+    g_bInputCtrl = true;
     Press(at);
     Move(at + CPoint(20, 40));
-    g_bCtrl = false;
+    g_bInputCtrl = false;
     Move(at + CPoint(30, 60));
     Release(at + CPoint(30, 60));
     ASSERT_EQ(m_pDoc->GetObjCount(), nObjs + 3);
@@ -504,7 +506,7 @@ TEST_F(ViewInputTest, AFigureCreatedOnAConnectorGoesIntoItUnlessCtrlIsHeld)
         // view.
         m_pFrame->WarpPointer(40, 40);
         wxYield();
-        g_bCtrl = bCtrl;
+        g_bInputCtrl = bCtrl;
         const CPoint at = Dev(900, 700);
         Move(at);
         Press(at);
@@ -516,7 +518,7 @@ TEST_F(ViewInputTest, AFigureCreatedOnAConnectorGoesIntoItUnlessCtrlIsHeld)
             from = CPoint(c.x, c.y);
         }
         Release(from);
-        g_bCtrl = false;
+        g_bInputCtrl = false;
         ASSERT_EQ(m_pDoc->m_pObjList->GetFigCount(), 3);
         EXPECT_EQ(m_pDoc->GetConCount(), bCtrl ? 1 : 2);
         // Inserted, the new figure ends both parts of the connector; left
@@ -677,11 +679,11 @@ TEST_F(ViewInputTest, AFreePinDraggedNearItsHostIsPinnedThereInTheMoveStepUnless
         const CPoint to = from + (Dev(1670, 1200) - Dev(2250, 1650));
         // Ctrl at the press would duplicate: it is taken up during the drag.
         Press(from);
-        g_bCtrl = bCtrl;
+        g_bInputCtrl = bCtrl;
         Move(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
         Move(to);
         Release(to);
-        g_bCtrl = false;
+        g_bInputCtrl = false;
         EXPECT_EQ(m_pDoc->m_pObjList->GetFigCount(), 2);
         EXPECT_EQ(Steps(), nSteps + 1);
         EXPECT_EQ(LastStep(), UDMAC_MOVEOBJS);
@@ -744,7 +746,7 @@ TEST_F(ViewInputTest, AFreeLabelDraggedNearAConnectorEndIsStapledThereUnlessCtrl
 
         const CRect rcFree = pLabel->GetBounds();
         const int nSteps = Steps();
-        g_bCtrl = bCtrl;
+        g_bInputCtrl = bCtrl;
         Press(from);
         Move(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
         Move(to);
@@ -755,7 +757,7 @@ TEST_F(ViewInputTest, AFreeLabelDraggedNearAConnectorEndIsStapledThereUnlessCtrl
             << m_windows.m_strStatus;
         Paint(bCtrl ? "input_label_free" : "input_label_target");
         Release(to);
-        g_bCtrl = false;
+        g_bInputCtrl = false;
         if (bCtrl)
         {
             EXPECT_TRUE(pLabel->IsFreeLabel()) << "moved freely";
@@ -828,9 +830,9 @@ TEST_F(ViewInputTest, KeysBeepNudgeAndScrollByMode)
     // Shift+arrow scrolls a quarter of the window instead: the selection stays.
     const CRect rcBefore = a->GetBounds();
     const CPoint scrollBefore = m_pView->GetDeviceScrollPosition();
-    g_bShift = true;
+    g_bInputShift = true;
     Key(kDown);
-    g_bShift = false;
+    g_bInputShift = false;
     EXPECT_EQ(a->GetBounds(), rcBefore);
     const int quarter = m_pView->GetFrameWindow()->GetClientSize().GetHeight() / 4;
     EXPECT_EQ(m_pView->GetDeviceScrollPosition().x, scrollBefore.x);
@@ -840,7 +842,7 @@ TEST_F(ViewInputTest, KeysBeepNudgeAndScrollByMode)
 TEST_F(ViewInputTest, AViewOfAnInactiveDocumentTakesNoPresses)
 {
     CFigure* a = AddFig(CRect(100, 100, 400, 300));
-    g_pActiveDoc = nullptr;
+    g_pInputActiveDoc = nullptr;
     Press(Dev(a->GetCenter()));
     Release(Dev(a->GetCenter()));
     EXPECT_FALSE(a->IsSelected());
