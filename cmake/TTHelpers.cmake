@@ -32,6 +32,15 @@ macro(tt_build_flags)
     add_compile_options(-g1)
   endif()
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  # A program links an object of a static library only when it needs
+  # something of it; a unity batch is one object for a dozen files, so a test
+  # program would take in, and load at start, the libraries of every file of
+  # each batch it touches (the web engine's hundred among them). A section
+  # for each function and datum lets the test programs' links drop what they
+  # do not reach, and with it the libraries only that needed.
+  if(TT_UNITY)
+    add_compile_options(-ffunction-sections -fdata-sections)
+  endif()
   # Every test program links wxWidgets and the libraries it tests: lld links
   # them several times faster than the default linker.
   if(TT_LLD)
@@ -256,6 +265,15 @@ function(tt_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TT_TEST_FLAGS})
+  # Dropping unreached sections (see tt_build_flags) needs the program's
+  # symbols kept to itself: the web engine's link flags export all of them,
+  # which would keep every one. No library a test program loads looks up the
+  # program's own symbols. The flag that takes the export back goes with the
+  # libraries, which the link line names after every link option.
+  if(TT_UNITY)
+    target_link_options(${name} PRIVATE -Wl,--gc-sections)
+    target_link_libraries(${name} PRIVATE -Wl,--no-export-dynamic)
+  endif()
   _tt_deps_use_wx(uses_wx ${A_DEPS})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder IN_LIST TT_WX_FREE_FOLDERS)
