@@ -12,7 +12,13 @@
 # declares an internal name (an anonymous namespace's or a static one) that
 # another file of its batch also declares or uses from a header
 # (scripts/unity-names.py lists such names in a configured tree; the compiler
-# reports the rest as redefinitions or ambiguous calls). Files whose own
+# reports the rest as redefinitions or ambiguous calls). A file that includes
+# the web view's headers stays on its own too: a program links a library's
+# object only when it needs something of it, and a batch holding such a file
+# would make every program that needs any file of the batch load the web
+# engine and its hundred libraries at start. Test programs drop what they do
+# not reach (see tt_build_flags), but not under the address sanitizer, whose
+# table of every global of an object keeps all of the object. Files whose own
 # compile definitions are the same are batched together, with those
 # definitions.
 set(TT_UNITY_SIZE 12 CACHE STRING "How many files one unity batch compiles at most")
@@ -45,6 +51,10 @@ function(_tt_unity_batch target)
           set(alone ON)
         endif()
       endforeach()
+      file(STRINGS ${abs} web REGEX "^[ \t]*#[ \t]*include[ \t]*<(wx/webview|webkit2/)")
+      if(web)
+        set(alone ON)
+      endif()
     endif()
     if(alone)
       list(APPEND kept ${abs})
