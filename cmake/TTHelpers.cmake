@@ -274,6 +274,14 @@ function(tt_tests name)
     target_link_options(${name} PRIVATE -Wl,--gc-sections)
     target_link_libraries(${name} PRIVATE -Wl,--no-export-dynamic)
   endif()
+  # Under the address sanitizer a test program's table of its globals holds
+  # about a million addresses, which a position-independent program has
+  # relocated at every start (about a fifth of a start that runs no test).
+  # Linked at a fixed address it has none to relocate; the objects, compiled
+  # position-independent for the plug-in, link into it all the same.
+  if(TT_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   _tt_deps_use_wx(uses_wx ${A_DEPS})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder IN_LIST TT_WX_FREE_FOLDERS)
