@@ -364,21 +364,20 @@ private:
     wxTimer m_timer;
 };
 
-// Notes when a mouse event of one kind (a button's release, the pointer's
-// move) has reached a window or one inside it (its handlers have run once the
-// event loop turn that brought it ends).
-class CMouseWatch : public wxEventFilter
+// Notes when a mouse button's release has reached a window or one inside
+// it (its handlers have run once the event loop turn that brought it ends).
+class CReleaseWatch : public wxEventFilter
 {
 public:
-    CMouseWatch(wxWindow* pWindow, wxEventType type) : m_pWindow(pWindow), m_type(type)
+    CReleaseWatch(wxWindow* pWindow, wxEventType type) : m_pWindow(pWindow), m_type(type)
     {
         wxEvtHandler::AddFilter(this);
     }
-    ~CMouseWatch() override { wxEvtHandler::RemoveFilter(this); }
-    CMouseWatch(const CMouseWatch&) = delete;
-    CMouseWatch& operator=(const CMouseWatch&) = delete;
+    ~CReleaseWatch() override { wxEvtHandler::RemoveFilter(this); }
+    CReleaseWatch(const CReleaseWatch&) = delete;
+    CReleaseWatch& operator=(const CReleaseWatch&) = delete;
 
-    // True once the event has come and the loop turn it came in is over.
+    // True once the release has come and the loop turn it came in is over.
     bool Seen() const { return m_bSeen; }
 
     int FilterEvent(wxEvent& event) override
@@ -480,19 +479,8 @@ public:
             if (cx < 0) cx += size.x;
             if (cy < 0) cy += size.y;
             wxUIActionSimulator sim;
-            {
-                // The move is taken in once the window has seen it and nothing
-                // it brought waits; a move to where the pointer already is
-                // brings no event, and is given the time it always had.
-                CMouseWatch moved(window, wxEVT_MOTION);
-                sim.MouseMove(window->ClientToScreen(wxPoint(cx, cy)));
-                RunEventsUntil(
-                    [&] {
-                        return moved.Seen() && !gtk_events_pending() &&
-                               !wxTheApp->HasPendingEvents();
-                    },
-                    300);
-            }
+            sim.MouseMove(window->ClientToScreen(wxPoint(cx, cy)));
+            RunEventsUntil([] { return false; }, 300);
             CallLog().Write(verb + " " + name + " " + std::to_string((int)x) + " " +
                             std::to_string((int)y));
             const int button = verb == "click" ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT;
@@ -505,8 +493,8 @@ public:
             }
             // With a limit: until the release has come and what it brought
             // has run.
-            CMouseWatch release(window,
-                                button == wxMOUSE_BTN_LEFT ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP);
+            CReleaseWatch release(window,
+                                  button == wxMOUSE_BTN_LEFT ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP);
             sim.MouseClick(button);
             if (upTo > 0 && !RunEventsUntil([&] { return release.Seen(); }, (int)upTo))
                 CallLog().Write("error: the click's release did not reach " + name + " within " +
