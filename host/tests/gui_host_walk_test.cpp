@@ -512,23 +512,28 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
     const std::string item = "SELECT ChannelID || ' ' || IsRead || IsArchived || Importance || "
                              "Flag FROM tblItemsV11 WHERE Title = ";
     EXPECT_EQ(values(item + "'Harbour at dawn'"),
-              std::vector<std::string>{std::to_string(harbour) + " 1111"});
+              std::vector<std::string>{std::to_string(harbour) + " 1111"})
+        << LogText("run.log");
     // Unarchived, unimportant, unflagged; deleted, marked read in Deleted
     // News and brought back.
     EXPECT_EQ(values(item + "'Harbour at dusk'"),
-              std::vector<std::string>{std::to_string(harbour) + " 1000"});
+              std::vector<std::string>{std::to_string(harbour) + " 1000"})
+        << LogText("run.log");
     EXPECT_EQ(values("SELECT DISTINCT IsRead || IsArchived FROM tblItemsV11 WHERE ChannelID = " +
                      std::to_string(pier)),
-              std::vector<std::string>{"00"});
+              std::vector<std::string>{"00"})
+        << LogText("run.log");
     EXPECT_EQ(values("SELECT DISTINCT IsRead || IsArchived FROM tblItemsV11 WHERE ChannelID = " +
                      std::to_string(ferries)),
-              std::vector<std::string>{"11"});
+              std::vector<std::string>{"11"})
+        << LogText("run.log");
     // Renamed; the deletes and moves that were cancelled left them where
     // they were.
     EXPECT_EQ(values("SELECT Title || ' ' || GroupID FROM tblChannelsV11 WHERE ChannelID IN (" +
                      std::to_string(pier) + ", " + std::to_string(boats) + ", " +
                      std::to_string(clippings) + ") ORDER BY ChannelID"),
-              (std::vector<std::string>{"Boats and Tugs 1", "Pier Lights 1", "Cuttings 1"}));
+              (std::vector<std::string>{"Boats and Tugs 1", "Pier Lights 1", "Cuttings 1"}))
+        << LogText("run.log");
     // Each feed was fetched for the store, then by each update that took
     // it in: the channel's, the group's, the tool bar's two.
     const auto requests = server.Requests();
