@@ -89,6 +89,15 @@ void CSplashWnd::KeepOnTop()
         m_raiseTimer.SetOwner(this);
         Bind(wxEVT_TIMER, &CSplashWnd::OnRaiseTimer, this);
         m_raiseTimer.Start(250);
+        // The window shown right after this call (the main frame, at start)
+        // is looked for as soon as the program is idle again, so that the
+        // welcome window is not left under it until the first tick.
+        CallAfter(
+            [this]
+            {
+                wxTimerEvent tick(m_raiseTimer);
+                OnRaiseTimer(tick);
+            });
     }
 }
 

@@ -7,12 +7,16 @@
 #include "platform/ui/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <X11/Xlib.h>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <string>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/imagpng.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -22,6 +26,28 @@ namespace
 COLORREF Pixel(const wxImage& image, int x, int y)
 {
     return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Where a top-level window stands among the screen's windows, bottom first
+// (the server's own order, with no window manager between); -1 when it is
+// not there.
+int StackPlace(wxWindow* pWindow)
+{
+    GdkWindow* gdk = gtk_widget_get_window(pWindow->GetHandle());
+    if (!gdk) return -1;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Window xid = GDK_WINDOW_XID(gdk);
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return -1;
+    int place = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == xid) place = (int)i;
+    if (children) XFree(children);
+    return place;
 }
 } // namespace
 
@@ -75,6 +101,33 @@ TEST(SplashWindow, IsItsBitmapsSizeCentredOnTheScreenWithTheFaceShowingThroughIt
     EXPECT_EQ(Pixel(shot, 0, 120), frame);
     EXPECT_EQ(Pixel(shot, 200, 80), inside);
 
+    pSplash.reset();
+    wxTheApp->Yield(true);
+}
+
+// A window shown after the welcome window (the main frame, at start) covers
+// it when it comes up; the welcome window is above it again as soon as the
+// program is next idle, not only at its periodic check a moment later.
+TEST(SplashWindow, ComesBackAboveAWindowShownAfterItOnceTheProgramIsIdle)
+{
+    CWxZarnDesktop desktop;
+    std::unique_ptr<ISplashWindow> pSplash = desktop.CreateSplash(IDB_SPLASH);
+    ASSERT_NE(pSplash, nullptr);
+    CSplashWnd* pWnd = static_cast<CSplashWindowHolder*>(pSplash.get())->GetWindow();
+    ASSERT_NE(pWnd, nullptr);
+    pSplash->MakeTopmost();
+    auto* pFrame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(0, 0), wxSize(900, 700));
+    pFrame->Show();
+    ASSERT_GE(StackPlace(pWnd), 0);
+    ASSERT_GE(StackPlace(pFrame), 0);
+    EXPECT_LT(StackPlace(pWnd), StackPlace(pFrame)) << "the frame came up above it";
+
+    // The events queued so far, without any timer's.
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_GT(StackPlace(pWnd), StackPlace(pFrame));
+    EXPECT_TRUE(pWnd->IsShown());
+
+    pFrame->Destroy();
     pSplash.reset();
     wxTheApp->Yield(true);
 }
