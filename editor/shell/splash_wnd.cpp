@@ -87,21 +87,16 @@ void CSplashWnd::KeepOnTop()
     if (!m_raiseTimer.IsRunning())
     {
         m_raiseTimer.SetOwner(this);
-        Bind(wxEVT_TIMER, &CSplashWnd::OnRaiseTimer, this);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ComeAboveNewWindows(); });
         m_raiseTimer.Start(250);
         // The window shown right after this call (the main frame, at start)
         // is looked for as soon as the program is idle again, so that the
         // welcome window is not left under it until the first tick.
-        CallAfter(
-            [this]
-            {
-                wxTimerEvent tick(m_raiseTimer);
-                OnRaiseTimer(tick);
-            });
+        CallAfter([this] { ComeAboveNewWindows(); });
     }
 }
 
-void CSplashWnd::OnRaiseTimer(wxTimerEvent&)
+void CSplashWnd::ComeAboveNewWindows()
 {
     // Raising a pop-up does not bring it above a window mapped after it;
     // showing it again does. That is done whenever another window came up.

@@ -27,7 +27,9 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnRaiseTimer(wxTimerEvent& event);
+    // Shows the window again (which brings it to the top) when another
+    // top-level window came up since it last looked.
+    void ComeAboveNewWindows();
 
     UINT m_nBitmapId;
     wxBitmap m_bitmap;
