@@ -919,12 +919,17 @@ private:
         else
             sim.MouseClick();
         Settle(500);
+        // What the click brought has run (a busy machine may still be at it).
+        wxStopWatch busy;
+        while ((gtk_events_pending() || wxTheApp->HasPendingEvents()) && busy.Time() < 2000)
+            Settle(20);
         CallLog().Write("tip " + action.strWindow + ": " + Tip(window));
         return true;
     }
 
     // The text of each web page under the window, once its pages have
-    // loaded (up to five seconds).
+    // loaded and each shows some text (up to five seconds: on a busy machine
+    // the page a click brings may begin to load a moment after the click).
     static void LogPageTexts(wxWindow* root)
     {
         std::vector<wxWebView*> views;
@@ -936,15 +941,25 @@ private:
                 if (view->IsBusy()) return true;
             return false;
         };
-        while (loading() && watch.Time() < 5000)
-            Settle(50);
-        Settle(300);
-        for (wxWebView* view : views)
+        std::vector<std::string> texts;
+        for (;;)
         {
-            std::string text = PageText(view);
+            while (loading() && watch.Time() < 5000)
+                Settle(50);
+            Settle(300);
+            texts.clear();
+            for (wxWebView* view : views)
+                texts.push_back(PageText(view));
+            if (watch.Time() >= 5000 ||
+                std::none_of(texts.begin(), texts.end(), [](const auto& t) { return t.empty(); }))
+                break;
+        }
+        for (size_t i = 0; i < views.size(); ++i)
+        {
+            std::string& text = texts[i];
             for (char& c : text)
                 if (c == '\n' || c == '\r') c = ' ';
-            CallLog().Write("page " + view->GetCurrentURL().utf8_string() + ": " + text);
+            CallLog().Write("page " + views[i]->GetCurrentURL().utf8_string() + ": " + text);
         }
     }
     // The page's text, read by a script in a world of the host's own (the

@@ -20,12 +20,16 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$build" "${extra[@]}"
 
 jobs=$(nproc)
+# Window tests spend much of their time waiting for the display and for
+# pauses a person's steps need: two more of them than there are processors
+# keep the processors busy meanwhile.
+gui_jobs=$((jobs + 2))
 cd "$build"
 status=0
 nongui="gui"
 [ -n "$exclude" ] && nongui="gui|$exclude"
 ctest --output-on-failure -j"$jobs" -LE "$nongui" --no-tests=ignore || status=1
 if [ -z "$exclude" ] || ! echo gui | grep -Eq "^($exclude)$"; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" -L gui --no-tests=ignore || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$gui_jobs" -L gui --no-tests=ignore || status=1
 fi
 exit $status

@@ -185,9 +185,11 @@ TEST_F(HostReaderTest, FindTheWatchEditorAndALoginShowInTheHost)
                            "host_headline_menu.png"};
     {
         std::ofstream script(m_dir / "dialogs.txt");
-        script << "shot " << (m_dir / shots[0]).string() << " 1500\nsend 273 107\n"
-               << "shot " << (m_dir / shots[1]).string() << " 1500\nsend 273 209\n"
-               << "shot " << (m_dir / shots[2]).string() << " 3000\nsend 273 32818\n"
+        // Each dialog is pictured a moment after it comes up, however long
+        // a busy machine takes to show it.
+        script << "dialog-shot " << (m_dir / shots[0]).string() << " 400\nsend 273 107\n"
+               << "dialog-shot " << (m_dir / shots[1]).string() << " 400\nsend 273 209\n"
+               << "dialog-shot " << (m_dir / shots[2]).string() << " 1500\nsend 273 32818\n"
                << "pause 4500\n"
                // The tree opens its top group, selects the feed's channel
                // (below the locked one), then the list's first headline is
@@ -262,14 +264,16 @@ TEST_F(HostReaderTest, ThePropertySheetsAndTheNewChannelWizardShowInTheHost)
         // The top group's children: the first run's channel, Harbour, then
         // the folder, one row each below the group's row.
         std::ofstream script(m_dir / "sheets.txt");
-        script << "pause 1500\nclick Channel 16 9\n"
-               << "shot " << (m_dir / shots[0]).string() << " 2500\nkeys 1000 up return\n"
-               << "right-click Channel 60 9\npause 500\n"
-               << "shot " << (m_dir / shots[1]).string() << " 2500\nkeys 1000 up return\n"
-               << "right-click Channel 90 45\npause 500\n"
-               << "shot " << (m_dir / shots[2]).string() << " 2500\nkeys 1000 up return\n"
-               << "right-click Channel 90 63\npause 500\n"
-               << "shot " << (m_dir / shots[3]).string() << " 1500\nsend 273 103\n";
+        // Each sheet is chosen from the menu once the menu is open and
+        // pictured a moment after it comes up, however long a busy machine
+        // takes for either.
+        script << "pause 1500\nclick Channel 16 9 15000\n";
+        const std::pair<int, int> rows[] = {{60, 9}, {90, 45}, {90, 63}};
+        for (int i = 0; i < 3; ++i)
+            script << "dialog-shot " << (m_dir / shots[i]).string() << " 400\n"
+                   << "popup \"Properties\"\nright-click Channel " << rows[i].first << " "
+                   << rows[i].second << " 0\nwait \"popup ended\" 15000\n";
+        script << "dialog-shot " << (m_dir / shots[3]).string() << " 400\nsend 273 103\n";
     }
     ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
     ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
@@ -570,7 +574,7 @@ TEST_F(HostReaderTest, TheReadersMenusSearchAndAutomationWorkInTheHost)
                << "pause 1500\n"
                << "invoke Execute \"plain text\"\n"
                << "menu-command \"news_window_list_0\"\n"
-               << "shot " << (m_dir / shots[3]).string() << " 2500\n"
+               << "dialog-shot " << (m_dir / shots[3]).string() << " 1000\n"
                << "invoke Subscribe2 \"" << address << "\" \"OPML\"\n";
     }
     ASSERT_EQ(RunHost({"--register", "--call-log", (m_dir / "register.log").string()}), 0);
