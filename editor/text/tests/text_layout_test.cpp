@@ -405,6 +405,31 @@ TEST_F(TextLayoutTest, DrawingWithoutAContextOrTextDoesNothing)
         "ZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\nZFntRenderTextLine() Abort\n");
 }
 
+TEST_F(TextLayoutTest, ASoftBreakThatGoesLeavesTheControlWordBeforeItEnded)
+{
+    // The break's backslash was all that ended the word before it: the text
+    // after the break must not become part of that word once the break goes.
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"ab\\sub\\softline cd", "abcd"},
+                 {"ab\\fs40\\softline 12", "ab12"},
+                 {"ab\\b\\softline  cd", "ab cd"},
+                 {"ab\\\\\\softline cd", "ab\\cd"}};
+    for (const auto& c : cases)
+    {
+        CString text = c.text;
+        RECT box{0, 0, 2000, 400};
+        int changed = 0;
+        ASSERT_TRUE(WrapTextToWidth(text, box, &fmt, 0, nullptr, nullptr, nullptr, changed));
+        EXPECT_TRUE(changed) << c.text;
+        CString shown;
+        StripRtfFormatting(text, shown, 1);
+        EXPECT_EQ(shown, c.shown) << c.text << " became " << text.GetString();
+    }
+}
+
 TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
 {
     // Texts built from pieces that stress wrapping: words of several lengths,
