@@ -403,12 +403,13 @@ TEST_F(HostReaderTest, EveryContextMenuItemRunsItsCommandOrIsGreyedByItsRule)
                              "Flag = 1 WHERE Title = 'Harbour at dusk' OR ChannelID = " +
                              std::to_string(pier))
                                 .c_str()));
-        // Harbour's two items arrived at the same moment, so the list shows
-        // them in the order they were stored, dawn above dusk (a second
-        // ticking between the two stores would turn them round).
-        ASSERT_TRUE(db.Exec("UPDATE tblItemsV11 SET Received = (SELECT MIN(Received) FROM "
-                            "tblItemsV11 WHERE Title LIKE 'Harbour at %') WHERE Title LIKE "
-                            "'Harbour at %'"));
+        // Every item arrived at the same moment, so the list of all the
+        // feeds (the walk begins there) shows them in the order they were
+        // stored: Harbour's dawn, then its dusk, at the top. A second
+        // ticking between two feeds' stores would put the later feed's
+        // items above them, newest first.
+        ASSERT_TRUE(
+            db.Exec("UPDATE tblItemsV11 SET Received = (SELECT MIN(Received) FROM tblItemsV11)"));
         for (long id : {harbour, pier})
             ASSERT_TRUE(db.RecountChannel(id));
         clippings = db.AddFolder(1, "Clippings");
