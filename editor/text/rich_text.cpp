@@ -136,6 +136,24 @@ int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len)
     return kind;
 }
 
+bool EndsInOpenControlWord(const char* text, int offset)
+{
+    if (!text || offset <= 0) return false;
+    const char* pos = text;
+    const char* last = nullptr;
+    char ch = 0;
+    int param = 0, len = 0;
+    while (pos - text < offset)
+    {
+        last = pos;
+        if (ReadRtfTokenAdvance(pos, ch, param, len) == RTF_END) return false;
+    }
+    if (!last || pos - text != offset || *last != '\\' || len < 2) return false;
+    const char second = last[1];
+    if (len == 2 && (second == '\\' || second == '{' || second == '}')) return false;
+    return last[len - 1] != ' ';
+}
+
 bool IsVisibleTokenKind(int kind)
 {
     return kind == RTF_CHAR || kind == RTF_LINE || kind == RTF_SOFTLINE;

@@ -84,6 +84,11 @@ int ReadRtfToken(const char* text, char& ch, int& param, int& len);
 int ReadRtfTokenAt(const char* text, int offset, char& ch);
 // Reads at pos and, unless the kind is 0, moves pos past the token.
 int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len);
+// True when the token that ends at the offset is a control word with nothing
+// to end it but what follows ("\\sub" right before "\\softline ", "\\b1"
+// before ","): with that gone, letters or digits after it would be read as
+// part of the word, so whatever takes its place begins with a space.
+bool EndsInOpenControlWord(const char* text, int offset);
 bool IsVisibleTokenKind(int kind);
 
 // The model unit helpers the renderer uses: a point size to logical units

@@ -1,6 +1,7 @@
 // Words, caret moves, insertion, deletion and finding in a formatted text.
 #include "editor/text/text_edit.h"
 
+#include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 
 #include <cstring>
@@ -259,6 +260,9 @@ int ReplaceCharRange(CString& text, int start, int end, const CTextFormat* base,
         int from = CharIndexToOffset(text, start, 0), to = CharIndexToOffset(text, end, 1);
         if (from >= 0 && to >= from)
         {
+            // The new text goes after the format words before the range; a
+            // word that the first replaced character ended gets a space.
+            if (EndsInOpenControlWord(text, from)) plain.Insert(0, ' ');
             text.Delete(from, to - from);
             ok = InsertAtOffset(text, from, plain, kRtfMaxTextLength);
         }
@@ -508,7 +512,10 @@ int MoveLineBreakBeforeWords(CString& text, int pos)
     const std::string s = text.GetString();
     std::string moved = s.substr(0, (size_t)words) + s.substr((size_t)at, (size_t)len);
     if (moved.back() != ' ') moved += ' ';
-    moved += s.substr((size_t)words, (size_t)(at - words)) + s.substr((size_t)(at + len));
+    moved += s.substr((size_t)words, (size_t)(at - words));
+    // The words now end where the break ended them.
+    if (EndsInOpenControlWord(text, at)) moved += ' ';
+    moved += s.substr((size_t)(at + len));
     text = moved.c_str();
     return 1;
 }

@@ -585,27 +585,6 @@ void ShiftInserted(int* p, int nPos)
     if (p && *p >= nPos) ++*p;
 }
 
-// True when the token that ends at nOffset is a control word with nothing
-// to end it but what follows ("\sub" right before "\softline "): with that
-// gone, the letters or digits after it would be read as part of the word.
-bool EndsInOpenControlWord(const CString& text, int nOffset)
-{
-    const char* s = text.GetString();
-    const char* pos = s;
-    const char* last = nullptr;
-    char ch = 0;
-    int param = 0, len = 0;
-    while (pos - s < nOffset)
-    {
-        last = pos;
-        if (ReadRtfTokenAdvance(pos, ch, param, len) == RTF_END) return false;
-    }
-    if (!last || pos - s != nOffset || *last != '\\' || len < 2) return false;
-    const char second = last[1];
-    if (len == 2 && (second == '\\' || second == '{' || second == '}')) return false;
-    return last[len - 1] != ' ';
-}
-
 // Removes the soft break token at a position. A control word just before it
 // keeps an end of its own (a space, which the word takes as its end and
 // which shows nothing), so the text after the break stays text.

@@ -225,6 +225,49 @@ TEST(TextEditRanges, ReplacingARangeThatHoldsAColourWord)
     EXPECT_EQ(full.GetLength(), 4090);
 }
 
+// A format word that only the next character ends ("\\b1," or "\\sub\\\\")
+// keeps an end of its own when that character is replaced or a line break
+// moves away from behind it: the text that comes after is not read into
+// the word.
+TEST(TextEditRanges, AFormatWordKeepsItsEndWhenWhatEndedItGoes)
+{
+    CTextFormat base = BlackArial();
+    const struct
+    {
+        const char* text;
+        int start, end;
+        const char* with; // nullptr: deleted
+        const char* visible;
+    } cases[] = {
+        {"x\\b1,y", 1, 2, "12", "x12y"},
+        {"x\\b1\\\\y", 1, 2, "12", "x12y"},
+        {"x\\b1\\{y", 1, 2, "z", "xzy"},
+        {"x\\b1,2", 1, 2, nullptr, "x2"},
+        // A word ended by a space is left as it was.
+        {"x\\b1 ,y", 1, 2, "ab", "xaby"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CString text = c.text;
+        ASSERT_TRUE(ReplaceCharRange(text, c.start, c.end, &base, c.with));
+        EXPECT_EQ(Visible(text), CString(c.visible)) << text.GetString();
+        int bold = 0;
+        COLORREF color = 0;
+        FormatAt(text, Visible(text).GetLength(), base, bold, color);
+        EXPECT_EQ(bold, 1) << text.GetString(); // what follows the word stays bold
+    }
+
+    // A hard break at a line's end moves ahead of the words before it.
+    for (const char* text : {"ab\\b1\\line 2", "ab\\sub\\line cd", "ab\\b1 \\line 2"})
+    {
+        SCOPED_TRACE(text);
+        CString moved = text;
+        ASSERT_TRUE(MoveLineBreakBeforeWords(moved, 2));
+        EXPECT_EQ(Visible(moved), Visible(text)) << moved.GetString();
+    }
+}
+
 TEST(TextEditRanges, ApplyingAFormatToARange)
 {
     CTextFormat base = BlackArial();
