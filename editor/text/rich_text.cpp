@@ -148,9 +148,10 @@ bool EndsInOpenControlWord(const char* text, int offset)
         last = pos;
         if (ReadRtfTokenAdvance(pos, ch, param, len) == RTF_END) return false;
     }
-    if (!last || pos - text != offset || *last != '\\' || len < 2) return false;
-    const char second = last[1];
-    if (len == 2 && (second == '\\' || second == '{' || second == '}')) return false;
+    if (!last || pos - text != offset || *last != '\\') return false;
+    // An escaped backslash or brace is a character; a lone backslash (one
+    // that no letter, digit or space follows) is ended like a word.
+    if (len == 2 && (last[1] == '\\' || last[1] == '{' || last[1] == '}')) return false;
     return last[len - 1] != ' ';
 }
 

@@ -86,8 +86,9 @@ int ReadRtfTokenAt(const char* text, int offset, char& ch);
 int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len);
 // True when the token that ends at the offset is a control word with nothing
 // to end it but what follows ("\\sub" right before "\\softline ", "\\b1"
-// before ","): with that gone, letters or digits after it would be read as
-// part of the word, so whatever takes its place begins with a space.
+// before ",", a lone backslash before "~"): with that gone, letters, digits
+// or a space after it would be read as part of the word, so whatever takes
+// its place begins with a space.
 bool EndsInOpenControlWord(const char* text, int offset);
 bool IsVisibleTokenKind(int kind);
 

@@ -2,7 +2,8 @@
 // operations as a damaged diagram or a pasted text would bring them: the text
 // is laid out, wrapped, mapped between positions and points, and edited;
 // nothing may crash, wrapping must keep the characters and never pass the
-// maximum length, and every edit must leave positions inside the text.
+// maximum length, every edit must leave positions inside the text, and a
+// replaced range must leave the characters around it as they were.
 #include "editor/text/font_entry.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
@@ -81,7 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     edited = text;
     DeleteCharRange(edited, from, to, &fmt);
     edited = text;
-    ReplaceCharRange(edited, from, to, &fmt, "ab");
+    if (ReplaceCharRange(edited, from, to, &fmt, "ab"))
+    {
+        // Where every visible character is a plain one, the visible text is
+        // the old one with the range replaced: nothing after it is read into
+        // a word before it.
+        CString plainBefore, plainAfter;
+        StripRtfFormatting(text, plainBefore, 0);
+        if (plainBefore.GetLength() == count)
+        {
+            StripRtfFormatting(edited, plainAfter, 0);
+            Check(plainAfter == plainBefore.Left(from) + "ab" + plainBefore.Mid(to));
+        }
+    }
     edited = text;
     CRtfState req;
     req.Start(&fmt);

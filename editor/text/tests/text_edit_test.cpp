@@ -243,6 +243,8 @@ TEST(TextEditRanges, AFormatWordKeepsItsEndWhenWhatEndedItGoes)
         {"x\\b1\\\\y", 1, 2, "12", "x12y"},
         {"x\\b1\\{y", 1, 2, "z", "xzy"},
         {"x\\b1,2", 1, 2, nullptr, "x2"},
+        {"a\\line\\b1 ,y", 2, 3, "12", "a12y"},
+        {"x\\b1\\~y", 1, 2, "ab", "xaby"}, // a backslash that "~" ended
         // A word ended by a space is left as it was.
         {"x\\b1 ,y", 1, 2, "ab", "xaby"},
     };
