@@ -2,8 +2,8 @@
 // operations as a damaged diagram or a pasted text would bring them: the text
 // is laid out, wrapped, mapped between positions and points, and edited;
 // nothing may crash, wrapping must keep the characters and never pass the
-// maximum length, every edit must leave positions inside the text, and a
-// replaced range must leave the characters around it as they were.
+// maximum length, every edit must leave positions inside the text, and an
+// edit must leave the characters around it as they were.
 #include "editor/text/font_entry.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
@@ -77,30 +77,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString edited = text;
     const int a = count ? pick % (count + 1) : 0, b = count ? width % (count + 1) : 0;
     const int from = std::min(a, b), to = std::max(a, b);
-    InsertCharAtChar(edited, from, 'x', kRtfMaxTextLength);
+    // Where every visible character is a plain one, an edit leaves the
+    // visible text as the old one with the range replaced: nothing that
+    // follows an edit is read into a word in front of it.
+    CString plainBefore;
+    StripRtfFormatting(text, plainBefore, 0);
+    const bool plainOnly = plainBefore.GetLength() == count;
+    auto checkVisible = [&](const CString& edit, const CString& expected)
+    {
+        if (!plainOnly) return;
+        CString plainAfter;
+        StripRtfFormatting(edit, plainAfter, 0);
+        Check(plainAfter == expected);
+    };
+    if (InsertCharAtChar(edited, from, 'x', kRtfMaxTextLength))
+        checkVisible(edited, plainBefore.Left(from) + "x" + plainBefore.Mid(from));
     Check(edited.GetLength() <= std::max(text.GetLength(), (int)kRtfMaxTextLength));
     edited = text;
-    DeleteCharRange(edited, from, to, &fmt);
+    if (DeleteCharRange(edited, from, to, &fmt))
+        checkVisible(edited, plainBefore.Left(from) + plainBefore.Mid(to));
     edited = text;
     if (ReplaceCharRange(edited, from, to, &fmt, "ab"))
-    {
-        // Where every visible character is a plain one, the visible text is
-        // the old one with the range replaced: nothing after it is read into
-        // a word before it.
-        CString plainBefore, plainAfter;
-        StripRtfFormatting(text, plainBefore, 0);
-        if (plainBefore.GetLength() == count)
-        {
-            StripRtfFormatting(edited, plainAfter, 0);
-            Check(plainAfter == plainBefore.Left(from) + "ab" + plainBefore.Mid(to));
-        }
-    }
+        checkVisible(edited, plainBefore.Left(from) + "ab" + plainBefore.Mid(to));
     edited = text;
     CRtfState req;
     req.Start(&fmt);
     req.m_nBoldPrev = 1, req.m_bBoldChanged = 1;
     req.m_crColorPrev = RGB(pick, 0, 0), req.m_bColorChanged = pick & 2;
-    if (!ApplyFormatToRange(edited, from, to, &fmt, req, 4095, pick & 4)) Check(edited == text);
+    if (!ApplyFormatToRange(edited, from, to, &fmt, req, 4095, pick & 4))
+        Check(edited == text);
+    else
+        checkVisible(edited, plainBefore);
     int found = 0, end = 0;
     FindInFormattedText(text, "a", pick & 8, pick & 16, from, found, end);
     return 0;
