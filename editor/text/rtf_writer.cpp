@@ -186,8 +186,10 @@ int DeleteTokenAt(CString& text, int offset)
     const int kind = ReadRtfToken(s + offset, ch, param, len);
     if (kind == RTF_END) return 0;
     int count = len;
-    if (IsControlWord(s, offset, kind) && s[offset + len - 1] == ' ' && offset > 0 &&
-        s[offset - 1] != ' ' && offset + len < length)
+    // A word in front that only this token ends keeps one byte of it as a
+    // space of its own, so that what follows is not read into that word.
+    if (IsControlWord(s, offset, kind) && offset > 0 && s[offset - 1] != ' ' &&
+        offset + len < length)
     {
         // Find the word in front: the nearest backslash that is not escaped.
         int b = offset - 1;
@@ -208,6 +210,7 @@ int DeleteTokenAt(CString& text, int offset)
         }
     }
     text.Delete(offset, count);
+    if (count < len) text.SetAt(offset, ' ');
     return count;
 }
 

@@ -31,6 +31,8 @@ TEST(RtfWords, DeleteTokenKeepsTheSpaceThatDelimitsTheWordInFront)
     } cases[] = {
         {"\\b1\\i1 more", 3, 3, "\\b1 more"}, // "\b1" keeps a delimiter
         {"\\b1 \\i1 more", 4, 4, "\\b1 more"},
+        {"\\f\\cf2f", 2, 3, "\\f f"}, // "\\cf2" alone ended "\\f" before "f"
+        {"\\b1\\i1,x", 3, 2, "\\b1 ,x"},
         {"\\i1 more", 0, 4, "more"},
         {"x\\i1 more", 1, 4, "xmore"},   // a character in front needs none
         {"\\b1\\i1 ", 3, 4, "\\b1"},     // nothing follows
