@@ -138,21 +138,23 @@ int ReadRtfTokenAdvance(const char*& pos, char& ch, int& param, int& len)
 
 bool EndsInOpenControlWord(const char* text, int offset)
 {
-    if (!text || offset <= 0) return false;
-    const char* pos = text;
-    const char* last = nullptr;
-    char ch = 0;
-    int param = 0, len = 0;
-    while (pos - text < offset)
-    {
-        last = pos;
-        if (ReadRtfTokenAdvance(pos, ch, param, len) == RTF_END) return false;
-    }
-    if (!last || pos - text != offset || *last != '\\') return false;
+    if (!text || offset <= 0 || text[offset - 1] == ' ') return false;
+    // The token in front starts at the nearest backslash before the offset,
+    // unless that backslash is the second of an escaped pair.
+    int b = offset - 1;
+    while (b >= 0 && text[b] != '\\')
+        --b;
+    if (b < 0) return false;
+    int run = 0;
+    while (b - 1 - run >= 0 && text[b - 1 - run] == '\\')
+        ++run;
+    if (run % 2) return false;
     // An escaped backslash or brace is a character; a lone backslash (one
     // that no letter, digit or space follows) is ended like a word.
-    if (len == 2 && (last[1] == '\\' || last[1] == '{' || last[1] == '}')) return false;
-    return last[len - 1] != ' ';
+    char ch = 0;
+    int param = 0, len = 0;
+    const int kind = ReadRtfToken(text + b, ch, param, len);
+    return kind != RTF_END && kind != RTF_CHAR && b + len == offset;
 }
 
 bool IsVisibleTokenKind(int kind)

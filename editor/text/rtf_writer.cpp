@@ -188,27 +188,9 @@ int DeleteTokenAt(CString& text, int offset)
     int count = len;
     // A word in front that only this token ends keeps one byte of it as a
     // space of its own, so that what follows is not read into that word.
-    if (IsControlWord(s, offset, kind) && offset > 0 && s[offset - 1] != ' ' &&
-        offset + len < length)
-    {
-        // Find the word in front: the nearest backslash that is not escaped.
-        int b = offset - 1;
-        while (b >= 0 && s[b] != '\\')
-            --b;
-        if (b >= 0)
-        {
-            int run = 0;
-            while (b - 1 - run >= 0 && s[b - 1 - run] == '\\')
-                ++run;
-            if (run % 2 == 0)
-            {
-                char pch;
-                int pparam, plen;
-                const int pkind = ReadRtfToken(s + b, pch, pparam, plen);
-                if (IsControlWord(s, b, pkind) && b + plen == offset) count = len - 1;
-            }
-        }
-    }
+    if (IsControlWord(s, offset, kind) && len > 1 && offset + len < length &&
+        EndsInOpenControlWord(s, offset))
+        count = len - 1;
     text.Delete(offset, count);
     if (count < len) text.SetAt(offset, ' ');
     return count;
