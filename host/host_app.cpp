@@ -37,6 +37,7 @@
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/child_window.h"
+#include "platform/ui/web_module.h"
 #include "platform/ui/web_page_text.h"
 
 #include <algorithm>
@@ -584,12 +585,8 @@ private:
 
     void OpenWebPage(const std::string& url)
     {
-        wxWebView* view = wxWebView::New(m_pNotebook, wxID_ANY, wxString::FromUTF8(url));
-        if (!view)
-        {
-            Report("No web page can be opened for \"" + url + "\".");
-            return;
-        }
+        wxWebView* view = NewWebView(m_pNotebook, url.c_str());
+        if (!view) return Report("No web page can be opened for \"" + url + "\".");
         m_pNotebook->AddPage(view, wxString::FromUTF8(url), true);
         CallLog().Write("web page " + url + " in tab " +
                         std::to_string(m_pNotebook->FindPage(view)));
@@ -974,7 +971,7 @@ private:
     }
     static void CollectWebViews(wxWindow* window, std::vector<wxWebView*>& views)
     {
-        if (auto* view = wxDynamicCast(window, wxWebView)) views.push_back(view);
+        if (IsWebView(window)) views.push_back(static_cast<wxWebView*>(window));
         for (wxWindow* child : window->GetChildren())
             CollectWebViews(child, views);
     }

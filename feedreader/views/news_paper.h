@@ -32,6 +32,7 @@
 #include <string>
 #include <unordered_map>
 
+class IBrowserLink;
 class wxMenu;
 class wxWebView;
 
@@ -143,11 +144,11 @@ public:
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     bool m_bReadingPaneMode = false;
-    // Set before CreateView: the browser is made once the view's window has
-    // first been painted, so that the web engine's start does not hold back
-    // the first paint of the window around it; made at once when a page
-    // other than a blank one is to be shown, or the browser is asked for.
-    bool m_bBrowserAfterPaint = false;
+    // Set before CreateView: the browser (and with the first one the web
+    // engine) is made only when a page other than a blank one is to be
+    // shown, or the browser is asked for, so that a program showing such a
+    // view starts without loading the engine; until then the view is white.
+    bool m_bBrowserWhenNeeded = false;
     bool m_bActive = false;
     bool m_bClosing = false;
     // The browser made as a page's new window (see GetNewWindowBrowser).
@@ -180,7 +181,7 @@ public:
     CString m_strOwnAddress;
 
 private:
-    class CBrowserLink;
+    class CEvents;
     void ShowHostName();
     void ReportAddress(const CString& address);
     HWND PlugInWindow() const;
@@ -188,13 +189,11 @@ private:
     void MakeBrowser(CNewsPaper* pOpener, bool bShow);
     void ShowBrowser();
 
-    std::unique_ptr<CBrowserLink> m_pLink;
+    std::unique_ptr<CEvents> m_pEvents;
+    std::unique_ptr<IBrowserLink> m_pLink;
     bool m_bBrowserPending = false;
-    bool m_bBrowserQueued = false;
     // The blank page asked for before the browser was made.
     CString m_strPendingAddress;
-    // Held while the view lives, for the browser's making queued after a paint.
-    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     // The clocks of the moving elements of the pages shown.
     std::unordered_map<std::string, CMoveClock> m_moveClocks;
 };

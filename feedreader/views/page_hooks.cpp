@@ -15,19 +15,6 @@ int FeedLinkKind(const char* pszRel, const char* pszType)
     return 0;
 }
 
-bool IsAcceptablePageAddress(const char* pszAddress)
-{
-    if (!pszAddress) return false;
-    size_t length = strnlen(pszAddress, kMaxPageAddress + 1);
-    if (length > kMaxPageAddress) return false;
-    for (size_t i = 0; i < length; ++i)
-    {
-        unsigned char c = (unsigned char)pszAddress[i];
-        if (c < 0x20 || c == 0x7f) return false;
-    }
-    return true;
-}
-
 CPopupDecision DecidePopup(const CPopupContext& c)
 {
     constexpr CPopupDecision kSuppress{true, false}, kAllow{false, false};

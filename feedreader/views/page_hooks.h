@@ -12,12 +12,6 @@
 // "alternate" and type "application/opml+xml" (any case); 0 otherwise.
 int FeedLinkKind(const char* pszRel, const char* pszType);
 
-// Longest address a page may hand to the view.
-constexpr size_t kMaxPageAddress = 2048;
-// An address from a page is taken only when it is at most 2048 bytes long
-// and holds no control character.
-bool IsAcceptablePageAddress(const char* pszAddress);
-
 // What the pop-up decision looks at when a page opens a new window.
 struct CPopupContext
 {

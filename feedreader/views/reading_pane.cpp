@@ -300,7 +300,7 @@ HWND CReadingPane::CreatePane(HWND hWndParent, const RECT& rc)
     m_header.m_toolbar.EnableButton(ID_NEWS_FORWARD, false);
     m_pView = std::make_unique<CNewsPaper>();
     m_pView->m_bReadingPaneMode = true;
-    m_pView->m_bBrowserAfterPaint = true;
+    m_pView->m_bBrowserWhenNeeded = true;
     m_pView->CreateView(hWnd, RECT{-2, kReadingHeaderHeight, size.x + 2,
                                    std::max(size.y, kReadingHeaderHeight + 1)});
     panel->Bind(wxEVT_SIZE,

@@ -1,7 +1,6 @@
 #include "platform/ui/web_page_text.h"
 
-#include <webkit2/webkit2.h>
-#include <wx/webview.h>
+#include "platform/ui/web_module.h"
 
 // Shared by the request and the script's answer: whichever comes last
 // frees it.
@@ -14,32 +13,17 @@ struct CPageTextRequest::CPending
 
 CPageTextRequest::CPageTextRequest(wxWebView& view, const char* pszWorld) : m_pPending(new CPending)
 {
-    auto* web = WEBKIT_WEB_VIEW(view.GetNativeBackend());
-    if (!web)
+    const CWebModuleFunctions* f = WebModuleFunctions();
+    auto done = [](void* data, const char* pszText)
     {
-        m_pPending->bDone = true;
-        return;
-    }
-    webkit_web_view_evaluate_javascript(
-        web, "document.body ? document.body.innerText : ''", -1, pszWorld, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data)
-        {
-            auto* p = static_cast<CPending*>(data);
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source),
-                                                                         result, nullptr);
-            if (value && jsc_value_is_string(value))
-            {
-                char* text = jsc_value_to_string(value);
-                p->text = text ? text : "";
-                g_free(text);
-            }
-            if (value) g_object_unref(value);
-            if (p->bAbandoned)
-                delete p;
-            else
-                p->bDone = true;
-        },
-        m_pPending);
+        auto* p = static_cast<CPending*>(data);
+        p->text = pszText ? pszText : "";
+        if (p->bAbandoned)
+            delete p;
+        else
+            p->bDone = true;
+    };
+    if (!f || !f->pReadPageText(view, pszWorld, done, m_pPending)) m_pPending->bDone = true;
 }
 
 CPageTextRequest::~CPageTextRequest()

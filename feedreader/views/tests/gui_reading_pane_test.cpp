@@ -182,11 +182,11 @@ TEST_F(ReadingPaneTest, TheViewsHistoryStateEnablesTheBackAndForwardButtons)
     EXPECT_FALSE(bar.IsButtonEnabled(565));
 }
 
-// The view's browser is made only once the view has been painted, so that
-// the window around it paints without waiting for the web engine; it stays
-// hidden while no more than a blank page was asked for, and shows with the
-// first page. A page asked for before the first paint makes it at once.
-TEST_F(ReadingPaneTest, TheBrowserIsMadeAfterTheFirstPaintAndShowsWithTheFirstPage)
+// The view's browser, and with the first one the web engine, is made only
+// when a page other than a blank one is shown or the browser is asked for,
+// so that the program around it starts without loading the engine; a blank
+// page asked for before is kept as the view's address.
+TEST_F(ReadingPaneTest, TheBrowserIsMadeWithTheFirstPageThatIsNotBlank)
 {
     CNewsPaper* view = m_pane.GetView();
     wxWindow* panel = WxWindowFromHandle(view->GetHwnd());
@@ -196,20 +196,22 @@ TEST_F(ReadingPaneTest, TheBrowserIsMadeAfterTheFirstPaintAndShowsWithTheFirstPa
     EXPECT_EQ(browser(), nullptr);
     EXPECT_TRUE(view->HasBrowser());
     view->Navigate("about:blank");
-    EXPECT_EQ(browser(), nullptr);
     EXPECT_EQ(view->GetLocationURL(), CString("about:blank"));
+    // Painted and left alone, the view still has no browser.
+    panel->Refresh();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(browser(), nullptr);
 
-    ASSERT_TRUE(PumpUntil([&] { return browser() != nullptr; }, 10000));
-    EXPECT_FALSE(browser()->IsShown());
-    ASSERT_TRUE(PumpUntil([&] { return view->GetLocationURL() == "about:blank"; }, 10000));
     view->ShowHtml("<p>news</p>", "about:blank");
+    ASSERT_NE(browser(), nullptr);
     EXPECT_TRUE(browser()->IsShown());
 
-    CReadingPane early;
-    ASSERT_NE(early.CreatePane(HandleFromWxWindow(m_frame), RECT{0, 0, 300, 200}), nullptr);
-    wxWindow* earlyPanel = WxWindowFromHandle(early.GetView()->GetHwnd());
-    early.GetView()->ShowHtml("<p>at once</p>", "about:blank");
-    ASSERT_FALSE(earlyPanel->GetChildren().empty());
-    EXPECT_TRUE(earlyPanel->GetChildren().front()->IsShown());
+    CReadingPane other;
+    ASSERT_NE(other.CreatePane(HandleFromWxWindow(m_frame), RECT{0, 0, 300, 200}), nullptr);
+    wxWindow* otherPanel = WxWindowFromHandle(other.GetView()->GetHwnd());
+    EXPECT_TRUE(otherPanel->GetChildren().empty());
+    ASSERT_NE(other.GetView()->GetBrowser(), nullptr);
+    ASSERT_FALSE(otherPanel->GetChildren().empty());
+    EXPECT_TRUE(otherPanel->GetChildren().front()->IsShown());
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The rules of the web view's page hooks on plain values: feed links, the
 // addresses a page may hand over, the checking of the hooks' messages, the
 // pop-up decision and the clock of a moving element.
-#include "feedreader/views/page_hook_messages.h"
+#include "feedreader/views/web/page_hook_messages.h"
 #include "feedreader/views/page_hooks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
-#include "feedreader/views/page_hook_messages.h"
-
-#include "feedreader/views/page_hooks.h"
+#include "feedreader/views/web/page_hook_messages.h"
 
 #include <cstring>
 #include <jsc/jsc.h>
@@ -128,6 +126,19 @@ bool BoolProperty(JSCValue* object, const char* name, bool& flag)
     return ok;
 }
 } // namespace
+
+bool IsAcceptablePageAddress(const char* pszAddress)
+{
+    if (!pszAddress) return false;
+    size_t length = strnlen(pszAddress, kMaxPageAddress + 1);
+    if (length > kMaxPageAddress) return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        unsigned char c = (unsigned char)pszAddress[i];
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
 
 CPageHookMessage ReadPageHookMessage(JSCValue* message)
 {

@@ -9,6 +9,12 @@
 
 typedef struct _JSCValue JSCValue;
 
+// Longest address a page may hand to the view.
+constexpr size_t kMaxPageAddress = 2048;
+// An address from a page is taken only when it is at most 2048 bytes long
+// and holds no control character.
+bool IsAcceptablePageAddress(const char* pszAddress);
+
 // The name of the hooks' message handler.
 extern const char* const kPageHooksHandler;
 // The hooks' script, put in at the start of every document.

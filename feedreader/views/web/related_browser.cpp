@@ -1,4 +1,4 @@
-#include "feedreader/views/related_browser.h"
+#include "feedreader/views/web/related_browser.h"
 
 #include <webkit2/webkit2.h>
 #include <wx/gtk/webview_webkit.h>

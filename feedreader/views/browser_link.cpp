@@ -1,0 +1,13 @@
+#include "feedreader/views/browser_link.h"
+
+#include "platform/ui/web_module.h"
+
+IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, bool bShow,
+                              IBrowserLink* pOpener, bool& bRelated)
+{
+    using FMake = IBrowserLink* (*)(IBrowserEvents*, wxWindow*, bool, IBrowserLink*, bool*);
+    bRelated = false;
+    static auto make =
+        reinterpret_cast<FMake>(WebModuleEntry("tidewell_web.so", "tidewell_make_browser_link"));
+    return make && pEvents && pPanel ? make(pEvents, pPanel, bShow, pOpener, &bRelated) : nullptr;
+}
