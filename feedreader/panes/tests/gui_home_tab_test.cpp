@@ -222,6 +222,36 @@ TEST_F(HomeTabTest, QuickChannelSwitchesEndWithTheLastChannelsNewspaper)
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(text.find("ch" + std::to_string(i) + "-news"), std::string::npos) << text;
 }
+// Whether the web engine's library is mapped into this program.
+bool WebEngineLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libwebkit2gtk") != std::string::npos) return true;
+    return false;
+}
+
+// The home tab comes up without the web engine, whose hundred libraries
+// would otherwise be loaded at the program's start; the first page its
+// reading pane shows loads the engine and shows in it.
+TEST_F(HomeTabTest, TheWebEngineIsLoadedWithTheReadingPanesFirstPage)
+{
+    if (WebEngineLoaded()) GTEST_SKIP() << "an earlier test of this program loaded the engine";
+    const std::string page = m_folder + "/harbour.html";
+    std::ofstream(page) << "<html><body>harbour-news</body></html>";
+    MakeTab();
+    PumpFor(300);
+    EXPECT_FALSE(WebEngineLoaded());
+    CNewsPaper* view = m_tab->GetReadingPane().GetView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasBrowser());
+
+    m_tab->ShowPage(("file://" + page).c_str());
+    EXPECT_TRUE(WebEngineLoaded());
+    ASSERT_TRUE(PumpUntil([&] { return PageText().find("harbour-news") != std::string::npos; }))
+        << PageText();
+}
+
 TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardActOnItsWebView)
 {
     CScopedTidewellParts restore(TidewellParts());
