@@ -262,6 +262,10 @@ function(tt_tests name)
   endif()
   if(NOT "gui" IN_LIST A_LABELS)
     add_dependencies(tt_unit_tests ${name})
+  else()
+    # Window tests may show pages, through the web modules (see
+    # TT_WEB_MODULES).
+    set_property(GLOBAL APPEND PROPERTY TT_GUI_TEST_TARGETS ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TT_TEST_FLAGS})
