@@ -2,12 +2,12 @@
 
 #include "platform/ui/web_module.h"
 
-IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, bool bShow,
-                              IBrowserLink* pOpener, bool& bRelated)
+IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, IBrowserLink* pOpener,
+                              bool& bRelated)
 {
-    using FMake = IBrowserLink* (*)(IBrowserEvents*, wxWindow*, bool, IBrowserLink*, bool*);
+    using FMake = IBrowserLink* (*)(IBrowserEvents*, wxWindow*, IBrowserLink*, bool*);
     bRelated = false;
     static auto make =
         reinterpret_cast<FMake>(WebModuleEntry("tidewell_web.so", "tidewell_make_browser_link"));
-    return make && pEvents && pPanel ? make(pEvents, pPanel, bShow, pOpener, &bRelated) : nullptr;
+    return make && pEvents && pPanel ? make(pEvents, pPanel, pOpener, &bRelated) : nullptr;
 }

@@ -81,9 +81,9 @@ public:
     virtual bool IsLoading() const = 0;
 };
 
-// Makes a browser filling the panel (hidden unless bShow) and its link to
+// Makes a browser filling the panel, and its link to
 // the view's events. With an opener, the browser is related to the opener's
 // (a page's new window) and bRelated says whether that worked. nullptr when
 // the web module cannot be loaded or the browser cannot be made.
-IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, bool bShow,
-                              IBrowserLink* pOpener, bool& bRelated);
+IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, IBrowserLink* pOpener,
+                              bool& bRelated);

@@ -136,7 +136,7 @@ HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
     s_pOpenerView = nullptr;
     if (!m_bBrowserWhenNeeded)
     {
-        MakeBrowser(opener, true);
+        MakeBrowser(opener);
         return hWnd;
     }
     // Until its browser is made the view shows what a blank page shows.
@@ -145,7 +145,7 @@ HWND CNewsPaper::CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge)
     return hWnd;
 }
 
-void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
+void CNewsPaper::MakeBrowser(CNewsPaper* opener)
 {
     m_bBrowserPending = false;
     wxWindow* panel = GetWxWindow();
@@ -155,7 +155,7 @@ void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
     if (!m_pEvents) m_pEvents = std::make_unique<CEvents>(this);
     bool related = false;
     IBrowserLink* opened = opener ? opener->m_pLink.get() : nullptr;
-    m_pLink.reset(MakeBrowserLink(m_pEvents.get(), panel, bShow, opened, related));
+    m_pLink.reset(MakeBrowserLink(m_pEvents.get(), panel, opened, related));
     if (!m_pLink) return;
     if (related) m_pNewWindowBrowser = m_pLink->Engine();
     m_pLink->Configure(m_bReadingPaneMode);
@@ -167,11 +167,6 @@ void CNewsPaper::MakeBrowser(CNewsPaper* opener, bool bShow)
     }
 }
 
-void CNewsPaper::ShowBrowser()
-{
-    if (m_pLink && !m_pLink->Browser()->IsShown()) m_pLink->Browser()->Show();
-}
-
 bool CNewsPaper::HasBrowser() const
 {
     return m_pLink != nullptr || m_bBrowserPending;
@@ -181,7 +176,7 @@ wxWebView* CNewsPaper::GetBrowser() const
 {
     // Whoever asks for the browser gets it at once, made (and shown) now if
     // it was still to be made.
-    if (m_bBrowserPending) const_cast<CNewsPaper*>(this)->MakeBrowser(nullptr, true);
+    if (m_bBrowserPending) const_cast<CNewsPaper*>(this)->MakeBrowser(nullptr);
     return m_pLink ? m_pLink->Browser() : nullptr;
 }
 
@@ -203,10 +198,9 @@ void CNewsPaper::Navigate(const char* pszAddress)
             m_strPendingAddress = address;
             return;
         }
-        MakeBrowser(nullptr, true);
+        MakeBrowser(nullptr);
     }
     if (!m_pLink) return;
-    if (!bBlank) ShowBrowser();
     m_strOwnAddress = address;
     m_pLink->LoadAddress(address);
 }
@@ -214,9 +208,8 @@ void CNewsPaper::Navigate(const char* pszAddress)
 void CNewsPaper::ShowHtml(const char* pszHtml, const char* pszBaseAddress)
 {
     if (!pszHtml) return;
-    if (m_bBrowserPending) MakeBrowser(nullptr, true);
+    if (m_bBrowserPending) MakeBrowser(nullptr);
     if (!m_pLink) return;
-    ShowBrowser();
     m_strOwnAddress = pszBaseAddress ? pszBaseAddress : "";
     m_pLink->LoadHtml(pszHtml, pszBaseAddress);
 }
@@ -320,7 +313,6 @@ HWND CNewsPaper::FocusBrowser()
 {
     wxWebView* browser = GetBrowser();
     if (!browser) return nullptr;
-    ShowBrowser();
     browser->SetFocus();
     return HandleFromWxWindow(browser);
 }
@@ -354,8 +346,7 @@ void CNewsPaper::OnProgressChange(long nProgress, long nMaximum)
     m_nProgressPercent = ProgressPercent(nProgress, nMaximum);
     m_nPageProgress = nProgress;
     m_nPageProgressMax = nMaximum;
-    // A hidden browser loads only a blank page: no progress to show.
-    if (!m_bActive || (m_pLink && !m_pLink->Browser()->IsShown())) return;
+    if (!m_bActive) return;
     if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetProgress((int)nProgress, (int)nMaximum);
 }
 

@@ -186,8 +186,7 @@ private:
     void ReportAddress(const CString& address);
     HWND PlugInWindow() const;
 
-    void MakeBrowser(CNewsPaper* pOpener, bool bShow);
-    void ShowBrowser();
+    void MakeBrowser(CNewsPaper* pOpener);
 
     std::unique_ptr<CEvents> m_pEvents;
     std::unique_ptr<IBrowserLink> m_pLink;

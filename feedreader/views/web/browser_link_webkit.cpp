@@ -539,14 +539,11 @@ private:
 };
 
 extern "C" __attribute__((visibility("default"))) IBrowserLink*
-tidewell_make_browser_link(IBrowserEvents* pEvents, wxWindow* pPanel, bool bShow,
-                           IBrowserLink* pOpener, bool* pRelated)
+tidewell_make_browser_link(IBrowserEvents* pEvents, wxWindow* pPanel, IBrowserLink* pOpener,
+                           bool* pRelated)
 {
     *pRelated = false;
     std::unique_ptr<wxWebView> made(wxWebView::New(wxWebViewBackendWebKit));
-    // A browser asked for hidden stays so (shown a moment, it fades scroll
-    // bars in) until its view has a page other than a blank one.
-    if (made && !bShow) made->Hide();
     if (!made ||
         !made->Create(pPanel, wxID_ANY, wxEmptyString, wxPoint(0, 0), pPanel->GetClientSize()) ||
         !made->GetNativeBackend())
