@@ -140,12 +140,17 @@ void CHotSplitter::UpdateLayout()
         second = wxRect(0, pos + kBarWidth, size.x, size.y - pos - kBarWidth);
     }
     const wxRect rects[2] = {first, second};
+    const int minWidth = std::max(1, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    const int minHeight = std::max(1, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
     for (int i = 0; i < 2; ++i)
     {
         wxWindow* pane = m_panes[i];
         if (!pane) continue;
         if (pane->GetParent() != this) continue;
-        if (rects[i].width <= 0 || rects[i].height <= 0)
+        // A pane with less room than a scroll bar's breadth is hidden: it
+        // would show nothing of use, and the toolkit cannot lay out the bars
+        // of a scrolled pane in it (it says so on standard error).
+        if (rects[i].width < minWidth || rects[i].height < minHeight)
             pane->Hide();
         else
         {

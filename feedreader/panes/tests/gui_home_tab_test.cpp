@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/treectrl.h>
 #include <wx/webview.h>
+
+#include <glib.h>
 
 #include <atomic>
 #include <fstream>
@@ -298,5 +301,57 @@ TEST_F(HomeTabTest, TheHomeTabIsTheFirstTabAndBackAndForwardActOnItsWebView)
     InstallHomeTabParts(nullptr);
     SetPlugInTabContainer(nullptr);
     container.DestroyTabStrip();
+}
+// The toolkit's critical messages, counted from the moment a test asks for
+// them (its log writer can be set once in a process).
+std::atomic<int> g_toolkitCriticals{0};
+
+GLogWriterOutput CountCriticals(GLogLevelFlags level, const GLogField* fields, gsize n, gpointer)
+{
+    if (level & G_LOG_LEVEL_CRITICAL) ++g_toolkitCriticals;
+    return g_log_writer_default(level, fields, n, nullptr);
+}
+
+void CountToolkitCriticals()
+{
+    static const bool installed = (g_log_set_writer_func(CountCriticals, nullptr, nullptr), true);
+    (void)installed;
+    g_toolkitCriticals = 0;
+}
+
+TEST(HotSplitterTest, APaneWithLessRoomThanAScrollBarIsHiddenUntilItHasRoom)
+{
+    CountToolkitCriticals();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxDefaultPosition, wxSize(700, 500));
+    frame->Show();
+    // A splitter as a window makes it before it is sized: the tree would get
+    // what is left of a few pixels beside its 150.
+    auto* holder = new wxPanel(frame, wxID_ANY);
+    auto* splitter = new CHotSplitter(holder, true, "split");
+    auto* tree = new wxTreeCtrl(splitter, wxID_ANY);
+    tree->AddRoot("channels");
+    auto* right = new wxPanel(splitter, wxID_ANY);
+    splitter->SetSize(18, 18);
+    splitter->SetPanes(tree, right);
+    splitter->SetSplitterPos(150);
+    EXPECT_FALSE(tree->IsShown());
+    EXPECT_FALSE(right->IsShown());
+    PumpFor(100);
+
+    splitter->SetSize(600, 400);
+    PumpFor(100);
+    EXPECT_TRUE(tree->IsShown());
+    EXPECT_TRUE(right->IsShown());
+    EXPECT_EQ(tree->GetSize(), wxSize(150, 400));
+    EXPECT_EQ(right->GetPosition().x, 150 + CHotSplitter::kBarWidth);
+    // Dragged to a sliver, the tree goes and comes back as a pane does.
+    splitter->SetSplitterPos(4);
+    EXPECT_FALSE(tree->IsShown());
+    splitter->SetSplitterPos(120);
+    EXPECT_TRUE(tree->IsShown());
+    PumpFor(100);
+    EXPECT_EQ(g_toolkitCriticals.load(), 0);
+    frame->Destroy();
+    PumpFor(20);
 }
 } // namespace
