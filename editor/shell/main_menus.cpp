@@ -11,6 +11,7 @@
 #include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "platform/ui/menu_side_text.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -376,7 +377,7 @@ void AppendMenuItems(wxMenu* pMenu, const std::vector<MenuItem>& items)
             if (const UINT nPicture = PictureOfMenuItem(item.nId);
                 nPicture && LoadResourceImage(nPicture, picture))
                 pItem->SetBitmap(wxBitmap(picture));
-            pMenu->Append(pItem);
+            AppendMenuItemWithSideText(pMenu, pItem);
         }
     }
 }
