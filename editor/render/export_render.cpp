@@ -684,6 +684,31 @@ HBITMAP RenderToCompatibleBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogi
     }
     CBitmap bitmap;
     if (!bitmap.CreateCompatibleBitmap(&screen, nWidth, nHeight)) return nullptr;
+    // A large picture is drawn in bands by the banded export's workers and
+    // each band's rows are copied into the bitmap: the pixels of the one
+    // drawing below, in a fraction of its time on several processors.
+    if ((long long)nWidth * nHeight > 2 * kMinWorkerBandPixels && MachineWorkers() > 1)
+        if (cairo_surface_t* surface = GetBitmapSurface((HBITMAP)bitmap.GetSafeHandle()))
+        {
+            cairo_surface_flush(surface);
+            unsigned char* const pBits = cairo_image_surface_get_data(surface);
+            const size_t stride = (size_t)cairo_image_surface_get_stride(surface);
+            const size_t rowBytes = (size_t)nWidth * sizeof(uint32_t);
+            const bool ok = pBits &&
+                            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24 &&
+                            PlainRows(doc, nFilter, rcLogical, nWidth, nHeight, crBackground, 0, 0,
+                                      [&](int y, const uint32_t* pixels)
+                                      {
+                                          std::memcpy(pBits + (size_t)y * stride, pixels, rowBytes);
+                                          return true;
+                                      });
+            cairo_surface_mark_dirty(surface);
+            if (ok)
+            {
+                dc.DeleteDC();
+                return (HBITMAP)bitmap.Detach();
+            }
+        }
     CBitmap* pOld = dc.SelectObject(&bitmap);
     {
         CBrush background(crBackground);

@@ -9,6 +9,7 @@
 #include "platform/gdi/png_rows.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdio>
@@ -193,5 +194,39 @@ TEST_F(ThreadedExportTest, OnlyTheThreadsARenderStartsCountAsWorkers)
     EXPECT_EQ(nWrong, 0);
     EXPECT_GT(nOnWorkers, 0) << "no row was handed on by a started worker";
     EXPECT_FALSE(IsDrawingOnWorkerThread());
+}
+// A bitmap with room for two workers' bands is drawn in bands by them:
+// its pixels are those of one drawing on one processor, byte for byte.
+TEST_F(ThreadedExportTest, ALargeBitmapDrawnInBandsHasThePixelsOfOneDrawing)
+{
+    const int W = 2600, H = 1700; // room for two workers' bands
+    auto render = [&]
+    {
+        std::vector<BYTE> bits;
+        HGLOBAL hDib = RenderToDib(*doc, 0, rc, 24, H, W, kBack, FALSE);
+        EXPECT_NE(hDib, nullptr);
+        if (!hDib) return bits;
+        const BYTE* p = static_cast<const BYTE*>(GlobalLock(hDib));
+        bits.assign(p, p + GlobalSize(hDib));
+        GlobalUnlock(hDib);
+        GlobalFree(hDib);
+        return bits;
+    };
+    const std::vector<BYTE> banded = render();
+    // On one processor the bitmap is drawn at once, as small ones are.
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all))
+        {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::vector<BYTE> whole = render();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(banded == whole);
 }
 } // namespace
