@@ -80,17 +80,44 @@ CString FontTableText(int count, const char (*names)[kRtfFaceSize])
     return s;
 }
 
+// What a table group holds in front of its table word, as a group of its
+// own, when any of it shows (only a damaged text has any): the table goes,
+// what it showed stays. Empty when nothing of it shows.
+CString ShownBeforeTableWord(const CString& group, int tableKind)
+{
+    int depth = 0;
+    for (const Token& t : Tokenize(group))
+    {
+        if (t.kind == RTF_GROUP_OPEN)
+            ++depth;
+        else if (t.kind == RTF_GROUP_CLOSE)
+            --depth;
+        else if (t.kind == tableKind && depth == 1)
+        {
+            const CString before = group.Mid(1, t.offset - 1);
+            for (const Token& b : Tokenize(before))
+                if (IsVisibleTokenKind(b.kind)) return "{" + before + "}";
+            return CString();
+        }
+    }
+    return CString();
+}
+
 // Rewrites one of the two tables at its place, or at the start of the text.
 int ReplaceTableGroup(CString& text, bool font, const CString& table, int count)
 {
     int start = 0, length = 0;
     const int found =
         font ? FindFontTableGroup(text, start, length) : FindColorTableGroup(text, start, length);
+    CString shown;
     if (found)
+    {
+        shown = ShownBeforeTableWord(text.Mid(start, length), font ? RTF_FONTTBL : RTF_COLORTBL);
         text.Delete(start, length);
+    }
     else
         start = 0;
-    if (count > 0) text.Insert(start, table);
+    text.Insert(start, count > 0 ? shown + table : shown);
     return 1;
 }
 } // namespace

@@ -104,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     req.Start(&fmt);
     req.m_nBoldPrev = 1, req.m_bBoldChanged = 1;
     req.m_crColorPrev = RGB(pick, 0, 0), req.m_bColorChanged = pick & 2;
-    // A format change rewrites the colour and font tables; a damaged table
-    // group that holds text of its own is not held to this.
+    // A format change rewrites the colour and font tables; what a damaged
+    // table group shows in front of its table word stays.
     if (!ApplyFormatToRange(edited, from, to, &fmt, req, 4095, pick & 4))
         Check(edited == text);
-    else if (text.Find('{') < 0)
+    else
         checkVisible(edited, plainBefore);
     int found = 0, end = 0;
     FindInFormattedText(text, "a", pick & 8, pick & 16, from, found, end);

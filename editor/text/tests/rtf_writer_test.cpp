@@ -182,6 +182,41 @@ TEST(RtfTables, FindingAddingAndRewritingTables)
     EXPECT_EQ(CountTextChars(t), 1);
 }
 
+// A damaged table group that shows text in front of its table word keeps
+// that text when the table is rewritten or removed; a group that shows
+// nothing there goes whole, as a sound one does.
+TEST(RtfTables, TextShownInFrontOfATableWordOutlivesTheTablesRewriting)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    const char names[1][kRtfFaceSize] = {"Arial"};
+    const struct
+    {
+        const char* text;
+        bool font;
+        int count;
+        const char* after;
+    } cases[] = {
+        {"{ab\\colortbl;\\red1\\green2\\blue3;}cd", false, 1,
+         "{ab}{\\colortbl \\red255\\green0\\blue0;}cd"},
+        {"{a{b}\\colortbl;}cd", false, 0, "{a{b}}cd"},
+        {"{\\b \\colortbl;\\red1\\green2\\blue3;}cd", false, 1,
+         "{\\colortbl \\red255\\green0\\blue0;}cd"},
+        {"{ab\\fonttbl{\\f0 Times;}}cd", true, 1, "{ab}{\\fonttbl {\\f0 Arial;}}cd"},
+    };
+    for (const auto& c : cases)
+    {
+        CString t(c.text), before, after;
+        StripRtfFormatting(t, before, 1);
+        if (c.font)
+            WriteFontTable(t, c.count, names);
+        else
+            WriteColorTable(t, c.count, &red);
+        EXPECT_STREQ(t, c.after) << c.text;
+        StripRtfFormatting(t, after, 1);
+        EXPECT_STREQ(after, before) << c.text;
+    }
+}
+
 TEST(RtfTables, FaceNamesWithBracesAreEscapedInTheTable)
 {
     CString t("x");
