@@ -14,16 +14,21 @@ namespace
 // key.
 constexpr int kSideGap = 24;
 
-PangoLayout* SideLayout(GtkWidget* label, const char* text)
+// The width of a text in the label's font.
+int TextWidth(GtkWidget* label, const char* text)
 {
-    return gtk_widget_create_pango_layout(label, text);
+    PangoLayout* layout = gtk_widget_create_pango_layout(label, text);
+    int width = 0;
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    g_object_unref(layout);
+    return width;
 }
 
 // Draws the side text at the far end of the item's label, dimmed as the
 // toolkit dims keys, after the label has drawn itself.
 gboolean DrawSideText(GtkWidget* label, cairo_t* cr, gpointer data)
 {
-    PangoLayout* layout = SideLayout(label, static_cast<const char*>(data));
+    PangoLayout* layout = gtk_widget_create_pango_layout(label, static_cast<const char*>(data));
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
     GtkAllocation room;
@@ -63,8 +68,8 @@ void AppendMenuItemWithSideText(wxMenu* pMenu, wxMenuItem* pItem)
         return;
     }
     {
-        // The toolkit reads the key again as it makes the item, and each
-        // time it is put in a menu.
+        // The toolkit reads the key again as it makes the item, then keeps
+        // only the text before the tab.
         wxLogNull quiet;
         pMenu->Append(pItem);
     }
@@ -75,15 +80,10 @@ void AppendMenuItemWithSideText(wxMenu* pMenu, wxMenuItem* pItem)
     GtkWidget* text = item && GTK_IS_BIN(item) ? gtk_bin_get_child(GTK_BIN(item)) : nullptr;
     if (!text || !GTK_IS_LABEL(text)) return;
     const wxCharBuffer utf8 = side.utf8_str();
-    int width = 0;
-    PangoLayout* layout = SideLayout(text, utf8.data());
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
-    layout = SideLayout(text, wxMenuItem::GetLabelText(label).utf8_str().data());
-    int own = 0;
-    pango_layout_get_pixel_size(layout, &own, nullptr);
-    g_object_unref(layout);
-    gtk_widget_set_size_request(text, own + kSideGap + width, -1);
+    gtk_widget_set_size_request(text,
+                                TextWidth(text, wxMenuItem::GetLabelText(label).utf8_str().data()) +
+                                    kSideGap + TextWidth(text, utf8.data()),
+                                -1);
     g_signal_connect_data(text, "draw", G_CALLBACK(DrawSideText), g_strdup(utf8.data()),
                           FreeSideText, G_CONNECT_AFTER);
 }
