@@ -25,6 +25,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/units.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -69,11 +70,6 @@ void RegisterCreateStrings()
         {IDS_FLOW_REFUSES_FIGURE,
          "Cannot insert a figure of this size into the flow at this location."},
     });
-}
-
-double CreateDisplayUnits(int n)
-{
-    return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
 }
 
 void CreateBeep()
@@ -629,10 +625,10 @@ BOOL CZarnView::GetFigureToolPrompt(CString& str)
     const int t = DPtoLPX(DoubleClickWidth());
     if (rc.Width() > t && rc.Height() > t)
         str.Format(LoadStringText(bCm ? IDS_CREATE_SIZE_CM : IDS_CREATE_SIZE),
-                   CreateDisplayUnits(rc.Height()), CreateDisplayUnits(rc.Width()));
+                   UnitsToUserLength(rc.Height()), UnitsToUserLength(rc.Width()));
     else
         str.Format(LoadStringText(bCm ? IDS_CREATE_POS_CM : IDS_CREATE_POS),
-                   CreateDisplayUnits(rc.left), CreateDisplayUnits(rc.top));
+                   UnitsToUserLength(rc.left), UnitsToUserLength(rc.top));
     return TRUE;
 }
 

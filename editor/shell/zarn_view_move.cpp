@@ -101,12 +101,6 @@ void ShowMessage(UINT nId)
         pShell->MessageBox(LoadStringText(nId), MB_ICONEXCLAMATION);
 }
 
-// Inches or centimetres by the Metric setting.
-double ToDisplayUnits(int n)
-{
-    return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
-}
-
 // The copy a Ctrl-drag moves, as one undo step: an object the press
 // selected goes with what belongs to it (a connector with its whole chain,
 // a figure with its labels, pins and group), a selection found in place
@@ -573,8 +567,8 @@ BOOL CZarnView::GetMovePrompt(CString& str)
     if (pOne && pDoc->GetSelectedCount() == 1 && CUmlKind::KindMatches(pOne->GetUmlKind(), 9))
     {
         const CPoint c = rc.CenterPoint();
-        str.Format(LoadStringText(bCm ? IDS_MOVE_CENTRE_CM : IDS_MOVE_CENTRE), ToDisplayUnits(c.x),
-                   ToDisplayUnits(c.y));
+        str.Format(LoadStringText(bCm ? IDS_MOVE_CENTRE_CM : IDS_MOVE_CENTRE),
+                   UnitsToUserLength(c.x), UnitsToUserLength(c.y));
         return TRUE;
     }
     if (m_pMovingLabel)
@@ -598,8 +592,9 @@ BOOL CZarnView::GetMovePrompt(CString& str)
         join(IDS_KEY_ESC_CANCEL);
         return TRUE;
     }
-    str.Format(LoadStringText(bCm ? IDS_MOVE_RECT_CM : IDS_MOVE_RECT), ToDisplayUnits(rc.left),
-               ToDisplayUnits(rc.top), ToDisplayUnits(rc.right), ToDisplayUnits(rc.bottom));
+    str.Format(LoadStringText(bCm ? IDS_MOVE_RECT_CM : IDS_MOVE_RECT), UnitsToUserLength(rc.left),
+               UnitsToUserLength(rc.top), UnitsToUserLength(rc.right),
+               UnitsToUserLength(rc.bottom));
     if (m_pMovingFig && m_bFlowInsert)
     {
         if (m_pFlowCon) join(IDS_DROP_INTO_FLOW);

@@ -17,6 +17,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/drag_feedback.h"
+#include "editor/shell/units.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/dc.h"
@@ -71,11 +72,6 @@ int HandleCursor(int h)
     default:
         return VCUR_SIZEWE;
     }
-}
-
-double ResizeDisplayUnits(int n)
-{
-    return ZarnSettings().Metric ? n * 2.54 / 256.0 : n / 256.0;
 }
 
 bool StretchesOnResize(const CFigure& fig)
@@ -289,7 +285,7 @@ BOOL CZarnView::GetFigureResizePrompt(CString& str)
     CRect rc = m_rcResize;
     rc.NormalizeRect();
     str.Format(LoadStringText(bCm ? IDS_RESIZE_SIZE_CM : IDS_RESIZE_SIZE),
-               ResizeDisplayUnits(rc.Height()), ResizeDisplayUnits(rc.Width()));
+               UnitsToUserLength(rc.Height()), UnitsToUserLength(rc.Width()));
     return TRUE;
 }
 
@@ -472,6 +468,6 @@ BOOL CZarnView::GetGroupResizePrompt(CString& str)
     const int w0 = m_rcGroupStart.Width();
     const int nPercent = w0 == 0 ? 100 : (int)(rc.Width() * 100.0 / w0 + 0.4999);
     str.Format(LoadStringText(bCm ? IDS_RESIZE_GROUP_CM : IDS_RESIZE_GROUP),
-               ResizeDisplayUnits(rc.Height()), ResizeDisplayUnits(rc.Width()), nPercent);
+               UnitsToUserLength(rc.Height()), UnitsToUserLength(rc.Width()), nPercent);
     return TRUE;
 }

@@ -392,6 +392,46 @@ TEST_F(ViewInputTest, AResizeReleasedWherePressedOrCancelledChangesNothing)
     EXPECT_EQ(a->m_attribs.m_dwBehavior[0], w0);
 }
 
+// With the Metric setting the prompts of a resize and of the creation tool
+// give centimetres of 100 units, as the rulers and the property sheets do.
+TEST_F(ViewInputTest, ResizeAndCreationPromptsGiveCentimetresOfAHundredUnits)
+{
+    ZarnSettings().Metric = 1;
+    auto cm = [](int h, int w)
+    {
+        CString s;
+        s.Format("Height: %.2f cm  Width: %.2f cm", h * 0.01, w * 0.01);
+        return std::string(s.GetString());
+    };
+    CFigure* a = AddFig(CRect(256, 512, 768, 1024));
+    a->m_attribs.m_dwBehavior[0] |= 0x180;
+    m_pDoc->SelectFigure(a, 1, FALSE, FALSE);
+
+    // Resize by the bottom-right handle.
+    const CPoint corner = Dev(767, 1023);
+    Press(corner);
+    Move(corner + CPoint(40, 30));
+    const CRect rcResize = m_pView->GetResizeRect();
+    EXPECT_EQ(m_windows.m_strStatus, cm(rcResize.Height(), rcResize.Width()));
+    Key(kInputEsc);
+
+    // The creation tool's press.
+    auto style = std::make_unique<CFigStyle>();
+    style->m_attribs.m_nSymbol = m_box;
+    style->m_nWidth = 512;
+    style->m_nHeight = 256;
+    style->m_strName = "Process";
+    m_pDoc->m_pCurFigStyle = std::move(style);
+    ZarnSettings().SnapToFlows = 0;
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+    Press(Dev(2000, 1500));
+    ASSERT_TRUE(m_pView->IsCreatingFigure());
+    const CRect rcNew = m_pView->GetNewFigureSample()->GetBounds();
+    EXPECT_EQ(m_windows.m_strStatus, cm(rcNew.Height(), rcNew.Width()));
+    Key(kInputEsc);
+    SetUIModeDirect(0);
+}
+
 TEST_F(ViewInputTest, TheGroupPromptShowsAHundredPercentAtThePress)
 {
     CFigure* a = AddFig(CRect(200, 200, 500, 400));
