@@ -535,12 +535,22 @@ BOOL CZarnView::FigureToolLButtonUp(UINT /*nFlags*/, int /*x*/, int /*y*/)
     if (m_bNewDragged) pFig->SetRect(m_rcNew);
     const CRect rc = pFig->GetBounds();
     if (rc.Width() < kMinNewSide || rc.Height() < kMinNewSide) return CancelFigureTool(FALSE);
+    // The press put the pointer on the bottom-right handle for a sizing
+    // drag; the release gives it back at the figure's centre.
+    auto PointerToNewFigureCentre = [this, pFig]()
+    {
+        if (m_bNoSample || !m_bMayResizeAfterClick || !m_pWnd || !IsCursorOverView()) return;
+        const CPoint c = pFig->GetCenter();
+        const CPoint d = LPtoDPPoint(c.x, c.y);
+        m_pWnd->WarpPointer(d.x, d.y);
+    };
     const bool bCtrl = IsCtrlKeyDown() || m_bCtrlAtSample;
     if (m_pFlowCon && !bCtrl)
     {
         BOOL bBlocked = FALSE;
         if (!FindFlowTarget(pFig->GetCenter(), pFig->GetCenter(), &bBlocked, pFig) && bBlocked)
         {
+            PointerToNewFigureCentre();
             CancelFigureTool(FALSE);
             if (IZarnShell* pShell = GetZarnShell())
                 pShell->MessageBox(LoadStringText(IDS_FLOW_REFUSES_FIGURE), MB_ICONEXCLAMATION);
@@ -548,6 +558,7 @@ BOOL CZarnView::FigureToolLButtonUp(UINT /*nFlags*/, int /*x*/, int /*y*/)
         }
     }
     DiagLog("USER  Created a figure\n");
+    PointerToNewFigureCentre();
     m_bCreating = false;
     if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();
     m_bJustCreated = true;

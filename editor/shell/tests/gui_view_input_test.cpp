@@ -521,6 +521,41 @@ TEST_F(ViewInputTest, TheCreationToolMakesFiguresByClickAndByDrag)
     Paint("input_created");
 }
 
+TEST_F(ViewInputTest, AClickWithTheCreationToolGivesThePointerBackAtTheNewFigure)
+{
+    auto style = std::make_unique<CFigStyle>();
+    style->m_attribs.m_nSymbol = m_box;
+    style->m_nWidth = 256;
+    style->m_nHeight = 172;
+    style->m_strName = "Process";
+    m_pDoc->m_pCurFigStyle = std::move(style);
+    ZarnSettings().SnapToFlows = 0;
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+    wxWindow* pWnd = m_pView->GetViewWindow();
+    const CPoint at = Dev(1000, 700);
+    pWnd->WarpPointer(at.x, at.y);
+    wxYield();
+    ASSERT_TRUE(m_pView->IsCursorOverView());
+    auto pointer = [pWnd]()
+    {
+        const wxPoint c = pWnd->ScreenToClient(wxGetMousePosition());
+        return CPoint(c.x, c.y);
+    };
+    // The press puts the pointer on the sample's bottom-right handle, where
+    // a sizing drag would start; the release there makes the figure.
+    Press(at);
+    const CPoint handle = pointer();
+    EXPECT_GT(handle.x, at.x);
+    EXPECT_GT(handle.y, at.y);
+    Release(handle);
+    ASSERT_EQ(m_pDoc->m_pObjList->GetFigCount(), 1);
+    const CFigure* f = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTailObj());
+    const CPoint centre = Dev(f->GetCenter());
+    EXPECT_LE(std::abs(pointer().x - centre.x), 1);
+    EXPECT_LE(std::abs(pointer().y - centre.y), 1);
+    SetUIModeDirect(0);
+}
+
 TEST_F(ViewInputTest, AFigureCreatedOnAConnectorGoesIntoItUnlessCtrlIsHeld)
 {
     auto style = std::make_unique<CFigStyle>();
