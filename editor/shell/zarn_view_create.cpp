@@ -72,14 +72,6 @@ void RegisterCreateStrings()
     });
 }
 
-void CreateBeep()
-{
-    if (IZarnShell* pShell = GetZarnShell())
-        pShell->MessageBeep(MB_ICONEXCLAMATION);
-    else
-        wxBell();
-}
-
 // The style the tool creates with: the document's working copy of the
 // current figure style, else the style itself; NULL without one.
 const CFigStyle* CurrentFigStyle(CZarnDoc* pDoc)
@@ -593,12 +585,6 @@ BOOL CZarnView::FigureToolLButtonUp(UINT /*nFlags*/, int /*x*/, int /*y*/)
     return TRUE;
 }
 
-void CZarnView::EditNewFigureText(CFigure* /*pFig*/)
-{
-    // The in-place text editor is not built yet: the new figure stays as
-    // it was made.
-}
-
 BOOL CZarnView::CancelFigureTool(BOOL bHide)
 {
     if (!m_bCreating) return FALSE;
@@ -617,13 +603,6 @@ BOOL CZarnView::CancelFigureTool(BOOL bHide)
 void CZarnView::FigureToolCtrlKey(BOOL bDown)
 {
     m_bCtrlAtSample = bDown != FALSE;
-}
-
-BOOL CZarnView::FigureToolChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
-{
-    // Typing into a figure opens the text editor, which is not built yet.
-    CreateBeep();
-    return FALSE;
 }
 
 BOOL CZarnView::GetFigureToolPrompt(CString& str)

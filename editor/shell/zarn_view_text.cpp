@@ -1,12 +1,14 @@
 // The view's side of editing a text in place: opening the editor window
 // over a figure's text box with its undo step, closing it (the text is
 // stored, the step settled), Tab between text boxes, Escape back to the
-// mode typing came from, the select-text click and typing over a figure,
-// and the editor's commands while it has the focus.
+// mode typing came from, the select-text click and typing over a figure
+// (also with the creation tool, and the new figure's text opened when
+// AutoEditOnCreate is on), and the editor's commands while it has the focus.
 #include "editor/editing/text_edit_session.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
+#include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/shell_windows.h"
@@ -44,6 +46,16 @@ int EditableTextBoxAt(CDiagramObject* pObj, CPoint pt, CFigure*& pFig, bool bUns
     pFig = pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
     if (!pFig || pFig->IsJunction() || (bUnselected && pFig->IsSelected())) return -1;
     return pFig->TextBoxFromPoint(pt, TRUE);
+}
+
+// What a figure without text boxes edits instead: its one label, when it
+// has exactly one and that is a label figure with a text box.
+CFigure* OnlyLabelToEdit(const CZarnDoc& doc, const CFigure& fig)
+{
+    if (doc.CountFigLabels(&fig) != 1) return nullptr;
+    const CStaple* pStaple = doc.GetFigLabelStaple(&fig, 0);
+    CFigure* pLabel = pStaple ? pStaple->m_pFig2 : nullptr;
+    return pLabel && pLabel->IsLabel() && pLabel->GetTextBoxCount() > 0 ? pLabel : nullptr;
 }
 } // namespace
 
@@ -179,6 +191,53 @@ BOOL CZarnView::TypeIntoTextAt(CPoint ptLogical, UINT nChar)
         return TRUE;
     }
     BeginTextEdit(pFig, nBox, FALSE, CPoint(0, 0), nChar, TRUE, -2, -2);
+    return TRUE;
+}
+
+void CZarnView::EditNewFigureText(CFigure* pFig)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc || !pFig) return;
+    CFigure* pEdit = pFig->GetTextBoxCount() > 0 ? pFig : OnlyLabelToEdit(*pDoc, *pFig);
+    if (!pEdit || !CanEditTextInPlace(*pEdit)) return;
+    // Escape goes back to creating figures of the style.
+    SetTextReturnMode(GetUIMode());
+    EnterUIMode(UIMODE_TEXT, 0);
+    BeginTextEdit(pEdit, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2);
+}
+
+BOOL CZarnView::FigureToolChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
+{
+    // The character replaces the text of the text box under the pointer, or
+    // of the only label of a figure without text boxes.
+    CZarnDoc* pDoc = GetDocument();
+    const CPoint ptClient = PointerClientPoint();
+    const CPoint p = DPtoLPPoint(ptClient.x, ptClient.y);
+    CDiagramObject* pObj = pDoc ? ObjectAt(p) : nullptr;
+    CFigure* pFig =
+        pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
+    CFigure* pEdit = nullptr;
+    int nBox = -1;
+    if (pFig && !pFig->IsJunction())
+    {
+        nBox = pFig->TextBoxFromPoint(p, TRUE);
+        pEdit = nBox >= 0 ? pFig : nullptr;
+        if (!pEdit && pFig->GetTextBoxCount() == 0)
+        {
+            pEdit = OnlyLabelToEdit(*pDoc, *pFig);
+            nBox = 0;
+        }
+    }
+    if (!pEdit || !CanEditTextInPlace(*pEdit))
+    {
+        if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBeep(MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CancelFigureTool(FALSE);
+    ClearNewFigureFeedback(TRUE, TRUE);
+    SetTextReturnMode(GetUIMode());
+    EnterUIMode(UIMODE_TEXT, 0);
+    BeginTextEdit(pEdit, nBox, FALSE, CPoint(0, 0), nChar, TRUE, -2, -2);
     return TRUE;
 }
 

@@ -22,6 +22,7 @@
 #include "editor/shell/main_menus.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/text_dialog.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -65,7 +66,13 @@ class CInputBeepShell : public CMessageShell
 {
 public:
     void MessageBeep(UINT) override { ++m_nBeeps; }
+    int EnterUIMode(int nMode, int) override
+    {
+        m_nModeAsked = nMode;
+        return 0;
+    }
     int m_nBeeps = 0;
+    int m_nModeAsked = -1;
 };
 
 constexpr UINT kInputEsc = VK_ESCAPE, kLeft = 0x25, kDown = 0x28;
@@ -145,6 +152,17 @@ protected:
         Release(b);
     }
     void Key(UINT k) { m_pView->OnKeyDown(k, 1, 0); }
+    // The creation tool's style: boxes of the size, not put into flows.
+    void UseBoxStyle(int nWidth, int nHeight)
+    {
+        auto style = std::make_unique<CFigStyle>();
+        style->m_attribs.m_nSymbol = m_box;
+        style->m_nWidth = nWidth;
+        style->m_nHeight = nHeight;
+        style->m_strName = "Process";
+        m_pDoc->m_pCurFigStyle = std::move(style);
+        ZarnSettings().SnapToFlows = 0;
+    }
     int Steps() { return m_pDoc->m_nUndoSteps; }
     int LastStep()
     {
@@ -416,13 +434,7 @@ TEST_F(ViewInputTest, ResizeAndCreationPromptsGiveCentimetresOfAHundredUnits)
     Key(kInputEsc);
 
     // The creation tool's press.
-    auto style = std::make_unique<CFigStyle>();
-    style->m_attribs.m_nSymbol = m_box;
-    style->m_nWidth = 512;
-    style->m_nHeight = 256;
-    style->m_strName = "Process";
-    m_pDoc->m_pCurFigStyle = std::move(style);
-    ZarnSettings().SnapToFlows = 0;
+    UseBoxStyle(512, 256);
     SetUIModeDirect(UIMODE_CREATE_FIGURE);
     Press(Dev(2000, 1500));
     ASSERT_TRUE(m_pView->IsCreatingFigure());
@@ -523,13 +535,7 @@ TEST_F(ViewInputTest, TheCreationToolMakesFiguresByClickAndByDrag)
 
 TEST_F(ViewInputTest, AClickWithTheCreationToolGivesThePointerBackAtTheNewFigure)
 {
-    auto style = std::make_unique<CFigStyle>();
-    style->m_attribs.m_nSymbol = m_box;
-    style->m_nWidth = 256;
-    style->m_nHeight = 172;
-    style->m_strName = "Process";
-    m_pDoc->m_pCurFigStyle = std::move(style);
-    ZarnSettings().SnapToFlows = 0;
+    UseBoxStyle(256, 172);
     SetUIModeDirect(UIMODE_CREATE_FIGURE);
     wxWindow* pWnd = m_pView->GetViewWindow();
     const CPoint at = Dev(1000, 700);
@@ -553,6 +559,58 @@ TEST_F(ViewInputTest, AClickWithTheCreationToolGivesThePointerBackAtTheNewFigure
     const CPoint centre = Dev(f->GetCenter());
     EXPECT_LE(std::abs(pointer().x - centre.x), 1);
     EXPECT_LE(std::abs(pointer().y - centre.y), 1);
+    SetUIModeDirect(0);
+}
+
+// Typing with the creation tool opens the text box under the pointer with
+// the character replacing its text; over empty space the key beeps.
+TEST_F(ViewInputTest, TypingWithTheCreationToolEditsTheTextUnderThePointer)
+{
+    CFigure* a = AddFig(CRect(300, 300, 900, 700), "Old");
+    UseBoxStyle(256, 172);
+    m_pView->RenderPendingArea();
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+    wxWindow* pWnd = m_pView->GetViewWindow();
+    const int nBeeps = m_shell.m_nBeeps;
+    const CPoint empty = Dev(1500, 1200);
+    pWnd->WarpPointer(empty.x, empty.y);
+    wxYield();
+    m_pView->OnChar('x', 1, 0);
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
+    EXPECT_FALSE(m_pView->IsEditingText());
+    const CPoint over = Dev(a->GetCenter());
+    pWnd->WarpPointer(over.x, over.y);
+    wxYield();
+    m_pView->OnChar('N', 1, 0);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
+    m_pView->CloseText();
+    CString text;
+    a->GetText(text, 0);
+    EXPECT_NE(text.Find('N'), -1) << text.GetString();
+    EXPECT_EQ(text.Find("Old"), -1) << text.GetString();
+    EXPECT_EQ(m_pDoc->m_pObjList->GetFigCount(), 1) << "no figure was made";
+    SetUIModeDirect(0);
+}
+
+// With AutoEditOnCreate the new figure's text opens for typing, and Escape
+// goes back to creating figures.
+TEST_F(ViewInputTest, WithAutoEditOnCreateANewFigureOpensItsText)
+{
+    UseBoxStyle(256, 172);
+    ZarnSettings().AutoEditOnCreate = 1;
+    SetUIModeDirect(UIMODE_CREATE_FIGURE);
+    const CPoint at = Dev(1000, 700);
+    Press(at);
+    Release(at);
+    ASSERT_EQ(m_pDoc->m_pObjList->GetFigCount(), 1);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(m_pView->GetTextEditor()->Core().GetSector(), 0);
+    EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
+    m_pView->OnTextEscape();
+    EXPECT_FALSE(m_pView->IsEditingText());
+    EXPECT_EQ(m_shell.m_nModeAsked, UIMODE_CREATE_FIGURE);
+    EXPECT_EQ(LastStep(), UDMAC_CREATEFIG) << "opening and closing left no step";
     SetUIModeDirect(0);
 }
 
