@@ -2,6 +2,7 @@
 
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/copy_styles_command.h"
+#include "editor/shell/export_command.h"
 #include "editor/shell/netzoom_link.h"
 #include "editor/shell/save_html_command.h"
 #include "editor/shell/settings_sheets.h"
@@ -50,6 +51,7 @@ const std::vector<MenuDef>& MenuBarDefinition()
           {ID_FILE_SAVE_TEMPLATE, "Save Te&mplate..."},
           {ID_FILE_SAVE_PREVIEW_ONLY, "Save Preview Only..."},
           {ID_FILE_SAVE_HTML, "Save &HTML..."},
+          {ID_FILE_EXPORT, "&Export Graphic..."},
           {ID_FILE_REVERT, "Rever&t"},
           {0, nullptr},
           {ID_COPY_STYLES, "Copy St&yles..."},

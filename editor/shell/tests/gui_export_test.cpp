@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,12 @@ TEST_F(ExportCommandTest, ExportGraphicWritesThePictureFileTheDialogNames)
     CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
     ASSERT_NE(pDoc, nullptr);
     EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_FILE_EXPORT, m_pFrame->TakeSnapshot()));
+    // The File menu offers the command.
+    wxMenuBar* pBar = m_pFrame->GetMenuBar();
+    ASSERT_NE(pBar, nullptr);
+    wxMenu* pFileMenu = pBar->GetMenu(pBar->FindMenu("File"));
+    ASSERT_NE(pFileMenu, nullptr);
+    EXPECT_NE(pFileMenu->FindItem(WxIdOfCommand(ID_FILE_EXPORT)), nullptr);
 
     auto* pManager = dynamic_cast<CZarnDocManager*>(m_pFrame->GetDocumentManager());
     ASSERT_NE(pManager, nullptr);
