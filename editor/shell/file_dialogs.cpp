@@ -402,7 +402,11 @@ wxWindow* CreateExportPane(wxWindow* pParent)
                 [pDialog](wxUpdateUIEvent& event)
                 {
                     event.Skip();
-                    pDialog->OnTypeChange(pDialog->GetCurrentlySelectedFilterIndex());
+                    // The toolkit keeps the type chosen in the list to
+                    // itself while the dialog is open: ask the list.
+                    int nIndex = GetFileDialogShownFilter(pDialog);
+                    if (nIndex < 0) nIndex = pDialog->GetCurrentlySelectedFilterIndex();
+                    pDialog->OnTypeChange(nIndex);
                 });
     return pPane;
 }
@@ -595,6 +599,7 @@ CExportFileDialog::CExportFileDialog(wxWindow* pParent, const CFileDialogRequest
     : CFileDialogEx(pParent, req)
 {
     SetExtraControlCreator(&CreateExportPane);
+    OnFileDialogFilterChange(this, [this](int nIndex) { OnTypeChange(nIndex); });
 }
 
 void CExportFileDialog::OnTypeChange(int nFilterIndex)
