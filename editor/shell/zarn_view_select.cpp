@@ -7,6 +7,8 @@
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_con_create.h"
+#include "editor/model/doc_label_targets.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/shape_kinds.h"
@@ -386,8 +388,26 @@ BOOL CZarnView::SelectToolChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         return TRUE;
     }
     const CPoint pt = PointerClientPoint();
+    const CPoint p = DPtoLPPoint(pt.x, pt.y);
     SetTextReturnMode(GetUIMode());
-    if (TypeIntoTextAt(DPtoLPPoint(pt.x, pt.y), nChar)) return TRUE;
+    if (TypeIntoTextAt(p, nChar)) return TRUE;
+    // Elsewhere in the view the character starts a label in text mode: a
+    // connector label on a connector that takes one, a free label over empty
+    // space.
+    const CSize c = GetClientSize();
+    const bool bInView = pt.x >= 0 && pt.y >= 0 && pt.x < c.cx && pt.y < c.cy;
+    CDiagramObject* pObj = bInView ? ObjectAt(p) : nullptr;
+    CConnector* pCon = AsConnector(pObj);
+    const bool bEmpty = bInView && !pObj;
+    if (bEmpty || (pCon && CanOwnLabel(pCon)))
+    {
+        EnterUIMode(UIMODE_TEXT, 0);
+        CNewLabelRequest req;
+        req.nKind = LABELKIND_CON;
+        req.pCon = pCon;
+        req.pt = p;
+        if (pCon ? CreateLabelOf(req, nChar) : CreateFreeLabel(p, nChar)) return TRUE;
+    }
     SetTextReturnMode(-1);
     if (IZarnShell* pShell = GetZarnShell()) pShell->MessageBeep(MB_ICONEXCLAMATION);
     return TRUE;

@@ -225,3 +225,40 @@ TEST_F(ViewPointerTest, ThePointerSelectsMovesDuplicatesResizesCreatesAndIsUndon
         SetUIModeDirect(0);
     }
 }
+
+// A key typed in select mode with nothing selected and the pointer over
+// empty space starts a free label holding the character, in text mode.
+TEST_F(ViewPointerTest, AKeyTypedOverEmptySpaceStartsAFreeLabel)
+{
+    m_pView->ZoomToPercent(100.0f);
+    m_pDoc->ClearSelection(FALSE);
+    SettlePointer();
+    CRect visible;
+    m_pView->GetLogicalClientRect(visible);
+    // A point of the view with no object under it.
+    CPoint empty(-1, -1);
+    for (int i = 1; i < 10 && empty.x < 0; ++i)
+        for (int j = 1; j < 10 && empty.x < 0; ++j)
+        {
+            const CPoint at(visible.left + visible.Width() * i / 10,
+                            visible.top + visible.Height() * j / 10);
+            if (!m_pDoc->FindObjAt(at.x, at.y, 0, FALSE, -1, FALSE, FALSE, nullptr, FALSE))
+                empty = at;
+        }
+    ASSERT_GE(empty.x, 0);
+    const int n = m_pDoc->GetObjCount();
+    m_sim.MouseMove(Screen(empty));
+    SettlePointer();
+    m_sim.Char('q');
+    SettlePointer();
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
+    m_pView->CloseText();
+    ASSERT_EQ(m_pDoc->GetObjCount(), n + 1);
+    auto* pLabel = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTail());
+    EXPECT_TRUE(pLabel->IsLabel());
+    EXPECT_TRUE(pLabel->GetBounds().PtInRect(empty));
+    CString text;
+    pLabel->GetText(text, -1);
+    EXPECT_NE(text.Find('q'), -1) << text.GetString();
+}
