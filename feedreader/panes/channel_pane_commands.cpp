@@ -353,6 +353,9 @@ void CChannelPane::EditSelected(ChannelSheet kind)
     if (!db->LoadChannel(node->m_nChannelId, record)) return;
     CString title;
     if (!services.editProperties(kind, node->m_nChannelId, title)) return;
+    // The sheet hands back UTF-8; the node keeps the title as stored, in its
+    // feed's code page.
+    db->GetChannelValue(node->m_nChannelId, "Title", title);
     // The new title without counts until the next count refresh.
     node->m_strTitle = title;
     node->m_strLabel = title;
@@ -589,7 +592,10 @@ bool CChannelPane::RenameEntry(const wxTreeItemId& item, const CString& strTitle
         UpdateLabel(item);
         return false;
     }
-    node->m_strTitle = strTitle;
+    // Stored in the feed's code page, which the node's label is read in.
+    CString stored = strTitle;
+    db->GetChannelValue(node->m_nChannelId, "Title", stored);
+    node->m_strTitle = stored;
     UpdateLabel(item);
     return true;
 }

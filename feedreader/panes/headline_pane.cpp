@@ -511,7 +511,7 @@ void CHeadlinePaneEx::ShowChannel(long id, bool isGroup, int typeEx)
     LoadSections(false);
     CString title;
     if (CNewsDataBase* db = CNewsDataBase::Instance())
-        if (db->GetChannelValue(id, "title", title))
+        if (db->GetEntryTextsUtf8(id, title))
         {
             m_title = title;
             ShowTitleInStatusBar();

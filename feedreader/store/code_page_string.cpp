@@ -143,3 +143,21 @@ const char* CCodePageString::ToUtf8FromCharset(const char* charset, const char* 
     int codePage = map ? map->GetCodePage(charset) : 1252;
     return ToUtf8FromCodePage(codePage, text, pLen);
 }
+
+const char* CCodePageString::FromUtf8ToCodePage(int codePage, const char* text)
+{
+    // UTF-8 pages and pages this system cannot convert keep every byte.
+    if (codePage == 1200 || codePage == CP_UTF8 || codePage <= CP_OEMCP ||
+        !IsValidCodePage((UINT)codePage))
+    {
+        std::string same = text ? text : "";
+        Free();
+        m_multi = std::move(same);
+        return m_multi.c_str();
+    }
+    ToWide(CP_UTF8, text, nullptr, false);
+    std::u16string wide = std::move(m_wide);
+    Free();
+    m_multi = Utf16ToCodePage((UINT)codePage, wide);
+    return m_multi.c_str();
+}

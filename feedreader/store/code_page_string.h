@@ -35,6 +35,11 @@ public:
     {
         return ToUtf8FromCharset(charset, text, pLen);
     }
+    // UTF-8 text in a code page, for text the user typed that is kept beside
+    // a feed's own text. A character the code page cannot hold becomes "?";
+    // UTF-8 pages, the system page and pages this system cannot convert
+    // keep the text as it is.
+    const char* FromUtf8ToCodePage(int codePage, const char* text);
 
     // Replaces character references in UTF-16 text through the installed
     // entity map (the text unchanged when there is none).

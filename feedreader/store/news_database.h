@@ -141,6 +141,12 @@ public:
     bool LoadChannel(long id, CChannelRecord& rec);
     // One column of a channel row; column is a name of the program's own.
     bool GetChannelValue(long id, const char* column, CString& value);
+    // The code page of the texts a channel keeps from its feed (Format's
+    // character set); 0 for UTF-8 and for groups, folders and missing rows.
+    int GetEntryCodePage(long id);
+    // A channel's title (and its description when summary is not null) as
+    // UTF-8, converted from the code page its feed declared.
+    bool GetEntryTextsUtf8(long id, CString& title, CString* summary = nullptr);
     // Titles from the top group down to the entry, joined by "\"; empty when
     // the entry does not exist.
     bool GetChannelPath(long id, CString& path);
@@ -169,8 +175,8 @@ public:
     void ImportOutline(long groupId, const COutlineNode& outline, bool isTop);
     bool UpdateChannelColumns(long id, const SqlColumnList& columns);
     bool SetChannelFlagEx(long id, long mask, bool on);
-    // The entry's title, bound as a parameter and stored whole; an empty
-    // title is refused.
+    // The entry's title, typed as UTF-8, bound as a parameter and stored
+    // whole in the entry's code page; an empty title is refused.
     bool SetChannelTitle(long id, const CString& title);
     // Moves an entry into a group; moving a group into itself or below itself is refused.
     bool MoveToGroup(long id, long targetGroupId);
@@ -187,7 +193,8 @@ public:
     // transaction; false, with no row changed, when any write failed.
     bool SetTreeLogin(long id, const char* loginName, const char* password);
     // The entry's title, and its description unless summary is null, bound
-    // as parameters: any length and any bytes, empty texts included.
+    // as parameters: any length and any bytes, empty texts included. Both are
+    // UTF-8 and stored in the entry's code page, beside its feed's texts.
     bool SetEntryTexts(long id, const char* title, const char* summary);
     // Adds LoginName and the protected Password (both kept when empty); every
     // writer of a password goes through here. False, adding nothing, when

@@ -1,5 +1,6 @@
 #include "feedreader/store/news_database.h"
 
+#include "feedreader/store/code_page_string.h"
 #include "feedreader/store/store_text.h"
 #include "feedreader/store/stored_password.h"
 
@@ -345,12 +346,34 @@ bool CNewsDataBase::UpdateChannelColumns(long id, const SqlColumnList& columns)
     return Exec(columns.BuildUpdate("tblChannelsV11", condition));
 }
 
+int CNewsDataBase::GetEntryCodePage(long id)
+{
+    CString format;
+    if (!GetChannelValue(id, "Format", format)) return 0;
+    return FormatCodePage(format);
+}
+
+bool CNewsDataBase::GetEntryTextsUtf8(long id, CString& title, CString* summary)
+{
+    CSqliteRS rs;
+    if (!QueryFormat(rs, "SELECT Title,Summary,Format FROM tblChannelsV11 WHERE ChannelID=%ld",
+                     id) ||
+        rs.IsEOF())
+        return false;
+    const int codePage = FormatCodePage(rs.Get("Format"));
+    CCodePageString convert;
+    title = convert.ToUtf8FromCodePage(codePage, rs.GetText("Title"), nullptr);
+    if (summary) *summary = convert.ToUtf8FromCodePage(codePage, rs.GetText("Summary"), nullptr);
+    return true;
+}
+
 bool CNewsDataBase::SetChannelTitle(long id, const CString& title)
 {
     if (title.IsEmpty()) return false;
     CSqliteStatement st;
     if (!Prepare(st, "UPDATE tblChannelsV11 SET Title=? WHERE ChannelID=?")) return false;
-    st.SetText(1, title);
+    CCodePageString convert;
+    st.SetText(1, convert.FromUtf8ToCodePage(GetEntryCodePage(id), title));
     st.SetInteger(2, id);
     return st.Execute();
 }
@@ -438,9 +461,11 @@ bool CNewsDataBase::SetEntryTexts(long id, const char* title, const char* summar
     CSqliteStatement st;
     const char* sql = summary ? "UPDATE tblChannelsV11 SET Title=?,Summary=? WHERE ChannelID=?"
                               : "UPDATE tblChannelsV11 SET Title=? WHERE ChannelID=?";
+    const int codePage = GetEntryCodePage(id);
     if (!Prepare(st, sql)) return false;
-    st.SetText(1, title ? title : "");
-    if (summary) st.SetText(2, summary);
+    CCodePageString convertTitle, convertSummary;
+    st.SetText(1, convertTitle.FromUtf8ToCodePage(codePage, title ? title : ""));
+    if (summary) st.SetText(2, convertSummary.FromUtf8ToCodePage(codePage, summary));
     st.SetInteger(summary ? 3 : 2, id);
     return st.Execute();
 }

@@ -518,3 +518,44 @@ TEST_F(FeedDbTest, ImportOutlineMakesGroupsAndChannels)
              "g.ChannelID=c.GroupID WHERE c.ChannelID>2 ORDER BY c.ChannelID"),
         "Tech|1|News Feeds\nA|0|Tech\nB|0|Tech\nLoose|0|News Feeds\n");
 }
+
+// Regression: a channel whose feed declared ISO-8859-1 showed an empty title
+// in its property sheet, the status bar and the subscribe message, and a
+// title typed for it was stored as UTF-8 and shown garbled in the tree.
+TEST_F(FeedDbTest, TitlesAreReadAndTypedAsUtf8AndKeptInTheFeedsCodePage)
+{
+    CCharsetMap map;
+    ASSERT_TRUE(map.LoadFile((std::string(TT_TEST_DATA) + "/ccmap_edge_cases.xml").c_str()));
+    long latin = AddChannel(1, "L", "http://127.0.0.1/latin");
+    long utf8 = AddChannel(1, "U", "http://127.0.0.1/utf8");
+    long group = AddGroup(1, "G");
+    ASSERT_TRUE(m_db->ExecFormat("UPDATE tblChannelsV11 SET Format='rss|iso-8859-1',Title=%s,"
+                                 "Summary=%s WHERE ChannelID=%ld",
+                                 SqlQuote("Caf\xe9"), SqlQuote("na\xefve"), latin));
+    ASSERT_TRUE(
+        m_db->ExecFormat("UPDATE tblChannelsV11 SET Format='rss|utf-8' WHERE ChannelID=%ld", utf8));
+    auto stored = [&](long id) {
+        return Rows("SELECT Title,Summary FROM tblChannelsV11 WHERE ChannelID=" +
+                    std::to_string(id));
+    };
+
+    CString title, summary;
+    ASSERT_TRUE(m_db->GetEntryTextsUtf8(latin, title, &summary));
+    EXPECT_EQ(title, "Caf\xc3\xa9");
+    EXPECT_EQ(summary, "na\xc3\xafve");
+    EXPECT_FALSE(m_db->GetEntryTextsUtf8(987654, title));
+
+    ASSERT_TRUE(m_db->SetChannelTitle(latin, "\xc3\x89t\xc3\xa9"));
+    EXPECT_EQ(stored(latin), "\xc9t\xe9|na\xefve\n");
+    ASSERT_TRUE(m_db->SetEntryTexts(latin, "Cr\xc3\xa8me",
+                                    "br\xc3\xbbl\xc3\xa9"
+                                    "e"));
+    EXPECT_EQ(stored(latin), "Cr\xe8me|br\xfbl\xe9"
+                             "e\n");
+
+    // UTF-8 channels, groups and folders keep every byte given.
+    ASSERT_TRUE(m_db->SetChannelTitle(utf8, "\xc3\x89t\xc3\xa9"));
+    EXPECT_EQ(stored(utf8).substr(0, 6), "\xc3\x89t\xc3\xa9|");
+    ASSERT_TRUE(m_db->SetEntryTexts(group, "G\xff", nullptr));
+    EXPECT_EQ(stored(group).substr(0, 3), "G\xff|");
+}

@@ -60,6 +60,8 @@ bool EditEntryProperties(ChannelSheet kind, long nChannelId, CString& strTitle)
     CNewsDataBase* db = CNewsDataBase::Instance();
     CChannelRecord record;
     if (!db || !db->LoadChannel(nChannelId, record)) return false;
+    // The pages show and take UTF-8; the store keeps the feed's code page.
+    db->GetEntryTextsUtf8(nChannelId, record.m_strTitle, &record.m_strSummary);
     switch (kind)
     {
     case ChannelSheet::Channel:
@@ -158,12 +160,12 @@ NewChannelResult StoreNewChannelResult(CSheetNewChannel& wizard)
         if (!wizard.m_feed.m_bParsed) break;
         result.bHeldFeed = true;
         result.nNewId = StoreNewsFeed(wizard.m_feed, group, nullptr, bDuplicate, false, 0);
-        // The message names the channel as stored: with duplicates refused
-        // that is the channel already subscribed to the address.
-        CChannelRecord stored;
+        // The message names the channel as stored, in UTF-8: with duplicates
+        // refused that is the channel already subscribed to the address.
         CNewsDataBase* db = CNewsDataBase::Instance();
-        if (result.nNewId >= 1 && db && db->LoadChannel(result.nNewId, stored))
-            result.strFeedTitle = stored.m_strTitle;
+        CString title;
+        if (result.nNewId >= 1 && db && db->GetEntryTextsUtf8(result.nNewId, title))
+            result.strFeedTitle = title;
         else
             result.strFeedTitle = wizard.m_feed.m_channel.m_strTitle;
         break;
