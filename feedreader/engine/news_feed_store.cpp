@@ -3,6 +3,8 @@
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/news_feed.h"
+#include "feedreader/store/charset_map.h"
+#include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
 
 #include <map>
@@ -14,13 +16,24 @@ long StoreNewsFeed(CNewsFeed& feed, long nGroupId, long* pNewCount, bool bAllowD
     CNewsDataBase* db = CNewsDataBase::Instance();
     if (!db) return 0;
     std::map<long, bool> moveTargets; // action data → usable as a receiver
-    auto route = [filters, &moveTargets](CItemRecord& item, long& target)
+    // Alerts carry UTF-8; the items keep the character set their feed declared.
+    int codePage = 0;
+    if (const CCharsetMap* map = CCharsetMap::Instance();
+        map && !feed.m_channel.m_strCharset.IsEmpty())
+        codePage = map->GetCodePage(feed.m_channel.m_strCharset);
+    auto route = [filters, &moveTargets, codePage](CItemRecord& item, long& target)
     {
         int action = 0;
         long actionData = 0;
         if (!filters || !filters->Apply(item, action, actionData)) return true;
         if (action == CFilterRule::ActionAlert)
-            PostNotification(NOTIFY_CHANNEL, item.m_nChannelID, item.m_strTitle);
+        {
+            CCodePageString convert;
+            PostNotification(NOTIFY_CHANNEL, item.m_nChannelID,
+                             codePage
+                                 ? convert.ToUtf8FromCodePage(codePage, item.m_strTitle, nullptr)
+                                 : item.m_strTitle.GetString());
+        }
         else if (action == CFilterRule::ActionDelete)
             return false;
         else if (action == CFilterRule::ActionMove)

@@ -152,14 +152,17 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                     storeBatch();
                 CChannelRecord channel;
                 if (!db->LoadChannel(id, channel)) continue;
+                // The status bar and the alert show the title in UTF-8.
+                CString title = channel.m_strTitle;
+                db->GetEntryTextsUtf8(id, title);
                 if (HasNewsStatusPane())
                     SetNewsStatusPaneText(1, ReaderText(IdsUpdatingChannel, "Updating Channel: ") +
-                                                 channel.m_strTitle + "...");
+                                                 title + "...");
 
                 if (batch.empty()) batchStart = std::chrono::steady_clock::now();
                 Download& d = batch.emplace_back();
                 d.id = id;
-                d.title = channel.m_strTitle;
+                d.title = title;
                 d.notify = channel.m_bNotify;
                 CString headers = channel.GetConditionalHeaders();
                 d.fetched = d.feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName,

@@ -2,12 +2,14 @@
 #include "feedreader/engine/news_feed_store.h"
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/news_feed.h"
+#include "feedreader/store/charset_map.h"
 #include "feedreader/store/stored_password.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/ui/tests/wx_test_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -259,6 +261,41 @@ TEST_F(NewsFeedStoreTest, FiltersDeleteMoveAndAlert)
         EXPECT_EQ(note.m_nChannelID, id);
         EXPECT_STREQ(note.m_strText, "alert");
     }
+    SetPlugInWindow(nullptr);
+}
+
+// Regression: the alert for an item of an ISO-8859-1 feed showed its title
+// with replacement characters where the accented letters were.
+TEST_F(NewsFeedStoreTest, AnAlertNamesTheItemInUtf8WhateverTheFeedsCharacterSet)
+{
+    const std::string mapFile = m_folder + "/ccmap.xml";
+    std::FILE* f = std::fopen(mapFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<ccmap><item charset=\"utf-8\" codepage=\"65001\"/>"
+               "<item charset=\"iso-8859-1\" codepage=\"28591\"/></ccmap>",
+               f);
+    std::fclose(f);
+    CCharsetMap map;
+    ASSERT_TRUE(map.LoadFile(mapFile.c_str()));
+    AddRule("Caf", CFilterRule::ActionAlert);
+    CFilterManager filters;
+    filters.Initialize();
+    NotifyWindow window;
+    ASSERT_TRUE(window.Create());
+    SetPlugInWindow(window);
+
+    CNewsFeed latin = Feed({MakeItem("l", "", "Caf\xe9 cr\xe8me")});
+    latin.m_channel.m_strCharset = "iso-8859-1";
+    CNewsFeed utf8 = Feed({MakeItem("u", "", "Caf\xc3\xa9 noir")});
+    utf8.m_channel.m_strUrl = "http://127.0.0.1:9/utf8.xml";
+    long count = 0;
+    ASSERT_GT(Store(latin, &count), 0);
+    ASSERT_GT(Store(utf8, &count), 0);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return window.notes.size() == 2; }));
+    EXPECT_STREQ(window.notes[0].second.m_strText, "Caf\xc3\xa9 cr\xc3\xa8me");
+    EXPECT_STREQ(window.notes[1].second.m_strText, "Caf\xc3\xa9 noir");
+    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE GUID='l'"), "Caf\xe9 cr\xe8me\n")
+        << "the item keeps its feed's bytes";
     SetPlugInWindow(nullptr);
 }
 
