@@ -4,7 +4,6 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/store/charset_map.h"
-#include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
 
 #include <map>
@@ -16,7 +15,8 @@ long StoreNewsFeed(CNewsFeed& feed, long nGroupId, long* pNewCount, bool bAllowD
     CNewsDataBase* db = CNewsDataBase::Instance();
     if (!db) return 0;
     std::map<long, bool> moveTargets; // action data → usable as a receiver
-    // Alerts carry UTF-8; the items keep the character set their feed declared.
+    // Rules are typed and alerts shown in UTF-8; the items keep the
+    // character set their feed declared.
     int codePage = 0;
     if (const CCharsetMap* map = CCharsetMap::Instance();
         map && !feed.m_channel.m_strCharset.IsEmpty())
@@ -25,15 +25,11 @@ long StoreNewsFeed(CNewsFeed& feed, long nGroupId, long* pNewCount, bool bAllowD
     {
         int action = 0;
         long actionData = 0;
-        if (!filters || !filters->Apply(item, action, actionData)) return true;
+        if (!filters) return true;
+        const CItemRecord texts = CItemRecord::MatchTexts(item, codePage);
+        if (!filters->Apply(texts, action, actionData)) return true;
         if (action == CFilterRule::ActionAlert)
-        {
-            CCodePageString convert;
-            PostNotification(NOTIFY_CHANNEL, item.m_nChannelID,
-                             codePage
-                                 ? convert.ToUtf8FromCodePage(codePage, item.m_strTitle, nullptr)
-                                 : item.m_strTitle.GetString());
-        }
+            PostNotification(NOTIFY_CHANNEL, item.m_nChannelID, texts.m_strTitle);
         else if (action == CFilterRule::ActionDelete)
             return false;
         else if (action == CFilterRule::ActionMove)

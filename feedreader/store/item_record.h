@@ -24,4 +24,9 @@ public:
     // An untitled item takes its title from the summary (or the content):
     // the text without markup, cut after about 48 characters.
     static void MakeTitle(CItemRecord& item);
+
+    // The texts a watch rule reads (channel, title, summary and link) in
+    // UTF-8, as the rule was typed, from the code page the item's feed
+    // declared (0 or a UTF-8 page: copied as they are).
+    static CItemRecord MatchTexts(const CItemRecord& item, int codePage);
 };

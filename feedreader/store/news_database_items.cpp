@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace
 {
@@ -187,6 +188,11 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
                "SELECT ChannelID,ItemID,Title,Summary,Link FROM tblItemsV11 WHERE ChannelID IN " +
                    ItemIdsInList(scope)))
         return false;
+    // Rules are typed in UTF-8; each channel's items are read in the
+    // character set its feed declared.
+    std::map<long, int> codePages;
+    for (int32_t id : scope)
+        codePages[id] = GetEntryCodePage(id);
     IdList touched;
     auto remember = [&touched](long id)
     {
@@ -203,7 +209,8 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
         item.m_strLink = rs.GetText("Link");
         int action = 0;
         long actionData = 0;
-        if (!match || !match(item, action, actionData)) continue;
+        CItemRecord texts = CItemRecord::MatchTexts(item, codePages[item.m_nChannelID]);
+        if (!match || !match(texts, action, actionData)) continue;
         if (action == 1)
         {
             if (DeleteItem(item.m_nChannelID, item.m_nItemID, false, false))

@@ -265,8 +265,9 @@ TEST_F(NewsFeedStoreTest, FiltersDeleteMoveAndAlert)
 }
 
 // Regression: the alert for an item of an ISO-8859-1 feed showed its title
-// with replacement characters where the accented letters were.
-TEST_F(NewsFeedStoreTest, AnAlertNamesTheItemInUtf8WhateverTheFeedsCharacterSet)
+// with replacement characters where the accented letters were, and a rule
+// typed with an accented word never hit such an item.
+TEST_F(NewsFeedStoreTest, RulesMeetAndAlertsNameItemsInUtf8WhateverTheFeedsCharacterSet)
 {
     const std::string mapFile = m_folder + "/ccmap.xml";
     std::FILE* f = std::fopen(mapFile.c_str(), "w");
@@ -277,7 +278,7 @@ TEST_F(NewsFeedStoreTest, AnAlertNamesTheItemInUtf8WhateverTheFeedsCharacterSet)
     std::fclose(f);
     CCharsetMap map;
     ASSERT_TRUE(map.LoadFile(mapFile.c_str()));
-    AddRule("Caf", CFilterRule::ActionAlert);
+    AddRule("Caf\xc3\xa9", CFilterRule::ActionAlert);
     CFilterManager filters;
     filters.Initialize();
     NotifyWindow window;

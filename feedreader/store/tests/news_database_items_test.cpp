@@ -1,6 +1,9 @@
 #include "feed_db_fixture.h"
+#include "feedreader/store/charset_map.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using storetest::FeedDbTest;
 using IdList = CNewsDataBase::IdList;
@@ -146,4 +149,32 @@ TEST_F(FeedDbTest, AFilterRunMovesOrRecyclesMatchingStoredItemsOfItsScope)
     EXPECT_EQ(Number("SELECT TotalCount FROM tblChannelsV11 WHERE ChannelID=-1"), 2);
     EXPECT_FALSE(m_db->ApplyFilterToStoredItems(9999, recycleKeep))
         << "a scope that does not exist";
+}
+
+// Regression: a watch rule typed with an accented word never hit the items of
+// a channel whose feed declared ISO-8859-1, as it was matched with their bytes.
+TEST_F(FeedDbTest, StoredItemsMeetTheRulesInUtf8WhateverTheirFeedsCharacterSet)
+{
+    CCharsetMap map;
+    ASSERT_TRUE(map.LoadFile((std::string(TT_TEST_DATA) + "/ccmap_edge_cases.xml").c_str()));
+    long latin = AddChannel(1, "Latin", "http://127.0.0.1/latin");
+    ASSERT_TRUE(m_db->ExecFormat(
+        "UPDATE tblChannelsV11 SET Format='rss|iso-8859-1' WHERE ChannelID=%ld", latin));
+    long accented = AddItem(latin, "Caf\xe9 cr\xe8me");
+    long plain = AddItem(2, "Caf\xc3\xa9 noir");
+    std::vector<std::string> seen;
+    auto recycleCafe = [&](const CItemRecord& item, int& action, long& data)
+    {
+        action = 1;
+        data = 0;
+        seen.push_back(item.m_strTitle.GetString());
+        return item.m_strTitle.Find("Caf\xc3\xa9") == 0;
+    };
+    EXPECT_TRUE(m_db->ApplyFilterToStoredItems(0, recycleCafe));
+    EXPECT_EQ(ChannelOf(accented), -1);
+    EXPECT_EQ(ChannelOf(plain), -1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Caf\xc3\xa9 cr\xc3\xa8me"), seen.end());
+    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ItemID=" + std::to_string(accented)),
+              "Caf\xe9 cr\xe8me\n")
+        << "the item keeps its feed's bytes";
 }
