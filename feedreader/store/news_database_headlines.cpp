@@ -1,10 +1,14 @@
 // The headline list query: one SELECT per section built from the pane's view,
 // each row turned into a HeadlineItemEx with the cells of the shown columns;
 // also the list of a section's items alone, and the rows of some of them.
+#include "feedreader/store/code_page_string.h"
 #include "feedreader/store/feed_time.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/store_text.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -210,16 +214,42 @@ bool CNewsDataBase::SearchCondition(const HeadlineView& view, CString& out)
         scope.Format("a.ChannelID=%ld", view.m_nSelectedId);
 
     // The text is found as it stands: its LIKE wildcards and the escape
-    // character are escaped, and it enters as one quoted literal.
-    CString text;
-    for (const char* p = view.m_strSearchText.GetString(); *p; ++p)
+    // character are escaped, and it enters as one quoted literal. Items keep
+    // the character set their feed declared, so the typed text is also
+    // looked for as each other character set in use writes it.
+    std::vector<CString> texts{view.m_strSearchText};
+    CSqliteRS formats;
+    if (Query(formats, "SELECT DISTINCT Format FROM tblChannelsV11 WHERE IsGroup=0"))
+        for (; !formats.IsEOF(); formats.Next())
+        {
+            // A character set that cannot write the text adds nothing.
+            const int codePage = FormatCodePage(formats.Get("Format"));
+            CCodePageString convert, back;
+            CString written = convert.FromUtf8ToCodePage(codePage, view.m_strSearchText);
+            if (view.m_strSearchText != back.ToUtf8FromCodePage(codePage, written, nullptr))
+                continue;
+            if (std::find(texts.begin(), texts.end(), written) == texts.end())
+                texts.push_back(written);
+        }
+    CString title, summary;
+    for (const CString& each : texts)
     {
-        if (*p == '%' || *p == '_' || *p == '\\') text += '\\';
-        text += *p;
+        CString text;
+        for (const char* p = each.GetString(); *p; ++p)
+        {
+            if (*p == '%' || *p == '_' || *p == '\\') text += '\\';
+            text += *p;
+        }
+        const CString pattern = SqlQuote(CString("%") + text + "%");
+        const char* separator = title.IsEmpty() ? "" : " OR ";
+        title += separator + CString("a.Title LIKE ") + pattern + " ESCAPE '\\'";
+        summary += separator + CString("a.Summary LIKE ") + pattern + " ESCAPE '\\'";
     }
-    const CString pattern = SqlQuote(CString("%") + text + "%");
-    const CString title = "a.Title LIKE " + pattern + " ESCAPE '\\'";
-    const CString summary = "a.Summary LIKE " + pattern + " ESCAPE '\\'";
+    if (texts.size() > 1)
+    {
+        title = "(" + title + ")";
+        summary = "(" + summary + ")";
+    }
     CString match;
     if (view.m_nSearchField == 1)
         match = title;

@@ -1,4 +1,5 @@
 #include "feed_db_fixture.h"
+#include "feedreader/store/charset_map.h"
 #include "feedreader/store/news_options.h"
 
 #include <memory>
@@ -180,6 +181,42 @@ TEST_F(HeadlineQueryTest, ASearchForATextWithAnApostropheFindsTitlesAndSummaries
     RecordingListSink none;
     EXPECT_FALSE(Load(view, none));
     EXPECT_TRUE(none.m_rows.empty());
+}
+
+// Regression: a search for an accented word never found the items of a
+// channel whose feed declared ISO-8859-1, as their bytes were compared with
+// the typed UTF-8 text.
+TEST_F(HeadlineQueryTest, ASearchFindsATypedWordInTheCharacterSetOfEveryFeed)
+{
+    CCharsetMap map;
+    ASSERT_TRUE(map.LoadFile((std::string(TT_TEST_DATA) + "/ccmap_edge_cases.xml").c_str()));
+    long latin = AddChannel(1, "Latin", "http://127.0.0.1/latin");
+    ASSERT_TRUE(m_db->ExecFormat(
+        "UPDATE tblChannelsV11 SET Format='rss|iso-8859-1' WHERE ChannelID=%ld", latin));
+    AddItem(latin, "Caf\xe9 cr\xe8me");
+    AddItem(2, "Caf\xc3\xa9 noir");
+    AddItem(2, "Cafe sans accent");
+    AddItem(latin, "Caf? marks");
+    struct Case
+    {
+        const char* text;
+        const char* titles;
+    } cases[] = {
+        {"Caf\xc3\xa9", "Caf\xe9 cr\xe8me,Caf\xc3\xa9 noir"},
+        {"Caf\xe6\x97\xa5", ""}, // a character ISO-8859-1 cannot write finds no "?"
+        {"Cafe", "Cafe sans accent"},
+    };
+    for (const Case& c : cases)
+    {
+        HeadlineView view = ChannelView(2);
+        view.m_nMode = HeadlineView::ModeSearch;
+        view.m_strSearchText = c.text;
+        view.m_nSortColumn = ColumnDelete;
+        view.m_bSortAscending = true;
+        RecordingListSink sink;
+        Load(view, sink);
+        EXPECT_EQ(sink.Titles(), c.titles) << c.text;
+    }
 }
 
 TEST_F(HeadlineQueryTest, CellsFollowTheShownColumnsAndAHiddenSourceIsNotRead)
