@@ -546,6 +546,15 @@ void CHeadlinePaneEx::ShowLatestNews(long channelId)
 void CHeadlinePaneEx::PrepareDateSections(long id, bool isGroup, int typeEx)
 {
     CThreadManagerEx::MakeInstance()->RemoveTasks("STD");
+    // The newspaper shows this entry: the status bar names it, not the entry
+    // or the latest news the list showed before.
+    CString title;
+    if (CNewsDataBase* db = CNewsDataBase::Instance())
+        if (db->GetEntryTextsUtf8(id, title))
+        {
+            m_title = title;
+            ShowTitleInStatusBar();
+        }
     if (id == m_currentId) return;
     m_currentId = id;
     m_isGroup = isGroup;

@@ -69,6 +69,21 @@ TEST_F(HeadlinePaneTest, AChannelAndAGroupShowTheirDateSectionsWithCounts)
     EXPECT_EQ(first->cells[m_pane->m_treeColumn].image, 0);
 }
 
+TEST_F(HeadlinePaneTest, PreparingANewspaperNamesItsEntryInTheStatusBar)
+{
+    MakePane();
+    m_pane->ShowChannel(m_alpha, false, 0);
+    EXPECT_EQ(m_status, "Alpha");
+    // Another channel, the group, then the same channel after the latest news.
+    m_pane->PrepareDateSections(m_beta, false, 0);
+    EXPECT_EQ(m_status, "Beta");
+    m_pane->PrepareDateSections(m_group, true, 0);
+    EXPECT_EQ(m_status, "G");
+    m_pane->ShowLatestNews(0);
+    m_pane->PrepareDateSections(m_group, true, 0);
+    EXPECT_EQ(m_status, "G");
+}
+
 TEST_F(HeadlinePaneTest, SearchResultsShowOneSectionCutBeforeItsFirstParenthesis)
 {
     MakePane();
