@@ -26,7 +26,8 @@ long StoreNewsFeed(CNewsFeed& feed, long nGroupId, long* pNewCount, bool bAllowD
         int action = 0;
         long actionData = 0;
         if (!filters) return true;
-        const CItemRecord texts = CItemRecord::MatchTexts(item, codePage);
+        CItemRecord converted;
+        const CItemRecord& texts = CItemRecord::MatchTexts(item, codePage, converted);
         if (!filters->Apply(texts, action, actionData)) return true;
         if (action == CFilterRule::ActionAlert)
             PostNotification(NOTIFY_CHANNEL, item.m_nChannelID, texts.m_strTitle);

@@ -11,17 +11,18 @@ void CItemRecord::MakeTitle(CItemRecord& item)
     item.m_strTitle = StripTagsAndTruncate(source, 48, 64);
 }
 
-CItemRecord CItemRecord::MatchTexts(const CItemRecord& item, int codePage)
+const CItemRecord& CItemRecord::MatchTexts(const CItemRecord& item, int codePage,
+                                           CItemRecord& converted)
 {
-    CItemRecord texts;
-    texts.m_nItemID = item.m_nItemID;
-    texts.m_nChannelID = item.m_nChannelID;
-    const bool bConvert = codePage != 0 && codePage != 65001 && codePage != 1200;
+    // Most feeds are UTF-8: their items are met as they are, without copying
+    // every summary for each rule check.
+    if (codePage == 0 || codePage == 65001 || codePage == 1200) return item;
+    converted = CItemRecord();
+    converted.m_nItemID = item.m_nItemID;
+    converted.m_nChannelID = item.m_nChannelID;
     CCodePageString convert;
-    auto take = [&](const CString& from, CString& to)
-    { to = bConvert ? CString(convert.ToUtf8FromCodePage(codePage, from, nullptr)) : from; };
-    take(item.m_strTitle, texts.m_strTitle);
-    take(item.m_strSummary, texts.m_strSummary);
-    take(item.m_strLink, texts.m_strLink);
-    return texts;
+    converted.m_strTitle = convert.ToUtf8FromCodePage(codePage, item.m_strTitle, nullptr);
+    converted.m_strSummary = convert.ToUtf8FromCodePage(codePage, item.m_strSummary, nullptr);
+    converted.m_strLink = convert.ToUtf8FromCodePage(codePage, item.m_strLink, nullptr);
+    return converted;
 }

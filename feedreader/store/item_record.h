@@ -26,7 +26,9 @@ public:
     static void MakeTitle(CItemRecord& item);
 
     // The texts a watch rule reads (channel, title, summary and link) in
-    // UTF-8, as the rule was typed, from the code page the item's feed
-    // declared (0 or a UTF-8 page: copied as they are).
-    static CItemRecord MatchTexts(const CItemRecord& item, int codePage);
+    // UTF-8, as the rule was typed: the item itself when the code page its
+    // feed declared is 0 or a UTF-8 page, else `converted`, filled with its
+    // texts converted from that page.
+    static const CItemRecord& MatchTexts(const CItemRecord& item, int codePage,
+                                         CItemRecord& converted);
 };

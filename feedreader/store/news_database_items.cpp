@@ -209,7 +209,9 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
         item.m_strLink = rs.GetText("Link");
         int action = 0;
         long actionData = 0;
-        CItemRecord texts = CItemRecord::MatchTexts(item, codePages[item.m_nChannelID]);
+        CItemRecord converted;
+        const CItemRecord& texts =
+            CItemRecord::MatchTexts(item, codePages[item.m_nChannelID], converted);
         if (!match || !match(texts, action, actionData)) continue;
         if (action == 1)
         {
