@@ -376,7 +376,8 @@ BOOL CZarnView::SelectToolDblClk(UINT /*nFlags*/, int x, int y)
 BOOL CZarnView::SelectToolChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
     // Typing replaces the text of the one selected figure, or else of the
-    // text box under the pointer; Escape then returns to this mode.
+    // text box under the pointer (or the only label of a figure without text
+    // boxes); Escape then returns to this mode.
     CZarnDoc* pDoc = GetDocument();
     CFigure* pFig =
         pDoc && pDoc->CountSelectedFigs(5, 1) == 1 ? pDoc->GetSelectedFig(5, 1) : nullptr;
@@ -399,6 +400,14 @@ BOOL CZarnView::SelectToolChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
     CDiagramObject* pObj = bInView ? ObjectAt(p) : nullptr;
     CConnector* pCon = AsConnector(pObj);
     const bool bEmpty = bInView && !pObj;
+    CFigure* pUnder = AsFigure(pObj);
+    if (pUnder && !pUnder->IsJunction() && pUnder->GetTextBoxCount() == 0)
+    {
+        // A figure without text boxes takes the typing into its one label,
+        // as with the creation tool; with no label or several it beeps.
+        if (!FigureToolChar(nChar, 1, 0)) SetTextReturnMode(-1);
+        return TRUE;
+    }
     if (bEmpty || (pCon && CanOwnLabel(pCon)))
     {
         EnterUIMode(UIMODE_TEXT, 0);

@@ -10,6 +10,7 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/connector.h"
 #include "editor/model/doc_label_targets.h"
+#include "editor/model/doc_labels.h"
 #include "editor/model/fig_margins.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/staple.h"
@@ -661,4 +662,42 @@ TEST_F(TextEditViewTest, WithSelectAfterFigureCreateALabelThatOpensNoEditorEndsT
     EXPECT_TRUE(m_pView->IsEditingText());
     EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
     m_pView->CloseText();
+}
+
+// In select mode a key typed over a figure without text boxes edits its one
+// label with the character; with two labels it beeps and opens nothing.
+TEST_F(TextEditViewTest, TypingOverAFigureWithoutTextBoxesEditsItsOnlyLabel)
+{
+    const CFigureSymbol plain = CShapeBuilder("plain").Rect(0, 0, 2048, 2048).Build();
+    const int nPlain = m_pDoc->GetFigSymbols()->AddUniqueCopy(&plain);
+    CFigure* pFig = AddFig(CRect(200, 200, 600, 500), nPlain, "");
+    ASSERT_EQ(pFig->GetTextBoxCount(), 0);
+    auto AddLabel = [&](int nPos)
+    {
+        CFigure* pLabel =
+            AddFig(CRect(200, 520, 600, 600), m_box, "Old", BF1_LABEL_TEXT | BF1_SIZE_TO_TEXT);
+        pLabel->m_bLabel = TRUE;
+        EXPECT_TRUE(StapleAsFigLabel(*m_pDoc, pLabel, pFig, nPos));
+        return pLabel;
+    };
+    CFigure* pLabel = AddLabel(8);
+    m_pView->RenderPendingArea();
+    SetUIModeDirect(0);
+    const CPoint over = m_pView->LPtoDPPoint(400, 350);
+    m_pView->GetViewWindow()->WarpPointer(over.x, over.y);
+    wxYield();
+    const int nBeeps = m_shell.m_nBeeps;
+    m_pView->OnChar('K', 1, 0);
+    ASSERT_TRUE(m_pView->IsEditingText());
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps);
+    m_pView->CloseText();
+    EXPECT_EQ(Text(pLabel->GetId()), "K");
+    EXPECT_EQ(Text(pFig->GetId()), "");
+
+    AddLabel(2);
+    SetUIModeDirect(0);
+    m_pView->OnChar('J', 1, 0);
+    EXPECT_FALSE(m_pView->IsEditingText());
+    EXPECT_EQ(m_shell.m_nBeeps, nBeeps + 1);
+    EXPECT_EQ(Text(pLabel->GetId()), "K");
 }
