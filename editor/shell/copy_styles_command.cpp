@@ -3,6 +3,7 @@
 #include "editor/files/loader_variants.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_style_bar.h"
 #include "platform/base/string_table.h"
 
 #include <wx/filedlg.h>
@@ -23,8 +24,15 @@ BOOL OnCopyStyles(wxWindow* pParent, CZarnDoc& doc)
                      "Diagram Files (*.zrd)|*.zrd|All Files (*.*)|*",
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return FALSE;
+    return CopyStylesFromFile(doc, dlg.GetPath().utf8_str());
+}
+
+BOOL CopyStylesFromFile(CZarnDoc& doc, const char* pszPath)
+{
     BOOL bChanged = FALSE;
-    // The style bar that would be rebuilt here (whole when bChanged) is not
-    // part of the main window yet.
-    return CopyStylesFrom(doc, dlg.GetPath().utf8_str(), &bChanged);
+    if (!CopyStylesFrom(doc, pszPath, &bChanged)) return FALSE;
+    // The style bar shows the new and replaced styles' buttons; a button
+    // list that gained or lost an entry rebuilds it whole.
+    if (CZarnStyleBar* pBar = GetZarnStyleBar()) pBar->Rebuild(bChanged, FALSE);
+    return TRUE;
 }

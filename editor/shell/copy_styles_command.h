@@ -15,3 +15,6 @@ constexpr UINT ID_COPY_STYLES = 33025;
 // From" in the OpenDir folder and copies the styles of the chosen file.
 // FALSE when cancelled or when the file could not be read.
 BOOL OnCopyStyles(wxWindow* pParent, CZarnDoc& doc);
+// Copies the styles of the diagram file into the document and rebuilds the
+// style bar; FALSE when the file could not be read.
+BOOL CopyStylesFromFile(CZarnDoc& doc, const char* pszPath);

@@ -9,6 +9,7 @@
 #include "editor/shell/main_frame.h"
 
 #include "editor/shell/app_help.h"
+#include "editor/shell/copy_styles_command.h"
 #include "editor/shell/customize_sheet.h"
 #include "editor/shell/style_icon_list_box.h"
 #include "editor/model/fig_style.h"
@@ -29,7 +30,9 @@
 #include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <wx/checklst.h>
 #include <string>
@@ -173,6 +176,31 @@ TEST_F(StyleBarTest, TheBarShowsTheDocumentsButtonsAndCollapsesAndExpandsAtItsWi
     EXPECT_EQ(Shown(SBAR_GRID_FIGURES),
               Entries(m_pDoc->m_figButtons, 0, m_pBar->Grid(SBAR_GRID_FIGURES).m_nButtonCount));
     EXPECT_LT(m_pFrame->GetPropertyBar()->GetLayout().Find(ID_FIG_STYLE_PICKER), 0);
+}
+
+// Copy Styles brings a new figure style with a button onto the style bar.
+TEST_F(StyleBarTest, StylesCopiedFromAnotherDiagramShowTheirButtonsOnTheBar)
+{
+    Start(1000, 900);
+    const std::string path = std::string(PrivateSample()) + ".styles.zrd";
+    {
+        std::ofstream out(path);
+        out << "ZARN Diagram File\nVersion 5.07\n\n"
+               "FigureSymbol \"copied oval\"\n{\n  Height 192\n  Width 384\n"
+               "  TextBox 150,150,850,850\n  Fill\n  {\n    Ellipse 0,0,1000,1000\n  }\n}\n\n"
+               "FigureStyle \"Copied Oval\"\n{\n  HasButton TRUE\n  Height 192\n  Width 384\n"
+               "  Symbol \"copied oval\"\n}\n";
+    }
+    const int nBefore = m_pDoc->m_figButtons.GetCount();
+    ASSERT_TRUE(CopyStylesFromFile(*m_pDoc, path.c_str()));
+    Settle();
+    std::remove(path.c_str());
+    const int nStyle = m_pDoc->GetFigStyles()->FindByName("Copied Oval");
+    ASSERT_GE(nStyle, 0);
+    ASSERT_EQ(m_pDoc->m_figButtons.GetCount(), nBefore + 1);
+    const CStyleButtonGrid& g = m_pBar->Grid(SBAR_GRID_FIGURES);
+    EXPECT_TRUE(g.m_list.Equals(m_pDoc->m_figButtons));
+    EXPECT_EQ(Shown(SBAR_GRID_FIGURES), Entries(m_pDoc->m_figButtons, 0, g.m_nButtonCount));
 }
 
 TEST_F(StyleBarTest, AScrolledOutFigureStyleIsScrolledToTheLastRowAndPressed)
