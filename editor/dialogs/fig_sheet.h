@@ -10,7 +10,7 @@
 // The pages, in their order: General, Text, Connections (not for labels),
 // Behaviors, Auto-Label (figure styles only) and Fill. General is built
 // here; the others come from MakeFigSheetPage, which answers NULL for a
-// page that does not exist yet.
+// page number it does not know.
 #pragma once
 
 #include "editor/dialogs/fig_page_general.h"
@@ -68,7 +68,7 @@ constexpr int kMaxSheetText = 4095;
 
 class CFTabSheet;
 // The page of slot nPage (one of FIGPAGE_* but General) for the sheet;
-// NULL when that page is not part of the program.
+// NULL for any other slot.
 std::unique_ptr<CSheetPage> MakeFigSheetPage(int nPage, CFTabSheet& sheet);
 
 // The pages that were active when each sheet last closed.

@@ -1,9 +1,11 @@
 // What the document and the lower layers ask of the running program's shell
 // (IZarnShell): the UI mode switch, hiding the welcome window, message boxes
-// and the warning beep go to the shell's own code and the toolkit. What
-// other parts of the shell have not built yet answers that nothing was done:
-// no template is chosen, no server item or printer exists, no style picker
-// is bound.
+// and the warning beep go to the shell's own code and the toolkit, and the
+// style pickers of the toolbars are bound to the document. Embedding in
+// other programs is not offered, so no template is chosen for a new
+// embedding and no server item exists; the printer questions answer none,
+// as a document takes the program's printer from the printer layer
+// (printer_device.h) when its page is realised.
 #pragma once
 
 #include "editor/model/zarn_services.h"

@@ -436,8 +436,8 @@ public:
     CDrawContext& GetDrawContext() { return m_ctx; }
     CRulerBar& GetHorzRuler() { return m_rulerHorz; }
     CRulerBar& GetVertRuler() { return m_rulerVert; }
-    // Feedback of other tools erased before a repaint; each answers whether
-    // it was shown (none of these tools draws feedback yet).
+    // The text hover's dotted frame and the label tool's sample, erased
+    // before a repaint; each answers whether it was shown.
     BOOL HideTextBoxFrameFeedback(CDC* pDC = nullptr);
     BOOL HideLabelSample();
 

@@ -459,7 +459,8 @@ BOOL CZarnView::SelectToolLButtonDown(UINT /*nFlags*/, int x, int y)
         if (FigureResizeLButtonDown(p)) return TRUE;
         return BeginRubberBand(p);
     }
-    // The text tool's press of the select-text mode is not built yet.
+    // In select-text mode the caller has offered the press to the text
+    // tool first (OpenTextAtPoint); what reaches here selects or drags.
     if (DuplicateLButtonDown(p) || SplitConnectorClick(p) || LabelSlideLButtonDown(p) ||
         ConEndLButtonDown(p) || JunctionLButtonDown(p) || BeginReshapeDrag(p) ||
         FigureResizeLButtonDown(p) || GroupResizeLButtonDown(p) || MoveToolLButtonDown(p))

@@ -941,7 +941,8 @@ void CZarnView::SnapOffset(CPoint& offset)
     offset.y = offset.y < 0 ? -y : y;
 }
 
-// ---- connector ends: the connector tool's, not built yet ----
+// ---- connector ends: a press on an end of a selected connector re-routes
+// it with the connector tool's drawing ----
 
 BOOL CZarnView::ConEndLButtonDown(CPoint p)
 {
