@@ -409,8 +409,11 @@ void CZarnView::OnActivateView(bool bActivate, wxView* pActivated, wxView* pDeac
         s_pActiveView = nullptr;
     if (bActivate && pActivated == this)
     {
-        // The style bar shows the active document's styles.
-        if (CZarnStyleBar* pBar = GetZarnStyleBar()) pBar->RebuildIfNewDoc();
+        // The style bar shows the active document's styles. The document
+        // manager makes this view the current one only after this call, so
+        // the bar asks for the active document once the switch is done.
+        if (CZarnStyleBar* pBar = GetZarnStyleBar())
+            pBar->CallAfter([pBar] { pBar->RebuildIfNewDoc(); });
         ApplyPendingPageWidth(*this);
     }
     DiagLog("STAT  CZarnView::OnActivateView() exit\n");

@@ -39,6 +39,7 @@
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/image.h>
+#include <wx/mdi.h>
 #include <wx/scrolbar.h>
 
 namespace
@@ -201,6 +202,32 @@ TEST_F(StyleBarTest, StylesCopiedFromAnotherDiagramShowTheirButtonsOnTheBar)
     const CStyleButtonGrid& g = m_pBar->Grid(SBAR_GRID_FIGURES);
     EXPECT_TRUE(g.m_list.Equals(m_pDoc->m_figButtons));
     EXPECT_EQ(Shown(SBAR_GRID_FIGURES), Entries(m_pDoc->m_figButtons, 0, g.m_nButtonCount));
+}
+
+// Back from a diagram without styles of its own, the bar shows the first
+// diagram's buttons again.
+TEST_F(StyleBarTest, BackFromADiagramWithoutStylesTheBarShowsTheButtonsAgain)
+{
+    Start(1000, 900);
+    wxWindow* pSampleFrame = m_pDoc->GetFirstView()->GetFrame();
+    const std::string path = std::string(PrivateSample()) + ".plain.zrd";
+    {
+        std::ofstream out(path);
+        out << "ZARN Diagram File\nVersion 5.07\n";
+    }
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(path.c_str()));
+    Settle();
+    std::remove(path.c_str());
+    ASSERT_NE(m_pFrame->GetActiveDoc(), m_pDoc);
+    EXPECT_EQ(m_pBar->Grid(SBAR_GRID_FIGURES).m_nButtonCount, 0);
+    static_cast<wxMDIChildFrame*>(pSampleFrame)->Activate();
+    Settle();
+    ASSERT_EQ(m_pFrame->GetActiveDoc(), m_pDoc);
+    EXPECT_EQ(m_pBar->GetDocument(), m_pDoc);
+    const CStyleButtonGrid& g = m_pBar->Grid(SBAR_GRID_FIGURES);
+    EXPECT_TRUE(g.m_list.Equals(m_pDoc->m_figButtons));
+    ASSERT_GT(g.m_nButtonCount, 0);
+    EXPECT_TRUE(g.m_buttons[0]->IsShownOnScreen());
 }
 
 TEST_F(StyleBarTest, AScrolledOutFigureStyleIsScrolledToTheLastRowAndPressed)
