@@ -3,6 +3,7 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/plugin/skin_settings.h"
 #include "feedreader/store/store_text.h"
+#include "platform/ui/compact_control.h"
 
 #include <wx/choice.h>
 #include <wx/control.h>
@@ -68,6 +69,9 @@ void CReadingPaneToolbar::ShowEngineBox()
     {
         m_pEngineBox = new wxChoice(bar, wxID_ANY, rc.GetPosition(), rc.GetSize());
         m_pEngineBox->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        // The theme draws a drop-down list taller than the bar: without its
+        // padding the box fits the slot instead of being cut off below.
+        CompactControlHeight(*m_pEngineBox);
         // The selection change reaches the bar's owner as the combo box's
         // notification.
         m_pEngineBox->Bind(wxEVT_CHOICE,
@@ -77,7 +81,9 @@ void CReadingPaneToolbar::ShowEngineBox()
                            });
     }
     // The drop-down list opens below the box at the size the toolkit gives it.
-    m_pEngineBox->SetSize(rc.x, rc.y, kEngineBoxWidth, std::max(rc.height, 1));
+    // It stays within the header, which is lower than the bar's button slots.
+    int height = std::min(rc.height, kReadingHeaderHeight - rc.y);
+    m_pEngineBox->SetSize(rc.x, rc.y, kEngineBoxWidth, std::max(height, 1));
     m_pEngineBox->Show();
 }
 

@@ -6,6 +6,7 @@
 #include "feedreader/views/reading_pane.h"
 #include "web_test_util.h"
 
+#include <gtk/gtk.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
@@ -108,6 +109,19 @@ TEST_F(ReadingPaneTest, SearchModeShowsTheEngineBoxAndItsChoiceReachesTheHomeTab
     EXPECT_EQ(place.width, 80);
     EXPECT_EQ(box->GetPosition().x, place.x);
     EXPECT_EQ(box->GetSize().x, 80);
+    // The box fits the bar's slot: the toolkit draws it no taller than the
+    // height it was given, so no part of it is cut off at the bottom. The
+    // theme's sizes are worked out when the window is next drawn.
+    int least = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        PumpPendingMessages();
+        gtk_widget_get_preferred_height(box->GetHandle(), &least, nullptr);
+        if (least <= box->GetSize().y) break;
+        wxMilliSleep(20);
+    }
+    EXPECT_LE(least, box->GetSize().y);
+    EXPECT_LE(box->GetPosition().y + box->GetSize().y, bar.GetWindow()->GetSize().y);
     EXPECT_EQ(box->GetCount(), 3u);
     EXPECT_EQ(box->GetSelection(), 0);
 
