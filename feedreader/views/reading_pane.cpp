@@ -133,6 +133,9 @@ HWND CReadingPaneHeader::CreateHeader(HWND hWndParent, const RECT& rc)
     m_pTitleLink =
         new wxGenericHyperlinkCtrl(panel, kTitleLinkId, " ", wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxHL_ALIGN_LEFT | wxBORDER_NONE);
+    // Until a title arrives there is nothing to show: the blank label would
+    // be drawn as a stray underline after the bar.
+    m_pTitleLink->Hide();
     // A click is a command of the header; the link itself opens nothing.
     m_pTitleLink->Bind(wxEVT_HYPERLINK, [hWnd](wxHyperlinkEvent&)
                        { ::SendMessage(hWnd, WM_COMMAND, kTitleLinkId, 0); });
@@ -198,6 +201,7 @@ void CReadingPaneHeader::SetTitle(const char* pszTitle)
         wxString text = wxString::FromUTF8(m_strTitle.GetString());
         m_pTitleLink->SetLabel(wxControl::EscapeMnemonics(text));
         m_pTitleLink->SetURL(text);
+        m_pTitleLink->Show(!text.empty());
         m_pTitleLink->Refresh();
     }
     if (wxWindow* panel = GetWxWindow()) panel->Refresh();

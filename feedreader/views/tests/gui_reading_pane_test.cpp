@@ -58,6 +58,8 @@ TEST_F(ReadingPaneTest, TheHeaderTakesTheTopAndTheViewTheRestTwoPixelsWiderEachS
     EXPECT_EQ(header->GetRect(), wxRect(0, 0, 500, 21));
     EXPECT_EQ(view->GetRect(), wxRect(-2, 21, 504, 279));
     EXPECT_TRUE(m_pane.GetView()->m_bReadingPaneMode);
+    // No title yet: no link, not even a blank underlined one.
+    EXPECT_FALSE(m_pane.m_header.m_pTitleLink->IsShown());
 
     // The header: tool bar at the left, the window bar in the last 74 pixels,
     // the title link between them from y 3.
@@ -171,6 +173,11 @@ TEST_F(ReadingPaneTest, TheTitleLinkSearchesForTheFirstKeywordEscaped)
                                       "/ps/results.asp?kw=" + keyword);
         EXPECT_EQ(opened[0].lParam, 1);
     }
+    // Without a title the link is not shown: a blank label would still be
+    // drawn underlined.
+    EXPECT_FALSE(m_pane.m_header.m_pTitleLink->IsShown());
+    m_pane.m_header.SetTitle("Harbour");
+    EXPECT_TRUE(m_pane.m_header.m_pTitleLink->IsShown());
     // A long title with markup shows as its own text.
     std::string longTitle(2000, 'x');
     longTitle += "<b>&amp;";
