@@ -370,6 +370,10 @@ void CDragTab::OnLeftDoubleClick(wxMouseEvent& event)
 void CDragTab::OnRightUp(wxMouseEvent& event)
 {
     int tab = HitTest(event.GetPosition());
+    // The tab's tip would stay over the menu while the menu is open; it comes
+    // back when the pointer next moves over a tab.
+    UnsetToolTip();
+    m_nTipTab = -1;
     if (tab >= 0 && m_pOwner) m_pOwner->OnTabRightClick(tab);
 }
 

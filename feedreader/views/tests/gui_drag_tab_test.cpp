@@ -192,13 +192,25 @@ TEST_F(TabStripTest, DroppingATabMovesItAndItsPageAClickSelectsAndTheWheelWraps)
     EXPECT_EQ(m_container.GetCurrentTab(), 3);
 
     // Double and right clicks go to the owner's hooks with the tab.
+    // The tab's tip is gone while its menu is open, not drawn over the menu,
+    // and comes back when the pointer moves over the tab again.
     std::vector<int> closed, menus;
+    bool tipWithMenu = true;
     m_container.m_tabHooks.closeTabAt = [&](int n) { closed.push_back(n); };
-    m_container.m_tabHooks.showTabMenu = [&](int n) { menus.push_back(n); };
+    m_container.m_tabHooks.showTabMenu = [&](int n)
+    {
+        menus.push_back(n);
+        tipWithMenu = m_strip->GetToolTip() != nullptr;
+    };
     Mouse(wxEVT_LEFT_DCLICK, 1);
+    Mouse(wxEVT_MOTION, 2);
+    ASSERT_NE(m_strip->GetToolTip(), nullptr);
     Mouse(wxEVT_RIGHT_UP, 2);
     EXPECT_EQ(closed, std::vector<int>{1});
     EXPECT_EQ(menus, std::vector<int>{2});
+    EXPECT_FALSE(tipWithMenu);
+    Mouse(wxEVT_MOTION, 2);
+    EXPECT_NE(m_strip->GetToolTip(), nullptr);
 }
 
 TEST_F(TabStripTest, BalancedTabsShareTheStripAndShortenTheirTextsWhileTooltipsKeepTheTitle)
