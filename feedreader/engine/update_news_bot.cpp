@@ -5,6 +5,8 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/feeds/news_feed.h"
+#include "feedreader/store/channel_record.h"
+#include "feedreader/store/code_page_string.h"
 #include "feedreader/store/news_database.h"
 #include "platform/net/http_client.h"
 #include "platform/net/net_event.h"
@@ -152,9 +154,11 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                     storeBatch();
                 CChannelRecord channel;
                 if (!db->LoadChannel(id, channel)) continue;
-                // The status bar and the alert show the title in UTF-8.
-                CString title = channel.m_strTitle;
-                db->GetEntryTextsUtf8(id, title);
+                // The status bar and the alert show the title in UTF-8; the
+                // record holds it in its feed's code page.
+                CCodePageString convert;
+                const CString title = convert.ToUtf8FromCodePage(
+                    FormatCodePage(channel.GetFormat()), channel.m_strTitle, nullptr);
                 if (HasNewsStatusPane())
                     SetNewsStatusPaneText(1, ReaderText(IdsUpdatingChannel, "Updating Channel: ") +
                                                  title + "...");
