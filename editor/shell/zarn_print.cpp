@@ -27,10 +27,10 @@
 namespace
 {
 // Draws one page of the view through a Cairo recording of w x h device
-// pixels at nDpi, replayed onto cr in the same pixels; false when the
-// recording could not be made.
+// pixels at nDpi, replayed onto cr scaled by dScaleX and dScaleY (1 when cr
+// takes the printer's pixels); false when the recording could not be made.
 bool PrintPageThroughRecording(CZarnView* pView, CPrintInfo& info, cairo_t* cr, int w, int h,
-                               int nDpi)
+                               int nDpi, double dScaleX = 1.0, double dScaleY = 1.0)
 {
     if (!cr || w <= 0 || h <= 0 || nDpi <= 0) return false;
     cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
@@ -47,7 +47,7 @@ bool PrintPageThroughRecording(CZarnView* pView, CPrintInfo& info, cairo_t* cr, 
     if (bDrawn)
     {
         cairo_save(cr);
-        cairo_scale(cr, nDpi / 72.0, nDpi / 72.0);
+        cairo_scale(cr, dScaleX * nDpi / 72.0, dScaleY * nDpi / 72.0);
         cairo_set_source_surface(cr, rec, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -189,7 +189,17 @@ bool CZarnPrintout::OnPrintPage(int nPage)
     // A preview draws the page in the printer's pixels; only the print
     // steps' drawing context says it is printing.
     const int nTarget = m_pView->GetDrawContext().m_nTarget;
-    const bool bDrawn = PrintPageThroughRecording(m_pView, m_info, CairoOfDC(GetDC()), w, h, dpiX);
+    // The preview's bitmap is smaller than the printer's page: the page is
+    // drawn in the printer's pixels and shrunk to the bitmap.
+    double dScaleX = 1.0, dScaleY = 1.0;
+    if (m_info.bPreview && GetDC() && w > 0 && h > 0)
+    {
+        const wxSize size = GetDC()->GetSize();
+        dScaleX = (double)size.x / w;
+        dScaleY = (double)size.y / h;
+    }
+    const bool bDrawn = PrintPageThroughRecording(m_pView, m_info, CairoOfDC(GetDC()), w, h, dpiX,
+                                                  dScaleX, dScaleY);
     if (m_info.bPreview) m_pView->GetDrawContext().m_nTarget = nTarget;
     if (!bDrawn) DiagLog("ERR!  Printing: page %d could not be drawn on this device\n", nPage);
     return bDrawn;

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/print.h>
 
 namespace
 {
@@ -217,6 +219,62 @@ TEST_F(PrintTest, PrintPreviewShowsEveryPageAndClosesCleanly)
     // The view is left drawing for the screen and enabled.
     EXPECT_FALSE(m_pView->GetDrawContext().IsPrinting());
     EXPECT_TRUE(m_pView->GetFrameWindow()->IsEnabled());
+}
+
+// The preview paints the page scaled to its canvas: the drawing is seen on
+// it (as the printed page shows it), in portrait and in landscape.
+TEST_F(PrintTest, PrintPreviewShowsTheDrawingOnItsPage)
+{
+    Open(PrivateSample());
+    CZarnDoc* pDoc = m_pView->GetDocument();
+    for (int nOrientation : {1, 2})
+    {
+        pDoc->m_nOrientation = nOrientation;
+        wxPrintPreview* pPrint = nullptr;
+        wxFrame* pPreview = FilePrintPreview(m_pView, m_pFrame, &pPrint);
+        ASSERT_NE(pPreview, nullptr);
+        wxTheApp->ProcessIdle();
+        ASSERT_TRUE(pPrint->RenderPage(1));
+        wxPreviewCanvas* pCanvas = pPrint->GetCanvas();
+        ASSERT_NE(pCanvas, nullptr);
+        const wxSize size = pCanvas->GetClientSize();
+        wxBitmap bmp(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bmp);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            ASSERT_TRUE(pPrint->PaintPage(pCanvas, dc));
+        }
+        const std::string png =
+            (m_dir / ("preview_" + std::to_string(nOrientation) + ".png")).string();
+        ASSERT_TRUE(bmp.SaveFile(png, wxBITMAP_TYPE_PNG));
+        if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+            fs::copy_file(png, std::string(dir) + "/" + fs::path(png).filename().string(),
+                          fs::copy_options::overwrite_existing);
+        // The paper is the white area on the canvas's dark background; the
+        // drawing's ink lies inside it.
+        CPicture pic(png);
+        ASSERT_TRUE(pic.IsOk());
+        CRect paper(pic.Width(), pic.Height(), 0, 0);
+        for (int y = 0; y < pic.Height(); ++y)
+            for (int x = 0; x < pic.Width(); ++x)
+                if (pic.At(x, y) == RGB(255, 255, 255))
+                {
+                    paper.left = std::min<LONG>(paper.left, x);
+                    paper.top = std::min<LONG>(paper.top, y);
+                    paper.right = std::max<LONG>(paper.right, x + 1);
+                    paper.bottom = std::max<LONG>(paper.bottom, y + 1);
+                }
+        ASSERT_GT(paper.Width(), 100) << nOrientation;
+        EXPECT_EQ(paper.Width() > paper.Height(), nOrientation == 2);
+        int nInk = 0;
+        for (int y = paper.top + 2; y < paper.bottom - 2; ++y)
+            for (int x = paper.left + 2; x < paper.right - 2; ++x)
+                if (pic.At(x, y) != RGB(255, 255, 255)) ++nInk;
+        EXPECT_GT(nInk, paper.Width() * paper.Height() / 200) << "orientation " << nOrientation;
+        EXPECT_TRUE(pPreview->Close(true));
+        wxTheApp->ProcessIdle();
+    }
 }
 
 TEST_F(PrintTest, APageWithoutDimensionsIsNotPrinted)
