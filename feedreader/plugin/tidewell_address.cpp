@@ -3,6 +3,7 @@
 // headline lists or new channels, the keys of the tabs (Ctrl+Tab, Ctrl+F4,
 // the accelerators, the wheel over the strip) and the messages handed to
 // the current page, and closing tabs from the host's bar.
+#include "feedreader/feeds/feed_utils.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -99,12 +100,13 @@ bool CTidewell::Search(const CString& strText, const CString& strEngine)
     HWND hWnd = m_window.GetHwnd();
     if (!hWnd) return false;
     CString address;
-    if (IsAddressText(strText))
+    if (IsAddress(strText))
     {
         address = strText;
         address.Trim();
-        // A typed address without its scheme is a web address.
-        if (address.Find("://") < 0) address = "http://" + address;
+        // A typed address without a scheme (a host name or "www.") is a web
+        // address; one with a scheme or a local path goes as typed.
+        if (!HasKnownScheme(address) && !IsLocalPath(address)) address = "http://" + address;
     }
     else
     {

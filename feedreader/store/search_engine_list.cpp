@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,23 +51,28 @@ void CSearchEngineList::Load()
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, ReaderKey, KEY_READ) == ERROR_SUCCESS)
     {
-        char name[260] = {};
-        ULONG chars = sizeof name;
-        if (key.QueryStringValue(DefaultValue, name, &chars) == ERROR_SUCCESS) m_strDefault = name;
+        CString name;
+        if (key.QueryStringValue(DefaultValue, name) == ERROR_SUCCESS) m_strDefault = name;
     }
     CRegKey engines;
     if (engines.Open(HKEY_CURRENT_USER, EngineKey, KEY_READ) != ERROR_SUCCESS) return;
+    // Buffers as long as the longest name and value, so that an engine of any
+    // length is read and never ends the list before the engines after it.
+    DWORD longestName = 0, longestData = 0;
+    if (RegQueryInfoKey(engines, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                        &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+        return;
+    std::vector<char> name(longestName + 1);
+    std::vector<BYTE> data(longestData + 1);
     for (DWORD index = 0;; index++)
     {
-        char name[255] = {};
-        BYTE data[255] = {};
-        DWORD nameChars = sizeof name, dataBytes = sizeof data, type = 0;
-        if (RegEnumValue(engines, index, name, &nameChars, nullptr, &type, data, &dataBytes) !=
-            ERROR_SUCCESS)
+        DWORD nameChars = (DWORD)name.size(), dataBytes = (DWORD)data.size() - 1, type = 0;
+        if (RegEnumValue(engines, index, name.data(), &nameChars, nullptr, &type, data.data(),
+                         &dataBytes) != ERROR_SUCCESS)
             break;
         if (type != REG_SZ) continue;
-        data[sizeof data - 1] = 0;
-        m_engines.push_back({CString(name), CString((const char*)data)});
+        data[dataBytes] = 0;
+        m_engines.push_back({CString(name.data()), CString((const char*)data.data())});
     }
 }
 

@@ -25,14 +25,6 @@ void UrlEscape(CString& text);
 // A-Z, a-z and digits stay, every other byte becomes "%" and its two
 // upper-case hexadecimal digits (a tab "%09", a byte 0xE9 "%E9").
 void EncodeQueryText(CString& text);
-// Whether a text typed into the search box is meant as a web address rather
-// than words to search for (blanks before it skipped): one that begins with
-// "www.", a scheme followed by "://", an IP address, or a host name of two
-// or more dotted labels ending in a name of letters, each optionally with a
-// port and a path. Text with blanks inside, and text beginning with "cn:",
-// is never an address.
-bool IsAddressText(const char* pszText);
-
 // The text as XML character data or an attribute value: & < > " ' become
 // references, control characters other than tab, CR and LF (which XML does
 // not allow) are dropped.

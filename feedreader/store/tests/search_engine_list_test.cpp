@@ -39,19 +39,30 @@ TEST_F(SearchEngineListTest, SaveAndLoadKeepTheEnginesInOrderWithTheDefault)
     EXPECT_EQ(read.m_engines[1].m_strTemplate, "http://s.example/%s");
 }
 
-TEST_F(SearchEngineListTest, AnEngineOfMoreThan254CharactersEndsTheList)
+TEST_F(SearchEngineListTest, NamesAndAddressesOfAnyLengthAreKeptAndNeverEndTheList)
 {
-    CRegKey key;
-    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, EngineKey), ERROR_SUCCESS);
-    key.SetStringValue("Fits", std::string(254, 'f').c_str());
-    key.SetStringValue("TooLong", std::string(255, 't').c_str());
-    key.SetStringValue("After", "http://after.example/%s");
-    key.SetDWORDValue("Number", 5);
-
+    const std::string longName(300, 'n'),
+        longAddress = "http://x.example/?q=%s&" + std::string(4000, 'a');
     CSearchEngineList list;
-    list.Load();
-    EXPECT_EQ(Names(list), "Fits;");
-    EXPECT_EQ(list.m_engines[0].m_strTemplate.GetLength(), 254);
+    list.m_strDefault = longName.c_str();
+    list.m_engines = {{"Fits", std::string(254, 'f').c_str()},
+                      {longName.c_str(), longAddress.c_str()},
+                      {"After", "http://after.example/%s"}};
+    ASSERT_TRUE(list.Save());
+    CRegKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, EngineKey), ERROR_SUCCESS);
+    key.SetDWORDValue("Number", 5);
+    key.Close();
+    RegUnloadAll((m_folder + "/registry").c_str()); // read back as after a restart
+
+    CSearchEngineList read;
+    read.Load();
+    EXPECT_EQ(read.m_strDefault, longName.c_str());
+    ASSERT_EQ(read.m_engines.size(), 3u) << "a value that is not text is skipped, not the end";
+    EXPECT_EQ(read.m_engines[0].m_strTemplate.GetLength(), 254);
+    EXPECT_EQ(read.m_engines[1].m_strName, longName.c_str());
+    EXPECT_EQ(read.m_engines[1].m_strTemplate, longAddress.c_str());
+    EXPECT_EQ(read.m_engines[2].m_strName, "After");
 }
 
 TEST_F(SearchEngineListTest, AnEmptyListTakesTheBuiltInEnginesWithMoreoverAsDefault)

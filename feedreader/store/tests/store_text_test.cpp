@@ -67,38 +67,3 @@ TEST(StoreText, QueryTextKeepsLettersAndDigitsAndEscapesEveryOtherByteInTwoDigit
         EXPECT_EQ(CString(c.out), text) << c.in;
     }
 }
-
-TEST(StoreText, AddressTextIsToldFromSearchWords)
-{
-    struct Case
-    {
-        const char* text;
-        bool address;
-    } cases[] = {
-        {"www.x.org", true},
-        {"   www.x.org", true},
-        {"WWW.example.com/path?q=1", true},
-        {"http://example.com", true},
-        {"https://127.0.0.1:8080/a", true},
-        {"ftp://files", true},
-        {"example.com", true},
-        {"news.example.co.uk/feed.xml", true},
-        {"10.0.0.1", true},
-        {"192.168.1.20:81/x", true},
-        {"cn:keyword", false},
-        {"CN:www.x.org", false},
-        {"climate change", false},
-        {"www.x.org and more", false},
-        {"version 1.2", false},
-        {"1.2", false},
-        {"256.1.1.1", false},
-        {"readme.t", false},
-        {"www.", false},
-        {"", false},
-        {"   ", false},
-        {"://x", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.address, IsAddressText(c.text)) << c.text;
-    EXPECT_FALSE(IsAddressText(nullptr));
-}
