@@ -763,6 +763,8 @@ public:
             return true;
         }
 
+        // The page commands of the plug-ins find the desktop's folders.
+        RecordShellFolders();
         // The plug-ins' menu items show their icons.
         if (GtkSettings* settings = gtk_settings_get_default())
             g_object_set(settings, "gtk-menu-images", TRUE, nullptr);

@@ -1,9 +1,13 @@
 #include "host/host_favorites.h"
 
 #include "feedreader/views/shell_services.h"
+#include "platform/base/paths.h"
+#include "platform/registry/registry.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 #include <vector>
 #include <wx/button.h>
@@ -15,6 +19,38 @@
 namespace
 {
 constexpr size_t kMaxNameBytes = 200;
+constexpr const char* kShellFolderKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Vorazavu\\Shell Folders";
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string("/tmp");
+}
+
+// The value of XDG_DESKTOP_DIR in a user-dirs.dirs file: a quoted absolute
+// path or one starting with "$HOME"; empty when the file has no such line.
+std::string DesktopFromUserDirs(const std::string& file, const std::string& home)
+{
+    std::ifstream in(file);
+    std::string found;
+    for (std::string line; std::getline(in, line);)
+    {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 16, "XDG_DESKTOP_DIR=") != 0)
+            continue;
+        std::string value = line.substr(start + 16);
+        if (value.size() < 2 || value.front() != '"') continue;
+        size_t close = value.find('"', 1);
+        if (close == std::string::npos) continue;
+        value = value.substr(1, close - 1);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            found = home + value.substr(5);
+        else if (!value.empty() && value.front() == '/')
+            found = value;
+    }
+    return found;
+}
 
 // An address that can stand on the file's one "URL=" line.
 bool IsStorableAddress(const std::string& url)
@@ -42,6 +78,33 @@ std::string FavoritesFolder()
     DWORD size = sizeof buffer;
     if (!ReadShellFolder("Favorites", buffer, &size) || size <= 1) return std::string();
     return std::string(buffer);
+}
+
+std::string DesktopFolder()
+{
+    const std::string home = HomeFolder();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string configFolder =
+        config && *config == '/' ? std::string(config) : home + "/.config";
+    std::string desktop = DesktopFromUserDirs(configFolder + "/user-dirs.dirs", home);
+    return desktop.empty() ? home + "/Desktop" : desktop;
+}
+
+bool RecordShellFolders()
+{
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, kShellFolderKey) != ERROR_SUCCESS) return false;
+    const std::string desktop = DesktopFolder();
+    CreateFolders(desktop.c_str());
+    bool ok = key.SetStringValue("Desktop", desktop.c_str()) == ERROR_SUCCESS;
+    CString favorites;
+    if (key.QueryStringValue("Favorites", favorites) != ERROR_SUCCESS || favorites.IsEmpty())
+    {
+        favorites = GetUserDataFolder() + "Favorites";
+        ok = key.SetStringValue("Favorites", favorites) == ERROR_SUCCESS && ok;
+    }
+    CreateFolders(favorites);
+    return ok;
 }
 
 std::string FavoriteFileName(const std::string& name)

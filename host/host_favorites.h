@@ -13,6 +13,20 @@ class wxWindow;
 // The favourites folder the shell folder key names; empty when it names none.
 std::string FavoritesFolder();
 
+// The user's desktop folder: XDG_DESKTOP_DIR of the user-dirs.dirs file in
+// the configuration folder (XDG_CONFIG_HOME or ~/.config), "$HOME" in it
+// standing for the home folder; ~/Desktop when the file names none.
+std::string DesktopFolder();
+
+// Records the desktop's folders as the shell folder values that the page
+// commands read, so that Create Shortcut, Add to Favorites and Add to Start
+// Pages work on a fresh setup: "Desktop" is the desktop folder, at every
+// start since the desktop owns it; "Favorites" is "Favorites" in the host's
+// data folder unless a value is there already (the start pages then go to
+// its "Start Pages" folder). Both folders are created when missing. False
+// when a value could not be written.
+bool RecordShellFolders();
+
 // The file name a favourite of that name gets, without its ".url": the
 // shell's file name rule (each of " : / * ? | < > \ and . a dash), control
 // characters as dashes too, blanks at both ends removed, at most 200 bytes

@@ -4,6 +4,8 @@
 // the "Add Favorite" dialog before it stores anything.
 #include "host/host_favorites.h"
 #include "host/host_services.h"
+#include "feedreader/views/shell_services.h"
+#include "platform/base/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
@@ -35,6 +37,30 @@ std::string ReadFile(const fs::path& path)
     text << in.rdbuf();
     return text.str();
 }
+
+// Sets an environment variable for a scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_bHad = old != nullptr;
+        if (old) m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_bHad)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_bHad = false;
+};
 
 class HostFavoritesTest : public testing::Test
 {
@@ -224,5 +250,40 @@ TEST_F(HostFavoritesTest, ACancelledDialogOrAMissingFolderStoresNothing)
     m_pTimer->Stop();
     EXPECT_FALSE(m_bDialogShown);
     EXPECT_TRUE(Files().empty());
+}
+TEST_F(HostFavoritesTest, TheDesktopsFoldersAreRecordedAsTheShellFolders)
+{
+    // A home of the test's own, with and without the desktop's user-dirs file.
+    const fs::path home = m_dir / "home", config = m_dir / "config";
+    fs::create_directories(config);
+    ScopedEnv homeVar("HOME", home.c_str()), configVar("XDG_CONFIG_HOME", config.c_str()),
+        dataVar("XDG_DATA_HOME", (m_dir / "data").c_str());
+    auto shellFolder = [](const char* name)
+    {
+        char buffer[1024];
+        DWORD size = sizeof buffer;
+        return ReadShellFolder(name, buffer, &size) ? std::string(buffer) : std::string("none");
+    };
+
+    EXPECT_EQ(DesktopFolder(), (home / "Desktop").string());
+    std::ofstream(config / "user-dirs.dirs") << "# written by the desktop\n"
+                                                "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
+                                                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+    ASSERT_TRUE(RecordShellFolders());
+    EXPECT_EQ(shellFolder("Desktop"), (home / "Schreibtisch").string());
+    EXPECT_TRUE(fs::is_directory(home / "Schreibtisch"));
+    const std::string favorites = shellFolder("Favorites");
+    EXPECT_EQ(favorites, (m_dir / "data" / "topolux-tidewell" / "Favorites").string());
+    EXPECT_TRUE(fs::is_directory(favorites));
+    EXPECT_EQ(FavoritesFolder(), favorites);
+
+    // The desktop's folder follows the desktop; a favourites folder the
+    // user named stays.
+    std::ofstream(config / "user-dirs.dirs")
+        << "XDG_DESKTOP_DIR=\"" << (m_dir / "Desk").string() << "\"\n";
+    NameTheFolder();
+    ASSERT_TRUE(RecordShellFolders());
+    EXPECT_EQ(shellFolder("Desktop"), (m_dir / "Desk").string());
+    EXPECT_EQ(shellFolder("Favorites"), m_folder.string());
 }
 } // namespace
