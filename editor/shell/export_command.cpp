@@ -5,6 +5,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/graphic_export.h"
+#include "editor/shell/program_folders.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -30,7 +31,7 @@ bool ExportGraphicCommand(CZarnDoc& doc, const CRunFileDialog& run)
         req.strInitialName = strTitle + "." + GetExportTypeExtension(cfg.ExpType);
         req.nFilterIndex = ExportTypeToFilterIndex(cfg.ExpType) - 1;
     }
-    if (!cfg.ExpDir.IsEmpty()) req.strInitialDir = cfg.ExpDir;
+    req.strInitialDir = DefaultUserFolder(cfg.ExpDir);
     CFileDialogResult result;
     if (!run(req, result) || result.paths.empty()) return false;
     const CString strPath = result.paths.front();

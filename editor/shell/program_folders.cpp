@@ -3,6 +3,8 @@
 #include "editor/shell/settings_store.h"
 #include "platform/base/paths.h"
 
+#include <cstring>
+
 static CString SharedBase()
 {
     const CString& shared = ZarnSharedFolder();
@@ -35,4 +37,23 @@ CString GetSymbolsFolder()
 CString GetClipartFolder()
 {
     return SharedBase() + "Clipart/";
+}
+
+bool IsInProgramFolders(const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return false;
+    const CString path = NormalizeSeparators(pszPath);
+    for (const CString& folder :
+         {GetTemplateFolder(), GetSamplesFolder(), GetSymbolsFolder(), GetClipartFolder()})
+        if (path.GetLength() >= folder.GetLength() - 1 &&
+            strncmp(path, folder, folder.GetLength() - 1) == 0 &&
+            (path.GetLength() == folder.GetLength() - 1 || path[folder.GetLength() - 1] == '/'))
+            return true;
+    return false;
+}
+
+CString DefaultUserFolder(const char* pszChosen)
+{
+    if (pszChosen && *pszChosen && !IsInProgramFolders(pszChosen)) return pszChosen;
+    return GetUserDocumentsFolder();
 }

@@ -258,8 +258,10 @@ BOOL CZarnDocManager::DoPromptFileName(CString& strFileName, UINT nTitleId, DWOR
         req.bOverwritePrompt = true;
         req.nTemplate = 233;
         if (pDoc) req.strInitialName = pDoc->GetPathName();
-        if (req.strInitialName.IsEmpty())
-            req.strInitialDir = settings.SaveAsDir;
+        // A diagram opened from the program's own folders (the sample, a
+        // template) is saved among the user's files, not back there.
+        if (req.strInitialName.IsEmpty() || IsInProgramFolders(req.strInitialName))
+            req.strInitialDir = DefaultUserFolder(settings.SaveAsDir);
         else
             req.strInitialDir = PathFolder(req.strInitialName);
     }

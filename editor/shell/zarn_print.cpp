@@ -9,7 +9,9 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/printer_device.h"
+#include "editor/shell/program_folders.h"
 #include "editor/shell/zarn_view.h"
+#include "platform/base/paths.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox_types.h"
@@ -260,6 +262,13 @@ wxPrintData MakePrintData(const CZarnDoc& doc)
     data.SetPaperId(wxPAPER_NONE);
     data.SetPaperSize(wxSize((int)std::lround(doc.m_paper.m_nPaperBreadth / 10.0),
                              (int)std::lround(doc.m_paper.m_nPaperLength / 10.0)));
+    // Print to File writes into the user's documents folder, named after
+    // the diagram, instead of into the program's working folder.
+    CString strTitle;
+    GetFileTitleOfPath(doc.GetPathName(), strTitle);
+    if (strTitle.IsEmpty()) strTitle = "Diagram";
+    data.SetFilename(
+        wxString::FromUTF8((DefaultUserFolder(nullptr) + strTitle + ".pdf").GetString()));
     return data;
 }
 

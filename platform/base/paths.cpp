@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,48 @@ CString GetUserConfigFolder()
 CString GetUserDataFolder()
 {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file, with a leading
+// "$HOME" put back as the home folder; "" when the file names none.
+static std::string DocumentsDirOfUserDirs(const std::string& file, const std::string& home)
+{
+    std::FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) return {};
+    std::string found;
+    char line[1024];
+    while (std::fgets(line, sizeof line, f))
+    {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (s.compare(0, key.size(), key) != 0) continue;
+        s = s.substr(key.size());
+        if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+        if (s.compare(0, 5, "$HOME") == 0)
+            s = home + s.substr(5);
+        else if (s.empty() || s[0] != '/')
+            continue;
+        found = s;
+    }
+    std::fclose(f);
+    return found;
+}
+
+CString GetUserDocumentsFolder()
+{
+    const char* pszHome = std::getenv("HOME");
+    const std::string home = pszHome && *pszHome ? pszHome : "/tmp";
+    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = pszConfig && *pszConfig ? std::string(pszConfig) : home + "/.config";
+    std::string folder = DocumentsDirOfUserDirs(config + "/user-dirs.dirs", home);
+    // A documents folder that does not exist is not offered: the home folder is.
+    if (folder.empty() || !FolderExists(folder.c_str()))
+        folder = FolderExists((home + "/Documents").c_str()) ? home + "/Documents" : home;
+    CString out(folder.c_str());
+    if (out.IsEmpty() || out[out.GetLength() - 1] != '/') out += "/";
+    return out;
 }
 
 bool CreateFolders(const char* path)

@@ -30,6 +30,10 @@ CString GetUserConfigFolder();
 // The user's data folder (XDG_DATA_HOME or ~/.local/share, then
 // "topolux-tidewell"), ending in '/'. Not created.
 CString GetUserDataFolder();
+// The user's documents folder, ending in '/': XDG_DOCUMENTS_DIR as the
+// user's "user-dirs.dirs" (under XDG_CONFIG_HOME or ~/.config) names it,
+// else ~/Documents when it exists, else the home folder.
+CString GetUserDocumentsFolder();
 // Creates a folder and its parents; true when it exists afterwards.
 bool CreateFolders(const char* path);
 bool FileExists(const char* path);

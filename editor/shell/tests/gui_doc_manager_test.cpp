@@ -3,9 +3,11 @@
 #include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/program_folders.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/zarn_print.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/file_dialog_button.h"
@@ -335,6 +337,61 @@ TEST_F(DocManager, SaveAsOntoAnotherOpenModifiedDiagramClosesItOnlyWhenTheUserAg
     EXPECT_EQ(DocCount(), 1u);
     EXPECT_STREQ(docA->GetPathName(), b.c_str());
     EXPECT_EQ(manager->FindOpenDocument(b.c_str()), docA);
+}
+
+// Save As and Print to File start among the user's documents, not in the
+// program's own folders; a folder the user chose for Save As counts.
+TEST_F(DocManager, SaveAsAndPrintToFileStartInTheUsersDocumentsFolder)
+{
+    const std::string home = (dir / "home").string();
+    fs::create_directories(home + "/Documents");
+    // HOME and XDG_CONFIG_HOME are put back when the test ends.
+    struct CEnvRestorer
+    {
+        std::string name, old;
+        bool bHad;
+        CEnvRestorer(const char* n, const char* value) : name(n), bHad(std::getenv(n) != nullptr)
+        {
+            if (bHad) old = std::getenv(n);
+            if (value)
+                setenv(n, value, 1);
+            else
+                unsetenv(n);
+        }
+        ~CEnvRestorer()
+        {
+            if (bHad)
+                setenv(name.c_str(), old.c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    } homeVar("HOME", home.c_str()), configVar("XDG_CONFIG_HOME", nullptr);
+    const std::string docs = home + "/Documents/";
+
+    dialogOk = false;
+    CZarnDoc* pDoc = manager->OpenDocumentFile(Sample("mine.zrd").c_str());
+    ASSERT_NE(pDoc, nullptr);
+    CString name;
+    struct Case
+    {
+        std::string path, saveAsDir, wantDir;
+    };
+    const std::string samples = GetSamplesFolder().str();
+    for (const Case& c :
+         {Case{"", "", docs}, Case{samples + "InitialSample.zrd", "", docs},
+          Case{samples + "InitialSample.zrd", dir.string() + "/", dir.string() + "/"},
+          Case{"", samples, docs}, Case{(dir / "mine.zrd").string(), "", dir.string() + "/"}})
+    {
+        pDoc->SetPathName(c.path.c_str(), FALSE);
+        ZarnSettings().SaveAsDir = c.saveAsDir.c_str();
+        requests.clear();
+        manager->DoPromptFileName(name, IDS_SAVE_AS_TITLE, 0, FALSE, pDoc);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].strInitialDir.str(), c.wantDir) << c.path << " / " << c.saveAsDir;
+    }
+    pDoc->SetPathName((samples + "InitialSample.zrd").c_str(), FALSE);
+    EXPECT_EQ(MakePrintData(*pDoc).GetFilename().ToStdString(), docs + "InitialSample.pdf");
+    pDoc->SetPathName((dir / "mine.zrd").string().c_str(), FALSE);
 }
 
 TEST_F(DocManager, TheDialogPreviewShowsTheSavedDiagramsPictureAndNothingForOtherFiles)

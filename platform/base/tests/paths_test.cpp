@@ -2,7 +2,11 @@
 // relative paths between a document and the files it refers to.
 #include "platform/base/paths.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 // One rule for what is absolute: rooted at either separator, or a drive with
@@ -109,4 +113,60 @@ TEST(PathHelpers, RelativePathsRoundTrip)
     EXPECT_EQ(1, ResolveRelativePath("/data/x.zrd", "pics/y.png", out));
     EXPECT_STREQ("/data/pics/y.png", out);
     EXPECT_EQ(0, ResolveRelativePath("/data/x.zrd", "y.png", out));
+}
+
+namespace
+{
+// Sets an environment variable for one test and puts the old value back.
+class CEnvRestorer
+{
+public:
+    CEnvRestorer(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old, m_bHad = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~CEnvRestorer()
+    {
+        if (m_bHad)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_bHad = false;
+};
+} // namespace
+
+TEST(PathHelpers, TheDocumentsFolderIsTheUsersNamedOneElseDocumentsElseHome)
+{
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/tt-docs-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string home = tmpl;
+    CEnvRestorer homeVar("HOME", home);
+    CEnvRestorer configVar("XDG_CONFIG_HOME", home + "/cfg");
+    auto writeDirs = [&](const std::string& text)
+    {
+        fs::create_directories(home + "/cfg");
+        std::FILE* f = std::fopen((home + "/cfg/user-dirs.dirs").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    // No settings and no Documents folder: the home folder.
+    EXPECT_STREQ(GetUserDocumentsFolder(), (home + "/").c_str());
+    fs::create_directories(home + "/Documents");
+    EXPECT_STREQ(GetUserDocumentsFolder(), (home + "/Documents/").c_str());
+    // The named folder, "$HOME" put back, once it exists.
+    writeDirs(
+        "# made by hand\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
+    EXPECT_STREQ(GetUserDocumentsFolder(), (home + "/Documents/").c_str());
+    fs::create_directories(home + "/Papiers");
+    EXPECT_STREQ(GetUserDocumentsFolder(), (home + "/Papiers/").c_str());
+    writeDirs("XDG_DOCUMENTS_DIR=\"" + home + "/Papiers\"\n");
+    EXPECT_STREQ(GetUserDocumentsFolder(), (home + "/Papiers/").c_str());
+    fs::remove_all(home);
 }
