@@ -1,8 +1,13 @@
-// The document of the drawing benchmarks: 10,000 figures of mixed kinds,
-// fills and shadows in a 100 by 100 grid, each with a two-line text, laid
-// out to fill 4000 x 3000 pixels at 3 pixels per 8 document units.
+// The document of the drawing and editing benchmarks: 10,000 figures of
+// mixed kinds, fills and shadows in a 100 by 100 grid, each with a two-line
+// text, laid out to fill 4000 x 3000 pixels at 3 pixels per 8 document
+// units. Smaller documents keep the rows of 100; with connectors, each
+// figure in an even column is tied to its right neighbour by a connector
+// with an arrow head, half as many connectors as figures.
 #pragma once
 
+#include "editor/model/connector.h"
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
@@ -67,7 +72,8 @@ inline void PutDiamond(CSymbolCodeWriter& w)
     w.PutPoints(SOP_POLYGON, 5, pts);
 }
 
-inline std::unique_ptr<CZarnDoc> MakeDocument()
+inline std::unique_ptr<CZarnDoc> MakeDocument(int nFigures = kCols * kRows,
+                                              bool bConnectors = false)
 {
     std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
     if (!doc || !doc->DeleteContents()) return nullptr;
@@ -77,7 +83,9 @@ inline std::unique_ptr<CZarnDoc> MakeDocument()
                             AddSymbol(*doc, "diamond", PutDiamond, PutDiamond, false)};
     const COLORREF fills[5] = {RGB(255, 255, 204), RGB(204, 229, 255), RGB(255, 255, 255),
                                RGB(220, 255, 220), RGB(255, 220, 200)};
-    for (int i = 0; i < kCols * kRows; ++i)
+    CFigure* pLeft = nullptr;
+    const int nArrow = doc->GetEndSymbols()->FindByName("block");
+    for (int i = 0; i < nFigures; ++i)
     {
         auto* pFig = new CFigure(doc.get());
         const int x = (i % kCols) * kUnitsX, y = (i / kCols) * kUnitsY;
@@ -93,7 +101,21 @@ inline std::unique_ptr<CZarnDoc> MakeDocument()
         char text[64];
         std::snprintf(text, sizeof text, "Item %d\\line row %d", i, i / kCols);
         pFig->SetTexts(text, "");
+        pFig->SetId(doc->m_nNextId++);
         if (!doc->AppendFig(pFig)) return nullptr;
+        if (!bConnectors) continue;
+        if (i % 2 == 0)
+        {
+            pLeft = pFig;
+            continue;
+        }
+        CConAttribs attribs;
+        attribs.m_nEnd2 = nArrow;
+        attribs.m_nEnd2Length = 24;
+        auto* pCon = new CConnector(attribs, -1, doc.get());
+        if (!doc->AddConWithNewId(pCon)) return nullptr;
+        pCon->AttachEnd(1, pLeft, -1, CPoint(0, 0));
+        pCon->AttachEnd(2, pFig, -1, CPoint(0, 0));
     }
     return doc;
 }

@@ -1,20 +1,33 @@
-// The editing steps a user takes on a large diagram, timed on the 10,000
-// figure document of the drawing benchmarks: Select All, a move of the
-// selection by 10 units (one undo step) and Undo of that move. Each step
-// runs several times on the same document; the best and the worst time of
-// each are printed, then the slowest step with its worst time and whether
-// every step stayed under half a second. Run by hand.
+// The editing steps a user takes on a large diagram, timed on the document
+// of the drawing benchmarks with half as many connectors as figures, at
+// 2,500, 5,000 and 10,000 figures: Select All, a move of the selection by
+// 10 units and its undo, Copy of everything, Paste of the copy and its
+// undo, Delete of everything and its undo, Replace All of a word in every
+// figure and its undo. Each round runs every step once and leaves the
+// document as it found it; the median of the rounds is printed per step and
+// size, with the ratio of each size's time to the half size's, then the
+// slowest step of the largest size against 0.3 s and the largest ratio
+// against 2.2 (a doubling of the diagram should at most double the time).
+// Usage: edit_steps_bench [ROUNDS] [--sizes N,N,...] [--long-texts]; with
+// --long-texts every figure's text holds about 5,000 characters. Run by hand.
 #include "bench_document.h"
 #include "editor/editing/undo_engine.h"
+#include "editor/files/archive.h"
+#include "editor/files/diagram_save.h"
+#include "editor/files/paste_load_obj.h"
+#include "editor/model/doc_clipboard.h"
+#include "editor/model/doc_find.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/object_kind.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +39,6 @@ struct Step
 {
     const char* pszName;
     std::function<bool(CZarnDoc&)> run;
-    double dBest = 1e9, dWorst = 0;
 };
 
 // The first figure's box: the move (which may snap it) and its undo are
@@ -37,56 +49,208 @@ CRect FirstBox(CZarnDoc& doc)
     CDiagramObject* p = pos ? doc.m_pObjList->GetNextObj(pos) : nullptr;
     return p && p->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(p)->GetBounds() : CRect();
 }
+
+// Every figure's text made about 5,000 characters long, the searched word
+// kept at its start.
+void LengthenTexts(CZarnDoc& doc)
+{
+    std::string tail;
+    while (tail.size() < 5000)
+        tail += " filler";
+    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+        if (CFigure* pFig = AsFig(doc.m_pObjList->GetNextObj(pos)))
+        {
+            CString text;
+            pFig->GetText(text);
+            pFig->SetTexts(text + tail.c_str(), "");
+        }
+}
+
+// The native clipboard bytes of the marked objects, as Copy writes them.
+bool CopyMarked(CZarnDoc& doc, std::string& bytes)
+{
+    CMemArchive ar;
+    doc.ResetSerializeOptions();
+    doc.m_bWholeTables = TRUE;
+    doc.m_bAllObjects = FALSE;
+    bool bOk = true;
+    try
+    {
+        SerializeZarnDoc(doc, ar);
+    }
+    catch (const CUserException&)
+    {
+        bOk = false;
+    }
+    doc.ResetSerializeOptions();
+    bytes = ar.GetData();
+    return bOk && !bytes.empty();
+}
+
+std::vector<Step> MakeSteps(std::string& clip, int& nBefore)
+{
+    const CTextSearch find{"Item", FALSE, FALSE};
+    const CTextSearch back{"Part", FALSE, FALSE};
+    auto selectAll = [](CZarnDoc& d)
+    {
+        d.ClearSelection(FALSE);
+        d.SelectAll();
+        return d.GetSelectedCount() == d.GetObjCount();
+    };
+    auto undo = [](CZarnDoc& d) { return DoEditUndo(d) != 0; };
+    return {
+        {"select all", selectAll},
+        {"move by 10 units",
+         [](CZarnDoc& d)
+         {
+             const CRect before = FirstBox(d);
+             return d.MoveSelection(10, 10, FALSE, 0) != 0 && FirstBox(d) != before;
+         }},
+        {"undo the move", undo},
+        {"copy",
+         [&clip, &nBefore](CZarnDoc& d)
+         {
+             nBefore = d.GetObjCount();
+             MarkSelectionForCopy(d);
+             return CopyMarked(d, clip);
+         }},
+        {"paste",
+         [&clip, &nBefore](CZarnDoc& d) {
+             return PasteNativeData(d, clip, CPoint(100, 100), nullptr) &&
+                    d.GetObjCount() == 2 * nBefore;
+         }},
+        {"undo the paste",
+         [&nBefore](CZarnDoc& d) { return DoEditUndo(d) != 0 && d.GetObjCount() == nBefore; }},
+        {"delete all",
+         [selectAll](CZarnDoc& d)
+         {
+             if (!selectAll(d)) return false;
+             DeleteSelection(d);
+             return d.GetObjCount() == 0;
+         }},
+        {"undo the delete",
+         [&nBefore](CZarnDoc& d) { return DoEditUndo(d) != 0 && d.GetObjCount() == nBefore; }},
+        {"replace all",
+         [find](CZarnDoc& d)
+         {
+             int nCount = 0;
+             ReplaceAllText(d, find, "Part", nCount);
+             return nCount > 0;
+         }},
+        {"undo replace all",
+         [back](CZarnDoc& d)
+         {
+             CTextMatch match;
+             CFigure* pFound = nullptr;
+             return DoEditUndo(d) != 0 && !FindNextText(d, back, match, &pFound);
+         }},
+    };
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int nRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    InstallStandardUndoEngine();
-    std::unique_ptr<CZarnDoc> doc = bench_doc::MakeDocument();
-    if (!doc)
+    int nRounds = 3;
+    bool bLongTexts = false;
+    std::vector<int> sizes = {2500, 5000, 10000};
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "the benchmark document could not be made\n");
-        return 1;
-    }
-    const CRect start = FirstBox(*doc);
-    std::vector<Step> steps = {
-        {"select all",
-         [](CZarnDoc& d)
-         {
-             d.ClearSelection(FALSE);
-             d.SelectAll();
-             return d.GetSelectedCount() == d.GetObjCount();
-         }},
-        {"move by 10 units", [&](CZarnDoc& d)
-         { return d.MoveSelection(10, 10, FALSE, 0) != 0 && FirstBox(d) != start; }},
-        {"undo the move", [&](CZarnDoc& d) { return DoEditUndo(d) != 0 && FirstBox(d) == start; }},
-    };
-    std::printf("%d figures, %d rounds\n", doc->GetObjCount(), nRounds);
-    for (int n = 0; n < nRounds; ++n)
-        for (Step& step : steps)
+        if (std::strcmp(argv[i], "--long-texts") == 0)
+            bLongTexts = true;
+        else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc)
         {
-            const auto t0 = std::chrono::steady_clock::now();
-            const bool bOk = step.run(*doc);
-            const double d =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (!bOk)
+            sizes.clear();
+            for (const char* p = argv[++i]; *p;)
             {
-                std::fprintf(stderr, "%s did not do its work\n", step.pszName);
-                return 1;
+                char* pEnd = nullptr;
+                const long n = std::strtol(p, &pEnd, 10);
+                if (pEnd == p) break;
+                if (n > 0) sizes.push_back((int)n);
+                p = *pEnd == ',' ? pEnd + 1 : pEnd;
             }
-            step.dBest = std::min(step.dBest, d);
-            step.dWorst = std::max(step.dWorst, d);
         }
-    const Step* pSlowest = &steps.front();
-    for (const Step& step : steps)
-    {
-        std::printf("%-18s best %.3f s  worst %.3f s\n", step.pszName, step.dBest, step.dWorst);
-        if (step.dWorst > pSlowest->dWorst) pSlowest = &step;
+        else
+            nRounds = std::max(1, std::atoi(argv[i]));
     }
-    std::printf("slowest step: %s, %.3f s (%s 0.5 s)\n", pSlowest->pszName, pSlowest->dWorst,
-                pSlowest->dWorst < 0.5 ? "under" : "NOT under");
-    doc->ClearSelection(FALSE);
+    if (sizes.empty()) return 2;
+    InstallStandardUndoEngine();
+    std::string clip;
+    int nBefore = 0;
+    std::vector<Step> steps = MakeSteps(clip, nBefore);
+    // times[size][step]: the median of the rounds.
+    std::vector<std::vector<double>> times;
+    for (int nFigures : sizes)
+    {
+        std::unique_ptr<CZarnDoc> doc = bench_doc::MakeDocument(nFigures, true);
+        if (!doc)
+        {
+            std::fprintf(stderr, "the benchmark document could not be made\n");
+            return 1;
+        }
+        if (bLongTexts) LengthenTexts(*doc);
+        std::vector<std::vector<double>> rounds(steps.size());
+        for (int n = 0; n < nRounds; ++n)
+            for (size_t k = 0; k < steps.size(); ++k)
+            {
+                const auto t0 = std::chrono::steady_clock::now();
+                const bool bOk = steps[k].run(*doc);
+                const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+                if (!bOk)
+                {
+                    std::fprintf(stderr, "%s did not do its work at %d figures\n", steps[k].pszName,
+                                 nFigures);
+                    return 1;
+                }
+                rounds[k].push_back(d.count());
+            }
+        times.emplace_back();
+        for (const std::vector<double>& r : rounds)
+            times.back().push_back(Median(r));
+        doc->ClearSelection(FALSE);
+    }
+
+    std::printf("%d rounds%s; median seconds per step, figures (connectors half as many):\n",
+                nRounds, bLongTexts ? ", texts of 5,000 characters" : "");
+    std::printf("%-18s", "step");
+    for (int nFigures : sizes)
+        std::printf(" %9d", nFigures);
+    for (size_t i = 1; i < sizes.size(); ++i)
+        std::printf("  ratio %d/%d", sizes[i], sizes[i - 1]);
+    std::printf("\n");
+    double dSlowest = 0, dWorstRatio = 0;
+    const char* pszSlowest = "";
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        std::printf("%-18s", steps[k].pszName);
+        for (size_t i = 0; i < sizes.size(); ++i)
+            std::printf(" %9.4f", times[i][k]);
+        for (size_t i = 1; i < sizes.size(); ++i)
+        {
+            // Steps too short to time well (under 5 ms) are not held to the ratio.
+            const double dRatio = times[i][k] / std::max(times[i - 1][k], 1e-9);
+            std::printf(" %*.2f",
+                        6 + (int)std::to_string(sizes[i]).size() +
+                            (int)std::to_string(sizes[i - 1]).size(),
+                        dRatio);
+            if (times[i][k] >= 0.005) dWorstRatio = std::max(dWorstRatio, dRatio);
+        }
+        std::printf("\n");
+        if (times.back()[k] > dSlowest)
+        {
+            dSlowest = times.back()[k];
+            pszSlowest = steps[k].pszName;
+        }
+    }
+    std::printf("slowest step at %d figures: %s, %.3f s (%s 0.3 s)\n", sizes.back(), pszSlowest,
+                dSlowest, dSlowest <= 0.3 ? "within" : "NOT within");
+    std::printf("largest ratio between sizes: %.2f (%s 2.2)\n", dWorstRatio,
+                dWorstRatio <= 2.2 ? "within" : "NOT within");
     SetUndoEngine(nullptr);
     return 0;
 }

@@ -119,6 +119,24 @@ bool IsNavigationCode(int nCode)
     return nCode == UDMAC_PAN || nCode == UDMAC_ZOOM;
 }
 
+// Records whose replay changes neither the object list nor the figures any
+// connector ends on; a record of connector ends changes them only when the
+// connector comes back to other figures, which its replay reports.
+bool KeepsObjectIndexes(int nKind)
+{
+    switch (nKind)
+    {
+    case UDOC_FIGDIM:
+    case UDOC_FIGTEXT:
+    case UDOC_TXTROTATE:
+    case UDOC_CONMOVE:
+    case UDOC_CONROTATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool NavigationRecorded()
 {
     return ZarnSettings().UndoableNavigation != 0;
@@ -387,11 +405,14 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
     CUndoStream s(&pPos, pStop);
     CUndoReplay replay{doc, s, *this, pPos, pStop, nCode};
     {
-        // A run of figure bounds records (the undo of a move) changes no
-        // connector's ends and no object list: through it the objects are
-        // found by identifier and the connectors at each figure by lookup.
-        // Any other record may change either, so both are dropped before it.
-        // An index kept by a caller is set aside meanwhile.
+        // Through a run of records that change neither the object list nor
+        // the figures a connector ends on (the undo of a move or of a
+        // Replace All), objects are found by identifier and the connectors at
+        // each figure by lookup, each index built once for the run. Any other
+        // record may change either, so both are dropped before it; a record
+        // of connector ends that moved a connector to other figures drops the
+        // connectors' index after it. An index kept by a caller is set aside
+        // meanwhile.
         const CConsAtFigIndex* pCallers = std::exchange(doc.m_pConsAtFig, nullptr);
         CConsAtFigScope consAtFig(doc);
         consAtFig.Drop();
@@ -408,22 +429,33 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             s.PopByte(kind);
             if (s.IsBad()) break;
             DiagLog("UNDO  Undo(%s)\n", GetUndoRecordName(kind));
-            if (kind != UDOC_FIGDIM)
-                dropIndexes();
-            else if (pObjs && !pObjs->m_pIdIndex)
+            if (kind == UDOC_BEGINSTEP || kind == UDOC_ENDSTEP)
             {
-                // The first object of each identifier, as a walk finds it.
-                ids.clear();
-                for (POSITION pos = pObjs->GetHeadPosition(); pos;)
+                // The step's bounds change nothing of the objects.
+            }
+            else if (!KeepsObjectIndexes(kind))
+                dropIndexes();
+            else
+            {
+                if (pObjs && !pObjs->m_pIdIndex)
                 {
-                    CDiagramObject* pObj = pObjs->GetNextObj(pos);
-                    ids.emplace(pObj->GetId(), pObj);
+                    // The first object of each identifier, as a walk finds it.
+                    ids.clear();
+                    ids.reserve((size_t)pObjs->GetCount());
+                    for (POSITION pos = pObjs->GetHeadPosition(); pos;)
+                    {
+                        CDiagramObject* pObj = pObjs->GetNextObj(pos);
+                        ids.emplace(pObj->GetId(), pObj);
+                    }
+                    pObjs->m_pIdIndex = &ids;
                 }
-                pObjs->m_pIdIndex = &ids;
                 consAtFig.Keep();
             }
+            replay.m_bConFigsKept = false;
             // A byte that names no kind is passed over.
             if (const CUndoKindEntry* pEntry = FindUndoKind(kind)) pEntry->m_pfnReplay(replay);
+            if ((kind == UDOC_CONMOVE || kind == UDOC_CONROTATE) && !replay.m_bConFigsKept)
+                consAtFig.Drop();
             if (replay.m_bEnd || s.IsBad()) break;
         }
         dropIndexes();

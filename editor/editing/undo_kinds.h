@@ -37,6 +37,10 @@ struct CUndoReplay
     bool m_bRebuildSelection = false;
     // Set by a step's opening record: the replay stops there.
     bool m_bEnd = false;
+    // Set by a record of connector ends that left the connector on the
+    // figures it was on (or found no connector): what is known of the
+    // connectors at each figure still holds.
+    bool m_bConFigsKept = false;
 
     // Bytes left before the stop.
     size_t Remaining() const { return (size_t)(m_pPos - m_pStop); }

@@ -110,10 +110,14 @@ void ReplayConEnds(CUndoReplay& r)
         .PopInt32(f2)
         .PopInt32(f1);
     s.PopInt32(id);
+    r.m_bConFigsKept = true;
     if (CConnector* pCon = s.IsBad() ? nullptr : FindUndoCon(doc, id))
     {
-        pCon->m_pFig1 = f1 == -1 ? nullptr : FindUndoFig(doc, f1);
-        pCon->m_pFig2 = f2 == -1 ? nullptr : FindUndoFig(doc, f2);
+        CFigure* pFig1 = f1 == -1 ? nullptr : FindUndoFig(doc, f1);
+        CFigure* pFig2 = f2 == -1 ? nullptr : FindUndoFig(doc, f2);
+        r.m_bConFigsKept = pFig1 == pCon->m_pFig1 && pFig2 == pCon->m_pFig2;
+        pCon->m_pFig1 = pFig1;
+        pCon->m_pFig2 = pFig2;
         pCon->m_nConPtId1 = cp1;
         pCon->m_nConPtId2 = cp2;
         pCon->m_ptEnd1 = CPoint(x1, y1);

@@ -384,3 +384,33 @@ TEST_F(UndoObjectsTest, EndSymbolComesBackByNameAndAnUnnamedEndRestoresNothing)
     EXPECT_EQ(pCon->m_attribs.m_crEnd2FillColor, RGB(1, 2, 3));
     EXPECT_FALSE(doc->CanUndo());
 }
+
+// A step that moved a figure and then put a connector of it onto another
+// figure: the replay brings the connector back to the figure first, so the
+// figure's return must also bring the connector's end along with it.
+TEST_F(UndoObjectsTest, ConnectorBackOnAMovedFigureFollowsItsReturn)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CFigure* pD = AddFig(300, 400, 400, 500);
+    CConnector* pCon = AddCon(pA, pB);
+    doc->RecalcConsAtFig(pB);
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_MOVEOBJS), 1);
+    ASSERT_EQ(UndoLog<UDOC_FIGDIM>(doc.get(), pB, &pB->m_rcBounds), 1);
+    pB->m_rcBounds.OffsetRect(0, 200);
+    doc->RecalcConsAtFig(pB);
+    const CPoint movedEnd = pCon->m_ptEnd2;
+    ASSERT_EQ(UndoLog<UDOC_CONMOVE>(doc.get(), pCon), 1);
+    pCon->AttachEnd(2, pD, -1, CPoint(0, 0));
+    doc->RecalcConsAtFig(pD);
+    doc->UndoEndStep();
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_MOVEOBJS);
+    EXPECT_EQ(pB->GetBounds(), CRect(300, 0, 400, 100));
+    ASSERT_EQ(pCon->m_pFig2, pB);
+    EXPECT_NE(pCon->m_ptEnd2, movedEnd);
+    const CPoint end = pCon->m_ptEnd2;
+    doc->RecalcConsAtFig(pB);
+    EXPECT_EQ(pCon->m_ptEnd2, end) << "the end lies where the figure's return puts it";
+}
