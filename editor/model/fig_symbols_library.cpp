@@ -16,15 +16,71 @@ CFigureSymbol* CFigSymbolsLibrary::NewSymbol()
 void CFigSymbolsLibrary::SetSymbol(int index, const CFigureSymbol* pSymbol)
 {
     CFigureSymbol* p = GetRecord(index);
-    if (p && pSymbol) *p = *pSymbol;
+    if (!p || !pSymbol) return;
+    *p = *pSymbol;
+    ForgetIndexes();
+}
+
+void CFigSymbolsLibrary::RemoveAll()
+{
+    CLibrary<CFigureSymbol>::RemoveAll();
+    ForgetIndexes();
+}
+
+void CFigSymbolsLibrary::ForgetIndexes() const
+{
+    m_names.clear();
+    m_nNamed = 0;
+    m_shapes.clear();
+    m_nShaped = 0;
+    m_lastCopyNames.clear();
+}
+
+void CFigSymbolsLibrary::IndexNames() const
+{
+    if (m_nNamed > GetCount()) ForgetIndexes();
+    // The first record of a name is the one found, as in a walk.
+    for (; m_nNamed < GetCount() - 1; ++m_nNamed)
+        m_names.emplace(GetRecord(m_nNamed)->m_strName.GetString(), m_nNamed);
 }
 
 int CFigSymbolsLibrary::FindByName(const char* name) const
 {
     if (!name) return -1;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        IndexNames();
+        const auto it = m_names.find(std::string_view(name));
+        if (it == m_names.end())
+        {
+            const int last = GetCount() - 1;
+            return last >= 0 && GetRecord(last)->m_strName == name ? last : -1;
+        }
+        if (const CFigureSymbol* p = GetRecord(it->second); p && p->m_strName == name)
+            return it->second;
+        // A record renamed since it was indexed.
+        ForgetIndexes();
+    }
     for (int i = 0; i < GetCount(); ++i)
         if (GetRecord(i)->m_strName == name) return i;
     return -1;
+}
+
+size_t CFigSymbolsLibrary::ShapeHash(const CFigureSymbol& s)
+{
+    const std::string_view code(reinterpret_cast<const char*>(s.GetCode()),
+                                (size_t)std::max(0, s.GetCodeLength()));
+    size_t h = std::hash<std::string_view>()(code);
+    for (const int v : {s.m_nWidth, s.m_nHeight, s.m_nShapeKind, s.GetTextBoxCount()})
+        h = h * 1000003u ^ (size_t)(unsigned)v;
+    return h;
+}
+
+void CFigSymbolsLibrary::IndexShapes() const
+{
+    if (m_nShaped > GetCount()) ForgetIndexes();
+    for (; m_nShaped < GetCount() - 1; ++m_nShaped)
+        m_shapes.emplace(ShapeHash(*GetRecord(m_nShaped)), m_nShaped);
 }
 
 namespace
@@ -51,7 +107,9 @@ void AdvanceSymbolName(CString& name)
 int CFigSymbolsLibrary::AddUniqueCopy(const CFigureSymbol* pSymbol)
 {
     if (!pSymbol) return -1;
-    CString name = pSymbol->m_strName;
+    const std::string original = pSymbol->m_strName.GetString();
+    const auto last = m_lastCopyNames.find(original);
+    CString name = last != m_lastCopyNames.end() ? last->second : pSymbol->m_strName;
     do
         AdvanceSymbolName(name);
     while (Contains(name));
@@ -60,7 +118,31 @@ int CFigSymbolsLibrary::AddUniqueCopy(const CFigureSymbol* pSymbol)
     *p = *pSymbol;
     p->m_strName = name;
     p->ResetUmlKind();
+    m_lastCopyNames[original] = name;
     return GetCount() - 1;
+}
+
+int CFigSymbolsLibrary::AddSharedCopy(const CFigureSymbol* pShape)
+{
+    if (!pShape) return -1;
+    CString base, other;
+    GetNameBase(pShape->m_strName, base);
+    auto matches = [&](int i)
+    {
+        const CFigureSymbol* p = GetRecord(i);
+        if (i < 2 || !p || !p->IsEqual(*pShape)) return false;
+        GetNameBase(p->m_strName, other);
+        return other == base;
+    };
+    IndexShapes();
+    const size_t h = ShapeHash(*pShape);
+    int found = -1;
+    for (auto [it, end] = m_shapes.equal_range(h); it != end; ++it)
+        if (matches(it->second) && (found < 0 || it->second < found)) found = it->second;
+    if (found >= 0) return found;
+    const int last = GetCount() - 1;
+    if (last >= 0 && matches(last)) return last;
+    return AddUniqueCopy(pShape);
 }
 
 int CFigSymbolsLibrary::AddOrReplace(const CFigureSymbol* pSymbol)
@@ -84,6 +166,7 @@ int CFigSymbolsLibrary::DeleteAt(int index)
 {
     if (index < 2 || index >= GetCount()) return 0;
     DeleteRecordAt(index);
+    ForgetIndexes();
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/base/cstring.h"
 
 class CConnector;
+class CFigureSymbol;
 class CShadowEffect;
 class CTextFormat;
 class CTextLineTable;
@@ -220,6 +221,11 @@ public:
     // index unchanged, without document, table or symbol or when the copy
     // fails.
     BOOL ResolveSymbolIndex(int* pOldIndex);
+    // The figure shows the shape, a changed copy of its symbol: an equal
+    // entry of the table with the same name base when there is one, else a
+    // new copy under a unique name. FALSE, index unchanged, without document
+    // or table or when the copy fails.
+    BOOL TakeSymbolShape(const CFigureSymbol& shape);
     // Back to the shared symbol nOldIndex: connectors, repaint and staples
     // follow, and the private copy is deleted (what the deletion answered).
     // FALSE when nOldIndex is the present index or names no symbol.

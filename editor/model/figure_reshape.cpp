@@ -100,6 +100,16 @@ BOOL CFigure::ResolveSymbolIndex(int* pOldIndex)
     return TRUE;
 }
 
+BOOL CFigure::TakeSymbolShape(const CFigureSymbol& shape)
+{
+    CZarnDoc* pDoc = GetDocument();
+    CFigSymbolsLibrary* pTable = pDoc ? pDoc->GetFigSymbols() : nullptr;
+    const int nIndex = pTable ? pTable->AddSharedCopy(&shape) : -1;
+    if (nIndex < 0) return FALSE;
+    m_attribs.m_nSymbol = nIndex;
+    return TRUE;
+}
+
 BOOL CFigure::RevertSymbol(int nOldIndex)
 {
     CZarnDoc* pDoc = GetDocument();

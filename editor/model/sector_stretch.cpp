@@ -12,6 +12,9 @@
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
 
+#include <memory>
+#include <new>
+
 namespace
 {
 // The corner of the rounded outline, resolved for the new size: (x of point
@@ -112,17 +115,15 @@ BOOL CZarnDoc::StretchFigureSector(CFigure* pFig, int nSector, SIZE a, SIZE b)
     CFigSymbolsLibrary* pTable = GetFigSymbols();
     if (!pFig || !pTable || !pTable->GetSymbol(pFig->m_attribs.m_nSymbol)) return FALSE;
     UndoLog<UDOC_FIGPROPS>(this, pFig);
-    int nOld = -1;
-    if (!pFig->ResolveSymbolIndex(&nOld)) return FALSE;
-    CFigureSymbol* pCopy = pTable->GetSymbol(pFig->m_attribs.m_nSymbol);
+    // The stretched shape is made apart and then taken from the table, where
+    // figures stretched alike share one entry.
+    std::unique_ptr<CFigureSymbol> pShape(
+        new (std::nothrow) CFigureSymbol(*pTable->GetSymbol(pFig->m_attribs.m_nSymbol)));
+    if (!pShape) return FALSE;
     // The connection points stretch around the sector's box as it was.
     CFloatRect box;
-    pCopy->GetTextBox(nSector, box);
-    if (!pCopy->StretchSector(nSector, a, b))
-    {
-        pFig->RevertSymbol(nOld);
-        return FALSE;
-    }
+    pShape->GetTextBox(nSector, box);
+    if (!pShape->StretchSector(nSector, a, b) || !pFig->TakeSymbolShape(*pShape)) return FALSE;
     if (pFig->m_conPts.HasOwnList())
     {
         if (CConPtList* pList = pFig->m_conPts.GetList(TRUE))

@@ -130,12 +130,6 @@ BOOL CFigure::RefitSymbolToText(SIZE size)
     FillTraceParams(params, *pSym, rcKept, n, extents);
     if (!TraceSymbolOutline(*this, rcKept, rcNew, *pCopy, params, 9)) return FALSE;
     SizeToText(rcNew, size.cy, size.cx, TRUE);
-    int nOld = -1;
-    if (!ResolveSymbolIndex(&nOld)) return FALSE;
-    CFigureSymbol* pOwn = pTable->GetSymbol(m_attribs.m_nSymbol);
-    if (!pOwn) return FALSE;
-    const CString strName = pOwn->m_strName;
-    *pOwn = *pCopy;
-    pOwn->m_strName = strName;
-    return TRUE;
+    pCopy->m_strName = pSym->m_strName;
+    return TakeSymbolShape(*pCopy);
 }

@@ -217,14 +217,12 @@ BOOL CZarnView::ApplyFigureResize(CFigure* pFig, const CRect& rc)
     {
         // The figure takes the traced shape as its own symbol.
         UndoLog<UDOC_FIGPROPS>(pDoc, pFig);
-        int nOld = -1;
-        if (pFig->ResolveSymbolIndex(&nOld))
-            if (CFigureSymbol* pOwn = pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol))
-            {
-                const CString strName = pOwn->m_strName;
-                *pOwn = *m_pSymbolCopy;
-                pOwn->m_strName = strName;
-            }
+        if (const CFigureSymbol* pSym = pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol))
+        {
+            CFigureSymbol shape(*m_pSymbolCopy);
+            shape.m_strName = pSym->m_strName;
+            pFig->TakeSymbolShape(shape);
+        }
     }
     const BOOL bDone = pDoc->SetFigBounds(pFig, rc);
     pDoc->UpdateStaples(FALSE);

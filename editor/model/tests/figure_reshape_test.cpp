@@ -161,3 +161,31 @@ TEST_F(FigureReshapeTest, StretchingASectorUsesACopyAndRecordsOnlyWhatItChanges)
     EXPECT_TRUE(doc->StretchFigureSector(g, 0, SIZE{400, 400}, SIZE{400, 600}));
     EXPECT_EQ((std::vector<std::string>{"log UDOC_FIGPROPS"}), engine.calls);
 }
+
+TEST_F(FigureReshapeTest, FiguresStretchedAlikeShareOneCopyAndTheOriginalStays)
+{
+    const int shared = AddBoxR2(1024);
+    std::vector<CFigure*> figs;
+    for (int i = 0; i < 1000; ++i)
+        figs.push_back(AddFig(shared, CRect(0, 0, 400, 400)));
+    const int count = Table().GetCount();
+    for (CFigure* f : figs)
+        ASSERT_TRUE(doc->StretchFigureSector(f, 0, SIZE{400, 400}, SIZE{400, 600}));
+    EXPECT_EQ(count + 1, Table().GetCount()) << "one entry for one shape";
+    const int copy = figs[0]->m_attribs.m_nSymbol;
+    EXPECT_NE(shared, copy);
+    for (CFigure* f : figs)
+        EXPECT_EQ(copy, f->m_attribs.m_nSymbol);
+    EXPECT_NEAR(1024, ReadCode<CFloatPoint>(Table().GetSymbol(shared)->GetCode() + 34).m_fY, 1.0);
+
+    // Another stretch makes one more shape; the first figure's further
+    // stretch leaves the copy it shared as it was.
+    const float divider = DividerY(*figs[1]);
+    ASSERT_TRUE(doc->StretchFigureSector(figs[0], 0, SIZE{400, 600}, SIZE{400, 800}));
+    ASSERT_TRUE(doc->StretchFigureSector(figs[2], 0, SIZE{400, 600}, SIZE{400, 800}));
+    EXPECT_EQ(count + 2, Table().GetCount());
+    EXPECT_EQ(figs[0]->m_attribs.m_nSymbol, figs[2]->m_attribs.m_nSymbol);
+    EXPECT_EQ(copy, figs[1]->m_attribs.m_nSymbol);
+    EXPECT_FLOAT_EQ(divider, DividerY(*figs[1]));
+    EXPECT_NE(divider, DividerY(*figs[0]));
+}

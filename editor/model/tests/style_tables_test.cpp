@@ -283,6 +283,50 @@ TEST(SymbolTables, UniqueCopiesOfLongNamesStayWithinTheFileNameLength)
     }
 }
 
+TEST(SymbolTables, LookupsFollowAppendsRenamesAndDeletions)
+{
+    CFigSymbolsLibrary t;
+    t.CreateFixedSymbols();
+    CFigureSymbol box = Named("box"), tub = Named("tub");
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(2 + i, t.AddUniqueCopy(i % 2 ? &tub : &box));
+    EXPECT_EQ(2, t.FindByName("box:1"));
+    EXPECT_EQ(501, t.FindByName("tub:250"));
+    EXPECT_EQ(-1, t.FindByName("box:251"));
+
+    // A record named after it was appended, one renamed through the table,
+    // and a deletion that moves the later records up.
+    t.NewSymbol()->m_strName = "fresh";
+    EXPECT_EQ(502, t.FindByName("fresh"));
+    t.SetSymbol(2, &tub);
+    EXPECT_EQ(2, t.FindByName("tub"));
+    EXPECT_EQ(-1, t.FindByName("box:1"));
+    ASSERT_EQ(1, t.DeleteAt(3));
+    EXPECT_EQ(-1, t.FindByName("tub:1"));
+    EXPECT_EQ(500, t.FindByName("tub:250"));
+    EXPECT_EQ(502, t.AddUniqueCopy(&tub));
+    EXPECT_STREQ("tub:1", t.GetSymbol(502)->m_strName) << "a freed name is given again";
+    t.RemoveAll();
+    EXPECT_EQ(-1, t.FindByName("null"));
+}
+
+TEST(SymbolTables, SharedCopiesAreEqualEntriesOfTheSameNameBase)
+{
+    CFigSymbolsLibrary t;
+    t.CreateFixedSymbols();
+    const CFigureSymbol box = Named("box"), tall = Named("box", 5);
+    ASSERT_EQ(2, t.AddOrReplace(&box));
+    CFigureSymbol again = Named("box:7");
+    EXPECT_EQ(2, t.AddSharedCopy(&again)) << "equal to the original";
+    EXPECT_EQ(3, t.AddSharedCopy(&tall));
+    EXPECT_STREQ("box:1", t.GetSymbol(3)->m_strName);
+    EXPECT_EQ(3, t.AddSharedCopy(&tall));
+    CFigureSymbol other = Named("tub", 5);
+    EXPECT_EQ(4, t.AddSharedCopy(&other)) << "another name base";
+    EXPECT_EQ(5, t.GetCount());
+    EXPECT_EQ(-1, t.AddSharedCopy(nullptr));
+}
+
 TEST(SymbolTables, RemovingUnusedSymbolsRenumbersFiguresAndStyles)
 {
     CFigSymbolsLibrary t;

@@ -1,4 +1,5 @@
 #include "editor/model/behavior_flags.h"
+#include "editor/model/doc_find.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/text/font_entry.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -170,4 +172,31 @@ TEST_F(DocFitTest, LabelsAtTheOldGapMoveToTheNewOne)
             doc->CalcFigLabelRect(owner, size, places[i].pos, want, 40);
             EXPECT_EQ(labels[i].first->GetBounds(), want);
         }
+}
+
+TEST_F(DocFitTest, ReplaceAllGrowsTheSymbolTableOnlyByTheShapesItMakes)
+{
+    const int box = AddSymbol(CShapeBuilder("box r2")
+                                  .Rect(0, 0, 2048, 2048)
+                                  .Line(0, 1024, 2048, 1024)
+                                  .Box(0, 0, 2048, 1024)
+                                  .Box(0, 1024, 2048, 2048)
+                                  .Build());
+    doc->m_bAlignToGrid = FALSE;
+    std::vector<CFigure*> figs;
+    for (int i = 0; i < 400; ++i)
+        figs.push_back(AddFig(box, CRect(0, 100 * i, 120, 100 * i + 60),
+                              i % 2 ? "Name\\sect one" : "Name\\sect two"));
+    const int count = doc->GetFigSymbols()->GetCount();
+    int nCount = 0;
+    ASSERT_EQ(ReplaceAllText(*doc, CTextSearch{"Name", TRUE, FALSE},
+                             "A much longer name, wrapped over several lines of the upper sector",
+                             nCount),
+              1);
+    EXPECT_EQ(400, nCount);
+    // Each fit made its shape apart and took an equal entry when there was
+    // one: the figures grew, the table by no more than the two texts' shapes.
+    EXPECT_GT(figs[0]->GetBounds().Height(), 60);
+    EXPECT_GT(figs[1]->GetBounds().Height(), 60);
+    EXPECT_LE(doc->GetFigSymbols()->GetCount(), count + 2);
 }
