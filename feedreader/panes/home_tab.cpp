@@ -5,6 +5,7 @@
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/plugin/tidewell_parts.h"
+#include "feedreader/store/followed_address.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "feedreader/views/news_paper.h"
@@ -323,6 +324,14 @@ void CHomeTab::ShowItemValue(long nItemId, const char* pszColumn)
     CNewsDataBase* db = CNewsDataBase::Instance();
     CString value;
     if (!db || !db->GetItemValue(nItemId, pszColumn, value) || value.IsEmpty()) return;
+    // The feed's address is refused unless it is a web page: a "javascript:"
+    // link would run in the page the reading pane shows.
+    if (!IsFollowableAddress(value))
+    {
+        ::SendMessage(GetPlugInWindow(), WM_PLUGIN_STATUS_TEXT, 0,
+                      (LPARAM)RefusedAddressMessage(value).GetString());
+        return;
+    }
     ShowPage(value);
 }
 

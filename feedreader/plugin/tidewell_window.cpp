@@ -9,8 +9,7 @@
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/plugin/tidewell_parts.h"
-
-#include <strings.h>
+#include "feedreader/store/followed_address.h"
 
 namespace
 {
@@ -27,6 +26,13 @@ UINT HighWord(WPARAM w)
 const char* TextArg(LPARAM l)
 {
     return reinterpret_cast<const char*>(l);
+}
+
+// The messages that open an address in a tab or in the host: their address
+// comes from a feed, a page, a drop or the automation object.
+bool OpensAddress(UINT uMsg)
+{
+    return uMsg == WM_NEWS_OPEN_IN_HOST || uMsg == WM_NEWS_OPEN_TAB || uMsg == WM_NEWS_OPEN_TAB_AS;
 }
 } // namespace
 
@@ -46,6 +52,14 @@ LRESULT CTidewellWindow::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     const CTidewellParts& parts = TidewellParts();
+    // Only web pages and the reader's own pages are opened; an empty address
+    // is a blank tab (a page's new window names its address later).
+    if (OpensAddress(uMsg) && wParam && *TextArg((LPARAM)wParam) &&
+        !IsFollowableAddress(TextArg((LPARAM)wParam)))
+    {
+        ShowHostStatus(RefusedAddressMessage(TextArg((LPARAM)wParam)));
+        return 0;
+    }
     switch (uMsg)
     {
     case WM_DESTROY:
@@ -274,7 +288,11 @@ bool CTidewell::OnDrop(const CString& strText)
     if (address.IsEmpty() || address.GetLength() > 2048) return false;
     for (int i = 0; i < address.GetLength(); ++i)
         if ((unsigned char)address[i] < 0x20 || address[i] == 0x7F) return false;
-    if (strncasecmp(address, "javascript:", 11) == 0) return false;
+    if (!IsFollowableAddress(address))
+    {
+        ShowHostStatus(RefusedAddressMessage(address));
+        return false;
+    }
     if (!parts.tabMessage) return false;
     parts.tabMessage(3024, (WPARAM)address.GetString(), 0);
     return true;

@@ -1,6 +1,7 @@
 #include "feedreader/views/oem_settings.h"
 
 #include "feedreader/plugin/program_folders.h"
+#include "feedreader/store/followed_address.h"
 #include "platform/base/paths.h"
 
 #include <cstdio>
@@ -51,6 +52,9 @@ bool COemSettings::LoadFile(const char* pszPath)
     if (!oem) return false;
     pugi::xml_node home = FirstBelow(oem, "newshome");
     if (!home) return false;
-    m_strNewsHome = home.attribute("link").value();
+    // Only a web page can be the news home: another scheme ("javascript:",
+    // "file:") reads as no link, so the built-in page is shown.
+    const char* link = home.attribute("link").value();
+    m_strNewsHome = IsWebAddress(link) ? link : "";
     return true;
 }

@@ -620,7 +620,10 @@ TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
         const char* opened; // null: refused
     } cases[] = {
         {"http://127.0.0.1/a\r\nhttp://127.0.0.1/b", "http://127.0.0.1/a"},
-        {"  plain words  ", "plain words"},
+        {"  http://127.0.0.1/x  ", "http://127.0.0.1/x"},
+        {"  plain words  ", nullptr},
+        {"data:text/html,<script>alert(1)</script>", nullptr},
+        {"file:///etc/passwd", nullptr},
         {headlines, nullptr},
         {" JavaScript:alert(1)", nullptr},
         {"http://127.0.0.1/\x01x", nullptr},
@@ -642,6 +645,40 @@ TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
         EXPECT_EQ(opened,
                   c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
     }
+}
+
+// Every way an address reaches the tabs or the host's browser (Open in Web
+// Browser 3023, a new tab 3024 and 3039) follows only web pages.
+TEST_F(TidewellLifeTest, AnAddressThatIsNoWebPageOpensNoTabAndTheStatusSaysWhy)
+{
+    PrepareDatabase(false, false);
+    CTidewellParts parts = MakeParts();
+    std::vector<std::string> opened;
+    parts.tabMessage = [&opened](UINT uMsg, WPARAM wParam, LPARAM)
+    {
+        if (uMsg == 3024 || uMsg == 3039) opened.push_back((const char*)wParam);
+        return (LRESULT)0;
+    };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    Start();
+    Activate();
+    for (UINT message : {3023u, 3024u, 3039u})
+        for (const char* address :
+             {"javascript:alert(1)", "data:text/html,x", "file:///etc/passwd"})
+        {
+            SCOPED_TRACE(std::to_string(message) + " " + address);
+            opened.clear();
+            size_t hostMark = m_host.m_log.size();
+            SendMessage(m_hWnd, message, (WPARAM)address, 0);
+            EXPECT_EQ(opened, std::vector<std::string>{});
+            std::vector<std::string> host = HostSince(hostMark);
+            ASSERT_EQ(host.size(), 1u);
+            EXPECT_EQ(host[0].rfind("SetStatusText 'Not opened:", 0), 0u) << host[0];
+            EXPECT_NE(host[0].find(address), std::string::npos) << host[0];
+        }
+    SendMessage(m_hWnd, 3039, (WPARAM) "http://127.0.0.1/page", 1);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1/page"});
 }
 } // namespace
 

@@ -50,21 +50,26 @@ TEST_F(OemSettingsTest, TheNewsHomeIsTheLinkOfTheFirstNewshomeBelowTheFirstOem)
         {"plain", R"(<oem><newshome link="http://news.example/"/></oem>)", true,
          "http://news.example/"},
         {"nested deep below oem",
-         R"(<?xml version="1.0"?><config><oem><a><b><c><newshome link="deep"/></c></b></a>)"
+         R"(<?xml version="1.0"?><config><oem><a><b><c><newshome link="http://deep/"/></c></b></a>)"
          R"(<newshome link="second"/></oem></config>)",
-         true, "deep"},
+         true, "http://deep/"},
         {"no link", R"(<oem><newshome/></oem>)", true, ""},
         {"newshome outside oem", R"(<config><newshome link="x"/><oem/></config>)", false, ""},
         {"oem below newshome", R"(<newshome link="x"><oem/></newshome>)", false, ""},
         {"only the first oem is searched", R"(<c><oem/><oem><newshome link="later"/></oem></c>)",
          false, ""},
         {"names are exact", R"(<OEM><NewsHome link="x"/></OEM>)", false, ""},
-        {"cut short after the element", R"(<config><oem><x><newshome link="cut"/><y attr=")", true,
-         "cut"},
+        {"cut short after the element",
+         R"(<config><oem><x><newshome link="https://cut/"/><y attr=")", true, "https://cut/"},
         {"ends at a zero byte",
-         std::string(R"(<oem><newshome link="z"/></oem>)") + '\0' + "<oem><newshome link=\"w\"/>",
-         true, "z"},
+         std::string(R"(<oem><newshome link="http://z/"/></oem>)") + '\0' +
+             "<oem><newshome link=\"http://w/\"/>",
+         true, "http://z/"},
         {"not XML", "newshome oem link", false, ""},
+        // Only a web page is a news home.
+        {"script", R"(<oem><newshome link="javascript:alert`1`"/></oem>)", true, ""},
+        {"local file", R"(<oem><newshome link="file:///etc/passwd"/></oem>)", true, ""},
+        {"no scheme", R"(<oem><newshome link="news.example/"/></oem>)", true, ""},
         {"empty", "", false, ""},
     };
     for (const auto& c : cases)
@@ -82,11 +87,11 @@ TEST_F(OemSettingsTest, AMissingFileGivesFalseAndKeepsTheAddress)
     EXPECT_FALSE(oem.Load());
     EXPECT_EQ(CString(), oem.GetNewsHome());
 
-    WriteConfig(R"(<oem><newshome link="kept"/></oem>)");
+    WriteConfig(R"(<oem><newshome link="http://kept/"/></oem>)");
     ASSERT_TRUE(oem.Load());
     fs::remove(m_dir / "OEM" / "config.xml");
     EXPECT_FALSE(oem.Load());
-    EXPECT_EQ(CString("kept"), oem.GetNewsHome());
+    EXPECT_EQ(CString("http://kept/"), oem.GetNewsHome());
     // A folder in the file's place cannot be read either.
     fs::create_directories(m_dir / "OEM" / "config.xml");
     EXPECT_FALSE(oem.Load());
