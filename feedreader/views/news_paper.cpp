@@ -27,6 +27,8 @@ constexpr size_t kMaxExternalText = 8192;
 
 // Moving elements followed at once by one view.
 constexpr size_t kMaxMoveClocks = 10000;
+// Posted to the view itself: the feed link pressed last goes to the plug-in.
+constexpr UINT WM_OFFER_FEED_LINK = WM_APP + 40;
 
 bool IsBlankAddress(const CString& address)
 {
@@ -414,7 +416,7 @@ ENavigation CNewsPaper::OnBeforeNavigate(CNavigationRequest& r)
 {
     r.bReadingPane = m_bReadingPaneMode;
     r.strCurrent = GetLocationURL();
-    r.bFeedLinkHandled = m_bFeedLinkHandled;
+    r.bFeedLinkHandled = m_bFeedLinkHandled || m_bFeedLinkRefused;
     r.strLastFeedLink = m_strLastFeedLink;
     r.bAlwaysNewWindow = WebFlags().bAlwaysNewWindow;
     r.bLeftDown = r.bLeftDown && m_bLeftDown;
@@ -467,6 +469,7 @@ void* CNewsPaper::OnNewWindow(const char* pszAddress)
 void CNewsPaper::OnLeftButtonDown()
 {
     m_bFeedLinkHandled = false;
+    m_bFeedLinkRefused = false;
     m_leftDownTime = std::chrono::steady_clock::now();
     m_bRightDown = false;
     m_bLeftDown = true;
@@ -476,7 +479,36 @@ void CNewsPaper::OnLeftButtonDown()
 void CNewsPaper::OnLeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType)
 {
     m_bLinkAtClick = true;
-    CheckFeedLink(pszHref, pszRel, pszType);
+    m_bFeedLinkRefused = false;
+    HWND plugin = PlugInWindow();
+    if (!plugin || FeedLinkKind(pszRel, pszType) == 0 || !GetHwnd())
+    {
+        m_bOfferPending = false;
+        CheckFeedLink(pszHref, pszRel, pszType);
+        return;
+    }
+    // The plug-in answers a feed link with the modal New Channel wizard, and
+    // the browser goes on with the click (its release, the navigation)
+    // while the wizard runs: so the navigation to the link is refused now,
+    // and the link is offered once this press has been handled. The page
+    // stays where it is and its history as it was, after Finish as after
+    // Cancel.
+    m_bFeedLinkHandled = false;
+    m_strLastFeedLink = pszHref ? pszHref : "";
+    m_strOfferRel = pszRel ? pszRel : "";
+    m_strOfferType = pszType ? pszType : "";
+    m_bFeedLinkRefused = true;
+    if (!m_bOfferPending) ::PostMessage(GetHwnd(), WM_OFFER_FEED_LINK, 0, 0);
+    m_bOfferPending = true;
+}
+
+void CNewsPaper::OfferFeedLink()
+{
+    if (!m_bOfferPending) return;
+    m_bOfferPending = false;
+    if (m_bClosing) return;
+    const CString href = m_strLastFeedLink, rel = m_strOfferRel, type = m_strOfferType;
+    CheckFeedLink(href, rel, type);
 }
 
 void CNewsPaper::OnOtherButtonDown()
@@ -521,6 +553,9 @@ LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
         m_bRightDown = false;
         m_leftDownTime = m_rightDownTime = {};
         m_bClosing = true;
+        return 0;
+    case WM_OFFER_FEED_LINK:
+        OfferFeedLink();
         return 0;
     case WM_NEWS_PAGE_UNLOADED:
         // The page went away: a window its own unload script opens is not

@@ -172,6 +172,14 @@ public:
     std::chrono::steady_clock::time_point m_rightDownTime;
     // The last left press was on a link.
     bool m_bLinkAtClick = false;
+    // The last left press was on a feed link offered to the plug-in window:
+    // the navigation to it is refused until the next press, whatever the
+    // plug-in answers, and the offer itself is made once the press's
+    // handling has returned (m_strOfferRel and m_strOfferType are the
+    // anchor's, m_bOfferPending until then).
+    bool m_bFeedLinkRefused = false;
+    bool m_bOfferPending = false;
+    CString m_strOfferRel, m_strOfferType;
     // The right button is held for a gesture (the view has the pointer).
     bool m_bGestureCapture = false;
     CMouseGesture m_gesture;
@@ -183,6 +191,7 @@ public:
 private:
     class CEvents;
     void ShowHostName();
+    void OfferFeedLink();
     void ReportAddress(const CString& address);
     HWND PlugInWindow() const;
 

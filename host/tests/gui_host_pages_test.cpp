@@ -1,10 +1,13 @@
 // Web pages in the running host (under xvfb-run) against a server of the
-// test's own on 127.0.0.1: the tab menu's page commands on a fresh home.
+// test's own on 127.0.0.1: a feed link clicked in a page opens the New
+// Channel wizard and leaves the page where it is, and the tab menu's page
+// commands work on a fresh home.
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,114 @@ std::vector<std::string> UrlFiles(const fs::path& folder)
                           std::string(std::istreambuf_iterator<char>(in), {}));
         }
     return out;
+}
+
+// The lines of the call log that list the tabs.
+std::vector<std::string> TabLists(const std::string& log)
+{
+    std::vector<std::string> lists;
+    size_t at = 0;
+    for (size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+    {
+        std::string line = log.substr(at, end - at);
+        if (line.rfind("list news_window_list:", 0) == 0 &&
+            (lists.empty() || lists.back() != line.substr(23)))
+            lists.push_back(line.substr(23));
+    }
+    return lists;
+}
+
+TEST_F(HostReaderTest, AFeedLinkClickedInAPageOpensTheWizardAndThePageStaysWithItsHistory)
+{
+    CLoopbackServer server;
+    // Each page is one link as large as the window.
+    auto page = [](const char* title, const char* link)
+    {
+        return std::string("<html><head><title>") + title +
+               "</title><style>body{margin:0} a{display:block;height:3000px}</style></head>"
+               "<body>" +
+               link + "</body></html>";
+    };
+    const std::string start = page("Start", "<a href=\"/harbour.html\">The harbour</a>");
+    const std::string harbour =
+        page("The harbour",
+             "<a rel=\"alternate\" type=\"application/rss+xml\" href=\"/harbour.xml\">News</a>");
+    server.Server().Get("/start.html", [start](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(start, "text/html"); });
+    server.Server().Get("/harbour.html", [harbour](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(harbour, "text/html"); });
+    std::mutex mutex;
+    int wizardFetches = 0, pageFetches = 0;
+    server.Server().Get(
+        "/harbour.xml",
+        [&](const httplib::Request& req, httplib::Response& res)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                // The web engine names itself; the wizard's
+                // client does not.
+                const std::string agent = req.get_header_value("User-Agent");
+                ++(agent.find("AppleWebKit") != std::string::npos ? pageFetches : wizardFetches);
+            }
+            res.set_content("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>"
+                            "Harbour</title><link>http://127.0.0.1/</link><description>d"
+                            "</description><item><title>Tide</title></item></channel></rss>",
+                            "application/rss+xml");
+        });
+    server.Start();
+    const std::string feed = server.Url("/harbour.xml");
+
+    const char* shots[] = {"feed_link_wizard.png", "feed_link_cancelled.png",
+                           "feed_link_finished.png", "feed_link_back.png"};
+    auto shot = [&](int i) { return (m_dir / shots[i]).string(); };
+    {
+        // Start, then the harbour page by its link; its feed link is clicked
+        // twice: the wizard is cancelled, then finished. Back then goes to
+        // Start, as before the clicks.
+        std::ofstream script(m_dir / "feedlink.txt");
+        script << "pause 1500\n"
+               << "send 3024 \"" << server.Url("/start.html") << "\" 0\n"
+               << "wait \"list news_window_list: [Home] [Start]\" 20000\npause 1000\n"
+               << "click Tidewell 200 200\n"
+               << "wait \"list news_window_list: [Home] [The harbour]\" 20000\npause 1500\n"
+               << "when \"New Channel\" 1 1500 shot " << shot(0) << " 0\n"
+               << "click Tidewell 200 200\npause 3000\n"
+               << "snap " << shot(1) << "\n"
+               << "when \"New Channel\" 2 1500 click WizardNext 10 10\n"
+               << "when \"New Channel\" 2 4500 click WizardNext 10 10\n"
+               << "when \"New Channel\" 2 6000 click WizardFinish 10 10\n"
+               << "when \"New Channel\" 2 7500 keys 0 return\n"
+               << "click Tidewell 200 200\npause 3000\n"
+               << "snap " << shot(2) << "\n"
+               << "send 273 564\n"
+               << "wait \"list news_window_list: [Home] [Start]\" 10000\npause 1000\n"
+               << "snap " << shot(3) << "\n";
+    }
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "feedlink.txt").string()}),
+              0)
+        << LogText("run.log");
+    for (const char* name : shots)
+        KeepShots({name});
+    const std::string log = LogText("run.log");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    EXPECT_NE(log.find("dialog New Channel 2"), std::string::npos) << log;
+    // The tab showed the harbour page until Back went to Start.
+    EXPECT_EQ(TabLists(log), (std::vector<std::string>{
+                                 "[Home]", "[Home] [" + server.Url("/start.html") + "]",
+                                 "[Home] [Start]", "[Home] [The harbour]", "[Home] [Start]"}))
+        << log;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(pageFetches, 0) << "the page never went to the feed";
+        EXPECT_GE(wizardFetches, 1);
+    }
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(
+        Column(db, ("SELECT COUNT(*) FROM tblChannelsV11 WHERE Url = '" + feed + "'").c_str()),
+        std::vector<std::string>{"1"});
 }
 
 TEST_F(HostReaderTest, OnAFreshHomeThePageCommandsWriteTheirShortcuts)
