@@ -48,3 +48,10 @@ void CancelModeOrSelection();
 void CloseActiveViewText();
 BOOL IsActiveViewEditingText();
 BOOL CanCopyEditorText();
+
+// The program's Alt key state for IsAltKeyDown (installed at start-up as
+// the services' pfnAltKeyDown): while a view handles a mouse event, the Alt
+// state that event carries (so Alt moved without a button still counts when
+// the window manager keeps Alt with a button for itself); otherwise the
+// keyboard's state.
+bool ViewAltKeyDown();

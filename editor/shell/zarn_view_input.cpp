@@ -53,6 +53,22 @@ bool ScrollStyleBarByWheel(const wxMouseEvent& event)
     return pBar->ScrollWheel(nCode, CPoint(pt.x, pt.y));
 }
 
+// The Alt state of the mouse event a view is handling; -1 when none is.
+int g_nEventAlt = -1;
+
+// Sets the handled event's Alt state for the time of its handling.
+class CEventAltScope
+{
+public:
+    explicit CEventAltScope(bool bAlt) : m_nOld(g_nEventAlt) { g_nEventAlt = bAlt ? 1 : 0; }
+    ~CEventAltScope() { g_nEventAlt = m_nOld; }
+    CEventAltScope(const CEventAltScope&) = delete;
+    CEventAltScope& operator=(const CEventAltScope&) = delete;
+
+private:
+    int m_nOld;
+};
+
 void RegisterInputStrings()
 {
     static bool s_bDone = false;
@@ -156,9 +172,16 @@ bool IsAttachSuppressed()
 
 // ---- window events ----
 
+bool ViewAltKeyDown()
+{
+    if (g_nEventAlt >= 0) return g_nEventAlt != 0;
+    return wxGetKeyState(WXK_ALT);
+}
+
 void CZarnView::OnMouseEvent(wxMouseEvent& event)
 {
     RegisterInputStrings();
+    const CEventAltScope alt(event.AltDown());
     const CPoint pt(event.GetX(), event.GetY());
     const wxEventType t = event.GetEventType();
     UINT nFlags = 0;
@@ -219,7 +242,11 @@ void CZarnView::OnKeyEvent(wxKeyEvent& event)
         const bool bRepeat = event.IsAutoRepeat();
         if (k == VK_ESCAPE || k == VK_CONTROL || (k >= 0x25 && k <= 0x28))
             OnKeyDown((UINT)k, 1, bRepeat ? 0x4000 : 0);
+        // The arrows and Esc are the view's own: passed on, the toolkit
+        // would also move the keyboard focus to the next control (the
+        // zoom box), where further keys and typing are lost to the view.
         // Printable keys arrive as characters.
+        if ((k >= 0x25 && k <= 0x28) || k == VK_ESCAPE) return;
         event.Skip();
     }
     else if (t == wxEVT_KEY_UP)

@@ -7,6 +7,7 @@
 #include "editor/resources/bitmap_resources.h"
 #include "editor/shell/printer_device.h"
 #include "editor/shell/splash_wnd.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/child_window.h"
 
@@ -210,6 +211,8 @@ bool CZarnWxApp::OnInit()
     services.pfnActiveViewPlace = GetActiveViewPlace;
     // New picture figures get the outline of their picture.
     services.pfnTracePicture = TracePictureOutline;
+    // The view's tools learn of Alt from the program's own key state.
+    services.pfnAltKeyDown = ViewAltKeyDown;
     InstallZarnServices(services);
     // The document's questions and the reader's warnings show dialogs.
     InstallDialogs(true);

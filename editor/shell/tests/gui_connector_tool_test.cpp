@@ -545,3 +545,66 @@ TEST_F(ConnectorToolTest, InAMaximizedWindowAnEndBeyondTheViewStaysFree)
     pParent->Destroy();
     wxTheApp->ProcessIdle();
 }
+
+namespace
+{
+// Sends a mouse event to the view's window as the toolkit would, Alt held
+// or not.
+void SendMouse(CZarnView* pView, wxEventType type, CPoint d, bool bLeft, bool bAlt)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(pView->GetViewWindow());
+    event.SetPosition(wxPoint(d.x, d.y));
+    event.m_leftDown = bLeft;
+    event.m_altDown = bAlt;
+    pView->GetViewWindow()->GetEventHandler()->ProcessEvent(event);
+}
+} // namespace
+
+// The program's own key state: Alt as the mouse events carry it reaches the
+// tool, whether the path is dragged with Alt or, where the window manager
+// keeps Alt with a button for itself, clicked and moved with Alt alone.
+TEST_F(ConnectorToolTest, AltCarriedByTheMouseEventsRoutesTheFirstLegOrthogonally)
+{
+    CZarnServices services = ZarnServices();
+    services.pfnKeyDown = nullptr;
+    services.pfnAltKeyDown = ViewAltKeyDown;
+    CScopedZarnServices scoped(services);
+    CFigure* c = AddFig(CRect(700, 600, 900, 800), "C");
+    auto orthogonal = [](const CWaypointPath& path)
+    {
+        for (int i = 0; i + 1 < path.GetCount(); ++i)
+        {
+            const CPoint p = GetAttachPoint(path, i), q = GetAttachPoint(path, i + 1);
+            if (p.x != q.x && p.y != q.y) return false;
+        }
+        return path.GetCount() >= 2;
+    };
+    for (bool bDrag : {true, false})
+    {
+        SCOPED_TRACE(bDrag ? "dragged with Alt" : "clicked, moved with Alt alone");
+        for (CConnector* pCon : Connectors())
+            m_pDoc->DeleteCon(pCon, TRUE, FALSE, FALSE);
+        SendMouse(m_pView, wxEVT_LEFT_DOWN, Dev(250, 200), true, bDrag);
+        if (!bDrag) SendMouse(m_pView, wxEVT_LEFT_UP, Dev(250, 200), false, false);
+        for (CPoint p : {CPoint(600, 450), CPoint(610, 460), CPoint(800, 700)})
+            SendMouse(m_pView, wxEVT_MOTION, Dev(p), bDrag, true);
+        ASSERT_NE(m_pView->GetConPath(), nullptr);
+        EXPECT_TRUE(orthogonal(*m_pView->GetConPath()));
+        if (!bDrag) SendMouse(m_pView, wxEVT_LEFT_DOWN, Dev(800, 700), true, true);
+        SendMouse(m_pView, wxEVT_LEFT_UP, Dev(800, 700), false, true);
+        EXPECT_FALSE(m_pView->IsConDrawing());
+        const std::vector<CConnector*> cons = Connectors();
+        ASSERT_GE(cons.size(), 2u) << "the route turns through a junction";
+        EXPECT_EQ(cons.front()->m_pFig1, a);
+        EXPECT_EQ(cons.back()->m_pFig2, c);
+    }
+    // Without Alt the same drag is one straight connector.
+    for (CConnector* pCon : Connectors())
+        m_pDoc->DeleteCon(pCon, TRUE, FALSE, FALSE);
+    SendMouse(m_pView, wxEVT_LEFT_DOWN, Dev(250, 200), true, false);
+    for (CPoint p : {CPoint(600, 450), CPoint(610, 460), CPoint(800, 700)})
+        SendMouse(m_pView, wxEVT_MOTION, Dev(p), true, false);
+    SendMouse(m_pView, wxEVT_LEFT_UP, Dev(800, 700), false, false);
+    EXPECT_EQ(Connectors().size(), 1u);
+}

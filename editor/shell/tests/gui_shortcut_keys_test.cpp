@@ -240,3 +240,37 @@ TEST_F(ShortcutKeysTest, KeypadPlusTypesIntoTheOpenTextEditorInsteadOfZooming)
     EXPECT_TRUE(PumpUntil([&] { return pText->GetValue() == "+-"; }, 3000)) << pText->GetValue();
     EXPECT_FLOAT_EQ(m_pView->GetZoomPercent(), fZoom);
 }
+
+TEST_F(ShortcutKeysTest, ArrowKeysKeepTheFocusInTheViewSoTypingThenEditsTheSelectedFigure)
+{
+    // A figure with text, alone in the selection.
+    CFigure* pFig = nullptr;
+    for (CDiagramObject* pObj : StackingOrder(*m_pDoc))
+        if (CString text; pObj->GetKind() == 0 && !static_cast<CFigure*>(pObj)->IsLabel() &&
+                          (static_cast<CFigure*>(pObj)->GetText(text), !text.IsEmpty()))
+        {
+            pFig = static_cast<CFigure*>(pObj);
+            break;
+        }
+    ASSERT_NE(pFig, nullptr);
+    // Arrows alone slide the selection.
+    ZarnSettings().ShiftToSlide = 0;
+    m_pDoc->SelectFigure(pFig, 1, FALSE, TRUE);
+    wxTheApp->ProcessIdle();
+    const CRect before = pFig->m_rcBounds;
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RIGHT);
+    Settle();
+    const int nStep = pFig->m_rcBounds.left - before.left;
+    ASSERT_GT(nStep, 0);
+    for (int n = 0; n < 4; ++n)
+        keys.Char(WXK_RIGHT);
+    Settle();
+    EXPECT_EQ(pFig->m_rcBounds.left, before.left + 5 * nStep);
+    EXPECT_EQ(pFig->m_rcBounds.top, before.top);
+    EXPECT_EQ(wxWindow::FindFocus(), m_pView->GetViewWindow());
+    // A typed character goes to the view, which opens the figure's text.
+    keys.Char('q');
+    EXPECT_TRUE(PumpUntil([&] { return m_pView->IsEditingText() != FALSE; }, 3000));
+    m_pView->CloseText();
+}
