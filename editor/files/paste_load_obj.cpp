@@ -1,10 +1,12 @@
 #include "editor/files/paste_load_obj.h"
 
 #include "editor/files/archive.h"
+#include "editor/files/load_warning.h"
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_clipboard.h"
+#include "editor/model/end_symbols_library.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
@@ -17,6 +19,7 @@
 #include "editor/model/symbol_purge.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/text/font_entry.h"
 
 #include <cctype>
@@ -297,47 +300,172 @@ void DeleteMarked(CZarnDoc& doc)
 }
 } // namespace
 
+namespace
+{
+// The sizes of the tables a read appends to, and taking a table back to its
+// size: a refused read removes the symbols and styles it added.
+struct CTableCounts
+{
+    explicit CTableCounts(CZarnDoc& doc)
+        : nFigSymbols(Count(doc.GetFigSymbols())), nEndSymbols(Count(doc.GetEndSymbols())),
+          nFigStyles(Count(doc.GetFigStyles())), nConStyles(Count(doc.GetConStyles()))
+    {
+    }
+    template <class Table> static int Count(const Table* p) { return p ? p->GetCount() : 0; }
+    void Restore(CZarnDoc& doc) const
+    {
+        if (CFigStylesLibrary* p = doc.GetFigStyles())
+            while (p->GetCount() > nFigStyles && p->Delete(p->GetCount() - 1))
+                ;
+        if (CConStylesLibrary* p = doc.GetConStyles())
+            while (p->GetCount() > nConStyles && p->Delete(p->GetCount() - 1))
+                ;
+        if (CFigSymbolsLibrary* p = doc.GetFigSymbols())
+            while (p->GetCount() > nFigSymbols && p->DeleteAt(p->GetCount() - 1))
+                ;
+        if (CEndSymbolsLibrary* p = doc.GetEndSymbols())
+            while (p->GetCount() > nEndSymbols && p->DeleteAt(p->GetCount() - 1))
+                ;
+    }
+    int nFigSymbols, nEndSymbols, nFigStyles, nConStyles;
+};
+
+// Gathers the warnings of a paste's reads, to be shown in one message when
+// the paste is over, instead of a dialog for each line. A question goes to
+// the user once: the read of the same data into the document is given the
+// answers of the trial read again.
+class CGatheredWarnings : public ILoadWarningUI
+{
+public:
+    static constexpr size_t kMaxShown = 20;
+
+    explicit CGatheredWarnings(ILoadWarningUI& ui) : m_ui(ui) {}
+    void ShowWarning(const CString& text) override { m_texts.push_back(text); }
+    BOOL AskOkCancel(const CString& text) override
+    {
+        if (m_nReplayed < m_answers.size()) return m_answers[m_nReplayed++];
+        const BOOL bOk = m_ui.AskOkCancel(text);
+        m_answers.push_back(bOk);
+        m_nReplayed = m_answers.size();
+        return bOk;
+    }
+    BOOL ShowWarningDialog(const CString& text, BOOL& dontShowAgain) override
+    {
+        dontShowAgain = FALSE;
+        m_texts.push_back(text);
+        return TRUE;
+    }
+    void Beep() override { m_bBeep = true; }
+    // The second read starts: what it finds replaces what the first found.
+    void StartAgain()
+    {
+        m_texts.clear();
+        m_bBeep = false;
+        m_nReplayed = 0;
+    }
+    // One message with the first warnings and the number of the others.
+    void Show()
+    {
+        if (m_bBeep) m_ui.Beep();
+        if (m_texts.empty()) return;
+        CString all;
+        for (size_t i = 0; i < m_texts.size() && i < kMaxShown; ++i)
+        {
+            if (i) all += "\n\n";
+            all += m_texts[i];
+        }
+        if (m_texts.size() > kMaxShown)
+        {
+            CString more;
+            more.Format("\n\n(%d more warnings)", (int)(m_texts.size() - kMaxShown));
+            all += more;
+        }
+        m_ui.ShowWarning(all);
+        m_texts.clear();
+    }
+
+private:
+    ILoadWarningUI& m_ui;
+    std::vector<CString> m_texts;
+    std::vector<BOOL> m_answers;
+    size_t m_nReplayed = 0;
+    bool m_bBeep = false;
+};
+
+CZarnServices ServicesWithWarnings(ILoadWarningUI* pUI)
+{
+    CZarnServices services = ZarnServices();
+    services.pLoadWarnings = pUI;
+    return services;
+}
+} // namespace
+
 BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar)
 {
     if (pbStyleBar) *pbStyleBar = FALSE;
+    CGatheredWarnings warnings(GetLoadWarningUI());
     // A trial read into a document of its own: damaged data is reported
-    // there and never reaches this document.
+    // and never reaches this document.
     {
         std::unique_ptr<CZarnDoc> pTrial(CZarnDoc::CreateObject());
         if (!pTrial) return FALSE;
         pTrial->DeleteContents();
         SetInsertOptions(*pTrial);
         CMemArchive ar(data);
-        const BOOL bRead = ReadInsert(*pTrial, ar, FALSE, nullptr);
+        BOOL bRead = FALSE;
+        {
+            CScopedZarnServices scope(ServicesWithWarnings(&warnings));
+            bRead = ReadInsert(*pTrial, ar, FALSE, nullptr);
+        }
         pTrial->ResetSerializeOptions();
         if (!bRead)
         {
+            warnings.Show();
             SetCopySource(nullptr);
             return FALSE;
         }
     }
+    // The warnings shown are those of the read into the document.
+    warnings.StartAgain();
 
-    UndoBeginStep(&doc, UDMAC_PASTE);
+    // The read itself records no undo: a refused read is rolled back here and
+    // leaves the history as it was; a read that succeeds becomes one step.
+    const CTableCounts counts(doc);
+    const BOOL bWasModified = doc.IsModified();
+    const BOOL bWasSuspended = doc.m_bUndoSuspended;
+    doc.SuspendUndo();
     doc.ResetSerializeOptions();
     doc.ClearObjectMarks();
     SetInsertOptions(doc);
     CMemArchive ar(data);
     BOOL bStyleBar = FALSE;
-    const BOOL bRead = ReadInsert(doc, ar, TRUE, &bStyleBar);
+    BOOL bRead = FALSE;
+    {
+        CScopedZarnServices scope(ServicesWithWarnings(&warnings));
+        bRead = ReadInsert(doc, ar, FALSE, &bStyleBar);
+    }
     doc.ResetSerializeOptions();
     if (!bRead)
     {
-        // Whatever was read goes again; the step holds nothing.
+        // Whatever was read goes again, and the tables lose what it added.
         DeleteMarked(doc);
-        doc.UndoEndStep();
+        counts.Restore(doc);
         doc.RecalcAllCons();
+        doc.m_bUndoSuspended = bWasSuspended;
+        doc.SetModifiedFlag(bWasModified);
+        warnings.Show();
         SetCopySource(nullptr);
         return FALSE;
     }
+    doc.m_bUndoSuspended = bWasSuspended;
+    // The step keeps the flag the document had before the paste.
+    doc.SetModifiedFlag(bWasModified);
+    UndoBeginStep(&doc, UDMAC_PASTE);
     LogMarkedCreations(doc);
     doc.UndoEndStep();
     doc.SetModifiedFlag(TRUE);
     SelectMarkedObjects(doc, 1);
+    warnings.Show();
 
     CInsertCascade& cascade = InsertCascade();
     if (IsInsertCascadeAtStart() && GetCopySource() == &doc)

@@ -14,6 +14,8 @@
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/undo_api.h"
 #include "editor/model/zarn_services.h"
 
 #include "doc_load.h"
@@ -115,6 +117,14 @@ protected:
         CPoint pt;
         doc.GetNextInsertPoint(pt);
         return PasteNativeData(doc, data, pt, nullptr);
+    }
+    // The messages and dialogs shown, without the beeps.
+    static std::vector<std::string> Shown(const RecordingUI& ui)
+    {
+        std::vector<std::string> texts;
+        for (const RecordedWarning& w : ui.calls)
+            if (w.kind != RecordedWarning::beep) texts.push_back(w.text);
+        return texts;
     }
     static std::string WholeFile(CZarnDoc& doc)
     {
@@ -243,4 +253,55 @@ TEST_F(PasteLoadTest, DamagedDataIsRefusedAndTheDiagramStaysAsItWas)
         EXPECT_EQ(WholeFile(doc), before);
         EXPECT_FALSE(doc.m_bMarksSet);
     }
+}
+
+TEST_F(PasteLoadTest, DataRefusedOnlyByTheTargetLeavesItsFileAndUndoHistoryAsTheyWere)
+{
+    // The target has "Box" and skips its record by its braces, which the
+    // extra "{" leaves open to the end: only the read into the target fails.
+    const std::string data = DiagramText("5.07", "FigureStyle \"Fresh\"\r\n{\r\n"
+                                                 "  FillColor 1,2,3\r\n  Symbol \"lbl\"\r\n}\r\n"
+                                                 "FigureSymbol \"Box\"\r\n{\r\n  {\r\n"
+                                                 "  Height 100\r\n  Width 100\r\n  Outline\r\n"
+                                                 "  {\r\n    Rect 0,0,1000,1000\r\n  }\r\n}\r\n"
+                                                 "Figure 1\r\n{\r\n  Bounds 0,0,100,100\r\n"
+                                                 "  Style \"Fresh\"\r\n}\r\n");
+    EmptiedDocLoad other;
+    ASSERT_TRUE(Paste(*other.doc, data)) << "the data itself is sound";
+
+    CZarnDoc& doc = *source.doc;
+    doc.SetModifiedFlag(FALSE);
+    const std::string before = WholeFile(doc);
+    CFakeUndoEngine engine;
+    IUndoEngine* pOld = SetUndoEngine(&engine);
+    const BOOL bPasted = Paste(doc, data);
+    SetUndoEngine(pOld);
+    EXPECT_FALSE(bPasted);
+    EXPECT_EQ(WholeFile(doc), before);
+    EXPECT_TRUE(engine.calls.empty()) << engine.calls.front();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_LT(doc.GetFigStyles()->FindByName("Fresh"), 0);
+    // The refusal is told in one message (the newest reader's interface
+    // takes the warnings).
+    EXPECT_EQ(Shown(other.ui).size(), 1u);
+}
+
+TEST_F(PasteLoadTest, ThePastesLineWarningsAreShownOnceInOneMessage)
+{
+    std::string body;
+    for (int i = 1; i <= 25; ++i)
+        body += "Figure " + std::to_string(i) + "\r\n{\r\n  Bounds 0,0,100,100\r\n  Bogus " +
+                std::to_string(i) + "\r\n}\r\n";
+    EmptiedDocLoad target;
+    ASSERT_TRUE(Paste(*target.doc, DiagramText("5.07", body)));
+    EXPECT_EQ(target.doc->GetSelectedCount(), 25);
+    const std::vector<std::string> shown = Shown(target.ui);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& text = shown.front();
+    size_t nLines = 0;
+    for (size_t at = text.find("Bogus"); at != std::string::npos; at = text.find("Bogus", at + 1))
+        ++nLines;
+    EXPECT_EQ(nLines, 20u) << "the first twenty, each once";
+    EXPECT_NE(text.find("Bogus 1\""), std::string::npos);
+    EXPECT_NE(text.find("5 more"), std::string::npos);
 }
