@@ -86,6 +86,21 @@ bool IsFollowableAddress(const char* pszAddress)
     return IsInsideFolder(path, GetStoreDataFolder()) || IsInsideFolder(path, GetModuleFolder());
 }
 
+bool IsSubscribableAddress(const char* pszAddress)
+{
+    constexpr int kMaxSubscribedAddress = 2048;
+    if (!pszAddress) return false;
+    CString address(pszAddress);
+    address.Trim();
+    if (address.IsEmpty() || address.GetLength() > kMaxSubscribedAddress ||
+        HasControlCharacter(address))
+        return false;
+    if (IsWebAddress(address)) return true;
+    if (strncasecmp(address, "feed:", 5) != 0) return false;
+    const char* rest = address.GetString() + 5;
+    return (strncmp(rest, "//", 2) == 0 && rest[2] && rest[2] != '/') || IsWebAddress(rest);
+}
+
 CString RefusedAddressMessage(const char* pszAddress)
 {
     CString address(pszAddress ? pszAddress : "");

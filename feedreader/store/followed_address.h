@@ -17,5 +17,11 @@ bool IsWebAddress(const char* pszAddress);
 // and language pages); blanks around the address are ignored.
 bool IsFollowableAddress(const char* pszAddress);
 
+// True for an address the New Channel wizard may be given from a page or a
+// feed: a web address, or a feed address ("feed://host/..." or
+// "feed:http://..."); blanks around it are ignored, and an empty one, one
+// with a control character or one longer than 2048 bytes is refused.
+bool IsSubscribableAddress(const char* pszAddress);
+
 // The status text shown when an address is refused.
 CString RefusedAddressMessage(const char* pszAddress);

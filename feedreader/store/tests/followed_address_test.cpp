@@ -75,3 +75,31 @@ TEST(FollowedAddress, TheRefusalNamesTheAddressShortAndOnOneLine)
     CString data = RefusedAddressMessage(("data:text/html," + std::string(5000, 'A')).c_str());
     EXPECT_LT(data.GetLength(), 200);
 }
+
+TEST(FollowedAddress, TheWizardIsGivenOnlyWebAndFeedAddresses)
+{
+    const struct
+    {
+        std::string address;
+        bool taken;
+    } cases[] = {
+        {"http://example.com/feed.xml", true},
+        {" https://example.com/rss ", true},
+        {"feed://example.com/rss.xml", true},
+        {"FEED:http://example.com/rss.xml", true},
+        {"feed:https://example.com/", true},
+        {"feed:", false},
+        {"feed:///etc/passwd", false},
+        {"feed:javascript:alert(1)", false},
+        {"javascript:alert(1)", false},
+        {"data:text/xml,<rss/>", false},
+        {"file:///etc/passwd", false},
+        {"about:blank", false},
+        {"", false},
+        {"http://example.com/\nx", false},
+        {"http://example.com/" + std::string(100 * 1024, 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSubscribableAddress(c.address.c_str()), c.taken) << c.address.substr(0, 60);
+    EXPECT_FALSE(IsSubscribableAddress(nullptr));
+}
