@@ -4,6 +4,7 @@
 #include "feedreader/store/store_text.h"
 #include "feedreader/store/stored_password.h"
 
+#include <climits>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -16,14 +17,20 @@ namespace
 const char* const kItemZeroColumns = "IsNew,IsRead,IsArchived,Importance,Flag";
 const char* const kItemZeroValues = "0,0,0,0,0";
 
-// Rows written by one run of the batch INSERT (19 values each, well under
+// Rows written by one run of the batch INSERT (21 values each, well under
 // the database's limit of bound values per statement).
 constexpr int kBatchRows = 32;
 
+// A number column written as NULL.
+constexpr long kNullNumber = LONG_MIN;
+
 // The other item columns the store writes, in order, each handed to f as a
-// number or as the item's text (kept whole, embedded NULs included).
+// number or as the item's text (kept whole, embedded NULs included). An item
+// that a watch rule sends to another channel than its own keeps its own as
+// its origin, as a moved item does: it can be restored there, its texts are
+// read in its feed's character set, and the feed never brings it back.
 template <class F>
-void ForEachItemColumn(const CItemRecord& item, long channelId, long received, F&& f)
+void ForEachItemColumn(const CItemRecord& item, long channelId, long received, long origin, F&& f)
 {
     static const CString kNoTitle = "(no title)";
     f("ChannelID", channelId, nullptr);
@@ -45,6 +52,9 @@ void ForEachItemColumn(const CItemRecord& item, long channelId, long received, F
     f("AuthorEmail", 0, &item.m_strAuthorEmail);
     f("Received", received, nullptr);
     f("GUID", 0, &item.m_strGUID);
+    const bool bMoved = origin != channelId;
+    f("UpdateMins", bMoved ? origin : kNullNumber, nullptr);
+    f("PurgeDays", bMoved ? received : kNullNumber, nullptr);
 }
 
 // The duplicate key of an item: the first non-empty of GUID, link and title
@@ -58,11 +68,33 @@ const char* ItemKey(const CItemRecord& item, const CString*& value)
     return nullptr;
 }
 
-// The queries that tell whether a channel holds an item with a key, one per
-// key column, each compiled on its first use and run for every item after.
+// The channels other than channelId that hold items which left it (deleted
+// to the recycle channel, moved to a folder or another channel): such an
+// item keeps channelId as its origin in UpdateMins.
+bool ChannelsHoldingItemsFrom(CNewsDataBase& db, long channelId, CNewsDataBase::IdList& out)
+{
+    out.clear();
+    CSqliteRS rs;
+    if (!db.QueryFormat(rs,
+                        "SELECT DISTINCT ChannelID FROM tblItemsV11 WHERE UpdateMins=%ld AND "
+                        "ChannelID<>%ld",
+                        channelId, channelId))
+        return false;
+    for (; !rs.IsEOF(); rs.Next())
+        out.push_back((int32_t)rs.GetLong("ChannelID"));
+    return true;
+}
+
+// The queries that tell whether an item is stored already, one per key
+// column, each compiled on its first use and run for every item after. An
+// item counts as stored when the channel it is routed to holds it, when its
+// own channel holds it, or when it left its own channel for another one: a
+// deleted or moved item must not come back as new, and a rule that routes
+// an item elsewhere must not copy one that its channel holds.
 struct KeyQueries
 {
     CSqliteStatement byColumn[3];
+    CNewsDataBase::IdList movedTo; // where items of the own channel went
     void Release()
     {
         for (CSqliteStatement& st : byColumn)
@@ -70,9 +102,10 @@ struct KeyQueries
     }
 };
 
-// Whether channelId holds the item already (its key as ItemKey chooses):
-// 1 yes, 0 no, -1 when the database could not be asked.
-int StoredAlready(CNewsDataBase& db, KeyQueries& queries, long channelId, const CItemRecord& item)
+// Whether the item is stored already (see KeyQueries), its key as ItemKey
+// chooses: 1 yes, 0 no, -1 when the database could not be asked.
+int StoredAlready(CNewsDataBase& db, KeyQueries& queries, long ownChannel, long target,
+                  const CItemRecord& item)
 {
     const CString* value = nullptr;
     const char* column = ItemKey(item, value);
@@ -81,12 +114,23 @@ int StoredAlready(CNewsDataBase& db, KeyQueries& queries, long channelId, const 
     CSqliteStatement& query = queries.byColumn[k];
     if (!query.IsReady())
     {
+        // The channel list lets the (ChannelID,GUID) index serve each channel.
         CString sql;
-        sql.Format("SELECT ItemID FROM tblItemsV11 WHERE ChannelID=? AND %s=? LIMIT 1", column);
+        sql.Format("SELECT ItemID FROM tblItemsV11 WHERE %s=?1 AND (ChannelID=?2 OR ChannelID=?3",
+                   column);
+        if (!queries.movedTo.empty())
+        {
+            sql += " OR (UpdateMins=?2 AND ChannelID IN (";
+            for (size_t i = 0; i < queries.movedTo.size(); i++)
+                sql.AppendFormat(i ? ",%ld" : "%ld", (long)queries.movedTo[i]);
+            sql += "))";
+        }
+        sql += ") LIMIT 1";
         if (!db.Prepare(query, sql)) return -1;
     }
-    query.SetInteger(1, channelId);
-    query.SetText(2, *value);
+    query.SetText(1, *value);
+    query.SetInteger(2, ownChannel);
+    query.SetInteger(3, target);
     bool bFound = false;
     if (!query.ExecuteFindsRow(bFound)) return -1;
     return bFound ? 1 : 0;
@@ -95,9 +139,9 @@ int StoredAlready(CNewsDataBase& db, KeyQueries& queries, long channelId, const 
 
 bool CNewsDataBase::IsNewItem(long nChannelId, const CItemRecord& item)
 {
-    const CString* value = nullptr;
-    const char* column = ItemKey(item, value);
-    return !column || FindItem(nChannelId, column, *value) == 0;
+    KeyQueries queries;
+    if (!ChannelsHoldingItemsFrom(*this, nChannelId, queries.movedTo)) return true;
+    return StoredAlready(*this, queries, nChannelId, nChannelId, item) == 0;
 }
 
 long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>& items,
@@ -132,7 +176,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     // (numbers as numbers: every number column has INTEGER or NUMERIC type).
     CString insertSql = CString("INSERT INTO tblItemsV11 (") + kItemZeroColumns;
     CString placeholders = kItemZeroValues;
-    ForEachItemColumn(CItemRecord(), 0, 0,
+    ForEachItemColumn(CItemRecord(), 0, 0, 0,
                       [&](const char* name, long, const CString*)
                       {
                           insertSql += ",";
@@ -234,6 +278,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     const long received = CNewsDataBase::Now();
     CNewsDataBase::IdList touched;
     if (!Prepare(insert, insertSql)) return fail();
+    if (!bInserted && !ChannelsHoldingItemsFrom(*this, id, keyQueries.movedTo)) return fail();
     // The GUIDs, links and titles of the items this document has put into a
     // new channel: it held nothing before, so only the document can repeat
     // one. They point into the items, which stay unchanged once stored. A
@@ -267,11 +312,13 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
     // item is not changed from its binding until its statement has run.
     auto bindRow = [&](CSqliteStatement& st, int& index, const CItemRecord& item, long target)
     {
-        ForEachItemColumn(item, target, received,
+        ForEachItemColumn(item, target, received, id,
                           [&](const char*, long number, const CString* text)
                           {
                               if (text)
                                   st.SetTextRef(index++, *text);
+                              else if (number == kNullNumber)
+                                  index++; // a parameter not set runs as NULL
                               else
                                   st.SetInteger(index++, number);
                           });
@@ -312,7 +359,7 @@ long CNewsDataBase::StoreFeed(const CChannelRecord& ch, std::vector<CItemRecord>
             else
             {
                 if (!flush()) return fail();
-                int stored = StoredAlready(*this, keyQueries, target, item);
+                int stored = StoredAlready(*this, keyQueries, id, target, item);
                 if (stored < 0) return fail();
                 if (stored) continue;
             }

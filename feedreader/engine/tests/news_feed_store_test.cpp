@@ -264,6 +264,80 @@ TEST_F(NewsFeedStoreTest, FiltersDeleteMoveAndAlert)
     SetPlugInWindow(nullptr);
 }
 
+// Regression: an item deleted to the recycle channel or moved to a folder
+// came back into its channel as a new unread item at the next update, while
+// its copy stayed where it went.
+TEST_F(NewsFeedStoreTest, ItemsThatLeftTheirChannelDoNotComeBack)
+{
+    long folder = m_db->AddFolder(1, "Folder");
+    CNewsFeed first =
+        Feed({MakeItem("g1", "", "Deleted"), MakeItem("", "http://127.0.0.1:9/2", "Moved"),
+              MakeItem("", "", "Kept")});
+    long count = 0;
+    long id = Store(first, &count);
+    ASSERT_EQ(count, 3);
+    long deleted = Number("SELECT ItemID FROM tblItemsV11 WHERE Title='Deleted'");
+    long moved = Number("SELECT ItemID FROM tblItemsV11 WHERE Title='Moved'");
+    ASSERT_TRUE(m_db->DeleteItem(id, deleted, false, true));
+    ASSERT_TRUE(m_db->MoveItem(id, moved, folder, true));
+
+    CNewsFeed changed =
+        Feed({MakeItem("g1", "", "Deleted"), MakeItem("", "http://127.0.0.1:9/2", "Moved"),
+              MakeItem("", "", "Kept"), MakeItem("g4", "", "Fresh")});
+    EXPECT_EQ(Store(changed, &count), id);
+    EXPECT_EQ(count, 1) << "the tally is the items stored";
+    EXPECT_EQ(Rows("SELECT Title FROM tblItemsV11 WHERE ChannelID=" + std::to_string(id) +
+                   " ORDER BY ItemID"),
+              "Kept\nFresh\n");
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11"), 4) << "one copy of each item";
+
+    CItemRecord probe = MakeItem("g1", "", "Deleted");
+    EXPECT_FALSE(m_db->IsNewItem(id, probe));
+    EXPECT_TRUE(m_db->IsNewItem(AddChannel(1, "Other"), probe))
+        << "another channel's feed may carry the same item";
+
+    // Restored, the item is its channel's again and still not stored twice.
+    ASSERT_TRUE(m_db->RestoreItems({(int32_t)deleted}));
+    EXPECT_EQ(Store(changed, &count), id);
+    EXPECT_EQ(count, 0);
+}
+
+// Regression: a rule moving items to a folder stored a second copy of an
+// item its channel held, and running the rules then moved the original too.
+TEST_F(NewsFeedStoreTest, AMoveRuleNeverCopiesAnItemTheChannelHolds)
+{
+    long folder = m_db->AddFolder(1, "Folder");
+    CNewsFeed feed = Feed({MakeItem("g1", "", "storm warning")});
+    long count = 0;
+    long id = Store(feed, &count);
+    ASSERT_EQ(count, 1);
+    AddRule("storm", CFilterRule::ActionMove, folder);
+    CFilterManager filters;
+    filters.Initialize();
+
+    CNewsFeed again =
+        Feed({MakeItem("g1", "", "storm warning"), MakeItem("g2", "", "storm at sea")});
+    EXPECT_EQ(Store(again, &count), id);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(
+        Rows("SELECT Title,UpdateMins FROM tblItemsV11 WHERE ChannelID=" + std::to_string(folder)),
+        "storm at sea|" + std::to_string(id) + "\n")
+        << "the routed item keeps its channel as its origin";
+    CThreadObjectData data;
+    filters.Run(&data);
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE GUID='g1'"), 1);
+    EXPECT_EQ(ItemsIn(folder), 2);
+    EXPECT_EQ(ItemsIn(id), 0);
+
+    CNewsFeed third =
+        Feed({MakeItem("g1", "", "storm warning"), MakeItem("g2", "", "storm at sea")});
+    EXPECT_EQ(Store(third, &count), id);
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(
+        m_db->RestoreItems({(int32_t)Number("SELECT ItemID FROM tblItemsV11 WHERE GUID='g2'")}));
+    EXPECT_EQ(ItemsIn(id), 1) << "a routed item is restored to its channel";
+}
+
 // Regression: the alert for an item of an ISO-8859-1 feed showed its title
 // with replacement characters where the accented letters were, and a rule
 // typed with an accented word never hit such an item.
