@@ -57,6 +57,11 @@ CString FormatCharset(const char* format)
     return charset;
 }
 
+const char* ItemFormat(const char* channelFormat, const char* originFormat)
+{
+    return FormatCharset(originFormat).IsEmpty() ? channelFormat : originFormat;
+}
+
 int FormatCodePage(const char* format)
 {
     CString charset = FormatCharset(format);

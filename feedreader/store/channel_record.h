@@ -52,6 +52,7 @@ public:
     bool m_bHardPurge = false;
     bool m_bNotify = false; // FlagEx bit 0
     bool m_bGone = false;   // FlagEx bit 1: the feed answered 410
+    bool m_bFailed = false; // FlagEx bit 2: the last update failed
     CInfoMap m_httpInfo;    // LM and ET
     CInfoMap m_dataInfo;    // FeedUrl and FeedID
     CString m_strLoginName;
@@ -71,3 +72,7 @@ private:
 CString FormatName(const char* format);
 CString FormatCharset(const char* format);
 int FormatCodePage(const char* format);
+// The format whose character set an item's texts are stored in: its origin's
+// (the channel it left for a folder, another channel or the recycle channel)
+// when that declares one, else the format of the channel that holds it.
+const char* ItemFormat(const char* channelFormat, const char* originFormat);

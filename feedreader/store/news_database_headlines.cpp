@@ -71,12 +71,16 @@ CString HeadlineSelect(const HeadlineView& view, int previewLength)
 {
     CString sql("SELECT a.ChannelID,a.ItemID,a.Title,");
     if (view.IsShown(ColumnSource)) sql += "a.Source,";
-    sql.AppendFormat("html2text(a.Summary,%d) as 'Preview',a.Received,a.Issued,a.IsNew,a.IsRead,"
-                     "a.IsArchived,a.Importance,a.Flag,isempty(a.EnclosureUrl) as "
-                     "'NoEnclosure',isempty(a.Link) as 'NoLinkUrl',b.Format ",
-                     previewLength);
+    sql.AppendFormat(
+        "html2text(a.Summary,%d) as 'Preview',a.Received,a.Issued,a.IsNew,a.IsRead,"
+        "a.IsArchived,a.Importance,a.Flag,isempty(a.EnclosureUrl) as "
+        "'NoEnclosure',isempty(a.Link) as 'NoLinkUrl',b.Format,o.Format as 'OriginFormat' ",
+        previewLength);
     if (view.m_bSeveralChannels) sql += ",b.Url as 'ChannelUrl' ";
-    return sql + "FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID WHERE ";
+    // An item that left its channel keeps its feed's character set: the
+    // channel it came from is joined as o.
+    return sql + "FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID LEFT JOIN "
+                 "tblChannelsV11 o ON o.ChannelID=a.UpdateMins WHERE ";
 }
 
 // The ORDER BY clause of the view's rows (the same for the whole rows and
@@ -301,7 +305,7 @@ bool CNewsDataBase::FillHeadlineRows(const HeadlineView& view, IHeadlineSink& si
         item->m_nFlag = rs.GetInt("a.Flag");
         item->m_nReceived = (int32_t)rs.GetLong("a.Received");
         item->m_nIssued = (int32_t)rs.GetLong("a.Issued");
-        item->m_nCodePage = FormatCodePage(rs.Get("b.Format"));
+        item->m_nCodePage = FormatCodePage(ItemFormat(rs.Get("b.Format"), rs.Get("OriginFormat")));
 
         std::vector<HeadlineCell> cells;
         auto add = [&](int column, int image, const CString& text = CString())

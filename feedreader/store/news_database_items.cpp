@@ -185,14 +185,11 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
 
     CSqliteRS rs;
     if (!Query(rs,
-               "SELECT ChannelID,ItemID,Title,Summary,Link FROM tblItemsV11 WHERE ChannelID IN " +
+               "SELECT a.ChannelID,a.ItemID,a.Title,a.Summary,a.Link,b.Format,o.Format as "
+               "'OriginFormat' FROM tblItemsV11 a JOIN tblChannelsV11 b ON a.ChannelID=b.ChannelID "
+               "LEFT JOIN tblChannelsV11 o ON o.ChannelID=a.UpdateMins WHERE a.ChannelID IN " +
                    ItemIdsInList(scope)))
         return false;
-    // Rules are typed in UTF-8; each channel's items are read in the
-    // character set its feed declared.
-    std::map<long, int> codePages;
-    for (int32_t id : scope)
-        codePages[id] = GetEntryCodePage(id);
     IdList touched;
     auto remember = [&touched](long id)
     {
@@ -202,16 +199,19 @@ bool CNewsDataBase::ApplyFilterToStoredItems(long scopeChannelId, const FilterMa
     for (; !rs.IsEOF(); rs.Next())
     {
         CItemRecord item;
-        item.m_nItemID = rs.GetLong("ItemID");
-        item.m_nChannelID = rs.GetLong("ChannelID");
-        item.m_strTitle = rs.GetText("Title");
-        item.m_strSummary = rs.GetText("Summary");
-        item.m_strLink = rs.GetText("Link");
+        item.m_nItemID = rs.GetLong("a.ItemID");
+        item.m_nChannelID = rs.GetLong("a.ChannelID");
+        item.m_strTitle = rs.GetText("a.Title");
+        item.m_strSummary = rs.GetText("a.Summary");
+        item.m_strLink = rs.GetText("a.Link");
         int action = 0;
         long actionData = 0;
         CItemRecord converted;
-        const CItemRecord& texts =
-            CItemRecord::MatchTexts(item, codePages[item.m_nChannelID], converted);
+        // Rules are typed in UTF-8; an item is read in the character set its
+        // feed declared, also after it left its channel.
+        const CItemRecord& texts = CItemRecord::MatchTexts(
+            item, FormatCodePage(ItemFormat(rs.Get("b.Format"), rs.Get("OriginFormat"))),
+            converted);
         if (!match || !match(texts, action, actionData)) continue;
         if (action == 1)
         {

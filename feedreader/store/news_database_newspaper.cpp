@@ -35,7 +35,10 @@ const char* const ChannelColumns =
     "a.Format,a.Link,a.Title,a.Summary,a.Copyright,a.ImageTitle,a.ImageUrl,a.ImageLink";
 const char* const ItemColumns =
     "b.ItemID,b.Link,b.Title,b.Subject,b.Summary,b.AuthorName,b.AuthorUrl,b.AuthorEmail,"
-    "b.Content,b.Comments,b.EnclosureUrl,b.EnclosureType,b.Issued";
+    "b.Content,b.Comments,b.EnclosureUrl,b.EnclosureType,b.Issued,o.Format as 'OriginFormat'";
+// An item that left its channel keeps its feed's character set: the channel
+// it came from is joined as o.
+const char* const OriginJoin = " LEFT JOIN tblChannelsV11 o ON o.ChannelID=b.UpdateMins";
 
 // Texts of a channel are stored in its character set.
 class CUtf8Texts
@@ -232,7 +235,7 @@ bool CNewsDataBase::ChannelToNewspaper(long id, long from, long to, pugi::xml_no
     charset = FormatCharset(channel.Get("a.Format"));
     CSqliteRS items;
     CString sql;
-    sql.Format("SELECT %s FROM tblItemsV11 b WHERE b.ChannelID=%ld", ItemColumns, id);
+    sql.Format("SELECT %s FROM tblItemsV11 b%s WHERE b.ChannelID=%ld", ItemColumns, OriginJoin, id);
     if (to == 0)
         sql.AppendFormat(" AND b.Received>=%ld", from);
     else if (from != 0)
@@ -244,7 +247,11 @@ bool CNewsDataBase::ChannelToNewspaper(long id, long from, long to, pugi::xml_no
     CUtf8Texts utf8(charset);
     pugi::xml_node element = AddChannelElement(parent, channel, utf8);
     for (; !items.IsEOF(); items.Next())
-        AddItemElement(element, items, utf8);
+    {
+        CUtf8Texts itemUtf8(
+            FormatCharset(ItemFormat(channel.Get("a.Format"), items.Get("OriginFormat"))));
+        AddItemElement(element, items, itemUtf8);
+    }
     return true;
 }
 
@@ -296,14 +303,15 @@ bool CNewsDataBase::ComposeItemPage(long itemId, CString& address)
     CSqliteRS rs;
     if (!QueryFormat(rs,
                      "SELECT %s,%s FROM tblChannelsV11 a JOIN tblItemsV11 b ON "
-                     "a.ChannelID=b.ChannelID WHERE b.ItemID=%ld",
-                     ChannelColumns, ItemColumns, itemId) ||
+                     "a.ChannelID=b.ChannelID%s WHERE b.ItemID=%ld",
+                     ChannelColumns, ItemColumns, OriginJoin, itemId) ||
         rs.IsEOF())
         return false;
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("newspaper");
     CUtf8Texts utf8(FormatCharset(rs.Get("a.Format")));
-    AddItemElement(AddChannelElement(root, rs, utf8), rs, utf8);
+    CUtf8Texts itemUtf8(FormatCharset(ItemFormat(rs.Get("a.Format"), rs.Get("OriginFormat"))));
+    AddItemElement(AddChannelElement(root, rs, utf8), rs, itemUtf8);
     const std::string xmlText = XmlText(doc);
 
     std::string name = (std::filesystem::temp_directory_path() / "~hxXXXXXX.htm").string();

@@ -219,6 +219,38 @@ TEST_F(HeadlineQueryTest, ASearchFindsATypedWordInTheCharacterSetOfEveryFeed)
     }
 }
 
+// Regression: the list showed the bytes of an ISO-8859-1 item as invalid
+// UTF-8 once it was in a folder or in the recycle channel.
+TEST_F(HeadlineQueryTest, AnItemThatLeftItsChannelKeepsItsFeedsCodePage)
+{
+    CCharsetMap map;
+    ASSERT_TRUE(map.LoadFile((std::string(TT_TEST_DATA) + "/ccmap_edge_cases.xml").c_str()));
+    long latin = AddChannel(1, "Latin", "http://127.0.0.1/latin");
+    ASSERT_TRUE(m_db->ExecFormat(
+        "UPDATE tblChannelsV11 SET Format='rss|iso-8859-1' WHERE ChannelID=%ld", latin));
+    const int latinPage = FormatCodePage("rss|iso-8859-1");
+    ASSERT_NE(latinPage, 0);
+    long folder = m_db->AddFolder(1, "Folder");
+    long moved = AddItem(latin, "Gen\xe8ve");
+    long deleted = AddItem(latin, "Z\xfcrich");
+    AddItem(2, "plain");
+    ASSERT_TRUE(m_db->MoveItem(latin, moved, folder, true));
+    ASSERT_TRUE(m_db->DeleteItem(latin, deleted, false, true));
+    ASSERT_TRUE(m_db->MoveItem(2, m_db->LastInsertId(), folder, true));
+    for (long id : {folder, -1L})
+    {
+        RecordingListSink sink;
+        ASSERT_TRUE(Load(ChannelView(id), sink));
+        for (const RecordingListSink::Row& row : sink.m_rows)
+            EXPECT_EQ(row.item->m_nCodePage, row.item->m_nItemId == (int32_t)moved ||
+                                                     row.item->m_nItemId == (int32_t)deleted
+                                                 ? latinPage
+                                                 : 0)
+                << id << " " << row.item->m_nItemId;
+        EXPECT_EQ(sink.m_rows.size(), id == folder ? 2u : 1u);
+    }
+}
+
 TEST_F(HeadlineQueryTest, CellsFollowTheShownColumnsAndAHiddenSourceIsNotRead)
 {
     long item = AddItem(2, "full");

@@ -167,6 +167,35 @@ TEST_F(NewspaperTest, TextsAreConvertedFromTheChannelCharsetAndAnUnmappedOneIsTh
     EXPECT_NE(ReadFile(PagePath()).find("caf\xC3\xA9"), std::string::npos);
 }
 
+// Regression: items of an ISO-8859-1 feed showed a replacement character for
+// every accented letter once they were in a folder or in the recycle channel.
+TEST_F(NewspaperTest, AnItemThatLeftItsChannelIsReadInItsFeedsCharacterSet)
+{
+    CCharsetMap map;
+    ASSERT_TRUE(
+        map.LoadFile((std::string(TT_TEST_DATA) + "/../../../resources/styles/ccmap.xml").c_str()));
+    long latin = AddChannel(1, "Latin", "http://127.0.0.1/latin");
+    ASSERT_TRUE(m_db->ExecFormat("UPDATE tblChannelsV11 SET Format='rss|iso-8859-1' WHERE "
+                                 "ChannelID=%ld",
+                                 latin));
+    long folder = m_db->AddFolder(1, "Folder");
+    long moved = AddItem(latin, "m"), deleted = AddItem(latin, "d");
+    SetItem(moved, "Title", "Gen\xE8ve");
+    SetItem(deleted, "Title", "Z\xFCrich");
+    ASSERT_TRUE(m_db->MoveItem(latin, moved, folder, true));
+    ASSERT_TRUE(m_db->DeleteItem(latin, deleted, false, true));
+
+    CString address;
+    ASSERT_TRUE(m_db->ComposeNewspaper({(int32_t)folder, (int32_t)-1}, 0, 0, address));
+    EXPECT_EQ(XmlTitles(), "Gen\xC3\xA8ve,Z\xC3\xBCrich");
+    ScopedTempFolder temp(m_folder);
+    ASSERT_TRUE(m_db->ComposeItemPage(moved, address));
+    EXPECT_NE(ReadFile(std::string(address).substr(7)).find("Gen\xC3\xA8ve"), std::string::npos);
+    EXPECT_STREQ(ItemFormat("", "rss|iso-8859-1"), "rss|iso-8859-1");
+    EXPECT_STREQ(ItemFormat("atom|utf-8", ""), "atom|utf-8") << "no origin: the holder's";
+    EXPECT_STREQ(ItemFormat("atom|utf-8", nullptr), "atom|utf-8");
+}
+
 TEST_F(NewspaperTest, ScriptInFeedHtmlNeverReachesThePage)
 {
     long item = AddItem(2, "attack");
