@@ -7,6 +7,8 @@
 #include <boost/regex.hpp>
 
 #include <cstring>
+#include <locale.h>
+#include <wctype.h>
 
 struct CFilterRule::Matcher
 {
@@ -24,6 +26,88 @@ bool EqualNoCaseAZ(const char* a, const char* b)
     for (; *a && *b; ++a, ++b)
         if (fold((unsigned char)*a) != fold((unsigned char)*b)) return false;
     return *a == *b;
+}
+
+// The lower-case mapping of the whole character set, from the C library's
+// UTF-8 locale (null when the system has none: only A to Z then fold).
+locale_t UnicodeCaseLocale()
+{
+    static locale_t locale = []
+    {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (locale_t l = newlocale(LC_CTYPE_MASK, name, (locale_t)0)) return l;
+        return (locale_t)0;
+    }();
+    return locale;
+}
+
+// The UTF-8 text with every letter beyond ASCII in lower case, so that a
+// comparison without regard to case also meets "GENÈVE" and "Genève";
+// ASCII letters are left to the comparison itself (the matcher's icase, or
+// EqualNoCaseAZ), which keeps an expression's escapes such as \W intact.
+// Bytes that are not UTF-8 stay as they are. Returns text itself when
+// nothing changes.
+const std::string& FoldBeyondAscii(const std::string& text, std::string& scratch)
+{
+    locale_t locale = UnicodeCaseLocale();
+    if (!locale) return text;
+    size_t i = 0;
+    while (i < text.size() && (unsigned char)text[i] < 0x80)
+        ++i;
+    if (i == text.size()) return text;
+    scratch.assign(text, 0, i);
+    while (i < text.size())
+    {
+        const unsigned char c = (unsigned char)text[i];
+        int length = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
+        char32_t code = length == 1   ? c
+                        : length == 2 ? c & 0x1F
+                        : length == 3 ? c & 0x0F
+                                      : c & 0x07;
+        bool valid = length > 1 && i + length <= text.size();
+        for (int k = 1; valid && k < length; ++k)
+        {
+            const unsigned char next = (unsigned char)text[i + k];
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid)
+        {
+            scratch += (char)c;
+            ++i;
+            continue;
+        }
+        const char32_t lower = (char32_t)towlower_l((wint_t)code, locale);
+        // A mapping into ASCII (the dotted capital I) keeps the original: an
+        // expression must not gain a letter it did not have.
+        const char32_t out = lower < 0x80 ? code : lower;
+        if (out < 0x800)
+        {
+            scratch += (char)(0xC0 | (out >> 6));
+            scratch += (char)(0x80 | (out & 0x3F));
+        }
+        else if (out < 0x10000)
+        {
+            scratch += (char)(0xE0 | (out >> 12));
+            scratch += (char)(0x80 | ((out >> 6) & 0x3F));
+            scratch += (char)(0x80 | (out & 0x3F));
+        }
+        else
+        {
+            scratch += (char)(0xF0 | (out >> 18));
+            scratch += (char)(0x80 | ((out >> 12) & 0x3F));
+            scratch += (char)(0x80 | ((out >> 6) & 0x3F));
+            scratch += (char)(0x80 | (out & 0x3F));
+        }
+        i += length;
+        while (i < text.size() && (unsigned char)text[i] < 0x80)
+            scratch += text[i++];
+    }
+    return scratch;
 }
 
 bool StartsWithNoCaseAZ(const char* text, const char* prefix)
@@ -67,9 +151,12 @@ void CFilterRule::Prepare()
         matcher->bMatchCase = (m_nMatch & MatchCase) != 0;
         try
         {
-            matcher->re.assign(matcher->text, matcher->bMatchCase
-                                                  ? boost::regex::perl
-                                                  : boost::regex::perl | boost::regex::icase);
+            std::string folded;
+            if (matcher->bMatchCase)
+                matcher->re.assign(matcher->text, boost::regex::perl);
+            else
+                matcher->re.assign(FoldBeyondAscii(matcher->text, folded),
+                                   boost::regex::perl | boost::regex::icase);
             m_matcher = matcher;
         }
         catch (const std::exception&)
@@ -111,8 +198,12 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
         fresh->bMatchCase = bMatchCase;
         try
         {
-            fresh->re.assign(fresh->text, bMatchCase ? boost::regex::perl
-                                                     : boost::regex::perl | boost::regex::icase);
+            std::string folded;
+            if (bMatchCase)
+                fresh->re.assign(fresh->text, boost::regex::perl);
+            else
+                fresh->re.assign(FoldBeyondAscii(fresh->text, folded),
+                                 boost::regex::perl | boost::regex::icase);
         }
         catch (const std::exception&)
         {
@@ -125,7 +216,8 @@ bool CFilterRule::Matches(const CItemRecord& item, int& action, long& actionData
         for (const CString* text : texts)
         {
             if (!text) continue;
-            const std::string& s = text->str();
+            std::string folded;
+            const std::string& s = bMatchCase ? text->str() : FoldBeyondAscii(text->str(), folded);
             if ((m_nMatch & MatchExact) ? boost::regex_match(s, matcher->re)
                                         : boost::regex_search(s, matcher->re))
                 return true;
@@ -143,7 +235,10 @@ bool CFilterRule::IsEqual(const char* pszText, const char* pszPattern) const
     const char* text = pszText ? pszText : "";
     const char* pattern = pszPattern ? pszPattern : "";
     if (m_nMatch & MatchCase) return strcmp(text, pattern) == 0;
-    return EqualNoCaseAZ(text, pattern);
+    const std::string plainText(text), plainPattern(pattern);
+    std::string foldedText, foldedPattern;
+    return EqualNoCaseAZ(FoldBeyondAscii(plainText, foldedText).c_str(),
+                         FoldBeyondAscii(plainPattern, foldedPattern).c_str());
 }
 
 bool CFilterRule::IsValidRegex(const char* pszPattern)

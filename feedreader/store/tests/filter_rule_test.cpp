@@ -103,6 +103,18 @@ TEST(FilterRule, MatchesItemsByFieldMatchAndExpression)
         {"OR then AND hits with both", "a OR b AND c", T, 0, N, "c then b", "", "", true},
         {"broken regex misses", "(", T, 0, R, "(", "", "", false},
         {"no field tests nothing", "x", 0, 0, N, "x", "x", "x", false},
+        // Regression: accented capitals did not fold without Match Case.
+        {"no case folds accented capitals", "GEN\xc3\x88VE", T, 0, N, "Gen\xc3\xa8ve", "", "",
+         true},
+        {"no case folds the text's capitals", "z\xc3\xbcrich", T, Word, N, "Z\xc3\x9cRICH news", "",
+         "", true},
+        {"no case folds Cyrillic in a regex", "\xd0\x9c\xd0\x98\xd0\xa0\\W", T, 0, R,
+         "\xd0\xbc\xd0\xb8\xd1\x80!", "", "", true},
+        {"case keeps accented capitals apart", "GEN\xc3\x88VE", T, Case, N, "Gen\xc3\xa8ve", "", "",
+         false},
+        {"exact without case folds them too", "GEN\xc3\x88VE", T, Exact, N, "Gen\xc3\xa8ve", "", "",
+         true},
+        {"bytes that are not UTF-8 stay as they are", "caf\xe9", T, 0, N, "CAF\xe9", "", "", true},
     };
     for (const MatchCase& c : cases)
     {
