@@ -16,6 +16,7 @@ constexpr UINT WM_NEWS_REFRESH_VIEW = 2046;    // reload the selected channel's 
 constexpr UINT WM_NEWS_GET_SELECTED = 2047;    // sent: answers the selected channel's id
 constexpr UINT WM_NEWS_NOTIFY = 3031;          // wParam a kind below, lParam a notification record
 constexpr UINT WM_NEWS_COUNTS_DONE = 3034;     // channel counts were recomputed
+constexpr UINT WM_NEWS_CHANNEL_COUNTS = 3035;  // lParam: a channel whose counts or marks changed
 // Kinds of notification.
 constexpr WPARAM NOTIFY_RUN_SUMMARY = 3048;
 constexpr WPARAM NOTIFY_CHANNEL = 3049;

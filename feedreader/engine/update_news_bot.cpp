@@ -50,11 +50,19 @@ struct Download
     int32_t id = 0;
     CString title;
     bool notify = false;
+    bool wasFailed = false; // the channel carried the failure mark before
     bool fetched = false;
     int status = 0;
     long attempted = 0;
     CNewsFeed feed;
 };
+
+// A download that failed for another reason than an unchanged feed (304) or
+// a gone one (410, which has a mark of its own).
+bool Failed(const Download& d)
+{
+    return !d.fetched && d.status != 304 && d.status != 410;
+}
 } // namespace
 
 void CUpdateNewsBot::Run(CThreadObjectData* pData)
@@ -106,6 +114,12 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                         db->SetChannelFlagEx(d.id, CNewsDataBase::FlagGone, true);
                         db->MarkCountDirty(d.id);
                     }
+                    // A channel that cannot be fetched carries a mark that
+                    // the tree shows, until a download succeeds again (a 304
+                    // answer tells that the feed is still there).
+                    const bool failed = Failed(d);
+                    if (failed != d.wasFailed)
+                        db->SetChannelFlagEx(d.id, CNewsDataBase::FlagFailed, failed);
                 }
                 // A failed commit keeps none of the batch's stores.
                 if (transaction.IsActive() && !transaction.Commit())
@@ -115,11 +129,16 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
             for (size_t i = 0; i < batch.size(); i++)
             {
                 const Download& d = batch[i];
+                // The tree shows each channel's counts and mark as soon as
+                // they are stored, not only when the run ends.
+                if (hWnd && (counts[i] > 0 || Failed(d) != d.wasFailed))
+                    PostMessage(hWnd, WM_NEWS_CHANNEL_COUNTS, 0, (LPARAM)d.id);
                 if (!d.fetched)
                 {
                     forget(d.id);
                     attempts.emplace_back(d.id, d.attempted);
                     if (d.status == 410) data->m_bGone = true;
+                    if (Failed(d)) data->m_nFailed++;
                     continue;
                 }
                 if (counts[i] < 0) continue;
@@ -168,6 +187,7 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                 d.id = id;
                 d.title = title;
                 d.notify = channel.m_bNotify;
+                d.wasFailed = channel.m_bFailed;
                 CString headers = channel.GetConditionalHeaders();
                 d.fetched = d.feed.Fetch(channel.m_strUrl, headers, channel.m_strLoginName,
                                          channel.m_strPassword, 0, &d.status);
@@ -190,11 +210,16 @@ void CUpdateNewsBot::Done(CThreadObjectData* pData)
     if (!data) return;
     HWND hWnd = GetPlugInWindow();
     if (data->m_bAutomatic && hWnd) PostMessage(hWnd, WM_NEWS_AUTOUPDATE_DONE, 0, 0);
-    if (HasNewsStatusPane())
+    // An automatic run that found no channel due did nothing: the status
+    // keeps the tally of the run that did.
+    if (HasNewsStatusPane() && !(data->m_bAutomatic && data->m_ids.empty()))
     {
         CString text = ReaderText(IdsChannelsUpdated,
                                   "All/Selected channels have been updated. Total new items:");
         text.AppendFormat("%ld", data->m_nTotal);
+        if (data->m_nFailed > 0)
+            text += FormatCount(ReaderText(IdsChannelsFailed, " (%ld could not be updated)"),
+                                data->m_nFailed);
         SetNewsStatusPaneText(0, text);
     }
     if (data->m_nTotal > 0 || data->m_bGone)

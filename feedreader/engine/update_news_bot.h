@@ -16,6 +16,7 @@ class CUpdateNewsThreadData : public CThreadObjectData
 public:
     std::vector<int32_t> m_ids; // in update order
     long m_nTotal = 0;          // new items not announced per channel
+    long m_nFailed = 0;         // channels whose download failed (not 304)
     bool m_bGone = false;       // a channel answered 410
     bool m_bAutomatic = false;  // the timer's run
 };
@@ -27,6 +28,7 @@ public:
     static constexpr UINT IdsNewMessagesReceived = 580;
     static constexpr UINT IdsChannelsUpdated = 225;
     static constexpr UINT IdsYouHaveReceived = 106;
+    static constexpr UINT IdsChannelsFailed = 4231;
 
     // Clears "stopdownload" and queues a run over the ids (the due channels
     // when automatic). A run asked for while another runs waits for it.

@@ -10,6 +10,7 @@
 // the plug-in answer E_NOTIMPL.
 #pragma once
 
+#include "feedreader/engine/reader_link.h"
 #include "feedreader/engine/thread_object.h"
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/plugin/skin_paint.h"
@@ -48,7 +49,6 @@ constexpr UINT WM_NEWS_CLOSE_CURRENT_TAB = 3027;
 constexpr UINT WM_NEWS_CLOSE_ALL_TABS = 3028;
 constexpr UINT WM_NEWS_PREVIOUS_TAB = 3029;
 constexpr UINT WM_NEWS_NEXT_TAB = 3030;
-constexpr UINT WM_NEWS_CHANNEL_COUNTS = 3035;
 constexpr UINT WM_NEWS_FOUND_FEED = 3037;
 constexpr UINT WM_NEWS_HOST_STATUS = 3038;
 constexpr UINT WM_NEWS_BLOCKED_WINDOW = 3040;

@@ -50,7 +50,10 @@ public:
     enum
     {
         FlagNotify = 1,
-        FlagGone = 2
+        FlagGone = 2,
+        // The channel's last update failed (no answer, an HTTP error, or a
+        // body that is not a feed); the next successful one clears it.
+        FlagFailed = 4
     };
     static constexpr long RecycleChannelId = -1;
     // String ids of the built-in row titles.

@@ -58,6 +58,7 @@ bool CNewsDataBase::LoadChannel(long id, CChannelRecord& rec)
     int flags = rs.GetInt("FlagEx");
     rec.m_bNotify = (flags & FlagNotify) != 0;
     rec.m_bGone = (flags & FlagGone) != 0;
+    rec.m_bFailed = (flags & FlagFailed) != 0;
     rec.m_httpInfo.FromXml(rs.Get("HttpInfo"));
     rec.m_dataInfo.FromXml(rs.Get("DataInfo"));
     rec.m_strLoginName = rs.GetText("LoginName");

@@ -777,6 +777,11 @@ TEST(ChannelItemColours, FollowTheFlagsTheSelectionAndTheFocus)
         {0, 0, false, false, false, red, blue, -1, COLOR_WINDOW, red},
         {0, 3, true, true, false, red, blue, COLOR_HIGHLIGHTTEXT, -1, blue},
         {0, 0, false, false, true, def, def, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT, 0},
+        // A channel whose last update failed: red text unless selected or gone.
+        {4, 0, false, false, false, def, def, -1, COLOR_WINDOW, RGB(192, 0, 0)},
+        {4, 3, false, false, false, red, blue, -1, COLOR_WINDOW, RGB(192, 0, 0)},
+        {4, 0, true, true, false, def, def, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT, 0},
+        {6, 0, false, false, false, def, def, COLOR_GRAYTEXT, COLOR_WINDOW, 0},
     };
     for (const Case& c : cases)
     {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -69,11 +70,12 @@ public:
         UINT msg;
         WPARAM wParam;
         CNewsNotification note;
+        LPARAM lParam = 0;
     };
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         if (uMsg == WM_NEWS_GET_SELECTED) return selected;
-        Message m{uMsg, wParam, {}};
+        Message m{uMsg, wParam, {}, lParam};
         if (uMsg == WM_NEWS_NOTIFY)
         {
             EXPECT_TRUE(TakeNotification(lParam, m.note));
@@ -292,15 +294,83 @@ TEST_F(UpdateJobsTest, A410MarksTheChannelGoneAndStillStartsTheCountJob)
     EXPECT_EQ(m_window.Count(WM_NEWS_NOTIFY), 0);
 }
 
+// Regression: a channel whose feed failed looked like a healthy one, and the
+// status said that all channels had been updated.
+TEST_F(UpdateJobsTest, AFailingChannelIsMarkedUntilItsFeedWorksAgain)
+{
+    std::atomic<int> answer{404};
+    m_server.Server().Get(
+        "/flaky",
+        [&answer](const httplib::Request&, httplib::Response& res)
+        {
+            // 1: a web page where the feed was
+            res.status = answer == 1 ? 200 : answer.load();
+            if (answer == 200)
+                res.set_content(RssFeed("Flaky", 1, "flaky"), "application/rss+xml");
+            else if (answer == 1)
+                res.set_content("<html><body>Not a feed</body></html>", "text/html");
+        });
+    int32_t flaky = Channel("Flaky", "/flaky");
+    int32_t fine = Channel("Fine", "/feed/fine/2");
+    int32_t same = Channel("Same", "/unchanged");
+    auto failed = [&](int32_t id)
+    { return (Number("SELECT FlagEx" + Where(id)) & CNewsDataBase::FlagFailed) != 0; };
+    auto countMessages = [&](int32_t id)
+    {
+        return std::count_if(m_window.messages.begin(), m_window.messages.end(),
+                             [id](const PlugInWindow::Message& m)
+                             { return m.msg == WM_NEWS_CHANNEL_COUNTS && m.lParam == id; });
+    };
+    for (int status : {404, 500, 1})
+    {
+        answer = status;
+        Update({flaky, fine, same});
+        EXPECT_TRUE(failed(flaky)) << status;
+        EXPECT_FALSE(failed(fine));
+        EXPECT_FALSE(failed(same)) << "an unchanged feed is not a failure";
+        EXPECT_EQ(m_pane.Texts().back(), "0:All/Selected channels have been updated. Total new "
+                                         "items:" +
+                                             std::string(status == 404 ? "2" : "0") +
+                                             " (1 could not be updated)")
+            << status;
+    }
+    EXPECT_GE(countMessages(flaky), 1) << "the tree hears of the mark at once";
+    answer = 200;
+    Update({flaky});
+    EXPECT_FALSE(failed(flaky));
+    EXPECT_EQ(m_pane.Texts().back(),
+              "0:All/Selected channels have been updated. Total new items:1");
+    EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(flaky)),
+              1)
+        << "what was stored is kept through the failures";
+}
+
+// The tree's counts follow each channel as it is stored, not only the end of
+// the run.
+TEST_F(UpdateJobsTest, EachStoredChannelTellsTheTreeAtOnce)
+{
+    int32_t a = Channel("A", "/feed/a/2");
+    int32_t b = Channel("B", "/unchanged");
+    int32_t c = Channel("C", "/feed/c/1");
+    Update({a, b, c});
+    std::vector<long> told;
+    for (const PlugInWindow::Message& m : m_window.messages)
+        if (m.msg == WM_NEWS_CHANNEL_COUNTS) told.push_back((long)m.lParam);
+    EXPECT_EQ(told, (std::vector<long>{a, c}));
+}
+
 TEST_F(UpdateJobsTest, AnAutomaticRunTakesOnlyDueChannels)
 {
     m_db->Exec("UPDATE tblChannelsV11 SET UpdateMins=0");
     m_db->Exec("UPDATE tblSystemV11 SET LastUpdate=100");
-    Update({}, true);
+    m_pane.SetStatusPane(0, "the last run's tally");
+    m_bot.Start({}, true);
     ASSERT_TRUE(WaitUntil([&] { return m_window.Count(WM_NEWS_AUTOUPDATE_DONE) == 1; }));
     EXPECT_EQ(Number("SELECT LastUpdate FROM tblSystemV11"), 100)
         << "no due channel changes nothing";
     EXPECT_TRUE(m_server.Requests().empty());
+    EXPECT_EQ(m_pane.Texts().back(), "0:the last run's tally")
+        << "a run that fetched nothing keeps the tally of the one that did";
 
     int32_t due = Channel("Due", "/feed/due/1");
     int32_t notDue = Channel("Fresh", "/feed/fresh/1");
@@ -345,8 +415,8 @@ TEST_F(UpdateJobsTest, StopDownloadEndsTheRunBeforeTheNextChannelAndTheCompletio
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].path, "/stop");
-    EXPECT_EQ(m_pane.Texts().back(),
-              "0:All/Selected channels have been updated. Total new items:2");
+    EXPECT_EQ(m_pane.Texts().back(), "0:All/Selected channels have been updated. Total new "
+                                     "items:2 (1 could not be updated)");
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(b)), 0);
     EXPECT_EQ(Number("SELECT count(*) FROM tblItemsV11 WHERE ChannelID=" + std::to_string(a)), 2);
 }
