@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <strings.h>
 
@@ -85,6 +86,14 @@ struct ImportJob
     bool bAllowDuplicate = false;
     std::atomic<long> result{0};
     CWaitEvent done{true, false};
+    // The feeds that could not be fetched, in outline order.
+    std::mutex failedLock;
+    std::vector<CString> failed;
+    std::function<void(const CString&)> onFailed = [this](const CString& text)
+    {
+        std::lock_guard<std::mutex> lock(failedLock);
+        failed.push_back(text);
+    };
 
     void Stop() {}
     void Run()
@@ -94,7 +103,7 @@ struct ImportJob
         if (doc.m_nMode != COpmlDocument::ModeService)
         {
             ImportOpmlEntry(doc.Root(), nGroupId, bMakeFolders, result, bAllowDuplicate, false,
-                            user, password, CNewsDataBase::TypeChannel, loginHost);
+                            user, password, CNewsDataBase::TypeChannel, loginHost, onFailed);
             return;
         }
         CNewsDataBase* db = CNewsDataBase::Instance();
@@ -112,7 +121,7 @@ struct ImportJob
         {
             if (GetStopDownloadEvent().IsSet()) return;
             ImportOpmlEntry(child, service, bMakeFolders, result, bAllowDuplicate, true, user,
-                            password, CNewsDataBase::TypeService, loginHost);
+                            password, CNewsDataBase::TypeService, loginHost, onFailed);
         }
     }
 };
@@ -141,7 +150,8 @@ void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth, uns
 }
 
 long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
-                     bool bAllowDuplicateChannel, unsigned nTimeoutMs)
+                     bool bAllowDuplicateChannel, unsigned nTimeoutMs,
+                     std::vector<CString>* pFailed)
 {
     GetStopDownloadEvent().Reset();
     auto job = std::make_shared<ImportJob>();
@@ -151,13 +161,31 @@ long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
     job->bAllowDuplicate = bAllowDuplicateChannel;
     RunAndWait(job, nTimeoutMs);
     ResetNewsStatusPane(0);
+    if (pFailed)
+    {
+        std::lock_guard<std::mutex> lock(job->failedLock);
+        *pFailed = job->failed;
+    }
     return job->result.load();
+}
+
+CString ImportFailureText(const char* pszName, const char* pszUrl, int nStatus)
+{
+    CString text(pszName && *pszName ? pszName : pszUrl);
+    if (pszUrl && *pszUrl && CString(pszUrl) != text) text += CString(" <") + pszUrl + ">";
+    if (nStatus == 0)
+        text += ": no answer";
+    else if (nStatus < 0 || (nStatus >= 200 && nStatus < 300))
+        text += ": not a news feed";
+    else
+        text.AppendFormat(": HTTP %d", nStatus);
+    return text;
 }
 
 void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
                      std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
                      const char* pszUser, const char* pszPassword, int nTypeEx,
-                     const char* pszLoginHost)
+                     const char* pszLoginHost, const std::function<void(const CString&)>& onFailed)
 {
     if (!entry.m_nSelected) return;
     if (entry.IsFolder() && !entry.m_children.empty())
@@ -174,7 +202,8 @@ void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
         {
             if (GetStopDownloadEvent().IsSet()) return;
             ImportOpmlEntry(child, group, bMakeFolders, result, bAllowDuplicateChannel,
-                            bSetGroupOnUpdate, pszUser, pszPassword, nTypeEx, pszLoginHost);
+                            bSetGroupOnUpdate, pszUser, pszPassword, nTypeEx, pszLoginHost,
+                            onFailed);
         }
         return;
     }
@@ -188,7 +217,9 @@ void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
     CNewsFeed feed;
     feed.m_channel.m_dataInfo.Set("FeedID", entry.m_strServiceId);
     feed.m_channel.m_dataInfo.Set("FeedUrl", entry.m_strOutlineUrl);
-    int status = 0;
+    // A body that is no feed leaves the status as it is: -1 tells it apart
+    // from no answer (0).
+    int status = -1;
     if (feed.Fetch(entry.m_strFeedUrl, nullptr, pszUser, pszPassword, 1, &status))
     {
         long id = StoreNewsFeed(feed, nGroupId, nullptr, bAllowDuplicateChannel, bSetGroupOnUpdate,
@@ -208,5 +239,9 @@ void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
                                 nTypeEx);
         if (id > 0) result = id;
     }
+    // A feed that could not be had is named to the user, not dropped in
+    // silence (a stop asked for by the user is no failure).
+    else if (onFailed && !GetStopDownloadEvent().IsSet())
+        onFailed(ImportFailureText(entry.m_strName, entry.m_strFeedUrl, status));
     ResetNewsStatusPane(0);
 }

@@ -6,7 +6,11 @@
 // document is left as it was and a late result is dropped.
 #pragma once
 
+#include "platform/base/cstring.h"
+
 #include <atomic>
+#include <functional>
+#include <vector>
 
 class COpmlDocument;
 struct COpmlEntry;
@@ -25,14 +29,23 @@ void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth,
 // Fetches and stores every selected feed of the document below the group,
 // optionally recreating its folders as groups; in service mode the feeds go
 // into a new service group. The id of the last channel stored by the time
-// the wait ended, 0 when none.
+// the wait ended, 0 when none; pFailed receives the feeds that could not be
+// fetched (ImportFailureText), in outline order.
 long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,
-                     bool bAllowDuplicateChannel, unsigned nTimeoutMs = 30000);
+                     bool bAllowDuplicateChannel, unsigned nTimeoutMs = 30000,
+                     std::vector<CString>* pFailed = nullptr);
 
 // Imports one entry (a folder with its children) into the group; result
 // receives the id of each channel stored. The login goes only to feeds on
 // the login host (the outline's own host): a feed elsewhere gets none.
+// onFailed hears of each feed that could not be fetched.
 void ImportOpmlEntry(const COpmlEntry& entry, long nGroupId, bool bMakeFolders,
                      std::atomic<long>& result, bool bAllowDuplicateChannel, bool bSetGroupOnUpdate,
                      const char* pszUser, const char* pszPassword, int nTypeEx,
-                     const char* pszLoginHost = nullptr);
+                     const char* pszLoginHost = nullptr,
+                     const std::function<void(const CString&)>& onFailed = {});
+
+// How a feed that could not be subscribed is named to the user: its name, its
+// address and why: the HTTP status, no answer (0), or not a feed (-1 or a
+// success status).
+CString ImportFailureText(const char* pszName, const char* pszUrl, int nStatus);

@@ -264,6 +264,8 @@ private:
 
     void BindTree();
     long NewChannelResultOf(const NewChannelResult& result);
+    // Names the feeds an import could not fetch in one message (none: nothing).
+    void ReportImportFailures(const std::vector<CString>& failed);
     void LoadTree();
     void RefreshItem(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);
     void RefreshChannel(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);

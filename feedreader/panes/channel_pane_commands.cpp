@@ -356,10 +356,17 @@ void CChannelPane::EditSelected(ChannelSheet kind)
     // The sheet hands back UTF-8; the node keeps the title as stored, in its
     // feed's code page.
     db->GetChannelValue(node->m_nChannelId, "Title", title);
-    // The new title without counts until the next count refresh.
-    node->m_strTitle = title;
-    node->m_strLabel = title;
-    m_pTree->SetItemText(item, ChannelDisplayText(title, node->m_nCodePage));
+    // The new title keeps its counts; the sheet may have changed what
+    // counts (a purge setting), so the channel is read again.
+    // The root group shows the language's name for it, not its stored title.
+    if (node->m_nChannelId != 1) node->m_strTitle = title;
+    if (node->m_bIsGroup)
+        UpdateLabel(item);
+    else
+    {
+        node->m_bDirty = true;
+        RefreshCounts(true, true);
+    }
 }
 
 void CChannelPane::MoveSelected()
@@ -468,6 +475,7 @@ long CChannelPane::NewChannelResultOf(const NewChannelResult& result)
     case 2:
     case 5:
     case 6:
+        ReportImportFailures(result.failedFeeds);
         if (result.nNewId >= 1)
         {
             Reload(result.nNewId);
@@ -558,9 +566,20 @@ long CChannelPane::ImportOpmlFile(const char* pszPath)
     select(doc.Root());
     long group = GetSelectedGroupId();
     if (group <= 0) group = 1;
-    long id = ImportOpmlFeeds(doc, group, false, false);
+    std::vector<CString> failed;
+    long id = ImportOpmlFeeds(doc, group, false, false, 30000, &failed);
     Reload(id > 0 ? id : group);
+    ReportImportFailures(failed);
     return id;
+}
+
+void CChannelPane::ReportImportFailures(const std::vector<CString>& failed)
+{
+    if (failed.empty()) return;
+    CString text("These news channels could not be subscribed:\n");
+    for (const CString& line : failed)
+        text += "\n" + line;
+    PaneMessageBox(OwnerWindow(), text, PaneText(IdsSubscribeCaption), MB_OK | MB_ICONWARNING);
 }
 
 // ---- rename in place ---------------------------------------------------------------------------

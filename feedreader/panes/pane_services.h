@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <wx/font.h>
 
 class COpmlDocument;
@@ -42,6 +43,9 @@ struct NewChannelResult
     bool bHeldFeed = false; // ways 1 and 4: the wizard held a downloaded feed
     long nNewId = 0;        // the stored channel (ways 1, 4) or the id to select (2, 5, 6)
     CString strFeedTitle;   // ways 1 and 4: the feed's title
+    // Ways 2, 5 and 6: the feeds that could not be fetched, each named with
+    // its address and why.
+    std::vector<CString> failedFeeds;
     // Page 6: the service's current list, loaded by the wizard's page.
     std::shared_ptr<COpmlDocument> pServiceList;
 };

@@ -35,6 +35,33 @@ TEST_F(ChannelPaneTest, CommandsWithoutTheirSheetOrWizardAreGreyed)
     }
 }
 
+// Regression: after Channel Properties OK the label lost its counts.
+TEST_F(ChannelPaneTest, PropertiesOkKeepsTheCountsInTheLabel)
+{
+    long group = AddGroup(1, "Music");
+    long radio = AddChannel(group, "Radio");
+    AddItem(radio, "one");
+    AddItem(radio, "two", true);
+    ASSERT_TRUE(m_db->RecountChannel(radio));
+    CPaneServices services = MakeServices();
+    services.editProperties = [this](ChannelSheet, long id, CString& title)
+    {
+        title = "Radio 2";
+        return m_db->SetChannelTitle(id, title);
+    };
+    m_services.reset();
+    m_services.emplace(services);
+    m_options->m_strExpandedGroups.Format("1,%ld", group);
+    MakePane();
+    for (auto [id, command] : {std::pair{radio, 32788}, std::pair{group, 32812}})
+    {
+        Select(id);
+        m_pane->OnCommand(command);
+    }
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(radio))), "Radio 2 (1/2)");
+    EXPECT_EQ(Utf8(m_pane->GetTree()->GetItemText(m_pane->FindItem(group))), "Radio 2 (1/2)");
+}
+
 TEST_F(ChannelPaneTest, RenameEditsTheTitleInPlaceAndStoresItForTheNextStart)
 {
     long group = AddGroup(1, "Music");
@@ -108,7 +135,9 @@ TEST_F(ChannelPaneTest, ImportOpmlFetchesAndStoresEveryFeedOfTheChosenFile)
     for (const char* name : {"a", "b", "c"})
         opml += std::string("<outline text=\"") + name + "\" type=\"rss\" xmlUrl=\"" +
                 server.Url(std::string("/") + name + ".xml") + "\"/>";
-    opml += "</body></opml>";
+    // An outline whose feed is not there (the server answers 404).
+    opml += "<outline text=\"Missing\" type=\"rss\" xmlUrl=\"" + server.Url("/missing.xml") +
+            "\"/></body></opml>";
     const std::string path = m_folder + "/three.opml";
     {
         std::ofstream(path) << opml;
@@ -134,11 +163,15 @@ TEST_F(ChannelPaneTest, ImportOpmlFetchesAndStoresEveryFeedOfTheChosenFile)
                    " ORDER BY Title"),
               "Feed a\nFeed b\nFeed c\n");
     EXPECT_TRUE(m_pane->FindItem(Number("SELECT max(ChannelID) FROM tblChannelsV11")).IsOk());
+    ASSERT_EQ(m_boxes.size(), 1u) << "the feed it could not fetch is named";
+    EXPECT_EQ(m_boxes[0],
+              "Subscribe News: These news channels could not be subscribed:\n\nMissing <" +
+                  server.Url("/missing.xml") + ">: HTTP 404");
 
     // A file that is no outline says so and adds nothing.
     chosen = m_folder + "/broken.opml";
     EXPECT_EQ(m_pane->ImportOpml(), 0);
-    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE GroupID=" + std::to_string(group)),
               3);
 }

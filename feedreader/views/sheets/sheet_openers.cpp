@@ -173,7 +173,8 @@ NewChannelResult StoreNewChannelResult(CSheetNewChannel& wizard)
     case CSheetNewChannel::SourceOpml:
     case CSheetNewChannel::SourceFind:
     case CSheetNewChannel::SourceOnline:
-        result.nNewId = ImportOpmlFeeds(wizard.m_opml, group, wizard.m_bKeepHierarchy, bDuplicate);
+        result.nNewId = ImportOpmlFeeds(wizard.m_opml, group, wizard.m_bKeepHierarchy, bDuplicate,
+                                        30000, &result.failedFeeds);
         if (wizard.m_nSource == CSheetNewChannel::SourceOnline)
             result.pServiceList = std::make_shared<COpmlDocument>(wizard.m_opml);
         break;

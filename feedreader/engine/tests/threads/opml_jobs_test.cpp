@@ -125,6 +125,31 @@ TEST_F(OpmlJobs, ImportStoresTheSelectedFeedsAndReturnsTheLastChannel)
     EXPECT_GE(pane.nResets, 3);
 }
 
+// Regression: an outline whose feed answered 404 vanished from an import
+// without a word.
+TEST_F(OpmlJobs, AnImportNamesEveryFeedItCouldNotFetch)
+{
+    server.Server().Get("/missing",
+                        [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server.Server().Get("/page", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content("<html><body>a page</body></html>", "text/html"); });
+    COpmlDocument doc;
+    doc.Root().m_nSelected = 1;
+    Feed(doc, &doc.Root(), "A", "/a");
+    Feed(doc, &doc.Root(), "Missing", "/missing");
+    Feed(doc, &doc.Root(), "Page", "/page");
+    Feed(doc, &doc.Root(), "Unchanged", "/same");
+    Feed(doc, &doc.Root(), "Unticked", "/missing", false);
+    std::vector<CString> failed;
+    EXPECT_GT(ImportOpmlFeeds(doc, 1, false, false, 30000, &failed), 0);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_STREQ(failed[0], "Missing <" + CString(Url("/missing").c_str()) + ">: HTTP 404");
+    EXPECT_STREQ(failed[1], "Page <" + CString(Url("/page").c_str()) + ">: not a news feed");
+    EXPECT_EQ(Number("SELECT count(*) FROM tblChannelsV11 WHERE Title IN ('Missing','Page')"), 0);
+    EXPECT_STREQ(ImportFailureText("", "http://127.0.0.1:1/x", 0),
+                 "http://127.0.0.1:1/x: no answer");
+}
+
 TEST_F(OpmlJobs, MakeFoldersTurnsSelectedFoldersIntoGroups)
 {
     for (bool makeFolders : {false, true})
