@@ -176,7 +176,7 @@ bool CHeadlinePaneEx::RemoveHeadline(const ItemPtr& row, bool write)
         if (!db ||
             !db->DeleteItem(item->m_nChannelId, item->m_nItemId, IsPermanentDelete(*item), true))
             return false;
-        if (row->parent) AdjustSectionCounts(row->parent, -1, false);
+        if (row->parent) AdjustSectionCounts(row->parent, -1, item->m_bIsRead);
         ::SendMessage(GetPlugInWindow(), WM_CHANNEL_COUNTS, 0, item->m_nChannelId);
         if (item->m_nChannelId != CNewsDataBase::RecycleChannelId)
             ::SendMessage(GetPlugInWindow(), WM_CHANNEL_COUNTS, 0, CNewsDataBase::RecycleChannelId);

@@ -738,7 +738,11 @@ void CHeadlinePaneEx::AdjustSectionCounts(const ItemPtr& row, int change, bool r
     HeadlineSection* section = SectionOf(row);
     if (!section) return;
     if (change == -1)
+    {
+        // A removed item takes its unread mark with it.
         --section->m_nTotal;
+        if (!read) --section->m_nUnread;
+    }
     else if (change == 1)
         section->m_nUnread += read ? -1 : 1;
     UpdateSectionLabel(row);

@@ -179,6 +179,7 @@ public:
     void UpdateSectionLabel(const ListTree::ItemPtr& section);
     void RecountSection(const ListTree::ItemPtr& section, bool queue);
     void RecountSections(const std::vector<ListTree::ItemPtr>& sections);
+    // change -1: an item left (read: it was read); 1: an item turned read or unread.
     void AdjustSectionCounts(const ListTree::ItemPtr& section, int change, bool read);
 
     // ---- marking, links, drags (headline_pane_links.cpp) ----

@@ -226,6 +226,19 @@ TEST_F(CommandsTest, KeysAndIconClicksActOnTheirHeadline)
     EXPECT_EQ(m_plugin.Take(3035), "3035 " + std::to_string(m_alpha) + "\n3035 -1\n");
 }
 
+// Regression: deleting an unread headline left its section's unread count.
+TEST_F(CommandsTest, DeletingAnUnreadHeadlineLowersItsSectionsUnreadCount)
+{
+    m_pane->ShowChannel(m_alpha, false, 0);
+    WaitForCounts();
+    ItemPtr today = m_pane->m_roots[0];
+    ASSERT_EQ(today->cells[0].text, "Today (1/2)");
+    ASSERT_TRUE(m_pane->RemoveHeadline(Row("a-today-unread"), true));
+    EXPECT_EQ(today->cells[0].text, "Today (0/1)");
+    ASSERT_TRUE(m_pane->RemoveHeadline(Row("a-today-read"), true));
+    EXPECT_EQ(today->cells[0].text, "Today (0/0)");
+}
+
 TEST_F(CommandsTest, MarkingASectionWritesItsRangeAndUpdatesOnlyFilledRows)
 {
     m_pane->ShowChannel(m_alpha, false, 0);
