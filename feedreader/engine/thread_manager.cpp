@@ -325,3 +325,15 @@ void CThreadManagerEx::Shutdown(DWORD dwWaitPerThread)
         release(*job);
     m_setAside.clear();
 }
+
+bool CThreadManagerEx::StopAllAndRestart(DWORD dwWaitPerThread)
+{
+    Shutdown(dwWaitPerThread);
+    // Every worker was told to stop: none may outlive what it uses.
+    JoinLateJobs();
+    {
+        CGuard guard(*this);
+        m_bShutdown = false;
+    }
+    return CreateHiddenWindow();
+}

@@ -65,6 +65,11 @@ public:
     // deletes every job's data. A thread that has not ended keeps its data
     // until it ends.
     void Shutdown(DWORD dwWaitPerThread = ShutdownWaitPerThread);
+    // UI thread: stops every job as Shutdown does, then waits for each
+    // thread until it has ended (those Shutdown gave up on too), and takes
+    // jobs again with a new hidden window. For a start-up that replaces the
+    // objects the jobs use. False when the window cannot be made again.
+    bool StopAllAndRestart(DWORD dwWaitPerThread = ShutdownWaitPerThread);
 
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 

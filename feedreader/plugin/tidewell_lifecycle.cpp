@@ -95,6 +95,18 @@ HRESULT CTidewell::InitializePlugIn()
     CopyStyleFilesToTemp();
     CInternetHandleList::Instance();
     CThreadManagerEx::MakeInstance()->CreateHiddenWindow();
+    // A second start-up replaces the database, options and maps that the
+    // first one's jobs use: the jobs are stopped, as at the window's end,
+    // and waited for before anything they use goes.
+    if (m_pDatabase && m_bEventsMade)
+    {
+        GetStopDownloadEvent().Set();
+        GetShutdownEvent().Set();
+        CInternetHandleList::Instance().CloseAll();
+        CThreadManagerEx::MakeInstance()->StopAllAndRestart();
+        GetShutdownEvent().Reset();
+        GetStopDownloadEvent().Reset();
+    }
 
     // 4-8: the owned objects. A second start-up deletes each old one before
     // its successor is made, so that the successor is the one registered.

@@ -385,6 +385,50 @@ TEST_F(HostLifeTest, ASecondStartUpLeavesTheNewObjectsRegistered)
     EXPECT_EQ(Text(log).find("error:"), std::string::npos) << Text(log);
 }
 
+// A second start-up while an update fetches 20 slow feeds: the update's
+// worker is stopped and waited for before the database it writes to is
+// replaced, the host ends cleanly, and the new database is whole.
+TEST_F(HostLifeTest, ASecondStartUpDuringAnUpdateStopsTheUpdateBeforeReplacingTheDatabase)
+{
+    CLoopbackServer slow;
+    std::atomic<int> asked{0};
+    slow.Server().Get(R"(/feed/(\d+))",
+                      [&asked](const httplib::Request& req, httplib::Response& res)
+                      {
+                          ++asked;
+                          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                          std::string items;
+                          for (int i = 0; i < 20; ++i)
+                              items += "<item><title>n" + std::to_string(i) + "</title><link>" +
+                                       "http://127.0.0.1/" + req.matches[1].str() + "/" +
+                                       std::to_string(i) + "</link></item>";
+                          res.set_content("<rss version=\"2.0\"><channel><title>slow</title>" +
+                                              items + "</channel></rss>",
+                                          "application/rss+xml");
+                      });
+    slow.Start();
+    PrepareDatabase(true, false, 1, slow.Url("/feed/0"));
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        for (int i = 1; i < 20; ++i)
+            ASSERT_GT(db.AddChannel(1, ("slow " + std::to_string(i)).c_str(),
+                                    slow.Url("/feed/" + std::to_string(i)).c_str(),
+                                    CNewsDataBase::TypeChannel, false, true),
+                      0);
+    }
+    std::vector<std::string> log =
+        RunScript({"activate", Send(kTimerMessage, 3), "pause 1500", "initialize", "pause 500"},
+                  {"--no-activate"});
+    EXPECT_TRUE(InOrder(log, {"script: initialize", "InitializePlugIn done 0x00000000",
+                              "ShutdownPlugIn done 0x00000000"}))
+        << Text(log);
+    EXPECT_EQ(Text(log).find("error:"), std::string::npos) << Text(log);
+    // The update was under way and did not run to its end.
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_LT(asked.load(), 20);
+}
+
 // Shutdown while an update hangs on a server that accepts and never
 // answers, and a job hears nothing at all: "stopdownload" is set before
 // "shutdown", the network handles close before the jobs are let go, and the
