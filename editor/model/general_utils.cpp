@@ -237,9 +237,10 @@ BOOL FindHtmViewer(const char* pszExtension, CString& strProgram)
     return bFound && !strProgram.IsEmpty();
 }
 
+// A target that begins with '-' would reach the program as an option.
 BOOL ShellOpenUrl(const char* pszUrl)
 {
-    if (!pszUrl || !*pszUrl) return FALSE;
+    if (!pszUrl || !*pszUrl || *pszUrl == '-') return FALSE;
     CString program;
     if (FindHtmViewer(".htm", program)) return GetShellOpener().RunProgram(program, pszUrl);
     return GetShellOpener().OpenWithDesktop(pszUrl);
@@ -247,7 +248,7 @@ BOOL ShellOpenUrl(const char* pszUrl)
 
 BOOL ShellOpenFile(const char* pszPath)
 {
-    if (!pszPath || !*pszPath) return FALSE;
+    if (!pszPath || !*pszPath || *pszPath == '-') return FALSE;
     return GetShellOpener().OpenWithDesktop(pszPath);
 }
 

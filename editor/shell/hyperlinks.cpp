@@ -219,7 +219,9 @@ int OpenLinkTarget(CZarnDoc& doc, const char* pszLink, BOOL /*bRecord*/, BOOL bR
     if (!pszLink || !*pszLink || strDocPath.IsEmpty()) return 0;
     EnterUIMode(6, 0);
     const CString strLink = pszLink;
-    if (std::strstr(pszLink, ":\\\\")) return ShellOpenUrl(pszLink) ? 1 : 0;
+    // Such a link goes to the web-page program only with a scheme that is
+    // followed: "--version:\\x" is no address but an option.
+    if (std::strstr(pszLink, ":\\\\")) return IsUrlLink(pszLink) && ShellOpenUrl(pszLink) ? 1 : 0;
 
     const bool bAbsolute = PathIsAbsolute(pszLink);
     const bool bUrl = IsUrlLink(pszLink);

@@ -1,8 +1,7 @@
 #include "platform/ui/shell_open.h"
 
-#include <wx/cmdline.h>
+#include <gio/gio.h>
 #include <wx/filefn.h>
-#include <wx/mimetype.h>
 #include <wx/utils.h>
 
 #include <vector>
@@ -12,37 +11,53 @@ namespace
 class CDesktopOpener : public IShellOpener
 {
 public:
+    // The program of the desktop's default application for the file's type,
+    // as its desktop entry writes it (the toolkit's own lookup lowers the
+    // case of the command, which names no program on a case-sensitive disk).
     BOOL FindProgramFor(const char* pszFile, CString& strProgram) override
     {
         strProgram.Empty();
         if (!pszFile || !*pszFile) return FALSE;
-        wxString file = wxString::FromUTF8(pszFile);
-        wxString ext = file.AfterLast('.');
-        if (ext == file) return FALSE;
-        wxFileType* pType = wxTheMimeTypesManager->GetFileTypeFromExtension(ext);
-        if (!pType) return FALSE;
-        wxString command;
-        bool found = pType->GetOpenCommand(&command, wxFileType::MessageParameters(file));
-        delete pType;
-        if (!found) return FALSE;
-        wxArrayString args = wxCmdLineParser::ConvertStringToArgs(command);
-        if (args.IsEmpty()) return FALSE;
-        strProgram = args[0].utf8_string();
-        return TRUE;
+        gboolean uncertain = FALSE;
+        gchar* type = g_content_type_guess(pszFile, nullptr, 0, &uncertain);
+        if (!type) return FALSE;
+        GAppInfo* app = g_app_info_get_default_for_type(type, FALSE);
+        g_free(type);
+        if (!app) return FALSE;
+        // The first word of the entry's command, its quotes taken away.
+        const char* command = g_app_info_get_commandline(app);
+        gint argc = 0;
+        gchar** argv = nullptr;
+        if (command && g_shell_parse_argv(command, &argc, &argv, nullptr))
+        {
+            if (argc > 0 && argv[0][0]) strProgram = argv[0];
+            g_strfreev(argv);
+        }
+        g_object_unref(app);
+        return !strProgram.IsEmpty();
     }
 
+    // Started without a shell, the program searched on the PATH when it
+    // names no folder; FALSE when it could not be started (GLib reports a
+    // failed exec back to the caller). An argument that begins like an
+    // option is not passed: a link from a received file must not become an
+    // option of the program.
     BOOL RunProgram(const char* pszProgram, const char* pszArgument) override
     {
         if (!pszProgram || !*pszProgram) return FALSE;
-        wxString program = wxString::FromUTF8(pszProgram);
-        wxString argument = wxString::FromUTF8(pszArgument ? pszArgument : "");
-        const wchar_t* argv[] = {program.wc_str(), argument.wc_str(), nullptr};
-        return wxExecute(argv, wxEXEC_ASYNC) > 0;
+        const char* arg = pszArgument ? pszArgument : "";
+        if (*arg == '-') return FALSE;
+        gchar* argv[] = {const_cast<gchar*>(pszProgram), const_cast<gchar*>(arg), nullptr};
+        GError* error = nullptr;
+        const gboolean started = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                               nullptr, nullptr, &error);
+        if (error) g_error_free(error);
+        return started ? TRUE : FALSE;
     }
 
     BOOL OpenWithDesktop(const char* pszTarget) override
     {
-        if (!pszTarget || !*pszTarget) return FALSE;
+        if (!pszTarget || !*pszTarget || *pszTarget == '-') return FALSE;
         wxString target = wxString::FromUTF8(pszTarget);
         if (target.Contains("://") || target.StartsWith("mailto:"))
             return wxLaunchDefaultBrowser(target);

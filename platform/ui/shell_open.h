@@ -1,8 +1,9 @@
 // Opening files and web addresses with the programs the desktop associates
 // with them. The calls go through IShellOpener so that tests (and callers
 // that must not start programs) can install their own; the default one uses
-// the desktop's file-type associations and launchers through wxWidgets and
-// starts programs directly with an argument list, never through a shell.
+// the desktop's file-type associations and launchers and starts programs
+// directly with an argument list, never through a shell, and never with an
+// argument that begins with '-'.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -13,7 +14,8 @@ public:
     virtual ~IShellOpener() = default;
     // The program the desktop opens the file with; FALSE when none is known.
     virtual BOOL FindProgramFor(const char* pszFile, CString& strProgram) = 0;
-    // Starts the program with one argument; TRUE when it was started.
+    // Starts the program with one argument; TRUE when it was started, FALSE
+    // when it could not be or the argument begins with '-'.
     virtual BOOL RunProgram(const char* pszProgram, const char* pszArgument) = 0;
     // Lets the desktop open a file or a web address with its default program.
     virtual BOOL OpenWithDesktop(const char* pszTarget) = 0;

@@ -223,6 +223,12 @@ TEST(GeneralUtilsTest, OpeningWebAddressesAndFiles)
     EXPECT_TRUE(ShellOpenFile("/home/u/report.pdf"));
     EXPECT_EQ(opener.desktop.back(), "/home/u/report.pdf");
     EXPECT_FALSE(ShellOpenFile(""));
+    // What begins like an option reaches no program.
+    const size_t nRuns = opener.runs.size(), nDesktop = opener.desktop.size();
+    EXPECT_FALSE(ShellOpenUrl("--version:\\\\x"));
+    EXPECT_FALSE(ShellOpenFile("-rf"));
+    EXPECT_EQ(opener.runs.size(), nRuns);
+    EXPECT_EQ(opener.desktop.size(), nDesktop);
     SetShellOpener(pOld);
 }
 

@@ -28,7 +28,11 @@ std::vector<std::string> Entries(const CLinkHistory& h)
 class RecordingOpener : public IShellOpener
 {
 public:
-    BOOL FindProgramFor(const char*, CString&) override { return FALSE; }
+    BOOL FindProgramFor(const char*, CString& strProgram) override
+    {
+        strProgram = program;
+        return !program.IsEmpty();
+    }
     BOOL RunProgram(const char* pszProgram, const char* pszArgument) override
     {
         opened.push_back(std::string(pszProgram) + " " + pszArgument);
@@ -39,6 +43,7 @@ public:
         opened.push_back(pszTarget);
         return TRUE;
     }
+    CString program;
     std::vector<std::string> opened;
 };
 } // namespace
@@ -124,5 +129,26 @@ TEST(LinkTargets, ADocumentLinkOpensBesideTheDiagramThroughTheDesktop)
     SetFigLink(*pDoc, &fig, "next.zrd");
     EXPECT_EQ(fig.m_strLink, "next.zrd");
     EXPECT_TRUE(pDoc->IsModified());
+    SetShellOpener(pOld);
+}
+
+TEST(LinkTargets, ALinkThatBeginsLikeAnOptionOrHasAnotherSchemeStartsNothing)
+{
+    CSettingsGuard settings;
+    RecordingOpener opener;
+    IShellOpener* pOld = SetShellOpener(&opener);
+    std::unique_ptr<CZarnDoc> pDoc(CZarnDoc::CreateObject());
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetPathName("/data/plans/diagram.zrd", FALSE);
+    for (const char* pszProgram : {"", "/opt/Web/Viewer"})
+    {
+        opener.program = pszProgram;
+        for (const char* pszLink :
+             {"--version:\\\\x", "-new-window http:\\\\x", "javascript:\\\\alert(1)"})
+            EXPECT_EQ(OpenLinkTarget(*pDoc, pszLink, TRUE, FALSE), 0) << pszLink;
+        EXPECT_TRUE(opener.opened.empty()) << opener.opened.front();
+        ASSERT_EQ(OpenLinkTarget(*pDoc, "http:\\\\example.org", TRUE, FALSE), 1);
+        opener.opened.clear();
+    }
     SetShellOpener(pOld);
 }
