@@ -122,6 +122,10 @@ struct CTidewellParts
     std::function<bool(IConfigManager* pConfig)> customizeToolBar;
     // The tool bar's drop-down arrows (the button's command id).
     std::function<void(int nButton)> toolbarDropDown;
+    // Whether the web page of a tab took this very feed link over at its
+    // last press (its plug-in stored a channel from it); false for the home
+    // tab.
+    std::function<bool(int nTab, const char* pszAddress)> tabHandledFeedLink;
     // Whether a tab shows the address (compared ignoring case).
     std::function<bool(const char* pszAddress)> tabShowsAddress;
     // The texts of a tab's web page: 0 its title (the document's title,

@@ -288,6 +288,11 @@ bool CTidewell::OnDrop(const CString& strText)
     if (address.IsEmpty() || address.GetLength() > 2048) return false;
     for (int i = 0; i < address.GetLength(); ++i)
         if ((unsigned char)address[i] < 0x20 || address[i] == 0x7F) return false;
+    // The feed link the current page just handed over (its channel is
+    // stored) is not opened again when it is dropped.
+    if (parts.currentTab && parts.tabHandledFeedLink &&
+        parts.tabHandledFeedLink(parts.currentTab(), address))
+        return false;
     if (!IsFollowableAddress(address))
     {
         ShowHostStatus(RefusedAddressMessage(address));

@@ -377,6 +377,11 @@ void InstallWebTabParts(CTidewellParts& parts)
     };
     parts.tabPageText = [](int nTab, int nWhich) { return WebPageText(WebTabView(nTab), nWhich); };
     parts.pageTitle = [](LPARAM lPage) { return WebPageText(FindView(lPage), 0); };
+    parts.tabHandledFeedLink = [](int nTab, const char* pszAddress)
+    {
+        CNewsPaper* view = WebTabView(nTab);
+        return view && view->IsHandledFeedLink(pszAddress);
+    };
     parts.tabShowsAddress = [](const char* pszAddress)
     {
         for (const auto& view : Views())

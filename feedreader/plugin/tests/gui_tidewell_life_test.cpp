@@ -610,6 +610,10 @@ TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
     };
     parts.openHeadlineLinks = [&opened](const char* pszList)
     { opened.push_back(std::string("links ") + pszList); };
+    // The page of tab 1, the current one, took this feed link over.
+    parts.currentTab = [] { return 1; };
+    parts.tabHandledFeedLink = [](int nTab, const char* pszAddress)
+    { return nTab == 1 && std::string(pszAddress) == "http://127.0.0.1/taken.xml"; };
     m_parts.reset();
     m_parts.emplace(parts);
     Start();
@@ -621,6 +625,8 @@ TEST_F(TidewellLifeTest, ADroppedTextOpensAsOneAddressAndIsNeverRunAsScript)
     } cases[] = {
         {"http://127.0.0.1/a\r\nhttp://127.0.0.1/b", "http://127.0.0.1/a"},
         {"  http://127.0.0.1/x  ", "http://127.0.0.1/x"},
+        {"http://127.0.0.1/taken.xml", nullptr},
+        {"http://127.0.0.1/taken.xml?again", "http://127.0.0.1/taken.xml?again"},
         {"  plain words  ", nullptr},
         {"data:text/html,<script>alert(1)</script>", nullptr},
         {"file:///etc/passwd", nullptr},
