@@ -103,8 +103,9 @@ TEST_F(CascadingCutTest, JunctionLeftWithTwoConnectorsIsJoinedAfterTheCuts)
     CFigure* pG2 = AddFig(500, 0, 600, 100);
     CFigure* pJ = Junction(300, 50);
     CFigure* pF = AddFig(250, 300, 350, 400);
-    Line(pG1, pJ);
-    Line(pJ, pG2);
+    // The chain through the junction is dashed; the joined connector stays so.
+    Line(pG1, pJ)->m_attribs.m_nPenStyle = 2;
+    Line(pJ, pG2)->m_attribs.m_nPenStyle = 2;
     Line(pJ, pF);
     ASSERT_TRUE(pJ->IsBranchJunction());
 
@@ -117,6 +118,7 @@ TEST_F(CascadingCutTest, JunctionLeftWithTwoConnectorsIsJoinedAfterTheCuts)
     ASSERT_EQ(pJoined->GetKind(), OBJKIND_CONNECTOR);
     EXPECT_TRUE((pJoined->m_pFig1 == pG1 && pJoined->m_pFig2 == pG2) ||
                 (pJoined->m_pFig1 == pG2 && pJoined->m_pFig2 == pG1));
+    EXPECT_EQ(pJoined->m_attribs.m_nPenStyle, 2);
     EXPECT_FALSE(CZarnDoc::s_bCascadeCutRunning);
     EXPECT_FALSE(CZarnDoc::s_bJoinsPending);
 }
