@@ -330,8 +330,6 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
                                         MB_YESNO | MB_ICONWARNING) != IDYES))
         return FALSE;
 
-    if (ZarnSettings().AutoBackup && !bAutoSaving) DoAutoBackup(doc, pszPath);
-
     if (doc.m_bFileLockMode)
     {
         CFile* pKept = doc.m_pLockedFile;
@@ -359,7 +357,24 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
         return FALSE;
     }
 
+    // The backup is made once the target is known to take the save, so a
+    // refused save leaves no backup behind.
+    if (ZarnSettings().AutoBackup && !bAutoSaving) DoAutoBackup(doc, pszPath);
+
     if (!WriteDocument(doc, pszPath)) return FALSE;
+    // Saved under another name, the document leaves its autosave twin of
+    // the old name behind: nothing would ever turn it into a backup or
+    // delete it.
+    if (!bOwnFile && !bAutoSaving && doc.m_bAutoSaveState)
+    {
+        const CString strOld = DocPath(doc);
+        if (!strOld.IsEmpty())
+        {
+            const CString strTwin = ReplaceExtension(strOld, "TMP");
+            if (IsRegularFile(strTwin) && unlink(strTwin) == 0)
+                DiagLog("STAT  BACKUP - Deleted temp file %s\n", strTwin.GetString());
+        }
+    }
     if (bOwnFile && doc.m_pLockedFile) doc.m_pLockedFile->SetReadWithWarnings(FALSE);
     doc.SetModifiedFlag(FALSE);
     AfterSave(doc);

@@ -379,6 +379,8 @@ TEST_F(DocumentFiles, AFileOfANewerVersionOpensWhenTheUserAgreesToTheQuestion)
 
 TEST_F(DocumentFiles, ReadOnlyFilesAndFoldersThatCannotBeWrittenGetTheReadOnlyMessage)
 {
+    // A refused save makes no backup either.
+    ZarnSettings().AutoBackup = 1;
     const std::string path = CopySample();
     auto doc = OpenDoc(path);
     ASSERT_TRUE(doc);
@@ -545,6 +547,28 @@ TEST_F(DocumentFiles, AutosaveKeepsTheLastUserSaveAsTmpUntilTheNextUserSaveMakes
     EXPECT_EQ(ReadFile(bak), userSaved);
     EXPECT_FALSE(IsRegularFile(tmp.c_str()));
     EXPECT_EQ(OtherFiles({"sample.zrd", "sample.BAK"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, SaveAsToAnotherNameLeavesNoAutosaveTwinOfTheOldName)
+{
+    ZarnSettings().AutoSave = 1;
+    ZarnSettings().AutoBackup = 1;
+    const std::string path = CopySample();
+    auto doc = OpenDoc(path);
+    ASSERT_TRUE(doc);
+    doc->m_fViewZoom = 150.0f;
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(files.AutoSave(*doc));
+    ASSERT_TRUE(IsRegularFile(Path("sample.TMP").c_str()));
+    ASSERT_TRUE(files.DoSave(*doc, Path("other.zrd").c_str(), TRUE));
+    EXPECT_EQ(OtherFiles({"sample.zrd", "other.zrd"}), std::vector<std::string>{});
+    // The next autosave and save of the new name work as before.
+    doc->m_fViewZoom = 200.0f;
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(files.AutoSave(*doc));
+    doc->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(files.DoFileSave(*doc));
+    EXPECT_EQ(OtherFiles({"sample.zrd", "other.zrd", "other.BAK"}), std::vector<std::string>{});
 }
 
 TEST_F(DocumentFiles, WithoutAutoBackupNeitherTmpNorBackupIsMade)
