@@ -22,6 +22,7 @@
 #include "editor/model/object_kind.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +71,10 @@ void LengthenTexts(CZarnDoc& doc)
 bool CopyMarked(CZarnDoc& doc, std::string& bytes)
 {
     CMemArchive ar;
+    // Copy stores no preview picture with its data.
+    CZarnSettings& cfg = ZarnSettings();
+    const int nPreviewSave = cfg.PreviewSave;
+    cfg.PreviewSave = 0;
     doc.ResetSerializeOptions();
     doc.m_bWholeTables = TRUE;
     doc.m_bAllObjects = FALSE;
@@ -83,6 +88,7 @@ bool CopyMarked(CZarnDoc& doc, std::string& bytes)
         bOk = false;
     }
     doc.ResetSerializeOptions();
+    cfg.PreviewSave = nPreviewSave;
     bytes = ar.GetData();
     return bOk && !bytes.empty();
 }

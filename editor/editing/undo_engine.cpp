@@ -119,9 +119,13 @@ bool IsNavigationCode(int nCode)
     return nCode == UDMAC_PAN || nCode == UDMAC_ZOOM;
 }
 
-// Records whose replay changes neither the object list nor the figures any
-// connector ends on; a record of connector ends changes them only when the
-// connector comes back to other figures, which its replay reports.
+// Records whose replay the indexes of identifiers and of the connectors at
+// each figure follow: they change neither the object list nor the figures
+// a connector ends on, or only by what their replay reports. A record of
+// connector ends changes them when the connector comes back to other
+// figures; a created figure or connector is deleted (deleting keeps the
+// connectors' index true); a deleted one comes back with its ends as
+// identifiers, which only the relinking after the replay resolves.
 bool KeepsObjectIndexes(int nKind)
 {
     switch (nKind)
@@ -131,6 +135,10 @@ bool KeepsObjectIndexes(int nKind)
     case UDOC_TXTROTATE:
     case UDOC_CONMOVE:
     case UDOC_CONROTATE:
+    case UDOC_FIGCREATE:
+    case UDOC_CONCREATE:
+    case UDOC_DELFIG:
+    case UDOC_DELCON:
         return true;
     default:
         return false;
@@ -413,10 +421,13 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         // of connector ends that moved a connector to other figures drops the
         // connectors' index after it. An index kept by a caller is set aside
         // meanwhile.
-        const CConsAtFigIndex* pCallers = std::exchange(doc.m_pConsAtFig, nullptr);
+        CConsAtFigIndex* pCallers = std::exchange(doc.m_pConsAtFig, nullptr);
         CConsAtFigScope consAtFig(doc);
         consAtFig.Drop();
         std::unordered_map<int, CDiagramObject*> ids;
+        // Two objects with one identifier: a deletion cannot tell which one
+        // the index must name next, so it drops the index.
+        bool bSharedIds = false;
         CObjList* pObjs = doc.m_pObjList && !doc.m_pObjList->m_pIdIndex ? doc.m_pObjList : nullptr;
         auto dropIndexes = [&]
         {
@@ -442,20 +453,35 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
                     // The first object of each identifier, as a walk finds it.
                     ids.clear();
                     ids.reserve((size_t)pObjs->GetCount());
+                    bSharedIds = false;
                     for (POSITION pos = pObjs->GetHeadPosition(); pos;)
                     {
                         CDiagramObject* pObj = pObjs->GetNextObj(pos);
-                        ids.emplace(pObj->GetId(), pObj);
+                        bSharedIds |= !ids.emplace(pObj->GetId(), pObj).second;
                     }
                     pObjs->m_pIdIndex = &ids;
                 }
                 consAtFig.Keep();
             }
             replay.m_bConFigsKept = false;
+            replay.m_pAdded = nullptr;
+            replay.m_pRemoved = nullptr;
             // A byte that names no kind is passed over.
             if (const CUndoKindEntry* pEntry = FindUndoKind(kind)) pEntry->m_pfnReplay(replay);
             if ((kind == UDOC_CONMOVE || kind == UDOC_CONROTATE) && !replay.m_bConFigsKept)
                 consAtFig.Drop();
+            if (pObjs && pObjs->m_pIdIndex)
+            {
+                if (replay.m_pRemoved)
+                {
+                    auto it = ids.find(replay.m_nRemovedId);
+                    if (bSharedIds)
+                        pObjs->m_pIdIndex = nullptr;
+                    else if (it != ids.end() && it->second == replay.m_pRemoved)
+                        ids.erase(it);
+                }
+                if (replay.m_pAdded) ids.emplace(replay.m_pAdded->GetId(), replay.m_pAdded);
+            }
             if (replay.m_bEnd || s.IsBad()) break;
         }
         dropIndexes();

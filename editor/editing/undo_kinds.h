@@ -41,6 +41,12 @@ struct CUndoReplay
     // figures it was on (or found no connector): what is known of the
     // connectors at each figure still holds.
     bool m_bConFigsKept = false;
+    // The object a record put back into the object list, and the one it
+    // took out (deleted by then: compared, never read) with its identifier,
+    // so that the engine's index of identifiers follows them.
+    CDiagramObject* m_pAdded = nullptr;
+    const CDiagramObject* m_pRemoved = nullptr;
+    int m_nRemovedId = -1;
 
     // Bytes left before the stop.
     size_t Remaining() const { return (size_t)(m_pPos - m_pStop); }

@@ -6,6 +6,7 @@
 
 #include "editor/editing/undo_objects.h"
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/prop_masks.h"
 #include "editor/model/staple.h"
@@ -63,7 +64,7 @@ bool RestoreListed(CZarnDoc& doc, CObjList* pList, CDiagramObject* pObj, int nPo
 // object already exists restores nothing.
 template <class T>
 bool RestoreDeletedObject(CZarnDoc& doc, CUndoStream& s, bool (*pop)(CUndoStream&, T&),
-                          T* (*find)(CZarnDoc&, int), bool& bRepaint)
+                          T* (*find)(CZarnDoc&, int), bool& bRepaint, CDiagramObject*& pAdded)
 {
     auto* pObj = new T(&doc);
     int32_t pos = 0;
@@ -78,6 +79,7 @@ bool RestoreDeletedObject(CZarnDoc& doc, CUndoStream& s, bool (*pop)(CUndoStream
         delete pObj;
         return false;
     }
+    pAdded = pObj;
     return pObj->IsSelected();
 }
 
@@ -185,6 +187,8 @@ void CUndoFigCreate::Replay(CUndoReplay& r)
     r.m_stream.PopInt32(id);
     if (CFigure* pFig = r.m_stream.IsBad() ? nullptr : FindUndoFig(r.m_doc, id))
     {
+        r.m_pRemoved = pFig;
+        r.m_nRemovedId = id;
         r.m_doc.DeleteFig(pFig, TRUE);
         r.m_bRepaint = true;
     }
@@ -202,7 +206,10 @@ void CUndoConCreate::Replay(CUndoReplay& r)
     r.m_stream.PopInt32(id);
     if (CConnector* pCon = r.m_stream.IsBad() ? nullptr : FindUndoCon(doc, id))
     {
+        r.m_pRemoved = pCon;
+        r.m_nRemovedId = id;
         doc.UnlinkCon(pCon);
+        if (doc.m_pConsAtFig) doc.m_pConsAtFig->RemoveCon(pCon, pCon->m_pFig1, pCon->m_pFig2);
         pCon->m_pFig1 = pCon->m_pFig2 = nullptr;
         pCon->FId1 = pCon->FId2 = -1;
         pCon->m_nConPtId1 = pCon->m_nConPtId2 = -1;
@@ -417,7 +424,7 @@ void CUndoDelFig::Write(CZarnDoc&, CUndoStream& s, const CUndoRecord<kKind>& rec
 void CUndoDelFig::Replay(CUndoReplay& r)
 {
     if (RestoreDeletedObject<CFigure>(r.m_doc, r.m_stream, PopFigureRecord, FindUndoFig,
-                                      r.m_bRepaint))
+                                      r.m_bRepaint, r.m_pAdded))
         r.m_bRebuildSelection = true;
 }
 
@@ -431,7 +438,7 @@ void CUndoDelCon::Write(CZarnDoc&, CUndoStream& s, const CUndoRecord<kKind>& rec
 void CUndoDelCon::Replay(CUndoReplay& r)
 {
     if (RestoreDeletedObject<CConnector>(r.m_doc, r.m_stream, PopConnectorRecord, FindUndoCon,
-                                         r.m_bRepaint))
+                                         r.m_bRepaint, r.m_pAdded))
         r.m_bRebuildSelection = true;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/files/load_warning.h"
 #include "editor/model/con_style.h"
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_clipboard.h"
 #include "editor/model/end_symbols_library.h"
@@ -234,7 +235,14 @@ BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
                          doc.m_nPasteSymOffset, cascade.pasteOffset.cx + cascade.offset.cx,
                          cascade.pasteOffset.cy + cascade.offset.cy);
     loader.SetSilent(bSilent);
-    if (!loader.Load(ar)) return FALSE;
+    {
+        // The read appends objects whose ends are identifiers until they
+        // are resolved below, so no connector of the document changes the
+        // figures it ends on meanwhile: each figure read and placed looks its
+        // connectors up instead of searching all objects for them.
+        CConsAtFigScope consAtFig(doc);
+        if (!loader.Load(ar)) return FALSE;
+    }
     doc.m_bPasteDone = TRUE;
     doc.m_pObjList->ResolveIds(doc.m_pObjList);
     doc.m_pStapleList->ResolveIds(doc.m_pObjList);

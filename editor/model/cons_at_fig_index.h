@@ -37,6 +37,18 @@ public:
         return it == m_cons.end() ? kNone : it->second;
     }
 
+    // Removals keep the index true without a rebuild (the order of what
+    // stays is unchanged): the connector no longer ends on the two figures
+    // it ended on (it is deleted), or no connector ends on the figure any
+    // more (its connectors were taken off it).
+    void RemoveCon(const CConnector* pCon, const CFigure* pFig1, const CFigure* pFig2)
+    {
+        for (const CFigure* pFig : {pFig1, pFig2})
+            if (auto it = pFig ? m_cons.find(pFig) : m_cons.end(); it != m_cons.end())
+                std::erase(it->second, pCon);
+    }
+    void RemoveFig(const CFigure* pFig) { m_cons.erase(pFig); }
+
 private:
     std::unordered_map<const CFigure*, std::vector<CConnector*>> m_cons;
 };

@@ -1,5 +1,6 @@
 #include "editor/model/doc_find.h"
 
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/figure.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
@@ -200,6 +201,9 @@ int ReplaceAllText(CZarnDoc& doc, const CTextSearch& search, const char* pszRepl
             pObj->GetKind() == OBJKIND_FIGURE)
             figs.push_back(static_cast<CFigure*>(pObj));
     UndoBeginStep(&doc, UDMAC_REPLACEALL);
+    // Replacing texts and fitting figures to them changes no connector's
+    // ends: the connectors at each figure are looked up, not searched for.
+    CConsAtFigScope consAtFig(doc);
     for (CFigure* pFig : figs)
     {
         int nSector = 0, nPos = 0, nEnd = 0;

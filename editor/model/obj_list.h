@@ -29,7 +29,9 @@ class CStaple;
 class CObjList : public CDiagramList
 {
 public:
-    CObjList() = default;
+    // A diagram's lists are searched by pointer on every removal: they keep
+    // the table that answers such a search without a walk.
+    CObjList() { KeepFindTable(); }
 
     CDiagramObject* GetHeadObj() const { return static_cast<CDiagramObject*>(GetHead()); }
     CDiagramObject* GetTailObj() const { return static_cast<CDiagramObject*>(GetTail()); }
@@ -59,7 +61,7 @@ public:
     // First entry with the identifier; NULL for -1 or when none has it.
     CDiagramObject* FindById(int nId) const;
     int IndexOf(const CDiagramObject* pObj) const;
-    bool Contains(const CDiagramObject* pObj) const { return IndexOf(pObj) != -1; }
+    bool Contains(const CDiagramObject* pObj) const { return Find(pObj) != nullptr; }
     // Gives the entries consecutive identifiers from nCounter, which advances
     // per renumbered entry; with nKeepLimit nonzero, identifiers in
     // 0..nKeepLimit-1 are kept.

@@ -884,8 +884,9 @@ public:
     CObjList* m_pSelList = nullptr;
     BOOL m_bSuspendRepaint = FALSE;
     // The connectors at each figure while a batch keeps them indexed
-    // (cons_at_fig_index.h); null otherwise.
-    const CConsAtFigIndex* m_pConsAtFig = nullptr;
+    // (cons_at_fig_index.h); null otherwise. Deleting a connector and
+    // unlinking a figure keep it true.
+    CConsAtFigIndex* m_pConsAtFig = nullptr;
     BOOL m_bMarksSet = FALSE;
     BOOL m_bMarking = FALSE;
 

@@ -380,16 +380,22 @@ void CZarnDoc::UnlinkFig(CFigure* pFig)
             if (pStaple->m_pFig2 == pFig) pStaple->m_pFig2 = nullptr, pStaple->m_nFig2Id = -1;
         }
     pFig->m_pStaple = nullptr;
-    if (m_pObjList)
+    auto takeOff = [pFig](CConnector* pCon)
+    {
+        if (pCon->m_pFig1 == pFig) pCon->m_pFig1 = nullptr, pCon->FId1 = -1, pCon->m_nConPtId1 = -1;
+        if (pCon->m_pFig2 == pFig) pCon->m_pFig2 = nullptr, pCon->FId2 = -1, pCon->m_nConPtId2 = -1;
+    };
+    if (m_pConsAtFig)
+    {
+        // The index names the figure's connectors; afterwards it has none.
+        const std::vector<CConnector*> cons = m_pConsAtFig->At(pFig);
+        for (CConnector* pCon : cons)
+            takeOff(pCon);
+        m_pConsAtFig->RemoveFig(pFig);
+    }
+    else if (m_pObjList)
         for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-        {
-            CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-            if (!pCon) continue;
-            if (pCon->m_pFig1 == pFig)
-                pCon->m_pFig1 = nullptr, pCon->FId1 = -1, pCon->m_nConPtId1 = -1;
-            if (pCon->m_pFig2 == pFig)
-                pCon->m_pFig2 = nullptr, pCon->FId2 = -1, pCon->m_nConPtId2 = -1;
-        }
+            if (CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos))) takeOff(pCon);
     pFig->ClearAttached();
 }
 
@@ -461,6 +467,7 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
     pCon->GetEnd(2, pEndFig[1], nEndPt[1], ptEnd[1]);
     UnlinkCon(pCon);
     pCon->ClearEndLinks();
+    if (m_pConsAtFig) m_pConsAtFig->RemoveCon(pCon, pEndFig[0], pEndFig[1]);
 
     POSITION pos = m_pObjList ? m_pObjList->Find(pCon) : nullptr;
     if (!pos) return 0;

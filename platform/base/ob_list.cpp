@@ -1,5 +1,7 @@
 #include "platform/base/ob_list.h"
 
+#include <new>
+
 struct CObList::Node
 {
     Node* prev;
@@ -102,6 +104,7 @@ POSITION CObList::AddHead(CObject* pObj)
     else
         m_pTail = node;
     m_pHead = node;
+    TableAdd(node);
     return P(node);
 }
 
@@ -113,6 +116,7 @@ POSITION CObList::AddTail(CObject* pObj)
     else
         m_pHead = node;
     m_pTail = node;
+    TableAdd(node);
     return P(node);
 }
 
@@ -135,6 +139,7 @@ void CObList::RemoveAll()
     m_pHead = m_pTail = nullptr;
     m_nCount = 0;
     FreeBlocks();
+    if (m_pFindTable) m_pFindTable->clear();
 }
 
 POSITION CObList::GetHeadPosition() const
@@ -171,13 +176,18 @@ CObject* CObList::GetAt(POSITION pos) const
 
 void CObList::SetAt(POSITION pos, CObject* pObj)
 {
-    if (Node* node = N(pos)) node->data = pObj;
+    Node* node = N(pos);
+    if (!node) return;
+    TableRemove(node);
+    node->data = pObj;
+    TableAdd(node);
 }
 
 void CObList::RemoveAt(POSITION pos)
 {
     Node* node = N(pos);
     if (!node) return;
+    TableRemove(node);
     if (node->prev)
         node->prev->next = node->next;
     else
@@ -199,6 +209,7 @@ POSITION CObList::InsertBefore(POSITION pos, CObject* pObj)
     else
         m_pHead = node;
     at->prev = node;
+    TableAdd(node);
     return P(node);
 }
 
@@ -212,15 +223,73 @@ POSITION CObList::InsertAfter(POSITION pos, CObject* pObj)
     else
         m_pTail = node;
     at->next = node;
+    TableAdd(node);
     return P(node);
 }
 
 POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
 {
-    Node* node = startAfter ? N(startAfter)->next : m_pHead;
+    if (m_pFindTable && !startAfter)
+    {
+        auto it = m_pFindTable->find(pObj);
+        return it == m_pFindTable->end() ? nullptr : P(it->second.first);
+    }
+    return P(FirstFrom(startAfter ? N(startAfter)->next : m_pHead, pObj));
+}
+
+CObList::Node* CObList::FirstFrom(Node* node, const CObject* pObj)
+{
     for (; node; node = node->next)
-        if (node->data == pObj) return P(node);
+        if (node->data == pObj) return node;
     return nullptr;
+}
+
+void CObList::KeepFindTable()
+{
+    if (m_pFindTable) return;
+    try
+    {
+        auto pTable = std::make_unique<FindTable>();
+        for (Node* node = m_pTail; node; node = node->prev)
+        {
+            // Walked from the tail, the last node seen of a pointer is its first.
+            FindEntry& entry = (*pTable)[node->data];
+            entry.first = node;
+            ++entry.count;
+        }
+        m_pFindTable = std::move(pTable);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+void CObList::TableAdd(Node* node)
+{
+    if (!m_pFindTable) return;
+    try
+    {
+        FindEntry& entry = m_pFindTable->try_emplace(node->data, FindEntry{node, 0}).first->second;
+        // A pointer held twice: its first node is looked for again, unless
+        // the new node went to an end (AddHead, AddTail).
+        if (entry.count++ > 0 && node != m_pTail)
+            entry.first = node == m_pHead ? node : FirstFrom(m_pHead, node->data);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_pFindTable.reset();
+    }
+}
+
+void CObList::TableRemove(Node* node)
+{
+    if (!m_pFindTable) return;
+    auto it = m_pFindTable->find(node->data);
+    if (it == m_pFindTable->end()) return;
+    if (--it->second.count == 0)
+        m_pFindTable->erase(it);
+    else if (it->second.first == node)
+        it->second.first = FirstFrom(node->next, node->data);
 }
 
 POSITION CObList::FindIndex(int nIndex) const

@@ -10,6 +10,8 @@
 #include "platform/base/win_types.h"
 
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 
 typedef struct __POSITION* POSITION;
 
@@ -57,9 +59,28 @@ public:
     // Position of the 0-based index; NULL when outside the list.
     POSITION FindIndex(int nIndex) const;
 
+protected:
+    // From now on the list keeps a table of the first position of each
+    // pointer it holds, so that Find from the head answers without a walk:
+    // for lists that grow long and are searched by pointer. Should memory
+    // for the table run out, Find walks again.
+    void KeepFindTable();
+
 private:
     struct Node;
     struct Block;
+    struct FindEntry
+    {
+        Node* first;
+        int count;
+    };
+    using FindTable = std::unordered_map<const CObject*, FindEntry>;
+    // The table learns of a node just linked in, or of one about to be
+    // unlinked.
+    void TableAdd(Node* node);
+    void TableRemove(Node* node);
+    // The first node holding the pointer from node on.
+    static Node* FirstFrom(Node* node, const CObject* pObj);
     static Node* N(POSITION pos) { return reinterpret_cast<Node*>(pos); }
     static POSITION P(Node* node) { return reinterpret_cast<POSITION>(node); }
     Node* NewNode(CObject* pObj, Node* prev, Node* next);
@@ -74,4 +95,5 @@ private:
     Node* m_pFree = nullptr;
     // The blocks the nodes come from, the newest first.
     Block* m_pBlocks = nullptr;
+    std::unique_ptr<FindTable> m_pFindTable;
 };

@@ -414,3 +414,30 @@ TEST_F(UndoObjectsTest, ConnectorBackOnAMovedFigureFollowsItsReturn)
     doc->RecalcConsAtFig(pB);
     EXPECT_EQ(pCon->m_ptEnd2, end) << "the end lies where the figure's return puts it";
 }
+
+// A step that deleted a figure and then made one under the same
+// identifier: the replay removes the new one first, so the deleted one
+// must come back, and its connector must find it and not the removed one.
+TEST_F(UndoObjectsTest, FigureMadeUnderADeletedOnesIdentifierGivesItBack)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pX = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pX);
+    const int nId = pX->GetId();
+    const std::vector<int> before = Ids(*doc->m_pObjList);
+
+    ASSERT_EQ(UndoBeginStep(doc.get(), UDMAC_PASTE), 1);
+    ASSERT_EQ(doc->CutFig(pX, -1), 1);
+    CFigure* pNew = AddFig(500, 0, 600, 100);
+    pNew->SetId(nId);
+    ASSERT_EQ(UndoLog<UDOC_FIGCREATE>(doc.get(), pNew), 1);
+    doc->UndoEndStep();
+
+    EXPECT_EQ(Undo(doc.get()), UDMAC_PASTE);
+    EXPECT_EQ(Ids(*doc->m_pObjList), before);
+    CFigure* pBack = FigAt(*doc, 1);
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(pBack->GetBounds(), CRect(300, 0, 400, 100));
+    EXPECT_EQ(pCon->m_pFig2, pBack);
+    EXPECT_EQ(doc->m_pObjList->GetFigCount(), 2);
+}

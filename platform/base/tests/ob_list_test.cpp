@@ -172,3 +172,73 @@ TEST(ObListTest, BlockNodesStayLinkedThroughInsertsRemovalsAndReuse)
         }
     }
 }
+
+namespace
+{
+// A list that keeps the table of first positions, as the diagram's lists do.
+struct TabledList : CObList
+{
+    TabledList() : CObList(3) { KeepFindTable(); }
+};
+} // namespace
+
+// Every change a list can take, with pointers held more than once, leaves
+// Find on the tabled list answering what a walk of the same list answers.
+TEST(ObListTest, FindTableAnswersAsAWalkThroughEveryChange)
+{
+    std::vector<Tag> tags;
+    for (int i = 0; i < 5; ++i)
+        tags.emplace_back(i);
+    TabledList list;
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step)
+    {
+        Tag* pTag = &tags[next(5)];
+        POSITION at = list.IsEmpty() ? nullptr : list.FindIndex((int)next(list.GetCount()));
+        switch (next(9))
+        {
+        case 0:
+            list.AddHead(pTag);
+            break;
+        case 1:
+            list.AddTail(pTag);
+            break;
+        case 2:
+            list.InsertBefore(at, pTag);
+            break;
+        case 3:
+            list.InsertAfter(at, pTag);
+            break;
+        case 4:
+            list.RemoveAt(at);
+            break;
+        case 5:
+            list.RemoveHead();
+            break;
+        case 6:
+            list.RemoveTail();
+            break;
+        case 7:
+            if (at) list.SetAt(at, pTag);
+            break;
+        default:
+            if (next(40) == 0) list.RemoveAll();
+            break;
+        }
+        for (Tag& tag : tags)
+        {
+            POSITION walked = nullptr;
+            for (POSITION pos = list.GetHeadPosition(); pos && !walked;)
+            {
+                POSITION here = pos;
+                if (list.GetNext(pos) == &tag) walked = here;
+            }
+            ASSERT_EQ(list.Find(&tag), walked) << "step " << step << ", tag " << tag.value;
+        }
+    }
+}
