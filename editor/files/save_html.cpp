@@ -10,6 +10,7 @@
 #include "editor/render/graphic_export.h"
 #include "platform/base/paths.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -48,16 +49,36 @@ CString LinkTarget(const CString& strLink, const CString& strDocPath)
     return NormalizeSeparators(PathFolder(strDocPath) + strLink);
 }
 
-// Whether the file lies in the folder or below it (after "." and ".."
-// are taken out of both).
+// Whether the file lies in the folder or below it, both resolved through
+// their symbolic links: a link in the folder to a file elsewhere does not.
 bool LiesUnder(const char* pszFile, const char* pszFolder)
 {
     namespace fs = std::filesystem;
-    const std::string folder = fs::path(pszFolder).lexically_normal().string();
-    const std::string file = fs::path(pszFile).lexically_normal().string();
+    std::error_code ecFolder, ecFile;
+    const std::string folder = fs::weakly_canonical(fs::path(pszFolder), ecFolder).string();
+    const std::string file = fs::weakly_canonical(fs::path(pszFile), ecFile).string();
+    if (ecFolder || ecFile) return false;
     if (folder.empty() || file.size() <= folder.size()) return false;
     if (file.compare(0, folder.size(), folder) != 0) return false;
     return folder.back() == '/' || file[folder.size()] == '/';
+}
+
+// A link that runs script or brings its own content (javascript:,
+// vbscript:, data:); browsers pass over blanks and control characters in
+// and before the scheme, so they are passed over here too.
+bool HasUnsafeScheme(const char* pszLink)
+{
+    std::string scheme;
+    for (const char* p = pszLink ? pszLink : ""; *p; ++p)
+    {
+        const unsigned char c = (unsigned char)*p;
+        if (c <= ' ') continue;
+        if (c == ':') return scheme == "javascript" || scheme == "vbscript" || scheme == "data";
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+        if (scheme.size() > 16) return false;
+        scheme += (char)std::tolower(c);
+    }
+    return false;
 }
 
 struct Area
@@ -236,7 +257,11 @@ BOOL SaveHtml(CZarnDoc& doc, const CSaveHtmlArgs& args, ISaveHtmlSite& site)
         MapRectBetweenRects(rc, rcExport, rcPicture);
         CString strHref = area.strLink;
         if (HasWebHostPrefix(strHref)) strHref = "http://" + strHref;
-        text.Format("  <area href=\"%s\"\n   ", HtmlEscape(strHref).GetString());
+        // A link that would run in the page is kept as the area's text only.
+        if (HasUnsafeScheme(strHref))
+            text.Format("  <area nohref title=\"%s\"\n   ", HtmlEscape(strHref).GetString());
+        else
+            text.Format("  <area href=\"%s\"\n   ", HtmlEscape(strHref).GetString());
         int n = 0;
         if (area.pFig->GetOutlinePolygon(n, pts.data(), &rc) && n > 3)
         {

@@ -251,3 +251,32 @@ TEST_F(SaveHtmlTest, DocumentsAreCopiedFromTheDiagramsFolderOrWhenTheUserAgrees)
     nowhere.strExtension = "";
     EXPECT_FALSE(SaveHtml(doc, nowhere, *this));
 }
+
+TEST_F(SaveHtmlTest, ADocumentReachedThroughASymbolicLinkToAnotherFolderIsCopiedOnlyWhenAsked)
+{
+    fs::create_directories(Path("web"));
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_secret.txt");
+    WriteFile(outside.string(), "private");
+    fs::create_symlink(outside, dir / "innocent.txt");
+    Diagram(Path("linked.zrd"), {"innocent.txt"});
+    CZarnDoc& doc = Open(Path("linked.zrd"));
+    CSaveHtmlArgs args = Args();
+    args.bInclDocs = TRUE;
+    ASSERT_TRUE(SaveHtml(doc, args, *this));
+    EXPECT_EQ((std::vector<std::string>{Path("innocent.txt")}), asked);
+    EXPECT_FALSE(fs::exists(Path("web/innocent.txt")));
+    fs::remove(outside);
+}
+
+TEST_F(SaveHtmlTest, ScriptAndDataLinksAreWrittenAsTextNotAsLinks)
+{
+    const std::string path = Path("scripts.zrd");
+    Diagram(path, {"javascript:alert(1)", " VBScript:msgbox", "da\tta:text/html,<b>"});
+    CZarnDoc& doc = Open(path);
+    ASSERT_TRUE(SaveHtml(doc, Args(), *this));
+    const std::string page = ReadFile(Path("web/scripts.htm"));
+    EXPECT_EQ(std::string::npos, page.find("href=\"")) << page;
+    EXPECT_NE(std::string::npos, page.find("<area nohref title=\"javascript:alert(1)\"")) << page;
+    EXPECT_NE(std::string::npos, page.find("title=\" VBScript:msgbox\""));
+    EXPECT_NE(std::string::npos, page.find("title=\"da\tta:text/html,&lt;b&gt;\""));
+}
