@@ -4,6 +4,7 @@
 
 #include "editor/model/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
+#include "editor/shell/customize_sheet.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/toolbar_pickers.h"
 #include "editor/shell/update_rules.h"
@@ -335,6 +336,8 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
     for (int i = 0; i < m_layout.Count(); ++i)
     {
         const UINT nCommand = (UINT)m_layout.m_ids[(size_t)i];
+        // The command's name is its tooltip and its help in the status bar.
+        const wxString strHelp = wxString::FromUTF8(CustomizeCommandName(nCommand).GetString());
         if (nCommand == 0)
         {
             AddSeparator();
@@ -374,7 +377,8 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
                 pCombo->SetSize(wxSize(nWidth, -1));
             }
             pCombo->Disable();
-            AddControl(pCombo);
+            pCombo->SetToolTip(strHelp);
+            AddControl(pCombo, strHelp);
             m_toolEntries.push_back(i);
             continue;
         }
@@ -398,7 +402,8 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
                                         wxST_NO_AUTORESIZE);
             pWnd->SetMinSize(size);
             pWnd->SetSize(size);
-            AddControl(pWnd);
+            if (!pWnd->GetToolTip()) pWnd->SetToolTip(strHelp);
+            AddControl(pWnd, strHelp);
             m_toolEntries.push_back(i);
             continue;
         }
@@ -406,7 +411,7 @@ bool CZarnToolBar::Setup(const int* pIds, int nCount, UINT nBitmapId, const UINT
         if (nImage < 0) nImage = 0;
         m_images[(size_t)i] = nImage;
         AddTool(WxIdOfCommand(nCommand), wxEmptyString, CellImage(nImage), wxNullBitmap,
-                IsTickCommand(nCommand) ? wxITEM_CHECK : wxITEM_NORMAL);
+                IsTickCommand(nCommand) ? wxITEM_CHECK : wxITEM_NORMAL, strHelp, strHelp);
         m_toolEntries.push_back(i);
     }
     Bind(wxEVT_TEXT_ENTER, &CZarnToolBar::OnComboEnter, this);

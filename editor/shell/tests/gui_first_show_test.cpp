@@ -8,6 +8,7 @@
 
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_services.h"
+#include "editor/shell/customize_sheet.h"
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_window_fixture.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 #include <wx/combobox.h>
 #include <wx/statusbr.h>
 
@@ -80,4 +82,43 @@ TEST_F(FirstShowTest, TheWindowAppearsWithItsBarsAsTheIdleTimeLeavesThem)
     EXPECT_EQ(ToolStates(*pFrame), shown);
     EXPECT_EQ(pFrame->GetStdToolBar()->GetComboBox(ID_ZOOM_COMBO)->GetValue(), zoom);
     EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(STATUS_PANE_ZOOM), zoom);
+}
+
+// Every button of both bars, and every command the Customize sheet can put
+// on a bar, has its name as tooltip and as help in the status bar; the
+// embedded controls have it as tooltip.
+TEST_F(FirstShowTest, EveryToolbarButtonAndControlHasATooltipAndStatusHelp)
+{
+    m_pParts = new CZarnWindowParts;
+    ASSERT_TRUE(m_pParts->CreateDocTemplate());
+    ASSERT_TRUE(m_pParts->CreateMainFrame());
+    m_pParts->ShowMainWindow();
+    CMainFrame* pFrame = m_pParts->GetMainFrame();
+    ASSERT_NE(pFrame, nullptr);
+    CZarnToolBar* pStd = pFrame->GetStdToolBar();
+    std::vector<int> every;
+    for (const CCustomizeCommand& c : g_customizeCommands)
+        every.push_back((int)c.nCommand);
+    auto check = [&](CZarnToolBar* pBar)
+    {
+        for (int nId : pBar->GetLayout().m_ids)
+        {
+            if (nId == 0) continue;
+            const int nWxId = WxIdOfCommand((UINT)nId);
+            if (wxControl* pControl = pBar->FindControl(nWxId))
+            {
+                EXPECT_FALSE(pControl->GetToolTipText().empty()) << "control " << nId;
+                continue;
+            }
+            if (ToolbarControlWidth((UINT)nId) > 0) continue; // a gap without a picker
+            const wxString tip = pBar->GetToolShortHelp(nWxId);
+            EXPECT_FALSE(tip.empty()) << "command " << nId;
+            pBar->OnMouseEnter(nWxId);
+            EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(0), tip) << "command " << nId;
+        }
+    };
+    check(pStd);
+    check(pFrame->GetPropertyBar());
+    ASSERT_TRUE(pStd->Rebuild(every.data(), (int)every.size()));
+    check(pStd);
 }
