@@ -32,6 +32,17 @@ static_assert(sizeof(ToolbarButtonInfo) == 44, "the button record is 44 bytes");
 // the plug-in window takes it as a drop on itself (sent; lParam the text,
 // valid during the call).
 constexpr UINT WM_TIDEWELL_DROPPED_TEXT = 3102;
+// A page's script called one of the reader's automation methods through its
+// external object (sent; lParam a CPageAutomationCall, valid during the
+// call): "Subscribe" and "Subscribe2" take a web or feed address, "Navigate"
+// a web address; anything else is refused with a status text.
+constexpr UINT WM_TIDEWELL_PAGE_CALL = 3104;
+struct CPageAutomationCall
+{
+    const char* pszMethod;
+    const char* pszText;
+    const char* pszType;
+};
 constexpr int BTNS_SEP = 1;
 constexpr int BTNS_DROPDOWN = 8;
 

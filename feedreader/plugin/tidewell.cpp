@@ -2,6 +2,7 @@
 
 #include "feedreader/engine/filter_manager.h"
 #include "feedreader/engine/update_bot.h"
+#include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_module.h"
 #include "feedreader/plugin/tidewell_parts.h"
@@ -9,6 +10,7 @@
 
 #include "feedreader/store/charset_map.h"
 #include "feedreader/store/entity_map.h"
+#include "feedreader/store/followed_address.h"
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 
@@ -240,6 +242,32 @@ HRESULT CTidewell::Navigate(BSTR bstrUrl)
     CString url = Utf8FromBstr(bstrUrl);
     SendMessage(hWnd, WM_NEWS_OPEN_TAB, (WPARAM)url.GetString(), 0);
     return S_OK;
+}
+
+void CTidewell::OnPageAutomationCall(const CPageAutomationCall& call)
+{
+    if (!call.pszMethod || !call.pszText) return;
+    const CString method = call.pszMethod;
+    CComBSTR text(call.pszText), type(call.pszType ? call.pszType : "");
+    LONG result = 0;
+    if (method == "Execute")
+    {
+        Execute(text, &result);
+        return;
+    }
+    const bool wizard = method == "Subscribe" || method == "Subscribe2";
+    if (!wizard && method != "Navigate") return;
+    if (wizard ? !IsSubscribableAddress(call.pszText) : !IsWebAddress(call.pszText))
+    {
+        ShowHostStatus(RefusedAddressMessage(call.pszText));
+        return;
+    }
+    if (method == "Subscribe")
+        Subscribe(text, &result);
+    else if (method == "Subscribe2")
+        Subscribe2(text, type, &result);
+    else
+        Navigate(text);
 }
 
 // ---- the window in the host's page ----------------------------------------------------

@@ -28,6 +28,7 @@ class CNewsDataBase;
 class CFilterManager;
 class CUpdateBot;
 class CNewsOptions;
+struct CPageAutomationCall;
 class CCharsetMap;
 class CEntityMap;
 
@@ -230,6 +231,12 @@ public:
     // and opened in a new tab. A script address is never run, and a text
     // over 64 KB is refused. True when the text was taken.
     bool OnDrop(const CString& strText);
+    // A page's script called Subscribe, Subscribe2, Execute or Navigate
+    // through its external object: run as the automation interface runs
+    // them, when the address is one the call may take (a web or feed
+    // address for the wizard, a web address for a tab); a refused address
+    // opens nothing and the host's status says why.
+    void OnPageAutomationCall(const CPageAutomationCall& call);
     // Whether the part a command of the window needs is there; a command
     // without its part is greyed on the tool bar and does nothing.
     bool IsCommandAvailable(UINT nId) const;

@@ -149,6 +149,9 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_NEWS_BLOCKED_WINDOW:
         OnBlockedWindow(TextArg(wParam));
         return 0;
+    case WM_TIDEWELL_PAGE_CALL:
+        if (lParam) OnPageAutomationCall(*(const CPageAutomationCall*)lParam);
+        return 0;
     case WM_TIDEWELL_DROPPED_TEXT:
         return lParam && OnDrop(CString(TextArg(lParam))) ? 1 : 0;
     case WM_NEWS_RESET_FONTS:

@@ -45,6 +45,9 @@ public:
     // Any press: the owner selects the view.
     virtual void Activated() = 0;
     virtual void ExternalAddFavorite(const char* pszUrl, const char* pszTitle) = 0;
+    // The page called one of the reader's automation methods on its
+    // external object, with up to two texts ("" when not given).
+    virtual void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType) = 0;
     // The page hooks' messages.
     virtual void LeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType) = 0;
     virtual void PageUnloaded() = 0;

@@ -12,6 +12,7 @@
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/view_strings.h"
 
+#include <array>
 #include <cstring>
 #include <strings.h>
 #include <glib.h>
@@ -27,8 +28,16 @@ constexpr size_t kMaxExternalText = 8192;
 
 // Moving elements followed at once by one view.
 constexpr size_t kMaxMoveClocks = 10000;
-// Posted to the view itself: the feed link pressed last goes to the plug-in.
+// Posted to the view itself: the feed link pressed last goes to the plug-in;
+// the automation call of the page goes to the plug-in.
 constexpr UINT WM_OFFER_FEED_LINK = WM_APP + 40;
+constexpr UINT WM_RUN_PAGE_CALL = WM_APP + 41;
+
+// A page's automation calls wait in their view, at most this many; one runs
+// at a time (the wizard it may open is modal), and a call that comes up
+// while another runs is dropped.
+constexpr size_t kMaxPageCalls = 16;
+bool g_bPageCallRunning = false;
 
 bool IsBlankAddress(const CString& address)
 {
@@ -93,6 +102,10 @@ public:
     void ExternalAddFavorite(const char* pszUrl, const char* pszTitle) override
     {
         m_pView->OnExternalAddFavorite(pszUrl, pszTitle);
+    }
+    void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType) override
+    {
+        m_pView->OnExternalCall(pszMethod, pszText, pszType);
     }
     void LeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType) override
     {
@@ -544,11 +557,42 @@ void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
     s_bAsking = false;
 }
 
+void CNewsPaper::OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType)
+{
+    static const char* const kMethods[] = {"Subscribe", "Subscribe2", "Execute", "Navigate"};
+    if (m_bClosing || !GetHwnd() || !pszMethod || !pszText || !pszType ||
+        strlen(pszText) > kMaxExternalText || strlen(pszType) > kMaxExternalText ||
+        m_pageCalls.size() >= kMaxPageCalls)
+        return;
+    bool known = false;
+    for (const char* method : kMethods)
+        known = known || strcmp(method, pszMethod) == 0;
+    if (!known) return;
+    // Run once the page's message has been handled, outside the browser's
+    // own call.
+    m_pageCalls.push_back({pszMethod, pszText, pszType});
+    ::PostMessage(GetHwnd(), WM_RUN_PAGE_CALL, 0, 0);
+}
+
+void CNewsPaper::RunPageCall()
+{
+    if (m_pageCalls.empty()) return;
+    const std::array<CString, 3> next = m_pageCalls.front();
+    m_pageCalls.pop_front();
+    HWND plugin = PlugInWindow();
+    if (!plugin || m_bClosing || g_bPageCallRunning) return;
+    g_bPageCallRunning = true;
+    CPageAutomationCall call{next[0], next[1], next[2]};
+    ::SendMessage(plugin, WM_TIDEWELL_PAGE_CALL, 0, (LPARAM)&call);
+    g_bPageCallRunning = false;
+}
+
 LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg)
     {
     case WM_DESTROY:
+        m_pageCalls.clear();
         m_bLeftDown = false;
         m_bRightDown = false;
         m_leftDownTime = m_rightDownTime = {};
@@ -556,6 +600,9 @@ LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_OFFER_FEED_LINK:
         OfferFeedLink();
+        return 0;
+    case WM_RUN_PAGE_CALL:
+        RunPageCall();
         return 0;
     case WM_NEWS_PAGE_UNLOADED:
         // The page went away: a window its own unload script opens is not

@@ -27,7 +27,9 @@
 #include "feedreader/views/web_view_helpers.h"
 #include "platform/ui/child_window.h"
 
+#include <array>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -127,6 +129,12 @@ public:
     // The page's window.external.AddFavorite(url, title): the host is asked
     // to add the page to its favourites; every failure is ignored.
     void OnExternalAddFavorite(const char* pszUrl, const char* pszTitle);
+    // The page's script called Subscribe, Subscribe2, Execute or Navigate on
+    // its external object: the call goes to the plug-in window (3104), which
+    // checks the address and runs the reader's automation method, once the
+    // page's message has been handled, one at a time. Texts longer than
+    // 8192 bytes and other names are dropped.
+    void OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType);
     // Mouse gestures: the right button went down in the page at (x, y) (view
     // coordinates), the pointer moved while it is held, and it went up. The
     // release answers whether the letters drawn ran a gesture's command;
@@ -178,6 +186,8 @@ public:
     // handling has returned (m_strOfferRel and m_strOfferType are the
     // anchor's, m_bOfferPending until then).
     bool m_bFeedLinkRefused = false;
+    // The page's automation calls waiting to run: method and two texts.
+    std::deque<std::array<CString, 3>> m_pageCalls;
     bool m_bOfferPending = false;
     CString m_strOfferRel, m_strOfferType;
     // The right button is held for a gesture (the view has the pointer).
@@ -192,6 +202,7 @@ private:
     class CEvents;
     void ShowHostName();
     void OfferFeedLink();
+    void RunPageCall();
     void ReportAddress(const CString& address);
     HWND PlugInWindow() const;
 

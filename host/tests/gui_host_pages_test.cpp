@@ -138,6 +138,90 @@ TEST_F(HostReaderTest, AFeedLinkClickedInAPageOpensTheWizardAndThePageStaysWithI
         std::vector<std::string>{"1"});
 }
 
+// A page's script reaches the reader through its external object: web and
+// feed addresses go to the wizard or a new tab, anything else opens nothing.
+TEST_F(HostReaderTest, APagesScriptSubscribesAndOpensOnlyWebAddressesThroughTheExternalObject)
+{
+    CLoopbackServer server;
+    const std::string address = server.Url("");
+    const std::string script = "<script>var x = window.external;"
+                               "x.Subscribe('javascript:alert(1)');"
+                               "x.Subscribe2(' data:text/xml,<rss/>', 'rss');"
+                               "x.Navigate('file:///etc/hostname');"
+                               "x.Navigate('javascript:document.title=1');"
+                               "x.Subscribe('" +
+                               address +
+                               "/' + 'a'.repeat(100 * 1024));"
+                               "x.Subscribe('');"
+                               "x.Navigate('" +
+                               address +
+                               "/second.html');"
+                               "setTimeout(function () { x.Subscribe('" +
+                               address +
+                               "/harbour.xml'); }, 1500);"
+                               "</script>";
+    server.Server().Get("/auto.html",
+                        [script](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><head><title>Automation</title></head><body>" +
+                                                script + "</body></html>",
+                                            "text/html");
+                        });
+    server.Server().Get(
+        "/second.html", [](const httplib::Request&, httplib::Response& res)
+        { res.set_content("<html><head><title>Second</title></head></html>", "text/html"); });
+    server.Server().Get("/harbour.xml",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content(
+                                "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>"
+                                "Harbour</title><link>http://127.0.0.1/</link><description>d"
+                                "</description><item><title>Tide</title></item></channel></rss>",
+                                "application/rss+xml");
+                        });
+    server.Start();
+    const std::string shot = (m_dir / "page_script_wizard.png").string();
+    {
+        // The wizard opens at its address page with the feed's address:
+        // Next, Next, Finish and the message's OK subscribe.
+        std::ofstream steps(m_dir / "auto.txt");
+        steps << "pause 1500\n"
+              << "when \"New Channel\" 1 1500 snap " << shot << "\n"
+              << "when \"New Channel\" 1 2000 click WizardNext 10 10\n"
+              << "when \"New Channel\" 1 4500 click WizardNext 10 10\n"
+              << "when \"New Channel\" 1 6000 click WizardFinish 10 10\n"
+              << "when \"New Channel\" 1 7500 keys 0 return\n"
+              << "send 3024 \"" << server.Url("/auto.html") << "\" 0\n"
+              << "wait \"dialog New Channel 1\" 20000\npause 9000\n";
+    }
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "auto.txt").string()}),
+              0)
+        << LogText("run.log");
+    KeepShots({"page_script_wizard.png"});
+    const std::string log = LogText("run.log");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("dialog New Channel 2"), std::string::npos) << log;
+    // The refused addresses are named in the status; only the web page
+    // opened a tab.
+    for (const char* refused : {"javascript:alert(1)", "data:text/xml", "file:///etc/hostname",
+                                "javascript:document.title=1"})
+        EXPECT_NE(log.find(std::string("Not opened: only web (http and https) addresses are "
+                                       "followed from feeds and pages: ") +
+                           refused),
+                  std::string::npos)
+            << refused << "\n"
+            << log;
+    EXPECT_EQ(TabLists(log).back(), "[Home] [Automation] [Second]") << log;
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(Column(db, "SELECT Url FROM tblChannelsV11 WHERE Url LIKE '%harbour.xml'"),
+              std::vector<std::string>{server.Url("/harbour.xml")});
+    EXPECT_EQ(Column(db, "SELECT COUNT(*) FROM tblChannelsV11 WHERE Url NOT LIKE 'http%'"),
+              std::vector<std::string>{"0"});
+}
+
 TEST_F(HostReaderTest, OnAFreshHomeThePageCommandsWriteTheirShortcuts)
 {
     CLoopbackServer server;

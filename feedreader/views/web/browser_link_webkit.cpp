@@ -34,19 +34,25 @@ constexpr const char* kPageScript = R"JS((function () {
 })())JS";
 constexpr const char* kScriptWorld = "tidewell-views";
 
-// The page's external object: window.external.AddFavorite(url, title) hands
-// both, as texts, to the view's message handler; nothing comes back.
+// The page's external object: window.external.AddFavorite(url, title) and
+// the reader's automation methods Subscribe(url), Subscribe2(url, type),
+// Execute(xml) and Navigate(url) hand the method's name and its arguments,
+// as texts, to the view's message handler; nothing comes back.
 constexpr const char* kExternalHandler = "tidewellExternal";
 constexpr const char* kExternalScript = R"JS((function () {
   var h = window.webkit && window.webkit.messageHandlers &&
           window.webkit.messageHandlers.tidewellExternal;
   if (!h) return;
+  function text(v) { return v === undefined || v === null ? '' : String(v); }
+  function send(method, a, b) {
+    try { h.postMessage([method, text(a), text(b)]); } catch (e) {}
+  }
   var external = {
-    AddFavorite: function (url, title) {
-      try {
-        h.postMessage([String(url), title === undefined || title === null ? '' : String(title)]);
-      } catch (e) {}
-    }
+    AddFavorite: function (url, title) { send('AddFavorite', url, title); },
+    Subscribe: function (url) { send('Subscribe', url); },
+    Subscribe2: function (url, type) { send('Subscribe2', url, type); },
+    Execute: function (xml) { send('Execute', xml); },
+    Navigate: function (url) { send('Navigate', url); }
   };
   try {
     Object.defineProperty(window, 'external', {value: external, configurable: true});
@@ -396,18 +402,29 @@ private:
         auto* self = static_cast<CWebKitBrowserLink*>(data);
         JSCValue* args = webkit_javascript_result_get_js_value(result);
         if (!args || !jsc_value_is_array(args)) return;
-        JSCValue* url = jsc_value_object_get_property_at_index(args, 0);
-        JSCValue* title = jsc_value_object_get_property_at_index(args, 1);
-        if (url && title && jsc_value_is_string(url) && jsc_value_is_string(title))
+        // The method's name and two texts; anything else is no call.
+        JSCValue* values[3] = {};
+        bool texts = true;
+        for (guint i = 0; i < 3; ++i)
         {
-            char* u = jsc_value_to_string(url);
-            char* t = jsc_value_to_string(title);
-            self->m_pView->ExternalAddFavorite(u, t);
-            g_free(u);
-            g_free(t);
+            values[i] = jsc_value_object_get_property_at_index(args, i);
+            texts = texts && values[i] && jsc_value_is_string(values[i]);
         }
-        if (url) g_object_unref(url);
-        if (title) g_object_unref(title);
+        if (texts)
+        {
+            char* method = jsc_value_to_string(values[0]);
+            char* first = jsc_value_to_string(values[1]);
+            char* second = jsc_value_to_string(values[2]);
+            if (strcmp(method, "AddFavorite") == 0)
+                self->m_pView->ExternalAddFavorite(first, second);
+            else
+                self->m_pView->ExternalCall(method, first, second);
+            g_free(method);
+            g_free(first);
+            g_free(second);
+        }
+        for (JSCValue* value : values)
+            if (value) g_object_unref(value);
     }
 
     // A message of the page hooks; its answer goes back to the hook.
