@@ -29,6 +29,8 @@ void GetScaleLimits(CZarnDoc& doc, int& nMin, int& nMax, int& nBase, BOOL bSelec
 // no smaller than 4, else 64 units.
 void GetMinScaleSize(CZarnDoc& doc, CSize& size, const CRect& rc);
 void MarkObjsToScale(CZarnDoc& doc, BOOL bSelectedOnly);
+// Scales by nPercent of nBase about the objects' top left corner; nothing
+// outside the limits of GetScaleLimits.
 void ScaleByPercent(CZarnDoc& doc, int nPercent, int nBase, BOOL bSelectedOnly, BOOL bText,
                     BOOL bBorders, BOOL bCons, BOOL bShadows, BOOL bStyles, BOOL bKeepAligned);
 void ScaleToRect(CZarnDoc& doc, const CRect& rcTarget, BOOL bSelectedOnly, BOOL bText,

@@ -175,12 +175,19 @@ void ScaleByPercent(CZarnDoc& doc, int nPercent, int nBase, BOOL bSelectedOnly, 
     if (nBase <= 0 || nPercent <= 0 || nPercent == nBase) return;
     const CRect rcOld = doc.GetObjSetRect(bSelectedOnly ? 1 : 0, 0, 0, nullptr, FALSE);
     if (rcOld.IsRectEmpty()) return;
+    // The dialog's limits hold for every caller: the objects stay inside the
+    // workspace and no size overflows.
+    int nMin = 0, nMax = 0, nLimitBase = 0;
+    GetScaleLimits(doc, nMin, nMax, nLimitBase, bSelectedOnly);
+    const long long nScaled = (long long)nPercent * nLimitBase;
+    if (nScaled < (long long)nMin * nBase || nScaled > (long long)nMax * nBase) return;
     if (bStyles)
         doc.ClearUndoBuffer();
     else
         UndoBeginStep(&doc, UDMAC_SCALE);
-    const CRect rcNew(rcOld.left, rcOld.top, rcOld.left + rcOld.Width() * nPercent / nBase,
-                      rcOld.top + rcOld.Height() * nPercent / nBase);
+    const CRect rcNew(rcOld.left, rcOld.top,
+                      rcOld.left + (int)((long long)rcOld.Width() * nPercent / nBase),
+                      rcOld.top + (int)((long long)rcOld.Height() * nPercent / nBase));
     ScaleObjects(doc, rcOld, rcNew, bSelectedOnly, bText, bBorders, bCons, bShadows, bStyles,
                  bKeepAligned);
     if (!bStyles) doc.UndoEndStep();

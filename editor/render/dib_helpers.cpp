@@ -160,6 +160,11 @@ HGLOBAL ExpandRleDib(const void* pData, size_t nBytes)
     if (!CheckDib(pData, nBytes, parts, true, &compression) ||
         (compression != BI_RLE8 && compression != BI_RLE4))
         return nullptr;
+    // A few bytes of runs may declare a bitmap of any size: beyond a small
+    // picture, no more pixels are made than the runs could paint.
+    const long long nPixels = (long long)parts.nWidth * parts.nHeight;
+    if (nPixels > kRleFreePixels && nPixels > kRlePixelsPerByte * (long long)parts.nBitsBytes)
+        return nullptr;
     std::vector<BYTE> rows;
     if (!ExpandRleBits(parts.pBits, parts.nBitsBytes, compression, parts.nBitCount, parts.nWidth,
                        parts.nHeight, rows))

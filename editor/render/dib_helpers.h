@@ -42,7 +42,12 @@ BOOL CheckPackedDib(const void* pData, size_t nBytes, DibParts& out);
 // The plain packed DIB (with a file header when the source has one) of a
 // run-length-encoded one of 8 or 4 bits: its stream, the header's image size
 // long or else the rest of the block, is decoded without reading past it or
-// writing past the image. NULL for any other block.
+// writing past the image. NULL for any other block, and for a bitmap of more
+// than kRleFreePixels pixels that declares more pixels than its stream could
+// paint in runs (kRlePixelsPerByte for each byte), refused before anything
+// is decoded.
+constexpr long long kRleFreePixels = 4LL * 1024 * 1024;
+constexpr long long kRlePixelsPerByte = 128;
 HGLOBAL ExpandRleDib(const void* pData, size_t nBytes);
 
 // A device-dependent bitmap of the DIB (a leading file header is skipped);

@@ -11,6 +11,7 @@
 #include "editor/render/metafile_helpers.h"
 #include "platform/base/string_table.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/image_file.h"
 #include "platform/gdi/png_rows.h"
 
 #include <cerrno>
@@ -141,6 +142,14 @@ BOOL ExportBitmap(CZarnDoc& doc, int nFilter, int nType, const char* pszPath, in
     if (nPlan <= 0) return nPlan == 0;
     if (nType == EXPORT_PNG && plan.nBitCount == 24)
         return ExportPngByRows(doc, nFilter, rc, plan, pszPath);
+    // The image writers take no picture beyond the image limits: a size they
+    // would refuse is refused before anything is rendered.
+    if (plan.nWidth > kMaxImageSide || plan.nHeight > kMaxImageSide ||
+        (long long)plan.nWidth * plan.nHeight > kMaxImagePixels)
+    {
+        Warn(IDS_EXPORT_TOO_LARGE);
+        return FALSE;
+    }
     HGLOBAL hDib = RenderToDib(doc, nFilter, rc, plan.nBitCount, plan.nHeight, plan.nWidth,
                                plan.crBackground, plan.bAntialias);
     if (!hDib)

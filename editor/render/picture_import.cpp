@@ -228,13 +228,17 @@ HGLOBAL LoadGraphicFromFile(const char* pszPath, int& nType, int& nWidth, int& n
         {
             // A run-length-encoded bitmap is kept in its plain form, the one
             // every reader of stored pictures takes.
+            // A bitmap that is neither plain nor expands is refused at once.
             HGLOBAL hPlain = nullptr;
+            bool bPlain = false;
             if (const void* p = GlobalLock(h))
             {
-                hPlain = ExpandRleDib(p, GlobalSize(h));
+                DibParts parts;
+                bPlain = CheckPackedDib(p, GlobalSize(h), parts) != FALSE;
+                if (!bPlain) hPlain = ExpandRleDib(p, GlobalSize(h));
                 GlobalUnlock(h);
             }
-            if (hPlain)
+            if (hPlain || !bPlain)
             {
                 GlobalFree(h);
                 h = hPlain;

@@ -59,6 +59,28 @@ TEST_F(ScaleDiagramTest, OneHundredPercentChangesNothingAndRecordsNothing)
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(ScaleDiagramTest, PercentagesOutsideTheDialogsLimitsChangeNothing)
+{
+    CFigure* pFig = Box(100, 100, 300, 200);
+    int nMin = 0, nMax = 0, nBase = 0;
+    GetScaleLimits(*doc, nMin, nMax, nBase, FALSE);
+    ASSERT_EQ(nBase, 100);
+    doc->SetModifiedFlag(FALSE);
+    for (const int nPercent : {nMin - 1, nMax + 1, 0x7FFFFFFF})
+    {
+        ScaleAll(nPercent);
+        EXPECT_EQ(CRect(100, 100, 300, 200), pFig->m_rcBounds) << nPercent;
+    }
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(doc->IsModified());
+    ScaleByPercent(*doc, 2 * nMax + 2, 200, FALSE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE);
+    EXPECT_EQ(CRect(100, 100, 300, 200), pFig->m_rcBounds) << "the limits follow the base";
+
+    ScaleAll(nMax);
+    EXPECT_LE(pFig->m_rcBounds.right, doc->m_rectWorkspace.right);
+    EXPECT_GT(pFig->m_rcBounds.right, 300);
+}
+
 TEST_F(ScaleDiagramTest, ToPageCentresTheObjectsAtTheLargestSizeKeepingTheAspect)
 {
     CFigure* pA = Box(0, 0, 50, 50);

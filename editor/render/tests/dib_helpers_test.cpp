@@ -382,3 +382,35 @@ TEST(DibHelpers, RunLengthBitmapFilesDrawTheirPlainPixels)
     Put32(rle, 34, 4096);
     EXPECT_EQ(ExpandRleDib(rle.data(), rle.size()), nullptr);
 }
+
+TEST(DibHelpers, ARunLengthBitmapDeclaringMorePixelsThanItsRunsCanPaintIsRefusedAtOnce)
+{
+    // One kilobyte of runs ending in the end-of-bitmap code.
+    std::vector<BYTE> stream(1024, 0);
+    for (size_t i = 0; i + 4 <= stream.size(); i += 2)
+        stream[i] = 255, stream[i + 1] = 7;
+    stream[stream.size() - 2] = 0, stream[stream.size() - 1] = 1;
+    const struct
+    {
+        int w, h;
+        bool expands;
+    } cases[] = {{10000, 10000, false}, {2048, 2048, true}, {362, 362, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        const std::vector<BYTE> rle = RleBmpFile(8, BI_RLE8, stream, c.w, c.h);
+        HGLOBAL h = ExpandRleDib(rle.data(), rle.size());
+        EXPECT_EQ(h != nullptr, c.expands);
+        if (h) GlobalFree(h);
+        if (c.expands) continue;
+        TempPath file(".bmp");
+        FILE* f = std::fopen(file.path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(rle.data(), 1, rle.size(), f);
+        std::fclose(f);
+        int nType = 0, w = 0, hgt = 0;
+        EXPECT_EQ(LoadGraphicFromFile(file.path.c_str(), nType, w, hgt, RGB(255, 255, 255), TRUE,
+                                      TRUE, nullptr),
+                  nullptr);
+    }
+}

@@ -395,6 +395,25 @@ TEST_F(GraphicExportTest, FailedExportsReportFailureAndLeaveTheOldFile)
     const std::vector<BYTE> bytes = ReadFile(old);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old picture bytes");
 
+    // Sizes the image writers cannot take are refused before any rendering.
+    const struct
+    {
+        int type, w, h;
+    } tooLarge[] = {{EXPORT_BMP, 40000, 10},
+                    {EXPORT_JPEG, 10, 70000},
+                    {EXPORT_GIF, 20000, 20000},
+                    {EXPORT_PNG, 30000, 30000}};
+    for (const auto& t : tooLarge)
+    {
+        SCOPED_TRACE(t.type);
+        shell.messages.clear();
+        const int bits = t.type == EXPORT_PNG ? 8 : 24;
+        EXPECT_FALSE(ExportGraphicAs(*doc, 0, t.type, old.c_str(), t.w, t.h, 0, bits, TRUE));
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_EQ(shell.messages[0].rfind("Your diagram may be too large to export.", 0), 0u);
+        EXPECT_EQ(ReadFile(old), bytes);
+    }
+
     // A good export replaces it whole and keeps its permissions.
     fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(ExportEmfPlus(*doc, 0, old.c_str()));
