@@ -196,15 +196,37 @@ void DDXX_RelPointSizeEdit(CDataExchange* pDX, int nId, int& value, float fMin, 
     ExchangeEdit(pDX, nId, bBlankWhenUnset, pModified, pHasValue, read, show);
 }
 
+namespace
+{
+// What the last load put into a length combo box: its text and the length
+// that text stands for.
+class CLoadedLength : public wxClientData
+{
+public:
+    CLoadedLength(const wxString& text, int nValue) : m_text(text), m_nValue(nValue) {}
+    wxString m_text;
+    int m_nValue;
+};
+} // namespace
+
 void DDXX_LengthCombo(CDataExchange* pDX, int nId, int& value, int nMin, int nMax, UINT nMsgId,
                       int* pModified, int* pChanged)
 {
     auto* pCombo = dynamic_cast<wxComboBox*>(pDX->PrepareCtrl(nId));
+    auto* pLoaded =
+        pCombo ? dynamic_cast<CLoadedLength*>(static_cast<wxEvtHandler*>(pCombo)->GetClientObject())
+               : nullptr;
     if (pDX->m_bSaveAndValidate)
     {
         if (!pModified || *pModified)
         {
-            if (!ReadLengthText(pDX->m_pDlgWnd, nId, value, nMin, nMax, 2, nMsgId)) pDX->Fail();
+            // A text the user left as the load put it gives back the value
+            // that was loaded: a length that matches no preset shows a
+            // preset, which must not replace it.
+            if (pLoaded && pCombo->GetValue() == pLoaded->m_text)
+                value = pLoaded->m_nValue;
+            else if (!ReadLengthText(pDX->m_pDlgWnd, nId, value, nMin, nMax, 2, nMsgId))
+                pDX->Fail();
             if (pChanged) *pChanged = 1;
         }
     }
@@ -235,6 +257,8 @@ void DDXX_LengthCombo(CDataExchange* pDX, int nId, int& value, int nMin, int nMa
             nSel = pCombo->FindString(fallback, true);
         }
         if (nSel != wxNOT_FOUND && pCombo->GetSelection() != nSel) pCombo->SetSelection(nSel);
+        static_cast<wxEvtHandler*>(pCombo)->SetClientObject(
+            new CLoadedLength(pCombo->GetValue(), value));
     }
     if (pModified) *pModified = 0;
 }

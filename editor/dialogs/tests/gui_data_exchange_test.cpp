@@ -305,6 +305,23 @@ TEST_F(DataExchangeTest, TheInchLengthComboOffersFractionsAndFallsBackToAQuarter
     EXPECT_EQ(0, modified);
 }
 
+TEST_F(DataExchangeTest, ALengthLeftAsLoadedIsSavedAsItWasEvenWhenNoPresetMatchesIt)
+{
+    ZarnSettings().Metric = 1;
+    auto* pCombo = new wxComboBox(&m_dlg, 1100);
+    int units = 32; // 1/8 in: no centimetre preset matches it
+    m_dlg.m_exchange = [&](CDataExchange* pDX)
+    { DDXX_LengthCombo(pDX, 1100, units, 8, 2560, kLengthMsg); };
+    m_dlg.UpdateData(FALSE);
+    const wxString shown = pCombo->GetValue();
+    ASSERT_TRUE(m_dlg.UpdateData(TRUE));
+    EXPECT_EQ(32, units) << "shown as " << shown;
+    // A preset the user picks is taken.
+    pCombo->SetSelection(0);
+    ASSERT_TRUE(m_dlg.UpdateData(TRUE));
+    EXPECT_EQ(10, units);
+}
+
 TEST_F(DataExchangeTest, ShowAndEnableActOnlyWhileLoading)
 {
     BOOL on = FALSE;
