@@ -278,8 +278,19 @@ void CZarnView::OnLButtonDown(UINT nFlags, CPoint pt)
     if (!IsDocActive()) return;
     if (m_pWnd) m_pWnd->SetFocus();
     const CZarnSettings& cfg = ZarnSettings();
-    const int nMode = GetUIMode();
+    int nMode = GetUIMode();
     m_bReturnToSelect = 0;
+    // Text that typing in a select mode opened is ended by the press, which
+    // then belongs to that select mode: the label tool that the typing took
+    // up is not left armed for it or the next press.
+    const int nTypedFrom = IsEditingText() ? m_nTextReturnMode : -1;
+    if (nMode == UIMODE_TEXT && (nTypedFrom == UIMODE_SELECT || nTypedFrom == UIMODE_SELTEXT))
+    {
+        CloseText();
+        SetTextReturnMode(-1);
+        EnterUIMode(nTypedFrom, 0);
+        nMode = GetUIMode();
+    }
     if (nMode == UIMODE_CREATE_FIGURE)
         m_bReturnToSelect = cfg.SelectAfterFigureCreate && !cfg.AutoEditOnCreate;
     else if (nMode == UIMODE_CREATE_CONNECTOR)

@@ -253,7 +253,28 @@ TEST_F(ViewPointerTest, AKeyTypedOverEmptySpaceStartsAFreeLabel)
     SettlePointer();
     ASSERT_TRUE(m_pView->IsEditingText());
     EXPECT_EQ(GetUIMode(), UIMODE_TEXT);
-    m_pView->CloseText();
+    // A click elsewhere on empty space ends the typing and goes back to
+    // select mode: neither it nor the next click adds another label.
+    CPoint other(-1, -1);
+    for (int i = 1; i < 10 && other.x < 0; ++i)
+        for (int j = 1; j < 10 && other.x < 0; ++j)
+        {
+            const CPoint at(visible.left + visible.Width() * i / 10,
+                            visible.top + visible.Height() * j / 10);
+            if (std::abs(at.x - empty.x) + std::abs(at.y - empty.y) > 600 &&
+                !m_pDoc->FindObjAt(at.x, at.y, 0, FALSE, -1, FALSE, FALSE, nullptr, FALSE))
+                other = at;
+        }
+    ASSERT_GE(other.x, 0);
+    m_sim.MouseMove(Screen(other));
+    SettlePointer();
+    for (int nClick = 0; nClick < 2; ++nClick)
+    {
+        m_sim.MouseClick();
+        SettlePointer();
+        EXPECT_FALSE(m_pView->IsEditingText()) << nClick;
+        EXPECT_EQ(GetUIMode(), UIMODE_SELECT) << nClick;
+    }
     ASSERT_EQ(m_pDoc->GetObjCount(), n + 1);
     auto* pLabel = static_cast<CFigure*>(m_pDoc->m_pObjList->GetTail());
     EXPECT_TRUE(pLabel->IsLabel());
