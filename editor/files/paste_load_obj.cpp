@@ -235,13 +235,24 @@ BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
                          doc.m_nPasteSymOffset, cascade.pasteOffset.cx + cascade.offset.cx,
                          cascade.pasteOffset.cy + cascade.offset.cy);
     loader.SetSilent(bSilent);
+    // The styles the document has are kept; those the data adds stay only
+    // while an object uses them (below).
+    CFigStylesLibrary* pFigStyles = doc.GetFigStyles();
+    CConStylesLibrary* pConStyles = doc.GetConStyles();
+    if (pFigStyles) pFigStyles->SetKeepFlags(TRUE);
+    if (pConStyles) pConStyles->SetKeepFlags(TRUE);
     {
         // The read appends objects whose ends are identifiers until they
         // are resolved below, so no connector of the document changes the
         // figures it ends on meanwhile: each figure read and placed looks its
         // connectors up instead of searching all objects for them.
         CConsAtFigScope consAtFig(doc);
-        if (!loader.Load(ar)) return FALSE;
+        if (!loader.Load(ar))
+        {
+            if (pFigStyles) pFigStyles->SetKeepFlags(FALSE);
+            if (pConStyles) pConStyles->SetKeepFlags(FALSE);
+            return FALSE;
+        }
     }
     doc.m_bPasteDone = TRUE;
     doc.m_pObjList->ResolveIds(doc.m_pObjList);
@@ -252,10 +263,22 @@ BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
     doc.m_nNextGrpId = doc.m_nPasteGrpIdBase;
     doc.RenumberIDs(1);
     doc.PostLoad();
+    // An added style that an object uses stays without a style-bar button;
+    // the others go.
+    if (pFigStyles)
+    {
+        pFigStyles->PurgeUnused();
+        pFigStyles->SetKeepFlags(FALSE);
+    }
+    if (pConStyles)
+    {
+        pConStyles->PurgeUnused();
+        pConStyles->SetKeepFlags(FALSE);
+    }
     RemoveUnusedSymbols(doc, &doc);
     doc.RecalcAllCons();
     doc.SyncStyleLists(nullptr);
-    if (pbStyleBar) *pbStyleBar = loader.StyleBarChanged();
+    if (pbStyleBar) *pbStyleBar = FALSE;
     return TRUE;
 }
 

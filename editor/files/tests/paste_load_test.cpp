@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -304,4 +305,48 @@ TEST_F(PasteLoadTest, ThePastesLineWarningsAreShownOnceInOneMessage)
     EXPECT_EQ(nLines, 20u) << "the first twenty, each once";
     EXPECT_NE(text.find("Bogus 1\""), std::string::npos);
     EXPECT_NE(text.find("5 more"), std::string::npos);
+}
+
+TEST_F(PasteLoadTest, APasteKeepsOnlyTheAddedStylesItsObjectsUseAndGivesThemNoButton)
+{
+    // Figure 1 uses "Process" (with a button in the data) and its label
+    // "Note"; the data brings "Flow" too, which nothing pasted uses. Figure
+    // 11 has no style at all.
+    struct Case
+    {
+        int nFigure;
+        std::vector<std::string> kept;
+    };
+    for (const Case& c : {Case{1, {"Process", "Note"}}, Case{11, {}}})
+    {
+        SCOPED_TRACE(c.nFigure);
+        const std::string data = CopyOf(*source.doc, FigureWithId(*source.doc, c.nFigure));
+        source.doc->DeselectAll();
+        EmptiedDocLoad other;
+        CZarnDoc& doc = *other.doc;
+        const int nFigStyles = doc.GetFigStyles()->GetCount();
+        const int nConStyles = doc.GetConStyles()->GetCount();
+        BOOL bStyleBar = TRUE;
+        CPoint pt;
+        doc.GetNextInsertPoint(pt);
+        ASSERT_TRUE(PasteNativeData(doc, data, pt, &bStyleBar));
+        EXPECT_FALSE(bStyleBar);
+        EXPECT_EQ(doc.GetConStyles()->GetCount(), nConStyles);
+        ASSERT_EQ(doc.GetFigStyles()->GetCount(), nFigStyles + (int)c.kept.size());
+        for (size_t i = 0; i < c.kept.size(); ++i)
+        {
+            const CStyle* pStyle = doc.GetFigStyles()->GetRecord(nFigStyles + (int)i);
+            EXPECT_EQ(pStyle->m_strName, c.kept[i].c_str());
+            EXPECT_FALSE(pStyle->m_bHasButton);
+            EXPECT_TRUE(doc.IsFigStyleUsed(nFigStyles + (int)i));
+        }
+        const std::string file = WholeFile(doc);
+        for (const char* pszName : {"Process", "Note", "Flow"})
+        {
+            if (std::find(c.kept.begin(), c.kept.end(), pszName) != c.kept.end()) continue;
+            EXPECT_EQ(file.find(std::string("\"") + pszName + "\""), std::string::npos) << pszName;
+        }
+        EXPECT_EQ(file.find("HasButton TRUE"), std::string::npos);
+        EXPECT_TRUE(doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr));
+    }
 }
