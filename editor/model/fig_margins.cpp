@@ -8,6 +8,7 @@
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/shape_parts.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/symbol_code.h"
@@ -23,6 +24,27 @@ namespace
 constexpr DWORD kAutoTextScaling = 0x800000;
 constexpr int kMinTextWidth = 32;
 constexpr int kMinTextHeight = 16;
+
+// Whether a figure style or a figure other than this one shows its symbol.
+bool IsFigSymbolSharedWith(CZarnDoc& doc, const CFigure& fig)
+{
+    const int nSymbol = fig.m_attribs.m_nSymbol;
+    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+    {
+        const CDiagramObject* p = doc.m_pObjList->GetNextObj(pos);
+        if (p != &fig && p->GetKind() == OBJKIND_FIGURE)
+        {
+            const auto* pOther = static_cast<const CFigure*>(p);
+            if (!pOther->HasPicture() && pOther->m_attribs.m_nSymbol == nSymbol) return true;
+        }
+    }
+    if (CFigStylesLibrary* pStyles = doc.GetFigStyles())
+        for (int i = 0; i < pStyles->GetCount(); ++i)
+            if (const CFigStyle* pStyle = pStyles->GetFigStyle(i);
+                pStyle && !pStyle->m_attribs.HasPicture() && pStyle->m_attribs.m_nSymbol == nSymbol)
+                return true;
+    return false;
+}
 
 int RoundHalf(float v)
 {
@@ -186,6 +208,16 @@ int CZarnDoc::ApplyFigMarginsToFigure(CFigure* pFig, int nLeft, int nRight, int 
         return 0;
     CFigureSymbol* pSym = SymbolOf(*this, *pFig);
     if (!pSym) return 0;
+    // The insets are kept in the symbol's box, so they depend on the
+    // figure's size: a symbol that another figure or a style shows is not
+    // changed, the figure gets its own copy first.
+    if (IsFigSymbolSharedWith(*this, *pFig))
+    {
+        UndoLog<UDOC_FIGPROPS>(this, pFig);
+        if (!pFig->ResolveSymbolIndex(nullptr)) return 0;
+        pSym = SymbolOf(*this, *pFig);
+        if (!pSym) return 0;
+    }
     nLeft = std::max(nLeft, 1);
     nRight = std::max(nRight, 1);
     nTop = std::max(nTop, 1);

@@ -348,6 +348,24 @@ TEST_F(FigMarginsDocTest, TheRealMarginsAreMeasuredOnTheGrownFigure)
     EXPECT_TRUE(Near(AllInsets(box, f->GetBounds()), {10, 10, 10, 10}));
 }
 
+// Regression: figures of different sizes sharing one symbol all took the
+// insets measured on the last figure.
+TEST_F(FigMarginsDocTest, FiguresSharingASymbolEachKeepTheirOwnInsets)
+{
+    const int shared = AddSymbol(BoxR3());
+    CFigure* wide = AddFig(shared, CRect(0, 0, 800, 300));
+    CFigure* small = AddFig(shared, CRect(0, 400, 200, 700));
+    const auto before = Boxes(shared);
+
+    doc->ApplyFigMargins(10, 20, 30, 40, FALSE);
+    EXPECT_NE(wide->m_attribs.m_nSymbol, small->m_attribs.m_nSymbol);
+    EXPECT_TRUE(Near(AllInsets(wide->m_attribs.m_nSymbol, wide->GetBounds()), {10, 20, 30, 40}));
+    EXPECT_TRUE(Near(AllInsets(small->m_attribs.m_nSymbol, small->GetBounds()), {10, 20, 30, 40}));
+    // The last user left alone on the shared symbol changes it in place.
+    EXPECT_EQ(small->m_attribs.m_nSymbol, shared);
+    EXPECT_NE(Boxes(shared), before);
+}
+
 TEST_F(FigMarginsDocTest, DocumentMarginsReachFiguresAndFigureStylesButNotLabelStyles)
 {
     const int figSym = AddSymbol(BoxR3());
