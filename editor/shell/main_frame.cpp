@@ -30,6 +30,7 @@
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/text_dialog.h"
 #include "editor/editing/text_editor_core.h"
+#include "editor/editing/undo_engine.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/update_rules.h"
 #include "editor/shell/zarn_print.h"
@@ -679,7 +680,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
             pDoc->DeselectAll();
             break;
         case ID_EDIT_UNDO:
-            Undo(pDoc);
+            DiagLog("USER  Undo\n");
+            CloseActiveViewText();
+            DoEditUndo(*pDoc);
+            EnableSubmenus();
             break;
         case ID_DETACH_FROM_FLOW:
             DetachFromFlow(*pDoc);

@@ -46,6 +46,9 @@ namespace
 {
 
 CZarnView* s_pActiveView = nullptr;
+// Views alive: only the program's first view starts the select mode, so that
+// opening another window does not end the tool running in the first.
+int s_nLiveViews = 0;
 
 // The connection-point highlight: one for all views, since only one view
 // has the mouse.
@@ -239,13 +242,14 @@ void ForgetToolbarStylePickerDocuments()
 CZarnView::CZarnView()
 {
     RegisterViewStrings();
-    SetUIModeDirect(0);
+    if (s_nLiveViews++ == 0) SetUIModeDirect(0);
     CUndoEngine& engine = GetStandardUndoEngine();
     if (!engine.m_restoreView) engine.m_restoreView = RestoreActiveView;
 }
 
 CZarnView::~CZarnView()
 {
+    --s_nLiveViews;
     if (m_pTextEditor && m_pObservedDoc) CloseText();
     if (m_pAutoScroll) m_pAutoScroll->Stop();
     delete m_pAutoScroll;

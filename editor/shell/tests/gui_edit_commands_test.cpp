@@ -6,13 +6,17 @@
 // a figure opens its diagram in the one window and Back returns, and a link
 // to a diagram that cannot be read keeps the document and asks (595); Find
 // shows a match in the text editor and Replace All counts in the status bar.
+// Undo after Scale Diagram goes back to select mode with the move set
+// rebuilt; a second window leaves the first one's tool running.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
 #include "editor/model/connector.h"
+#include "editor/model/doc_scale.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/styles_library.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/clipboard_commands.h"
 #include "editor/shell/hyperlinks.h"
@@ -21,6 +25,7 @@
 #include "editor/shell/main_menus.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_wx_app.h"
@@ -392,4 +397,52 @@ TEST_F(EditCommandsTest, F1InTheSearchDialogShowsHelpOnFindingOrOnReplacing)
     }
     SetAppHelpHandler(saved);
     EXPECT_EQ(topics, (std::vector<DWORD>{203, 204}));
+}
+
+namespace
+{
+// A shell that switches the program's mode for real, as the running program's does.
+class CModeShell : public CMessageShell
+{
+public:
+    int EnterUIMode(int nMode, int nCommand) override
+    {
+        return ::EnterUIMode(nMode, (UINT)nCommand);
+    }
+};
+} // namespace
+
+TEST_F(EditCommandsTest, UndoOfScaleDiagramReturnsToSelectModeAndTheNextMoveMovesTheRestoredFigure)
+{
+    CModeShell shell;
+    CZarnServices services = ZarnServices();
+    services.pShell = &shell;
+    CScopedZarnServices scoped(services);
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    CFigure* pFig = figs[0];
+    const CRect before = pFig->GetBounds();
+    Select(*m_pDoc, {pFig});
+    ScaleByPercent(*m_pDoc, 200, 100, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE);
+    ASSERT_NE(pFig->GetBounds(), before);
+    EnterUIMode(UIMODE_ZOOM, 0);
+
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(GetUIMode(), GetDefaultSelectMode());
+    EXPECT_EQ(pFig->GetBounds(), before);
+    ASSERT_TRUE(pFig->IsSelected());
+    EXPECT_EQ(m_pDoc->MoveSelection(40, 24, FALSE, 0), 1);
+    EXPECT_EQ(pFig->GetBounds(),
+              CRect(before.left + 40, before.top + 24, before.right + 40, before.bottom + 24));
+}
+
+TEST_F(EditCommandsTest, OpeningASecondWindowLeavesTheToolOfTheFirstRunning)
+{
+    ASSERT_NE(m_pDoc->GetConStyles(), nullptr);
+    ASSERT_GT(m_pDoc->GetConStyles()->GetCount(), 0);
+    EnterUIMode(UIMODE_CREATE_CONNECTOR, ID_CONSTYLE_FIRST);
+    ASSERT_EQ(GetUIMode(), UIMODE_CREATE_CONNECTOR);
+    ASSERT_NE(OpenSecond(), nullptr);
+    EXPECT_EQ(GetUIMode(), UIMODE_CREATE_CONNECTOR);
+    SetUIModeDirect(UIMODE_SELECT);
 }
