@@ -11,6 +11,7 @@
 #include "editor/model/doc_style_bar.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/con_end_menu.h"
 #include "editor/shell/insert_symbol.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/settings_store.h"
@@ -90,7 +91,7 @@ int RunArrangeCommand(CZarnDoc& doc, UINT nId)
 bool IsDocCommand(UINT nId)
 {
     if (IsStyleBarCommand(nId) || IsStyleFromCommand(nId) || IsLabelContextCommand(nId) ||
-        IsConPtToolCommand(nId) || IsConCutCommand(nId))
+        IsConPtToolCommand(nId) || IsConCutCommand(nId) || IsConEndSymbolCommand(nId))
         return true;
     if (IsArrangeCommand(nId)) return true;
     switch (nId)
@@ -179,6 +180,11 @@ void OnDocCommand(CMainFrame& frame, UINT nId)
         // The context menu's junction, snip and loop commands: where the
         // menu was opened.
         if (pView) pView->OnConCutCommand(nId);
+        return;
+    }
+    if (IsConEndSymbolCommand(nId))
+    {
+        if (pView) OnConEndSymbol(*pView, nId);
         return;
     }
     if (IsConPtToolCommand(nId))

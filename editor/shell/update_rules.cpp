@@ -119,6 +119,11 @@ bool GetCommandState(UINT nCommand, const CUpdateSnapshot& s, CCommandState& st)
     const CZarnSettings& cfg = ZarnSettings();
     CZarnDoc* pDoc = s.pDoc;
     const int nSel = pDoc ? pDoc->GetSelectedCount() : 0;
+    if (nCommand >= 38301 && nCommand <= 38401) // the end-symbol menu of a connector end
+    {
+        Set(st, pDoc != nullptr);
+        return true;
+    }
     switch (nCommand)
     {
     // The mode buttons: enabled when the mode differs, ticked when it is the

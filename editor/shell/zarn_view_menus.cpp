@@ -6,6 +6,7 @@
 #include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/shell/con_end_menu.h"
 #include "editor/shell/doc_commands.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/update_rules.h"
@@ -203,6 +204,7 @@ void CZarnView::SelectContextMenu(int x, int y)
         AppendLabelItem(pSub, *this, ID_ADD_FLOW_LABEL_1, 774);
         AppendLabelItem(pSub, *this, ID_ADD_FLOW_LABEL_2, 775);
         pMenu->AppendSubMenu(pSub, LoadStringText(IDS_ADD_FLOW_LABEL));
+        AppendConEndSymbolMenu(*this, pMenu, p);
     }
     else if (bConHit &&
              FindLabelCommandTarget(ID_ADD_CON_LABEL, p, pTargetFig, pTargetCon, ptTarget))
