@@ -7,6 +7,9 @@
 #include "editor/model/group.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/render/connector_track.h"
+#include "editor/render/label_feedback.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/draw_context.h"
@@ -160,9 +163,34 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
                       const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross)
 {
     if (!pDC || fig.IsJunction()) return;
-    const CRect r = prc ? CRect(*prc) : fig.m_rcBounds;
+    CRect r = prc ? CRect(*prc) : fig.m_rcBounds;
     CZarnDoc* pDoc = fig.GetDocument();
     if (!pSymbol) pSymbol = SymbolOf(fig);
+
+    // A connector label (and, with the view's DC, a lateral label) stays on
+    // the connector nearest to where it is dragged.
+    CStaple* pStaple = fig.m_pStaple;
+    const bool bConLabel = pStaple && fig.IsConLabel();
+    const bool bLatLabel = pStaple && pDC2 && fig.IsLatLabel();
+    if (pDoc && (bConLabel || bLatLabel))
+    {
+        const CPoint c = r.CenterPoint();
+        if (CConnector* pNear = pDoc->FindNearestCon(c.x, c.y))
+        {
+            CRect placed;
+            if (bConLabel)
+                pStaple->CalcConLabelRect(pStaple->ProjectOnConnector(c, nullptr, pNear), placed,
+                                          r.Height(), r.Width());
+            else
+            {
+                CPoint ptOnCon;
+                int nSigned = 0;
+                pStaple->CalcLatLabelRect(pNear, c, placed, ptOnCon, nSigned, r.Height(),
+                                          r.Width());
+            }
+            r = placed;
+        }
+    }
 
     // Pictures and figures traced for their outline drag as that outline.
     std::vector<POINT> outline(2048);
@@ -211,6 +239,14 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
             }
         }
     }
+    // A figure label whose owner moves freely shows its tie to the owner.
+    if (pStaple && fig.IsFigLabel() && pStaple->m_pFig1 && pStaple->m_pFig1 != &fig)
+    {
+        const CFigure* pOwner = pStaple->m_pFig1;
+        if (pOwner->m_bInMoveSet && !(pOwner->m_nLockFlags & (LOCK_FIG_VERT | LOCK_FIG_HORZ)))
+            DrawFigLabelTie(pDC, pStaple->m_pFig1, r, pStaple->GetPosition(),
+                            ZarnSettings().PageColor);
+    }
 
     // The centre cross, unless the figure is a destruct or terminate mark.
     const bool bNoCross = const_cast<CFigure&>(fig).GetUmlKind() == 24;
@@ -233,11 +269,69 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
 }
 
 void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
-                    int dy, BOOL bCross)
+                    int dy, BOOL bReleaseSnaps, BOOL bCross)
 {
-    CRect r = fig.m_rcBounds;
-    r.OffsetRect(dx, dy);
+    // Where the move will put it: its sides moved and snapped as on release.
+    CRect r;
+    if (!const_cast<CFigure&>(fig).AdjustSides(r, dx, dy, dx, dy, bReleaseSnaps))
+        r = fig.m_rcBounds;
     DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+}
+
+void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx, int dy,
+                 BOOL bReleaseSnaps, BOOL bCross)
+{
+    if (!pDC || !doc.m_pMoveSet) return;
+    for (POSITION pos = doc.m_pMoveSet->GetHeadPosition(); pos;)
+    {
+        CDiagramObject* pObj = doc.m_pMoveSet->GetNextObj(pos);
+        const BYTE nLock = pObj->m_nLockFlags;
+        if (pObj->GetKind() == OBJKIND_FIGURE)
+            DrawTrackMoved(*static_cast<CFigure*>(pObj), pDC, info, pDC2,
+                           (nLock & LOCK_FIG_HORZ) ? 0 : dx, (nLock & LOCK_FIG_VERT) ? 0 : dy,
+                           bReleaseSnaps, bCross);
+        else if (pObj->GetKind() == OBJKIND_CONNECTOR)
+        {
+            // Each end by its own locks; an end on a figure follows the
+            // figure's snapped place.
+            const int dx1 = (nLock & LOCK_END1_HORZ) ? 0 : dx,
+                      dy1 = (nLock & LOCK_END1_VERT) ? 0 : dy;
+            const int dx2 = (nLock & LOCK_END2_HORZ) ? 0 : dx,
+                      dy2 = (nLock & LOCK_END2_VERT) ? 0 : dy;
+            const int d1[4] = {dx1, dy1, dx1, dy1}, d2[4] = {dx2, dy2, dx2, dy2};
+            TrackConnectorMove(pDC, *static_cast<CConnector*>(pObj), d1, d2);
+        }
+    }
+}
+
+namespace
+{
+CConnector* g_pLabelSnapCon = nullptr;
+} // namespace
+
+void MoveFigWithLabelSnap(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
+                          CFigure* pFig, int dx, int dy)
+{
+    if (!pDC)
+    {
+        g_pLabelSnapCon = nullptr;
+        return;
+    }
+    if (!pFig) return;
+    // The connector the feedback puts the label on is the one it slides to.
+    if (pFig->IsConLabel() || pFig->IsLatLabel())
+    {
+        CRect r;
+        if (!pFig->AdjustSides(r, dx, dy, dx, dy, FALSE)) r = pFig->m_rcBounds;
+        const CPoint c = r.CenterPoint();
+        g_pLabelSnapCon = doc.FindNearestCon(c.x, c.y);
+    }
+    DrawTrackMoved(*pFig, pDC, info, pDC2, dx, dy, FALSE, FALSE);
+}
+
+CConnector* GetLabelSnapCon()
+{
+    return g_pLabelSnapCon;
 }
 
 void DrawScaledTrack(const CGroup& group, CDC* pDC, const CTrackDrawInfo& info, const RECT& rcNew,

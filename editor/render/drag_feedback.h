@@ -8,6 +8,7 @@
 #include "platform/base/cstring.h"
 #include "platform/gdi/dc.h"
 
+class CConnector;
 class CFigure;
 class CGroup;
 class CFigureSymbol;
@@ -40,12 +41,27 @@ int GetLabelTrackRenderCount();
 void ClearLabelTrackCache();
 
 // The feedback of one figure at the rectangle (NULL: its bounds), with its
-// own symbol or the one given; pDC2 is the view's DC for label images.
+// own symbol or the one given; pDC2 is the view's DC for label images. A
+// connector label (and, with pDC2, a lateral label) shows on the connector
+// nearest to it, a figure label whose owner moves freely with its tie.
 void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
                       const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross);
-// The same at the figure's rectangle moved by (dx, dy).
+// The same where moving by (dx, dy) puts the figure: its sides snapped as
+// the move itself snaps them (CFigure::AdjustSides).
 void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
-                    int dy, BOOL bCross);
+                    int dy, BOOL bReleaseSnaps, BOOL bCross);
+// The feedback of the document's move set displaced by (dx, dy), each
+// object where CZarnDoc::MoveObjs will put it: a figure keeps its locked
+// axes and snaps, a connector's end keeps its locked axes and an end on a
+// figure follows that figure.
+void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx, int dy,
+                 BOOL bReleaseSnaps, BOOL bCross);
+// The feedback of one dragged figure; a connector label takes the connector
+// nearest its displaced centre as the snap connector (GetLabelSnapCon). A
+// NULL DC ends the drag and forgets the snap connector.
+void MoveFigWithLabelSnap(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
+                          CFigure* pFig, int dx, int dy);
+CConnector* GetLabelSnapCon();
 
 // The outline of a group being resized: every member mapped from the
 // group's bounds onto rcNew, connectors as inverting lines with their ends,

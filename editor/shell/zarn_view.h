@@ -766,14 +766,15 @@ private:
     // Input dispatch.
     int m_bReturnToSelect = 0;
     int m_nAutoScrollTimer = 0;
-    bool m_bReplaying = false;
+    bool m_bReplaying = false, m_bShowMenus = true;
     std::unique_ptr<wxMenu> m_pLastMenu;
-    bool m_bShowMenus = true;
     wxTimer* m_pAutoScroll = nullptr;
     // Drawing XOR feedback into the surface: the CDC, prepared, and the
-    // device box changed, copied to the screen by EndFeedback.
+    // device box changed, copied to the screen by EndFeedback. The move's
+    // snap guides for an offset, then its feedback there.
     bool BeginFeedback(CDC& dc);
     void EndFeedback(CDC& dc, CRect rcDevice);
+    void CollectMoveGuides(CPoint offset);
     void DrawMoveSetFeedback(CPoint offset);
     void DrawFigureOutlineFeedback(CFigure* pFig, const CRect& rc, const CFigureSymbol* pSym);
     void DrawXorRectFeedback(const CRect& rc);
@@ -806,8 +807,7 @@ private:
     CPoint m_ptConPtMark;
 
     // Move and drag tools.
-    bool m_bMoving = false;
-    bool m_bDupPending = false;
+    bool m_bMoving = false, m_bDupPending = false;
     bool m_bDupSuspended = false;
     // An Alt-click split suspended undo for the drag of its new junction.
     bool m_bSplitSuspended = false;
@@ -819,7 +819,7 @@ private:
     CPoint m_ptMoveCurrent;
     CPoint m_ptMoveOffset;
     CRect m_rcMoveSet;
-    int m_nDragType = 1;
+    int m_nDragType = 1, m_nFixedGuides = 0; // guides of the whole move drag
     CFigure* m_pMovingLabel = nullptr;
     CFigure* m_pMovingFig = nullptr;
     CFigure* m_pDragJunction = nullptr;

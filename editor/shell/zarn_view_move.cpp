@@ -136,25 +136,24 @@ void CZarnView::DrawMoveSetFeedback(CPoint offset)
     CZarnDoc* pDoc = GetDocument();
     CDC dc;
     if (!pDoc || !pDoc->m_pMoveSet || !BeginFeedback(dc)) return;
-    CTrackDrawInfo info;
-    for (POSITION pos = pDoc->m_pMoveSet->GetHeadPosition(); pos;)
-    {
-        CDiagramObject* pObj = pDoc->m_pMoveSet->GetNextObj(pos);
-        if (CFigure* pFig = AsFigure(pObj))
-            DrawTrackMoved(*pFig, &dc, info, &dc, offset.x, offset.y, FALSE);
-        else if (CConnector* pCon = AsConnector(pObj))
-        {
-            // A connector end follows its figure when that moves too.
-            CPoint a = pCon->GetEndPoint(1), b = pCon->GetEndPoint(2);
-            const bool bMove1 = !pCon->m_pFig1 || pCon->m_pFig1->IsSelected();
-            const bool bMove2 = !pCon->m_pFig2 || pCon->m_pFig2->IsSelected();
-            if (bMove1) a.Offset(offset.x, offset.y);
-            if (bMove2) b.Offset(offset.x, offset.y);
-            DrawXorLine(&dc, a, b, RGB(0, 0, 0), ZarnSettings().PageColor, PS_DOT);
-        }
-    }
+    // Every object where the release will put it: the same locks and the
+    // same snapping as the move; a sliding label on its connector.
+    if (m_bLabelSlide && m_pMovingLabel)
+        MoveFigWithLabelSnap(*pDoc, &dc, CTrackDrawInfo(), &dc, m_pMovingLabel, offset.x, offset.y);
+    else
+        DragMoveSet(*pDoc, &dc, CTrackDrawInfo(), &dc, offset.x, offset.y, FALSE, FALSE);
     const CSize c = GetClientSize();
     EndFeedback(dc, CRect(0, 0, c.cx, c.cy));
+}
+
+void CZarnView::CollectMoveGuides(CPoint offset)
+{
+    CZarnDoc* pDoc = GetDocument();
+    if (!pDoc || !m_pMovingFig) return;
+    // The guides found at the press stay; the level and upright connectors
+    // near the moved centre are looked for again.
+    pDoc->m_nSnapGuideCount = m_nFixedGuides;
+    CollectConSnapGuides(*pDoc, m_pMovingFig->GetCenter() + offset, TRUE);
 }
 
 // ---- move ----
@@ -197,6 +196,9 @@ BOOL CZarnView::BeginMoveDrag(CPoint p)
     m_pMovingLabel = m_pMovingFig = nullptr;
     pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
     CDiagramObject* pSingle = pDoc->GetSingleMovingObj();
+    // A message level at a moving lifeline keeps it level.
+    pDoc->m_nSnapGuideCount = 0;
+    CollectSeqMsgGuides(*pDoc);
     CFigure* pAt = AsFigure(ObjectAt(p));
     if (pAt && pAt->IsSelected() && pAt->IsFlowLabel() && pDoc->GetSelectedCount() == 1 && !pSingle)
     {
@@ -217,8 +219,7 @@ BOOL CZarnView::BeginMoveDrag(CPoint p)
             m_bMoving = false;
             return BeginJunctionDrag(pFig, p);
         }
-        pDoc->m_nSnapGuideCount = 0;
-        if (CollectFigSnapGuides(*pDoc, pFig, FALSE) > 0) m_nDragType = 0;
+        CollectFigSnapGuides(*pDoc, pFig, TRUE);
         if (pFig->IsFreeLabel())
             m_pMovingLabel = pFig;
         else
@@ -227,6 +228,10 @@ BOOL CZarnView::BeginMoveDrag(CPoint p)
             m_bFlowInsert = ZarnSettings().SnapToFlows && pFig->IsFreeFigure();
         }
     }
+    m_nFixedGuides = pDoc->m_nSnapGuideCount;
+    CollectMoveGuides(CPoint(0, 0));
+    // Guides snap the figure instead of whole grid steps.
+    if (pDoc->m_nSnapGuideCount > 0) m_nDragType = 0;
     DrawMoveSetFeedback(m_ptMoveOffset);
     m_rcMoveSet = pDoc->GetObjSetRect(1, 0, 0, nullptr, FALSE);
     UpdateStatusPrompt();
@@ -293,6 +298,7 @@ BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
     m_ptMoveCurrent = p;
     m_ptMoveOffset = offset;
     m_bMovedSincePress = true;
+    CollectMoveGuides(m_ptMoveOffset);
     DrawMoveSetFeedback(m_ptMoveOffset);
     UpdateStatusPrompt();
     return TRUE;
@@ -727,7 +733,7 @@ BOOL CZarnView::BeginLabelSlide(CFigure* pLabel, CPoint p)
     m_ptMoveOffset = CPoint(0, 0);
     m_rcMoveSet = pLabel->GetBounds();
     m_nDragType = pDoc->m_bAlignToGrid && IsFigCenterOnGrid(*pDoc, pLabel) ? 1 : 0;
-    DrawFigureOutlineFeedback(pLabel, m_rcMoveSet, nullptr);
+    DrawMoveSetFeedback(m_ptMoveOffset);
     return TRUE;
 }
 
@@ -739,16 +745,9 @@ BOOL CZarnView::TrackLabelSlide(UINT /*nFlags*/, CPoint ptClient)
     if (m_nDragType == 1) SnapOffset(offset);
     if (offset != m_ptMoveOffset || m_bReplaying)
     {
-        CRect rc = m_rcMoveSet;
-        if (!m_bReplaying)
-        {
-            rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
-            DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
-        }
+        if (!m_bReplaying) DrawMoveSetFeedback(m_ptMoveOffset);
         m_ptMoveOffset = offset;
-        rc = m_rcMoveSet;
-        rc.OffsetRect(offset.x, offset.y);
-        DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+        DrawMoveSetFeedback(m_ptMoveOffset);
     }
     ShellWindows().SetStatusBarText("");
     return TRUE;
@@ -758,21 +757,26 @@ BOOL CZarnView::EndLabelSlide(CPoint /*p*/)
 {
     if (!m_bLabelSlide) return FALSE;
     CZarnDoc* pDoc = GetDocument();
-    CRect rc = m_rcMoveSet;
-    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
-    DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+    DrawMoveSetFeedback(m_ptMoveOffset);
     CStaple* pStaple = m_pMovingLabel ? m_pMovingLabel->m_pStaple : nullptr;
-    if (m_ptMoveOffset != CPoint(0, 0))
+    if (m_ptMoveOffset != CPoint(0, 0) && m_pMovingLabel)
     {
-        // The label slides to the point of its connector nearest its new
-        // centre; the document refuses what it cannot place.
+        // The label slides to the point nearest its new centre on the
+        // connector the feedback showed it on; the document refuses what
+        // it cannot place.
+        CRect rc;
+        if (!m_pMovingLabel->AdjustSides(rc, m_ptMoveOffset.x, m_ptMoveOffset.y, m_ptMoveOffset.x,
+                                         m_ptMoveOffset.y, FALSE))
+            rc = m_pMovingLabel->GetBounds();
         const CPoint c = rc.CenterPoint();
-        CConnector* pCon = pStaple ? pStaple->m_pCon : nullptr;
+        CConnector* pCon = GetLabelSnapCon();
+        if (!pCon && pStaple) pCon = pStaple->m_pCon;
         UndoBeginStep(pDoc, UDMAC_SLIDELBL);
         const int nDone = pStaple && pCon ? pDoc->SlideStapleTo(pStaple, pCon, c) : 0;
         pDoc->UndoEndStep();
         if (!nDone) ViewBeep();
     }
+    MoveFigWithLabelSnap(*pDoc, nullptr, CTrackDrawInfo(), nullptr, nullptr, 0, 0);
     if (m_bSelectedByPress) pDoc->DeselectAll();
     m_bSelectedByPress = false;
     pDoc->BuildMoveSet(pDoc->m_pSelList, pDoc->m_pObjList, FALSE, TRUE);
@@ -785,11 +789,10 @@ BOOL CZarnView::EndLabelSlide(CPoint /*p*/)
 BOOL CZarnView::CancelLabelSlide(BOOL bHide)
 {
     if (!m_bLabelSlide) return FALSE;
-    CRect rc = m_rcMoveSet;
-    rc.OffsetRect(m_ptMoveOffset.x, m_ptMoveOffset.y);
-    DrawFigureOutlineFeedback(m_pMovingLabel, rc, nullptr);
+    DrawMoveSetFeedback(m_ptMoveOffset);
     if (bHide) return TRUE;
     CZarnDoc* pDoc = GetDocument();
+    if (pDoc) MoveFigWithLabelSnap(*pDoc, nullptr, CTrackDrawInfo(), nullptr, nullptr, 0, 0);
     if (m_bSelectedByPress && pDoc) pDoc->DeselectAll();
     m_bSelectedByPress = false;
     if (m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseMouse();

@@ -424,6 +424,24 @@ BOOL CZarnView::ApplyGroupResize(CGroup* pGroup, const CRect& rc)
         }
         if (!pDoc->SetFigBounds(pFig, nb)) break;
     }
+    // A connector's end on a figure follows it; a free end is mapped as the
+    // figures are.
+    std::set<CConnector*> cons;
+    for (POSITION pos = pGroup->GetFirstMemberPos(); pos && !pDoc->IsUndoStepFailed();)
+    {
+        CGroupMember* pNode = pGroup->GetNextMemberNode(pos);
+        if (!pNode || !pNode->m_pObj || pNode->m_pObj->GetKind() != OBJKIND_CONNECTOR) continue;
+        auto* pCon = static_cast<CConnector*>(pNode->m_pObj);
+        if ((pCon->m_pFig1 && pCon->m_pFig2) || !cons.insert(pCon).second) continue;
+        const CPoint e1 = pCon->GetEndPoint(1), e2 = pCon->GetEndPoint(2);
+        const CSize d1 = pCon->m_pFig1 ? CSize(0, 0) : CSize(mapX(e1.x) - e1.x, mapY(e1.y) - e1.y);
+        const CSize d2 = pCon->m_pFig2 ? CSize(0, 0) : CSize(mapX(e2.x) - e2.x, mapY(e2.y) - e2.y);
+        if (d1 == CSize(0, 0) && d2 == CSize(0, 0)) continue;
+        if (!UndoLog<UDOC_CONMOVE>(pDoc, pCon)) break;
+        pDoc->InvalidateObj(pCon);
+        pCon->OffsetEnds(d1.cx, d1.cy, d2.cx, d2.cy);
+        pDoc->InvalidateObj(pCon);
+    }
     pDoc->UpdateStaples(FALSE);
     pDoc->UndoEndStep();
     pDoc->InvalidateGroup(pGroup);

@@ -2,6 +2,8 @@
 #include "editor/render/drag_feedback.h"
 #include "editor/render/picture.h"
 #include "draw_test_doc.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/obj_list.h"
 #include "picture_test_util.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +96,7 @@ TEST_F(DragFeedbackTest, FeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
             EXPECT_NE(c.Pixels()[60 * 200 + 70], before[60 * 200 + 70]);
             EXPECT_GT(CountDiffering(c.Pixels(), before), 100);
         }
-        DrawTrackMoved(*pLabel, &c.dc, info, &c.dc, 5, 3, TRUE);
+        DrawTrackMoved(*pLabel, &c.dc, info, &c.dc, 5, 3, FALSE, TRUE);
         if (pass == 0)
         {
             EXPECT_NE(CountDiffering(c.Pixels(), before), 0);
@@ -134,4 +136,51 @@ TEST_F(DragFeedbackTest, AGroupResizeOutlineShowsTheMembersAtTheirScaledPlaces)
     EXPECT_EQ(c.Pixels(), before) << "drawn twice, erased";
     DrawScaledTrack(*pGroup, nullptr, CTrackDrawInfo(), rcNew, nullptr);
 }
+// The feedback shows each object where the move puts it: drawn at an offset
+// before the move it is the picture drawn at no offset after it. B hangs on
+// a level connector that must stay level, so it follows A up and down only;
+// C does not move, so the connector from A to C keeps that end.
+TEST_F(DragFeedbackTest, TheMoveSetFeedbackShowsWhereTheMovePutsEachObject)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL bGrid;
+    };
+    for (const Case& k : {Case{"free", FALSE}, Case{"centre snapped to the grid", TRUE}})
+    {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        doc->m_bAlignToGrid = k.bGrid;
+        doc->m_nSnapX = doc->m_nSnapY = 16;
+        // The centres lie on the grid.
+        CFigure* pA = AddFig(28, 76, 68, 116, symBox);
+        CFigure* pB = AddFig(124, 76, 164, 116, symBox);
+        CFigure* pC = AddFig(28, 156, 68, 196, symBox);
+        pA->m_attribs.m_dwBehavior[1] |= BF2_SNAP_HCENTER | BF2_SNAP_VCENTER;
+        CConnector* pLevel = AddCon(pA, pB);
+        pLevel->m_attribs.m_dwBehavior[0] |= BC1_ASSIST;
+        pLevel->Recalc();
+        ASSERT_TRUE(pLevel->IsFixedHorizontal());
+        AddCon(pA, pC);
+        doc->AddFigToSel(pA, 1, FALSE);
+        doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+        const CRect a0 = pA->m_rcBounds, b0 = pB->m_rcBounds, c0 = pC->m_rcBounds;
+
+        Canvas during;
+        DragMoveSet(*doc, &during.dc, CTrackDrawInfo(), nullptr, 37, -29, FALSE, FALSE);
+        ASSERT_EQ(doc->MoveSelection(37, -29, FALSE, 0), 1);
+        EXPECT_NE(pA->m_rcBounds, a0);
+        EXPECT_EQ(pB->m_rcBounds.left, b0.left) << "B keeps its place across";
+        EXPECT_EQ(pB->m_rcBounds.top - b0.top, pA->m_rcBounds.top - a0.top);
+        EXPECT_EQ(pC->m_rcBounds, c0);
+        doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+        Canvas after;
+        DragMoveSet(*doc, &after.dc, CTrackDrawInfo(), nullptr, 0, 0, FALSE, FALSE);
+        EXPECT_GT(CountDiffering(after.Pixels(), Canvas().Pixels()), 100);
+        EXPECT_EQ(during.Pixels(), after.Pixels());
+        SaveSnapshot(during, k.bGrid ? "move_set_snapped" : "move_set_free");
+    }
+}
+
 } // namespace

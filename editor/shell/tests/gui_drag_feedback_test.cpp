@@ -1,0 +1,356 @@
+// The move drag in a real view (run under xvfb-run): what the feedback
+// shows during the drag is where the release puts each object, with locked
+// axes, connector ends that stay, the snap guides of level connectors and
+// of sequence messages; Esc leaves nothing drawn and nothing moved. Also
+// the end-symbol menu of a connector end and a group resize that takes a
+// connector's free end along. The view's pixels are written as PNG files
+// when TT_RENDER_PNG_DIR names a folder.
+#include "editor/editing/undo_engine.h"
+#include "editor/model/behavior_flags.h"
+#include "editor/model/connector.h"
+#include "editor/model/end_symbols_library.h"
+#include "editor/model/fig_symbols_library.h"
+#include "editor/model/figure.h"
+#include "editor/model/group.h"
+#include "editor/model/obj_list.h"
+#include "editor/model/tests/shape_symbols.h"
+#include "editor/model/undo_api.h"
+#include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_settings.h"
+#include "editor/shell/con_end_menu.h"
+#include "editor/shell/tests/shell_test_support.h"
+#include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/zarn_view.h"
+#include "platform/gdi/display.h"
+#include "platform/ui/tests/wx_gui_app.h"
+
+#include <cairo.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+namespace
+{
+class DragFeedbackViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDisplayMetrics({1024, 768, 96, 96});
+        m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
+        ZarnSettings().ShowRulers = 0;
+        ZarnSettings().SnapToFlows = 0;
+        SetUIModeDirect(0);
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "drag", wxDefaultPosition, wxSize(760, 560));
+        m_pFrame->Show();
+        m_pDoc = CZarnDoc::CreateObject();
+        m_pDoc->DeleteContents();
+        m_pDoc->m_bAlignToGrid = FALSE;
+        m_pView = new CZarnView;
+        ASSERT_TRUE(m_pView->Create(m_pFrame, m_pDoc, wxPoint(0, 0), wxSize(722, 522)));
+        m_pView->SetShowContextMenus(false);
+        m_pView->ZoomToPercent(100.0f);
+        const CFigureSymbol box =
+            CShapeBuilder("box").Rect(0, 0, 2048, 2048).Box(100, 100, 1948, 1948).Build();
+        m_nBox = m_pDoc->GetFigSymbols()->AddUniqueCopy(&box);
+    }
+    void TearDown() override
+    {
+        if (m_pView && m_pView->GetDocument()) m_pView->GetDocument()->SetModifiedFlag(FALSE);
+        delete m_pView;
+        m_pFrame->Destroy();
+        wxTheApp->ProcessIdle();
+        SetUndoEngine(m_pOldEngine);
+        ResetDisplayMetrics();
+    }
+
+    CFigure* AddFig(const CRect& rc, int nSymbol = -1)
+    {
+        auto* f = new CFigure(m_pDoc);
+        f->m_attribs.m_nSymbol = nSymbol < 0 ? m_nBox : nSymbol;
+        f->m_rcBounds = rc;
+        m_pDoc->AddFigWithNewId(f);
+        return f;
+    }
+    CConnector* AddCon(CFigure* pA, CFigure* pB, DWORD dwBehavior = 0)
+    {
+        CConAttribs attribs;
+        attribs.m_dwBehavior[0] = dwBehavior;
+        auto* pCon = new CConnector(attribs, -1, m_pDoc);
+        m_pDoc->AddConWithNewId(pCon);
+        pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
+        pCon->AttachEnd(2, pB, -1, CPoint(0, 0));
+        pCon->Recalc();
+        return pCon;
+    }
+    void SelectOnly(CFigure* pFig)
+    {
+        m_pDoc->ClearSelection(FALSE);
+        m_pDoc->SelectFigure(pFig, 1, FALSE, FALSE);
+        m_pView->InvalidateAll();
+        m_pView->RenderPendingArea();
+    }
+    std::vector<uint32_t> Pixels()
+    {
+        cairo_surface_t* s = m_pView->GetSurface();
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        std::vector<uint32_t> out((size_t)w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[(size_t)y * w + x] =
+                    ((const uint32_t*)(d + (size_t)y * cairo_image_surface_get_stride(s)))[x] &
+                    0xFFFFFF;
+        return out;
+    }
+    int Width() const { return cairo_image_surface_get_width(m_pView->GetSurface()); }
+    // Whether a pixel within one of the device point differs.
+    bool ChangedNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, CPoint d)
+    {
+        const int w = Width(), h = (int)(a.size() / w);
+        for (int y = d.y - 1; y <= d.y + 1; ++y)
+            for (int x = d.x - 1; x <= d.x + 1; ++x)
+                if (x >= 0 && y >= 0 && x < w && y < h &&
+                    a[(size_t)y * w + x] != b[(size_t)y * w + x])
+                    return true;
+        return false;
+    }
+    // The feedback marks the figure's outline where it now is: the middle
+    // of each side.
+    void ExpectOutlineShown(const std::vector<uint32_t>& before,
+                            const std::vector<uint32_t>& during, const CFigure* pFig,
+                            const char* what)
+    {
+        CRect d = m_pView->LPtoDPRect(pFig->GetBounds());
+        d.NormalizeRect();
+        const CPoint c = d.CenterPoint();
+        for (CPoint p : {CPoint(d.left, c.y), CPoint(d.right - 1, c.y), CPoint(c.x, d.top),
+                         CPoint(c.x, d.bottom - 1)})
+            EXPECT_TRUE(ChangedNear(before, during, p)) << what << " at " << p.x << "," << p.y;
+    }
+    CPoint Client(CPoint logical) { return m_pView->LPtoDPPoint(logical.x, logical.y); }
+    void Shot(const char* name)
+    {
+        if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+            cairo_surface_write_to_png(m_pView->GetSurface(),
+                                       (std::string(dir) + "/" + name + ".png").c_str());
+    }
+    // Press on the figure, move by (dx, dy) device pixels: the view's pixels
+    // before the press and during the drag.
+    void DragBy(CFigure* pFig, int dx, int dy, std::vector<uint32_t>& before,
+                std::vector<uint32_t>& during)
+    {
+        SelectOnly(pFig);
+        before = Pixels();
+        const CPoint press = pFig->GetCenter();
+        ASSERT_TRUE(m_pView->BeginMoveDrag(press));
+        const CPoint at = Client(press);
+        ASSERT_TRUE(m_pView->TrackMoveDrag(0, CPoint(at.x + dx, at.y + dy)));
+        during = Pixels();
+    }
+    // Releases the drag and paints the diagram.
+    void Release()
+    {
+        EXPECT_TRUE(m_pView->DropMoveDrag());
+        m_pView->InvalidateAll();
+        m_pView->RenderPendingArea();
+    }
+
+    CSettingsGuard m_settings;
+    IUndoEngine* m_pOldEngine = nullptr;
+    wxFrame* m_pFrame = nullptr;
+    CZarnView* m_pView = nullptr;
+    CZarnDoc* m_pDoc = nullptr;
+    int m_nBox = -1;
+};
+} // namespace
+
+TEST_F(DragFeedbackViewTest, TheFeedbackDuringTheDragIsWhereTheReleasePutsEachObject)
+{
+    // A is dragged. B hangs on a level connector that must stay level: its
+    // horizontal place is locked and it follows A up and down. C stays, so
+    // the connector from A to C has its far end locked.
+    CFigure* pA = AddFig(CRect(300, 400, 700, 700));
+    CFigure* pB = AddFig(CRect(1100, 400, 1500, 700));
+    CFigure* pC = AddFig(CRect(300, 1000, 700, 1300));
+    CConnector* pLevel = AddCon(pA, pB, BC1_ASSIST);
+    ASSERT_TRUE(pLevel->IsFixedHorizontal());
+    CConnector* pDown = AddCon(pA, pC);
+    const CRect b0 = pB->GetBounds(), c0 = pC->GetBounds();
+    const CPoint far0 = pDown->GetEndPoint(2);
+
+    std::vector<uint32_t> before, during;
+    DragBy(pA, 60, -40, before, during);
+    Shot("drag_during");
+    Release();
+    Shot("drag_released");
+    EXPECT_EQ(m_pDoc->GetLastUndoStep(nullptr), UDMAC_MOVEOBJS);
+    EXPECT_NE(pA->GetBounds(), CRect(300, 400, 700, 700));
+    EXPECT_EQ(pB->GetBounds().left, b0.left);
+    EXPECT_LT(pB->GetBounds().top, b0.top);
+    EXPECT_EQ(pC->GetBounds(), c0);
+    EXPECT_EQ(pDown->GetEndPoint(2), far0);
+
+    // The pixels the drag changed lie on the objects where they now are:
+    // the sides of the figures and the middle of each connector.
+    ExpectOutlineShown(before, during, pA, "A");
+    ExpectOutlineShown(before, during, pB, "B");
+    for (CConnector* pCon : {pLevel, pDown})
+    {
+        const CPoint e1 = pCon->GetEndPoint(1), e2 = pCon->GetEndPoint(2);
+        EXPECT_TRUE(
+            ChangedNear(before, during, Client(CPoint((e1.x + e2.x) / 2, (e1.y + e2.y) / 2))))
+            << "connector " << pCon->GetId();
+    }
+    // And the feedback at no offset now is the same picture as during the
+    // drag.
+    const std::vector<uint32_t> after = Pixels();
+    ASSERT_TRUE(m_pView->BeginMoveDrag(pA->GetCenter()));
+    const std::vector<uint32_t> again = Pixels();
+    EXPECT_TRUE(m_pView->CancelMoveDrag(FALSE));
+    EXPECT_EQ(Pixels(), after) << "the feedback erased";
+    size_t nDiffer = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        nDiffer += (before[i] != during[i]) != (after[i] != again[i]);
+    EXPECT_EQ(nDiffer, 0u);
+}
+
+TEST_F(DragFeedbackViewTest, EscapeAndALeaveAndReturnLeaveNothingDrawnAndNothingMoved)
+{
+    CFigure* pA = AddFig(CRect(300, 400, 700, 700));
+    CFigure* pB = AddFig(CRect(1100, 400, 1500, 700));
+    AddCon(pA, pB);
+    const CRect a0 = pA->GetBounds();
+    const int nSteps = m_pDoc->m_nUndoSteps;
+    std::vector<uint32_t> before, during;
+    DragBy(pA, 800, 700, before, during);
+    ASSERT_TRUE(m_pView->TrackMoveDrag(0, Client(pA->GetCenter()) + CPoint(30, 10)));
+    EXPECT_NE(Pixels(), before);
+    EXPECT_TRUE(m_pView->CancelMoveDrag(FALSE));
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(pA->GetBounds(), a0);
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, nSteps);
+}
+
+TEST_F(DragFeedbackViewTest, AFigureDraggedNearALevelConnectorSnapsToItAndLandsThere)
+{
+    m_pDoc->m_bAlignToGrid = TRUE;
+    m_pDoc->m_nSnapX = m_pDoc->m_nSnapY = 16;
+    // A level connector at y 1000, half way between two grid lines, from P
+    // to Q; F is dragged to lie over it.
+    CFigure* pP = AddFig(CRect(600, 950, 800, 1050));
+    CFigure* pQ = AddFig(CRect(1800, 950, 2000, 1050));
+    CConnector* pLevel = AddCon(pP, pQ);
+    ASSERT_TRUE(pLevel->IsHorizontal());
+    ASSERT_EQ(pLevel->GetEndPoint(1).y, 1000);
+    CFigure* pF = AddFig(CRect(300, 400, 600, 600));
+    pF->m_attribs.m_dwBehavior[1] |= BF2_SNAP_HCENTER | BF2_SNAP_VCENTER;
+    // The drag brings F's centre within a pixel of the connector's level.
+    const int dy = m_pView->LPtoDPPoint(0, 500).y - m_pView->LPtoDPPoint(0, 0).y;
+    std::vector<uint32_t> before, during;
+    DragBy(pF, 200, dy, before, during);
+    Shot("guide_during");
+    Release();
+    EXPECT_EQ(pF->GetCenter().y, 1000) << "on the connector's level, off the grid";
+    ExpectOutlineShown(before, during, pF, "F");
+}
+
+TEST_F(DragFeedbackViewTest, ALifelineWithALevelMessageMovesOnlyAcross)
+{
+    const CFigureSymbol lifeline = CShapeBuilder("seq lifeline").Rect(0, 0, 2048, 2048).Build();
+    const int nLifeline = m_pDoc->GetFigSymbols()->AddUniqueCopy(&lifeline);
+    CFigure* pL1 = AddFig(CRect(300, 300, 500, 1300), nLifeline);
+    CFigure* pL2 = AddFig(CRect(1300, 300, 1500, 1300), nLifeline);
+    ASSERT_EQ(pL1->GetUmlKind(), 29);
+    CConnector* pMsg = AddCon(pL1, pL2);
+    ASSERT_TRUE(pMsg->IsHorizontal());
+    const int y0 = pMsg->GetEndPoint(1).y;
+    std::vector<uint32_t> before, during;
+    DragBy(pL1, 50, 70, before, during);
+    Release();
+    EXPECT_EQ(pL1->GetBounds().top, 300) << "the message stays level";
+    EXPECT_GT(pL1->GetBounds().left, 300);
+    EXPECT_EQ(pMsg->GetEndPoint(1).y, y0);
+    ExpectOutlineShown(before, during, pL1, "the lifeline");
+}
+
+TEST_F(DragFeedbackViewTest, TheEndSymbolMenuChangesTheClickedEndOnlyAsOneUndoStep)
+{
+    CFigure* pA = AddFig(CRect(300, 400, 700, 700));
+    CFigure* pB = AddFig(CRect(1100, 400, 1500, 700));
+    CConnector* pCon = AddCon(pA, pB);
+    pCon->m_attribs.m_nEnd1 = 0;
+    pCon->m_attribs.m_nEnd2 = 1;
+    const CPoint at = Client(pCon->GetEndPoint(2));
+    m_pView->SelectContextMenu(at.x, at.y);
+    wxMenu* pMenu = m_pView->GetLastContextMenu();
+    ASSERT_NE(pMenu, nullptr);
+    wxMenu* pEnds = nullptr;
+    for (wxMenuItem* pItem : pMenu->GetMenuItems())
+        if (pItem->GetSubMenu() && pItem->GetItemLabelText() == "End Symbol")
+            pEnds = pItem->GetSubMenu();
+    ASSERT_NE(pEnds, nullptr);
+    const int nSymbols = m_pDoc->GetEndSymbols()->GetCount();
+    ASSERT_GT(nSymbols, 5);
+    EXPECT_EQ((int)pEnds->GetMenuItemCount(), nSymbols);
+    EXPECT_TRUE(pEnds->IsChecked(WxIdOfCommand(ID_CON_END_SYMBOL_FIRST + 1)));
+    EXPECT_FALSE(pEnds->IsChecked(WxIdOfCommand(ID_CON_END_SYMBOL_FIRST)));
+
+    const int nSteps = m_pDoc->m_nUndoSteps;
+    OnConEndSymbol(*m_pView, ID_CON_END_SYMBOL_FIRST + 5);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2, 5);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd1, 0);
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, nSteps + 1);
+    EXPECT_EQ(m_pDoc->GetLastUndoStep(nullptr), UDMAC_SETCONENDSYMBOL);
+    // The symbol the end has already: no step.
+    OnConEndSymbol(*m_pView, ID_CON_END_SYMBOL_FIRST + 5);
+    EXPECT_EQ(m_pDoc->m_nUndoSteps, nSteps + 1);
+    EXPECT_EQ(DoEditUndo(*m_pDoc), UDMAC_SETCONENDSYMBOL);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd2, 1);
+    EXPECT_EQ(pCon->m_attribs.m_nEnd1, 0);
+}
+
+TEST_F(DragFeedbackViewTest, AGroupResizeTakesAConnectorsFreeEndAlong)
+{
+    CFigure* pA = AddFig(CRect(300, 400, 700, 700));
+    auto* pCon = new CConnector(CConAttribs(), -1, m_pDoc);
+    m_pDoc->AddConWithNewId(pCon);
+    pCon->m_ptEnd2 = CPoint(1300, 1100);
+    pCon->AttachEnd(1, pA, -1, CPoint(0, 0));
+    pCon->Recalc();
+    ASSERT_EQ(pCon->m_pFig2, nullptr);
+    const CPoint free0 = pCon->GetEndPoint(2);
+    auto* pGroup = new CGroup;
+    ASSERT_TRUE(pGroup->AddObject(pA));
+    ASSERT_TRUE(pGroup->AddObject(pCon));
+    ASSERT_TRUE(m_pDoc->AddGroupWithNewId(pGroup));
+    m_pDoc->ClearSelection(FALSE);
+    m_pDoc->SelectFigure(pA, 1, FALSE, FALSE);
+    ASSERT_TRUE(pGroup->IsSelected());
+    CRect g;
+    pGroup->GetBounds(g);
+    const CRect a0 = pA->GetBounds();
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+
+    // The bottom-right handle drags the group out to twice its size.
+    const CPoint corner(g.right, g.bottom);
+    ASSERT_TRUE(m_pView->GroupResizeLButtonDown(corner));
+    ASSERT_TRUE(
+        m_pView->TrackGroupResize(0, Client(CPoint(g.right + g.Width(), g.bottom + g.Height()))));
+    ASSERT_TRUE(m_pView->EndGroupResize(CPoint(0, 0)));
+    EXPECT_EQ(m_pDoc->GetLastUndoStep(nullptr), UDMAC_RESIZEGRP);
+    const CRect a1 = pA->GetBounds();
+    ASSERT_GT(a1.Width(), a0.Width());
+    const double s = (double)a1.Width() / a0.Width();
+    const CPoint free1 = pCon->GetEndPoint(2);
+    EXPECT_NEAR(free1.x - a1.left, s * (free0.x - a0.left), 4);
+    EXPECT_NEAR(free1.y - a1.top, s * (free0.y - a0.top), 4);
+    EXPECT_EQ(DoEditUndo(*m_pDoc), UDMAC_RESIZEGRP);
+    EXPECT_EQ(pCon->GetEndPoint(2), free0);
+}
