@@ -436,6 +436,8 @@ void CZarnView::ZoomToolMouseMove(UINT /*nFlags*/, CPoint pt, bool bAutoScrollRe
     if (!bAutoScrollReplay) DrawZoomRectFeedback();
     m_ptCurrent = p;
     DrawZoomRectFeedback();
+    // Outside the window the view scrolls on towards the pointer.
+    StartAutoScroll(pt, FALSE);
 }
 
 void CZarnView::ZoomToolLButtonUp(UINT /*nFlags*/, CPoint pt)

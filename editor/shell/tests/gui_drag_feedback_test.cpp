@@ -354,3 +354,22 @@ TEST_F(DragFeedbackViewTest, AGroupResizeTakesAConnectorsFreeEndAlong)
     EXPECT_EQ(DoEditUndo(*m_pDoc), UDMAC_RESIZEGRP);
     EXPECT_EQ(pCon->GetEndPoint(2), free0);
 }
+
+TEST_F(DragFeedbackViewTest, TheZoomRectangleScrollsTheViewWhenDraggedPastItsEdge)
+{
+    AddFig(CRect(300, 400, 700, 700));
+    m_pView->ZoomToPercent(400.0f);
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+    SetUIModeDirect(UIMODE_ZOOM);
+    const wxSize c = m_pView->GetViewWindow()->GetClientSize();
+    m_pView->ZoomToolLButtonDown(0, CPoint(c.x / 2, c.y / 2));
+    m_pView->ZoomToolMouseMove(0, CPoint(c.x / 2 + 40, c.y / 2 + 30));
+    EXPECT_FALSE(m_pView->IsAutoScrolling()) << "inside the window";
+    m_pView->ZoomToolMouseMove(0, CPoint(c.x + 20, c.y / 2));
+    EXPECT_TRUE(m_pView->IsAutoScrolling());
+    m_pView->ZoomToolLButtonUp(0, CPoint(c.x / 2 + 40, c.y / 2 + 30));
+    m_pView->StopAutoScroll(CPoint(0, 0), TRUE);
+    EXPECT_FALSE(m_pView->IsAutoScrolling());
+    SetUIModeDirect(0);
+}
