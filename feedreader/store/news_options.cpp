@@ -249,10 +249,40 @@ bool CNewsOptions::SetInt(const char* key, long value)
 void CNewsOptions::GetFont(const char* key, LOGFONT& lf, bool bold, long height)
 {
     CString text;
-    if (GetValue(key, text, nullptr))
+    if (GetValue(key, text, nullptr) && IsFontTextInRange(text))
         lf = FontFromText(text);
     else
         GetDefaultFont(lf, bold, height);
+}
+
+bool CNewsOptions::IsFontTextInRange(const char* text)
+{
+    pugi::xml_document doc;
+    // A text that does not parse is read as far as it goes (zeros).
+    if (!text || !doc.load_string(text, pugi::parse_default)) return true;
+    pugi::xml_node font = doc.child("font");
+    // The ranges of the fields: heights and widths of a few hundred
+    // points, the weights from FW_DONTCARE to FW_HEAVY, flags 0 or 1, the
+    // other byte fields a byte.
+    const struct
+    {
+        const char* name;
+        long long low;
+        long long high;
+    } ranges[] = {
+        {"Height", -1600, 1600}, {"Width", -1600, 1600},     {"Weight", 0, 1000},
+        {"Italic", 0, 1},        {"Underline", 0, 1},        {"Strikeout", 0, 1},
+        {"Charset", 0, 255},     {"OutPrecision", 0, 255},   {"ClipPrecision", 0, 255},
+        {"Quality", 0, 255},     {"PitchAndFamily", 0, 255},
+    };
+    for (const auto& r : ranges)
+    {
+        pugi::xml_attribute value = font.attribute(r.name);
+        if (!value) continue;
+        const long long v = value.as_llong();
+        if (v < r.low || v > r.high) return false;
+    }
+    return true;
 }
 
 bool CNewsOptions::SetFont(const char* key, const LOGFONT& lf)

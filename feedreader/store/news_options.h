@@ -55,8 +55,13 @@ public:
     static bool GetRange(const char* key, long& low, long& high);
     bool SetInt(const char* key, long value);
     // A stored font, else the default font. A text that is not XML or lacks
-    // the element "font" gives zeros except for what could be read.
+    // the element "font" gives zeros except for what could be read; one
+    // with a value out of its range (IsFontTextInRange) gives the default.
     void GetFont(const char* key, LOGFONT& lf, bool bold, long height);
+    // Whether each value of a stored font lies in its range: a height or
+    // width of at most 1600 either way, a weight of 0 to 1000, the italic,
+    // underline and strike-out flags 0 or 1, the other fields a byte.
+    static bool IsFontTextInRange(const char* text);
     bool SetFont(const char* key, const LOGFONT& lf);
     // The system's menu font; bold makes the weight 700, a height other than
     // 0 replaces lfHeight.

@@ -174,6 +174,50 @@ TEST_F(NewsOptionsTest, ABrokenFontTextReadsAsZerosExceptWhatCouldBeRead)
     }
 }
 
+// A store whose fonts hold values no font has (an INT_MIN height would
+// overflow the size arithmetic) starts with the default fonts.
+TEST_F(NewsOptionsTest, AStoredFontValueOutOfItsRangeGivesTheDefaultFont)
+{
+    const char* const texts[] = {
+        "<font FaceName='Sans' Height='-2147483648' Weight='700'/>",
+        "<font FaceName='Sans' Height='2147483647'/>",
+        "<font FaceName='Sans' Height='99999999999999'/>",
+        "<font FaceName='Sans' Width='-2147483648'/>",
+        "<font FaceName='Sans' Weight='-1'/>",
+        "<font FaceName='Sans' Weight='1001'/>",
+        "<font FaceName='Sans' Italic='2'/>",
+        "<font FaceName='Sans' Italic='256'/>",
+        "<font FaceName='Sans' Underline='-1'/>",
+        "<font FaceName='Sans' Charset='256'/>",
+    };
+    ScopedMenuFont menu(MenuFont());
+    LOGFONT section;
+    CNewsOptions::GetDefaultFont(section, true, -12);
+    for (const char* text : texts)
+    {
+        {
+            CNewsOptions writer;
+            writer.Load();
+            ASSERT_TRUE(writer.SetValue("FontChannelRead", text));
+            ASSERT_TRUE(writer.SetValue("FontNewsSection", text));
+        }
+        CNewsOptions options;
+        options.Load();
+        EXPECT_TRUE(SameFont(options.m_lfChannelRead, MenuFont())) << text;
+        EXPECT_TRUE(SameFont(options.m_lfNewsSection, section)) << text;
+    }
+    // The edges of the ranges are kept.
+    CNewsOptions options;
+    options.Load();
+    ASSERT_TRUE(options.SetValue(
+        "FontChannelRead", "<font FaceName='Sans' Height='-1600' Weight='1000' Italic='1'/>"));
+    LOGFONT lf;
+    options.GetFont("FontChannelRead", lf, false, 0);
+    EXPECT_EQ(lf.lfHeight, -1600);
+    EXPECT_EQ(lf.lfWeight, 1000);
+    EXPECT_EQ(lf.lfItalic, 1);
+}
+
 TEST_F(NewsOptionsTest, StoredValuesOutOfTheirRangeReadAsTheDefault)
 {
     CNewsOptions options;
