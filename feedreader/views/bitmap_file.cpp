@@ -2,8 +2,8 @@
 
 namespace
 {
-// Larger bitmaps are refused: a site icon is a few dozen pixels across.
-constexpr int64_t kMaxBitmapSide = 4096;
+// Larger bitmaps are refused: a site icon is at most 256 pixels across.
+constexpr int64_t kMaxBitmapSide = 256;
 
 uint16_t Word(const uint8_t* p)
 {

@@ -22,5 +22,6 @@ struct BitmapFilePixels
 // gives, else right after the colour table. Missing values are filled in:
 // the image size from the row size and the height, the number of colours as
 // 2, 16 or 256 for 1, 4 and 8 bits. False when a value does not fit the
-// file or the format is not one of these.
+// file, the format is not one of these, or a side exceeds 256 pixels (no
+// site icon is larger).
 bool ReadBitmapFile(const uint8_t* pData, size_t nBytes, BitmapFilePixels& out);

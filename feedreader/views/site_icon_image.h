@@ -9,11 +9,17 @@
 #include "platform/ui/icon_handle.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+class wxImage;
 
 // The side of the system's large icon, in pixels, which a bitmap file is
 // stretched to.
 constexpr int kLargeIconSize = 32;
+// The widest and tallest picture an icon may have; a picture that declares
+// more is not decoded.
+constexpr uint32_t kMaxIconSide = 256;
 // Files larger than this are not read as icons.
 constexpr size_t kMaxIconFileBytes = 1024 * 1024;
 
@@ -21,12 +27,16 @@ constexpr size_t kMaxIconFileBytes = 1024 * 1024;
 bool ReadIconFileBytes(const char* pszPath, std::string& bytes);
 
 // The picture of an icon file closest to nSize by nSize, brought to that
-// size; null when the file is not an icon file.
+// size; null when the file is not an icon file or that picture declares more
+// than kMaxIconSide pixels across or more pixels than it holds.
 HICON LoadIconImageFile(const char* pszPath, int nSize);
 HICON IconFromIconBytes(const std::string& bytes, int nSize);
+// The same picture as an image; false when there is none.
+bool IconImageFromIconBytes(const std::string& bytes, int nSize, wxImage& image);
 
 // A bitmap file stretched to kLargeIconSize square, without transparent
-// pixels; null when it is not a bitmap file.
+// pixels; null when it is not a bitmap file or is larger than kMaxIconSide
+// square.
 HICON BitmapFileToIcon(const char* pszPath);
 HICON IconFromBitmapBytes(const std::string& bytes);
 

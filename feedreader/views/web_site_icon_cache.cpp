@@ -56,6 +56,14 @@ HICON LoadIconOrBitmapFile(const CString& path)
     return IconFromBitmapBytes(bytes);
 }
 
+// The 64-bit FNV-1a hash of a text from the given start value.
+uint64_t Fnv1a(const char* psz, uint64_t hash)
+{
+    for (; *psz; ++psz)
+        hash = (hash ^ (unsigned char)*psz) * 0x100000001b3ull;
+    return hash;
+}
+
 // Writes the body whole, or leaves no file.
 bool WriteIconFile(const CString& path, const std::string& body)
 {
@@ -131,7 +139,7 @@ CString GetWebSiteIconUrl(const char* pszPageUrl)
     return CString(result.c_str());
 }
 
-CString GetWebSiteIconFile(const char* pszIconUrl, bool bDataFolder)
+CString GetWebSiteIconFile(const char* pszIconUrl)
 {
     if (!pszIconUrl || !*pszIconUrl) return CString();
     std::string name = pszIconUrl;
@@ -142,17 +150,18 @@ CString GetWebSiteIconFile(const char* pszIconUrl, bool bDataFolder)
     }
     // A name of dots alone would name a folder.
     if (name.find_first_not_of('.') == std::string::npos) return CString();
-
-    CString folder;
-    if (bDataFolder)
-        folder = PathJoin(GetDataFolder(), "Icons");
-    else
+    // A long host name gives a name longer than the file system takes: its
+    // start stays, and a digest of the whole address tells such names apart.
+    constexpr size_t kMaxFileName = 255;
+    if (name.size() > kMaxFileName)
     {
-        std::error_code ec;
-        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-        if (ec || temp.empty()) temp = "/tmp";
-        folder = PathJoin(PathJoin(temp.string().c_str(), "Halvore"), "Icons");
+        char digest[40];
+        std::snprintf(digest, sizeof digest, "~%016llx%016llx",
+                      (unsigned long long)Fnv1a(pszIconUrl, 0xcbf29ce484222325ull),
+                      (unsigned long long)Fnv1a(pszIconUrl, 0x84222325cbf29ce4ull));
+        name = name.substr(0, kMaxFileName - std::strlen(digest)) + digest;
     }
+    const CString folder = PathJoin(GetDataFolder(), "Icons");
     CreateFolders(folder);
     return PathJoin(folder, name.c_str());
 }
@@ -281,11 +290,14 @@ CWebSiteIconCache::~CWebSiteIconCache()
 
 HICON CWebSiteIconCache::LoadIconFile(const char* pszIconUrl)
 {
-    if (HICON icon = LoadIconOrBitmapFile(GetWebSiteIconFile(pszIconUrl, true))) return icon;
-    std::string bytes;
-    const CString temp = GetWebSiteIconFile(pszIconUrl, false);
-    if (temp.IsEmpty() || !ReadIconFileBytes(temp, bytes)) return nullptr;
-    return IconFromIconBytes(bytes, kSmallIconSize);
+    const CString file = GetWebSiteIconFile(pszIconUrl);
+    std::error_code ec;
+    if (file.IsEmpty() || !std::filesystem::exists(file.GetString(), ec)) return nullptr;
+    if (HICON icon = LoadIconOrBitmapFile(file)) return icon;
+    // What is not an icon (a file kept before pictures were checked) goes,
+    // so it is neither read again nor kept.
+    std::remove(file);
+    return nullptr;
 }
 
 HICON CWebSiteIconCache::GetIcon(IWebSiteIconSink* pSink, const char* pszPageUrl)
@@ -300,11 +312,6 @@ HICON CWebSiteIconCache::GetIcon(IWebSiteIconSink* pSink, const char* pszPageUrl
     if (iconUrl.IsEmpty()) return nullptr;
     const std::string key = iconUrl.GetString();
     if (auto known = s.Icons.find(key); known != s.Icons.end()) return known->second;
-    if (HICON icon = LoadIconFile(iconUrl))
-    {
-        s.Icons[key] = icon;
-        return icon;
-    }
     if (s.HasFailed(key)) return nullptr;
 
     auto pending = std::find_if(s.Requests.begin(), s.Requests.end(),
@@ -445,13 +452,14 @@ void CWebSiteIconCache::Run(State& s, const std::shared_ptr<ThreadMark>& mark)
             serial = s.Requests.front().nSerial;
         }
 
-        // The download and the files run without the lock.
+        // The files and the download run without the lock: the icon file
+        // kept before, else the site's.
         std::string body;
         bool stopped = false;
-        HICON icon = nullptr;
-        if (s.Downloader.Download(url.c_str(), body, stopped))
+        HICON icon = LoadIconFile(url.c_str());
+        if (!icon && s.Downloader.Download(url.c_str(), body, stopped))
         {
-            const CString file = GetWebSiteIconFile(url.c_str(), true);
+            const CString file = GetWebSiteIconFile(url.c_str());
             if (WriteIconFile(file, body))
             {
                 icon = LoadIconOrBitmapFile(file);

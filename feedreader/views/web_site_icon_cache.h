@@ -1,11 +1,13 @@
 // CWebSiteIconCache: the one process-wide finder of the small icons of web
 // sites that the channel tree and the headline list show beside channels.
-// It answers at once from memory or from the icon files kept in the data
-// folder's "Icons" folder; otherwise it queues a download of the site's
-// "favicon.ico", which a thread of its own runs while requests are pending,
-// and tells each waiting party once, through IWebSiteIconSink, when the icon
-// has arrived. Addresses whose icon could not be had are not tried again in
-// this process.
+// It answers at once from memory; otherwise it queues a request, which a
+// thread of its own runs while requests are pending: it reads the icon file
+// kept in the data folder's "Icons" folder or else downloads the site's
+// "favicon.ico", and tells each waiting party once, through
+// IWebSiteIconSink, when the icon has arrived. No icon is decoded on the
+// caller's (the user-interface) thread, and icons are kept only in the
+// user's own data folder. Addresses whose icon could not be had are not
+// tried again in this process.
 //
 // Sites are not trusted: only an answer of 200 whose body is at most
 // kMaxSiteIconBytes and reads as an icon or a bitmap is kept; the icon
@@ -48,13 +50,13 @@ public:
 // longer than 259 characters.
 CString GetWebSiteIconUrl(const char* pszPageUrl);
 
-// The file an icon address is kept in: the data folder's "Icons" folder, or
-// (bDataFolder false) "Halvore/Icons" in the user's temporary folder, which
-// is only ever read. The folders are created when missing. Every character
-// that a file name must not hold (the separators, ':' ',' ';' '\'' '"' '|'
-// '?' '*' '<' '>' and control characters) becomes '_', so the name stays
-// inside the folder.
-CString GetWebSiteIconFile(const char* pszIconUrl, bool bDataFolder);
+// The file an icon address is kept in, in the data folder's "Icons" folder
+// (created when missing). Every character that a file name must not hold
+// (the separators, ':' ',' ';' '\'' '"' '|' '?' '*' '<' '>' and control
+// characters) becomes '_', so the name stays inside the folder; a name
+// longer than a file name may be (255 bytes) keeps its start and ends with
+// a digest of the whole address instead.
+CString GetWebSiteIconFile(const char* pszIconUrl);
 
 // One download at a time over the HTTP client, with the reader's user agent,
 // no cache, no login questions and the body capped at kMaxSiteIconBytes.
@@ -96,9 +98,10 @@ public:
     CWebSiteIconCache(const CWebSiteIconCache&) = delete;
     CWebSiteIconCache& operator=(const CWebSiteIconCache&) = delete;
 
-    // The icon of a page's site (the cache keeps it), or null: then, unless
-    // the site failed before, a download is queued for the sink (which may
-    // be null). Nothing for an address that is not http:// or https://.
+    // The icon of a page's site when it is in memory (the cache keeps it),
+    // or null: then, unless the site failed before, a request is queued for
+    // the sink (which may be null), answered from the icon file or a
+    // download. Nothing for an address that is not http:// or https://.
     HICON GetIcon(IWebSiteIconSink* pSink, const char* pszPageUrl);
     // Withdraws the sink from every pending request; a request left without
     // sinks is dropped, one that never had any stays.
@@ -108,8 +111,10 @@ public:
     // most 10 s.
     void Close(bool bWait);
 
-    // Data folder, then temporary folder: the icon file of an icon address.
-    HICON LoadIconFile(const char* pszIconUrl);
+    // The icon file of an icon address, as an icon of 16 pixels or else as
+    // a bitmap; a file that reads as neither is removed. Decodes: for the
+    // cache's thread.
+    static HICON LoadIconFile(const char* pszIconUrl);
 
     // For tests: pending downloads, and whether the thread runs.
     size_t GetRequestCount() const;

@@ -225,22 +225,33 @@ TEST(SiteIconAddressTest, TheIconAddressKeepsSchemeHostAndOtherPortsOnly)
 TEST_F(SiteIconCacheTest, IconFileNamesAreMadeSafeAndStayInsideTheIconsFolder)
 {
     EXPECT_EQ((IconsFolder() / "http___h_8080_favicon.ico").string(),
-              GetWebSiteIconFile("http://h:8080/favicon.ico", true).GetString());
+              GetWebSiteIconFile("http://h:8080/favicon.ico").GetString());
     EXPECT_TRUE(fs::is_directory(IconsFolder()));
-    EXPECT_EQ((m_dir / "tmp" / "Halvore" / "Icons" / "https___h_favicon.ico").string(),
-              GetWebSiteIconFile("https://h/favicon.ico", false).GetString());
 
     for (const char* hostile : {"http://h/../../evil", "..x", "a\\..\\b", "x\n/y|<>*?\"';,:"})
     {
-        const fs::path file = GetWebSiteIconFile(hostile, true).GetString();
+        const fs::path file = GetWebSiteIconFile(hostile).GetString();
         EXPECT_EQ(IconsFolder(), file.parent_path()) << hostile;
         EXPECT_EQ(std::string::npos, file.filename().string().find_first_of("/\\:\n|<>*?\"';,"))
             << hostile;
     }
     // A name of dots alone would be the folder or its parent: no file.
-    EXPECT_EQ(CString(), GetWebSiteIconFile("..", true));
-    EXPECT_EQ(CString(), GetWebSiteIconFile("...", true));
-    EXPECT_EQ(CString(), GetWebSiteIconFile("", true));
+    EXPECT_EQ(CString(), GetWebSiteIconFile(".."));
+    EXPECT_EQ(CString(), GetWebSiteIconFile("..."));
+    EXPECT_EQ(CString(), GetWebSiteIconFile(""));
+
+    // The longest icon addresses give names the file system takes, and two
+    // that differ only at their end keep different files.
+    const std::string a = "http://" + std::string(239, 'a') + "b/favicon.ico";
+    const std::string b = "http://" + std::string(239, 'a') + "c/favicon.ico";
+    const fs::path fileA = GetWebSiteIconFile(a.c_str()).GetString();
+    const fs::path fileB = GetWebSiteIconFile(b.c_str()).GetString();
+    EXPECT_LE(fileA.filename().string().size(), 255u);
+    EXPECT_NE(fileA, fileB);
+    EXPECT_EQ(IconsFolder(), fileA.parent_path());
+    EXPECT_EQ(fileA, fs::path(GetWebSiteIconFile(a.c_str()).GetString()));
+    WriteFile(fileA, "x");
+    EXPECT_TRUE(fs::exists(fileA));
 }
 
 TEST(SiteIconImageTest, ASixteenColourCoreBitmapBecomesALargeIcon)
@@ -325,6 +336,18 @@ TEST(SiteIconImageTest, AnIconFileIsReadAtSixteenPixelsAndADamagedOneIsRefused)
     EXPECT_EQ(nullptr, IconFromIconBytes(damaged, 16));
     EXPECT_EQ(nullptr, IconFromIconBytes(CoreBitmap16(), 16));
     EXPECT_EQ(nullptr, IconFromIconBytes(std::string("\0\0\1\0\0\0", 6), 16));
+
+    // A PNG picture of an icon's size reads as well.
+    wxImage png(32, 32);
+    png.SetRGB(wxRect(0, 0, 32, 32), 20, 200, 20);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(png.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    icon = IconFromIconBytes(IconFileOfPicture(bytes, 32, 32), 16);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(200, WxIconFromHandle(icon)->ConvertToImage().GetGreen(8, 8));
+    DestroyIcon(icon);
 }
 
 TEST_F(SiteIconCacheTest, TwoPanesAskingDuringTheDownloadShareOneRequestAndAreEachToldOnce)
@@ -371,7 +394,7 @@ TEST_F(SiteIconCacheTest, TwoPanesAskingDuringTheDownloadShareOneRequestAndAreEa
     // lies in the Icons folder.
     EXPECT_EQ(tree.Calls()[0].second, cache.GetIcon(nullptr, server.Url("/x").c_str()));
     EXPECT_EQ(1u, RequestsFor(server, "/favicon.ico"));
-    EXPECT_TRUE(fs::exists(GetWebSiteIconFile(iconUrl.c_str(), true).GetString()));
+    EXPECT_TRUE(fs::exists(GetWebSiteIconFile(iconUrl.c_str()).GetString()));
     EXPECT_EQ(0u, cache.GetRequestCount());
 }
 
@@ -411,25 +434,34 @@ TEST_F(SiteIconCacheTest, AnErrorPageAHugeBodyOrAPageThatIsNoIconStoresNothingAn
     }
 }
 
-TEST_F(SiteIconCacheTest, AnIconAlreadyOnDiskIsAnsweredAtOnceWithoutAThread)
+// Kept icons are read by the cache's thread, never by the caller's, and
+// only from the data folder: a file planted in the shared temporary folder
+// is not read.
+TEST_F(SiteIconCacheTest, AnIconOnDiskIsReadByTheCachesThreadWithoutADownload)
 {
     // No server listens on these ports: a download could only fail.
     const char* pages[] = {"http://127.0.0.1:9/feed.xml", "http://127.0.0.1:7/feed.xml",
                            "http://127.0.0.1:13/feed.xml"};
-    WriteFile(GetWebSiteIconFile(GetWebSiteIconUrl(pages[0]), true).GetString(), IconFileBytes(16));
-    WriteFile(GetWebSiteIconFile(GetWebSiteIconUrl(pages[1]), true).GetString(), CoreBitmap16());
-    // The temporary folder's file is read, never written.
-    WriteFile(GetWebSiteIconFile(GetWebSiteIconUrl(pages[2]), false).GetString(),
-              IconFileBytes(48));
+    WriteFile(GetWebSiteIconFile(GetWebSiteIconUrl(pages[0])).GetString(), IconFileBytes(16));
+    WriteFile(GetWebSiteIconFile(GetWebSiteIconUrl(pages[1])).GetString(), CoreBitmap16());
+    const fs::path planted =
+        m_dir / "tmp" / "Halvore" / "Icons" / "http___127.0.0.1_13_favicon.ico";
+    WriteFile(planted, IconFileBytes(48));
 
     CWebSiteIconCache cache;
+    CRecordingSink sink;
     for (const char* page : pages)
-    {
-        HICON icon = cache.GetIcon(nullptr, page);
-        EXPECT_NE(nullptr, icon) << page;
-        EXPECT_EQ(icon, cache.GetIcon(nullptr, page)) << page;
-    }
-    EXPECT_EQ(wxSize(16, 16), IconSize(cache.GetIcon(nullptr, pages[2])));
+        EXPECT_EQ(nullptr, cache.GetIcon(&sink, page)) << page;
+    ASSERT_TRUE(WaitFor([&] { return !cache.HasThread(); }));
+    auto calls = sink.Calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(GetWebSiteIconUrl(pages[0]).GetString(), calls[0].first);
+    EXPECT_EQ(wxSize(16, 16), IconSize(calls[0].second));
+    EXPECT_EQ(GetWebSiteIconUrl(pages[1]).GetString(), calls[1].first);
+    // Later asks are answered from memory; the planted file's site failed.
+    EXPECT_EQ(calls[0].second, cache.GetIcon(nullptr, pages[0]));
+    EXPECT_EQ(calls[1].second, cache.GetIcon(nullptr, pages[1]));
+    EXPECT_EQ(nullptr, cache.GetIcon(nullptr, pages[2]));
     EXPECT_FALSE(cache.HasThread());
     EXPECT_EQ(0u, cache.GetRequestCount());
 
@@ -444,6 +476,61 @@ TEST_F(SiteIconCacheTest, AnIconAlreadyOnDiskIsAnsweredAtOnceWithoutAThread)
     cache.Close(true);
     EXPECT_EQ(nullptr, cache.GetIcon(nullptr, pages[0]));
     EXPECT_EQ(0u, cache.GetRequestCount());
+}
+
+// Pictures whose header declares more than an icon may have, or more pixels
+// than the file holds: never handed to the image library, never kept, and
+// a kept one (from before pictures were checked) is removed.
+TEST_F(SiteIconCacheTest, AnIconWhosePictureDeclaresMoreThanAnIconIsNeitherDecodedNorKept)
+{
+    const struct
+    {
+        const char* what;
+        std::string body;
+    } bombs[] = {
+        {"a PNG of 20000 by 20000", IconFileOfPicture(PngHeader(20000, 20000, 48 * 1024), 0, 0)},
+        {"a PNG of 1 by 100000", IconFileOfPicture(PngHeader(1, 100000))},
+        {"a bitmap of 30000 by 60000",
+         IconFileOfPicture(IconDibHeader(30000, 60000, 32) + std::string(1000, '\0'))},
+        {"a bitmap missing its pixels",
+         IconFileOfPicture(IconDibHeader(256, 512, 32) + std::string(1000, '\0'), 0, 0)},
+        {"a bitmap file of 20000 by 20000",
+         []
+         {
+             std::string b = "BM" + std::string(12, '\0') + IconDibHeader(20000, 20000, 1);
+             return b + std::string(600 * 1024, '\0');
+         }()},
+    };
+    for (const auto& c : bombs)
+    {
+        EXPECT_EQ(nullptr, IconFromIconBytes(c.body, 16)) << c.what;
+        EXPECT_EQ(nullptr, IconFromBitmapBytes(c.body)) << c.what;
+    }
+    CLoopbackServer server;
+    std::atomic<size_t> next{0};
+    server.Server().Get("/favicon.ico", [&](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(bombs[next % std::size(bombs)].body, "image/x-icon"); });
+    server.Start();
+    for (size_t i = 0; i < std::size(bombs); ++i)
+    {
+        next = i;
+        CWebSiteIconCache cache;
+        CRecordingSink sink;
+        cache.GetIcon(&sink, server.Url("/feed").c_str());
+        ASSERT_TRUE(WaitFor([&] { return !cache.HasThread(); })) << bombs[i].what;
+        EXPECT_TRUE(sink.Calls().empty()) << bombs[i].what;
+        EXPECT_EQ(0u, IconFileCount()) << bombs[i].what;
+    }
+
+    // A kept file that is no icon goes at its first read; the site is asked again.
+    next = 0;
+    const std::string iconUrl = server.Url("/favicon.ico");
+    WriteFile(GetWebSiteIconFile(iconUrl.c_str()).GetString(), bombs[0].body);
+    CWebSiteIconCache cache;
+    cache.GetIcon(nullptr, server.Url("/feed").c_str());
+    ASSERT_TRUE(WaitFor([&] { return !cache.HasThread(); }));
+    EXPECT_EQ(0u, IconFileCount());
+    EXPECT_EQ(std::size(bombs) + 1, RequestsFor(server, "/favicon.ico"));
 }
 
 TEST_F(SiteIconCacheTest, CloseDuringASlowDownloadReturnsWithinTheWaitAndStoresNothing)
