@@ -144,9 +144,16 @@ void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth, uns
     job->url = pszUrl ? pszUrl : "";
     job->nDepth = nDepth;
     if (RunAndWait(job, nTimeoutMs))
+    {
         doc = job->doc;
-    else
-        job->stop = true; // the worker makes no further request
+        return;
+    }
+    // The worker ends its transfer and its work at the stop; it is waited
+    // for, so that none outlives the call.
+    job->stop = true;
+    CWaitEvent* handles[] = {&job->done};
+    while (!WaitWithMessageLoop(handles, 1, 1000))
+        job->stop = true;
 }
 
 long ImportOpmlFeeds(const COpmlDocument& doc, long nGroupId, bool bMakeFolders,

@@ -21,8 +21,9 @@ struct COpmlEntry;
 bool LoadOpmlWithTimeout(COpmlDocument& doc, unsigned nTimeoutMs = 30000);
 
 // Runs CFeedDiscovery::Discover on the document; when it ends in time the
-// document receives what was found. Nothing is returned: the caller looks at
-// the document.
+// document receives what was found, else the discovery is stopped (its
+// transfer too) and waited for, so no worker runs once the call returns.
+// Nothing is returned: the caller looks at the document.
 void DiscoverWithTimeout(COpmlDocument& doc, const char* pszUrl, int nDepth,
                          unsigned nTimeoutMs = 60000);
 

@@ -8,6 +8,8 @@
 #include "platform/net/net_event.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -37,6 +39,40 @@ CString FeedAddress(const char* pszPage, const CString& href)
     return resolved;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An address as discovery compares it: without its fragment, the escapes
+// of letters, digits and "-._~" written as the characters they stand for,
+// in lower case (the outline compares addresses without regard to case), so
+// that two spellings of one address count once.
+std::string AddressKey(const char* pszUrl)
+{
+    std::string key;
+    for (const char* p = pszUrl ? pszUrl : ""; *p && *p != '#'; ++p)
+    {
+        char c = *p;
+        const int high = c == '%' ? HexDigit(p[1]) : -1;
+        const int low = high >= 0 ? HexDigit(p[2]) : -1;
+        if (low >= 0)
+        {
+            const char decoded = (char)(high * 16 + low);
+            if (isalnum((unsigned char)decoded) || std::strchr("-._~", decoded))
+            {
+                c = decoded;
+                p += 2;
+            }
+        }
+        key += (char)tolower((unsigned char)c);
+    }
+    return key;
+}
+
 // Whether the text holds an element of that name (not merely a longer name
 // that starts the same, such as "<feedback").
 bool HoldsElement(std::string_view text, const char* pszOpen)
@@ -55,27 +91,71 @@ bool HoldsElement(std::string_view text, const char* pszOpen)
 }
 } // namespace
 
+bool CFeedDiscovery::CWalk::Stopped() const
+{
+    return (pStop && pStop->load()) || GetStopDownloadEvent().IsSet();
+}
+
 bool CFeedDiscovery::CWalk::MayFetch(const char* pszUrl)
 {
-    if ((pStop && pStop->load()) || GetStopDownloadEvent().IsSet()) return false;
+    if (Stopped()) return false;
     if (nRequests >= kMaxRequests) return false;
-    if (!fetched.insert(pszUrl ? pszUrl : "").second) return false;
+    if (!fetched.insert(AddressKey(pszUrl)).second) return false;
     nRequests++;
     return true;
+}
+
+bool CFeedDiscovery::CWalk::HasFeed(const char* pszUrl)
+{
+    // An outline loaded since the last look may have brought feeds: the
+    // document's feeds are gathered again, once per outline.
+    if (bFeedsStale)
+    {
+        feeds.clear();
+        std::vector<const COpmlEntry*> open{&doc.CurrentRoot()};
+        while (!open.empty())
+        {
+            const COpmlEntry* entry = open.back();
+            open.pop_back();
+            for (const COpmlEntry& child : entry->m_children)
+                if (child.IsFolder())
+                    open.push_back(&child);
+                else
+                    feeds.insert(AddressKey(child.m_strFeedUrl));
+        }
+        bFeedsStale = false;
+    }
+    return feeds.count(AddressKey(pszUrl)) != 0;
+}
+
+void CFeedDiscovery::CWalk::AddFeed(const char* pszUrl)
+{
+    feeds.insert(AddressKey(pszUrl));
+}
+
+bool CFeedDiscovery::CWalk::Fetch(const char* pszUrl, CHttpClient& http, bool bOpenUrl)
+{
+    // A stop ends the transfer in progress too.
+    http.SetCancelFlag(pStop);
+    if (bOpenUrl) return http.OpenUrl(pszUrl) && http.GetBody() && !Stopped();
+    if (!doc.m_strUserName.IsEmpty() && !doc.m_strPassword.IsEmpty())
+        http.SetCredentials(doc.m_strUserName, doc.m_strPassword, 0);
+    return http.Request(pszUrl, nullptr, nullptr, "GET") && http.GetStatus() < 400 &&
+           http.GetBody() && !Stopped();
 }
 
 bool CFeedDiscovery::Discover(COpmlDocument& doc, const char* pszUrl, int nDepth,
                               const std::atomic<bool>* pStop)
 {
-    CWalk walk{doc, pStop, {}, 0};
+    CWalk walk{doc, pStop, {}, 0, {}, true};
     return DiscoverAt(walk, pszUrl, nDepth, true);
 }
 
 bool CFeedDiscovery::DiscoverInText(COpmlDocument& doc, const char* pszText, size_t nLength,
                                     const char* pszUrl, int nDepth)
 {
-    CWalk walk{doc, nullptr, {}, 0};
-    if (pszUrl) walk.fetched.insert(pszUrl);
+    CWalk walk{doc, nullptr, {}, 0, {}, true};
+    if (pszUrl) walk.fetched.insert(AddressKey(pszUrl));
     return DiscoverText(walk, pszText, nLength, pszUrl, nDepth, true);
 }
 
@@ -83,7 +163,7 @@ bool CFeedDiscovery::DiscoverAt(CWalk& walk, const char* pszUrl, int nDepth, boo
 {
     if (!IsWebAddress(pszUrl) || !walk.MayFetch(pszUrl)) return false;
     CHttpClient http;
-    if (!http.OpenUrl(pszUrl) || !http.GetBody()) return false;
+    if (!walk.Fetch(pszUrl, http, true)) return false;
     return DiscoverText(walk, http.GetBody(), http.GetBodyLength(), pszUrl, nDepth, bTop);
 }
 
@@ -109,28 +189,37 @@ bool CFeedDiscovery::DiscoverText(CWalk& walk, const char* pszText, size_t nLeng
             // The outline replaces the tree only when it is the address the
             // user typed; one found below a page joins what was found before.
             doc.LoadText(pszText, nLength, bTop ? nullptr : &doc.CurrentRoot());
+            walk.bFeedsStale = true;
             return true;
         }
     }
 
     CHtmlPage page;
     if (!ReadHtmlPage(pszText, nLength, page)) return false;
+    // Each link costs a lookup in the sets of addresses seen, so a page of
+    // many thousand links takes time in proportion to their number.
     for (const CPageLink& link : page.m_links)
     {
+        if (walk.Stopped()) return true;
         CString kind = FeedLinkKind(link);
         if (kind.IsEmpty()) continue;
         CString href = FeedAddress(pszUrl, link.m_strHref);
         if (href.IsEmpty()) continue;
         if (kind == "news")
         {
-            if (doc.Find(href, COpmlDocument::FindFeeds, COpmlDocument::FieldFeedUrl)) continue;
+            if (walk.HasFeed(href)) continue;
             if (!page.m_strTitle.IsEmpty()) doc.CurrentRoot().m_strName = page.m_strTitle;
             doc.AddChild(link.m_strTitle, href);
+            walk.AddFeed(href);
         }
         else if (walk.MayFetch(href))
         {
             COpmlEntry* folder = doc.AddEntry(&doc.CurrentRoot(), kind, "", "", "", "");
-            doc.LoadUrl(href, folder);
+            if (doc.m_nMode == COpmlDocument::ModeSearch)
+                doc.LoadUrl(href, folder);
+            else if (CHttpClient http; walk.Fetch(href, http, false))
+                doc.LoadText(http.GetBody(), http.GetBodyLength(), folder);
+            walk.bFeedsStale = true;
         }
     }
 
@@ -138,12 +227,12 @@ bool CFeedDiscovery::DiscoverText(CWalk& walk, const char* pszText, size_t nLeng
     {
         for (const CString& anchor : page.m_anchors)
         {
-            if ((walk.pStop && walk.pStop->load()) || GetStopDownloadEvent().IsSet()) break;
+            if (walk.Stopped()) break;
             if (walk.nRequests >= kMaxRequests) break;
             if (!IsFeedLikeAnchor(anchor)) continue;
             CString resolved = FeedAddress(pszUrl, anchor);
             if (resolved.IsEmpty()) continue;
-            if (doc.Find(resolved, COpmlDocument::FindFeeds, COpmlDocument::FieldFeedUrl)) continue;
+            if (walk.HasFeed(resolved)) continue;
             DiscoverAt(walk, resolved, nDepth - 1, false);
         }
     }

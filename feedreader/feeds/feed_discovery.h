@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+class CHttpClient;
 class COpmlDocument;
 
 class CFeedDiscovery
@@ -35,16 +36,30 @@ public:
                                const char* pszUrl, int nDepth);
 
 private:
-    // What one discovery has fetched so far.
+    // What one discovery has fetched and found so far. Addresses are
+    // compared by their normalised form (no fragment, unreserved characters
+    // unescaped, letter case ignored).
     struct CWalk
     {
         COpmlDocument& doc;
         const std::atomic<bool>* pStop;
         std::set<std::string> fetched;
         int nRequests = 0;
+        // The document's feed addresses, gathered again when an outline was
+        // loaded into it since.
+        std::set<std::string> feeds;
+        bool bFeedsStale = true;
+
+        bool Stopped() const;
         // Counts a request to the address; false when it was made before,
         // the budget is spent or the discovery was stopped.
         bool MayFetch(const char* pszUrl);
+        bool HasFeed(const char* pszUrl);
+        void AddFeed(const char* pszUrl);
+        // Fetches the address (as a page with OpenUrl, else as an outline
+        // with the document's login); a stop ends the transfer. True when a
+        // body arrived and the discovery was not stopped.
+        bool Fetch(const char* pszUrl, CHttpClient& http, bool bOpenUrl);
     };
     static bool DiscoverAt(CWalk& walk, const char* pszUrl, int nDepth, bool bTop);
     static bool DiscoverText(CWalk& walk, const char* pszText, size_t nLength, const char* pszUrl,

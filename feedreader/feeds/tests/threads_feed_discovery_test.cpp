@@ -208,6 +208,28 @@ TEST_F(FeedDiscovery, LinkElementsKeepOnlyDistinctResolvedWebAddresses)
     EXPECT_EQ("Hostile\n  padded <" + Url("/rss") + ">\n", Dump(doc.CurrentRoot()));
 }
 
+// One address spelt with a fragment, escapes of plain characters or other
+// letter case is one feed and one request.
+TEST_F(FeedDiscovery, SpellingsOfOneAddressAreFoundAndFetchedOnce)
+{
+    Serve("/spellings.html",
+          "<html><head><title>Spellings</title>"
+          "<link rel=alternate type=application/rss+xml title=plain href=\"/rss\">"
+          "<link rel=alternate type=application/rss+xml title=fragment href=\"/rss#top\">"
+          "<link rel=alternate type=application/rss+xml title=escaped href=\"/%72%73s\">"
+          "<link rel=alternate type=application/rss+xml title=upper href=\"/RSS\">"
+          "<link rel=alternate type=application/rss+xml title=other href=\"/rss%3F\">"
+          "</head><body><a href=\"news.rss\">n</a><a href=\"news.rss#more\">m</a>"
+          "<a href=\"ne%77s.rss\">e</a></body></html>",
+          "text/html");
+    COpmlDocument doc;
+    ASSERT_TRUE(CFeedDiscovery::Discover(doc, Url("/spellings.html").c_str(), 1));
+    EXPECT_EQ("Spellings\n  plain <" + Url("/rss") + ">\n  other <" + Url("/rss%3F") +
+                  ">\n  News <" + Url("/news.rss") + ">\n",
+              Dump(doc.CurrentRoot()));
+    EXPECT_EQ(1, Fetches("/news.rss"));
+}
+
 // A document that merely mentions "<feed" is no feed.
 TEST_F(FeedDiscovery, AnXmlDocumentIsAFeedOnlyByItsElements)
 {

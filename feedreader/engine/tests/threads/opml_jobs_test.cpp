@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +20,25 @@
 
 namespace
 {
+// The threads of this process now.
+size_t ThreadCount()
+{
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
+
+bool PollUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 std::string Rss(const std::string& title)
 {
     return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
@@ -282,9 +303,14 @@ TEST_F(OpmlJobs, DiscoveryThatTimesOutMakesNoFurtherRequest)
                                             "</body></html>",
                                             "text/html");
                         });
+    const size_t threads = ThreadCount();
     COpmlDocument found;
     DiscoverWithTimeout(found, Url("/slow.html").c_str(), 1, 300);
     EXPECT_TRUE(found.IsEmpty());
+    // No worker is left once the call returned: its transfer ended with the
+    // stop, while the page would take three seconds more.
+    EXPECT_TRUE(PollUntil([&] { return ThreadCount() <= threads; }, 500))
+        << ThreadCount() << " threads, " << threads << " before";
     release = true;
     // The page now arrives at the stopped worker, which follows none of its links.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
