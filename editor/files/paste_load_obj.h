@@ -8,8 +8,10 @@
 //
 // PasteNativeData is the whole native paste into a document: a checked trial
 // read into a scratch document first, so that damaged data changes nothing,
-// then the read with undo, selection and the placing of the first paste of a
-// copy on the insert point.
+// then the read into the document, rolled back whole when it fails there,
+// the undo step, the selection and the placing of the first paste of a copy
+// on the insert point. The warnings of the read into the document are shown
+// together in one message.
 #pragma once
 
 #include "editor/files/diagram_load_obj.h"
@@ -75,6 +77,7 @@ const CZarnDoc* GetCopySource();
 
 // Pastes native clipboard bytes into the document at the insert point as one
 // undo step (UDMAC_PASTE), the pasted objects selected. FALSE, the document
-// as it was, when the data cannot be read; *pbStyleBar tells whether the
-// style bar needs rebuilding.
+// as it was (its tables, modified flag and undo history included), when the
+// data cannot be read; *pbStyleBar tells whether the style bar needs
+// rebuilding.
 BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar);

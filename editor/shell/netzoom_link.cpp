@@ -60,7 +60,13 @@ bool GetInt(const Fields& f, std::string_view name, int& value)
 {
     auto it = f.find(name);
     if (it == f.end()) return false;
-    value = std::atoi(it->second.c_str());
+    // A number beyond the bound counts as missing: sums and differences of
+    // two coordinates must not overflow.
+    errno = 0;
+    const long long v = std::strtoll(it->second.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < -CNetZoomPart::kMaxValue || v > CNetZoomPart::kMaxValue)
+        return false;
+    value = (int)v;
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kMaxPoints = 512;
     static constexpr int kMaxFields = 50;
     static constexpr int kMaxLine = 16382;
+    // The largest magnitude of a number field; a larger one is not read.
+    static constexpr int kMaxValue = 1 << 29;
 
     // Reads every record of the text block (lines separated by runs of NUL,
     // CR and LF; the last line may end at the block's end). FALSE when a

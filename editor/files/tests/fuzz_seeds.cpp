@@ -3,9 +3,14 @@
 // submenus, button grids and their restore copies, and the same diagram as
 // the program saves it, preview block included; and, for the reader target,
 // hostile files: cut inside a record, with a block of NUL bytes, and with
-// counts far beyond what follows them. Usage: fuzz_seeds FOLDER; the files
-// go into FOLDER/editor_files_fuzz_document and FOLDER/editor_files_fuzz_reader.
+// counts far beyond what follows them; and, for the paste target, the
+// diagram's clipboard data as Copy writes it. Usage: fuzz_seeds FOLDER; the
+// files go into FOLDER/editor_files_fuzz_document, FOLDER/editor_files_fuzz_reader
+// and FOLDER/editor_files_fuzz_paste.
 #include "editor/files/diagram_save.h"
+#include "editor/model/doc_clipboard.h"
+#include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
 
 #include <filesystem>
@@ -81,6 +86,31 @@ bool WriteHostileSeeds(const fs::path& dir, const std::string& saved)
              ok;
     return ok;
 }
+// Native clipboard data as Copy writes it, of one figure and of everything,
+// without the two header lines (the paste target puts them in front).
+bool WritePasteSeeds(const fs::path& dir, CZarnDoc& doc)
+{
+    fs::create_directories(dir);
+    bool ok = true;
+    for (const bool bAll : {false, true})
+    {
+        doc.ClearObjectMarks();
+        doc.ClearSelection(FALSE);
+        POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr;
+        if (!pos) return false;
+        if (bAll)
+            doc.SelectAll();
+        else
+            doc.AddFigToSel(static_cast<CFigure*>(doc.m_pObjList->GetNextObj(pos)), 1, FALSE);
+        MarkSelectionForCopy(doc);
+        doc.ResetSerializeOptions();
+        CMemArchive ar;
+        ok = SaveZarnDoc(doc, ar, TRUE, FALSE) &&
+             Write(dir / (bAll ? "copy_all.txt" : "copy_one.txt"), Body(ar.GetData())) && ok;
+        doc.ClearObjectMarks();
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +132,7 @@ int main(int argc, char** argv)
         SerializeZarnDoc(*doc, out);
         ok = Write(dir / "saved_with_preview.txt", Body(out.GetData())) && ok;
         ok = WriteHostileSeeds(fs::path(argv[1]) / "editor_files_fuzz_reader", out.GetData()) && ok;
+        ok = WritePasteSeeds(fs::path(argv[1]) / "editor_files_fuzz_paste", *doc) && ok;
     }
     catch (const CUserException&)
     {

@@ -108,6 +108,19 @@ TEST(NetZoomPart, DescriptionsFieldLimitsAndBrokenLinesFollowTheRecordRules)
         points += "0|Catagory~1|left~0|top~0|right~2|bottom~2\n";
     EXPECT_EQ(512, Parse(points).m_nPoints);
 
+    // Numbers beyond the bound are not read: the record that needs them is
+    // dropped, and no sum or difference of coordinates overflows.
+    const std::string big = std::to_string(CNetZoomPart::kMaxValue + 1LL);
+    CNetZoomPart extreme = Parse("0|Catagory~0|left~-2147483648|top~0|right~2147483647|bottom~9\n"
+                                 "0|Catagory~1|left~" +
+                                 big + "|top~0|right~" + big +
+                                 "|bottom~9\n0|Catagory~1|left~99999999999999999999|top~0|"
+                                 "right~1|bottom~1\n0|Catagory~0|left~0|top~0|right~" +
+                                 std::to_string(CNetZoomPart::kMaxValue) + "|bottom~9");
+    EXPECT_EQ(0, extreme.m_nPoints);
+    ASSERT_TRUE(extreme.m_bHasBounds);
+    EXPECT_EQ(CNetZoomPart::kMaxValue, extreme.m_rcBounds.right);
+
     // An over-long line: the part is not read.
     CNetZoomPart tooLong;
     const std::string line = "1|Description~" + std::string(CNetZoomPart::kMaxLine, 'x');
