@@ -119,8 +119,8 @@ private:
 bool SendMailWithMapi(const char* pszSubject, const char* pszBody, const char* pszAttachment,
                       const char* pszRecipient);
 
-// The login of the HTTP client as CDlgPassword (modal, owner the active
-// window); the proxy login is not asked for and answers Cancel.
+// The login of the HTTP client and the proxy login as CDlgPassword (modal,
+// owner the active window).
 class CDialogHttpPrompts : public IHttpPrompts
 {
 public:

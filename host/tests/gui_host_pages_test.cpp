@@ -1,10 +1,14 @@
 // Web pages in the running host (under xvfb-run) against a server of the
 // test's own on 127.0.0.1: a feed link clicked in a page opens the New
-// Channel wizard and leaves the page where it is, and the tab menu's page
-// commands work on a fresh home.
+// Channel wizard and leaves the page where it is, a page's script reaches
+// the reader through its external object, the tab menu's page commands work
+// on a fresh home, and feeds are fetched through a proxy that asks for a
+// login.
+#include "feedreader/store/news_database.h"
 #include "host_reader_fixture.h"
 #include "platform/net/tests/loopback_server.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -271,5 +275,81 @@ TEST_F(HostReaderTest, OnAFreshHomeThePageCommandsWriteTheirShortcuts)
     ASSERT_EQ(UrlFiles(favorites / "Start Pages").size(), 1u) << log;
     EXPECT_NE(UrlFiles(favorites / "Start Pages")[0].find("URL=" + page + "\r\n"),
               std::string::npos);
+}
+// The update goes through a proxy on 127.0.0.1 that wants a login: the
+// login dialog asks once, the typed login fetches the feed, and the next
+// update asks nothing.
+TEST_F(HostReaderTest, AProxyLoginIsAskedOnceAndKeptForTheNextUpdate)
+{
+    CLoopbackServer proxy;
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    proxy.Server().Get(".*",
+                       [&](const httplib::Request& req, httplib::Response& res)
+                       {
+                           const std::string login = req.get_header_value("Proxy-Authorization");
+                           {
+                               std::lock_guard<std::mutex> lock(mutex);
+                               seen.push_back(req.target + " " + login);
+                           }
+                           if (login != "Basic cGlsb3Q6czNjcmV0") // pilot:s3cret
+                           {
+                               res.status = 407;
+                               res.set_header("Proxy-Authenticate", "Basic realm=\"harbour\"");
+                               return;
+                           }
+                           res.set_content(
+                               "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>"
+                               "Harbour</title><link>http://127.0.0.1/</link><description>d"
+                               "</description><item><title>Tide</title><guid>tide</guid></item>"
+                               "</channel></rss>",
+                               "application/rss+xml");
+                       });
+    proxy.Start();
+    const std::string feed = proxy.Url("/harbour.xml");
+    {
+        CNewsDataBase db;
+        ASSERT_TRUE(db.Open());
+        if (db.NeedsUpgrade())
+        {
+            ASSERT_TRUE(db.Upgrade());
+        }
+        ASSERT_GT(
+            db.AddChannel(1, "Harbour", feed.c_str(), CNewsDataBase::TypeChannel, false, true), 0);
+    }
+    const std::string shot = (m_dir / "proxy_login.png").string();
+    {
+        // Update All twice; the login is typed into the first dialog.
+        std::ofstream script(m_dir / "proxy.txt");
+        script << "pause 1500\n"
+               << "when \"Login\" 1 1000 type \"pilot\"\n"
+               << "when \"Login\" 1 1500 keys 0 tab\n"
+               << "when \"Login\" 1 2000 type \"s3cret\"\n"
+               << "when \"Login\" 1 2500 snap " << shot << "\n"
+               << "when \"Login\" 1 3000 keys 0 return\n"
+               << "send 273 32818\npause 9000\n"
+               << "send 273 32818\npause 6000\n";
+    }
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    setenv("http_proxy", proxy.Url("").c_str(), 1);
+    const int run = RunHost(
+        {"--call-log", (m_dir / "run.log").string(), "--script", (m_dir / "proxy.txt").string()});
+    unsetenv("http_proxy");
+    setenv("no_proxy", "*", 1);
+    ASSERT_EQ(run, 0) << LogText("run.log");
+    KeepShots({"proxy_login.png"});
+    const std::string log = LogText("run.log");
+    EXPECT_NE(log.find("dialog Login 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("dialog Login 2"), std::string::npos) << log;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_GE(std::count(seen.begin(), seen.end(), feed + " Basic cGlsb3Q6czNjcmV0"), 2);
+    }
+    CNewsDataBase db;
+    ASSERT_TRUE(db.Open());
+    EXPECT_NE(Column(db, "SELECT COUNT(*) FROM tblItemsV11 WHERE Title = 'Tide'"),
+              std::vector<std::string>{"0"});
 }
 } // namespace

@@ -386,6 +386,33 @@ bool CHttpClient::AskCredentials(bool bFirstAttempt, const char* pszUrl, CString
     return true;
 }
 
+namespace
+{
+// The proxy login the user typed last: offered to the proxy, without asking,
+// by every exchange until the proxy refuses it, as the system kept it for
+// the whole session.
+struct CProxyLogin
+{
+    std::mutex mutex;
+    bool bKept = false;
+    CString user, password;
+};
+CProxyLogin& KeptProxyLogin()
+{
+    static CProxyLogin login;
+    return login;
+}
+} // namespace
+
+void ForgetProxyLogin()
+{
+    CProxyLogin& kept = KeptProxyLogin();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.bKept = false;
+    kept.user.Empty();
+    kept.password.Empty();
+}
+
 bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char* pszBody,
                           const char* pszVerb)
 {
@@ -437,7 +464,7 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
             curl_easy_setopt(t.easy.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
 
-    bool bFirstAttempt = true;
+    bool bFirstAttempt = true, bFirstProxyAttempt = true;
     CString user, password, proxyUser, proxyPassword;
     for (;;)
     {
@@ -445,11 +472,33 @@ bool CHttpClient::Request(const char* pszUrl, const char* pszHeaders, const char
         m_nStatus = t.nStatus;
         if (t.nStatus == 407)
         {
-            IHttpPrompts* pPrompts = Prompts();
-            if (!pPrompts || !pPrompts->AskProxyLogin(CString(pszUrl), proxyUser, proxyPassword))
-                break;
-            proxyUser = CutCredential(proxyUser);
-            proxyPassword = CutCredential(proxyPassword);
+            CProxyLogin& kept = KeptProxyLogin();
+            bool bOffered = false;
+            {
+                std::lock_guard<std::mutex> lock(kept.mutex);
+                // The kept login is offered once; refused, it is asked for.
+                if (bFirstProxyAttempt && kept.bKept)
+                {
+                    proxyUser = kept.user;
+                    proxyPassword = kept.password;
+                    bOffered = true;
+                }
+            }
+            bFirstProxyAttempt = false;
+            if (!bOffered)
+            {
+                IHttpPrompts* pPrompts = Prompts();
+                if (!pPrompts ||
+                    !pPrompts->AskProxyLogin(CString(pszUrl), proxyUser, proxyPassword) ||
+                    StopRequested())
+                    break;
+                proxyUser = CutCredential(proxyUser);
+                proxyPassword = CutCredential(proxyPassword);
+                std::lock_guard<std::mutex> lock(kept.mutex);
+                kept.bKept = true;
+                kept.user = proxyUser;
+                kept.password = proxyPassword;
+            }
             curl_easy_setopt(t.easy.get(), CURLOPT_PROXYUSERNAME, proxyUser.GetString());
             curl_easy_setopt(t.easy.get(), CURLOPT_PROXYPASSWORD, proxyPassword.GetString());
             curl_easy_setopt(t.easy.get(), CURLOPT_PROXYAUTH, CURLAUTH_ANY);

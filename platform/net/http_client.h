@@ -31,6 +31,12 @@ struct HttpLimits
 void SetHttpLimits(const HttpLimits& limits);
 HttpLimits GetHttpLimits();
 
+// A proxy that answers 407 is first offered the proxy login typed last in
+// this process, without asking; when it refuses that (or none was typed),
+// the proxy login is asked for, and the typed one is kept for the requests
+// that follow. ForgetProxyLogin drops the kept one.
+void ForgetProxyLogin();
+
 // While an object of this class lives, the requests of the thread that made
 // it keep their connections open when they end, and a later request of the
 // thread to the same server goes out on one of them instead of connecting

@@ -91,11 +91,18 @@ bool CUiThreadHttpPrompts::AskProxyLogin(const CString& url, CString& user, CStr
     if (m_isUiThread && m_isUiThread()) return m_inner.AskProxyLogin(url, user, password);
 
     auto state = std::make_shared<PromptState>();
+    state->user = user;
+    state->password = password;
     IHttpPrompts* pInner = &m_inner;
     m_postToUi(
         [state, pInner, url]
         {
             CString u, p;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                u = state->user;
+                p = state->password;
+            }
             bool bAnswer = pInner->AskProxyLogin(url, u, p);
             {
                 std::lock_guard<std::mutex> lock(state->mutex);

@@ -18,8 +18,9 @@ public:
     // OK, with the typed values in user and password and the state of "Save
     // my password" in bSave; false for Cancel.
     virtual bool AskLogin(const CString& url, CString& user, CString& password, bool& bSave) = 0;
-    // The proxy authentication dialog. True when the request is to be sent
-    // again with the given proxy user and password.
+    // The proxy authentication dialog, pre-filled with user and password
+    // (the login the proxy has just refused). True when the request is to
+    // be sent again with the typed proxy user and password.
     virtual bool AskProxyLogin(const CString& url, CString& user, CString& password) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -66,9 +67,11 @@ protected:
     {
         GetStopDownloadEvent().Reset();
         SetHttpLimits(HttpLimits());
+        ForgetProxyLogin();
     }
     void TearDown() override
     {
+        ForgetProxyLogin();
         release = true;
         server.Stop();
         GetStopDownloadEvent().Reset();
@@ -358,6 +361,67 @@ TEST_F(HttpClientTest, A407ShowsTheProxyPromptAndResendsOnlyWhenAsked)
     EXPECT_FALSE(client.Request(server.Url("/proxy").c_str()));
     EXPECT_EQ(3, retries.nProxyLogins);
     EXPECT_EQ(4, hits.load());
+}
+
+TEST_F(HttpClientTest, TheTypedProxyLoginIsKeptForTheNextExchangesUntilTheProxyRefusesIt)
+{
+    // The loopback server is the proxy: every request goes through it.
+    std::mutex mutex;
+    std::string wanted = "Basic cHJveHl1c2VyOnByb3h5cGFzcw=="; // proxyuser:proxypass
+    std::vector<std::string> seen;
+    server.Server().Get(".*",
+                        [&](const httplib::Request& req, httplib::Response& res)
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            seen.push_back(req.target + " " +
+                                           req.get_header_value("Proxy-Authorization"));
+                            if (req.get_header_value("Proxy-Authorization") == wanted)
+                                res.set_content("<rss/>", "text/xml");
+                            else
+                            {
+                                res.status = 407;
+                                res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+                            }
+                        });
+    server.Start();
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    setenv("http_proxy", server.Url("").c_str(), 1);
+    const std::string feed = server.Url("/feed.xml");
+
+    ScriptedPrompts prompts;
+    prompts.bProxyAnswer = true;
+    CHttpClient first;
+    first.SetPrompts(&prompts);
+    EXPECT_TRUE(first.Request(feed.c_str()));
+    EXPECT_EQ(1, prompts.nProxyLogins);
+    CHttpClient next;
+    next.SetPrompts(&prompts);
+    EXPECT_TRUE(next.Request(feed.c_str()));
+    EXPECT_EQ(1, prompts.nProxyLogins) << "the kept login is offered without asking";
+
+    // The proxy's password changed: the kept login is refused once, the
+    // user is asked, and Cancel ends the exchange with the proxy's status.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        wanted = "Basic other";
+        seen.clear();
+    }
+    prompts.bProxyAnswer = false;
+    CHttpClient refused;
+    refused.SetPrompts(&prompts);
+    EXPECT_FALSE(refused.Request(feed.c_str()));
+    EXPECT_EQ(407, refused.GetStatus());
+    EXPECT_EQ(2, prompts.nProxyLogins);
+    unsetenv("http_proxy");
+    setenv("no_proxy", "*", 1);
+    setenv("NO_PROXY", "*", 1);
+    std::lock_guard<std::mutex> lock(mutex);
+    // The kept login went to the proxy once (libcurl may ask without it
+    // first), and nothing after the user's Cancel.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), feed + " Basic cHJveHl1c2VyOnByb3h5cGFzcw==");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen.back()), 1);
 }
 
 TEST_F(HttpClientTest, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut)
