@@ -4,6 +4,7 @@
 // a pass marks them all, then one cut removes every marked group, staple
 // and object with undo records, joining emptied junctions last.
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
@@ -166,21 +167,20 @@ void CZarnDoc::MarkConsAtFigForCut(CFigure* pFig, BOOL bCutCons)
     // keeps them.
     CConnector *pKeep1 = nullptr, *pKeep2 = nullptr;
     if (s_bSelectionCutMarking && pFig->IsJunction() && IsRemovableJunction(pFig, TRUE, TRUE))
-        for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-        {
-            CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-            if (pCon && IsAttached(pCon, pFig) && !pCon->IsSelected())
-                (pKeep1 ? pKeep2 : pKeep1) = pCon;
-        }
+        ForEachConAtFig(*this, pFig,
+                        [&](CConnector* pCon)
+                        {
+                            if (!pCon->IsSelected()) (pKeep1 ? pKeep2 : pKeep1) = pCon;
+                        });
     int nLeft = pFig->GetConnectedCount();
     std::vector<CConnector*> cons;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos && nLeft > 0;)
-    {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (!pCon || !IsAttached(pCon, pFig)) continue;
-        --nLeft;
-        if (pCon != pKeep1 && pCon != pKeep2) cons.push_back(pCon);
-    }
+    ForEachConAtFig(*this, pFig,
+                    [&](CConnector* pCon)
+                    {
+                        if (nLeft <= 0) return;
+                        --nLeft;
+                        if (pCon != pKeep1 && pCon != pKeep2) cons.push_back(pCon);
+                    });
     for (CConnector* pCon : cons)
         MarkConForCut(pCon, bCutCons);
 }
@@ -189,11 +189,11 @@ void CZarnDoc::MarkLoopConsForCut(CFigure* pFig)
 {
     if (!pFig || !m_pObjList) return;
     std::vector<CConnector*> cons;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && IsConLoopToFig(pFig, pCon)) cons.push_back(pCon);
-    }
+    ForEachConAtFig(*this, pFig,
+                    [&](CConnector* pCon)
+                    {
+                        if (IsConLoopToFig(pFig, pCon)) cons.push_back(pCon);
+                    });
     for (POSITION pos = m_pStapleList ? m_pStapleList->GetHeadPosition() : nullptr; pos;)
     {
         auto* pStaple = static_cast<CStaple*>(m_pStapleList->GetNextObj(pos));
@@ -268,6 +268,9 @@ int CZarnDoc::MarkEnclosed(CFigure* pFig, int nEnclosing)
 void CZarnDoc::MarkSelectionForCut()
 {
     if (!m_pSelList) return;
+    // Marking changes no connector: the connectors at each figure are
+    // looked up.
+    CConsAtFigScope consAtFig(*this);
     s_bSelectionCutMarking = TRUE;
     std::vector<CDiagramObject*> sel;
     for (POSITION pos = m_pSelList->GetHeadPosition(); pos;)
@@ -377,26 +380,32 @@ void CZarnDoc::CutCascadedObjs()
 
     s_bCascadeCutRunning = TRUE;
     s_bJoinsPending = FALSE;
-    for (bool bRestart = true; bRestart;)
     {
-        bRestart = false;
-        nOrder = m_pObjList->GetCount();
-        for (POSITION pos = m_pObjList->GetTailPosition(); pos; --nOrder)
+        // Cutting only removes connectors and takes them off removed figures
+        // (junctions are joined afterwards), which keeps the index of the
+        // connectors at each figure true.
+        CConsAtFigScope consAtFig(*this);
+        for (bool bRestart = true; bRestart;)
         {
-            CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
-            if (!pObj->IsCascadeMarked()) continue;
-            CFigure* pFig = AsFig(pObj);
-            if (pFig && pFig->IsPassThroughJunction() && IsRemovableJunction(pFig, TRUE, FALSE))
+            bRestart = false;
+            nOrder = m_pObjList->GetCount();
+            for (POSITION pos = m_pObjList->GetTailPosition(); pos; --nOrder)
             {
-                s_bJoinsPending = TRUE;
-                continue;
-            }
-            const int nBefore = m_pObjList->GetCount();
-            CutObj(pObj, nOrder);
-            if (m_pObjList->GetCount() < nBefore - 1)
-            {
-                bRestart = true;
-                break;
+                CDiagramObject* pObj = m_pObjList->GetPrevObj(pos);
+                if (!pObj->IsCascadeMarked()) continue;
+                CFigure* pFig = AsFig(pObj);
+                if (pFig && pFig->IsPassThroughJunction() && IsRemovableJunction(pFig, TRUE, FALSE))
+                {
+                    s_bJoinsPending = TRUE;
+                    continue;
+                }
+                const int nBefore = m_pObjList->GetCount();
+                CutObj(pObj, nOrder);
+                if (m_pObjList->GetCount() < nBefore - 1)
+                {
+                    bRestart = true;
+                    break;
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "editor/model/doc_flows.h"
 
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/end_symbol.h"
 #include "editor/model/end_symbols_library.h"
@@ -51,21 +52,30 @@ int FindFlowConsAtFig(CZarnDoc& doc, CFigure* pFig, CConnector*& pCon1, CConnect
     pCon1 = pCon2 = nullptr;
     if (!pFig || !doc.m_pObjList) return 0;
     int nFound = 0;
-    for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+    // Each connector at the figure in stacking order; false ends the search.
+    auto take = [&](CConnector* pCon)
     {
-        CConnector* pCon = AsCon(doc.m_pObjList->GetNextObj(pos));
         if (!pCon || pCon->IsSelected() || !NearEnd(pCon, pFig) || doc.IsConLoopToFig(pFig, pCon))
-            continue;
+            return true;
         // A flow passes through the figure's centre, not a connection point.
         const int nNearPt = NearEnd(pCon, pFig) == 1 ? pCon->m_nConPtId1 : pCon->m_nConPtId2;
-        if (nNearPt != -1) return 0;
+        if (nNearPt != -1) return false;
         if (++nFound > 2)
         {
             pCon1 = pCon2 = nullptr;
-            return 0;
+            return false;
         }
         (nFound == 1 ? pCon1 : pCon2) = pCon;
+        return true;
+    };
+    if (doc.m_pConsAtFig)
+    {
+        for (CConnector* pCon : doc.m_pConsAtFig->At(pFig))
+            if (!take(pCon)) return 0;
     }
+    else
+        for (POSITION pos = doc.m_pObjList->GetHeadPosition(); pos;)
+            if (!take(AsCon(doc.m_pObjList->GetNextObj(pos)))) return 0;
     return nFound == 2 ? 1 : 0;
 }
 
@@ -178,10 +188,16 @@ int DetachSelFromFlow(CZarnDoc& doc)
             figs.push_back(static_cast<CFigure*>(pObj));
     }
     int nDetached = 0;
+    // The search for each figure's flow looks its connectors up; a detach
+    // changes connectors and the list, so the index goes before it and is
+    // built again for the next search.
+    CConsAtFigScope consAtFig(doc);
     for (CFigure* pFig : figs)
     {
         CConnector *pCon1 = nullptr, *pCon2 = nullptr;
+        consAtFig.Keep();
         if (!doc.m_pObjList->Contains(pFig) || !GetFlowConsOfFig(doc, pFig, pCon1, pCon2)) continue;
+        consAtFig.Drop();
         doc.InvalidateObj(pFig);
         doc.InvalidateObj(pCon1);
         doc.InvalidateObj(pCon2);
@@ -189,6 +205,7 @@ int DetachSelFromFlow(CZarnDoc& doc)
         doc.BringObjToFront(pFig, TRUE);
         ++nDetached;
     }
+    consAtFig.Drop();
     doc.BuildMoveSet(doc.m_pSelList, doc.m_pObjList, FALSE, TRUE);
     doc.UpdateStaples(FALSE);
     return nDetached;

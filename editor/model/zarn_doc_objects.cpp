@@ -484,6 +484,7 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
     DropFromGroupMembers(pCon);
     delete pCon;
     SetModifiedFlag(TRUE);
+    const int nCountAfter = m_pObjList->GetCount();
 
     if (!bKeepConPts)
         for (int i = 0; i < 2; ++i)
@@ -494,7 +495,13 @@ int CZarnDoc::DeleteCon(CConnector* pCon, BOOL bRepaint, BOOL bKeepConPts, BOOL 
     for (int i = 0; i < 2; ++i)
     {
         // Looked up again: handling the first end may have cut figures.
-        CDiagramObject* pObj = nEndId[i] != -1 ? m_pObjList->FindById(nEndId[i]) : nullptr;
+        // While nothing was cut, the end's figure is the one the connector
+        // had, as long as the list holds it (found without a walk).
+        CDiagramObject* pObj = nullptr;
+        if (nEndId[i] != -1 && m_pObjList->GetCount() == nCountAfter)
+            pObj = m_pObjList->Find(pEndFig[i]) ? pEndFig[i] : nullptr;
+        else if (nEndId[i] != -1)
+            pObj = m_pObjList->FindById(nEndId[i]);
         CFigure* pFig =
             pObj && pObj->GetKind() == OBJKIND_FIGURE ? static_cast<CFigure*>(pObj) : nullptr;
         if (!pFig || (i == 1 && nEndId[1] == nEndId[0])) continue;
@@ -594,13 +601,13 @@ void CZarnDoc::DeleteStaple(CStaple* pStaple)
 int CZarnDoc::CutFig(CFigure* pFig, int nOrder)
 {
     if (!pFig || !m_pObjList) return 0;
-    for (POSITION pos = m_pObjList->GetHeadPosition(); pos;)
-    {
-        CConnector* pCon = AsCon(m_pObjList->GetNextObj(pos));
-        if (pCon && (pCon->m_pFig1 == pFig || pCon->m_pFig2 == pFig) &&
-            !UndoLog<UDOC_CONMOVE>(this, pCon))
-            return 0;
-    }
+    bool bLogged = true;
+    ForEachConAtFig(*this, pFig,
+                    [&](CConnector* pCon)
+                    {
+                        if (bLogged && !UndoLog<UDOC_CONMOVE>(this, pCon)) bLogged = false;
+                    });
+    if (!bLogged) return 0;
     if (nOrder == -1) nOrder = m_pObjList->IndexOf(pFig) + 1;
     if (!UndoLog<UDOC_DELFIG>(this, pFig, nOrder)) return 0;
     DiagLog("STAT  CutFig()\n");

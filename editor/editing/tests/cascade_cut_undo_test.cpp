@@ -2,6 +2,7 @@
 // undo engine: one Undo brings back every object, link, group and place
 // the step changed.
 #include "editor/editing/tests/undo_test_fixture.h"
+#include "editor/model/doc_clipboard.h"
 #include "editor/model/group.h"
 #include "editor/model/tests/test_objects.h"
 
@@ -56,6 +57,28 @@ TEST_F(CascadeCutUndoTest, UndoPutsBackTheOrderBeforeFront)
     doc->OnFront();
     EXPECT_NE(Ids(*doc->m_pObjList), before);
     ASSERT_EQ(Undo(doc.get()), UDMAC_FRONT);
+    EXPECT_EQ(Ids(*doc->m_pObjList), before);
+}
+// Deleting a figure with its connector, the connector behind it in the
+// list: the connector goes first, so the figure's cut finds no connector
+// left at it to record. The step holds the two deletions and nothing else.
+TEST_F(CascadeCutUndoTest, FigureCutAfterItsConnectorRecordsNoConnectorEnds)
+{
+    CFigure* pA = AddFig(0, 0, 100, 100);
+    CFigure* pB = AddFig(300, 0, 400, 100);
+    CConnector* pCon = AddCon(pA, pB, CPoint(100, 50), CPoint(300, 50));
+    const std::vector<int> before = Ids(*doc->m_pObjList);
+    const int nExpected = 5 +
+                          CUndoEngine::MeasureUndoRecord(*doc, CUndoRecord<UDOC_DELCON>{pCon, 3}) +
+                          CUndoEngine::MeasureUndoRecord(*doc, CUndoRecord<UDOC_DELFIG>{pA, 1}) + 6;
+    doc->AddObjToSel(pA, 2, FALSE);
+    const int nUsed = doc->m_nUndoUsed;
+
+    DeleteSelection(*doc);
+    EXPECT_EQ(Ids(*doc->m_pObjList), std::vector<int>{before[1]});
+    EXPECT_EQ(doc->m_nUndoUsed - nUsed, nExpected);
+
+    ASSERT_EQ(Undo(doc.get()), UDMAC_DELOBJS);
     EXPECT_EQ(Ids(*doc->m_pObjList), before);
 }
 } // namespace
