@@ -63,6 +63,18 @@ void CFrameShellWindows::RefreshViewCursor()
     if (CZarnView* pView = m_frame.GetActiveView()) pView->RefreshCursor();
 }
 
+void CFrameShellWindows::ClearViewToolFeedback()
+{
+    // The tool being left takes its outlines and hover marks off the view.
+    CZarnView* pView = m_frame.GetActiveView();
+    if (!pView) return;
+    pView->CancelFigureTool(FALSE);
+    pView->ClearNewFigureFeedback(TRUE, TRUE);
+    pView->HideAllLabelFeedback();
+    pView->HideTextBoxFrameFeedback();
+    pView->HideConPtFeedback();
+}
+
 namespace
 {
 // The active view's open text editor, or null.

@@ -23,6 +23,7 @@ public:
     void SetStatusBarText(const char* pszText) override;
     CZarnDoc* GetActiveDocument() override;
     void RefreshViewCursor() override;
+    void ClearViewToolFeedback() override;
     void SelectStyleCommand(UINT nCommand) override;
     void CloseViewText() override;
     void LabelSampleWaitForMouse() override;

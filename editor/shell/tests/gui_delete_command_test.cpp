@@ -1,5 +1,6 @@
-// Deleting from the main window (run under xvfb-run): the Delete command
-// on the sample, with the view's painting read back.
+// Taking things away in the main window (run under xvfb-run): the Delete
+// command on the sample, and Esc taking the figure tool's outline away,
+// with the view's painting read back.
 #include "editor/model/connector.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
@@ -8,6 +9,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/ui_mode.h"
 #include "editor/shell/shell_helpers.h"
 #include "editor/shell/tests/shell_window_fixture.h"
 #include "editor/shell/zarn_toolbar.h"
@@ -15,11 +17,14 @@
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -122,4 +127,44 @@ TEST_F(DeleteCommandTest, DeletingTheFigureAtOneEndOfADashedConnectorKeepsItDash
         ASSERT_NE(pBack, nullptr);
         EXPECT_EQ(pBack->m_attribs.m_nPenStyle, nPen);
     }
+}
+
+// The figure tool's outline follows the pointer over the view; Esc leaves
+// the tool and the outline goes with it.
+TEST_F(DeleteCommandTest, EscLeavesTheFigureToolWithoutItsOutline)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    pView->InvalidateAll();
+    pView->RenderPendingArea();
+    cairo_surface_t* s = pView->GetSurface();
+    auto picture = [&]
+    {
+        cairo_surface_flush(s);
+        const unsigned char* p = cairo_image_surface_get_data(s);
+        return std::string((const char*)p, (size_t)cairo_image_surface_get_stride(s) *
+                                               (size_t)cairo_image_surface_get_height(s));
+    };
+    const std::string before = picture();
+    EnterUIMode(UIMODE_CREATE_FIGURE, ID_FIGSTYLE_FIRST);
+    ASSERT_EQ(GetUIMode(), UIMODE_CREATE_FIGURE);
+    // Over empty space low in the view.
+    const wxSize size = pView->GetViewWindow()->GetClientSize();
+    wxUIActionSimulator sim;
+    sim.MouseMove(pView->GetViewWindow()->ClientToScreen(wxPoint(size.x - 60, size.y - 60)));
+    for (int n = 0; n < 300 && !pView->GetNewFigureSample(); ++n)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    ASSERT_NE(pView->GetNewFigureSample(), nullptr);
+    EXPECT_NE(picture(), before) << "the outline is drawn";
+    pView->OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_NE(GetUIMode(), UIMODE_CREATE_FIGURE);
+    EXPECT_EQ(pView->GetNewFigureSample(), nullptr);
+    pView->RenderPendingArea();
+    EXPECT_TRUE(picture() == before) << "the outline is gone";
 }
