@@ -11,6 +11,8 @@
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -163,20 +165,20 @@ BOOL CZarnDoc::MoveReshapeHandle(CFigure* pFig, int nHandle, CPoint pt, int nSec
     if (!pSym || !pSym->GetHandlePoint(nHandle, pos, pFig->GetBounds())) return FALSE;
     if (pos.x == pt.x && pos.y == pt.y) return FALSE;
     const bool bOutline = pSym->HandleChangesOutline(nHandle);
-    UndoLog<UDOC_FIGPROPS>(this, pFig);
-    int nOld = -1;
-    if (!pFig->ResolveSymbolIndex(&nOld)) return FALSE;
-    CFigureSymbol* pCopy = GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol);
+    // The reshaped shape is made apart and then taken from the table, where
+    // figures reshaped alike share one entry; the shared symbol is never
+    // edited.
+    std::unique_ptr<CFigureSymbol> pShape(new (std::nothrow) CFigureSymbol(*pSym));
+    if (!pShape) return FALSE;
     int n = 0;
     CSize sizes[CFigureSymbol::kMaxTextBoxes];
     pFig->GetSectorExtents(n, sizes);
     POINT target = pt;
-    if (!pCopy->ConstrainHandlePoint(nHandle, pFig->GetBounds(), target, n, sizes, nSector) ||
-        !pCopy->ReshapeByHandle(nHandle, pFig->GetBounds(), target, FALSE))
-    {
-        pFig->RevertSymbol(nOld);
+    if (!pShape->ConstrainHandlePoint(nHandle, pFig->GetBounds(), target, n, sizes, nSector) ||
+        !pShape->ReshapeByHandle(nHandle, pFig->GetBounds(), target, FALSE))
         return FALSE;
-    }
+    UndoLog<UDOC_FIGPROPS>(this, pFig);
+    if (!pFig->TakeSymbolShape(*pShape)) return FALSE;
     if (bOutline) RefreshAfterReshape(*this, *pFig);
     SetModifiedFlag();
     return TRUE;

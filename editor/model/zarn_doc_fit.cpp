@@ -296,6 +296,22 @@ int FitSectorToText(CZarnDoc& doc, CFigure* pFig, int nSector, int /*nMode*/, BO
             bDone = true;
         }
     }
+    // A sector that pushes a reshape handle (a compartment's divider, a
+    // tab's corner) takes what room the handle can give it from its
+    // neighbours, which keep their own text; what is still missing is
+    // measured again.
+    if (growth.cx || growth.cy)
+    {
+        int dx = growth.cx, dy = growth.cy, nHandle = 0;
+        POINT pt{0, 0};
+        const CFigureSymbol* pNow = pTable->GetSymbol(pFig->m_attribs.m_nSymbol);
+        if (pNow && pNow->GetTextFitHandleMove(nSector, pFig, dx, dy, nHandle, pt) &&
+            doc.MoveReshapeHandle(pFig, nHandle, CPoint(pt), nSector))
+        {
+            bDone = true;
+            SectorFitsText(pFig, nSector, pMargins, &growth);
+        }
+    }
     // Otherwise the figure grows so that the sector's box gets the room,
     // and the sector is stretched from the old size to the new one.
     if (growth.cx || growth.cy)
