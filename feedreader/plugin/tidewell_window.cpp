@@ -141,7 +141,11 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (parts.refreshChannelCounts) parts.refreshChannelCounts((long)lParam);
         return 0;
     case WM_NEWS_FOUND_FEED:
-        if (parts.newChannel) parts.newChannel(1, TextArg(lParam));
+        // A page's feed link opens the wizard only with a web or feed address.
+        if (!IsSubscribableAddress(TextArg(lParam)))
+            ShowHostStatus(RefusedAddressMessage(TextArg(lParam)));
+        else if (parts.newChannel)
+            parts.newChannel(1, TextArg(lParam));
         return 0;
     case WM_NEWS_HOST_STATUS:
         ShowHostStatus(TextArg(lParam));

@@ -101,6 +101,16 @@ bool IsSubscribableAddress(const char* pszAddress)
     return (strncmp(rest, "//", 2) == 0 && rest[2] && rest[2] != '/') || IsWebAddress(rest);
 }
 
+CString WebAddressOfFeed(const char* pszAddress)
+{
+    if (!IsSubscribableAddress(pszAddress)) return CString();
+    CString address(pszAddress);
+    address.Trim();
+    if (IsWebAddress(address)) return address;
+    const char* rest = address.GetString() + 5;
+    return IsWebAddress(rest) ? CString(rest) : "http:" + CString(rest);
+}
+
 CString RefusedAddressMessage(const char* pszAddress)
 {
     CString address(pszAddress ? pszAddress : "");

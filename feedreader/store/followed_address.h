@@ -23,5 +23,10 @@ bool IsFollowableAddress(const char* pszAddress);
 // with a control character or one longer than 2048 bytes is refused.
 bool IsSubscribableAddress(const char* pszAddress);
 
+// The web address a subscribable address stands for: a web address as it
+// is, "feed://host/..." as "http://host/...", "feed:http..." without its
+// "feed:"; empty for any other address.
+CString WebAddressOfFeed(const char* pszAddress);
+
 // The status text shown when an address is refused.
 CString RefusedAddressMessage(const char* pszAddress);

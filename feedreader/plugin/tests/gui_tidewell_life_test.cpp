@@ -686,6 +686,37 @@ TEST_F(TidewellLifeTest, AnAddressThatIsNoWebPageOpensNoTabAndTheStatusSaysWhy)
     SendMessage(m_hWnd, 3039, (WPARAM) "http://127.0.0.1/page", 1);
     EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1/page"});
 }
+
+// A page's feed link (3037) opens the New Channel wizard only with a web or
+// feed address.
+TEST_F(TidewellLifeTest, APagesFeedLinkOpensTheWizardOnlyWithAWebOrFeedAddress)
+{
+    PrepareDatabase(false, false);
+    CTidewellParts parts = MakeParts();
+    std::vector<std::string> wizards;
+    parts.newChannel = [&wizards](int nPage, const char* pszText)
+    {
+        wizards.push_back(std::to_string(nPage) + " " + (pszText ? pszText : "(none)"));
+        return 0L;
+    };
+    m_parts.reset();
+    m_parts.emplace(parts);
+    Start();
+    Activate();
+    for (const char* address : {"javascript:alert(1)", "data:application/rss+xml,x"})
+    {
+        size_t hostMark = m_host.m_log.size();
+        SendMessage(m_hWnd, 3037, 0, (LPARAM)address);
+        std::vector<std::string> host = HostSince(hostMark);
+        ASSERT_EQ(host.size(), 1u) << address;
+        EXPECT_EQ(host[0].rfind("SetStatusText 'Not opened:", 0), 0u) << host[0];
+    }
+    EXPECT_EQ(wizards, std::vector<std::string>{});
+    SendMessage(m_hWnd, 3037, 0, (LPARAM) "feed://127.0.0.1/rss");
+    SendMessage(m_hWnd, 3037, 0, (LPARAM) "http://127.0.0.1/rss");
+    EXPECT_EQ(wizards,
+              (std::vector<std::string>{"1 feed://127.0.0.1/rss", "1 http://127.0.0.1/rss"}));
+}
 } // namespace
 
 namespace

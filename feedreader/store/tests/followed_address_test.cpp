@@ -103,3 +103,25 @@ TEST(FollowedAddress, TheWizardIsGivenOnlyWebAndFeedAddresses)
         EXPECT_EQ(IsSubscribableAddress(c.address.c_str()), c.taken) << c.address.substr(0, 60);
     EXPECT_FALSE(IsSubscribableAddress(nullptr));
 }
+
+TEST(FollowedAddress, AFeedAddressStandsForTheWebAddressItNames)
+{
+    const struct
+    {
+        const char* address;
+        const char* web;
+    } cases[] = {
+        {"http://h/rss", "http://h/rss"},
+        {" https://h/rss ", "https://h/rss"},
+        {"feed://h/rss", "http://h/rss"},
+        {"FEED://h:8080/rss", "http://h:8080/rss"},
+        {"feed:https://h/rss", "https://h/rss"},
+        {"feed:javascript:alert(1)", ""},
+        {"feed:///etc/passwd", ""},
+        {"feed:", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.web), WebAddressOfFeed(c.address)) << c.address;
+}

@@ -13,6 +13,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "feedreader/feeds/opml_document.h"
 #include "feedreader/panes/channel_pane.h"
+#include "feedreader/store/followed_address.h"
 #include "feedreader/views/sheets/property_sheet.h"
 
 #include <functional>
@@ -190,7 +191,12 @@ public:
     int OnSetActive() override;
     int OnWizardNext() override;
     int OnWizardBack() override { return IDD_FEED_INTRO; }
-    void TakeStartText(const CString& strText) override { m_strUrl = strText; }
+    // Only a web or feed address is taken: another text from a page or a
+    // feed (a "javascript:" link) leaves the page as it opens on its own.
+    void TakeStartText(const CString& strText) override
+    {
+        if (IsSubscribableAddress(strText)) m_strUrl = strText;
+    }
 
 protected:
     void CreateControls() override;

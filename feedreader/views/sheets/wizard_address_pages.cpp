@@ -3,6 +3,7 @@
 #include "feedreader/engine/opml_jobs.h"
 #include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/store/data_folder.h"
+#include "feedreader/store/followed_address.h"
 #include "feedreader/store/store_text.h"
 #include "feedreader/views/sheets/new_channel_wizard.h"
 #include "platform/ui/clipboard.h"
@@ -38,6 +39,19 @@ const char* const kNotAFeed =
 
 // The longest keyword the keyword page's error text names.
 constexpr int kShownKeywordBytes = 80;
+
+// A typed address without a scheme ("www.example.com/rss", "host:8080/x")
+// is a web address; any other text is left as it is.
+CString WithWebScheme(const CString& text)
+{
+    const int colon = text.Find(':'), slash = text.Find('/');
+    if (colon < 0 || (slash >= 0 && slash < colon)) return "http://" + text;
+    const int end = slash < 0 ? text.GetLength() : slash;
+    if (colon == 0 || end == colon + 1) return text;
+    for (int i = colon + 1; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9') return text;
+    return "http://" + text;
+}
 
 void FocusEdit(wxWindow* pWnd)
 {
@@ -138,6 +152,19 @@ int CPageFeedUrl::OnWizardNext()
 {
     ReadControls();
     if (m_strUrl.IsEmpty() || !m_pSheet) return -1;
+    // Only web and feed addresses are fetched; a feed address is fetched
+    // as the web address it stands for.
+    const CString web = WebAddressOfFeed(WithWebScheme(m_strUrl));
+    if (web.IsEmpty())
+    {
+        ShowControl(IDC_FETCH_ERROR, true);
+        return -1;
+    }
+    if (web != m_strUrl)
+    {
+        m_strUrl = web;
+        SetText(IDC_ADDRESS, m_strUrl);
+    }
     // The channel's login is what the download sends and what the stored
     // channel keeps: the typed one with the box ticked, none without it.
     CChannelRecord& channel = m_pSheet->m_feed.m_channel;

@@ -212,6 +212,58 @@ TEST_F(WizardPagesTest, DiscoveryOfOneFeedFetchesItAndOfSeveralListsThemWithBack
     EXPECT_EQ(afterBack, IDD_FEED_URL);
 }
 
+// The address page fetches web and feed addresses only: another scheme
+// is refused with the page's error, and a feed address or one typed
+// without a scheme is fetched as the web address it stands for.
+TEST_F(WizardPagesTest, TheAddressPageFetchesOnlyWebAndFeedAddresses)
+{
+    const std::string port = std::to_string(m_server.Port());
+    const struct
+    {
+        std::string typed;
+        std::string fetched; // empty: refused
+    } cases[] = {
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"data:text/xml,<rss/>", ""},
+        {"feed://127.0.0.1:" + port + "/tides.xml", Url("/tides.xml")},
+        {"feed:" + Url("/tides.xml"), Url("/tides.xml")},
+        {"127.0.0.1:" + port + "/tides.xml", Url("/tides.xml")},
+    };
+    for (const auto& c : cases)
+    {
+        int after = 0;
+        bool error = false;
+        std::string shown;
+        CSheetNewChannel wizard("New Channel", 0, nullptr);
+        wizard.m_nSource = CSheetNewChannel::SourceFeed;
+        Run(wizard, IDD_FEED_URL,
+            [&](CPropertySheetImpl& sheet)
+            {
+                Type(sheet, 505, c.typed.c_str());
+                sheet.PressNext();
+                after = ActiveTemplate(sheet);
+                error = Shown(sheet, 150);
+                shown = Text(sheet, 505);
+            });
+        EXPECT_EQ(after, c.fetched.empty() ? IDD_FEED_URL : IDD_FEED_GROUP) << c.typed;
+        EXPECT_EQ(error, c.fetched.empty()) << c.typed;
+        if (!c.fetched.empty())
+        {
+            EXPECT_EQ(shown, c.fetched) << c.typed;
+        }
+    }
+    EXPECT_EQ(RequestsFor("/tides.xml").size(), 3u);
+    // A page's link that is no web or feed address does not fill the page.
+    std::string start = "unset";
+    m_script = [&](CPropertySheetImpl& sheet) { start = Text(sheet, 505); };
+    NewChannelRequest request;
+    request.nPage = 1;
+    request.strText = "javascript:alert(1)";
+    RunNewChannelWizard(request);
+    EXPECT_EQ(start.find("javascript"), std::string::npos) << start;
+}
+
 TEST_F(WizardPagesTest, TheAddressPageShowsTheClipboardWhenOpenedEmptyAndTheOpenersAddressElse)
 {
     ASSERT_TRUE(wxTheClipboard->Open());
