@@ -70,6 +70,8 @@ public:
     UINT Read(void* buf, UINT n) override;
     void Write(const void* buf, UINT n) override;
     const std::string& GetData() const { return m_data; }
+    // Bytes read so far.
+    size_t GetPosition() const { return m_nPos; }
 
 private:
     std::string m_data;

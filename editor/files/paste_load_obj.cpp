@@ -23,6 +23,7 @@
 #include "editor/model/zarn_services.h"
 #include "editor/text/font_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,8 @@ BOOL CPasteLoadObj::Load(CArchive& ar)
 
 BOOL CPasteLoadObj::ReportLoadError()
 {
-    if (m_bSilent) return m_nErrorCode != 0;
+    // A paste given up is no damage to report.
+    if (m_bSilent || m_bCancelled) return m_nErrorCode != 0;
     return CDiagramLoadObj::ReportLoadError();
 }
 
@@ -164,8 +166,21 @@ void CPasteLoadObj::MarkTail(CObList* pList)
     m_pDoc->m_bMarksSet = TRUE;
 }
 
+bool CPasteLoadObj::TellProgress()
+{
+    // Asked every 256 objects: often enough for a bar that moves, seldom
+    // enough to cost nothing.
+    if (!m_pProgress || !m_pArchive || (++m_nSinceTold & 255) != 0) return true;
+    const size_t nSize = m_pArchive->GetData().size();
+    const int nDone = nSize ? (int)(500.0 * (double)m_pArchive->GetPosition() / (double)nSize) : 0;
+    if (m_pProgress->Continue(m_nProgressBase + std::min(nDone, 500), 1000)) return true;
+    m_bCancelled = TRUE;
+    return false;
+}
+
 int CPasteLoadObj::EndLoadFigure()
 {
+    if (!TellProgress()) return resultAbort;
     CFigure& f = *m_pFigure;
     if (f.GetId() != -1) f.SetId(f.GetId() + m_nObjIdOffset);
     f.MoveBy(m_dx, m_dy, FALSE, TRUE);
@@ -178,6 +193,7 @@ int CPasteLoadObj::EndLoadFigure()
 
 int CPasteLoadObj::EndLoadConnector()
 {
+    if (!TellProgress()) return resultAbort;
     CConnector& c = *m_pConnector;
     c.Offset(m_dx, m_dy);
     c.OffsetIds(m_nObjIdOffset);
@@ -223,9 +239,12 @@ int CPasteLoadObj::EndLoadConStyle()
 
 // ---- The insert read ----
 
-BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
+BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar,
+                IPasteProgress* pProgress, const CMemArchive* pArchive, int nBase,
+                BOOL* pbCancelled)
 {
     if (pbStyleBar) *pbStyleBar = FALSE;
+    if (pbCancelled) *pbCancelled = FALSE;
     if (!doc.m_pObjList || !doc.m_pStapleList || !doc.m_pGroupList) return FALSE;
     // The data's picture ids must not meet those the document read.
     if (doc.GetGraphicList()) doc.GetGraphicList()->ClearIds();
@@ -235,6 +254,7 @@ BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
                          doc.m_nPasteSymOffset, cascade.pasteOffset.cx + cascade.offset.cx,
                          cascade.pasteOffset.cy + cascade.offset.cy);
     loader.SetSilent(bSilent);
+    loader.SetProgress(pProgress, pArchive, nBase);
     // The styles the document has are kept; those the data adds stay only
     // while an object uses them (below).
     CFigStylesLibrary* pFigStyles = doc.GetFigStyles();
@@ -249,6 +269,7 @@ BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar)
         CConsAtFigScope consAtFig(doc);
         if (!loader.Load(ar))
         {
+            if (pbCancelled) *pbCancelled = loader.WasCancelled();
             if (pFigStyles) pFigStyles->SetKeepFlags(FALSE);
             if (pConStyles) pConStyles->SetKeepFlags(FALSE);
             return FALSE;
@@ -312,6 +333,21 @@ void DeleteMarked(CZarnDoc& doc)
             staples.push_back(pStaple);
     for (CStaple* pStaple : staples)
         doc.DeleteStaple(pStaple);
+    // The marked objects from the head, each while the list still holds it
+    // and it is still marked; then a last search for any marked object
+    // that deleting the others left behind.
+    std::vector<CDiagramObject*> objs;
+    for (POSITION pos = doc.m_pObjList ? doc.m_pObjList->GetHeadPosition() : nullptr; pos;)
+        if (CDiagramObject* pObj = doc.m_pObjList->GetNextObj(pos); pObj->IsMarked())
+            objs.push_back(pObj);
+    for (CDiagramObject* pObj : objs)
+    {
+        if (!doc.m_pObjList->Find(pObj) || !pObj->IsMarked()) continue;
+        if (pObj->GetKind() == OBJKIND_CONNECTOR)
+            doc.DeleteCon(static_cast<CConnector*>(pObj), FALSE, FALSE, TRUE);
+        else
+            doc.DeleteFig(static_cast<CFigure*>(pObj), FALSE);
+    }
     for (bool bFound = true; bFound;)
     {
         bFound = false;
@@ -431,8 +467,10 @@ CZarnServices ServicesWithWarnings(ILoadWarningUI* pUI)
 }
 } // namespace
 
-BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar)
+BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar,
+                     IPasteProgress* pProgress)
 {
+    BOOL bCancelled = FALSE;
     if (pbStyleBar) *pbStyleBar = FALSE;
     CGatheredWarnings warnings(GetLoadWarningUI());
     // A trial read into a document of its own: damaged data is reported
@@ -446,12 +484,12 @@ BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BO
         BOOL bRead = FALSE;
         {
             CScopedZarnServices scope(ServicesWithWarnings(&warnings));
-            bRead = ReadInsert(*pTrial, ar, FALSE, nullptr);
+            bRead = ReadInsert(*pTrial, ar, FALSE, nullptr, pProgress, &ar, 0, &bCancelled);
         }
         pTrial->ResetSerializeOptions();
         if (!bRead)
         {
-            warnings.Show();
+            if (!bCancelled) warnings.Show();
             SetCopySource(nullptr);
             return FALSE;
         }
@@ -473,7 +511,7 @@ BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BO
     BOOL bRead = FALSE;
     {
         CScopedZarnServices scope(ServicesWithWarnings(&warnings));
-        bRead = ReadInsert(doc, ar, FALSE, &bStyleBar);
+        bRead = ReadInsert(doc, ar, FALSE, &bStyleBar, pProgress, &ar, 500, &bCancelled);
     }
     doc.ResetSerializeOptions();
     if (!bRead)
@@ -484,7 +522,7 @@ BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BO
         doc.RecalcAllCons();
         doc.m_bUndoSuspended = bWasSuspended;
         doc.SetModifiedFlag(bWasModified);
-        warnings.Show();
+        if (!bCancelled) warnings.Show();
         SetCopySource(nullptr);
         return FALSE;
     }

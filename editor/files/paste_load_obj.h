@@ -20,6 +20,19 @@
 
 #include <string>
 
+class CMemArchive;
+
+// Told now and then how far a native paste has read; answering false gives
+// the paste up, and the document stays as it was before it.
+class IPasteProgress
+{
+public:
+    virtual ~IPasteProgress() = default;
+    // nDone of nTotal: the trial read gives the first half, the read into
+    // the document the second.
+    virtual bool Continue(int nDone, int nTotal) = 0;
+};
+
 class CPasteLoadObj : public CDiagramLoadObj
 {
 public:
@@ -33,6 +46,16 @@ public:
     // A silent loader reports no error (the trial read reported it).
     void SetSilent(BOOL bSilent) { m_bSilent = bSilent; }
     BOOL ReportLoadError() override;
+    // Every so many objects the read tells the progress how far into the
+    // archive it is (its half of the paste from nBase on, of 1000).
+    void SetProgress(IPasteProgress* pProgress, const CMemArchive* pArchive, int nBase)
+    {
+        m_pProgress = pProgress;
+        m_pArchive = pArchive;
+        m_nProgressBase = nBase;
+    }
+    // The progress answered false: the read stopped there.
+    BOOL WasCancelled() const { return m_bCancelled; }
 
     // The symbol number offset for the document: one above the highest
     // number ending a figure symbol name, 0 when no name ends in one.
@@ -51,6 +74,8 @@ protected:
 private:
     // Marks the object last appended to the list.
     void MarkTail(CObList* pList);
+    // False when the progress gives the paste up.
+    bool TellProgress();
 
     int m_nObjIdOffset;
     int m_nStapleIdOffset;
@@ -60,6 +85,11 @@ private:
     int m_dy;
     BOOL m_bStyleBarChanged = FALSE;
     BOOL m_bSilent = FALSE;
+    IPasteProgress* m_pProgress = nullptr;
+    const CMemArchive* m_pArchive = nullptr;
+    int m_nProgressBase = 0;
+    int m_nSinceTold = 0;
+    BOOL m_bCancelled = FALSE;
 };
 
 // The insert read of the document's serialize options (the paste offsets
@@ -68,7 +98,11 @@ private:
 // the data is damaged (reported unless silent); what was read before the
 // damage stays, marked. *pbStyleBar tells whether a style with a style-bar
 // button was added.
-BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar);
+// With a progress and the memory archive read, the read tells it how far
+// it is from nBase on and stops when it answers false (*pbCancelled set).
+BOOL ReadInsert(CZarnDoc& doc, CArchive& ar, BOOL bSilent, BOOL* pbStyleBar,
+                IPasteProgress* pProgress = nullptr, const CMemArchive* pArchive = nullptr,
+                int nBase = 0, BOOL* pbCancelled = nullptr);
 
 // The document that copied last; the first native paste into it lands
 // centred on the insert point. Set by Copy, forgotten after every paste.
@@ -78,6 +112,7 @@ const CZarnDoc* GetCopySource();
 // Pastes native clipboard bytes into the document at the insert point as one
 // undo step (UDMAC_PASTE), the pasted objects selected. FALSE, the document
 // as it was (its tables, modified flag and undo history included), when the
-// data cannot be read; *pbStyleBar tells whether the style bar needs
-// rebuilding.
-BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar);
+// data cannot be read or the progress (when given) gave the paste up;
+// *pbStyleBar tells whether the style bar needs rebuilding.
+BOOL PasteNativeData(CZarnDoc& doc, const std::string& data, CPoint ptInsert, BOOL* pbStyleBar,
+                     IPasteProgress* pProgress = nullptr);

@@ -26,11 +26,15 @@
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/wait_cursor.h"
 
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/longlong.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/time.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -324,6 +328,35 @@ BOOL PasteTextAsLabel(CZarnDoc& doc, CString text, BOOL bPlain, CPoint pt)
     return TRUE;
 }
 
+namespace
+{
+// The progress of a native paste: a bar with a Cancel button, shown once
+// the paste has run for half a second, so that short pastes show nothing.
+class CPasteProgressDialog : public IPasteProgress
+{
+public:
+    bool Continue(int nDone, int nTotal) override
+    {
+        if (!m_pDialog)
+        {
+            if (m_watch.Time() < 500) return true;
+            m_pDialog = std::make_unique<wxProgressDialog>(
+                "Paste", "Pasting the copied objects...", nTotal,
+                wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+        }
+        m_bGivenUp = !m_pDialog->Update(std::min(nDone, nTotal));
+        return !m_bGivenUp;
+    }
+    bool WasGivenUp() const { return m_bGivenUp; }
+
+private:
+    bool m_bGivenUp = false;
+    wxStopWatch m_watch;
+    std::unique_ptr<wxProgressDialog> m_pDialog;
+};
+} // namespace
+
 BOOL PasteFormat(CZarnDoc& doc, CZarnView* pView, UINT nFormat)
 {
     const UINT nNative = NativeClipboardFormat();
@@ -338,7 +371,11 @@ BOOL PasteFormat(CZarnDoc& doc, CZarnView* pView, UINT nFormat)
         HGLOBAL h = GetClipboardData(nNative);
         if (!h) return FALSE;
         BOOL bStyleBar = FALSE;
-        if (!PasteNativeData(doc, BytesOf(h), pt, &bStyleBar)) return FALSE;
+        CPasteProgressDialog progress;
+        // A paste the user gave up is no failure: the diagram stays as it
+        // was and no other format is tried.
+        if (!PasteNativeData(doc, BytesOf(h), pt, &bStyleBar, &progress))
+            return progress.WasGivenUp() ? TRUE : FALSE;
         if (StyleBarHooks().HasStyleBar()) StyleBarHooks().RebuildStyleBar(TRUE, TRUE);
         return TRUE;
     }

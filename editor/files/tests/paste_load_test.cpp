@@ -350,3 +350,67 @@ TEST_F(PasteLoadTest, APasteKeepsOnlyTheAddedStylesItsObjectsUseAndGivesThemNoBu
         EXPECT_TRUE(doc.ValidateConsistency(nullptr, nullptr, nullptr, nullptr));
     }
 }
+
+namespace
+{
+// Records how far a paste tells it it is, and gives the paste up once it
+// reaches nStopAt (never with -1).
+struct RecordingProgress : IPasteProgress
+{
+    explicit RecordingProgress(int nStop) : nStopAt(nStop) {}
+    bool Continue(int nDone, int nTotal) override
+    {
+        told.push_back(nDone);
+        EXPECT_EQ(nTotal, 1000);
+        return nStopAt < 0 || nDone < nStopAt;
+    }
+    int nStopAt;
+    std::vector<int> told;
+};
+} // namespace
+
+TEST_F(PasteLoadTest, ALargePasteTellsItsProgressAndGivenUpLeavesTheDiagramAsItWas)
+{
+    std::string body;
+    for (int i = 1; i <= 1500; ++i)
+        body += "Figure " + std::to_string(i) + "\r\n{\r\n  Bounds 0,0,100,100\r\n}\r\n";
+    const std::string data = DiagramText("5.07", body);
+    const struct
+    {
+        const char* name;
+        int nStopAt;
+    } cases[] = {{"given up in the trial read", 0},
+                 {"given up in the read into the diagram", 500},
+                 {"let run", -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EmptiedDocLoad target;
+        CZarnDoc& doc = *target.doc;
+        doc.SetModifiedFlag(FALSE);
+        const std::string before = WholeFile(doc);
+        CFakeUndoEngine engine;
+        IUndoEngine* pOld = SetUndoEngine(&engine);
+        RecordingProgress progress(c.nStopAt);
+        CPoint pt;
+        doc.GetNextInsertPoint(pt);
+        const BOOL bPasted = PasteNativeData(doc, data, pt, nullptr, &progress);
+        SetUndoEngine(pOld);
+        ASSERT_FALSE(progress.told.empty());
+        EXPECT_TRUE(std::is_sorted(progress.told.begin(), progress.told.end()));
+        if (c.nStopAt >= 0)
+        {
+            EXPECT_FALSE(bPasted);
+            EXPECT_EQ(WholeFile(doc), before);
+            EXPECT_TRUE(engine.calls.empty());
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_TRUE(Shown(target.ui).empty()) << "giving up is no damage to report";
+        }
+        else
+        {
+            EXPECT_TRUE(bPasted);
+            EXPECT_EQ(doc.GetObjCount(), 1500);
+            EXPECT_GE(progress.told.back(), 500);
+        }
+    }
+}
