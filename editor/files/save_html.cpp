@@ -1,5 +1,6 @@
 #include "editor/files/save_html.h"
 
+#include "editor/files/locked_file.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diagram_object.h"
 #include "editor/model/figure.h"
@@ -165,6 +166,8 @@ BOOL SaveHtml(CZarnDoc& doc, const CSaveHtmlArgs& args, ISaveHtmlSite& site)
     const CRect rcPicture(0, 0, nWidth, nHeight);
 
     site.AddFile(strPicturePath);
+    // What a killed export of the picture left goes first.
+    RemoveStaleTemporaries(strPicturePath);
     if (!ExportGraphicAs(doc, args.nSelectionOnly, args.nType, strPicturePath, nWidth, nHeight,
                          args.nQuality, args.nColorBits, args.bAntialias))
         return FALSE;

@@ -296,7 +296,9 @@ CString MakeTempPathBeside(const char* pszPath)
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string templ = dir + "." + name + ".XXXXXX";
+    // Named as the saves name theirs (".NAME~PID.XXXXXX"): one that a killed
+    // export left is told from one being written and removed with theirs.
+    std::string templ = dir + "." + name + "~" + std::to_string(getpid()) + ".XXXXXX";
     const int fd = mkstemp(templ.data());
     if (fd < 0) return CString();
     // The finished file gets the old file's permissions, else the usual ones.

@@ -65,6 +65,9 @@ BOOL WriteFileReplacing(const char* pszPath, const std::vector<BYTE>& bytes);
 // The same for a writer that writes a whole file at a path it is given.
 template <class Writer> BOOL WriteViaTempFile(const char* pszPath, Writer write);
 BOOL ReplaceFileWith(const char* pszTemp, const char* pszPath);
+// A new hidden file beside the path, ".NAME~PID.XXXXXX" as the saves name
+// their temporaries, so that one a killed export left is removed by the
+// next save or export of the path (RemoveStaleTemporaries); empty on failure.
 CString MakeTempPathBeside(const char* pszPath);
 
 // What a bitmap export renders and saves.

@@ -1,5 +1,6 @@
 #include "editor/shell/export_command.h"
 
+#include "editor/files/locked_file.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_doc.h"
@@ -41,6 +42,8 @@ bool ExportGraphicCommand(CZarnDoc& doc, const CRunFileDialog& run)
     if (FileExists(strPath) && FormatMessageBoxId(MB_YESNO | MB_ICONQUESTION, IDS_EXPORT_OVERWRITE,
                                                   strPath.GetString()) != IDYES)
         return false;
+    // What a killed export to the path left goes first.
+    RemoveStaleTemporaries(strPath);
     BOOL ok;
     {
         wxBusyCursor wait;

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -279,4 +282,27 @@ TEST_F(SaveHtmlTest, ScriptAndDataLinksAreWrittenAsTextNotAsLinks)
     EXPECT_NE(std::string::npos, page.find("<area nohref title=\"javascript:alert(1)\"")) << page;
     EXPECT_NE(std::string::npos, page.find("title=\" VBScript:msgbox\""));
     EXPECT_NE(std::string::npos, page.find("title=\"da\tta:text/html,&lt;b&gt;\""));
+}
+
+TEST_F(SaveHtmlTest, ThePictureTemporaryAKilledExportLeftGoesWithTheNextSave)
+{
+    const std::string path = Path("plain.zrd");
+    Diagram(path, {});
+    CZarnDoc& doc = Open(path);
+    fs::create_directories(Path("web"));
+    fflush(nullptr);
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string stale = Path(("web/.plain.jpg~" + std::to_string(dead) + ".Q1w2E3").c_str());
+    const std::string live =
+        Path(("web/.plain.jpg~" + std::to_string(getpid()) + ".Q1w2E3").c_str());
+    WriteFile(stale, "partial");
+    WriteFile(live, "being written");
+    ASSERT_TRUE(SaveHtml(doc, Args(), *this));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "a running process's temporary stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "web"), fs::directory_iterator()), 3)
+        << "the picture, the page and the live temporary";
 }

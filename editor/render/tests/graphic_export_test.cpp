@@ -414,6 +414,16 @@ TEST_F(GraphicExportTest, FailedExportsReportFailureAndLeaveTheOldFile)
         EXPECT_EQ(ReadFile(old), bytes);
     }
 
+    // A temporary is named as the saves name theirs, after this process.
+    const CString temp = MakeTempPathBeside(old.c_str());
+    ASSERT_FALSE(temp.IsEmpty());
+    EXPECT_EQ(fs::path(temp.GetString())
+                  .filename()
+                  .string()
+                  .rfind(".old.png~" + std::to_string(getpid()) + ".", 0),
+              0u);
+    fs::remove(temp.GetString());
+
     // A good export replaces it whole and keeps its permissions.
     fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(ExportEmfPlus(*doc, 0, old.c_str()));
