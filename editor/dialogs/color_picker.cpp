@@ -159,6 +159,7 @@ void CColorToolbarPicker::SetFaceBitmaps(UINT nNormal, UINT nDisabled)
 
 void CColorToolbarPicker::NotifyDropDown()
 {
+    KeepViewTextOpen();
     // The custom colours may have changed in the document or the dialog
     // since the last drop-down.
     const COLORREF* pCustom = CurrentCustomColors();

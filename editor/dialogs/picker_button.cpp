@@ -101,6 +101,11 @@ void CPickerButton::NotifyDropDown()
     SendControlNotify(this, PKN_DROPDOWN);
 }
 
+void CPickerButton::KeepViewTextOpen()
+{
+    if (IsActiveViewEditingText()) ShellWindows().IgnoreViewTextKillFocus();
+}
+
 void CPickerButton::NotifyHover()
 {
     SendControlNotify(this, PKN_HOVER);
@@ -160,7 +165,7 @@ void CPickerButton::OnPaletteClosed()
     // The button comes up as after the mouse button's release.
     m_bPushed = false;
     Refresh();
-    if (IsActiveViewEditingText()) ShellWindows().FocusActiveView();
+    if (IsActiveViewEditingText()) ShellWindows().RestoreViewTextFocus();
 }
 
 // ---- face ----

@@ -59,6 +59,9 @@ public:
     virtual void DestroyPopup();
     virtual void NotifyDropDown();
     virtual void Open();
+    // While the active view edits a text, its editor stays open through the
+    // palette's taking the focus, so the choice reaches the selected text.
+    static void KeepViewTextOpen();
 
     // The command of the highlighted cell (-1 none) and its value (0xFFFF
     // when no value cell is highlighted).

@@ -1,6 +1,8 @@
 #include "editor/dialogs/system_dialogs.h"
 
 #include "editor/shell/shell_helpers.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/ui_mode.h"
 #include "platform/ui/msgbox_types.h"
 
 namespace
@@ -39,6 +41,8 @@ wxRect CColorDlg::PlaceAt(const wxSize& size, int x, int y)
 
 int CColorDlg::DoModal()
 {
+    // An open text editor stays open while the dialog has the focus.
+    if (IsActiveViewEditingText()) ShellWindows().IgnoreViewTextKillFocus();
     const wxRect rc = PlaceAt(GetSize(), m_x, m_y);
     Move(rc.GetPosition());
     if (ShowModal() != wxID_OK) return IDCANCEL;

@@ -520,6 +520,18 @@ CHAlignPicker::CHAlignPicker() : CCommandPicker(kHAlign, 4) {}
 CVAlignPicker::CVAlignPicker() : CCommandPicker(kVAlign, 64) {}
 CTextDirPicker::CTextDirPicker() : CCommandPicker(kTextDir, 0) {}
 
+void CHAlignPicker::NotifyDropDown()
+{
+    KeepViewTextOpen();
+    CCommandPicker::NotifyDropDown();
+}
+
+void CVAlignPicker::NotifyDropDown()
+{
+    KeepViewTextOpen();
+    CCommandPicker::NotifyDropDown();
+}
+
 UINT CTextDirPicker::ValueToCommand(int nValue) const
 {
     return nValue == 0 ? kTextDir[0].nString : CCommandPicker::ValueToCommand(nValue);

@@ -206,15 +206,19 @@ protected:
     const CPreset* m_pCommands; // three commands: id as nString, value
 };
 
+// The alignment pickers keep an open text editor open while their palette
+// is shown; the direction picker does not.
 class CHAlignPicker : public CCommandPicker
 {
 public:
     CHAlignPicker();
+    void NotifyDropDown() override;
 };
 class CVAlignPicker : public CCommandPicker
 {
 public:
     CVAlignPicker();
+    void NotifyDropDown() override;
 };
 class CTextDirPicker : public CCommandPicker
 {

@@ -102,6 +102,16 @@ bool CFrameShellWindows::IsViewEditingText()
     return ActiveEditor(m_frame) != nullptr;
 }
 
+void CFrameShellWindows::IgnoreViewTextKillFocus()
+{
+    if (CTextDialog* pEd = ActiveEditor(m_frame)) pEd->IgnoreNextKillFocus();
+}
+
+void CFrameShellWindows::RestoreViewTextFocus()
+{
+    if (CTextDialog* pEd = ActiveEditor(m_frame)) pEd->RestoreFocus();
+}
+
 bool CFrameShellWindows::ViewTextHasSelection()
 {
     CTextDialog* pEd = ActiveEditor(m_frame);

@@ -28,6 +28,8 @@ public:
     void CloseViewText() override;
     void LabelSampleWaitForMouse() override;
     bool IsViewEditingText() override;
+    void IgnoreViewTextKillFocus() override;
+    void RestoreViewTextFocus() override;
     bool ViewTextHasSelection() override;
     bool ApplyViewTextFont(const CFontChange& change) override;
     bool GetViewTextFont(LOGFONT& lf) override;

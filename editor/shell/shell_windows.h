@@ -52,6 +52,10 @@ public:
     // The active view's in-place text editor.
     virtual void CloseViewText() {}
     virtual bool IsViewEditingText() { return false; }
+    // The editor stays open through the coming loss of focus (a picker's
+    // palette or the colour dialog takes it), and takes it back after.
+    virtual void IgnoreViewTextKillFocus() {}
+    virtual void RestoreViewTextFocus() {}
     virtual bool ViewTextHasSelection() { return false; }
     // The text editor changes the format of its selection; false when no
     // editor did it.

@@ -2,7 +2,8 @@
 // standard and custom colours, the no-colour arrangement and its cross, the
 // colour dialog entry (OK and Cancel), a colour off the list, and the
 // toolbar variant made through the toolbar picker table, then on the main
-// window's property bar choosing a selected figure's fill. With
+// window's property bar choosing a selected figure's fill and the text
+// colour of a word selected in an open text editor. With
 // TT_RENDER_PNG_DIR set, the open palette and the toolbar faces are written
 // there as pictures.
 #include "editor/dialogs/color_picker.h"
@@ -18,6 +19,8 @@
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/main_menus.h"
+#include "editor/shell/shell_windows.h"
+#include "editor/shell/text_dialog.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "platform/gdi/dc.h"
@@ -445,4 +448,49 @@ TEST_F(ColorBarTest, TheBarShowsTheColourPickersAndAFillChoiceRecoloursTheFigure
     m_pFrame->ProcessWindowEvent(undo);
     EXPECT_NE(pFig->m_attribs.m_fill.GetSolidColor(), 0xFC0404u) << "one undo takes it back";
     EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+TEST_F(ColorBarTest, AColourPickedWhileTypingColoursTheSelectedWordAndTheEditorStaysOpen)
+{
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CFigure* pFig = nullptr;
+    for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos && !pFig;)
+    {
+        CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+        if (!pObj->IsGrouped() && pObj->GetKind() == OBJKIND_FIGURE &&
+            !static_cast<CFigure*>(pObj)->IsJunction() && !static_cast<CFigure*>(pObj)->IsLabel())
+            pFig = static_cast<CFigure*>(pObj);
+    }
+    ASSERT_NE(pFig, nullptr);
+    pView->BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), 0, TRUE, -2, -2);
+    ASSERT_TRUE(pView->IsEditingText());
+    CTextDialog* pEd = pView->GetTextEditor();
+    for (const char c : std::string("red word"))
+        pEd->OnChar((UINT)(unsigned char)c);
+    pEd->Core().SetSelection(0, 3);
+    m_pFrame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+
+    // The palette takes the focus from the editor; the picker asked the
+    // editor to let that pass, and a cell's choice colours the word.
+    auto* pText = static_cast<CColorToolbarPicker*>(
+        m_pFrame->GetPropertyBar()->GetPicker(ID_TEXT_COLOR_PICKER)->GetWindow());
+    ASSERT_TRUE(pText->IsEnabled());
+    pText->NotifyDropDown();
+    pEd->OnKillFocus(pText);
+    ASSERT_TRUE(pView->IsEditingText()) << "the palette's taking the focus closed the editor";
+    pText->OnCommand(33400 + 13, 0);
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(pView->IsEditingText());
+    ASSERT_EQ(pView->GetTextEditor(), pEd);
+    COLORREF cr = 0;
+    ASSERT_TRUE(ShellWindows().GetViewTextColor(cr));
+    EXPECT_EQ(cr, 0xFC0404u) << "the selected word";
+    pEd->Core().SetSelection(4, 8);
+    ASSERT_TRUE(ShellWindows().GetViewTextColor(cr));
+    EXPECT_NE(cr, 0xFC0404u) << "the word that was not selected";
+
+    // Without the picker's request the next loss of focus closes it.
+    pEd->OnKillFocus(pText);
+    EXPECT_FALSE(pView->IsEditingText());
 }

@@ -200,7 +200,7 @@ class CEditingWindows : public IShellWindows
 public:
     bool HasActiveView() override { return true; }
     bool IsViewEditingText() override { return m_bEditing; }
-    void FocusActiveView() override { ++m_nFocuses; }
+    void RestoreViewTextFocus() override { ++m_nFocuses; }
     bool m_bEditing = false;
     int m_nFocuses = 0;
 };
