@@ -256,7 +256,12 @@ void CExportOptionsDlg::DoDataExchange(CDataExchange* pDX)
     if (bSave && !m_bTransparent && m_pBackground) m_crBackground = m_pBackground->GetColor();
     DDX_Check(pDX, IDC_EXPORT_ANTIALIAS, m_bAntiAlias);
     DDX_Check(pDX, IDC_EXPORT_TRANSPARENT, m_bTransparent);
-    DDXX_IntEdit(pDX, IDC_EXPORT_SCALE, m_nScale, 10, 400, IDS_VALUE_OUT_OF_RANGE);
+    // The smallest height may make a scale below 10 % (a height of 305 at
+    // its 30-pixel limit is 9 %): the scale field accepts what the height
+    // limits give.
+    const int nMinScale =
+        m_nBaseHeight > 0 ? std::min(10, (int)((long long)m_nMinHeight * 100 / m_nBaseHeight)) : 10;
+    DDXX_IntEdit(pDX, IDC_EXPORT_SCALE, m_nScale, nMinScale, 400, IDS_VALUE_OUT_OF_RANGE);
     DDXX_IntEdit(pDX, IDC_EXPORT_QUALITY, m_nQuality, 10, 100, IDS_ENTER_QUALITY, FALSE,
                  &m_bQualityEdited);
     DDXX_IntEdit(pDX, IDC_EXPORT_HEIGHT, m_nHeight, m_nMinHeight, m_nMaxHeight,

@@ -361,6 +361,13 @@ int PlanBitmapExport(const CRect& rcBounds, int nType, int nWidth, int nHeight, 
         IZarnDialogs* pDialogs = GetZarnDialogs();
         const int nAnswer = pDialogs ? pDialogs->AskExportOptions(opt) : 0;
         if (nAnswer == IDCANCEL) return 0;
+        if (nAnswer != IDOK)
+        {
+            // No dialog asked: the drawing goes out at the stored scale, as
+            // the dialog would have proposed it.
+            opt.nWidth = (int)((long long)opt.nWidth * opt.nScale / 100);
+            opt.nHeight = (int)((long long)opt.nHeight * opt.nScale / 100);
+        }
         if (opt.nWidth <= 0 || opt.nHeight <= 0) return -1;
         if (nAnswer == IDOK)
         {

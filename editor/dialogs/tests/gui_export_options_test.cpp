@@ -210,6 +210,28 @@ TEST_F(ExportOptionsTest, TheSizeKeepsTheDrawingsProportionsWithinItsLimits)
     EXPECT_EQ(400, dlg.m_nScale);
 }
 
+TEST_F(ExportOptionsTest, TheSmallestHeightIsAcceptedEvenWhenItsScaleIsBelowTenPercent)
+{
+    // 305 pixels high: the 30-pixel limit is 9 %.
+    CExportOptionsDlg dlg;
+    dlg.m_nWidth = 610;
+    dlg.m_nHeight = 305;
+    dlg.m_nScale = 100;
+    const int result = RunModal(dlg,
+                                [&]
+                                {
+                                    Type(&dlg, IDC_EXPORT_HEIGHT, "30");
+                                    Leave(&dlg, IDC_EXPORT_HEIGHT);
+                                    EXPECT_EQ("9", Text(&dlg, IDC_EXPORT_SCALE));
+                                    Click(&dlg, wxID_OK);
+                                });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(30, dlg.m_nHeight);
+    EXPECT_EQ(60, dlg.m_nWidth);
+    EXPECT_EQ(9, dlg.m_nScale);
+}
+
 TEST_F(ExportOptionsTest, ADrawingOfNoPixelsKeepsItsZeroSizeWithoutDividingByIt)
 {
     CExportOptionsDlg dlg;

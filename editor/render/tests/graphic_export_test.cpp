@@ -190,6 +190,13 @@ TEST_F(GraphicExportTest, TheBitmapPlanFollowsTheOptionsAndTheType)
     EXPECT_EQ(plan.nBitCount, 24);
     EXPECT_EQ(plan.nQuality, 70);
 
+    // No dialog to answer: the picture goes out at the stored scale.
+    ZarnSettings().ExpPct = 50;
+    ASSERT_EQ(PlanBitmapExport(rc, EXPORT_PNG, 0, 0, 0, 0, TRUE, plan), 1);
+    EXPECT_EQ(plan.nWidth, UnitsToPixels(512) / 2);
+    EXPECT_EQ(plan.nHeight, UnitsToPixels(256) / 2);
+    ZarnSettings().ExpPct = 100;
+
     // GIF with Transparent: magenta ground, no anti-aliasing, setting kept.
     dialogs.answer = IDOK;
     dialogs.change = [](CExportOptions& opt)
