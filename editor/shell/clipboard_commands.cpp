@@ -17,6 +17,7 @@
 #include "editor/render/export_render.h"
 #include "editor/render/picture.h"
 #include "editor/shell/server_item.h"
+#include "editor/shell/units.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/text/rtf_writer.h"
@@ -48,7 +49,7 @@ enum : UINT
     IDS_PASTE_FAILED = 528,
 };
 
-// The largest side of the bitmap a copy offers, in pixels.
+// The largest side of the picture a copy offers, in pixels.
 constexpr int kMaxBitmapSide = 4000;
 // The longest text a paste makes a label of.
 constexpr int kMaxPasteChars = 4095;
@@ -94,15 +95,22 @@ std::string BytesOf(HGLOBAL h)
     return bytes;
 }
 
-// The selection (or the whole diagram) as a packed 24-bit DIB for the
-// clipboard's bitmap; NULL when nothing can be drawn.
-HGLOBAL RenderSelectionDib(CZarnDoc& doc)
+} // namespace
+
+HGLOBAL RenderClipboardPicture(CZarnDoc& doc)
 {
     const int nFilter = doc.GetSelectedCount() > 0 ? 1 : 0;
     CRect rc;
     if (!GetExportBounds(doc, nFilter, rc, nullptr, FALSE) || rc.IsRectEmpty()) return nullptr;
-    const int nWidth = std::min(rc.Width(), kMaxBitmapSide);
-    const int nHeight = std::min(rc.Height(), kMaxBitmapSide);
+    int nWidth = std::max(1, UnitsToPixels(rc.Width()));
+    int nHeight = std::max(1, UnitsToPixels(rc.Height()));
+    // A very large drawing is made smaller, keeping its proportions, so the
+    // picture stays within what memory can hold.
+    if (const int nSide = std::max(nWidth, nHeight); nSide > kMaxBitmapSide)
+    {
+        nWidth = std::max(1, (int)((long long)nWidth * kMaxBitmapSide / nSide));
+        nHeight = std::max(1, (int)((long long)nHeight * kMaxBitmapSide / nSide));
+    }
     HGLOBAL hFile = RenderToDib(doc, nFilter, rc, 24, nHeight, nWidth, RGB(255, 255, 255), TRUE);
     if (!hFile) return nullptr;
     // The clipboard takes the DIB without its file header.
@@ -111,6 +119,9 @@ HGLOBAL RenderSelectionDib(CZarnDoc& doc)
     if (bytes.size() <= 14) return nullptr;
     return BlockOf(bytes.data() + 14, bytes.size() - 14);
 }
+
+namespace
+{
 
 // The one selected figure or label with text, NULL for any other selection.
 CFigure* SingleTextFigure(CZarnDoc& doc)
@@ -237,9 +248,9 @@ BOOL CopySelected(CZarnDoc& doc)
         if (HGLOBAL h = BlockOf(text.GetString(), (size_t)text.GetLength() + 1))
             if (!SetClipboardData(CF_TEXT, h)) GlobalFree(h);
     }
-    // The bitmap is drawn now: this clipboard renders nothing on request.
-    if (HGLOBAL h = RenderSelectionDib(doc))
-        if (!SetClipboardData(CF_DIB, h)) GlobalFree(h);
+    // The picture is drawn only when a program asks for it (the main
+    // window renders it from the active document then).
+    OfferClipboardFormat(CF_DIB);
     const BOOL bClosed = CloseClipboard();
     ForgetPasteFormats();
     ResetInsertCascade();

@@ -2,7 +2,7 @@
 // Paste As variants and Duplicate, each one undo step. Copy puts the
 // selection on the clipboard in the document's own format ("Topolux
 // Diagram"), as plain text when one figure with text is selected, and as a
-// bitmap of the selection. Paste reads the first usable format back: the
+// picture of the selection drawn on request. Paste reads the first usable format back: the
 // document's own objects, the editor's formatted text or plain text as a new
 // label, a bitmap or metafile as a picture figure. No OLE embedding of the
 // diagram is offered: there are no OLE containers on this platform.
@@ -38,6 +38,10 @@ BOOL CopySelected(CZarnDoc& doc);
 BOOL CopySelection(CZarnDoc& doc);
 // The Copy command: a failed step is rolled back and reported (527).
 void OnEditCopy(CZarnDoc& doc);
+// The picture Copy offers, drawn when a program asks for it: the selection
+// (or the whole diagram) at its size on the screen, as a packed 24-bit DIB;
+// NULL when nothing can be drawn.
+HGLOBAL RenderClipboardPicture(CZarnDoc& doc);
 // The Cut command: copies, then cuts the selection in one undo step; when
 // the copy fails, 527 and the undo buffer is emptied.
 void CutSelection(CZarnDoc& doc);

@@ -191,6 +191,14 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     GetAppTitle(title);
     SetTitle(title.GetString());
     g_pMainFrame = this;
+    // Copy's picture is drawn when a program asks for it, from the active
+    // document of that moment.
+    m_oldRenderer = SetClipboardRenderer(
+        [](UINT nFormat) -> HGLOBAL
+        {
+            CZarnDoc* pDoc = nFormat == CF_DIB ? ::GetActiveDoc() : nullptr;
+            return pDoc ? RenderClipboardPicture(*pDoc) : nullptr;
+        });
     BuildMenuBar();
     SetDropTarget(new CZarnDropTarget(this));
     Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
@@ -298,6 +306,7 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 CMainFrame::~CMainFrame()
 {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
+    SetClipboardRenderer(std::move(m_oldRenderer));
 }
 
 void CMainFrame::BuildMenuBar()

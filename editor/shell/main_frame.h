@@ -13,6 +13,7 @@
 #include "editor/shell/zarn_app.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
+#include "platform/ui/clipboard.h"
 
 #include <functional>
 #include <wx/docmdi.h>
@@ -163,6 +164,8 @@ private:
     wxTimer m_autoSaveTimer;
     // What the program-wide helpers reach of this window.
     CFrameShellWindows m_windows{*this};
+    // The clipboard's renderer before this window installed its own.
+    ClipboardRenderFn m_oldRenderer;
 };
 
 // Files dropped on the main window go to CMainFrame::DropFiles.

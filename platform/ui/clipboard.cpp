@@ -25,7 +25,9 @@ std::vector<std::string> g_names;
 bool g_bOpen = false;
 bool g_bEmptied = false;
 std::map<UINT, std::vector<char>> g_pending;
+std::vector<UINT> g_offered;
 std::vector<HGLOBAL> g_owned;
+ClipboardRenderFn g_renderer;
 
 bool GuiRunning()
 {
@@ -107,6 +109,53 @@ std::vector<char> DibToBmpFile(const std::vector<char>& dib)
     return file;
 }
 
+// A format whose bytes the renderer makes when they are first asked for;
+// a picture's packed DIB becomes a bitmap file as with set data.
+class CRenderedPart : public wxDataObjectSimple
+{
+public:
+    CRenderedPart(const wxDataFormat& format, UINT nFormat, ClipboardRenderFn fn)
+        : wxDataObjectSimple(format), m_nFormat(nFormat), m_fn(std::move(fn))
+    {
+    }
+    size_t GetDataSize() const override
+    {
+        Render();
+        return m_bytes.size();
+    }
+    bool GetDataHere(void* pBuf) const override
+    {
+        Render();
+        if (!m_bytes.empty()) std::memcpy(pBuf, m_bytes.data(), m_bytes.size());
+        return true;
+    }
+    bool SetData(size_t, const void*) override { return false; }
+    size_t GetDataSize(const wxDataFormat&) const override { return GetDataSize(); }
+    bool GetDataHere(const wxDataFormat&, void* pBuf) const override { return GetDataHere(pBuf); }
+    bool SetData(const wxDataFormat&, size_t, const void*) override { return false; }
+
+private:
+    void Render() const
+    {
+        if (m_bDone) return;
+        m_bDone = true;
+        HGLOBAL h = m_fn ? m_fn(m_nFormat) : nullptr;
+        if (!h) return;
+        if (const char* p = static_cast<const char*>(GlobalLock(h)))
+        {
+            m_bytes.assign(p, p + GlobalSize(h));
+            GlobalUnlock(h);
+        }
+        GlobalFree(h);
+        if (m_nFormat == CF_DIB) m_bytes = DibToBmpFile(m_bytes);
+    }
+
+    UINT m_nFormat;
+    ClipboardRenderFn m_fn;
+    mutable bool m_bDone = false;
+    mutable std::vector<char> m_bytes;
+};
+
 HGLOBAL CopyToBlock(const void* pData, size_t nSize)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, nSize ? nSize : 1);
@@ -152,6 +201,24 @@ BOOL OpenClipboard(void* /*hOwner*/)
     g_bOpen = true;
     g_bEmptied = false;
     g_pending.clear();
+    g_offered.clear();
+    return TRUE;
+}
+
+ClipboardRenderFn SetClipboardRenderer(ClipboardRenderFn fn)
+{
+    std::swap(fn, g_renderer);
+    return fn;
+}
+
+BOOL OfferClipboardFormat(UINT nFormat)
+{
+    wxDataFormat format;
+    if (!g_bOpen || !ToWxFormat(nFormat, format)) return FALSE;
+    if (!g_bEmptied && g_pending.empty() && g_offered.empty()) g_bEmptied = true;
+    g_pending.erase(nFormat);
+    if (std::find(g_offered.begin(), g_offered.end(), nFormat) == g_offered.end())
+        g_offered.push_back(nFormat);
     return TRUE;
 }
 
@@ -159,7 +226,7 @@ BOOL CloseClipboard()
 {
     if (!g_bOpen) return FALSE;
     BOOL bOk = TRUE;
-    if (!g_pending.empty())
+    if (!g_pending.empty() || !g_offered.empty())
     {
         auto* pAll = new wxDataObjectComposite;
         for (auto& [nFormat, bytes] : g_pending)
@@ -182,6 +249,12 @@ BOOL CloseClipboard()
                 pPart->SetData(bytes.size(), bytes.data());
             pAll->Add(pPart);
         }
+        for (UINT nFormat : g_offered)
+        {
+            wxDataFormat format;
+            if (ToWxFormat(nFormat, format))
+                pAll->Add(new CRenderedPart(format, nFormat, g_renderer));
+        }
         if (!wxTheClipboard->SetData(pAll)) bOk = FALSE;
     }
     else if (g_bEmptied)
@@ -192,6 +265,7 @@ BOOL CloseClipboard()
     }
     wxTheClipboard->Close();
     g_pending.clear();
+    g_offered.clear();
     g_bEmptied = false;
     g_bOpen = false;
     FreeOwnedBlocks();
@@ -203,7 +277,10 @@ BOOL IsClipboardFormatAvailable(UINT nFormat)
     wxDataFormat format;
     if (!GuiRunning() || !ToWxFormat(nFormat, format)) return FALSE;
     if (g_bOpen && (g_bEmptied || !g_pending.empty()))
-        return g_pending.count(nFormat) ? TRUE : FALSE;
+        return g_pending.count(nFormat) ||
+                       std::find(g_offered.begin(), g_offered.end(), nFormat) != g_offered.end()
+                   ? TRUE
+                   : FALSE;
     bool bOpenedHere = !g_bOpen;
     if (bOpenedHere && !wxTheClipboard->Open()) return FALSE;
     bool bThere = wxTheClipboard->IsSupported(format);
@@ -215,6 +292,7 @@ BOOL EmptyClipboard()
 {
     if (!g_bOpen) return FALSE;
     g_pending.clear();
+    g_offered.clear();
     g_bEmptied = true;
     wxTheClipboard->Clear();
     return TRUE;
@@ -231,7 +309,8 @@ HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData)
     std::vector<char> bytes(pBytes, pBytes + nSize);
     GlobalUnlock(hData);
     // What was there before this bracket is replaced, as by emptying.
-    if (!g_bEmptied && g_pending.empty()) g_bEmptied = true;
+    if (!g_bEmptied && g_pending.empty() && g_offered.empty()) g_bEmptied = true;
+    g_offered.erase(std::remove(g_offered.begin(), g_offered.end(), nFormat), g_offered.end());
     g_pending[nFormat] = std::move(bytes);
     g_owned.push_back(hData);
     return hData;

@@ -9,11 +9,15 @@
 // packed DIB, no file header) as "image/bmp" with the 14-byte file header in
 // front, CF_ENHMETAFILE as the bytes of an enhanced metafile under
 // "image/emf" (a block of bytes here, not a metafile handle).
+// A format may be offered on request instead: the program's renderer makes
+// its bytes only when another program (or this one) asks for them.
 #pragma once
 
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
+
+#include <functional>
 
 // Standard formats with their fixed numbers; registered formats start at 0xC000.
 enum : UINT
@@ -41,6 +45,16 @@ BOOL EmptyClipboard();
 // (the block is freed once its bytes are taken). NULL on failure (the block
 // stays the caller's).
 HGLOBAL SetClipboardData(UINT nFormat, HGLOBAL hData);
+// Offers the format on the open clipboard without its bytes: the renderer
+// makes them when they are first asked for, at most once for this offer.
+// FALSE for an unknown format or a closed clipboard.
+BOOL OfferClipboardFormat(UINT nFormat);
+// What renders a format offered on request: called with the format, it
+// answers a block (which the clipboard then frees) or NULL for nothing.
+using ClipboardRenderFn = std::function<HGLOBAL(UINT nFormat)>;
+// Installs the program's renderer (empty: none); returns the previous one.
+// An offer keeps the renderer installed when its clipboard was closed.
+ClipboardRenderFn SetClipboardRenderer(ClipboardRenderFn fn);
 // A copy of the format's bytes in a block that the clipboard owns until it
 // is closed; NULL when the format is not there or the clipboard is not open.
 HGLOBAL GetClipboardData(UINT nFormat);

@@ -23,6 +23,8 @@
 #include "editor/shell/app_help.h"
 #include "editor/shell/text_search.h"
 #include "editor/shell/main_menus.h"
+#include "editor/render/export_render.h"
+#include "editor/shell/units.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/ui_mode.h"
@@ -41,6 +43,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/statusbr.h>
 
 namespace
@@ -190,6 +194,29 @@ TEST_F(EditCommandsTest, CopyOffersTextForOneFigureOnlyAndUndoTakesTheDiagramOff
     Command(ID_EDIT_UNDO);
     EXPECT_FALSE(IsClipboardFormatAvailable(nNative));
     EXPECT_TRUE(m_shell.m_texts.empty());
+}
+
+TEST_F(EditCommandsTest, CopysPictureIsDrawnWhenAProgramReadsItAtTheSelectionsScreenSize)
+{
+    const std::vector<CFigure*> figs = TextFigures(*m_pDoc);
+    ASSERT_FALSE(figs.empty());
+    Select(*m_pDoc, {figs[0]});
+    Command(57634);
+    CRect rc;
+    ASSERT_TRUE(GetExportBounds(*m_pDoc, 1, rc, nullptr, FALSE));
+    // Another program asks for the picture: a bitmap file of the selection.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxCustomDataObject file(wxDataFormat("image/bmp"));
+    const bool bGot = wxTheClipboard->GetData(file);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(bGot);
+    ASSERT_GT(file.GetSize(), 54u);
+    const auto* p = static_cast<const unsigned char*>(file.GetData());
+    EXPECT_EQ(p[0], 'B');
+    auto i32 = [&](int at)
+    { return (int)(p[at] | p[at + 1] << 8 | p[at + 2] << 16 | p[at + 3] << 24); };
+    EXPECT_EQ(i32(18), UnitsToPixels(rc.Width()));
+    EXPECT_EQ(std::abs(i32(22)), UnitsToPixels(rc.Height()));
 }
 
 TEST_F(EditCommandsTest, CutInOneDiagramAndPasteInAnotherMovesTheFigure)

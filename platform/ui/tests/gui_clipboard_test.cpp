@@ -152,3 +152,54 @@ TEST(GuiClipboard, PicturesTravelAsBitmapFilesAndMetafileBytes)
     EXPECT_EQ(Bytes(h), emf);
     EXPECT_TRUE(CloseClipboard());
 }
+
+TEST(GuiClipboard, AFormatOfferedOnRequestIsRenderedOnceWhenAProgramAsksForIt)
+{
+    std::string dib(48, '\0');
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    int nRendered = 0;
+    const ClipboardRenderFn old = SetClipboardRenderer(
+        [&](UINT nFormat) -> HGLOBAL
+        {
+            ++nRendered;
+            return nFormat == CF_DIB ? Block(dib) : nullptr;
+        });
+    const UINT nText = RegisterClipboardFormat("Test Diagram R");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(nText, Block("objects")), nullptr);
+    EXPECT_TRUE(OfferClipboardFormat(CF_DIB));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(nRendered, 0) << "nothing is drawn on Copy";
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_EQ(nRendered, 0) << "asking what is there draws nothing";
+
+    // A program reading the picture gets the bitmap file; a second read
+    // takes the same bytes without drawing again.
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxCustomDataObject file(wxDataFormat("image/bmp"));
+        ASSERT_TRUE(wxTheClipboard->GetData(file));
+        wxTheClipboard->Close();
+        ASSERT_EQ(file.GetSize(), 14 + dib.size());
+        EXPECT_EQ(std::string(static_cast<const char*>(file.GetData()), 2), "BM");
+    }
+    EXPECT_EQ(nRendered, 1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(Bytes(GetClipboardData(nText)), "objects");
+    EXPECT_TRUE(CloseClipboard());
+
+    // Without an open clipboard or for an unknown format nothing is offered.
+    EXPECT_FALSE(OfferClipboardFormat(CF_DIB));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(OfferClipboardFormat(0xBEEF));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_TRUE(CloseClipboard());
+    SetClipboardRenderer(old);
+}
