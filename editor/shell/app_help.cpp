@@ -35,8 +35,8 @@ bool ShowAppHelp(DWORD dwTopic)
                    []
                    {
                        RegisterStrings(
-                           {{kHelpNotShown, "Help cannot be displayed. A web browser is needed to "
-                                            "show the help pages."}});
+                           {{kHelpNotShown, "Help cannot be displayed. The help book in the "
+                                            "program's Help folder is missing or damaged."}});
                    });
     FormatMessageBoxId(MB_ICONWARNING, kHelpNotShown);
     return false;

@@ -1,7 +1,7 @@
-// The application's help: shows a help topic by its number. The part of the
-// program that knows where help pages live installs the handler; without
-// one, or when it cannot show the topic, message 829 says that help cannot
-// be displayed (the program ships no help pages of its own).
+// The application's help: shows a help topic by its number. The program
+// installs the handler that opens its help book at start-up; without one,
+// or when it cannot show the topic, message 829 says that help cannot be
+// displayed.
 #pragma once
 
 #include "platform/base/win_types.h"

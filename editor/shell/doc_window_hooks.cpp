@@ -4,6 +4,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/help_book.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/msgbox_types.h"
@@ -62,12 +63,7 @@ CDocWindowHooks MakeDocWindowHooks()
         return true;
     };
     hooks.showHelp = [](const char* pszFile, DWORD dwTopic)
-    {
-        if (!IsRegularFile(pszFile)) return false;
-        wxString url = "file://" + wxString::FromUTF8(pszFile);
-        if (dwTopic) url += wxString::Format("#%lu", (unsigned long)dwTopic);
-        return wxLaunchDefaultBrowser(url);
-    };
+    { return ShowHelpBook(pszFile, dwTopic); };
     hooks.restartAutoSaveTimer = []()
     {
         if (CMainFrame* pFrame = GetMainFrame()) pFrame->RestartAutoSaveTimer();

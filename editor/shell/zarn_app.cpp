@@ -1,4 +1,6 @@
 #include "editor/shell/zarn_app.h"
+
+#include "editor/shell/help_book.h"
 #include "editor/shell/zarn_view.h"
 
 #include "editor/model/diag_log.h"
@@ -253,6 +255,10 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     services.pfnSymbolsFolder = GetSymbolsFolder;
     InstallZarnServices(services);
 
+    // F1, the dialogs' help buttons and the Help menu open the program's
+    // help book.
+    InstallProgramHelp();
+
     m_parts.SetProfile(&m_profile);
     if (!m_parts.CreateDocTemplate()) return FALSE;
 
@@ -317,6 +323,7 @@ void CZarnApp::OpenStartDocument(BOOL bFirstRun)
 int CZarnApp::ExitInstance()
 {
     HideSplash();
+    CloseProgramHelp();
     if (m_bImageLibraryStarted)
     {
         ImageLibraryShutdown();

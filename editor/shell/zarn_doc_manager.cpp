@@ -7,6 +7,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/app_profile.h"
+#include "editor/shell/help_book.h"
 #include "editor/shell/program_folders.h"
 #include "editor/shell/template_variants.h"
 #include "editor/shell/shell_windows.h"
@@ -59,7 +60,8 @@ void RegisterManagerStrings()
     RegisterStrings({
         {IDS_CHOOSE_TEMPLATE, "Choose a Diagram Template"},
         {IDS_HELP_NOT_SHOWN,
-         "Help cannot be displayed. A web browser is needed to show the help pages."},
+         "Help cannot be displayed. The help book in the program's Help folder is missing or "
+         "damaged."},
         {IDS_OPEN_TITLE, "Open"},
         {IDS_SAVE_AS_TITLE, "Save As"},
     });
@@ -509,7 +511,7 @@ void CZarnDocManager::OnRevert()
 
 void CZarnDocManager::WinHelp(DWORD dwData, UINT /*nCommand*/)
 {
-    const CString strFile = GetProgramFolder() + "topolux.html";
+    const CString strFile = GetHelpBookPath();
     if (!m_hooks.showHelp || !m_hooks.showHelp(strFile, dwData))
         MessageBox(LoadText(IDS_HELP_NOT_SHOWN, "Help cannot be displayed."), MB_ICONWARNING);
 }
@@ -524,7 +526,7 @@ void CZarnDocManager::OnHelpCommand(UINT nCommand)
         WinHelp(201, 0);
     else if (nCommand == ID_HELP_UML_GUIDE)
     {
-        if (!m_hooks.showHelp || !m_hooks.showHelp(GetProgramFolder() + "UMLGuide.html", 0))
+        if (!m_hooks.showHelp || !m_hooks.showHelp(GetUmlGuidePath(), 0))
             MessageBox(LoadText(IDS_HELP_NOT_SHOWN, "Help cannot be displayed."), MB_ICONWARNING);
     }
 }

@@ -4,8 +4,9 @@
 // step, OK without a change leaves the document alone, a height the
 // figure cannot take is refused with a message, several figures keep
 // their positions, and the styles sheet's New, leave-with-No, picture
-// naming and apply-first paths. With TT_RENDER_PNG_DIR set, the sheets
-// are written there as pictures.
+// naming and apply-first paths; F1 and Help > Contents open the help book
+// on their topics. With TT_RENDER_PNG_DIR set, the sheets and the help
+// window are written there as pictures.
 #include "editor/dialogs/fig_sheet.h"
 #include "editor/dialogs/fig_sheet_commands.h"
 #include "editor/dialogs/figure_preview_wnd.h"
@@ -17,7 +18,10 @@
 #include "editor/model/styles_library.h"
 #include "editor/render/tests/picture_test_util.h"
 #include "editor/model/zarn_settings.h"
+#include "editor/shell/app_help.h"
+#include "editor/shell/help_book.h"
 #include "editor/shell/ui_mode.h"
+#include "editor/shell/zarn_doc_manager.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view_props.h"
 #include "platform/ui/msgbox_types.h"
@@ -31,6 +35,10 @@
 #include <unistd.h>
 #include <vector>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
@@ -434,4 +442,91 @@ TEST_F(FigSheetTest, EachSheetHasItsPagesLabelsOpenOnTextAndFiguresReopenOnTheir
                });
         EXPECT_EQ(nExpected, nPages) << (bLabel ? "label styles " : "figure styles ") << nStyle;
     }
+}
+
+namespace
+{
+// The page the help window shows, by its file name.
+std::string OpenedHelpPage()
+{
+    wxHtmlHelpController* pHelp = GetHelpController();
+    if (!pHelp || !pHelp->GetHelpWindow() || !pHelp->GetHelpWindow()->GetHtmlWindow())
+        return std::string();
+    const wxString page = pHelp->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+    return std::string(wxFileName(page).GetFullName().utf8_str());
+}
+
+wxWindow* HelpWindow()
+{
+    wxHtmlHelpController* pHelp = GetHelpController();
+    return pHelp && pHelp->GetHelpWindow() ? wxGetTopLevelParent(pHelp->GetHelpWindow()) : nullptr;
+}
+
+// The program's help book from the sources, closed at the end.
+class CBookHelp
+{
+public:
+    CBookHelp() { InstallProgramHelp(TT_EDITOR_HELP); }
+    ~CBookHelp()
+    {
+        CloseProgramHelp();
+        SetAppHelpHandler(nullptr);
+    }
+};
+} // namespace
+
+TEST_F(FigSheetTest, F1InTheFigureSheetOpensTheHelpBookOnItsTopic)
+{
+    CBookHelp help;
+    SelectOnly({NthFree(FreeFigures(), 0)});
+    std::string fromSheet;
+    Properties(
+        [&](CFPTabSheet& sheet)
+        {
+            // Over a modal sheet the help window is modal too: it is looked
+            // at and closed while it runs.
+            wxTheApp->CallAfter(
+                [&]
+                {
+                    wxTheApp->Yield(true);
+                    fromSheet = OpenedHelpPage();
+                    wxWindow* pHelp = HelpWindow();
+                    ASSERT_NE(pHelp, nullptr);
+                    FigSheetShot(pHelp, "help_figure_properties");
+                    if (auto* pDlg = wxDynamicCast(pHelp, wxDialog); pDlg && pDlg->IsModal())
+                        pDlg->EndModal(wxID_CANCEL);
+                    else
+                        pHelp->Close();
+                });
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_F1;
+            sheet.ProcessWindowEvent(key);
+            sheet.PressButton(ID_SHEET_CANCEL);
+        });
+    EXPECT_EQ(fromSheet, "figure_properties.html");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FigSheetTest, HelpContentsOpensTheBooksFirstPageAsDoesATopicItLacks)
+{
+    CBookHelp help;
+    auto* pManager = dynamic_cast<CZarnDocManager*>(m_pFrame->GetDocumentManager());
+    ASSERT_NE(pManager, nullptr);
+    std::string asked;
+    pManager->Hooks().showHelp = [&](const char* pszFile, DWORD dwTopic)
+    {
+        asked = wxFileName(wxString::FromUTF8(pszFile)).GetFullName().utf8_str().data();
+        return ShowHelpBook(CString(TT_EDITOR_HELP) + "/" + asked.c_str(), dwTopic);
+    };
+    wxCommandEvent contents(wxEVT_MENU, WxIdOfCommand(ID_HELP_CONTENTS));
+    m_pFrame->ProcessWindowEvent(contents);
+    EXPECT_EQ(asked, "topolux.hhp");
+    EXPECT_EQ(OpenedHelpPage(), "topolux.html");
+    if (wxWindow* pHelp = HelpWindow()) ScreenShot(pHelp, "help_contents");
+
+    EXPECT_TRUE(ShowAppHelp(4242));
+    EXPECT_EQ(OpenedHelpPage(), "topolux.html") << "a topic the book lacks";
+    EXPECT_TRUE(ShowAppHelp(318));
+    EXPECT_EQ(OpenedHelpPage(), "export_options.html");
+    EXPECT_TRUE(Messages().empty());
 }

@@ -163,8 +163,8 @@ TEST_F(PageSetupDialogTest, F1AsksForHelpTopic319AndSaysSoWhenNoHelpCanBeShown)
     AppHelpHandler old = SetAppHelpHandler(nullptr);
     pressF1();
     ASSERT_EQ(m_shell.m_texts.size(), 1u);
-    EXPECT_EQ(m_shell.m_texts.back(),
-              "Help cannot be displayed. A web browser is needed to show the help pages.");
+    EXPECT_EQ(m_shell.m_texts.back(), "Help cannot be displayed. The help book in the program's "
+                                      "Help folder is missing or damaged.");
 
     std::vector<DWORD> topics;
     bool bShown = true;
