@@ -10,6 +10,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
+#include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
 
 class CZarnDoc;
