@@ -24,6 +24,7 @@
 set(TT_UNITY_SIZE 12 CACHE STRING "How many files one unity batch compiles at most")
 set(TT_UNITY_ALONE
   editor/render/picture.cpp
+  editor/shell/zarn_view_move.cpp
   platform/gdi/gdiplus_image.cpp
   platform/gdi/metafile.cpp
   platform/gdi/metafile_records.cpp)

@@ -13,6 +13,7 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/export_render.h"
 #include "editor/render/picture.h"
@@ -118,6 +119,12 @@ HGLOBAL RenderClipboardPicture(CZarnDoc& doc)
     GlobalFree(hFile);
     if (bytes.size() <= 14) return nullptr;
     return BlockOf(bytes.data() + 14, bytes.size() - 14);
+}
+
+HGLOBAL RenderRequestedClipboardFormat(UINT nFormat)
+{
+    CZarnDoc* pDoc = nFormat == CF_DIB ? GetActiveDoc() : nullptr;
+    return pDoc ? RenderClipboardPicture(*pDoc) : nullptr;
 }
 
 namespace

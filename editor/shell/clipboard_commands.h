@@ -43,6 +43,9 @@ void OnEditCopy(CZarnDoc& doc);
 // (or the whole diagram) at its size on the screen, as a packed 24-bit DIB;
 // NULL when nothing can be drawn.
 HGLOBAL RenderClipboardPicture(CZarnDoc& doc);
+// The main window's renderer of what Copy offers on request: the picture
+// of the active document of that moment.
+HGLOBAL RenderRequestedClipboardFormat(UINT nFormat);
 // The Cut command: copies, then cuts the selection in one undo step; when
 // the copy fails, 527 and the undo buffer is emptied.
 void CutSelection(CZarnDoc& doc);

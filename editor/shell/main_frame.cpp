@@ -191,14 +191,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     GetAppTitle(title);
     SetTitle(title.GetString());
     g_pMainFrame = this;
-    // Copy's picture is drawn when a program asks for it, from the active
-    // document of that moment.
-    m_oldRenderer = SetClipboardRenderer(
-        [](UINT nFormat) -> HGLOBAL
-        {
-            CZarnDoc* pDoc = nFormat == CF_DIB ? ::GetActiveDoc() : nullptr;
-            return pDoc ? RenderClipboardPicture(*pDoc) : nullptr;
-        });
+    m_oldRenderer = SetClipboardRenderer(RenderRequestedClipboardFormat);
     BuildMenuBar();
     SetDropTarget(new CZarnDropTarget(this));
     Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
