@@ -225,8 +225,9 @@ int InsertTextFragment(CString& text, const CTextFormat* base, const char* fragm
     ReadRtfTables(fragment, fragTables);
     int colorMap[kRtfMaxTableEntries], fontMap[kRtfMaxTableEntries];
     if (!tables.MergeTablesFrom(fragTables, colorMap, fontMap, base)) return fail();
-    WriteColorTable(text, tables.m_nColorCount, tables.m_aColors);
-    WriteFontTable(text, tables.m_nFontCount, tables.m_aFontNames);
+    if (!WriteColorTable(text, tables.m_nColorCount, tables.m_aColors) ||
+        !WriteFontTable(text, tables.m_nFontCount, tables.m_aFontNames))
+        return fail();
 
     CString body(fragment + groups);
     {

@@ -104,8 +104,15 @@ CString ShownBeforeTableWord(const CString& group, int tableKind)
 }
 
 // Rewrites one of the two tables at its place, or at the start of the text.
+// A table group that the reader takes to end elsewhere than the group found
+// (only a damaged text has one: a group nested in it, or groups deeper than
+// the reader follows) would show bytes that were hidden: such a text keeps
+// its table, and 0 tells the caller.
 int ReplaceTableGroup(CString& text, bool font, const CString& table, int count)
 {
+    const CString saved = text;
+    CString shownBefore, shownAfter;
+    StripRtfFormatting(text, shownBefore, 1);
     int start = 0, length = 0;
     const int found =
         font ? FindFontTableGroup(text, start, length) : FindColorTableGroup(text, start, length);
@@ -118,6 +125,12 @@ int ReplaceTableGroup(CString& text, bool font, const CString& table, int count)
     else
         start = 0;
     text.Insert(start, count > 0 ? shown + table : shown);
+    StripRtfFormatting(text, shownAfter, 1);
+    if (shownAfter != shownBefore)
+    {
+        text = saved;
+        return 0;
+    }
     return 1;
 }
 } // namespace
@@ -222,7 +235,9 @@ int FindOrAddRtfColor(CString& text, COLORREF color, COLORREF defaultColor)
     const int before = state.m_nColorCount;
     if (state.m_nColorCount == 0 && defaultColor != kRtfNoColor) state.AddColor(defaultColor);
     const int idx = state.AddColor(color);
-    if (state.m_nColorCount != before) WriteColorTable(text, state.m_nColorCount, state.m_aColors);
+    if (state.m_nColorCount != before &&
+        !WriteColorTable(text, state.m_nColorCount, state.m_aColors))
+        return -1;
     return idx;
 }
 
@@ -234,7 +249,9 @@ int FindOrAddRtfFont(CString& text, const char* face, const char* defaultFace)
     const int before = state.m_nFontCount;
     if (state.m_nFontCount == 0 && defaultFace && *defaultFace) state.AddFontName(defaultFace);
     const int idx = state.AddFontName(face);
-    if (state.m_nFontCount != before) WriteFontTable(text, state.m_nFontCount, state.m_aFontNames);
+    if (state.m_nFontCount != before &&
+        !WriteFontTable(text, state.m_nFontCount, state.m_aFontNames))
+        return -1;
     return idx;
 }
 
@@ -323,10 +340,7 @@ int PruneTable(CString& text, int keepFirst, bool font)
         ++next;
     }
     if (!removed) return 0;
-    if (font)
-        WriteFontTable(text, next, names);
-    else
-        WriteColorTable(text, next, colors);
+    if (!(font ? WriteFontTable(text, next, names) : WriteColorTable(text, next, colors))) return 0;
     if (moved)
         RenumberBodyWords(text, wordKind, 0,
                           [&](int i) { return i >= 0 && i < count ? newIndex[i] : -1; });
@@ -369,12 +383,14 @@ int MergeDuplicateEntries(CString& text, bool font)
         ++next;
     }
     if (!dup) return 0;
+    const CString saved = text;
     const int wordKind = font ? RTF_FONT : RTF_COLOR;
     RenumberBodyWords(text, wordKind, 0, [&](int i) { return i >= 0 && i < count ? map[i] : -1; });
-    if (font)
-        WriteFontTable(text, next, names);
-    else
-        WriteColorTable(text, next, colors);
+    if (!(font ? WriteFontTable(text, next, names) : WriteColorTable(text, next, colors)))
+    {
+        text = saved;
+        return 0;
+    }
     return 1;
 }
 

@@ -2,6 +2,9 @@
 // and document conversions, and pieces cut out and pasted back.
 #include "editor/text/rtf_writer.h"
 
+#include "editor/text/font_entry.h"
+#include "editor/text/text_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -214,6 +217,33 @@ TEST(RtfTables, TextShownInFrontOfATableWordOutlivesTheTablesRewriting)
         EXPECT_STREQ(t, c.after) << c.text;
         StripRtfFormatting(t, after, 1);
         EXPECT_STREQ(after, before) << c.text;
+    }
+}
+
+// A table group that hides more than the group found for it (a group nested
+// in it, or groups deeper than the reader follows) keeps its table: a
+// rewrite would show what it hid. The edits that need the table fail and
+// leave the text as it was.
+TEST(RtfTables, ATableWhoseRewriteWouldShowHiddenBytesIsKept)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    CTextFormat base;
+    InitDefaultLogFont(&base.m_lf);
+    base.m_crColor = 0;
+    for (const char* text :
+         {"{\\colortbl;\\red1\\green2\\blue3;{x}hid;}cd", "{a{{{{{}}}}}b\\colortbl X}}}c"})
+    {
+        SCOPED_TRACE(text);
+        CString t(text);
+        EXPECT_FALSE(WriteColorTable(t, 1, &red));
+        EXPECT_STREQ(t, text);
+        EXPECT_EQ(FindOrAddRtfColor(t, red, 0), -1);
+        EXPECT_STREQ(t, text);
+        CRtfState req;
+        req.Start(&base);
+        req.m_crColorPrev = red, req.m_bColorChanged = 1;
+        EXPECT_FALSE(ApplyFormatToRange(t, 0, 1, &base, req, 4095, 0));
+        EXPECT_STREQ(t, text);
     }
 }
 
