@@ -283,7 +283,9 @@ BOOL IsClipboardFormatAvailable(UINT nFormat)
                    : FALSE;
     bool bOpenedHere = !g_bOpen;
     if (bOpenedHere && !wxTheClipboard->Open()) return FALSE;
-    bool bThere = wxTheClipboard->IsSupported(format);
+    // Text offered only as UTF-8 text counts as text.
+    bool bThere = wxTheClipboard->IsSupported(format) ||
+                  (nFormat == CF_TEXT && wxTheClipboard->IsSupported(wxDF_UNICODETEXT));
     if (bOpenedHere) wxTheClipboard->Close();
     return bThere ? TRUE : FALSE;
 }
@@ -329,6 +331,10 @@ HGLOBAL GetClipboardData(UINT nFormat)
     }
     else
     {
+        // Text offered only as UTF-8 text is taken as it comes: the
+        // program's texts are UTF-8 too.
+        if (nFormat == CF_TEXT && !wxTheClipboard->IsSupported(format))
+            format = wxDataFormat(wxDF_UNICODETEXT);
         wxCustomDataObject data(format);
         if (!wxTheClipboard->IsSupported(format) || !wxTheClipboard->GetData(data)) return nullptr;
         const char* p = static_cast<const char*>(data.GetData());

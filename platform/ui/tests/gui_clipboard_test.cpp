@@ -114,6 +114,24 @@ TEST(GuiClipboard, TheClipboardTextIsReadWholeAndIsEmptyWithoutText)
     EXPECT_TRUE(GetClipboardText(nullptr).IsEmpty());
 }
 
+TEST(GuiClipboard, TextOfferedOnlyAsUtf8TextIsText)
+{
+    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC";
+    ASSERT_TRUE(wxTheClipboard->Open());
+    auto* pUtf8 = new wxCustomDataObject(wxDataFormat(wxDF_UNICODETEXT));
+    pUtf8->SetData(text.size(), text.data());
+    wxTheClipboard->SetData(pUtf8);
+    ASSERT_FALSE(wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT)));
+    wxTheClipboard->Close();
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL h = GetClipboardData(CF_TEXT);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Bytes(h).c_str(), text);
+    ASSERT_TRUE(CloseClipboard());
+}
+
 TEST(GuiClipboard, PicturesTravelAsBitmapFilesAndMetafileBytes)
 {
     // A 24-bit packed DIB of 2 x 1 pixels (rows padded to 8 bytes).
