@@ -7,6 +7,7 @@
 #include "editor/model/group.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/render/connector_track.h"
+#include "editor/render/dc_helpers.h"
 #include "editor/render/label_feedback.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
@@ -365,4 +366,32 @@ void DrawScaledTrack(const CGroup& group, CDC* pDC, const CTrackDrawInfo& info, 
             if (pStaple) pFig->m_pStaple = pStaple;
         }
     }
+}
+
+void DrawTextBoxFrameAt(CDC* pDC, int nBox, const CFigureSymbol* pSymbol, const RECT& rc,
+                        COLORREF crBack, const CFigure* pFig)
+{
+    RECT box;
+    CZarnDoc* pDoc = pFig ? pFig->GetDocument() : nullptr;
+    const BOOL bOversize = pDoc && pDoc->UseOversizeTextRect();
+    if (!pDC || !pSymbol || nBox < 0 || nBox >= pSymbol->GetTextBoxCount() ||
+        !pSymbol->GetTextBoxRect(nBox, rc, box, bOversize))
+        return;
+    const COLORREF crPage = ZarnSettings().PageColor;
+    CStaple* pStaple = pFig ? pFig->m_pStaple : nullptr;
+    if (pStaple && pFig->IsFigLabel() && pStaple->m_pFig1 && pStaple->m_pFig1 != pFig)
+        DrawFigLabelFrame(pDC, pStaple->m_pFig1, box, pStaple->GetPosition(), crPage);
+    else if (pStaple && pFig->IsFlowLabel() && pStaple->m_pFig1 && pStaple->m_pCon)
+        DrawFlowLabelFrame(pDC, pStaple->m_pFig1, pStaple->m_pCon, box, crPage);
+    else if (crBack == RGB(255, 255, 255))
+        DrawXorRect(pDC, box, RGB(128, 128, 128), RGB(255, 255, 255), PS_DOT);
+    else
+        DrawDottedRect(pDC, box, 2);
+}
+
+void DrawTextBoxFrame(const CFigure& fig, CDC* pDC, int nBox)
+{
+    const COLORREF crBack =
+        fig.HasFillArea() ? fig.m_attribs.m_fill.m_crFillColorSolid : ZarnSettings().PageColor;
+    DrawTextBoxFrameAt(pDC, nBox, SymbolOf(fig), fig.m_rcBounds, crBack, &fig);
 }

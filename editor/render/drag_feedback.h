@@ -63,6 +63,16 @@ void MoveFigWithLabelSnap(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, C
                           CFigure* pFig, int dx, int dy);
 CConnector* GetLabelSnapCon();
 
+// The frame of text box nBox of the symbol mapped onto rc, drawn so that
+// drawing it again erases it: a figure label's frame of its position, a
+// flow label's frame along its connector, any other figure's a dotted grey
+// frame (on white) or an inverted dotted one (on other backgrounds).
+void DrawTextBoxFrameAt(CDC* pDC, int nBox, const CFigureSymbol* pSymbol, const RECT& rc,
+                        COLORREF crBack, const CFigure* pFig);
+// The same for the figure at its bounds, on its fill colour when it has a
+// fill, else on the page colour.
+void DrawTextBoxFrame(const CFigure& fig, CDC* pDC, int nBox);
+
 // The outline of a group being resized: every member mapped from the
 // group's bounds onto rcNew, connectors as inverting lines with their ends,
 // figures as their feedback without a centre cross. A connector label shows

@@ -8,9 +8,11 @@
 #include "editor/model/diag_log.h"
 #include "editor/model/doc_labels.h"
 #include "editor/model/figure.h"
+#include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/render/drag_feedback.h"
 #include "editor/shell/shell_windows.h"
 #include "editor/shell/text_dialog.h"
 #include "editor/shell/ui_mode.h"
@@ -356,18 +358,29 @@ void CZarnView::ShowTextBoxFrame(CFigure* pFig, int nSector)
     if (s_frame.pView == this && s_frame.pFig == pFig && s_frame.nSector == nSector) return;
     HideTextBoxFrameFeedback();
     CRect rc;
-    if (!pFig || !pFig->GetTextBoxRect(rc, nSector)) return;
-    DrawXorRectFeedback(rc);
-    s_frame = {this, pFig, nSector, rc};
+    CDC dc;
+    if (!pFig || !pFig->GetTextBoxRect(rc, nSector) || !BeginFeedback(dc)) return;
+    DrawTextBoxFrame(*pFig, &dc, nSector);
+    const CSize c = GetClientSize();
+    EndFeedback(dc, CRect(0, 0, c.cx, c.cy));
+    s_frame = {this, pFig, nSector, pFig->GetBounds()};
 }
 
 BOOL CZarnView::HideTextBoxFrameFeedback(CDC* /*pDC*/)
 {
     if (s_frame.pView != this || s_frame.nSector < 0) return FALSE;
-    // Drawn twice the dotted frame is gone.
-    const CRect rc = s_frame.rc;
+    const CTextBoxFrame shown = s_frame;
     s_frame = CTextBoxFrame();
-    DrawXorRectFeedback(rc);
+    // Drawn twice the frame is gone; a figure that went away or moved
+    // meanwhile has been painted over.
+    CZarnDoc* pDoc = GetDocument();
+    CDC dc;
+    if (!pDoc || !pDoc->m_pObjList || !pDoc->m_pObjList->Contains(shown.pFig) ||
+        shown.pFig->GetBounds() != shown.rc || !BeginFeedback(dc))
+        return TRUE;
+    DrawTextBoxFrame(*shown.pFig, &dc, shown.nSector);
+    const CSize c = GetClientSize();
+    EndFeedback(dc, CRect(0, 0, c.cx, c.cy));
     return TRUE;
 }
 

@@ -183,4 +183,42 @@ TEST_F(DragFeedbackTest, TheMoveSetFeedbackShowsWhereTheMovePutsEachObject)
     }
 }
 
+// A text box's frame: dotted grey on a white figure, the inverted dots on a
+// coloured one; drawn twice it is gone.
+TEST_F(DragFeedbackTest, ATextBoxFrameShowsTheBoxAndDrawnTwiceIsGone)
+{
+    struct Case
+    {
+        const char* what;
+        COLORREF crFill;
+    };
+    for (const Case& k : {Case{"white", RGB(255, 255, 255)}, Case{"coloured", RGB(90, 160, 220)}})
+    {
+        SCOPED_TRACE(k.what);
+        CFigure* pFig = AddFig(20, 20, 180, 120, symBox, k.crFill);
+        Canvas c;
+        Draw(c, Context(DRAWTARGET_VIEW));
+        const std::vector<uint32_t> before = c.Pixels();
+        CRect box;
+        ASSERT_TRUE(pFig->GetTextBoxRect(box, 0));
+        DrawTextBoxFrame(*pFig, &c.dc, 0);
+        EXPECT_GT(CountDiffering(c.Pixels(), before), 40);
+        // On the box's top side, not in its middle.
+        int nTop = 0;
+        const std::vector<uint32_t> framed = c.Pixels();
+        SaveSnapshot(c,
+                     k.crFill == RGB(255, 255, 255) ? "text_frame_white" : "text_frame_coloured");
+        for (int x = box.left + 2; x < box.right - 2; ++x)
+            nTop += framed[box.top * 200 + x] != before[box.top * 200 + x];
+        EXPECT_GT(nTop, (box.Width() - 4) / 4);
+        const CPoint m = box.CenterPoint();
+        EXPECT_EQ(c.Pixels()[m.y * 200 + m.x], before[m.y * 200 + m.x]);
+        DrawTextBoxFrame(*pFig, &c.dc, 0);
+        EXPECT_EQ(c.Pixels(), before);
+        DrawTextBoxFrame(*pFig, &c.dc, 5); // no such box: nothing
+        EXPECT_EQ(c.Pixels(), before);
+        doc->DeleteFig(pFig, FALSE);
+    }
+}
+
 } // namespace
