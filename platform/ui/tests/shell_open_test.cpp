@@ -19,6 +19,26 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// A variable of the environment set for the scope and put back after it.
+struct ScopedEnv
+{
+    ScopedEnv(const char* name, const std::string& value) : name(name)
+    {
+        if (const char* old = std::getenv(name)) saved = old, had = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
 std::string WaitForFile(const fs::path& path)
 {
     for (int i = 0; i < 500 && !fs::exists(path); ++i)
@@ -56,8 +76,8 @@ TEST(DesktopOpener, TheWebProgramIsStartedAsItsEntryNamesItAndFailedStartsAreRep
         list << "[Default Applications]\ntext/html=tt-pageviewer.desktop\n";
     }
     // The lookup reads these folders when it is first used in the process.
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+    const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
 
     IShellOpener& opener = GetShellOpener();
     CString program;
