@@ -33,6 +33,7 @@
 #include "host/host_menus.h"
 #include "host/host_script.h"
 #include "host/host_show.h"
+#include "host/host_window_memory.h"
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
@@ -205,6 +206,7 @@ public:
     // Without it the plug-ins start inactive (--no-activate), and only a
     // script step or a change of page activates one.
     void SetActivateAtStart(bool bActivate) { m_bActivate = bActivate; }
+    void SetRemember(bool bRemember) { m_bRemember = bRemember; }
 
     // The first plug-in's object; null when none started.
     IUnknown* FirstPlugIn() const
@@ -242,7 +244,7 @@ private:
             menu->AppendRadioItem(kFirstSkinId + (int)i,
                                   skin.empty() ? wxString("Standard") : wxString::FromUTF8(skin));
             Bind(
-                wxEVT_MENU, [this, skin](wxCommandEvent&) { ApplySkin(skin); },
+                wxEVT_MENU, [this, skin](wxCommandEvent&) { ApplySkin(skin), SaveHostSkin(skin); },
                 kFirstSkinId + (int)i);
         }
         // The host's own menus, whose "sys_" ids the plug-ins' menus name;
@@ -664,6 +666,7 @@ private:
 
     void OnClose(wxCloseEvent& ev)
     {
+        if (m_bRemember) RememberHostWindow(*this);
         m_listTimer.Stop();
         ShutDownPlugIns();
         ev.Skip();
@@ -671,6 +674,7 @@ private:
 
     bool m_bHidden;
     bool m_bNotifications;
+    bool m_bRemember = false; // the frame's place and size are kept at its close
     std::string m_strSkin;
     std::vector<std::string> m_skinNames;
     bool m_bActivate = true;
@@ -772,6 +776,12 @@ public:
         m_pFrame = frame;
         frame->SetActivateAtStart(bActivate);
         frame->LoadPlugIns();
+        // A frame the user sees comes back as they left it; the picture
+        // modes keep the standard geometry. A skin named here wins.
+        const bool bRemember = !bHidden && m_strScreenshot.empty() && m_clicks.empty();
+        frame->SetRemember(bRemember);
+        const std::string kept = bRemember ? RestoreHostWindow(*frame) : "";
+        if (m_strSkin.empty()) m_strSkin = kept;
         if (!m_strSkin.empty()) frame->ApplySkin(m_strSkin);
         if (!bHidden) ShowSettled(frame);
         if (!m_strScript.empty())
@@ -805,7 +815,7 @@ public:
                                      if (!Click(frame, action)) m_nExitCode = 1;
                                  if (m_bPageText) LogPageTexts(frame);
                                  if (!m_strScreenshot.empty() &&
-                                     !SaveScreenshot(frame, m_strScreenshot))
+                                     !SaveFrameScreenshot(frame, m_strScreenshot))
                                      m_nExitCode = 1;
                                  frame->Close(true);
                              });
@@ -817,7 +827,7 @@ public:
             m_shotTimer.Bind(wxEVT_TIMER,
                              [this, frame](wxTimerEvent&)
                              {
-                                 if (!SaveScreenshot(frame, m_strScreenshot)) m_nExitCode = 1;
+                                 if (!SaveFrameScreenshot(frame, m_strScreenshot)) m_nExitCode = 1;
                                  frame->Close(true);
                              });
             m_shotTimer.StartOnce(1500);
@@ -862,24 +872,6 @@ private:
             std::fprintf(stderr, "%s\n", error.c_str());
             m_nExitCode = 1;
         }
-    }
-
-    // The frame as it shows on the screen, written as a PNG file.
-    static bool SaveScreenshot(wxFrame* frame, const std::string& path)
-    {
-        frame->Update();
-        GdkWindow* gdk = gtk_widget_get_window(frame->GetHandle());
-        wxSize size = frame->GetSize();
-        GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
-        if (!pixbuf)
-        {
-            std::fprintf(stderr, "The frame could not be read from the screen.\n");
-            return false;
-        }
-        bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
-        g_object_unref(pixbuf);
-        CallLog().Write("screenshot " + path + (saved ? " saved" : " not saved"));
-        return saved;
     }
 
     // Lets the window system deliver what it has for a moment.

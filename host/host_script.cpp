@@ -610,6 +610,14 @@ public:
             CallLog().Write("frame " + std::to_string(size.x) + "x" + std::to_string(size.y));
             return true;
         }
+        if (verb == "frame" && w.size() == 1)
+        {
+            wxWindow* frame = wxTheApp->GetTopWindow();
+            if (!frame) return Missing();
+            const wxSize size = frame->GetSize();
+            CallLog().Write("frame " + std::to_string(size.x) + "x" + std::to_string(size.y));
+            return true;
+        }
         if (verb == "wait" && w.size() == 3 && Number(w[2], &ms))
         {
             std::string prefix = IsText(w[1]) ? w[1].substr(1) : w[1];
@@ -719,7 +727,15 @@ private:
             CallLog().Write("error: no menu item " + menuText + " > " + itemText);
             return true;
         }
-        // A greyed item cannot be chosen.
+        // The menu opens as a user's press opens it: its items' states are
+        // asked for first. A greyed item cannot be chosen.
+        wxMenu* menu = nullptr;
+        bar->FindItem(id, &menu);
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu), close(wxEVT_MENU_CLOSE, 0, menu);
+        open.SetEventObject(frame);
+        close.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(open);
+        frame->GetEventHandler()->ProcessEvent(close);
         if (!bar->IsEnabled(id))
         {
             CallLog().Write("menu " + menuText + " > " + itemText + " is greyed");

@@ -70,6 +70,7 @@
 //                                  greyed item is logged and not chosen
 //   resize WIDTH HEIGHT            sizes the host's frame and lets the events
 //                                  run for a moment
+//   frame                          logs the frame's size ("frame WxH")
 //   invoke NAME ARG...             an automation call of the plug-in: the
 //                                  DISPID of the name, then the call with
 //                                  the texts and numbers given, its answer

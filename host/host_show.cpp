@@ -1,5 +1,9 @@
 #include "host/host_show.h"
 
+#include "host/call_log.h"
+
+#include <cstdio>
+#include <wx/frame.h>
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
@@ -50,4 +54,21 @@ void ShowSettled(wxTopLevelWindow* pFrame)
     // and asks the window system for the keyboard; given before the frame is
     // shown it cannot, so the frame is raised here once it is on the screen.
     pFrame->CallAfter([pFrame] { pFrame->Raise(); });
+}
+
+bool SaveFrameScreenshot(wxFrame* frame, const std::string& path)
+{
+    frame->Update();
+    GdkWindow* gdk = gtk_widget_get_window(frame->GetHandle());
+    wxSize size = frame->GetSize();
+    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
+    if (!pixbuf)
+    {
+        std::fprintf(stderr, "The frame could not be read from the screen.\n");
+        return false;
+    }
+    bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    CallLog().Write("screenshot " + path + (saved ? " saved" : " not saved"));
+    return saved;
 }

@@ -81,4 +81,38 @@ TEST_F(HostSkinTest, TheHarbourSkinShowsOnTheTabStripTheToolBarAndTheStatusBar)
                   fs::copy_options::overwrite_existing, ec);
     std::printf("screenshot: %s/host_harbour_skin.png\n", TT_SHOT_FOLDER);
 }
+
+// Regression: the host forgot the skin chosen from its menu and its frame's
+// size at every start.
+TEST_F(HostSkinTest, TheSkinChosenAndTheFramesSizeOutlastARestart)
+{
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    std::ofstream(m_dir / "choose.script") << "pause 500\nmenu \"Skin\" \"Harbour\"\n"
+                                              "resize 820 540\npause 300\n";
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "first.log").string(), "--script",
+                       (m_dir / "choose.script").string()}),
+              0)
+        << LogText("first.log");
+    EXPECT_TRUE(InOrder(ReadLog("first.log"),
+                        {"menu Skin > Harbour", "ApplySkin Harbour 0x00000000", "frame 820x540"}))
+        << LogText("first.log");
+
+    std::ofstream(m_dir / "look.script") << "pause 300\nframe\n";
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "second.log").string(), "--script",
+                       (m_dir / "look.script").string()}),
+              0)
+        << LogText("second.log");
+    EXPECT_TRUE(InOrder(ReadLog("second.log"),
+                        {"InitializePlugIn done", "ApplySkin Harbour 0x00000000", "frame 820x540"}))
+        << LogText("second.log");
+
+    // A skin named on the command line is for that run: it wins, and the
+    // choice made in the menu stays.
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "third.log").string(), "--skin", "Standard",
+                       "--script", (m_dir / "look.script").string()}),
+              0);
+    EXPECT_TRUE(InOrder(ReadLog("third.log"), {"ApplySkin Standard", "frame 820x540"}))
+        << LogText("third.log");
+    EXPECT_EQ(LogText("third.log").find("ApplySkin Harbour"), std::string::npos);
+}
 } // namespace
