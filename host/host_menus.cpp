@@ -248,15 +248,18 @@ void CHostMenus::SetMenuState(const std::string& strCommand, long nState)
         if (command.command != strCommand) continue;
         wxMenuItem* item = command.menu->FindItem(id);
         if (!item) continue;
-        if (!item->IsCheckable())
+        if (!item->IsCheckable() && (nState & 8))
         {
-            // A plain item becomes a check item in its place.
+            // A plain item becomes a check item in its place once checked
+            // (unchecked, it looks the same).
             int index = IndexOf(command.menu, id);
             wxString label = item->GetItemLabel();
             command.menu->Destroy(item);
             item = command.menu->InsertCheckItem((size_t)index, id, label);
         }
-        item->Check(nState == 8);
+        if (item->IsCheckable()) item->Check((nState & 8) != 0);
+        // Greyed or disabled (MF_GRAYED, MF_DISABLED): the item cannot be chosen.
+        item->Enable((nState & 3) == 0);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     // The window lists are asked for again and rebuilt where they changed
     // (while no menu is open, so that an open menu never changes its size).
     void RefreshLists();
-    // The menu state service: 8 checked, 0 not.
+    // The menu state service: bit 8 checked (a plain item becomes a check
+    // item), bits 1 and 2 greyed.
     void SetMenuState(const std::string& strCommand, long nState);
     // Whether an item of that command is checked (for the call log).
     bool IsChecked(const std::string& strCommand) const;

@@ -95,6 +95,7 @@ HRESULT CTidewell::ExecuteMenuCommand(BSTR bstrCommand)
 
 HRESULT CTidewell::UpdateMenuStates()
 {
+    constexpr LONG MenuGrayed = 1;
     CComPtr<IMenuState> state;
     if (!m_site.Site() || FAILED(state.QueryFrom(m_site.Site(), IID_IMenuState))) return S_OK;
     auto set = [&](const char* pszCommand, bool bChecked)
@@ -108,6 +109,20 @@ HRESULT CTidewell::UpdateMenuStates()
         bool newspaper = parts.isNewspaper();
         set("news_headlines", !newspaper);
         set("news_newspaper", newspaper);
+    }
+    // Window > Close closes the current tab unless it is the home tab, and
+    // Close All every tab but the home tab: with nothing to close they are
+    // greyed (MF_GRAYED) rather than doing nothing.
+    if (parts.tabCount && parts.currentTab && parts.isHomeTab)
+    {
+        const int current = parts.currentTab();
+        const bool closable = current >= 0 && !parts.isHomeTab(current);
+        bool others = false;
+        for (int i = 0, n = parts.tabCount(); i < n && !others; ++i)
+            others = !parts.isHomeTab(i);
+        CComBSTR close("news_window_close"), closeAll("news_window_closeall");
+        state->SetMenuState(PlugInDispatch(), close, closable ? 0 : MenuGrayed);
+        state->SetMenuState(PlugInDispatch(), closeAll, others ? 0 : MenuGrayed);
     }
     if (CNewsOptions* options = CNewsOptions::Instance())
     {

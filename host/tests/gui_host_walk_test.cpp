@@ -80,7 +80,8 @@ const CMenuStep kMenuSteps[] = {
     {"&Skin", "Harbour", nullptr},
     {"&Skin", "Standard", nullptr},
     {"&Window", "Home", nullptr},
-    {"&Window", "&Close", nullptr},
+    // With the home tab in front there is nothing Close could close.
+    {"&Window", "&Close", ""},
     {"&Window", "Close &All", nullptr},
     {"&Edit", "Delete News Items", nullptr},
     // The selected channel goes without a question.
