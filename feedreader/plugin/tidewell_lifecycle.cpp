@@ -217,6 +217,11 @@ void CTidewell::OnFirstActivation()
         QueueAutoUpgrade();
     else if (TidewellParts().loadTreeOnce)
         TidewellParts().loadTreeOnce();
+    // The start pages the user added open in tabs of their own, as the
+    // question before adding one promised.
+    if (HWND hWnd = m_window.GetHwnd(); hWnd && TidewellParts().startPages)
+        for (const CString& address : TidewellParts().startPages())
+            SendMessage(hWnd, WM_NEWS_OPEN_TAB, (WPARAM)address.GetString(), 0);
 }
 
 // ---- shutdown ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/ui/window_messages.h"
 
 #include <functional>
+#include <vector>
 
 class wxWindow;
 class CTabControl;
@@ -132,6 +133,9 @@ struct CTidewellParts
     // else its address), 1 its address, 2 the browser's name of the
     // location. Empty for the home tab and a page without a browser.
     std::function<CString(int nTab, int nWhich)> tabPageText;
+    // The addresses of the start pages the user added ("Add to Start
+    // Pages"), opened in tabs when the reader first shows.
+    std::function<std::vector<CString>()> startPages;
     // A key or mouse message for the current page (the home tab's web view
     // on the home tab, unless the channel tree or headline list has the
     // focus): the browser keys act on the view; other messages go to the

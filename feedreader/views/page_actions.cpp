@@ -2,12 +2,15 @@
 
 #include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/srml_document.h"
+#include "feedreader/store/html_clean.h"
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/shortcut_dialog.h"
 #include "platform/ui/msgbox_types.h"
 #include "platform/ui/shell_open.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -323,19 +326,53 @@ CString AddToStartPagesCommand(const CString& strAddress, const CString& strLoca
     if (strAddress.CompareNoCase("about:blank") == 0 ||
         strLocation.CompareNoCase("about:blank") == 0)
         return CString();
+    const CString folder = StartPagesFolder();
+    if (folder.IsEmpty()) return CString();
+    return WriteStartPage(folder, strLocation, strAddress);
+}
+
+CString StartPagesFolder()
+{
     char buffer[1024];
     DWORD size = sizeof buffer;
-    std::string folder;
-    if (ReadHostOption("Web StartPagesFolder", buffer, &size))
-        folder = buffer;
-    else
+    if (ReadHostOption("Web StartPagesFolder", buffer, &size)) return CString(buffer);
+    size = sizeof buffer;
+    if (!ReadShellFolder("Favorites", buffer, &size)) return CString();
+    return CString((WithSeparator(buffer) + "Start Pages").c_str());
+}
+
+std::vector<CString> ReadStartPages(const char* pszFolder)
+{
+    std::vector<CString> pages;
+    std::error_code ec;
+    if (!pszFolder || !*pszFolder || !std::filesystem::is_directory(pszFolder, ec)) return pages;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(pszFolder, ec))
+        if (entry.is_regular_file(ec) && strcasecmp(entry.path().extension().c_str(), ".url") == 0)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files)
     {
-        size = sizeof buffer;
-        if (!ReadShellFolder("Favorites", buffer, &size)) return CString();
-        folder = WithSeparator(buffer) + "Start Pages";
+        // The URL value of the file's [InternetShortcut] section.
+        std::ifstream in(path, std::ios::binary);
+        bool inSection = false;
+        for (std::string line; std::getline(in, line);)
+        {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.front() == '[')
+                inSection = strcasecmp(line.c_str(), "[InternetShortcut]") == 0;
+            else if (inSection && strncasecmp(line.c_str(), "URL=", 4) == 0)
+            {
+                // Only pages a link may open: no script address opens by itself.
+                const CString address(line.c_str() + 4);
+                if (!address.IsEmpty() && IsAllowedLinkAddress(address) &&
+                    address.CompareNoCase("about:blank") != 0)
+                    pages.push_back(address);
+                break;
+            }
+        }
     }
-    if (folder.empty()) return CString();
-    return WriteStartPage(folder.c_str(), strLocation, strAddress);
+    return pages;
 }
 
 bool MailPageFile(const char* pszPath, const char* pszSubject)

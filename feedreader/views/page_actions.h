@@ -81,6 +81,14 @@ CString WriteStartPage(const char* pszFolder, const char* pszName, const char* p
 // empty when nothing was written.
 CString CreateShortcutCommand(const CString& strTitle, const CString& strAddress);
 CString AddToStartPagesCommand(const CString& strAddress, const CString& strLocation);
+
+// The start pages folder: the host's option "Web StartPagesFolder", else
+// "Start Pages" in the favourites folder; empty when neither is known.
+CString StartPagesFolder();
+// The addresses of the start pages in the folder ("*.url" files in name
+// order), each opened at the reader's start; addresses that a link could not
+// open (a script) are left out.
+std::vector<CString> ReadStartPages(const char* pszFolder);
 // Mails a file (the subject, the file as the attachment); the file is
 // deleted afterwards whatever happened. True when the mail client took it.
 bool MailPageFile(const char* pszPath, const char* pszSubject);

@@ -400,4 +400,5 @@ void InstallWebTabParts(CTidewellParts& parts)
         return false;
     };
     parts.destroyWebTabs = DestroyWebTabs;
+    parts.startPages = [] { return ReadStartPages(StartPagesFolder()); };
 }

@@ -183,4 +183,24 @@ TEST_F(PageActionsTest, StartPagesAreWrittenOnlyAfterYesAndUpdateTheirFile)
     made = AddToStartPagesCommand("http://h/3", "Three");
     EXPECT_EQ(std::filesystem::path(made.GetString()), m_dir / "Own" / "Three.url");
 }
+
+// Regression: a page added to the start pages never opened at the next start.
+TEST_F(PageActionsTest, TheStartPagesAreReadBackInNameOrderWithoutScriptAddresses)
+{
+    const std::string favorites = (m_dir / "Favorites").string();
+    std::filesystem::create_directories(favorites);
+    Put(kShellFolders, "Favorites", favorites);
+    EXPECT_TRUE(ReadStartPages(StartPagesFolder()).empty()) << "no folder yet";
+    const std::string folder = StartPagesFolder().GetString();
+    EXPECT_EQ(std::filesystem::path(folder), m_dir / "Favorites" / "Start Pages");
+    ASSERT_FALSE(WriteStartPage(folder.c_str(), "Two", "http://127.0.0.1/two").IsEmpty());
+    ASSERT_FALSE(WriteStartPage(folder.c_str(), "One", "http://127.0.0.1/one").IsEmpty());
+    ASSERT_FALSE(WriteStartPage(folder.c_str(), "Evil", "javascript:alert(1)").IsEmpty());
+    std::ofstream(folder + "/Other.url") << "[Other]\r\nURL=http://127.0.0.1/other\r\n";
+    std::ofstream(folder + "/notes.txt") << "[InternetShortcut]\r\nURL=http://127.0.0.1/n\r\n";
+    const std::vector<CString> pages = ReadStartPages(folder.c_str());
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_STREQ(pages[0], "http://127.0.0.1/one");
+    EXPECT_STREQ(pages[1], "http://127.0.0.1/two");
+}
 } // namespace
