@@ -187,19 +187,25 @@ void CDlgGroup::OnButton(wxCommandEvent& event)
 
 namespace
 {
-void BuildNewEntryDialog(wxDialog* pDialog)
+// The name above its box and the place above the tree: without the labels
+// the dialog's two fields said nothing of what they were for.
+void BuildNewEntryDialog(wxDialog* pDialog, const char* pszNameLabel)
 {
-    const int cx = 214, cy = 190;
+    const int cx = 214, cy = 210;
     SizeDialog(pDialog, cx, cy);
-    AddEdit(pDialog, IDC_TITLE, 7, 7, cx - 14);
-    CreatePickerTree(pDialog, wxRect(7, 24, cx - 14, cy - 52));
+    wxRect rc = Units(pDialog, 7, 7, cx - 14, 9);
+    new wxStaticText(pDialog, wxID_ANY, pszNameLabel, rc.GetPosition(), rc.GetSize());
+    AddEdit(pDialog, IDC_TITLE, 7, 17, cx - 14);
+    rc = Units(pDialog, 7, 35, cx - 14, 9);
+    new wxStaticText(pDialog, wxID_ANY, "&Create in:", rc.GetPosition(), rc.GetSize());
+    CreatePickerTree(pDialog, wxRect(7, 45, cx - 14, cy - 73));
     AddOkCancel(pDialog, cx, cy);
 }
 } // namespace
 
 CDlgNewGroup::CDlgNewGroup(wxWindow* pParent) : wxDialog(pParent, wxID_ANY, "New Group")
 {
-    BuildNewEntryDialog(this);
+    BuildNewEntryDialog(this, "Group &name:");
     Bind(wxEVT_INIT_DIALOG, &CDlgNewGroup::OnInit, this);
     Bind(wxEVT_BUTTON, &CDlgNewGroup::OnButton, this);
 }
@@ -229,7 +235,7 @@ void CDlgNewGroup::OnButton(wxCommandEvent& event)
 
 CDlgNewFolder::CDlgNewFolder(wxWindow* pParent) : CSRMLDialog(pParent, wxID_ANY, "New Folder")
 {
-    BuildNewEntryDialog(this);
+    BuildNewEntryDialog(this, "Folder &name:");
     Bind(wxEVT_INIT_DIALOG, &CDlgNewFolder::OnInit, this);
     Bind(wxEVT_BUTTON, &CDlgNewFolder::OnButton, this);
 }

@@ -183,6 +183,14 @@ void CChannelPane::Drop(const CString& strText, bool bCtrl, const wxPoint& ptCli
     DragLeave();
     m_hoverItem = nullptr;
     m_dragItem = wxTreeItemId();
+    if (!valid && !strText.IsEmpty())
+    {
+        // A refused drop (an entry onto a channel or folder, which holds
+        // none, or into its own group) says so instead of doing nothing in
+        // silence.
+        if (PaneServices().beep) PaneServices().beep();
+        return;
+    }
     if (!valid || strText.IsEmpty()) return;
     CXmlDataList list;
     list.FromXml(strText);

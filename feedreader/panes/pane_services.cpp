@@ -6,12 +6,44 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
 #include <mutex>
+
+wxString FitMessageText(const wxString& text, size_t nMaxLine, size_t nMaxLines)
+{
+    wxString out;
+    size_t lines = 0;
+    auto addLine = [&](const wxString& line)
+    {
+        if (lines == nMaxLines) out += "\n...";
+        if (lines++ >= nMaxLines) return;
+        if (lines > 1) out += "\n";
+        out += line;
+    };
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+    {
+        wxString rest = line;
+        while (rest.length() > nMaxLine)
+        {
+            // Broken at the last blank within the line, else where it must.
+            size_t cut = rest.rfind(' ', nMaxLine);
+            size_t next = cut;
+            if (cut == wxString::npos || cut == 0)
+                cut = next = nMaxLine;
+            else
+                ++next;
+            addLine(rest.substr(0, cut));
+            rest = rest.substr(next);
+        }
+        addLine(rest);
+    }
+    return out;
+}
 
 namespace
 {
@@ -24,7 +56,7 @@ int WxMessageBox(wxWindow* pOwner, const char* pszText, const char* pszCaption, 
         style |= wxICON_ERROR;
     else if ((nType & 0xF0) == MB_ICONINFORMATION)
         style |= wxICON_INFORMATION;
-    wxMessageDialog dlg(pOwner, wxString::FromUTF8(pszText ? pszText : ""),
+    wxMessageDialog dlg(pOwner, FitMessageText(wxString::FromUTF8(pszText ? pszText : "")),
                         wxString::FromUTF8(pszCaption ? pszCaption : ""), style);
     switch (dlg.ShowModal())
     {

@@ -105,6 +105,12 @@ void RegisterChannelPaneStrings();
 // A text of the reader by number (the language file's, else the built-in one).
 CString PaneText(UINT nId);
 
+// A message box's text fitted to the screen: lines longer than nMaxLine
+// characters are broken (at a blank where there is one), and text beyond
+// nMaxLines lines is cut off after "...". A 2,000-character title would
+// otherwise make a box many screens wide.
+wxString FitMessageText(const wxString& text, size_t nMaxLine = 100, size_t nMaxLines = 30);
+
 // A stored font over a fall-back: face, pixel height, weight, italic,
 // underline and strike-out where the stored font names them.
 wxFont PaneFontFromLogFont(const LOGFONT& lf, const wxFont& fallback);

@@ -233,6 +233,16 @@ TEST_F(ChannelPaneTest, MovingAGroupIntoItsOwnSubGroupIsRefusedAndAChannelMoves)
     (void)g2;
 }
 
+// The texts of a dialog's labels, joined by "|".
+std::string Labels(wxDialog& dlg)
+{
+    std::string out;
+    for (wxWindow* child : dlg.GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            out += (out.empty() ? "" : "|") + Utf8(label->GetLabel());
+    return out;
+}
+
 TEST_F(ChannelPaneTest, NewGroupAndFolderGoBelowTheChosenGroup)
 {
     long g1 = AddGroup(1, "G1");
@@ -243,6 +253,7 @@ TEST_F(ChannelPaneTest, NewGroupAndFolderGoBelowTheChosenGroup)
     {
         auto& picker = static_cast<CDlgNewGroup&>(dlg);
         EXPECT_EQ(picker.m_tree.GetSelectedGroupId(), g1); // starts on the channel's group
+        EXPECT_EQ(Labels(dlg), "Group &name:|&Create in:") << "each field says what it is for";
         static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_TITLE))->ChangeValue("Talk (AM)");
         Click(dlg, IDOK);
     };
@@ -253,6 +264,7 @@ TEST_F(ChannelPaneTest, NewGroupAndFolderGoBelowTheChosenGroup)
 
     m_script = [&](wxDialog& dlg)
     {
+        EXPECT_EQ(Labels(dlg), "Folder &name:|&Create in:");
         static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_TITLE))->ChangeValue("Saved");
         Click(dlg, IDOK);
     };
@@ -685,11 +697,15 @@ TEST_F(ChannelDropTest, EntriesMoveIntoOtherGroupsAndCtrlMergesGroupsOnly)
                              "</ChannelID>\r\n<IsGroup>1</IsGroup>\r\n</channel>\r\n</data>");
     EXPECT_FALSE(m_pane->GetDragItem().IsOk());
 
-    // Refused drops change nothing.
+    // Refused drops change nothing, and say so with a beep (a channel on a
+    // channel or folder, which holds no entries, among them).
+    const int beeps = m_beeps;
     DragFromTree(m_c1, [&] { m_pane->Drop(m_dragged.c_str(), false, Center(m_g1)); });
     DragFromTree(m_g2, [&] { m_pane->Drop(m_dragged.c_str(), false, Center(m_g2a)); });
+    DragFromTree(m_c1, [&] { m_pane->Drop(m_dragged.c_str(), false, Center(m_c2)); });
     EXPECT_EQ(ParentOf(m_c1), m_g1);
     EXPECT_EQ(ParentOf(m_g2), 1);
+    EXPECT_EQ(m_beeps, beeps + 3);
     // A channel dropped with Ctrl moves; a group dropped with Ctrl merges.
     DragFromTree(m_c1, [&] { m_pane->Drop(m_dragged.c_str(), true, Center(m_g2)); });
     EXPECT_EQ(ParentOf(m_c1), m_g2);
