@@ -17,11 +17,15 @@ PACKAGES=(
   libx11-dev libxdamage-dev strace
 )
 
+# One query for all of them: asking package by package took a second or two
+# on every start of the programs.
+declare -A present=()
+while read -r name status; do
+  [ "$status" = "ii" ] && present[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
