@@ -172,7 +172,9 @@ void CUpdateNewsBot::Run(CThreadObjectData* pData)
                 if (!batch.empty() && std::chrono::steady_clock::now() - batchStart >= kBatchMs)
                     storeBatch();
                 CChannelRecord channel;
-                if (!db->LoadChannel(id, channel)) continue;
+                // A folder (or any row without a feed address) has nothing to
+                // fetch: it is passed over, neither updated nor a failure.
+                if (!db->LoadChannel(id, channel) || channel.m_strUrl.IsEmpty()) continue;
                 // The status bar and the alert show the title in UTF-8; the
                 // record holds it in its feed's code page.
                 CCodePageString convert;

@@ -6,6 +6,7 @@
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/store/store_text.h"
 #include "feedreader/views/news_paper.h"
+#include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/page_actions.h"
 #include "feedreader/views/reader_bars.h"
@@ -49,6 +50,10 @@ void ReleaseView(CNewsPaper* pView)
     if (it == views.end()) return;
     std::unique_ptr<CNewsPaper> gone = std::move(*it);
     views.erase(it);
+    // The page's last status text (a link's address, "Done") goes with it
+    // instead of staying under the tab that comes to the front.
+    if (gone->m_bActive)
+        if (CNewsStatusBar* bar = ReaderStatusBar()) bar->SetStatusText("");
     gone->m_bClosing = true;
     gone.reset();
 }

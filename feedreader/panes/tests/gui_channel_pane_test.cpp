@@ -565,8 +565,10 @@ TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
     long gone = AddChannel(world, "Closed Feed");
     long radio = AddChannel(world, "Radio (FM)");
     long saved = m_db->AddFolder(news, "Saved Items");
+    long failing = AddChannel(world, "Failing Feed");
     AddChannel(service, "Service Feed");
     ASSERT_TRUE(m_db->SetChannelFlagEx(gone, CNewsDataBase::FlagGone, true));
+    ASSERT_TRUE(m_db->SetChannelFlagEx(failing, CNewsDataBase::FlagFailed, true));
     for (int i = 0; i < 4; i++)
         AddItem(daily, ("d" + std::to_string(i)).c_str(), i > 1);
     for (int i = 0; i < 3; i++)
@@ -586,29 +588,34 @@ TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
     // window text colour with the bold font (wider than the regular one).
     // The screen is read again until the window system has painted it: a
     // busy machine can take seconds.
-    wxRect rc;
+    // The channel whose last update failed is drawn red.
+    wxRect rc, rcFailing;
     ASSERT_TRUE(m_pane->GetTree()->GetBoundingRect(m_pane->FindItem(gone), rc, true));
-    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
-    auto hasGreyInk = [&](const wxImage& shot)
+    ASSERT_TRUE(m_pane->GetTree()->GetBoundingRect(m_pane->FindItem(failing), rcFailing, true));
+    auto hasInk = [](const wxImage& shot, const wxRect& in, COLORREF ink)
     {
-        for (int y = rc.y; y < rc.GetBottom(); ++y)
-            for (int x = rc.x; x < rc.GetRight(); ++x)
-                if (shot.GetRed(x, y) == GetRValue(grey) &&
-                    shot.GetGreen(x, y) == GetGValue(grey) && shot.GetBlue(x, y) == GetBValue(grey))
+        for (int y = in.y; y < in.GetBottom(); ++y)
+            for (int x = in.x; x < in.GetRight(); ++x)
+                if (shot.GetRed(x, y) == GetRValue(ink) && shot.GetGreen(x, y) == GetGValue(ink) &&
+                    shot.GetBlue(x, y) == GetBValue(ink))
                     return true;
         return false;
     };
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), red = RGB(192, 0, 0);
     wxImage shot;
-    bool greyInk = false;
-    for (int attempt = 0; attempt < 100 && !greyInk; ++attempt)
+    bool greyInk = false, redInk = false;
+    for (int attempt = 0; attempt < 100 && !(greyInk && redInk); ++attempt)
     {
         shot = CaptureWindow(m_pane->GetTree());
         ASSERT_TRUE(shot.IsOk());
-        greyInk = hasGreyInk(shot);
+        greyInk = hasInk(shot, rc, grey);
+        redInk = hasInk(shot, rcFailing, red);
     }
     wxInitAllImageHandlers();
     shot.SaveFile("channel_pane.png", wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(greyInk);
+    EXPECT_TRUE(redInk);
+    EXPECT_FALSE(hasInk(shot, rc, red)) << "a gone feed stays grey";
 }
 
 TEST_F(ChannelPaneTest, TheTabKeyReachesTheTreeAndTellsTheParent)

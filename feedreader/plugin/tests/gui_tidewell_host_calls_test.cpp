@@ -209,12 +209,15 @@ TEST_F(TidewellHostCallsTest, TheMenuDocumentItsIconsAndCheckStatesReachTheHost)
     CNewsOptions::Instance()->m_bAutoPreview = false;
     size_t mark = m_host.m_log.size();
     EXPECT_EQ(menu->UpdateMenuStates(), S_OK);
-    EXPECT_EQ(HostSince(mark), (std::vector<std::string>{"SetMenuState news_headlines 0",
-                                                         "SetMenuState news_newspaper 8",
-                                                         "SetMenuState news_reading_pane_right 8",
-                                                         "SetMenuState news_reading_pane_bottom 0",
-                                                         "SetMenuState news_auto_preview 0",
-                                                         "SetMenuState news_auto_navigate 8"}));
+    // With the home tab in front Close has nothing to close (greyed, 1);
+    // Close All has the other tab.
+    EXPECT_EQ(
+        HostSince(mark),
+        (std::vector<std::string>{
+            "SetMenuState news_headlines 0", "SetMenuState news_newspaper 8",
+            "SetMenuState news_window_close 1", "SetMenuState news_window_closeall 0",
+            "SetMenuState news_reading_pane_right 8", "SetMenuState news_reading_pane_bottom 0",
+            "SetMenuState news_auto_preview 0", "SetMenuState news_auto_navigate 8"}));
 }
 
 TEST_F(TidewellHostCallsTest, ALanguageFileWithItsOwnMenuGivesThatMenuAndItsIcons)

@@ -313,6 +313,9 @@ TEST_F(UpdateJobsTest, AFailingChannelIsMarkedUntilItsFeedWorksAgain)
     int32_t flaky = Channel("Flaky", "/flaky");
     int32_t fine = Channel("Fine", "/feed/fine/2");
     int32_t same = Channel("Same", "/unchanged");
+    // A folder is in the run when Update All collects every entry: it has no
+    // feed to fetch and is no failure.
+    int32_t folder = (int32_t)m_db->AddFolder(1, "Kept");
     auto failed = [&](int32_t id)
     { return (Number("SELECT FlagEx" + Where(id)) & CNewsDataBase::FlagFailed) != 0; };
     auto countMessages = [&](int32_t id)
@@ -324,8 +327,9 @@ TEST_F(UpdateJobsTest, AFailingChannelIsMarkedUntilItsFeedWorksAgain)
     for (int status : {404, 500, 1})
     {
         answer = status;
-        Update({flaky, fine, same});
+        Update({flaky, fine, same, folder});
         EXPECT_TRUE(failed(flaky)) << status;
+        EXPECT_FALSE(failed(folder));
         EXPECT_FALSE(failed(fine));
         EXPECT_FALSE(failed(same)) << "an unchanged feed is not a failure";
         EXPECT_EQ(m_pane.Texts().back(), "0:All/Selected channels have been updated. Total new "
