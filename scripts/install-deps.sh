@@ -9,7 +9,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev
   libfreeimage-dev libgif-dev libpng-dev libtiff-dev
   libboost-regex-dev
-  libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev libxml2-utils
+  libpugixml-dev libcurl4-openssl-dev libxslt1-dev libxml2-dev libxml2-utils zlib1g-dev
   libsqlite3-dev sqlite3 libsodium-dev libuemf-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fonts-dejavu

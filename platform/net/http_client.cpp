@@ -304,6 +304,10 @@ struct CHttpClient::Transfer
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(h, CURLOPT_BUFFERSIZE, (long)kReadChunk);
+        // Compressed answers are asked for and decoded by the library: the
+        // body callback sees the decoded bytes, so the body's size limit
+        // holds for what the answer unpacks to, not for what it sent.
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include "platform/net/tests/loopback_server.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -464,8 +465,9 @@ void ServeStalledStream(httplib::Server& srv, std::atomic<bool>& release,
     srv.Get("/slow",
             [pRelease, pFirstSent](const httplib::Request&, httplib::Response& res)
             {
+                // A type the server does not compress: what was sent arrives.
                 res.set_chunked_content_provider(
-                    "text/xml",
+                    "application/rss+xml",
                     [pRelease, pFirstSent](size_t offset, httplib::DataSink& sink)
                     {
                         if (offset == 0)
@@ -640,6 +642,61 @@ TEST_F(HttpClientTest, ABodyOverTheCapIsRefused)
     small.SetMaxBody(1999);
     EXPECT_FALSE(small.Request(server.Url("/small").c_str()));
     EXPECT_TRUE(small.IsBodyTooLarge());
+}
+
+namespace
+{
+// The text compressed in the gzip format.
+std::string Gzip(const std::string& text)
+{
+    z_stream z{};
+    EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY));
+    std::string out(deflateBound(&z, text.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = (uInt)text.size();
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = (uInt)out.size();
+    EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+} // namespace
+
+// A server that compresses its answers, asked or not: the client asks for
+// compressed answers, reads them decoded, and holds the body's size limit
+// against what an answer unpacks to.
+TEST_F(HttpClientTest, ACompressedAnswerIsReadDecodedWithinTheBodyLimit)
+{
+    const std::string feed = "<rss version=\"2.0\"><channel><title>Packed</title>" +
+                             std::string(5000, ' ') + "</channel></rss>";
+    const std::string packed = Gzip(feed);
+    const std::string bomb = Gzip(std::string(64 * 1024 * 1024, 'a'));
+    ASSERT_LT(bomb.size(), 200u * 1024);
+    for (const auto& [path, body] :
+         {std::pair<std::string, const std::string*>{"/feed", &packed}, {"/bomb", &bomb}})
+    {
+        const std::string* content = body;
+        server.Server().Get(path,
+                            [content](const httplib::Request&, httplib::Response& res)
+                            {
+                                res.set_header("Content-Encoding", "gzip");
+                                res.set_content(*content, "application/octet-stream");
+                            });
+    }
+    server.Start();
+
+    CHttpClient client;
+    ASSERT_TRUE(client.Request(server.Url("/feed").c_str()));
+    EXPECT_EQ(feed, std::string(client.GetBody(), client.GetBodyLength()));
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_NE(std::string::npos,
+              server.Requests().back().get_header_value("Accept-Encoding").find("gzip"));
+
+    client.SetMaxBody(1024 * 1024);
+    EXPECT_FALSE(client.Request(server.Url("/bomb").c_str()));
+    EXPECT_TRUE(client.IsBodyTooLarge());
+    EXPECT_EQ(nullptr, client.GetBody());
 }
 
 TEST_F(HttpClientTest, VerbBodyAndExtraHeadersReachTheServerButUrlCredentialsDoNot)
