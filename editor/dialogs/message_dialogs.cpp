@@ -32,8 +32,14 @@ CSmallDialog::CSmallDialog(wxWindow* pParent, const char* pszCaption)
 void CSmallDialog::OnInitDialog()
 {
     UpdateData(FALSE);
-    Fit();
-    if (m_bCentre) CentreOnParent();
+    // Sized to the text it now holds, never smaller, so a window manager
+    // cannot cut off its last lines or its buttons; centred on the window
+    // it belongs to.
+    if (wxSizer* pSizer = GetSizer())
+        pSizer->SetSizeHints(this);
+    else
+        Fit();
+    CentreOnParent();
 }
 
 int CSmallDialog::DoModal()

@@ -27,6 +27,7 @@
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -166,6 +167,47 @@ TEST_F(SmallDialogsTest, WarningStoresItsCheckBoxWithOkAndCancelLeavesTheFlag)
                                             ClickDialogButton(&hint, wxID_OK);
                                         }));
     EXPECT_TRUE(hint.m_bDontShowAgain);
+}
+
+// A warning of several lines, one of them long, shows all of them above its
+// check box and buttons, and stands centred on its parent window.
+TEST_F(SmallDialogsTest, AWarningOfSeveralLinesIsSizedToItsTextAndCentredOnItsParent)
+{
+    auto* pParent = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(40, 30), wxSize(900, 700));
+    pParent->Show();
+    wxTheApp->Yield(true);
+    {
+        wxRect text, check, ok, client, dialog;
+        CWarningDlg dlg(pParent);
+        dlg.m_strText = "Error loading line 212:\n\"Bounds 1024 2048 3072 4096 and some more words "
+                        "to make it long...\"\n\nThe file ends inside a record.\nThe rest of the "
+                        "file is skipped: press OK to open what was read, Cancel to stop.";
+        // Where the dialog asked to stand when it came up (the test's display has
+        // no window manager to place it).
+        wxTheApp->CallAfter([&] { dialog = dlg.GetScreenRect(); });
+        RunSmallDialogModal(dlg,
+                            [&]
+                            {
+                                ScreenShot(&dlg, "warning_dialog_long");
+                                text = dlg.FindWindow(IDC_WARNING_TEXT)->GetRect();
+                                check = dlg.FindWindow(IDC_DONT_SHOW_AGAIN)->GetRect();
+                                ok = dlg.FindWindow(wxID_OK)->GetRect();
+                                client = wxRect(wxPoint(0, 0), dlg.GetClientSize());
+                                ClickDialogButton(&dlg, wxID_CANCEL);
+                            });
+        // Six lines at least (the long one wraps), each of a line's height.
+        const int nLine = dlg.GetCharHeight();
+        EXPECT_GE(text.height, 6 * nLine);
+        EXPECT_LE(text.GetBottom(), check.GetTop());
+        EXPECT_TRUE(client.Contains(ok)) << "OK lies inside the dialog";
+        EXPECT_TRUE(client.Contains(check));
+        const wxPoint centre = pParent->GetScreenRect().GetPosition() + pParent->GetSize() / 2;
+        const wxPoint mine = dialog.GetPosition() + dialog.GetSize() / 2;
+        EXPECT_NEAR(mine.x, centre.x, 40);
+        EXPECT_NEAR(mine.y, centre.y, 40);
+    }
+    pParent->Destroy();
+    wxTheApp->Yield(true);
 }
 
 TEST_F(SmallDialogsTest, ABlankOrQuotedStyleNameIsRefusedAndTheDialogStays)
