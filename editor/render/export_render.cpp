@@ -290,6 +290,9 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
         {
             CDC dc;
             if (!dc.AttachSurface(sf.band.get())) return false;
+            // The reduction shrinks every line by the factor: a line is
+            // drawn at least one output pixel wide, as on screen.
+            dc.SetMinLinePixels(f);
             CBrush background(crBack);
             const CRect all(0, 0, w * f, nSurfaceRows);
             dc.FillRect(&all, &background);

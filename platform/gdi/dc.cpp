@@ -481,6 +481,16 @@ int GetDeviceCaps(HDC dc, int index)
 
 // ---- mapping ----
 
+void CDC::SetMinLinePixels(int nPixels)
+{
+    m_impl->minLinePixels = std::max(1, nPixels);
+}
+
+int CDC::GetMinLinePixels() const
+{
+    return m_impl->minLinePixels;
+}
+
 int CDC::SetMapMode(int mode)
 {
     Impl& d = *m_impl;

@@ -80,6 +80,13 @@ public:
     virtual BOOL RestoreDC(int saved);
     int GetDeviceCaps(int index) const;
 
+    // The fewest device pixels a line is drawn wide (1, as a screen draws
+    // it); a picture drawn enlarged to be reduced afterwards sets the
+    // enlargement, so that its lines are not thinner than on screen. A
+    // Graphics made on the DC takes it over.
+    void SetMinLinePixels(int nPixels);
+    int GetMinLinePixels() const;
+
     // ---- mapping ----
     virtual int SetMapMode(int mode);
     int GetMapMode() const;

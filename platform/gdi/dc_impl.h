@@ -79,6 +79,7 @@ struct CDC::Impl
     bool mono = false;
     gdi::DCState st;
     std::vector<gdi::DCState> saved;
+    int minLinePixels = 1; // see CDC::SetMinLinePixels
     // Path bracket: open while building, done after EndPath.
     bool pathOpen = false, pathDone = false;
     std::vector<gdi::SubPath> path;

@@ -741,8 +741,8 @@ bool CDC::Impl::BrushVisible() const
 
 int CDC::Impl::PenDeviceWidth() const
 {
-    if (!st.pen || (!st.pen->geometric && st.pen->extended)) return 1;
-    return std::max(1, LengthToDevice(st.pen->width));
+    if (!st.pen || (!st.pen->geometric && st.pen->extended)) return minLinePixels;
+    return std::max(minLinePixels, LengthToDevice(st.pen->width));
 }
 
 bool CDC::Impl::PenIsCosmetic() const

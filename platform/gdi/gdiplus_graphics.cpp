@@ -156,6 +156,7 @@ Graphics::Graphics(HDC hdc) : m_hdcTarget(hdc)
     }
     dc->Flush();
     m_surface.reset(cairo_surface_reference(s));
+    m_minLine = dc->GetMinLinePixels();
     if (dc->IsVectorSurface())
     {
         m_dpi = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
@@ -488,7 +489,7 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
     const double* e = d.Elements();
     const double scale = std::sqrt(std::fabs(e[0] * e[3] - e[1] * e[2]));
     const double w = std::fabs(pen->GetWidth());
-    const bool hairline = w * scale < 1.0;
+    const bool hairline = w * scale < m_minLine;
 
     CairoPtr cr = Begin();
     CairoPatternPtr pat;
@@ -519,7 +520,7 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
 
     // Lengths in the space the stroke is made in: world units, or device
     // pixels for a hairline that is drawn one pixel wide.
-    const double strokeWidth = hairline ? 1.0 : w;
+    const double strokeWidth = hairline ? m_minLine : w;
     std::vector<double> dashes = pen->DashLengths();
     const bool dashed = !dashes.empty();
     if (dashed)

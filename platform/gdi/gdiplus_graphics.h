@@ -252,6 +252,7 @@ private:
     Unit m_pageUnit = UnitDisplay;
     REAL m_pageScale = 1.0f;
     SmoothingMode m_smoothing = SmoothingModeDefault;
+    double m_minLine = 1.0; // the fewest device pixels a line is stroked wide
     InterpolationMode m_interpolation = InterpolationModeDefault;
     CompositingQuality m_compositing = CompositingQualityDefault;
     std::vector<ClipItem> m_clip;

@@ -358,6 +358,43 @@ TEST_F(GraphicExportTest, AnAntialiasedRenderIsDrawnInBandsAndMatchesThePlainOne
     DeleteObject(smooth);
 }
 
+// A border thinner than a pixel is drawn one pixel wide on screen; the
+// anti-aliased export keeps it that wide, in its own colour, instead of
+// averaging it into a pale trace.
+TEST_F(GraphicExportTest, AnAntialiasedExportDrawsAHairlineBorderAsStrongAsTheScreen)
+{
+    const COLORREF kBorder = RGB(0x1E, 0x3C, 0x78);
+    for (CFigure* pFig : {pRed, pBlue})
+    {
+        pFig->m_attribs.m_fill.m_crFillColorSolid = kWhite;
+        pFig->m_attribs.m_nBorderWidth = 1;
+        pFig->m_attribs.m_crBorderColor = kBorder;
+    }
+    const CRect rc(200, 200, 1850, 830);
+    for (BOOL bAntialias : {FALSE, TRUE})
+    {
+        HBITMAP bmp = RenderToBitmap(*doc, 0, rc, 24, 120, 320, kWhite, bAntialias);
+        ASSERT_NE(bmp, nullptr);
+        cairo_surface_t* s = GetBitmapSurface(bmp);
+        cairo_surface_flush(s);
+        // The darkest pixel across the middle row, where the borders cross it.
+        int nDarkest = 3 * 255;
+        COLORREF crDarkest = kWhite;
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+        {
+            const uint32_t v = reinterpret_cast<const uint32_t*>(
+                cairo_image_surface_get_data(s) +
+                (size_t)60 * cairo_image_surface_get_stride(s))[x];
+            const int n = (int)((v >> 16) & 0xFF) + (int)((v >> 8) & 0xFF) + (int)(v & 0xFF);
+            if (n < nDarkest)
+                nDarkest = n, crDarkest = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        }
+        EXPECT_TRUE(Near(crDarkest, kBorder, 24))
+            << (bAntialias ? "anti-aliased" : "plain") << std::hex << " darkest " << crDarkest;
+        DeleteObject(bmp);
+    }
+}
+
 TEST_F(GraphicExportTest, AWmfHasAPlaceableHeaderOfAbout256UnitsPerInchFromTheOrigin)
 {
     CRect all;
