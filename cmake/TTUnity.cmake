@@ -27,6 +27,7 @@ set(TT_UNITY_ALONE
   editor/shell/zarn_view_move.cpp
   platform/gdi/gdiplus_image.cpp
   platform/gdi/metafile.cpp
+  platform/gdi/metafile_player_layer.cpp
   platform/gdi/metafile_records.cpp)
 
 # Marks TARGET's sources for batching (tt_library and tt_tests do it).

@@ -833,21 +833,31 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 }
 
 // A metafile is played through a device context on the same surface, into
-// the destination's device rectangle; with image attributes it is played
-// into a bitmap first, which is then drawn through them.
+// the destination's device rectangle; rotated, sheared or with image
+// attributes it is played into a bitmap first, which is then drawn through
+// the transform and the attributes.
 Status Graphics::DrawMetafile(Metafile* mf, const RectF& dest, const ImageAttributes* attributes)
 {
     if (!m_surface) return SetStatus(WrongState);
     if (mf->Bytes().empty()) return SetStatus(InvalidParameter);
     Matrix d = GetDeviceMatrix();
-    if (std::fabs(d.Elements()[1]) > 1e-9 || std::fabs(d.Elements()[2]) > 1e-9)
-        return SetStatus(NotImplemented); // rotated or sheared metafiles
-    if (attributes && attributes->HasColorMatrix())
+    // Rotated or sheared, or through image attributes: the metafile is
+    // played into a bitmap of its size on the device, which is then drawn
+    // as a picture is.
+    const double* e = d.Elements();
+    const bool bTurned = std::fabs(e[1]) > 1e-9 || std::fabs(e[2]) > 1e-9;
+    if (bTurned || (attributes && attributes->HasColorMatrix()))
     {
         double x0 = dest.X, y0 = dest.Y, x1 = dest.X + dest.Width, y1 = dest.Y + dest.Height;
         d.Apply(x0, y0);
         d.Apply(x1, y1);
         int w = (int)std::lround(std::fabs(x1 - x0)), h = (int)std::lround(std::fabs(y1 - y0));
+        if (bTurned)
+        {
+            w = (int)std::lround(std::hypot(e[0], e[1]) * std::fabs(dest.Width));
+            h = (int)std::lround(std::hypot(e[2], e[3]) * std::fabs(dest.Height));
+            if ((double)w * h > 64.0 * 1024 * 1024) return SetStatus(OutOfMemory);
+        }
         if (w <= 0 || h <= 0) return SetStatus(Ok);
         Bitmap tmp(w, h, PixelFormat32bppARGB);
         if (tmp.GetLastStatus() != Ok) return SetStatus(tmp.GetLastStatus());

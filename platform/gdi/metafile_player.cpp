@@ -32,10 +32,14 @@ void MetafilePlayer::UpdateTransform()
     {
         double ax = m_map.wex != 0 ? m_map.vex / m_map.wex : 1,
                ay = m_map.wey != 0 ? m_map.vey / m_map.wey : 1;
-        // page = x * w + wd; device = (page - wo) * a + vo; target = device * f + o
-        m_sx = m_map.w11 * ax * m_fx, m_sy = m_map.w22 * ay * m_fy;
-        m_tx = ((m_map.wdx - m_map.wox) * ax + m_map.vox) * m_fx + m_ox;
-        m_ty = ((m_map.wdy - m_map.woy) * ay + m_map.voy) * m_fy + m_oy;
+        // page = world(x); device = (page - wo) * a + vo; target = device * f + o
+        m_a = m_map.w11 * ax * m_fx, m_c = m_map.w21 * ax * m_fx;
+        m_b = m_map.w12 * ay * m_fy, m_d = m_map.w22 * ay * m_fy;
+        m_e = ((m_map.wdx - m_map.wox) * ax + m_map.vox) * m_fx + m_ox;
+        m_f = ((m_map.wdy - m_map.woy) * ay + m_map.voy) * m_fy + m_oy;
+        FlushLayer();
+        m_sx = m_a, m_sy = m_d, m_tx = m_e, m_ty = m_f;
+        if (m_b != 0 || m_c != 0) BeginLayer();
         return;
     }
     if (m_haveRect && m_haveWindowExt && m_map.wex != 0 && m_map.wey != 0)
@@ -145,6 +149,7 @@ bool MetafilePlayer::BeginWmf(const BYTE* data, size_t bytes, const RECT* rc)
 void MetafilePlayer::End()
 {
     if (!m_begun) return;
+    FlushLayer();
     m_begun = false;
     // restoring deselects what the metafile selected, so its objects can go
     m_dc->RestoreDC(m_savedState);
@@ -207,13 +212,18 @@ bool MetafilePlayer::Delete(DWORD index)
 
 void MetafilePlayer::SaveState()
 {
+    // The states are the target's: an open layer is painted first and
+    // opened again after.
+    FlushLayer();
     m_mapStack.push_back(m_map);
     m_dcStack.push_back(m_dc->SaveDC());
+    UpdateTransform();
 }
 
 bool MetafilePlayer::RestoreState(long rel)
 {
     if (rel >= 0 || (size_t)-rel > m_dcStack.size()) return false;
+    FlushLayer();
     size_t keep = m_dcStack.size() + rel;
     m_dc->RestoreDC(m_dcStack[keep]);
     m_map = m_mapStack[keep];

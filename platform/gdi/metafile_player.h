@@ -8,6 +8,7 @@
 
 #include "platform/gdi/metafile.h"
 
+#include <memory>
 #include <vector>
 
 namespace gdi
@@ -17,15 +18,15 @@ struct MapState
 {
     int mode = MM_TEXT;
     double wox = 0, woy = 0, wex = 1, wey = 1, vox = 0, voy = 0, vex = 1, vey = 1;
-    // world transform (EMF): scale and offset only
-    double w11 = 1, w22 = 1, wdx = 0, wdy = 0;
+    // world transform (EMF): x' = x w11 + y w21 + wdx, y' = x w12 + y w22 + wdy
+    double w11 = 1, w12 = 0, w21 = 0, w22 = 1, wdx = 0, wdy = 0;
 };
 
 class MetafilePlayer
 {
 public:
-    MetafilePlayer(CDC* dc, bool emf) : m_dc(dc), m_emf(emf) {}
-    ~MetafilePlayer() { End(); }
+    MetafilePlayer(CDC* dc, bool emf);
+    ~MetafilePlayer();
 
     bool BeginEmf(const BYTE* data, size_t bytes, const RECT& rc);
     bool BeginWmf(const BYTE* data, size_t bytes, const RECT* rc);
@@ -45,6 +46,14 @@ private:
     POINT Pt(double x, double y) const;
     LONG Len(double v, bool xAxis) const;
     void UpdateTransform();
+    // A rotated or sheared world transform: the records are drawn on a layer
+    // in the metafile's own axes, and the layer is painted onto the target
+    // through the rest of the transform when the transform changes or
+    // playing ends (metafile_player_layer.cpp). m_dc draws on the layer
+    // while one is open.
+    struct Layer;
+    bool BeginLayer();
+    void FlushLayer();
     // SaveDC and RestoreDC records: the device context's state and the
     // mapping go on and come off one stack; rel counts back from its top.
     void SaveState();
@@ -63,6 +72,8 @@ private:
     bool PlayWmf(DWORD function, const BYTE* rec, size_t size);
 
     CDC* m_dc;
+    CDC* m_target;
+    std::unique_ptr<Layer> m_layer;
     bool m_emf;
     bool m_begun = false;
     int m_savedState = 0;
@@ -71,8 +82,10 @@ private:
     std::vector<int> m_dcStack;
     // target = device * fit + offset
     double m_fx = 1, m_fy = 1, m_ox = 0, m_oy = 0;
-    // composite: target = logical * m_sx + m_tx
+    // composite: target = logical * m_sx + m_tx (on the layer while one is open)
     double m_sx = 1, m_sy = 1, m_tx = 0, m_ty = 0;
+    // the whole EMF composite: target x = a x + c y + e, target y = b x + d y + f
+    double m_a = 1, m_b = 0, m_c = 0, m_d = 1, m_e = 0, m_f = 0;
     double m_pxPerMmX = 96 / 25.4, m_pxPerMmY = 96 / 25.4;
     // WMF: the picture's window and the rectangle it is fitted into
     bool m_haveRect = false;

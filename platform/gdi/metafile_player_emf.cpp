@@ -151,27 +151,43 @@ bool MetafilePlayer::PlayEmf(DWORD type, const BYTE* rec, size_t size)
     case U_EMR_SETWORLDTRANSFORM:
     case U_EMR_MODIFYWORLDTRANSFORM:
     {
-        // world transforms that scale and move are folded into the mapping;
-        // rotation and shear are not drawn
+        // A world transform of any kind: scaling and moving fold into the
+        // mapping, rotation and shear draw through a layer. A singular or
+        // huge one is refused and the transform stays as it was.
         const double m11 = F32(rec + 8), m12 = F32(rec + 12), m21 = F32(rec + 16),
                      m22 = F32(rec + 20);
         const double dx = F32(rec + 24), dy = F32(rec + 28);
         const DWORD mode = type == U_EMR_SETWORLDTRANSFORM ? kMwtSet : U32(rec + 32);
+        MapState& m = m_map;
+        MapState w = m;
         if (mode == U_MWT_IDENTITY)
-            m_map.w11 = m_map.w22 = 1, m_map.wdx = m_map.wdy = 0;
-        else if (m12 != 0 || m21 != 0 || !std::isfinite(m11 + m22 + dx + dy) || m11 == 0 ||
-                 m22 == 0)
+            w.w11 = w.w22 = 1, w.w12 = w.w21 = w.wdx = w.wdy = 0;
+        else if (!std::isfinite(m11 + m12 + m21 + m22 + dx + dy))
             return false;
         else if (mode == kMwtSet)
-            m_map.w11 = m11, m_map.w22 = m22, m_map.wdx = dx, m_map.wdy = dy;
-        else if (mode == U_MWT_LEFTMULTIPLY) // the new transform applies first
-            m_map.wdx += dx * m_map.w11, m_map.wdy += dy * m_map.w22, m_map.w11 *= m11,
-                m_map.w22 *= m22;
-        else if (mode == U_MWT_RIGHTMULTIPLY) // the new transform applies last
-            m_map.w11 *= m11, m_map.w22 *= m22, m_map.wdx = m_map.wdx * m11 + dx,
-                                                m_map.wdy = m_map.wdy * m22 + dy;
+            w.w11 = m11, w.w12 = m12, w.w21 = m21, w.w22 = m22, w.wdx = dx, w.wdy = dy;
+        else if (mode == U_MWT_LEFTMULTIPLY) // the new transform applies first: new x old
+        {
+            w.w11 = m11 * m.w11 + m12 * m.w21, w.w12 = m11 * m.w12 + m12 * m.w22;
+            w.w21 = m21 * m.w11 + m22 * m.w21, w.w22 = m21 * m.w12 + m22 * m.w22;
+            w.wdx = dx * m.w11 + dy * m.w21 + m.wdx, w.wdy = dx * m.w12 + dy * m.w22 + m.wdy;
+        }
+        else if (mode == U_MWT_RIGHTMULTIPLY) // the new transform applies last: old x new
+        {
+            w.w11 = m.w11 * m11 + m.w12 * m21, w.w12 = m.w11 * m12 + m.w12 * m22;
+            w.w21 = m.w21 * m11 + m.w22 * m21, w.w22 = m.w21 * m12 + m.w22 * m22;
+            w.wdx = m.wdx * m11 + m.wdy * m21 + dx, w.wdy = m.wdx * m12 + m.wdy * m22 + dy;
+        }
         else
             return false;
+        constexpr double kHuge = 1e6;
+        const double det = w.w11 * w.w22 - w.w12 * w.w21;
+        if (!std::isfinite(det) || std::fabs(det) < 1e-9 ||
+            std::max({std::fabs(w.w11), std::fabs(w.w12), std::fabs(w.w21), std::fabs(w.w22)}) >
+                kHuge ||
+            std::max(std::fabs(w.wdx), std::fabs(w.wdy)) > kHuge * 100)
+            return false;
+        m = w;
         UpdateTransform();
         return true;
     }

@@ -104,6 +104,28 @@ TEST(GdiplusOnDC, MetafileImagesPlayIntoTheDestinationWithAColourMatrix)
     EXPECT_NEAR(px.GetR(), 28, 2);
 }
 
+TEST(GdiplusOnDC, ARotatedMetafileImagePlaysTurnedIntoItsPlace)
+{
+    Canvas forCaps(10, 10);
+    HENHMETAFILE h = RecordBlueSquare();
+    ASSERT_NE(h, nullptr);
+    Metafile mf(h, TRUE);
+    Bitmap bmp(120, 120);
+    Graphics g(&bmp);
+    g.Clear(Color(255, 255, 255, 255));
+    // A quarter turn about (110, 10): (x, y) lands on (110 - y, 10 + x).
+    g.TranslateTransform(110, 10);
+    g.RotateTransform(90);
+    ASSERT_EQ(g.DrawImage(&mf, 0, 0, 50, 50), Ok);
+    Color px;
+    bmp.GetPixel(85, 35, &px);
+    EXPECT_EQ(px.GetValue(), 0xFF0000FFu) << "the square's middle";
+    bmp.GetPixel(105, 15, &px);
+    EXPECT_EQ(px.GetValue(), 0xFFFF0000u) << "its frame's first corner, turned";
+    bmp.GetPixel(30, 30, &px);
+    EXPECT_EQ(px.GetValue(), 0xFFFFFFFFu) << "nothing where it stands unturned";
+}
+
 TEST(GdiplusOnDC, BitmapsCrossToDeviceBitmapsAndBack)
 {
     Bitmap argb(4, 2, PixelFormat32bppARGB);
