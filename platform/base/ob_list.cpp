@@ -229,6 +229,7 @@ POSITION CObList::InsertAfter(POSITION pos, CObject* pObj)
 
 POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
 {
+    if (m_bFindTable && !m_pFindTable && !startAfter && m_nCount > 16) MakeFindTable();
     if (m_pFindTable && !startAfter)
     {
         auto it = m_pFindTable->find(pObj);
@@ -244,9 +245,8 @@ CObList::Node* CObList::FirstFrom(Node* node, const CObject* pObj)
     return nullptr;
 }
 
-void CObList::KeepFindTable()
+void CObList::MakeFindTable() const
 {
-    if (m_pFindTable) return;
     try
     {
         auto pTable = std::make_unique<FindTable>();
@@ -261,6 +261,8 @@ void CObList::KeepFindTable()
     }
     catch (const std::bad_alloc&)
     {
+        // Find walks; the table is not tried again.
+        m_bFindTable = false;
     }
 }
 
@@ -278,6 +280,7 @@ void CObList::TableAdd(Node* node)
     catch (const std::bad_alloc&)
     {
         m_pFindTable.reset();
+        m_bFindTable = false;
     }
 }
 

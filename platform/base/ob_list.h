@@ -60,11 +60,13 @@ public:
     POSITION FindIndex(int nIndex) const;
 
 protected:
-    // From now on the list keeps a table of the first position of each
-    // pointer it holds, so that Find from the head answers without a walk:
-    // for lists that grow long and are searched by pointer. Should memory
-    // for the table run out, Find walks again.
-    void KeepFindTable();
+    // From the first Find from the head on a list of more than a few
+    // entries, the list keeps a table of the first position of each pointer
+    // it holds, so that Find answers without a walk: for lists that grow
+    // long and are searched by pointer. A list only ever appended to and
+    // walked (a file being read) never pays for it. Should memory for the
+    // table run out, Find walks again.
+    void KeepFindTable() { m_bFindTable = true; }
 
 private:
     struct Node;
@@ -95,5 +97,8 @@ private:
     Node* m_pFree = nullptr;
     // The blocks the nodes come from, the newest first.
     Block* m_pBlocks = nullptr;
-    std::unique_ptr<FindTable> m_pFindTable;
+    mutable bool m_bFindTable = false;
+    // Made by the first Find that wants it.
+    mutable std::unique_ptr<FindTable> m_pFindTable;
+    void MakeFindTable() const;
 };

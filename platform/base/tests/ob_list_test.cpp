@@ -190,6 +190,10 @@ TEST(ObListTest, FindTableAnswersAsAWalkThroughEveryChange)
     for (int i = 0; i < 5; ++i)
         tags.emplace_back(i);
     TabledList list;
+    // Long enough for the first Find to make the table.
+    for (int i = 0; i < 20; ++i)
+        list.AddTail(&tags[i % 5]);
+    ASSERT_EQ(list.Find(&tags[3]), list.FindIndex(3));
     unsigned seed = 12345;
     auto next = [&seed](unsigned n)
     {
