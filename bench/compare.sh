@@ -204,6 +204,21 @@ if [ -x "$bench/keyword_lexer_bench" ] && [ -x "$bench/line_read_bench" ]; then
     "$bench/line_read_bench $objects"
   run_pair_timed "same, timed part alone (cpu s)" "$bench/keyword_lexer_bench $objects" \
     "$bench/line_read_bench $objects"
+  # Against a loop that also splits each line into its words: the least a
+  # reader of these records does.
+  run_pair_timed "  / getline split on blanks (cpu s)" "$bench/keyword_lexer_bench $objects" \
+    "$bench/line_read_bench --split $objects"
+fi
+
+# Each editing step on the drawing benchmarks' document with half as many
+# connectors as figures, at 2,500, 5,000 and 10,000 figures: its median
+# seconds, and the ratio of each size's time to the half size's (a
+# doubling of the diagram should at most double a step's time).
+if [ -x "$bench/edit_steps_bench" ]; then
+  echo "editing steps (median s of 3 rounds; ratios between sizes):"
+  "$bench/edit_steps_bench" 3 2>/dev/null | sed 1d | sed 's/^/  /'
+else
+  echo "no $bench/edit_steps_bench: build with -DTT_BENCH=ON" >&2
 fi
 
 # A drawing of 10,000 figures with text and 5,000 connectors at 100 %
