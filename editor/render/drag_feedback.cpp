@@ -4,6 +4,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/connector.h"
+#include "editor/model/cons_at_fig_index.h"
 #include "editor/model/group.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/render/connector_track.h"
@@ -194,10 +195,11 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
     }
 
     // Pictures and figures traced for their outline drag as that outline.
-    std::vector<POINT> outline(2048);
+    std::vector<POINT> outline;
     int n = 0;
-    const bool bOutline = (fig.HasPicture() || (pSymbol && pSymbol->m_bXRenderHot)) &&
-                          fig.GetOutlinePolygon(n, outline.data(), &r) && n > 1;
+    const bool bTraced = fig.HasPicture() || (pSymbol && pSymbol->m_bXRenderHot);
+    if (bTraced) outline.resize(2048);
+    const bool bOutline = bTraced && fig.GetOutlinePolygon(n, outline.data(), &r) && n > 1;
     if (bOutline)
     {
         CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -283,24 +285,67 @@ void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
                  BOOL bReleaseSnaps, BOOL bCross)
 {
     if (!pDC || !doc.m_pMoveSet) return;
+    // Nothing moves a connector's end meanwhile: the connectors at each
+    // figure are looked up instead of walked for.
+    CConsAtFigScope consAtFig(doc);
+    // Feedback that would fall wholly outside what the DC shows is left
+    // out; whether it is drawn depends only on the object and the offset,
+    // so drawing again at the same offset still erases exactly.
+    CRect clip;
+    const bool bClip = pDC->GetClipBox(&clip) != 0 && !clip.IsRectEmpty();
+    auto shows = [&](CRect r, int nMargin)
+    {
+        r.NormalizeRect();
+        r.InflateRect(nMargin, nMargin);
+        return !bClip || CRect().IntersectRect(&r, &clip);
+    };
+    // Before the exact place is worked out: where the object is and where
+    // the offset takes it, with room for what snapping may add.
+    const int nSnapRoom = 2 * std::max(doc.m_nSnapX, doc.m_nSnapY) + 16;
+    auto mayShow = [&](CRect r, int nMargin)
+    {
+        r.NormalizeRect();
+        CRect moved = r;
+        moved.OffsetRect(dx, dy);
+        r.UnionRect(&r, &moved);
+        return shows(r, nMargin + nSnapRoom);
+    };
     for (POSITION pos = doc.m_pMoveSet->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = doc.m_pMoveSet->GetNextObj(pos);
         const BYTE nLock = pObj->m_nLockFlags;
         if (pObj->GetKind() == OBJKIND_FIGURE)
-            DrawTrackMoved(*static_cast<CFigure*>(pObj), pDC, info, pDC2,
-                           (nLock & LOCK_FIG_HORZ) ? 0 : dx, (nLock & LOCK_FIG_VERT) ? 0 : dy,
-                           bReleaseSnaps, bCross);
+        {
+            auto& fig = *static_cast<CFigure*>(pObj);
+            if (!fig.IsLabel() && !mayShow(fig.m_rcBounds, info.nCrossArm + 8)) continue;
+            const int fdx = (nLock & LOCK_FIG_HORZ) ? 0 : dx,
+                      fdy = (nLock & LOCK_FIG_VERT) ? 0 : dy;
+            CRect r;
+            if (!fig.AdjustSides(r, fdx, fdy, fdx, fdy, bReleaseSnaps)) r = fig.m_rcBounds;
+            // A label may show away from its rectangle (on its connector,
+            // tied to its owner): labels are always drawn.
+            if (fig.IsLabel() || shows(r, info.nCrossArm + 8))
+                DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+        }
         else if (pObj->GetKind() == OBJKIND_CONNECTOR)
         {
             // Each end by its own locks; an end on a figure follows the
             // figure's snapped place.
+            const auto& con = *static_cast<CConnector*>(pObj);
+            const int nEnds = std::max(con.m_attribs.m_nEnd1Length, con.m_attribs.m_nEnd2Length);
+            CRect around(con.m_ptEnd1, con.m_ptEnd2);
+            around.NormalizeRect();
+            for (const CFigure* pEnd : {con.m_pFig1, con.m_pFig2})
+                if (pEnd) around.UnionRect(&around, &pEnd->m_rcBounds);
+            if (!mayShow(around, nEnds + 8)) continue;
             const int dx1 = (nLock & LOCK_END1_HORZ) ? 0 : dx,
                       dy1 = (nLock & LOCK_END1_VERT) ? 0 : dy;
             const int dx2 = (nLock & LOCK_END2_HORZ) ? 0 : dx,
                       dy2 = (nLock & LOCK_END2_VERT) ? 0 : dy;
             const int d1[4] = {dx1, dy1, dx1, dy1}, d2[4] = {dx2, dy2, dx2, dy2};
-            TrackConnectorMove(pDC, *static_cast<CConnector*>(pObj), d1, d2);
+            CPoint pt1, pt2;
+            TrackConnectorMove(pDC, con, d1, d2, &pt1, &pt2, TRUE);
+            if (shows(CRect(pt1, pt2), nEnds + 8)) DrawConnectorTrack(pDC, con, pt1, pt2, TRUE);
         }
     }
 }
