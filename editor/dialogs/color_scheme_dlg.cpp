@@ -118,6 +118,8 @@ void CColorSchemeDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_SCHEME_SELECTION, m_bSelection);
     if (pDX->m_bSaveAndValidate) return;
     DDXX_EnableItem(pDX, IDC_SCHEME_SELECTION, m_bHasSelection && !m_bDiagram);
+    // Without a scheme to choose there is nothing to apply.
+    DDXX_EnableItem(pDX, wxID_OK, m_set.m_nGroups > 0 && m_set.m_groups[0].m_nCount > 0);
     if (!m_pPreview || m_set.m_nGroups == 0) return;
     CVariantGroup& group = m_set.m_groups[0];
     const HGLOBAL hPreview = group.GetPreview(group.m_nChosen, m_set.GetFolder());

@@ -437,6 +437,9 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame* pFrame)
                wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_pFrame(pFrame)
 {
+    // The caption's string is registered with the sheet's other strings.
+    RegisterCustomizeStrings();
+    SetTitle(wxString::FromUTF8(LoadStringText(IDS_CUSTOMIZE)));
     Bind(wxEVT_CLOSE_WINDOW, &CCustomizeSheet::OnClose, this);
 }
 

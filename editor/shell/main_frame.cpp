@@ -749,8 +749,11 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
             pBar->SetCommandImage(nId, snap.pDoc && !snap.pDoc->m_bAlignToGrid ? 1 : 0);
     // Commands this window carries out; every other command stays disabled
     // until the code that does it is present.
-    if (nId == ID_APP_EXIT || nId == ID_FILE_PAGE_SETUP)
+    if (nId == ID_APP_EXIT)
         event.Enable(true);
+    else if (nId == ID_FILE_PAGE_SETUP)
+        // Page Setup lays out the active diagram's pages.
+        event.Enable(snap.pDoc != nullptr);
     else if (nId == ID_APP_ABOUT)
         event.Enable(static_cast<bool>(AboutDialog()));
     else if (nId == ID_APPLY_COLOR_SCHEME)

@@ -33,6 +33,7 @@ bool IsFrameOwnCommand(UINT nId)
     case 32826:
     case 36561:
     case ID_AUTO_LABEL:
+    case ID_APPLY_COLOR_SCHEME:
     case ID_WINDOW_NEW:
     case ID_SELECT_MODE:
     case ID_SELTEXT_MODE:

@@ -467,6 +467,22 @@ TEST_F(WizardTest, ApplyColorSchemeChangesTheStylesAndOnRequestTheSelectionAsOne
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(crWhite, fillOf(pA->m_attribs));
     EXPECT_EQ(crWhite, fillOf(pStyles->GetFigStyle(nBox)->m_attribs));
+
+    // A template without colour schemes: an empty list and OK greyed.
+    pDoc->m_strTemplate = "NoSuchTemplate.zrd";
+    bAnswered = false;
+    CAnswer empty("Apply Color Scheme",
+                  [&](wxDialog& dlg)
+                  {
+                      auto* pList = dynamic_cast<wxListBox*>(dlg.FindWindow(IDC_SCHEME_LIST));
+                      ASSERT_NE(pList, nullptr);
+                      EXPECT_EQ(0u, pList->GetCount());
+                      EXPECT_FALSE(Enabled(dlg, wxID_OK));
+                      bAnswered = true;
+                      dlg.EndModal(wxID_CANCEL);
+                  });
+    Command(ID_APPLY_COLOR_SCHEME);
+    EXPECT_TRUE(bAnswered);
 }
 
 TEST_F(WizardTest, TheHelpMenuOpensTheAboutBox)

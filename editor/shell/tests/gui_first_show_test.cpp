@@ -122,3 +122,26 @@ TEST_F(FirstShowTest, EveryToolbarButtonAndControlHasATooltipAndStatusHelp)
     ASSERT_TRUE(pStd->Rebuild(every.data(), (int)every.size()));
     check(pStd);
 }
+
+// Page Setup lays out a diagram: greyed while none is open. Apply Color
+// Scheme is one of the commands the window carries out.
+TEST_F(FirstShowTest, PageSetupWaitsForADiagramAndApplyColorSchemeIsCarriedOut)
+{
+    m_pParts = new CZarnWindowParts;
+    ASSERT_TRUE(m_pParts->CreateDocTemplate());
+    ASSERT_TRUE(m_pParts->CreateMainFrame());
+    m_pParts->ShowMainWindow();
+    CMainFrame* pFrame = m_pParts->GetMainFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto enabled = [&](UINT nId)
+    {
+        wxUpdateUIEvent update(WxIdOfCommand(nId));
+        update.SetEventObject(pFrame);
+        pFrame->ProcessWindowEvent(update);
+        return !update.GetSetEnabled() || update.GetEnabled();
+    };
+    EXPECT_FALSE(enabled(ID_FILE_PAGE_SETUP));
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    EXPECT_TRUE(enabled(ID_FILE_PAGE_SETUP));
+    EXPECT_TRUE(CMainFrame::CarriesOut(ID_APPLY_COLOR_SCHEME));
+}

@@ -399,6 +399,7 @@ TEST_F(CustomizeTest, ACommandDraggedFromTheListMovesItsButtonOrJoinsTheToolbar)
 {
     Start(1100, 800);
     OpenSheet();
+    EXPECT_EQ(m_pSheet->GetTitle(), "Customize");
     CZarnToolBar* pStd = m_pFrame->GetStdToolBar();
     CZarnToolBar* pProp = m_pFrame->GetPropertyBar();
     ASSERT_GE(pProp->GetLayout().Find(36531), 0);
