@@ -228,6 +228,11 @@ fi
 if [ -x "$bench/whole_export_bench" ]; then
   run_pair_timed "whole drawing at 100 % / white canvas" "$bench/whole_export_bench draw" \
     "$bench/whole_export_bench floor"
+  # Against a plain Cairo and Pango program drawing the same boxes, texts and
+  # connectors with arrow heads into an image of the same size.
+  [ -x "$bench/draw_floor" ] &&
+    run_pair_timed "  / plain Cairo and Pango drawing" "$bench/whole_export_bench draw" \
+      "$bench/draw_floor"
   for step in export smooth; do
     run_self "PNG export at 100 %, $step (s)" "$bench/whole_export_bench $step $work/export.png"
     peak=$("$bench/whole_export_bench" "$step" "$work/export.png" | sed -n 's/.*peak resident memory \([0-9]*\) MB.*/\1/p')
