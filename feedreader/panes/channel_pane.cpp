@@ -347,9 +347,20 @@ void CChannelPane::Reload(long nSelectId)
 {
     if (!m_bLoaded || !m_pTree || GetShutdownEvent().IsSet()) return;
     std::vector<long> expanded = GetExpandedIds();
+    // Without an item to select (a repair, a watch run), the one selected
+    // before stays selected, or, when it is gone, the first item: the
+    // commands on the selection (View > Newspaper, Delete) keep an item.
+    if (nSelectId == 0)
+        if (CChannelNode* node = GetNode(m_pTree->GetSelection())) nSelectId = node->m_nChannelId;
     m_pTree->DeleteChildren(m_pTree->GetRootItem());
     LoadTree();
     ExpandAndSelect(m_pTree->GetRootItem(), expanded, nSelectId);
+    if (!GetNode(m_pTree->GetSelection()))
+    {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId first = m_pTree->GetFirstChild(m_pTree->GetRootItem(), cookie);
+        if (first.IsOk()) m_pTree->SelectItem(first);
+    }
 }
 
 void CChannelPane::CollectExpanded(const wxTreeItemId& parent, std::vector<long>& ids) const

@@ -79,6 +79,31 @@ TEST_F(ChannelPaneTest, LeavingAChannelWithUnreadItemsMarksItReadBeforeTheNextSe
     EXPECT_EQ(m_parent.log, (std::vector<std::string>{"2024 " + std::to_string(a)}));
 }
 
+// A repair or a watch run reloads the tree without naming an item: the
+// selection stays, or goes to the first item when its own is gone, so the
+// commands on the selection still have one.
+TEST_F(ChannelPaneTest, AReloadWithoutAnItemToSelectKeepsTheSelectionOrSelectsTheFirstItem)
+{
+    long group = AddGroup(1, "Radio");
+    long jazz = AddChannel(group, "Jazz");
+    MakePane();
+    m_pane->GetTree()->Expand(m_pane->FindItem(group));
+    Select(jazz);
+    m_pane->Reload(0);
+    EXPECT_EQ(Dump(),
+              "News Feeds (0/0) +\n  Radio (0/0) +\n    Jazz (0/0) *\nDeleted News (0/0)\n");
+
+    ASSERT_TRUE(
+        m_db->Exec(("DELETE FROM tblChannelsV11 WHERE ChannelID=" + std::to_string(jazz)).c_str()));
+    m_pane->Reload(0);
+    EXPECT_EQ(Dump(), "News Feeds (0/0) + *\n  Radio (0/0)\nDeleted News (0/0)\n");
+    long id = 0;
+    bool isGroup = false;
+    int typeEx = 0;
+    ASSERT_TRUE(m_pane->GetSelectedInfo(id, isGroup, typeEx));
+    EXPECT_EQ(id, 1);
+}
+
 TEST_F(ChannelPaneTest, DeleteJobsReloadKeepingExpandedGroupsAndSelectTheParent)
 {
     long g1 = AddGroup(1, "G1"), g2 = AddGroup(1, "G2"), g3 = AddGroup(1, "G3");
