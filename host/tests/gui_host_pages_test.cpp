@@ -108,7 +108,7 @@ TEST_F(HostReaderTest, AFeedLinkClickedInAPageOpensTheWizardAndThePageStaysWithI
                << "when \"New Channel\" 2 1500 click WizardNext 10 10\n"
                << "when \"New Channel\" 2 4500 click WizardNext 10 10\n"
                << "when \"New Channel\" 2 6000 click WizardFinish 10 10\n"
-               << "when \"New Channel\" 2 7500 keys 0 return\n"
+               << "when \"Subscribe News\" 1 500 keys 0 return\n"
                << "click Tidewell 200 200\npause 3000\n"
                << "snap " << shot(2) << "\n"
                << "send 273 564\n"
@@ -194,7 +194,7 @@ TEST_F(HostReaderTest, APagesScriptSubscribesAndOpensOnlyWebAddressesThroughTheE
               << "when \"New Channel\" 1 2000 click WizardNext 10 10\n"
               << "when \"New Channel\" 1 4500 click WizardNext 10 10\n"
               << "when \"New Channel\" 1 6000 click WizardFinish 10 10\n"
-              << "when \"New Channel\" 1 7500 keys 0 return\n"
+              << "when \"Subscribe News\" 1 500 keys 0 return\n"
               << "send 3024 \"" << server.Url("/auto.html") << "\" 0\n"
               << "wait \"dialog New Channel 1\" 20000\npause 9000\n";
     }

@@ -343,8 +343,12 @@ TEST_F(HostReaderTest, NewChannelSubscribesAFeedByItsAddressAndTheFeedsOfALocalO
                << "later 8500 click WizardNext 10 10\n"
                << "later 9500 snap " << shot(3) << "\n"
                << "later 10000 click WizardFinish 10 10\n"
-               << "later 11500 snap " << shot(4) << "\n"
-               << "later 12000 keys 0 return\n"
+               << "later 11500 snap " << shot(4)
+               << "\n"
+               // The message comes up when the channel is stored, however
+               // long a busy machine takes; answered earlier, it would wait
+               // for ever.
+               << "when \"Subscribe News\" 1 500 keys 0 return\n"
                << "send 273 103\n"
                << "later 1500 snap " << shot(5) << "\n"
                << "later 2000 click WizardNext 10 10\n"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -20,6 +23,8 @@ extern char** environ;
 class HostTest : public ::testing::Test
 {
 protected:
+    static constexpr int kHostLimitS = 300;
+
     void SetUp() override
     {
         char tmpl[] = "/tmp/tt-host-XXXXXX";
@@ -65,8 +70,21 @@ protected:
         int spawned = posix_spawn(&pid, TT_HOST_PROGRAM, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return -1;
+        // A host that never ends (a modal dialog nobody answers) fails the
+        // test instead of holding it up forever.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kHostLimitS);
+        while (waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() >= until)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the host did not end within " << kHostLimitS << " s";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
