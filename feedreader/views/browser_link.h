@@ -12,6 +12,7 @@
 class IFeedPage;
 class wxWebView;
 class wxWindow;
+class wxWindow;
 
 // What the browser reports to its view, on the program's thread.
 class IBrowserEvents
@@ -63,9 +64,17 @@ class IBrowserLink
 {
 public:
     virtual ~IBrowserLink() = default;
+    // The toolkit's web view; nullptr for a page's new window, whose related
+    // WebKit view the toolkit's web view cannot hold, and which is wrapped
+    // as a native child window instead.
     virtual wxWebView* Browser() const = 0;
+    // The window of the browser in the panel (the web view or the wrapper).
+    virtual wxWindow* Window() const = 0;
     // The WebKit view under the browser.
     virtual void* Engine() const = 0;
+    // The page's title ("" when it has none) and its source as loaded.
+    virtual CString Title() const = 0;
+    virtual CString PageSource() = 0;
     // Sets the browser up for the reading pane (feed content runs no script
     // of its own) or for a tab.
     virtual void Configure(bool bReadingPane) = 0;

@@ -324,9 +324,22 @@ bool CNewsPaper::FillHistoryMenu(wxMenu* pMenu, int nCommand) const
     return id > 0;
 }
 
+CString CNewsPaper::GetPageTitle() const
+{
+    if (m_bBrowserPending) const_cast<CNewsPaper*>(this)->MakeBrowser(nullptr);
+    return m_pLink ? m_pLink->Title() : CString();
+}
+
+CString CNewsPaper::GetPageSource()
+{
+    if (m_bBrowserPending) MakeBrowser(nullptr);
+    return m_pLink ? m_pLink->PageSource() : CString();
+}
+
 HWND CNewsPaper::FocusBrowser()
 {
-    wxWebView* browser = GetBrowser();
+    if (m_bBrowserPending) MakeBrowser(nullptr);
+    wxWindow* browser = m_pLink ? m_pLink->Window() : nullptr;
     if (!browser) return nullptr;
     browser->SetFocus();
     return HandleFromWxWindow(browser);

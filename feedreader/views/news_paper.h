@@ -62,7 +62,12 @@ public:
     // view whose browser cannot be made keeps an empty window.
     HWND CreateView(HWND hWndParent, const RECT& rc, bool bClientEdge = true);
     bool HasBrowser() const;
+    // The toolkit's web view; nullptr for a page's new window (its browser
+    // is a native child window, see IBrowserLink::Window).
     wxWebView* GetBrowser() const;
+    // The page's title ("" when it has none) and its source as loaded.
+    CString GetPageTitle() const;
+    CString GetPageSource();
 
     // The owner's page loads: an address (file addresses only this way), or
     // an HTML text shown as if it came from the base address.

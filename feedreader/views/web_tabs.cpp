@@ -115,9 +115,7 @@ void MailThisPage(CNewsPaper* pView)
     CString title = WebPageText(pView, 0);
     CString path = MakeTempPageFile();
     if (path.IsEmpty()) return;
-    CString source;
-    if (wxWebView* browser = pView->GetBrowser())
-        source = CString(browser->GetPageSource().utf8_str().data());
+    CString source = pView->GetPageSource();
     if (!WriteMailPage(path, address, source))
     {
         std::remove(path);
@@ -294,7 +292,7 @@ CString WebPageText(CNewsPaper* pView, int nWhich)
     if (!pView || !pView->HasBrowser()) return CString();
     CString address = pView->GetLocationURL();
     if (nWhich == 1) return address;
-    CString title = CString(pView->GetBrowser()->GetCurrentTitle().utf8_str().data());
+    CString title = pView->GetPageTitle();
     return title.IsEmpty() ? address : title;
 }
 

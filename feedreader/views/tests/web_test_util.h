@@ -10,6 +10,7 @@
 #include "views_test_util.h"
 
 #include <map>
+#include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
 // A page server: each path answers its HTML text.
@@ -101,6 +102,37 @@ inline bool WaitForPage(CNewsPaper& view, const std::string& address, int timeou
 inline std::string RunScript(CNewsPaper& view, const char* script)
 {
     wxString out;
-    if (!view.GetBrowser() || !view.GetBrowser()->RunScript(script, &out)) return "(failed)";
-    return out.utf8_string();
+    if (view.GetBrowser())
+        return view.GetBrowser()->RunScript(script, &out) ? out.utf8_string() : "(failed)";
+    // A page's new window has no toolkit web view: its WebKit view runs the
+    // script.
+    auto* engine = static_cast<WebKitWebView*>(view.GetNewWindowBrowser());
+    if (!engine) return "(failed)";
+    struct CResult
+    {
+        bool bDone = false;
+        std::string text = "(failed)";
+    };
+    // Left behind when the wait runs out, since the answer may still come.
+    auto* result = new CResult;
+    webkit_web_view_evaluate_javascript(
+        engine, script, -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* res, gpointer data)
+        {
+            auto* r = static_cast<CResult*>(data);
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), res, nullptr))
+            {
+                char* text = jsc_value_to_string(value);
+                r->text = text ? text : "";
+                g_free(text);
+                g_object_unref(value);
+            }
+            r->bDone = true;
+        },
+        result);
+    if (!PumpUntil([result] { return result->bDone; }, 10000)) return "(failed)";
+    std::string text = result->text;
+    delete result;
+    return text;
 }

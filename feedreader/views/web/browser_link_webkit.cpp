@@ -119,17 +119,21 @@ void ReadPage(JSCValue* result, CLoadedPage& page)
 class CWebKitBrowserLink final : public IBrowserLink
 {
 public:
-    CWebKitBrowserLink(IBrowserEvents* pView, wxWebView* pBrowser)
-        : m_pView(pView), m_pBrowser(pBrowser),
-          m_pWebKit(WEBKIT_WEB_VIEW(pBrowser->GetNativeBackend())), m_pCancel(g_cancellable_new())
+    // pBrowser is the toolkit's web view over pWebKit, or nullptr when
+    // pWindow wraps pWebKit as a native child window.
+    CWebKitBrowserLink(IBrowserEvents* pView, wxWindow* pWindow, wxWebView* pBrowser,
+                       WebKitWebView* pWebKit)
+        : m_pView(pView), m_pBrowser(pBrowser), m_pWindow(pWindow), m_pWebKit(pWebKit),
+          m_pCancel(g_cancellable_new())
     {
         // Held so that the handlers can be disconnected even after the
         // window system has destroyed the widget.
         g_object_ref(m_pWebKit);
-        for (const char* signal : {"decide-policy", "create"})
-            g_signal_handlers_disconnect_matched(
-                m_pWebKit, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, pBrowser);
+        if (pBrowser)
+            for (const char* signal : {"decide-policy", "create"})
+                g_signal_handlers_disconnect_matched(
+                    m_pWebKit, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                    g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, pBrowser);
         g_signal_connect(m_pWebKit, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(m_pWebKit, "create", G_CALLBACK(OnCreate), this);
         g_signal_connect(m_pWebKit, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
@@ -217,7 +221,45 @@ public:
     }
 
     wxWebView* Browser() const override { return m_pBrowser; }
+    wxWindow* Window() const override { return m_pWindow; }
     void* Engine() const override { return m_pWebKit; }
+    CString Title() const override
+    {
+        const char* title = webkit_web_view_get_title(m_pWebKit);
+        return title ? title : "";
+    }
+    CString PageSource() override
+    {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(m_pWebKit);
+        if (!resource) return CString();
+        // The engine hands the data over asynchronously; the events run
+        // until it has, at most five seconds.
+        struct CRead
+        {
+            bool bDone = false;
+            CString text;
+        };
+        auto read = std::make_shared<CRead>();
+        auto* held = new std::shared_ptr<CRead>(read);
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data)
+            {
+                std::unique_ptr<std::shared_ptr<CRead>> r(
+                    static_cast<std::shared_ptr<CRead>*>(data));
+                gsize length = 0;
+                guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source),
+                                                                    result, &length, nullptr);
+                if (bytes) (*r)->text = CString(std::string((const char*)bytes, length).c_str());
+                g_free(bytes);
+                (*r)->bDone = true;
+            },
+            held);
+        const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        while (!read->bDone && g_get_monotonic_time() < until)
+            g_main_context_iteration(nullptr, TRUE);
+        return read->text;
+    }
 
     void LoadAddress(const char* pszAddress) override
     {
@@ -546,6 +588,7 @@ private:
 
     IBrowserEvents* m_pView;
     wxWebView* m_pBrowser;
+    wxWindow* m_pWindow;
     WebKitWebView* m_pWebKit;
     GCancellable* m_pCancel;
     // The right press held back while a gesture may be drawn.
@@ -555,23 +598,43 @@ private:
     bool m_bHooks = false;
 };
 
+namespace
+{
+void FollowPanelSize(wxWindow* pPanel, wxWindow* pBrowser)
+{
+    pPanel->Bind(wxEVT_SIZE,
+                 [pPanel, pBrowser](wxSizeEvent& ev)
+                 {
+                     pBrowser->SetSize(pPanel->GetClientSize());
+                     ev.Skip();
+                 });
+}
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) IBrowserLink*
 tidewell_make_browser_link(IBrowserEvents* pEvents, wxWindow* pPanel, IBrowserLink* pOpener,
                            bool* pRelated)
 {
     *pRelated = false;
+    // A page's new window: a WebKit view related to the page's, wrapped as a
+    // native child window of the panel.
+    if (pOpener)
+        if (wxWindow* window =
+                MakeRelatedBrowser(pPanel, static_cast<WebKitWebView*>(pOpener->Engine())))
+        {
+            *pRelated = true;
+            FollowPanelSize(pPanel, window);
+            return new CWebKitBrowserLink(
+                pEvents, window, nullptr,
+                WEBKIT_WEB_VIEW(static_cast<GtkWidget*>(window->GetHandle())));
+        }
     std::unique_ptr<wxWebView> made(wxWebView::New(wxWebViewBackendWebKit));
     if (!made ||
         !made->Create(pPanel, wxID_ANY, wxEmptyString, wxPoint(0, 0), pPanel->GetClientSize()) ||
         !made->GetNativeBackend())
         return nullptr;
     wxWebView* browser = made.release();
-    if (pOpener) *pRelated = RelateBrowser(browser, static_cast<WebKitWebView*>(pOpener->Engine()));
-    pPanel->Bind(wxEVT_SIZE,
-                 [pPanel, browser](wxSizeEvent& ev)
-                 {
-                     browser->SetSize(pPanel->GetClientSize());
-                     ev.Skip();
-                 });
-    return new CWebKitBrowserLink(pEvents, browser);
+    FollowPanelSize(pPanel, browser);
+    return new CWebKitBrowserLink(pEvents, browser, browser,
+                                  WEBKIT_WEB_VIEW(browser->GetNativeBackend()));
 }

@@ -1,15 +1,16 @@
 // A page's new window must be a browser related to the page's own: WebKit
 // then hands the page a window object for it and loads the request (with
-// its form data) there itself. The toolkit makes its browser without a
-// related one and has it load a blank page at once, which would replace the
-// page's request; so a related browser, with settings and scripts of its
-// own, takes the made one's place in the control before anything loads.
+// its form data) there itself. The toolkit's web view makes its WebKit view
+// itself, without a related one, and loads a blank page at once, which
+// would replace the page's request; so the related WebKit view is made
+// here and put into the panel as a native child window, through the
+// toolkit's public wrapper for native windows.
 #pragma once
 
-class wxWebView;
+class wxWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
-// Puts a browser related to pOpener in the place of pBrowser's own, which
-// must not have been used yet; false (and pBrowser unchanged) when that
-// cannot be done.
-bool RelateBrowser(wxWebView* pBrowser, WebKitWebView* pOpener);
+// A WebKit view related to pOpener, shown as a native child window of
+// pPanel filling its client area; its GetHandle() is the WebKit view.
+// nullptr when it cannot be made.
+wxWindow* MakeRelatedBrowser(wxWindow* pPanel, WebKitWebView* pOpener);
