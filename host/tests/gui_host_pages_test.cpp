@@ -125,11 +125,16 @@ TEST_F(HostReaderTest, AFeedLinkClickedInAPageOpensTheWizardAndThePageStaysWithI
     const std::string log = LogText("run.log");
     EXPECT_EQ(log.find("error"), std::string::npos) << log;
     EXPECT_NE(log.find("dialog New Channel 2"), std::string::npos) << log;
-    // The tab showed the harbour page until Back went to Start.
-    EXPECT_EQ(TabLists(log), (std::vector<std::string>{
-                                 "[Home]", "[Home] [" + server.Url("/start.html") + "]",
-                                 "[Home] [Start]", "[Home] [The harbour]", "[Home] [Start]"}))
+    // The tab showed the harbour page until Back went to Start, and never
+    // the feed (titles shown while a page loads may come between).
+    std::vector<std::string> lists = TabLists(log);
+    ASSERT_GE(lists.size(), 3u) << log;
+    EXPECT_EQ(
+        std::vector<std::string>(lists.end() - 3, lists.end()),
+        (std::vector<std::string>{"[Home] [Start]", "[Home] [The harbour]", "[Home] [Start]"}))
         << log;
+    for (const std::string& list : lists)
+        EXPECT_EQ(list.find("harbour.xml"), std::string::npos) << list;
     {
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_EQ(pageFetches, 0) << "the page never went to the feed";

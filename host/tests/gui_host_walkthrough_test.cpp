@@ -149,7 +149,7 @@ TEST_F(HostReaderTest, ANewUserSubscribesImportsUpdatesReadsAndMarksTheirNews)
            << "later 6500 snap " << snap("finish") << "\n"
            << "later 7000 click WizardFinish 10 10\n"
            << "later 8500 snap " << snap("subscribed") << "\n"
-           << "later 9000 keys 0 return\n"
+           << "when \"Subscribe News\" 1 500 keys 0 return\n"
            << "send 2040 1 \"" << address
            << "/rss2.xml\"\n"
            // Import the outline list from the server: its outlines are
