@@ -10,8 +10,10 @@
 #include "editor/model/styles_library.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -237,6 +239,26 @@ void ApplySmartDefaults(CZarnDoc& doc, CFigAttribs& attribs, const char* pszPref
     pTally->ApplyTo(attribs);
 }
 
+namespace
+{
+// A view that shows mostly space beside the pages: a figure that the
+// insert place would put (partly) off the pages goes to the middle of the
+// part of a page the view shows instead.
+void KeepOnVisiblePage(const CZarnDoc& doc, CPoint& pt, int w, int h)
+{
+    BOOL (*fn)(CRect&) = ZarnServices().pfnActiveViewArea;
+    CRect area, onPage;
+    if (!fn || !fn(area) || doc.m_rectPoster.IsRectEmpty() ||
+        !onPage.IntersectRect(&area, &doc.m_rectPoster))
+        return;
+    const CRect fig(pt.x, pt.y, pt.x + w, pt.y + h);
+    CRect inside;
+    if (inside.IntersectRect(&fig, &doc.m_rectPoster) && inside == fig) return;
+    pt.x = std::max<LONG>(onPage.left, onPage.left + (onPage.Width() - w) / 2);
+    pt.y = std::max<LONG>(onPage.top, onPage.top + (onPage.Height() - h) / 2);
+}
+} // namespace
+
 CFigure* InsertSymbolFigure(CZarnDoc& doc, int nSymbol)
 {
     CFigSymbolsLibrary* pSymbols = doc.GetFigSymbols();
@@ -263,6 +285,7 @@ CFigure* InsertSymbolFigure(CZarnDoc& doc, int nSymbol)
     doc.GetNextInsertPoint(pt);
     int h = 96, w = 128;
     if (pSym->m_nHeight && pSym->m_nWidth) h = pSym->m_nHeight, w = pSym->m_nWidth;
+    KeepOnVisiblePage(doc, pt, w, h);
     std::unique_ptr<CFigure> pNew(
         new (std::nothrow) CFigure(pt, h, w, attribs, -1, FALSE, "", "", TRUE, FALSE, FALSE, &doc));
     if (!pNew) return nullptr;

@@ -7,6 +7,7 @@
 #include "editor/model/fig_style.h"
 #include "editor/model/fig_symbols_library.h"
 #include "editor/model/styles_library.h"
+#include "editor/model/zarn_services.h"
 
 namespace
 {
@@ -113,5 +114,39 @@ TEST_F(InsertSymbolTest, InsertedSymbolsLandOneCascadeStepApartAndFixedAspectKee
     EXPECT_EQ(Undo(doc.get()), UDMAC_INSFROMGALLERY);
     EXPECT_FALSE(doc->m_pObjList->Contains(p2));
     EXPECT_EQ(InsertSymbolFigure(*doc, 999), nullptr);
+}
+
+CRect g_viewArea;
+BOOL ViewArea(CRect& rc)
+{
+    rc = g_viewArea;
+    return TRUE;
+}
+
+TEST_F(InsertSymbolTest, AViewShowingMostlySpaceBesideThePageGetsTheSymbolOnTheVisiblePage)
+{
+    const int nSymbol = AddSymbol("cloud");
+    doc->m_bAlignToGrid = FALSE;
+    doc->m_rectPoster.SetRect(0, 0, 2176, 2816);
+    CZarnServices services = ZarnServices();
+    services.pfnActiveViewArea = ViewArea;
+    CScopedZarnServices scoped(services);
+    // The view shows the page's top-left corner at its bottom right.
+    g_viewArea.SetRect(-3000, -2000, 600, 500);
+    ResetInsertCascade();
+    CFigure* pFig = InsertSymbolFigure(*doc, nSymbol);
+    ASSERT_NE(pFig, nullptr);
+    CRect onPage;
+    EXPECT_TRUE(onPage.IntersectRect(&pFig->m_rcBounds, &doc->m_rectPoster) &&
+                onPage == pFig->m_rcBounds)
+        << pFig->m_rcBounds.left << "," << pFig->m_rcBounds.top;
+    EXPECT_TRUE(onPage.IntersectRect(&pFig->m_rcBounds, &g_viewArea) && onPage == pFig->m_rcBounds);
+    // A view on the page keeps the cascade's place.
+    g_viewArea.SetRect(0, 0, 1000, 800);
+    ResetInsertCascade();
+    pFig = InsertSymbolFigure(*doc, nSymbol);
+    ASSERT_NE(pFig, nullptr);
+    EXPECT_EQ(pFig->m_rcBounds.TopLeft(), CPoint(500, 400));
+    ResetInsertCascade();
 }
 } // namespace
