@@ -284,8 +284,8 @@ TEST_F(HostReaderTest, APagesFeedIsSubscribedFromTheStatusBarAndBadAddressesAreR
                << "when \"New Channel\" 1 2000 click WizardNext 10 10\n"
                << "when \"New Channel\" 1 5000 click WizardNext 10 10\n"
                << "when \"New Channel\" 1 6000 click WizardFinish 10 10\n"
-               << "when \"New Channel\" 1 7500 snap " << shot(2) << "\n"
-               << "when \"New Channel\" 1 8000 keys 0 return\n"
+               << "when \"Subscribe News\" 1 300 snap " << shot(2) << "\n"
+               << "when \"Subscribe News\" 1 800 keys 0 return\n"
                << "click statusbar -60 10\npause 1500\n"
                // The local file is no address to fetch; the wizard is
                // pictured with its message and cancelled.
