@@ -402,6 +402,20 @@ void CTextDialog::OnKeyEvent(wxKeyEvent& event)
         Repaint();
         return;
     }
+    // Ctrl+B, Ctrl+I and Ctrl+U turn bold, italic and underline of the
+    // selection (or of what is typed next) on, or off where all of it has it.
+    if (bCtrl && !bShift && !event.AltDown() && (k == 'B' || k == 'I' || k == 'U'))
+    {
+        CTextSelFormat now;
+        const bool bRead = m_core.GetSelFormat(now) != FALSE;
+        CTextFormatChange change;
+        int& field = k == 'B' ? change.nBold : k == 'I' ? change.nItalic : change.nUnderline;
+        const int nNow = k == 'B' ? now.nBold : k == 'I' ? now.nItalic : now.nUnderline;
+        field = bRead && nNow == 1 ? 0 : 1;
+        m_core.ApplyFormat(change);
+        Repaint();
+        return;
+    }
     UINT nKey = 0;
     switch (k)
     {

@@ -357,6 +357,43 @@ TEST_F(TextEditViewTest, ALabelSelectedWithTheMouseIsMadeBoldCopiedAndPasted)
     EXPECT_FALSE(m_pDoc->CanUndo());
 }
 
+// Ctrl+B, Ctrl+I and Ctrl+U in the editor turn the selection's bold,
+// italic and underline on, and off again.
+TEST_F(TextEditViewTest, CtrlBIAndUTurnBoldItalicAndUnderlineOnAndOff)
+{
+    CFigure* pFig = AddFig(CRect(200, 200, 1000, 360), m_box, "hello world");
+    m_pView->BeginTextEdit(pFig, 0, FALSE, CPoint(0, 0), 0, TRUE, -1, -1);
+    CTextDialog* pEd = Editor();
+    ASSERT_NE(pEd, nullptr);
+    CTextEditorCore& core = pEd->Core();
+    core.SetSelection(0, 5);
+    auto press = [&](int k)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = k;
+        key.m_controlDown = true;
+        key.SetEventObject(pEd);
+        pEd->ProcessWindowEvent(key);
+    };
+    auto format = [&]
+    {
+        CTextSelFormat f;
+        EXPECT_TRUE(core.GetSelFormat(f));
+        return std::vector<int>{f.nBold, f.nItalic, f.nUnderline};
+    };
+    EXPECT_EQ(format(), (std::vector<int>{0, 0, 0}));
+    press('B');
+    EXPECT_EQ(format(), (std::vector<int>{1, 0, 0}));
+    press('I');
+    press('U');
+    EXPECT_EQ(format(), (std::vector<int>{1, 1, 1}));
+    press('B');
+    press('U');
+    EXPECT_EQ(format(), (std::vector<int>{0, 1, 0}));
+    pEd->OnKeyDown(TEXTKEY_ESCAPE, false, false);
+    wxTheApp->ProcessIdle();
+}
+
 TEST_F(TextEditViewTest, EditTextTypingInTextModeAndCtrlClickMakeTheirEdits)
 {
     CFigure* pFig = AddFig(CRect(100, 100, 700, 400), m_box, "Old text");
