@@ -303,7 +303,19 @@ TEST_F(OpmlJobs, DiscoveryThatTimesOutMakesNoFurtherRequest)
                                             "</body></html>",
                                             "text/html");
                         });
-    const size_t threads = ThreadCount();
+    // The server starts its worker pool after it reports running, and a
+    // finished discovery's worker may still be ending: count the threads once
+    // a whole discovery has run and the count has settled.
+    COpmlDocument warm;
+    DiscoverWithTimeout(warm, Url("/a").c_str(), 0);
+    size_t threads = ThreadCount();
+    for (int i = 0; i < 100; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const size_t now = ThreadCount();
+        if (now == threads) break;
+        threads = now;
+    }
     COpmlDocument found;
     DiscoverWithTimeout(found, Url("/slow.html").c_str(), 1, 300);
     EXPECT_TRUE(found.IsEmpty());
