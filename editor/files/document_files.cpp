@@ -113,10 +113,14 @@ BOOL SerializeToText(CZarnDoc& doc, std::string& data)
 
 CString ExportNameForType(const CString& strName, int nType)
 {
-    static const char* const kExt[] = {"WMF", "EMF", "BMP", "JPG", "PNG", "TIF", "GIF"};
-    const char* pszExt = nType >= 1 && nType <= 7 ? kExt[nType - 1] : "EMF";
+    // A name that has the type's extension in any case keeps it; another
+    // gets the extension in lower case, as file names here are written.
+    static const char* const kExt[] = {"wmf", "emf", "bmp", "jpg", "png", "tif", "gif"};
+    const char* pszExt = nType >= 1 && nType <= 7 ? kExt[nType - 1] : "emf";
     if (strName.IsEmpty()) return strName;
-    if (UpperExtension(strName) == pszExt) return strName;
+    CString upper(pszExt);
+    upper.MakeUpper();
+    if (UpperExtension(strName) == upper) return strName;
     return ReplaceExtension(strName, pszExt);
 }
 

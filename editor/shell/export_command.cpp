@@ -29,7 +29,9 @@ bool ExportGraphicCommand(CZarnDoc& doc, const CRunFileDialog& run)
     GetFileTitleOfPath(doc.GetPathName(), strTitle);
     if (!strTitle.IsEmpty())
     {
-        req.strInitialName = strTitle + "." + GetExportTypeExtension(cfg.ExpType);
+        CString ext = GetExportTypeExtension(cfg.ExpType);
+        ext.MakeLower();
+        req.strInitialName = strTitle + "." + ext;
         req.nFilterIndex = ExportTypeToFilterIndex(cfg.ExpType) - 1;
     }
     req.strInitialDir = DefaultUserFolder(cfg.ExpDir);

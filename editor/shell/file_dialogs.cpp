@@ -428,7 +428,19 @@ wxString ToolkitFilter(const char* pszFilter)
     while (filter.EndsWith("|"))
         filter.RemoveLast();
     filter.Replace("|*.*", "|*");
-    return filter;
+    // The toolkit matches patterns with their case: each pattern also
+    // matches its name in lower and in upper case, as the filters of the
+    // system the files come from do.
+    wxArrayString parts = wxSplit(filter, '|', 0);
+    for (size_t i = 1; i < parts.size(); i += 2)
+    {
+        wxArrayString patterns;
+        for (const wxString& p : wxSplit(parts[i], ';', 0))
+            for (const wxString& q : {p, p.Lower(), p.Upper()})
+                if (patterns.Index(q) == wxNOT_FOUND) patterns.Add(q);
+        parts[i] = wxJoin(patterns, ';', 0);
+    }
+    return wxJoin(parts, '|', 0);
 }
 
 wxImage ImageFromPackedDib(HGLOBAL hDib)

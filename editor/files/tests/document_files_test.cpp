@@ -702,8 +702,8 @@ TEST(DocumentFileNames, TheExportNameFollowsTheFileType)
         int type;
         const char* expected;
     } cases[] = {
-        {"x.png", 4, "x.JPG"},     {"x", 4, "x.JPG"},         {"x.jpg", 4, "x.jpg"}, {"", 4, ""},
-        {"d.v/x", 5, "d.v/x.PNG"}, {"x.a.bmp", 1, "x.a.WMF"}, {"x.png", 9, "x.EMF"},
+        {"x.png", 4, "x.jpg"},     {"x", 4, "x.jpg"},         {"x.JPG", 4, "x.JPG"}, {"", 4, ""},
+        {"d.v/x", 5, "d.v/x.png"}, {"x.a.bmp", 1, "x.a.wmf"}, {"x.png", 9, "x.emf"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(ExportNameForType(c.name, c.type), c.expected) << c.name << " " << c.type;

@@ -38,11 +38,23 @@ TEST(ExportFileDialog, APickedTypePutsItsExtensionOnTheTypedName)
     {
         int nIndex;
         const char* pszName;
-    } const cases[] = {{4, "drawing.PNG"}, {3, "drawing.JPG"}, {0, "drawing.WMF"}};
+    } const cases[] = {{4, "drawing.png"}, {3, "drawing.jpg"}, {0, "drawing.wmf"}};
     for (const Case& c : cases)
     {
         PickType(dlg, c.nIndex);
         EXPECT_EQ(GetFileDialogShownFilter(&dlg), c.nIndex);
         EXPECT_EQ(std::string(dlg.GetFilename().utf8_str()), c.pszName);
     }
+}
+
+// The toolkit's filters match names with their case: each pattern also
+// matches its lower- and upper-case spelling, so "*.PNG" shows "a.png".
+TEST(ExportFileDialog, FilterPatternsMatchEitherCase)
+{
+    EXPECT_EQ(
+        ToolkitFilter("PNG - Portable Network Graphic|*.PNG|Diagram Files (*.zrd)|*.zrd;*.bak|"
+                      "All Files (*.*)|*.*||")
+            .utf8_string(),
+        "PNG - Portable Network Graphic|*.PNG;*.png|Diagram Files (*.zrd)|*.zrd;*.ZRD;*.bak;"
+        "*.BAK|All Files (*.*)|*");
 }

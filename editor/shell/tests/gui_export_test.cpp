@@ -140,7 +140,7 @@ TEST_F(ExportCommandTest, ExportGraphicWritesThePictureFileTheDialogNames)
     EXPECT_TRUE(asked.bExportTypes);
     EXPECT_FALSE(asked.bOpen);
     EXPECT_EQ(asked.strTitle, "Export Graphic");
-    EXPECT_EQ(asked.strInitialName, "InitialSample.JPG");
+    EXPECT_EQ(asked.strInitialName, "InitialSample.jpg");
     EXPECT_EQ(asked.nFilterIndex, 3);
     EXPECT_EQ(ZarnSettings().ExpType, EXPORT_PNG);
     EXPECT_EQ(ZarnSettings().ExpDir, (m_dir.string() + "/").c_str());
