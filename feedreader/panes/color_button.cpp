@@ -435,6 +435,13 @@ void CColorButton::OnPaint(wxPaintEvent&)
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(wxBrush(Wx(GetShownColor())));
     dc.DrawRectangle(content);
+    // No colour of its own ("Automatic"): hatched, so that it does not pass
+    // for a chosen white.
+    if (m_color == kColorAutomatic)
+    {
+        dc.SetBrush(wxBrush(Sys(wxSYS_COLOUR_GRAYTEXT), wxBRUSHSTYLE_BDIAGONAL_HATCH));
+        dc.DrawRectangle(content);
+    }
 }
 
 void CColorButton::OnMouse(wxMouseEvent& event)

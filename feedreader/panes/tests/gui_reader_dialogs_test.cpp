@@ -29,7 +29,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -536,5 +538,25 @@ TEST_F(DialogTest, TheFontButtonTellsItsParentOnlyAfterTheDialogsOk)
     EXPECT_STREQ(button->m_logFont.lfFaceName, "Liberation Serif");
     auto* colour = new CColorButton(m_frame, 42, wxPoint(180, 50), wxSize(80, 24));
     colour->m_color = RGB(0, 147, 0);
+    // Regression: a colour left unset showed as a white swatch, like a
+    // chosen white; it is hatched.
+    auto* unset = new CColorButton(m_frame, 43, wxPoint(280, 50), wxSize(80, 24));
     Save(m_frame, "font_and_colour_buttons.png");
+    // Grey ink (the hatch, smoothed at its edges) inside the swatch, away
+    // from its black frame.
+    auto hatched = [&](wxWindow* button)
+    {
+        const wxImage shot = CaptureWindow(button);
+        const wxSize size = button->GetSize();
+        int n = 0;
+        for (int y = size.y / 3; y < 2 * size.y / 3; ++y)
+            for (int x = 10; x < size.x - 30; ++x)
+            {
+                const int r = shot.GetRed(x, y), g = shot.GetGreen(x, y), b = shot.GetBlue(x, y);
+                if (std::max({r, g, b}) < 200 && std::abs(r - g) < 12 && std::abs(g - b) < 12) ++n;
+            }
+        return n;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return hatched(unset) > 5; }, 3000));
+    EXPECT_EQ(hatched(colour), 0);
 }
