@@ -151,12 +151,17 @@ namespace
 class CCustomizeWindow final : public CSRMLDialog<CCustomizeDlg>
 {
 public:
-    CCustomizeWindow(wxWindow* parent, CCustomizeDlg& model, UINT nBitmap)
+    // The buttons' pictures are the bar's own: the skin's small strip when
+    // the bar has one, else the bitmap resource.
+    CCustomizeWindow(wxWindow* parent, CCustomizeDlg& model, UINT nBitmap, const CString& strStrip)
         : CSRMLDialog(parent, wxID_ANY, "Customize", wxDefaultPosition, wxDefaultSize,
                       wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           m_model(model), m_images(16, 16, true, 10)
     {
-        for (const wxBitmap& image : CutStrip(LoadBarStrip(nBitmap), 16))
+        wxImage strip;
+        if (!strStrip.IsEmpty()) strip = LoadPictureFile(strStrip);
+        if (!strip.IsOk()) strip = LoadBarStrip(nBitmap);
+        for (const wxBitmap& image : CutStrip(strip, 16))
             m_images.Add(image);
         auto makeList = [this](int id)
         {
@@ -285,7 +290,7 @@ private:
 wxDialog* CCustomizeDlg::CreateDialogWindow(wxWindow* pParent)
 {
     Init();
-    auto* window = new CCustomizeWindow(pParent, *this, m_info.nBitmap);
+    auto* window = new CCustomizeWindow(pParent, *this, m_info.nBitmap, m_info.strSmallStripFile);
     const ToolbarButtonInfo* rows = m_info.pButtons;
     int count = m_info.nButtonCount;
     window->m_imageOf = [rows, count](int index) {

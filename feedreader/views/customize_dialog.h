@@ -21,7 +21,7 @@ class wxWindow;
 struct CCustomizeInfo
 {
     UINT nBitmap = 147;
-    CString strSmallStripFile; // copied, not used: the dialog shows the resource
+    CString strSmallStripFile; // the skin's strip the list shows, when set
     std::vector<int>* pOrder = nullptr;
     const ToolbarButtonInfo* pButtons = nullptr;
     int nButtonCount = 0;

@@ -9,7 +9,11 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -73,6 +77,33 @@ TEST_F(CustomizeDialogTest, TheListsShowTheLayoutAndEveryOtherButtonAfterTheSepa
               (std::vector<std::string>{"Separator", "Back", "Separator", "Forward"}));
     EXPECT_EQ(ListTexts(window, 202), usable);
     window->Destroy();
+}
+
+// Regression: under a skin the lists showed the standard pictures, not the
+// skin's tool bar strip.
+TEST_F(CustomizeDialogTest, TheListsShowTheSkinsPicturesWhenTheBarHasAStrip)
+{
+    // A strip of 16-pixel cells all in one colour no standard picture has.
+    wxInitAllImageHandlers();
+    const std::string strip = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                              "/tt_customize_strip.png";
+    wxImage cells(16 * 12, 16);
+    cells.SetRGB(wxRect(0, 0, 16 * 12, 16), 12, 200, 34);
+    ASSERT_TRUE(cells.SaveFile(strip, wxBITMAP_TYPE_PNG));
+    m_info.strSmallStripFile = strip.c_str();
+    CCustomizeDlg dlg(m_info, &m_config);
+    wxDialog* window = dlg.CreateDialogWindow(m_frame);
+    auto* list = wxDynamicCast(window->FindWindow(196), wxListCtrl);
+    ASSERT_NE(list, nullptr);
+    wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(images, nullptr);
+    ASSERT_GT(images->GetImageCount(), 0);
+    const wxImage first = images->GetBitmap(0).ConvertToImage();
+    EXPECT_EQ(first.GetRed(8, 8), 12);
+    EXPECT_EQ(first.GetGreen(8, 8), 200);
+    EXPECT_EQ(first.GetBlue(8, 8), 34);
+    window->Destroy();
+    std::remove(strip.c_str());
 }
 
 TEST_F(CustomizeDialogTest, ButtonsMoveRowsAndSeparatorsNeverReturnToTheUsableList)
