@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <cstring>
+#include <wx/weakref.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
@@ -166,8 +167,19 @@ private:
         m_nPressed = -1;
         Refresh();
         if (!m_pOwner || pressed < 0 || pressed != m_pOwner->HitTest(ev.GetX(), ev.GetY())) return;
+        // The button's tip would stay over the menu or dialog its command
+        // opens; it comes back at the next move over the bar.
+        UnsetToolTip();
+        wxWeakRef<CQVToolbarWindow> self(this);
         // The owner may go while its command runs: nothing of it is used after.
         m_pOwner->Press(ev.GetX(), ev.GetY());
+        // A menu or dialog the command opened took the pointer's leaving with
+        // it: a button the pointer is no longer over loses its frame.
+        if (self && !GetClientRect().Contains(ScreenToClient(wxGetMousePosition())))
+        {
+            m_nHot = -1;
+            Refresh();
+        }
     }
 
     CQVToolbarBase* m_pOwner;
