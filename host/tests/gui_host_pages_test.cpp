@@ -357,4 +357,45 @@ TEST_F(HostReaderTest, AProxyLoginIsAskedOnceAndKeptForTheNextUpdate)
     EXPECT_NE(Column(db, "SELECT COUNT(*) FROM tblItemsV11 WHERE Title = 'Tide'"),
               std::vector<std::string>{"0"});
 }
+
+// Regression: Add to Start Pages asked its question and wrote its file, but
+// no start page opened at the next start.
+TEST_F(HostReaderTest, TheStartPagesOpenInTabsAtTheNextStart)
+{
+    CLoopbackServer server;
+    server.Server().Get("/quay.html",
+                        [](const httplib::Request&, httplib::Response& res)
+                        {
+                            res.set_content("<html><head><title>The quay</title></head><body>"
+                                            "<h1>The quay</h1></body></html>",
+                                            "text/html");
+                        });
+    server.Start();
+    const fs::path favorites = m_dir / "favorites";
+    fs::create_directories(favorites / "Start Pages");
+    std::ofstream(favorites / "Start Pages" / "The quay.url")
+        << "[InternetShortcut]\r\nURL=" << server.Url("/quay.html") << "\r\n";
+    std::ofstream(favorites / "Start Pages" / "Script.url")
+        << "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n";
+    {
+        CRegKey key;
+        ASSERT_EQ(
+            key.Create(HKEY_CURRENT_USER,
+                       "Software\\Microsoft\\Windows\\CurrentVersion\\Vorazavu\\Shell Folders"),
+            ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue("Favorites", favorites.c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(key.Flush(), ERROR_SUCCESS);
+    }
+    std::ofstream(m_dir / "start.txt")
+        << "pause 1500\nwait \"list news_window_list: [Home] [The quay]\" 20000\n";
+    ASSERT_EQ(RunHost({"--register"}), 0);
+    ASSERT_EQ(RunHost({"--call-log", (m_dir / "run.log").string(), "--script",
+                       (m_dir / "start.txt").string()}),
+              0)
+        << LogText("run.log");
+    const std::vector<std::string> lists = TabLists(LogText("run.log"));
+    ASSERT_FALSE(lists.empty()) << LogText("run.log");
+    EXPECT_EQ(lists.back(), "[Home] [The quay]")
+        << "one tab, for the page; the script address opens none";
+}
 } // namespace
