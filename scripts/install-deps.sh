@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fonts-dejavu
   poppler-utils librsvg2-bin tzdata
-  libx11-dev libxdamage-dev strace
+  libx11-dev libxdamage-dev strace shared-mime-info
 )
 
 # One query for all of them: asking package by package took a second or two

@@ -75,7 +75,8 @@ void RegisterAppStrings()
                    });
 }
 
-// Sets the opening flag around one open.
+} // namespace
+
 BOOL OpenWithFlag(IZarnAppParts& parts, const char* pszPath)
 {
     g_bOpening = 1;
@@ -83,7 +84,6 @@ BOOL OpenWithFlag(IZarnAppParts& parts, const char* pszPath)
     g_bOpening = 0;
     return ok;
 }
-} // namespace
 
 LOGFONT& ZarnDefaultLogFont()
 {

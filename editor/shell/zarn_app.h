@@ -40,6 +40,10 @@ public:
     virtual BOOL RunAboutDialog() { return FALSE; }
 };
 
+// Opens a file as a start or a hand-over from a later start does: the
+// program-wide opening flag is set around it.
+BOOL OpenWithFlag(IZarnAppParts& parts, const char* pszPath);
+
 // The welcome window while it is shown.
 class ISplashWindow
 {

@@ -1,5 +1,7 @@
 #include "editor/shell/zarn_wx_app.h"
 
+#include "editor/shell/desktop_integration.h"
+
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_services.h"
 #include "editor/render/dib_helpers.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -227,11 +230,26 @@ bool CZarnWxApp::OnInit()
         InstallZarnServices(services);
         return false;
     }
+    if (m_bDesktop)
+    {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) RegisterDocumentTypes(self.string());
+        // A file handed over opens in a window of its own, as File Open does.
+        ListenForHandedFiles(
+            [this](const std::vector<std::string>& files)
+            {
+                for (const std::string& f : files)
+                    if (m_pParts) OpenWithFlag(*m_pParts, f.c_str());
+                if (m_pParts) m_pParts->ShowMainWindow();
+            });
+    }
     return true;
 }
 
 int CZarnWxApp::OnExit()
 {
+    StopListening();
     int code = 0;
     if (m_pApp) code = m_pApp->ExitInstance();
     m_pApp.reset();

@@ -64,6 +64,9 @@ public:
     int FilterEvent(wxEvent& event) override;
 
     CZarnApp* GetZarnApp() const { return m_pApp.get(); }
+    // The program proper (not a test) registers its document types for the
+    // user and takes the files later starts hand over.
+    void EnableDesktopIntegration() { m_bDesktop = true; }
 
 private:
     // Puts the program's dialogs into the services record, or takes them out.
@@ -78,6 +81,7 @@ private:
     CShellStyleBarHooks m_styleBar;
     std::unique_ptr<IZarnAppParts> m_pParts;
     std::unique_ptr<CZarnApp> m_pApp;
+    bool m_bDesktop = false;
 };
 
 // The message the program gives when it has no windows to start.

@@ -17,6 +17,8 @@
 #include "editor/dialogs/style_pickers.h"
 #include "editor/dialogs/toolbar_picker_factory.h"
 #include "editor/dialogs/value_pickers.h"
+#include "editor/model/diag_log.h"
+#include "editor/shell/desktop_integration.h"
 #include "editor/shell/hyperlinks.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
@@ -58,6 +60,17 @@ wxIMPLEMENT_DYNAMIC_CLASS(CToolkitEnvironmentModule, wxModule);
 
 int main(int argc, char** argv)
 {
+    // A file given while an editor runs opens in that editor: this start
+    // hands it over and ends, before the toolkit starts.
+    if (argc > 1)
+    {
+        CString commandLine;
+        for (int i = 1; i < argc; ++i)
+            commandLine += CString(i > 1 ? " " : "") + argv[i];
+        if (!TakeDiagnosticsSwitch(commandLine) && !commandLine.IsEmpty() &&
+            HandFilesToRunningEditor({commandLine.GetString()}))
+            return 0;
+    }
     // The diagram view's scroll bars stay on screen beside its client area,
     // as its scrolling arithmetic assumes; the toolkit's overlay bars would
     // show only while the pointer is near them (unless the user chose).
@@ -82,7 +95,9 @@ int main(int argc, char** argv)
     InstallAboutDialog();
     InstallApplyColorScheme();
     SetHyperlinkDialog(RunSetHyperlinkDialog);
-    wxApp::SetInstance(new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs}));
+    auto* pApp = new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs});
+    pApp->EnableDesktopIntegration();
+    wxApp::SetInstance(pApp);
     const int code = wxEntry(argc, argv);
     return code == 0 ? 0 : 1;
 }
