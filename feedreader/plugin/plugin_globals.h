@@ -34,14 +34,18 @@ static_assert(sizeof(ToolbarButtonInfo) == 44, "the button record is 44 bytes");
 constexpr UINT WM_TIDEWELL_DROPPED_TEXT = 3102;
 // A page's script called one of the reader's automation methods through its
 // external object (sent; lParam a CPageAutomationCall, valid during the
-// call): "Subscribe" and "Subscribe2" take a web or feed address, "Navigate"
-// a web address; anything else is refused with a status text.
+// call, whose result is filled in): "Subscribe" and "Subscribe2" take a web
+// or feed address, "Navigate" a web address; anything else is refused with
+// a status text.
 constexpr UINT WM_TIDEWELL_PAGE_CALL = 3104;
 struct CPageAutomationCall
 {
     const char* pszMethod;
     const char* pszText;
     const char* pszType;
+    // The method's answer as the automation interface gives it (1 when the
+    // wizard stored a channel, 1 for Execute); 0 for a refused call.
+    long nResult = 0;
 };
 constexpr int BTNS_SEP = 1;
 constexpr int BTNS_DROPDOWN = 8;

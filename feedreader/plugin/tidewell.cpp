@@ -244,8 +244,9 @@ HRESULT CTidewell::Navigate(BSTR bstrUrl)
     return S_OK;
 }
 
-void CTidewell::OnPageAutomationCall(const CPageAutomationCall& call)
+void CTidewell::OnPageAutomationCall(CPageAutomationCall& call)
 {
+    call.nResult = 0;
     if (!call.pszMethod || !call.pszText) return;
     const CString method = call.pszMethod;
     CComBSTR text(call.pszText), type(call.pszType ? call.pszType : "");
@@ -253,6 +254,7 @@ void CTidewell::OnPageAutomationCall(const CPageAutomationCall& call)
     if (method == "Execute")
     {
         Execute(text, &result);
+        call.nResult = result;
         return;
     }
     const bool wizard = method == "Subscribe" || method == "Subscribe2";
@@ -268,6 +270,7 @@ void CTidewell::OnPageAutomationCall(const CPageAutomationCall& call)
         Subscribe2(text, type, &result);
     else
         Navigate(text);
+    call.nResult = result;
 }
 
 // ---- the window in the host's page ----------------------------------------------------

@@ -236,7 +236,7 @@ public:
     // them, when the address is one the call may take (a web or feed
     // address for the wizard, a web address for a tab); a refused address
     // opens nothing and the host's status says why.
-    void OnPageAutomationCall(const CPageAutomationCall& call);
+    void OnPageAutomationCall(CPageAutomationCall& call);
     // Whether the part a command of the window needs is there; a command
     // without its part is greyed on the tool bar and does nothing.
     bool IsCommandAvailable(UINT nId) const;

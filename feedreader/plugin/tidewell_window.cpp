@@ -154,7 +154,7 @@ LRESULT CTidewell::ProcessWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         OnBlockedWindow(TextArg(wParam));
         return 0;
     case WM_TIDEWELL_PAGE_CALL:
-        if (lParam) OnPageAutomationCall(*(const CPageAutomationCall*)lParam);
+        if (lParam) OnPageAutomationCall(*(CPageAutomationCall*)lParam);
         return 0;
     case WM_TIDEWELL_DROPPED_TEXT:
         return lParam && OnDrop(CString(TextArg(lParam))) ? 1 : 0;

@@ -10,6 +10,8 @@
 #include "platform/base/cstring.h"
 
 class IFeedPage;
+#include <functional>
+
 class wxWebView;
 class wxWindow;
 class wxWindow;
@@ -47,8 +49,11 @@ public:
     virtual void Activated() = 0;
     virtual void ExternalAddFavorite(const char* pszUrl, const char* pszTitle) = 0;
     // The page called one of the reader's automation methods on its
-    // external object, with up to two texts ("" when not given).
-    virtual void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType) = 0;
+    // external object, with up to two texts ("" when not given); answer is
+    // called once with the method's result when the call has run (0 for a
+    // call that was dropped or refused), or never when the view goes first.
+    virtual void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType,
+                              std::function<void(long)> answer) = 0;
     // The page hooks' messages.
     virtual void LeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType) = 0;
     virtual void PageUnloaded() = 0;

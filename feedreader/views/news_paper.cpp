@@ -103,9 +103,10 @@ public:
     {
         m_pView->OnExternalAddFavorite(pszUrl, pszTitle);
     }
-    void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType) override
+    void ExternalCall(const char* pszMethod, const char* pszText, const char* pszType,
+                      std::function<void(long)> answer) override
     {
-        m_pView->OnExternalCall(pszMethod, pszText, pszType);
+        m_pView->OnExternalCall(pszMethod, pszText, pszType, std::move(answer));
     }
     void LeftPressOnLink(const char* pszHref, const char* pszRel, const char* pszType) override
     {
@@ -570,34 +571,37 @@ void CNewsPaper::OnExternalAddFavorite(const char* pszUrl, const char* pszTitle)
     s_bAsking = false;
 }
 
-void CNewsPaper::OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType)
+void CNewsPaper::OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType,
+                                std::function<void(long)> answer)
 {
+    if (!answer) answer = [](long) {};
     static const char* const kMethods[] = {"Subscribe", "Subscribe2", "Execute", "Navigate"};
     if (m_bClosing || !GetHwnd() || !pszMethod || !pszText || !pszType ||
         strlen(pszText) > kMaxExternalText || strlen(pszType) > kMaxExternalText ||
         m_pageCalls.size() >= kMaxPageCalls)
-        return;
+        return answer(0);
     bool known = false;
     for (const char* method : kMethods)
         known = known || strcmp(method, pszMethod) == 0;
-    if (!known) return;
+    if (!known) return answer(0);
     // Run once the page's message has been handled, outside the browser's
     // own call.
-    m_pageCalls.push_back({pszMethod, pszText, pszType});
+    m_pageCalls.push_back({{pszMethod, pszText, pszType}, std::move(answer)});
     ::PostMessage(GetHwnd(), WM_RUN_PAGE_CALL, 0, 0);
 }
 
 void CNewsPaper::RunPageCall()
 {
     if (m_pageCalls.empty()) return;
-    const std::array<CString, 3> next = m_pageCalls.front();
+    const CPageCall next = m_pageCalls.front();
     m_pageCalls.pop_front();
     HWND plugin = PlugInWindow();
-    if (!plugin || m_bClosing || g_bPageCallRunning) return;
+    if (!plugin || m_bClosing || g_bPageCallRunning) return next.answer(0);
     g_bPageCallRunning = true;
-    CPageAutomationCall call{next[0], next[1], next[2]};
+    CPageAutomationCall call{next.texts[0], next.texts[1], next.texts[2]};
     ::SendMessage(plugin, WM_TIDEWELL_PAGE_CALL, 0, (LPARAM)&call);
     g_bPageCallRunning = false;
+    next.answer(call.nResult);
 }
 
 LRESULT CNewsPaper::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -30,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -139,7 +140,9 @@ public:
     // checks the address and runs the reader's automation method, once the
     // page's message has been handled, one at a time. Texts longer than
     // 8192 bytes and other names are dropped.
-    void OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType);
+    // answer gets the method's result once it has run (0 when dropped).
+    void OnExternalCall(const char* pszMethod, const char* pszText, const char* pszType,
+                        std::function<void(long)> answer = nullptr);
     // Mouse gestures: the right button went down in the page at (x, y) (view
     // coordinates), the pointer moved while it is held, and it went up. The
     // release answers whether the letters drawn ran a gesture's command;
@@ -191,8 +194,14 @@ public:
     // handling has returned (m_strOfferRel and m_strOfferType are the
     // anchor's, m_bOfferPending until then).
     bool m_bFeedLinkRefused = false;
-    // The page's automation calls waiting to run: method and two texts.
-    std::deque<std::array<CString, 3>> m_pageCalls;
+    // The page's automation calls waiting to run: method and two texts, and
+    // where the result goes.
+    struct CPageCall
+    {
+        std::array<CString, 3> texts;
+        std::function<void(long)> answer;
+    };
+    std::deque<CPageCall> m_pageCalls;
     bool m_bOfferPending = false;
     CString m_strOfferRel, m_strOfferType;
     // The right button is held for a gesture (the view has the pointer).

@@ -153,22 +153,21 @@ TEST_F(HostReaderTest, APagesScriptSubscribesAndOpensOnlyWebAddressesThroughTheE
 {
     CLoopbackServer server;
     const std::string address = server.Url("");
-    const std::string script = "<script>var x = window.external;"
-                               "x.Subscribe('javascript:alert(1)');"
-                               "x.Subscribe2(' data:text/xml,<rss/>', 'rss');"
-                               "x.Navigate('file:///etc/hostname');"
-                               "x.Navigate('javascript:document.title=1');"
-                               "x.Subscribe('" +
-                               address +
-                               "/' + 'a'.repeat(100 * 1024));"
-                               "x.Subscribe('');"
-                               "x.Navigate('" +
-                               address +
-                               "/second.html');"
-                               "setTimeout(function () { x.Subscribe('" +
-                               address +
-                               "/harbour.xml'); }, 1500);"
-                               "</script>";
+    // Each call's answer is noted; the title shows them once the feed's
+    // own Subscribe has answered.
+    std::string script = "<script>var x = window.external, seen = [];"
+                         "function note(name) { return function (r) { seen.push(r); }; }"
+                         "x.Subscribe('javascript:alert(1)').then(note('js'));"
+                         "x.Subscribe2(' data:text/xml,<rss/>', 'rss').then(note('data'));"
+                         "x.Navigate('file:///etc/hostname').then(note('file'));"
+                         "x.Navigate('javascript:document.title=1').then(note('navjs'));";
+    script += "x.Subscribe('" + address + "/' + 'a'.repeat(100 * 1024)).then(note('long'));";
+    script += "x.Subscribe('').then(note('empty'));";
+    script += "x.Navigate('" + address + "/second.html').then(note('nav'));";
+    script += "setTimeout(function () { x.Subscribe('" + address + "/harbour.xml').then(";
+    script += "function (r) { document.title = 'Stored ' + r + ', ' + seen.filter(function (v) {";
+    script += "return v === 0; }).length + ' of ' + seen.length + ' answered 0'; }); }, 1500);";
+    script += "</script>";
     server.Server().Get("/auto.html",
                         [script](const httplib::Request&, httplib::Response& res)
                         {
@@ -222,7 +221,7 @@ TEST_F(HostReaderTest, APagesScriptSubscribesAndOpensOnlyWebAddressesThroughTheE
                   std::string::npos)
             << refused << "\n"
             << log;
-    EXPECT_EQ(TabLists(log).back(), "[Home] [Automation] [Second]") << log;
+    EXPECT_EQ(TabLists(log).back(), "[Home] [Stored 1, 7 of 7 answered 0] [Second]") << log;
     CNewsDataBase db;
     ASSERT_TRUE(db.Open());
     EXPECT_EQ(Column(db, "SELECT Url FROM tblChannelsV11 WHERE Url LIKE '%harbour.xml'"),

@@ -34,25 +34,32 @@ constexpr const char* kPageScript = R"JS((function () {
 })())JS";
 constexpr const char* kScriptWorld = "tidewell-views";
 
-// The page's external object: window.external.AddFavorite(url, title) and
-// the reader's automation methods Subscribe(url), Subscribe2(url, type),
-// Execute(xml) and Navigate(url) hand the method's name and its arguments,
-// as texts, to the view's message handler; nothing comes back.
+// The page's external object: window.external.AddFavorite(url, title)
+// hands both, as texts, to the view's message handler, and nothing comes
+// back; the reader's automation methods Subscribe(url), Subscribe2(url,
+// type), Execute(xml) and Navigate(url) hand the method's name and its
+// arguments to a handler that answers, so each returns a promise of the
+// method's result (1 when the wizard stored a channel, 0 otherwise).
 constexpr const char* kExternalHandler = "tidewellExternal";
+constexpr const char* kAutomationHandler = "tidewellAutomation";
 constexpr const char* kExternalScript = R"JS((function () {
-  var h = window.webkit && window.webkit.messageHandlers &&
-          window.webkit.messageHandlers.tidewellExternal;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var h = handlers && handlers.tidewellExternal;
+  var a = handlers && handlers.tidewellAutomation;
   if (!h) return;
   function text(v) { return v === undefined || v === null ? '' : String(v); }
-  function send(method, a, b) {
-    try { h.postMessage([method, text(a), text(b)]); } catch (e) {}
+  function call(method, x, y) {
+    try { return a.postMessage([method, text(x), text(y)]); } catch (e) {}
+    return Promise.resolve(0);
   }
   var external = {
-    AddFavorite: function (url, title) { send('AddFavorite', url, title); },
-    Subscribe: function (url) { send('Subscribe', url); },
-    Subscribe2: function (url, type) { send('Subscribe2', url, type); },
-    Execute: function (xml) { send('Execute', xml); },
-    Navigate: function (url) { send('Navigate', url); }
+    AddFavorite: function (url, title) {
+      try { h.postMessage(['AddFavorite', text(url), text(title)]); } catch (e) {}
+    },
+    Subscribe: function (url) { return call('Subscribe', url); },
+    Subscribe2: function (url, type) { return call('Subscribe2', url, type); },
+    Execute: function (xml) { return call('Execute', xml); },
+    Navigate: function (url) { return call('Navigate', url); }
   };
   try {
     Object.defineProperty(window, 'external', {value: external, configurable: true});
@@ -164,6 +171,13 @@ public:
             m_pContent = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
             g_signal_connect(content, "script-message-received::tidewellExternal",
                              G_CALLBACK(OnExternalMessage), this);
+            if (webkit_user_content_manager_register_script_message_handler_with_reply(
+                    content, kAutomationHandler, nullptr))
+            {
+                m_bAutomation = true;
+                g_signal_connect(content, "script-message-with-reply-received::tidewellAutomation",
+                                 G_CALLBACK(OnAutomationMessage), this);
+            }
             WebKitUserScript* script = webkit_user_script_new(
                 kExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -197,6 +211,9 @@ public:
             g_signal_handlers_disconnect_by_data(m_pContent, this);
             webkit_user_content_manager_unregister_script_message_handler(m_pContent,
                                                                           kExternalHandler);
+            if (m_bAutomation)
+                webkit_user_content_manager_unregister_script_message_handler(m_pContent,
+                                                                              kAutomationHandler);
             if (m_bHooks)
                 webkit_user_content_manager_unregister_script_message_handler_in_world(
                     m_pContent, kPageHooksHandler, kScriptWorld);
@@ -459,14 +476,64 @@ private:
             char* second = jsc_value_to_string(values[2]);
             if (strcmp(method, "AddFavorite") == 0)
                 self->m_pView->ExternalAddFavorite(first, second);
-            else
-                self->m_pView->ExternalCall(method, first, second);
             g_free(method);
             g_free(first);
             g_free(second);
         }
         for (JSCValue* value : values)
             if (value) g_object_unref(value);
+    }
+
+    // An automation call of the page: [method, text, text]. The answer goes
+    // back when the call has run (a modal wizard may come first), 0 for a
+    // call that is no such message; a reply the view never gave (it went
+    // first) answers 0 as it is let go.
+    static gboolean OnAutomationMessage(WebKitUserContentManager*, JSCValue* message,
+                                        WebKitScriptMessageReply* reply, gpointer data)
+    {
+        auto* self = static_cast<CWebKitBrowserLink*>(data);
+        if (!message) return FALSE;
+        struct CReply
+        {
+            WebKitScriptMessageReply* pReply;
+            JSCContext* pContext;
+            bool bAnswered = false;
+            void Answer(long n)
+            {
+                if (bAnswered) return;
+                bAnswered = true;
+                JSCValue* value = jsc_value_new_number(pContext, (double)n);
+                webkit_script_message_reply_return_value(pReply, value);
+                g_object_unref(value);
+            }
+            ~CReply()
+            {
+                Answer(0);
+                webkit_script_message_reply_unref(pReply);
+                g_object_unref(pContext);
+            }
+        };
+        auto held = std::make_shared<CReply>();
+        held->pReply = webkit_script_message_reply_ref(reply);
+        held->pContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+        CString texts[3];
+        bool ok = jsc_value_is_array(message);
+        for (guint i = 0; ok && i < 3; ++i)
+        {
+            JSCValue* value = jsc_value_object_get_property_at_index(message, i);
+            ok = value && jsc_value_is_string(value);
+            if (ok)
+            {
+                char* s = jsc_value_to_string(value);
+                texts[i] = s;
+                g_free(s);
+            }
+            if (value) g_object_unref(value);
+        }
+        if (ok)
+            self->m_pView->ExternalCall(texts[0], texts[1], texts[2],
+                                        [held](long n) { held->Answer(n); });
+        return TRUE;
     }
 
     // A message of the page hooks; its answer goes back to the hook.
@@ -596,6 +663,7 @@ private:
     bool m_bReplaying = false;
     WebKitUserContentManager* m_pContent = nullptr;
     bool m_bHooks = false;
+    bool m_bAutomation = false;
 };
 
 namespace
