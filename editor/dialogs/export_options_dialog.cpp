@@ -372,29 +372,6 @@ void CExportOptionsDlg::OnQualitySpin(bool bUp)
         pEdit->SetValue(wxString::Format("%d", nQuality));
 }
 
-int CExportOptionsDlg::ChooseQualityPreset(wxWindow* pButton, int nCurrent)
-{
-    if (!pButton) return -1;
-    int values[kQualityPresets];
-    CString texts[kQualityPresets];
-    GetQualityPresets(values, texts);
-    wxMenu menu;
-    for (int i = 0; i < kQualityPresets; ++i)
-    {
-        // The menu takes a tab for an accelerator: name and amount are
-        // spaced apart instead.
-        CString text = texts[i];
-        text.Replace("\t", "    ");
-        menu.AppendCheckItem(wxID_HIGHEST + 1 + i, wxString::FromUTF8(text.GetString()))
-            ->Check(values[i] == nCurrent);
-    }
-    const int nChosen =
-        pButton->GetPopupMenuSelectionFromUser(menu, wxPoint(0, pButton->GetSize().y));
-    if (nChosen > wxID_HIGHEST && nChosen <= wxID_HIGHEST + kQualityPresets)
-        return values[nChosen - wxID_HIGHEST - 1];
-    return -1;
-}
-
 void CExportOptionsDlg::OnPickerNotify(wxCommandEvent& event)
 {
     const int nCode = event.GetInt();

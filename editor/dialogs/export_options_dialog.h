@@ -70,9 +70,6 @@ public:
     CColorPicker* GetBackgroundPicker() const { return m_pBackground; }
     // The quality presets: value and text ("Low\t50%" ...).
     static int GetQualityPresets(int* pValues, CString* pTexts);
-    // Opens the quality presets as a menu below the button, the one equal
-    // to nCurrent checked; the preset chosen, or -1 when none was.
-    static int ChooseQualityPreset(wxWindow* pButton, int nCurrent);
 
     // The drawing's size in pixels at 100 %, and the limits of the size.
     int m_nBaseHeight = 0;

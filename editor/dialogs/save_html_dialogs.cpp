@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/ddx_helpers.h"
 #include "editor/dialogs/dialog_strings.h"
+#include "editor/dialogs/value_pickers.h"
 #include "editor/model/general_utils.h"
 #include "editor/model/zarn_services.h"
 #include "editor/shell/app_help.h"
@@ -154,8 +155,7 @@ CSaveHtmlDlg::CSaveHtmlDlg(wxWindow* pParent) : CSmallDialog(pParent, "Save HTML
         wxEVT_BUTTON, [this](wxCommandEvent&) { TryOK(); }, wxID_OK);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_HTML_BROWSE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnQualityButton(); }, IDC_HTML_QUALITY_PICKER);
+    Bind(EVT_CONTROL_NOTIFY, &CSaveHtmlDlg::OnQualityNotify, this);
     // A new format or background is taken at once, which shows what the
     // format offers.
     Bind(
@@ -194,6 +194,17 @@ void CSaveHtmlDlg::OnInitDialog()
     m_pScaleSpin->SetValue(std::clamp(m_nScale, 10, 400));
     m_pQualitySpin->SetRange(10, 100);
     m_pQualitySpin->SetValue(std::clamp(m_nQuality, 10, 100));
+    // The quality presets' picker takes its button's place, its items as
+    // tall as the button.
+    if (!m_pQualityPicker)
+    {
+        const int nItemHeight = FindWindow(IDC_HTML_QUALITY_PICKER)->GetSize().y;
+        m_pQualityPicker = new CQualityPicker;
+        m_pQualityPicker->Create(IDC_HTML_QUALITY_PICKER, this,
+                                 CExportOptionsDlg::GetQualityPresets(nullptr, nullptr),
+                                 nItemHeight, IDS_QUALITY_LOW);
+        m_pQualityPicker->SetValue(m_nQuality);
+    }
     CSmallDialog::OnInitDialog();
 }
 
@@ -288,18 +299,27 @@ void CSaveHtmlDlg::PickFolder(const char* pszFolder)
     SetCtrlText(this, IDC_HTML_FOLDER, m_strFolder);
 }
 
-void CSaveHtmlDlg::OnQualityButton()
+void CSaveHtmlDlg::OnQualityNotify(wxCommandEvent& event)
 {
-    // The list opens on the quality typed in the edit.
-    if (!UpdateData(TRUE)) return;
-    const int nChosen =
-        CExportOptionsDlg::ChooseQualityPreset(FindWindow(IDC_HTML_QUALITY_PICKER), m_nQuality);
-    if (nChosen >= 0) PickQuality(nChosen);
+    if (event.GetId() != IDC_HTML_QUALITY_PICKER || !m_pQualityPicker)
+    {
+        event.Skip();
+        return;
+    }
+    if (event.GetInt() == PKN_DROPDOWN)
+    {
+        // The presets open on the quality typed in the edit.
+        UpdateData(TRUE);
+        m_pQualityPicker->SetValue(m_nQuality);
+    }
+    else if (event.GetInt() == PKN_SELECT)
+        PickQuality(m_pQualityPicker->GetValue());
 }
 
 void CSaveHtmlDlg::PickQuality(int nQuality)
 {
     m_nQuality = nQuality;
+    if (m_pQualityPicker) m_pQualityPicker->SetValue(nQuality);
     SetCtrlText(this, IDC_HTML_QUALITY, CString(std::to_string(nQuality)));
 }
 

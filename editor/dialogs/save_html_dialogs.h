@@ -12,6 +12,7 @@
 
 #include <wx/dialog.h>
 
+class CQualityPicker;
 class wxSpinButton;
 
 enum : int
@@ -56,6 +57,8 @@ public:
 
     // The quality preset list's choice and the folder chooser's.
     void PickQuality(int nQuality);
+    // The quality presets' picker (after the dialog's initialisation).
+    CQualityPicker* GetQualityPicker() const { return m_pQualityPicker; }
     void PickFolder(const char* pszFolder);
     // What OK does: the folder is checked (and made when the user agrees)
     // and the extension; true when the dialog ended.
@@ -79,10 +82,12 @@ protected:
 
 private:
     void OnBrowse();
-    void OnQualityButton();
+    // The quality picker's drop-down and choice.
+    void OnQualityNotify(wxCommandEvent& event);
 
     wxSpinButton* m_pScaleSpin = nullptr;
     wxSpinButton* m_pQualitySpin = nullptr;
+    CQualityPicker* m_pQualityPicker = nullptr;
     CColorSwatchButton* m_pBackground = nullptr;
 };
 

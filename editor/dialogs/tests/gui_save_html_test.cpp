@@ -5,6 +5,7 @@
 // the results window and the page's picture are written there.
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/save_html_dialogs.h"
+#include "editor/dialogs/value_pickers.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/model/zarn_doc.h"
@@ -151,7 +152,18 @@ TEST_F(SaveHtmlCommandTest, TheDialogOffersWhatEachFormatTakesAndChecksFolderAnd
             pFormat->ProcessWindowEvent(choice);
             EXPECT_TRUE(Enabled(&dlg, IDC_HTML_QUALITY));
             EXPECT_TRUE(Enabled(&dlg, IDC_HTML_ANTIALIAS));
-            dlg.PickQuality(70);
+            // The quality presets' picker opens on what was typed and
+            // puts its choice into the field.
+            CQualityPicker* pQuality = dlg.GetQualityPicker();
+            ASSERT_NE(nullptr, pQuality);
+            EXPECT_EQ(pQuality, dlg.FindWindow(IDC_HTML_QUALITY_PICKER));
+            SetCtrlText(&dlg, IDC_HTML_QUALITY, "85");
+            pQuality->NotifyDropDown();
+            EXPECT_EQ(85, pQuality->GetValue());
+            pQuality->Select((WORD)pQuality->ValueToCommand(70));
+            auto* pQualityEdit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(IDC_HTML_QUALITY));
+            ASSERT_NE(nullptr, pQualityEdit);
+            EXPECT_EQ("70", std::string(pQualityEdit->GetValue().utf8_str()));
             for (int i = 0; i < 10; ++i)
             {
                 wxTheApp->Yield(true);
