@@ -1,5 +1,7 @@
 #include "platform/base/ob_list.h"
 
+#include <memory>
+#include <mutex>
 #include <new>
 
 struct CObList::Node
@@ -21,6 +23,12 @@ CObList::CObList(int nBlockSize) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1)
 CObList::~CObList()
 {
     FreeBlocks();
+    DropFindTable();
+}
+
+void CObList::DropFindTable()
+{
+    delete m_pFindTable.exchange(nullptr);
 }
 
 CObList::Node* CObList::NewNode(CObject* pObj, Node* prev, Node* next)
@@ -139,7 +147,7 @@ void CObList::RemoveAll()
     m_pHead = m_pTail = nullptr;
     m_nCount = 0;
     FreeBlocks();
-    if (m_pFindTable) m_pFindTable->clear();
+    if (FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed)) pTable->clear();
 }
 
 POSITION CObList::GetHeadPosition() const
@@ -229,11 +237,12 @@ POSITION CObList::InsertAfter(POSITION pos, CObject* pObj)
 
 POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
 {
-    if (m_bFindTable && !m_pFindTable && !startAfter && m_nCount > 16) MakeFindTable();
-    if (m_pFindTable && !startAfter)
+    FindTable* pTable = startAfter ? nullptr : m_pFindTable.load(std::memory_order_acquire);
+    if (!pTable && !startAfter && m_bFindTable && m_nCount > 16) pTable = MakeFindTable();
+    if (pTable)
     {
-        auto it = m_pFindTable->find(pObj);
-        return it == m_pFindTable->end() ? nullptr : P(it->second.first);
+        auto it = pTable->find(pObj);
+        return it == pTable->end() ? nullptr : P(it->second.first);
     }
     return P(FirstFrom(startAfter ? N(startAfter)->next : m_pHead, pObj));
 }
@@ -245,8 +254,11 @@ CObList::Node* CObList::FirstFrom(Node* node, const CObject* pObj)
     return nullptr;
 }
 
-void CObList::MakeFindTable() const
+CObList::FindTable* CObList::MakeFindTable() const
 {
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
+    if (FindTable* pMade = m_pFindTable.load(std::memory_order_acquire)) return pMade;
     try
     {
         auto pTable = std::make_unique<FindTable>();
@@ -257,21 +269,23 @@ void CObList::MakeFindTable() const
             entry.first = node;
             ++entry.count;
         }
-        m_pFindTable = std::move(pTable);
+        m_pFindTable.store(pTable.get(), std::memory_order_release);
+        return pTable.release();
     }
     catch (const std::bad_alloc&)
     {
-        // Find walks; the table is not tried again.
-        m_bFindTable = false;
+        // Find walks.
     }
+    return nullptr;
 }
 
 void CObList::TableAdd(Node* node)
 {
-    if (!m_pFindTable) return;
+    FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed);
+    if (!pTable) return;
     try
     {
-        FindEntry& entry = m_pFindTable->try_emplace(node->data, FindEntry{node, 0}).first->second;
+        FindEntry& entry = pTable->try_emplace(node->data, FindEntry{node, 0}).first->second;
         // A pointer held twice: its first node is looked for again, unless
         // the new node went to an end (AddHead, AddTail).
         if (entry.count++ > 0 && node != m_pTail)
@@ -279,18 +293,19 @@ void CObList::TableAdd(Node* node)
     }
     catch (const std::bad_alloc&)
     {
-        m_pFindTable.reset();
+        DropFindTable();
         m_bFindTable = false;
     }
 }
 
 void CObList::TableRemove(Node* node)
 {
-    if (!m_pFindTable) return;
-    auto it = m_pFindTable->find(node->data);
-    if (it == m_pFindTable->end()) return;
+    FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed);
+    if (!pTable) return;
+    auto it = pTable->find(node->data);
+    if (it == pTable->end()) return;
     if (--it->second.count == 0)
-        m_pFindTable->erase(it);
+        pTable->erase(it);
     else if (it->second.first == node)
         it->second.first = FirstFrom(node->next, node->data);
 }

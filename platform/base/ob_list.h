@@ -9,8 +9,8 @@
 
 #include "platform/base/win_types.h"
 
+#include <atomic>
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 
 typedef struct __POSITION* POSITION;
@@ -66,6 +66,8 @@ protected:
     // long and are searched by pointer. A list only ever appended to and
     // walked (a file being read) never pays for it. Should memory for the
     // table run out, Find walks again.
+    // Lists may be searched from several threads at once while nobody
+    // changes them (drawing in bands): the table is made once, under a lock.
     void KeepFindTable() { m_bFindTable = true; }
 
 private:
@@ -97,8 +99,10 @@ private:
     Node* m_pFree = nullptr;
     // The blocks the nodes come from, the newest first.
     Block* m_pBlocks = nullptr;
-    mutable bool m_bFindTable = false;
-    // Made by the first Find that wants it.
-    mutable std::unique_ptr<FindTable> m_pFindTable;
-    void MakeFindTable() const;
+    bool m_bFindTable = false;
+    // Made by the first Find that wants it; owned by the list. Changes of
+    // the list (never concurrent with a search) keep it true.
+    mutable std::atomic<FindTable*> m_pFindTable{nullptr};
+    FindTable* MakeFindTable() const;
+    void DropFindTable();
 };
