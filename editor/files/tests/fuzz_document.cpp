@@ -4,9 +4,9 @@
 // again and save to the same bytes. A read past a buffer, a dangling link
 // left by a repair or a save that cannot be read back shows up here.
 #include "editor/files/diagram_save.h"
-#include "editor/files/load_warning.h"
 #include "editor/files/loader_variants.h"
 #include "editor/model/zarn_doc.h"
+#include "fuzz_open.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,37 +16,6 @@
 
 namespace
 {
-class SilentUI : public ILoadWarningUI
-{
-public:
-    void ShowWarning(const CString&) override {}
-    BOOL AskOkCancel(const CString&) override { return TRUE; }
-    BOOL ShowWarningDialog(const CString&, BOOL& dontShowAgain) override
-    {
-        dontShowAgain = FALSE;
-        return TRUE;
-    }
-    void Beep() override {}
-};
-
-// Opens the text into a new document; null when the open failed.
-std::unique_ptr<CZarnDoc> Open(const std::string& text)
-{
-    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
-    if (!doc) return nullptr;
-    doc->DeleteContents();
-    try
-    {
-        CMemArchive ar(text);
-        SerializeZarnDoc(*doc, ar);
-    }
-    catch (const CUserException&)
-    {
-        return nullptr;
-    }
-    return doc;
-}
-
 // The saved text, or empty when the save failed (a line too long).
 std::string Save(CZarnDoc& doc)
 {
@@ -73,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CPreviewLoadObj preview;
         preview.Load(ar);
     }
-    std::unique_ptr<CZarnDoc> doc = Open(text);
+    std::unique_ptr<CZarnDoc> doc = OpenDiagramText(text);
     if (!doc) return 0;
     const std::string first = Save(*doc);
     if (first.empty()) return 0;
-    std::unique_ptr<CZarnDoc> again = Open(first);
+    std::unique_ptr<CZarnDoc> again = OpenDiagramText(first);
     if (!again) std::abort();
     if (Save(*again) != first) std::abort();
     return 0;

@@ -3,10 +3,10 @@
 // leave the document's saved text as it was and begin no undo step; a paste
 // that is taken must save to a text that opens again.
 #include "editor/files/diagram_save.h"
-#include "editor/files/load_warning.h"
 #include "editor/files/paste_load_obj.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "fuzz_open.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +16,6 @@
 
 namespace
 {
-class SilentUI : public ILoadWarningUI
-{
-public:
-    void ShowWarning(const CString&) override {}
-    BOOL AskOkCancel(const CString& text) override { return text.GetLength() % 2; }
-    BOOL ShowWarningDialog(const CString&, BOOL& dontShowAgain) override
-    {
-        dontShowAgain = FALSE;
-        return TRUE;
-    }
-    void Beep() override {}
-};
-
 // Counts the steps begun; records nothing.
 class CountingUndo : public IUndoEngine
 {
@@ -52,23 +39,6 @@ const char* const kTarget =
     "Figure 2\r\n{\r\n  Style \"Box\"\r\n  Bounds 1024,0,1536,256\r\n}\r\n"
     "Connector 3\r\n{\r\n  Figure1 1\r\n  Figure2 2\r\n}\r\n";
 
-std::unique_ptr<CZarnDoc> Open(const std::string& text)
-{
-    std::unique_ptr<CZarnDoc> doc(CZarnDoc::CreateObject());
-    if (!doc) return nullptr;
-    doc->DeleteContents();
-    try
-    {
-        CMemArchive ar(text);
-        SerializeZarnDoc(*doc, ar);
-    }
-    catch (const CUserException&)
-    {
-        return nullptr;
-    }
-    return doc;
-}
-
 // The whole diagram as a save writes it (without the preview picture).
 std::string Saved(CZarnDoc& doc)
 {
@@ -87,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CountingUndo undo;
     IUndoEngine* pOld = SetUndoEngine(&undo);
 
-    std::unique_ptr<CZarnDoc> doc = Open(kTarget);
+    std::unique_ptr<CZarnDoc> doc = OpenDiagramText(kTarget);
     if (!doc) std::abort();
     const std::string before = Saved(*doc);
     undo.nSteps = 0;
@@ -96,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         *doc, std::string("ZARN Diagram File\r\nVersion 5.07\r\n") + input, CPoint(0, 0), nullptr);
     const std::string after = Saved(*doc);
     if (!bPasted && (after != before || undo.nSteps != 0)) std::abort();
-    if (bPasted && !after.empty() && !Open(after)) std::abort();
+    if (bPasted && !after.empty() && !OpenDiagramText(after)) std::abort();
     SetUndoEngine(pOld);
     return 0;
 }
