@@ -49,7 +49,7 @@ bool CFrameShellWindows::GetMainWindowRect(RECT& rc)
 
 void CFrameShellWindows::SetStatusBarText(const char* pszText)
 {
-    if (m_frame.GetStatusBar())
+    if (m_frame.GetStatusBar() && !m_frame.IsBeingDeleted())
         m_frame.SetStatusText(wxString::FromUTF8(pszText ? pszText : ""), STATUS_PANE_MESSAGE);
 }
 

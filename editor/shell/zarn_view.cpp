@@ -249,7 +249,8 @@ CZarnView::CZarnView()
 
 CZarnView::~CZarnView()
 {
-    --s_nLiveViews;
+    // With the last view gone no prompt or message of a diagram stays.
+    if (--s_nLiveViews == 0) ShellWindows().SetStatusBarText("");
     if (m_pTextEditor && m_pObservedDoc) CloseText();
     if (m_pAutoScroll) m_pAutoScroll->Stop();
     delete m_pAutoScroll;

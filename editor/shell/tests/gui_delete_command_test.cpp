@@ -9,6 +9,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/main_menus.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/shell_helpers.h"
 #include "editor/shell/tests/shell_window_fixture.h"
@@ -16,6 +17,7 @@
 #include "editor/shell/zarn_view.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstring>
 #include <cstdint>
@@ -135,18 +137,27 @@ TEST_F(DeleteCommandTest, EscLeavesTheFigureToolWithoutItsOutline)
 {
     Start();
     ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    // The window takes its size and the view its surface.
+    for (int n = 0; n < 30; ++n)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
     wxTheApp->ProcessIdle();
     CZarnView* pView = m_pFrame->GetActiveView();
     ASSERT_NE(pView, nullptr);
     pView->InvalidateAll();
     pView->RenderPendingArea();
     cairo_surface_t* s = pView->GetSurface();
+    // The pixels of the rows the outline covers (all rows until it is known).
+    int nTop = 0, nBottom = cairo_image_surface_get_height(s);
     auto picture = [&]
     {
+        EXPECT_EQ(pView->GetSurface(), s) << "the view kept its surface";
         cairo_surface_flush(s);
         const unsigned char* p = cairo_image_surface_get_data(s);
-        return std::string((const char*)p, (size_t)cairo_image_surface_get_stride(s) *
-                                               (size_t)cairo_image_surface_get_height(s));
+        const size_t stride = (size_t)cairo_image_surface_get_stride(s);
+        return std::string((const char*)p + stride * nTop, stride * (nBottom - nTop));
     };
     const std::string before = picture();
     EnterUIMode(UIMODE_CREATE_FIGURE, ID_FIGSTYLE_FIRST);
@@ -161,10 +172,32 @@ TEST_F(DeleteCommandTest, EscLeavesTheFigureToolWithoutItsOutline)
         wxMilliSleep(10);
     }
     ASSERT_NE(pView->GetNewFigureSample(), nullptr);
-    EXPECT_NE(picture(), before) << "the outline is drawn";
+    const CRect rc = pView->GetNewFigureSample()->GetBounds();
+    nTop = std::max(0, (int)pView->LPtoDPPoint(rc.left, rc.top).y - 3);
+    nBottom = std::min(nBottom, (int)pView->LPtoDPPoint(rc.right, rc.bottom).y + 3);
+    ASSERT_LT(nTop, nBottom);
+    const size_t stride = (size_t)cairo_image_surface_get_stride(s);
+    const std::string beforeRows = before.substr(stride * nTop, stride * (nBottom - nTop));
+    EXPECT_NE(picture(), beforeRows) << "the outline is drawn";
     pView->OnKeyDown(VK_ESCAPE, 1, 0);
     EXPECT_NE(GetUIMode(), UIMODE_CREATE_FIGURE);
     EXPECT_EQ(pView->GetNewFigureSample(), nullptr);
     pView->RenderPendingArea();
-    EXPECT_TRUE(picture() == before) << "the outline is gone";
+    EXPECT_TRUE(picture() == beforeRows) << "the outline is gone";
+}
+
+// Closing the last diagram leaves no prompt of it in the status bar.
+TEST_F(DeleteCommandTest, ClosingTheLastDiagramEmptiesTheStatusBarsMessage)
+{
+    Start();
+    ASSERT_TRUE(m_pParts->OpenDocumentFile(PrivateSample()));
+    wxTheApp->ProcessIdle();
+    m_pFrame->SetStatusText("Click to select    CTRL: drag view", 0);
+    wxCommandEvent close(wxEVT_MENU, WxIdOfCommand(ID_FILE_CLOSE));
+    m_pFrame->ProcessWindowEvent(close);
+    for (int n = 0; n < 50 && m_pFrame->GetActiveView(); ++n)
+        wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(m_pFrame->GetActiveView(), nullptr);
+    EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(0), "");
 }
