@@ -15,9 +15,13 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+#include <functional>
 #include <memory>
 
 class CFigure;
+
+// Moves one point of a symbol's 2048 box in place.
+using SymbolPointMap = std::function<void(CFloatPoint&)>;
 
 // The smallest text sector the handle limits leave (width, height).
 constexpr SIZE kMinTextSectorSize = {32, 16};
@@ -177,6 +181,9 @@ public:
     // lies outside the region keeps its absolute size; false (nothing
     // changed) when a size changes across an empty region (symbol_stretch.cpp).
     bool StretchRegion(SIZE a, SIZE b, const CFloatRect& region);
+    // Moves every point of the text boxes, frames, drawing lists and hot
+    // zone by map (symbol_stretch.cpp).
+    void MapPoints(const SymbolPointMap& map);
     // Where a small icon goes at the figure's top right, clear of tabs and
     // rounded corners (margin m, at least minMargin; size at least minSize);
     // FALSE when the figure shows an emblem there (shape_emblem.cpp).

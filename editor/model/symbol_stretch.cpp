@@ -79,16 +79,16 @@ float StretchCoord(float v, int a, int b, float lo, float hi)
     return Clamp2048(v);
 }
 
-// Stretches the primitives of one list of the code from pos until the end
-// opcode; stops at a primitive that does not fit the code.
-void StretchList(BYTE* code, int len, int pos, BYTE endOp, SIZE a, SIZE b, const CFloatRect& z)
+// Moves every point of the primitives of one list of the code from pos
+// until the end opcode; stops at a primitive that does not fit the code.
+void MapList(BYTE* code, int len, int pos, BYTE endOp, const SymbolPointMap& map)
 {
     while (pos >= 0 && pos < len && code[pos] != endOp)
     {
         const int size = SymbolOperandSize(code + pos, len - pos - 1);
         if (size < 0 || pos + 1 + size > len) return;
         BYTE* p = code + pos + 1;
-        StretchPrimitive(code[pos], p, a, b, z);
+        MapPrimitive(code[pos], p, map);
         pos += 1 + size;
     }
 }
@@ -174,18 +174,21 @@ void StretchSymbolRect(CFloatRect& r, SIZE a, SIZE b, const CFloatRect& z)
     r.SetCorners(tl, br);
 }
 
-BOOL StretchPrimitive(BYTE op, BYTE*& p, SIZE a, SIZE b, const CFloatRect& z)
+BOOL MapPrimitive(BYTE op, BYTE*& p, const SymbolPointMap& map)
 {
     auto point = [&](BYTE* at)
     {
         CFloatPoint pt = ReadCode<CFloatPoint>(at);
-        StretchSymbolPoint(pt, a, b, z);
+        map(pt);
         WriteCode(at, pt);
     };
     auto rect = [&](BYTE* at)
     {
         CFloatRect r = ReadCode<CFloatRect>(at);
-        StretchSymbolRect(r, a, b, z);
+        CFloatPoint tl = r.GetTopLeft(), br = r.GetBottomRight();
+        map(tl);
+        map(br);
+        r.SetCorners(tl, br);
         WriteCode(at, r);
     };
     switch (op)
@@ -231,6 +234,11 @@ BOOL StretchPrimitive(BYTE op, BYTE*& p, SIZE a, SIZE b, const CFloatRect& z)
     return TRUE;
 }
 
+BOOL StretchPrimitive(BYTE op, BYTE*& p, SIZE a, SIZE b, const CFloatRect& z)
+{
+    return MapPrimitive(op, p, [&](CFloatPoint& pt) { StretchSymbolPoint(pt, a, b, z); });
+}
+
 BOOL CConPtList::StretchRegion(SIZE a, SIZE b, const CFloatRect& z)
 {
     for (int i = 0; i < GetCount(); ++i)
@@ -242,19 +250,35 @@ bool CFigureSymbol::StretchRegion(SIZE a, SIZE b, const CFloatRect& z)
 {
     if ((a.cx != b.cx && !(z.m_fLeft < z.m_fRight)) || (a.cy != b.cy && !(z.m_fTop < z.m_fBottom)))
         return false;
+    MapPoints([&](CFloatPoint& pt) { StretchSymbolPoint(pt, a, b, z); });
+    m_conPts.StretchRegion(a, b, z);
+    UpdateNameTabCorner();
+    SetDropAnchors(FALSE);
+    return true;
+}
+
+void CFigureSymbol::MapPoints(const SymbolPointMap& map)
+{
+    auto mapRect = [&](CFloatRect& r)
+    {
+        CFloatPoint tl = r.GetTopLeft(), br = r.GetBottomRight();
+        map(tl);
+        map(br);
+        r.SetCorners(tl, br);
+    };
     for (int i = 0; i < m_nTextBoxCount; ++i)
     {
         const int at = m_nTextBoxes + 32 * i;
         if (m_nTextBoxes < 0 || at + 32 > m_nCodeLength) break;
         CFloatRect r = ReadCode<CFloatRect>(m_code.Data() + at);
-        StretchSymbolRect(r, a, b, z);
+        mapRect(r);
         WriteCode(m_code.Data() + at, r);
     }
     for (int i = 0; m_pFrames && i < m_nFrameCount; ++i)
-        StretchSymbolRect(m_pFrames->frames[i], a, b, z);
-    StretchList(m_code.Data(), m_nCodeLength, m_nFill, SOP_ENDFILL, a, b, z);
-    StretchList(m_code.Data(), m_nCodeLength, m_nOutline, SOP_ENDOUTLINE, a, b, z);
-    StretchList(m_code.Data(), m_nCodeLength, m_nMiniOutline, SOP_ENDOUTLINE, a, b, z);
+        mapRect(m_pFrames->frames[i]);
+    MapList(m_code.Data(), m_nCodeLength, m_nFill, SOP_ENDFILL, map);
+    MapList(m_code.Data(), m_nCodeLength, m_nOutline, SOP_ENDOUTLINE, map);
+    MapList(m_code.Data(), m_nCodeLength, m_nMiniOutline, SOP_ENDOUTLINE, map);
     if (m_hotZone.HasPoints())
     {
         std::vector<CFloatPoint> pts(CHotZone::kMaxPoints);
@@ -262,12 +286,8 @@ bool CFigureSymbol::StretchRegion(SIZE a, SIZE b, const CFloatRect& z)
         if (m_hotZone.GetPoints(n, pts.data()))
         {
             for (int i = 0; i < n; ++i)
-                StretchSymbolPoint(pts[i], a, b, z);
+                map(pts[i]);
             m_hotZone.SetPoints(n, pts.data());
         }
     }
-    m_conPts.StretchRegion(a, b, z);
-    UpdateNameTabCorner();
-    SetDropAnchors(FALSE);
-    return true;
 }

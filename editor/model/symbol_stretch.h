@@ -9,6 +9,7 @@
 #include "platform/base/win_types.h"
 
 #include <array>
+#include <functional>
 
 // A rounded rectangle of 69 points in a 1000 by 1000 box, seventeen per
 // corner from the top-left clockwise; point 68 repeats point 0.
@@ -38,3 +39,6 @@ void StretchSymbolRect(CFloatRect& r, SIZE a, SIZE b, const CFloatRect& region);
 // Stretches the primitive whose operands start at p (the opcode op already
 // read) and moves p past them; p must hold the whole primitive.
 BOOL StretchPrimitive(BYTE op, BYTE*& p, SIZE a, SIZE b, const CFloatRect& region);
+using SymbolPointMap = std::function<void(CFloatPoint&)>;
+// The same with every point (and both corners of every rectangle) moved by map.
+BOOL MapPrimitive(BYTE op, BYTE*& p, const SymbolPointMap& map);

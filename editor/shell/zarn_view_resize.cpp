@@ -26,6 +26,7 @@
 #include <cmath>
 #include <new>
 #include <set>
+#include <vector>
 #include <wx/window.h>
 
 namespace
@@ -72,6 +73,130 @@ int HandleCursor(int h)
     default:
         return VCUR_SIZEWE;
     }
+}
+
+// Every sector keeps at least this room for its text.
+constexpr int kMinSectorWidth = 32, kMinSectorHeight = 16;
+
+// The new sizes of a table's tracks (its columns or its rows, in order)
+// for a new total: they are linked, so without Shift each takes its share
+// in proportion to its size (rounded, the last taking what is left). With
+// Shift a narrower total is taken from the tracks in order from the moving
+// side, each giving at most what leaves it its least size, and a wider one
+// goes to the track at the moving side alone.
+std::vector<int> ResizeTracks(const std::vector<int>& sizes, int nTotal, bool bFromEnd, bool bShift,
+                              int nLeast)
+{
+    std::vector<int> out = sizes;
+    int nOld = 0;
+    for (int v : sizes)
+        nOld += v;
+    if (sizes.empty() || nOld <= 0 || nTotal == nOld) return out;
+    const int n = (int)sizes.size();
+    if (!bShift)
+    {
+        int nGiven = 0;
+        for (int k = 0; k + 1 < n; ++k)
+        {
+            out[k] = (int)std::lround((double)sizes[k] * nTotal / nOld);
+            nGiven += out[k];
+        }
+        out[n - 1] = nTotal - nGiven;
+        return out;
+    }
+    if (nTotal > nOld)
+    {
+        out[bFromEnd ? n - 1 : 0] += nTotal - nOld;
+        return out;
+    }
+    int nShrink = nOld - nTotal;
+    for (int i = 0; i < n && nShrink > 0; ++i)
+    {
+        const int k = bFromEnd ? n - 1 - i : i;
+        const int nGive = std::min(nShrink, std::max(0, out[k] - nLeast));
+        out[k] -= nGive;
+        nShrink -= nGive;
+    }
+    return out;
+}
+
+// The layout of a symbol whose text sectors are framed cells, a table: its
+// column tracks lie between the distinct left and right sides of the
+// frames, its rows between their tops and bottoms (figure units in rc).
+std::vector<int> FrameTrackEdges(const CFigureSymbol& sym, const CRect& rc, bool bCols)
+{
+    std::vector<int> edges{bCols ? (int)rc.left : (int)rc.top,
+                           bCols ? (int)rc.right : (int)rc.bottom};
+    for (int i = 0; i < sym.GetFrameCount(); ++i)
+    {
+        RECT f;
+        if (!sym.GetFrameRect(i, rc, f)) continue;
+        edges.push_back(bCols ? f.left : f.top);
+        edges.push_back(bCols ? f.right : f.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    // Sides a unit or two apart are one edge.
+    std::vector<int> out;
+    for (int e : edges)
+        if (out.empty() || e - out.back() > 2) out.push_back(e);
+    return out;
+}
+
+// The table laid out for the new rectangle: the tracks resized as
+// ResizeTracks says and every point of the symbol moved with the track it
+// lies in, so frames, dividers and text boxes follow. False when the
+// symbol is no table.
+bool ResizeFrameTracks(const CFigureSymbol& sym, const CRect& rcOld, const CRect& rcNewIn,
+                       int nHandle, bool bShift, CFigureSymbol& out)
+{
+    if (sym.GetTextBoxCount() < 2 || sym.GetFrameCount() != sym.GetTextBoxCount() ||
+        rcOld.Width() <= 0 || rcOld.Height() <= 0)
+        return false;
+    CRect rcNew = rcNewIn;
+    rcNew.NormalizeRect();
+    if (rcNew.Width() <= 0 || rcNew.Height() <= 0) return false;
+    struct CAxis
+    {
+        std::vector<int> from, to; // track edges before and after, figure units
+    } axes[2];
+    for (const bool bCols : {true, false})
+    {
+        CAxis& ax = axes[bCols ? 0 : 1];
+        ax.from = FrameTrackEdges(sym, rcOld, bCols);
+        std::vector<int> sizes;
+        for (size_t k = 0; k + 1 < ax.from.size(); ++k)
+            sizes.push_back(ax.from[k + 1] - ax.from[k]);
+        const bool bFromEnd =
+            bCols ? (nHandle == 3 || nHandle == 6 || nHandle == 9) : (nHandle >= 7 && nHandle <= 9);
+        const std::vector<int> now =
+            ResizeTracks(sizes, bCols ? rcNew.Width() : rcNew.Height(), bFromEnd, bShift,
+                         bCols ? kMinSectorWidth : kMinSectorHeight);
+        ax.to = {bCols ? (int)rcNew.left : (int)rcNew.top};
+        for (int v : now)
+            ax.to.push_back(ax.to.back() + v);
+    }
+    // A box coordinate to the figure, through its track, and back.
+    auto remap = [](float v, const CAxis& ax, int lo0, int w0, int lo1, int w1)
+    {
+        const double at = lo0 + (double)v * w0 / 2048.0;
+        size_t k = 0;
+        while (k + 2 < ax.from.size() && at > ax.from[k + 1])
+            ++k;
+        const double span0 = ax.from[k + 1] - ax.from[k], span1 = ax.to[k + 1] - ax.to[k];
+        const double moved = ax.to[k] + (span0 > 0 ? (at - ax.from[k]) * span1 / span0 : 0.0);
+        return (float)std::clamp((moved - lo1) * 2048.0 / w1, 0.0, 2048.0);
+    };
+    const SIZE a{rcOld.Width(), rcOld.Height()}, b{rcNew.Width(), rcNew.Height()};
+    out = sym;
+    out.MapPoints(
+        [&](CFloatPoint& p)
+        {
+            p.ApplyAnchorForSize(a, true);
+            p.m_fX = remap(p.m_fX, axes[0], rcOld.left, a.cx, rcNew.left, b.cx);
+            p.m_fY = remap(p.m_fY, axes[1], rcOld.top, a.cy, rcNew.top, b.cy);
+            p.ApplyAnchorInverse(b, -1, -1);
+        });
+    return true;
 }
 
 bool StretchesOnResize(const CFigure& fig)
@@ -309,6 +434,13 @@ void CZarnView::ResizeSectors(const CRect& rc)
                                     ? pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol)
                                     : nullptr;
     if (!pSym || !m_pSymbolCopy) return;
+    // A table's columns and rows are tracks between the sides of its cells.
+    if (CFigureSymbol tracked(*pSym);
+        ResizeFrameTracks(*pSym, pFig->GetBounds(), rc, m_nResizeHandle, IsShiftKeyDown(), tracked))
+    {
+        *m_pSymbolCopy = tracked;
+        return;
+    }
     CFigureSymbol traced(*pSym);
     int n = 0;
     CSize extents[kMaxTraceSectors];

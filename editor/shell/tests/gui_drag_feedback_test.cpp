@@ -2,10 +2,12 @@
 // shows during the drag is where the release puts each object, with locked
 // axes, connector ends that stay, the snap guides of level connectors and
 // of sequence messages; Esc leaves nothing drawn and nothing moved. Also
-// the end-symbol menu of a connector end and a group resize that takes a
-// connector's free end along. The view's pixels are written as PNG files
+// the end-symbol menu of a connector end, a group resize that takes a
+// connector's free end along, the zoom rectangle's auto-scroll and the
+// stretch resize of a table's sectors. The view's pixels are written as PNG files
 // when TT_RENDER_PNG_DIR names a folder.
 #include "editor/editing/undo_engine.h"
+#include "editor/files/symbol_library.h"
 #include "editor/model/behavior_flags.h"
 #include "editor/model/connector.h"
 #include "editor/model/end_symbols_library.h"
@@ -13,22 +15,27 @@
 #include "editor/model/figure.h"
 #include "editor/model/group.h"
 #include "editor/model/obj_list.h"
+#include "editor/model/shape_kinds.h"
 #include "editor/model/tests/shape_symbols.h"
 #include "editor/model/undo_api.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/model/zarn_services.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/shell/con_end_menu.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/shell/ui_mode.h"
 #include "editor/shell/zarn_toolbar.h"
 #include "editor/shell/zarn_view.h"
+#include "editor/text/font_entry.h"
 #include "platform/gdi/display.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -42,6 +49,9 @@ protected:
     {
         SetDisplayMetrics({1024, 768, 96, 96});
         m_pOldEngine = SetUndoEngine(&GetStandardUndoEngine());
+        CZarnServices services = ZarnServices();
+        services.pfnSymbolsFolder = [] { return CString(TT_EDITOR_SYMBOLS "/"); };
+        m_services.emplace(services);
         ZarnSettings().ShowRulers = 0;
         ZarnSettings().SnapToFlows = 0;
         SetUIModeDirect(0);
@@ -64,6 +74,7 @@ protected:
         delete m_pView;
         m_pFrame->Destroy();
         wxTheApp->ProcessIdle();
+        m_services.reset();
         SetUndoEngine(m_pOldEngine);
         ResetDisplayMetrics();
     }
@@ -162,6 +173,7 @@ protected:
     }
 
     CSettingsGuard m_settings;
+    std::optional<CScopedZarnServices> m_services;
     IUndoEngine* m_pOldEngine = nullptr;
     wxFrame* m_pFrame = nullptr;
     CZarnView* m_pView = nullptr;
@@ -372,4 +384,60 @@ TEST_F(DragFeedbackViewTest, TheZoomRectangleScrollsTheViewWhenDraggedPastItsEdg
     m_pView->StopAutoScroll(CPoint(0, 0), TRUE);
     EXPECT_FALSE(m_pView->IsAutoScrolling());
     SetUIModeDirect(0);
+}
+
+TEST_F(DragFeedbackViewTest, AStretchResizeOfATableKeepsItsColumnsInProportionAndRewrapsTheTexts)
+{
+    // Three rows of two cells, each cell a framed text box.
+    CShapeBuilder table("table 3x2");
+    table.Rect(0, 0, 2048, 2048)
+        .Line(1024, 0, 1024, 2048)
+        .Line(0, 683, 2048, 683)
+        .Line(0, 1365, 2048, 1365);
+    for (const float top : {0.f, 683.f, 1365.f})
+        for (const float left : {0.f, 1024.f})
+        {
+            const CFloatRect cell(left, top, left + 1024, top == 1365.f ? 2048 : top + 682);
+            table.FramedBox(CFloatRect(cell.m_fLeft + 40, cell.m_fTop + 40, cell.m_fRight - 40,
+                                       cell.m_fBottom - 40),
+                            cell);
+        }
+    const CFigureSymbol tableSymbol = table.Build();
+    const int nTable = m_pDoc->GetFigSymbols()->AddUniqueCopy(&tableSymbol);
+    ZarnSettings().ResizeByStretching = 1;
+    CFigure* pFig = AddFig(CRect(300, 300, 1500, 1100), nTable);
+    InitDefaultLogFont(&pFig->m_attribs.m_font.m_lf);
+    pFig->m_attribs.m_font.m_lf.lfHeight = -24;
+    pFig->m_attribs.m_dwBehavior[0] |= BF1_LONG_WRAP;
+    pFig->SetTexts("Name\\sect Type\\sect a longer text that wraps\\sect two words\\sect x\\sect y",
+                   "", -1);
+    ASSERT_EQ(pFig->GetTextBoxCount(), 6);
+    ASSERT_TRUE(pFig->HasTextSectors());
+    SelectOnly(pFig);
+    auto widths = [&]
+    {
+        CRect a, b;
+        pFig->GetTextBoxRect(a, 0);
+        pFig->GetTextBoxRect(b, 1);
+        return std::make_pair(a.Width(), b.Width());
+    };
+    const auto w0 = widths();
+    Shot("table_before");
+
+    // The right side's handle drags the table to two thirds of its width.
+    const CRect b = pFig->GetBounds();
+    const CPoint at(b.right - 1, b.CenterPoint().y);
+    ASSERT_TRUE(m_pView->FigureResizeLButtonDown(at));
+    ASSERT_TRUE(m_pView->TrackFigureResize(0, Client(CPoint(at.x - b.Width() / 3, at.y))));
+    Shot("table_during");
+    ASSERT_TRUE(m_pView->EndFigureResize(CPoint(0, 0)));
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+    Shot("table_after");
+    EXPECT_EQ(m_pDoc->GetLastUndoStep(nullptr), UDMAC_RESIZEFIG);
+    EXPECT_LT(pFig->GetBounds().Width(), b.Width());
+    const auto w1 = widths();
+    EXPECT_NEAR((double)w1.first / w1.second, (double)w0.first / w0.second, 0.05)
+        << w0.first << "/" << w0.second << " became " << w1.first << "/" << w1.second;
+    EXPECT_NE(pFig->m_strText.Find("\\softline"), -1) << "the texts are wrapped to the new boxes";
 }
