@@ -14,8 +14,10 @@
 #include "feedreader/store/news_database.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <algorithm>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <strings.h>
 
@@ -597,6 +599,18 @@ void CChannelPane::RenameSelected()
     {
         m_renameItem = wxTreeItemId();
         UpdateLabel(item);
+        return;
+    }
+    // The box starts where the title does: placed by the tree, with its
+    // frame it covered the item's icon and cut the title's first letter.
+    wxTextCtrl* edit = m_pTree->GetEditControl();
+    wxRect text;
+    if (edit && m_pTree->GetBoundingRect(item, text, true))
+    {
+        // Moved, not narrowed: the width the tree gave fits the title.
+        wxRect box = edit->GetRect();
+        box.x = std::max(box.x, text.x);
+        edit->SetSize(box);
     }
 }
 

@@ -75,6 +75,12 @@ TEST_F(ChannelPaneTest, RenameEditsTheTitleInPlaceAndStoresItForTheNextStart)
     ASSERT_NE(edit, nullptr);
     // The edit starts from the title without the counts.
     EXPECT_EQ(Utf8(edit->GetValue()), "Radio");
+    // The box stands right of the icon: over it, it hid the icon and cut
+    // the title's first letter.
+    wxRect text;
+    ASSERT_TRUE(tree->GetBoundingRect(m_pane->FindItem(radio), text, true));
+    EXPECT_GE(edit->GetPosition().x, text.x);
+    EXPECT_GE(edit->GetSize().x, text.width);
     edit->SetValue("Radio 2");
     tree->EndEditLabel(m_pane->FindItem(radio), false);
     PumpUntil([&] { return tree->GetEditControl() == nullptr; }, 2000);
