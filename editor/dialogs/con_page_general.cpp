@@ -12,6 +12,8 @@
 #include "editor/model/general_utils.h"
 #include "editor/model/styles_library.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/resources/bitmap_resources.h"
+#include "editor/shell/splash_wnd.h"
 #include "editor/shell/ui_helpers.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/msgbox_types.h"
@@ -26,6 +28,7 @@
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -107,9 +110,16 @@ void CCTabGeneral::CreateControls()
     auto* pOrtho =
         new wxStaticBoxSizer(new wxStaticBox(this, IDC_CGEN_ORTHO_GROUP, "Orthogonal"), wxVERTICAL);
     wxWindow* pBox = pOrtho->GetStaticBox();
-    pOrtho->Add(new wxStaticText(pBox, IDC_CGEN_ORTHO_TEXT,
-                                 "Assistance creating vertical and horizontal lines:"),
-                0, wxALL, g);
+    // The text with its picture beside it; the dots' check box below
+    // likewise.
+    auto* pOrthoHead = new wxBoxSizer(wxHORIZONTAL);
+    pOrthoHead->Add(new wxStaticText(pBox, IDC_CGEN_ORTHO_TEXT,
+                                     "Assistance creating vertical and horizontal lines:"),
+                    1, wxALIGN_CENTER_VERTICAL);
+    pOrthoHead->Add(new wxStaticBitmap(pBox, IDC_CGEN_ORTHO_PICTURE,
+                                       LoadSysColorResourceBitmap(IDB_CON_ORTHOGONAL)),
+                    0, wxALIGN_CENTER_VERTICAL | wxLEFT, g);
+    pOrtho->Add(pOrthoHead, 0, wxEXPAND | wxALL, g);
     const std::pair<int, const char*> radios[] = {
         {IDC_CGEN_MANUAL, "Ma&nual (no assistance)"},
         {IDC_CGEN_GUIDED, "&Guided (recommended)"},
@@ -122,9 +132,13 @@ void CCTabGeneral::CreateControls()
         pOrtho->Add(pRadio, 0, wxALL, g);
     }
     EndRadioGroup(pBox, IDC_CGEN_MANUAL);
-    pOrtho->Add(
-        new wxCheckBox(pBox, IDC_CGEN_DOTS, "D&ots at junction of three or more connectors"), 0,
-        wxALL, g);
+    auto* pDots = new wxBoxSizer(wxHORIZONTAL);
+    pDots->Add(new wxCheckBox(pBox, IDC_CGEN_DOTS, "D&ots at junction of three or more connectors"),
+               1, wxALIGN_CENTER_VERTICAL);
+    pDots->Add(new wxStaticBitmap(pBox, IDC_CGEN_DOTS_PICTURE,
+                                  LoadSysColorResourceBitmap(IDB_CON_JUNCTION_DOT)),
+               0, wxALIGN_CENTER_VERTICAL | wxLEFT, g);
+    pOrtho->Add(pDots, 0, wxEXPAND | wxALL, g);
     pTop->Add(pOrtho, 0, wxEXPAND | wxALL, 2 * g);
     SetSizer(pTop);
 
@@ -323,7 +337,7 @@ void CCTabGeneral::DoDataExchange(CDataExchange* pDX)
     {
         DDXX_ShowItem(pDX, IDC_CGEN_HAS_BUTTON, bStyle);
         DDXX_ShowItem(pDX, IDC_CGEN_IN_MENU, bStyle);
-        for (int nId : {IDC_CGEN_AUTOMATED, IDC_CGEN_DOTS})
+        for (int nId : {IDC_CGEN_AUTOMATED, IDC_CGEN_DOTS, IDC_CGEN_DOTS_PICTURE})
         {
             DDXX_ShowItem(pDX, nId, FALSE);
             DDXX_EnableItem(pDX, nId, FALSE);

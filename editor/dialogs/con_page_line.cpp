@@ -10,6 +10,8 @@
 #include "editor/dialogs/picker_button.h"
 #include "editor/dialogs/value_pickers.h"
 #include "editor/model/zarn_doc.h"
+#include "editor/resources/bitmap_resources.h"
+#include "editor/shell/splash_wnd.h"
 #include "editor/shell/ui_helpers.h"
 
 #include <initializer_list>
@@ -19,6 +21,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -132,32 +135,47 @@ void CCTabLine::CreateControls()
 
     // Curvature and corners.
     auto* pBottom = new wxBoxSizer(wxHORIZONTAL);
-    auto radioGroup = [&](int nGroup, const char* pszCaption,
-                          std::initializer_list<std::pair<int, const char*>> radios, bool bCurve)
+    // Each choice has its picture beside it.
+    struct Choice
+    {
+        int nId;
+        const char* pszText;
+        int nPicture;
+        UINT nBitmap;
+    };
+    auto radioGroup =
+        [&](int nGroup, const char* pszCaption, std::initializer_list<Choice> radios, bool bCurve)
     {
         auto* pBox = new wxStaticBoxSizer(new wxStaticBox(this, nGroup, pszCaption), wxVERTICAL);
         bool bFirst = true;
-        for (const auto& [nId, pszText] : radios)
+        for (const Choice& choice : radios)
         {
-            wxRadioButton* pRadio = MakePageRadio(pBox->GetStaticBox(), nId, pszText, bFirst);
+            wxWindow* pParent = pBox->GetStaticBox();
+            wxRadioButton* pRadio = MakePageRadio(pParent, choice.nId, choice.pszText, bFirst);
             bFirst = false;
             pRadio->Bind(wxEVT_RADIOBUTTON,
                          [this, bCurve](wxCommandEvent&) { bCurve ? OnCurvature() : OnCorner(); });
-            pBox->Add(pRadio, 0, wxALL, 2);
+            auto* pRow = new wxBoxSizer(wxHORIZONTAL);
+            pRow->Add(pRadio, 1, wxALIGN_CENTER_VERTICAL);
+            pRow->Add(new wxStaticBitmap(pParent, choice.nPicture,
+                                         LoadSysColorResourceBitmap(choice.nBitmap)),
+                      0, wxALIGN_CENTER_VERTICAL | wxLEFT, g);
+            pBox->Add(pRow, 0, wxEXPAND | wxALL, 2);
         }
-        EndRadioGroup(pBox->GetStaticBox(), radios.begin()->first);
+        EndRadioGroup(pBox->GetStaticBox(), radios.begin()->nId);
         pBottom->Add(pBox, 1, wxEXPAND | wxRIGHT, 2 * g);
     };
     radioGroup(IDC_CLINE_CURVE_GROUP, "Curvature",
-               {{IDC_CLINE_STRAIGHT, "Str&aight"},
-                {IDC_CLINE_ROUNDED, "&Rounded"},
-                {IDC_CLINE_CURVED, "&Curved"},
-                {IDC_CLINE_SMOOTHED, "Sm&oothed"}},
+               {{IDC_CLINE_STRAIGHT, "Str&aight", 2644, IDB_CURVE_STRAIGHT},
+                {IDC_CLINE_ROUNDED, "&Rounded", 2645, IDB_CURVE_ROUNDED},
+                {IDC_CLINE_CURVED, "&Curved", 2646, IDB_CURVE_CURVED},
+                {IDC_CLINE_SMOOTHED, "Sm&oothed", 2647, IDB_CURVE_SMOOTHED}},
                true);
-    radioGroup(
-        IDC_CLINE_CORNER_GROUP, "Corners",
-        {{IDC_CLINE_MITER, "&Miter"}, {IDC_CLINE_ROUND, "Ro&und"}, {IDC_CLINE_BEVEL, "Be&vel"}},
-        false);
+    radioGroup(IDC_CLINE_CORNER_GROUP, "Corners",
+               {{IDC_CLINE_MITER, "&Miter", 2648, IDB_CORNER_MITER},
+                {IDC_CLINE_ROUND, "Ro&und", 2649, IDB_CORNER_ROUND},
+                {IDC_CLINE_BEVEL, "Be&vel", 2650, IDB_CORNER_BEVEL}},
+               false);
     pTop->Add(pBottom, 0, wxEXPAND | wxALL, 2 * g);
     SetSizer(pTop);
 

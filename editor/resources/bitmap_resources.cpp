@@ -84,7 +84,16 @@ const UINT kPictureIds[] = {IDB_TOOLBAR,
                             IDB_CONPT_MARKS,
                             IDB_CON_LABEL_KIND,
                             IDB_FIG_LABEL_KIND,
-                            IDB_FLOW_LABEL_KIND};
+                            IDB_FLOW_LABEL_KIND,
+                            IDB_CON_ORTHOGONAL,
+                            IDB_CON_JUNCTION_DOT,
+                            IDB_CORNER_ROUND,
+                            IDB_CORNER_BEVEL,
+                            IDB_CORNER_MITER,
+                            IDB_CURVE_STRAIGHT,
+                            IDB_CURVE_CURVED,
+                            IDB_CURVE_SMOOTHED,
+                            IDB_CURVE_ROUNDED};
 
 constexpr size_t kPictureCount = std::size(kPictureIds) + 2;
 

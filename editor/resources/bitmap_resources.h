@@ -62,6 +62,20 @@ constexpr UINT IDB_ROUNDED_CORNERS = 324;
 constexpr UINT IDB_JOGS = 325;
 constexpr UINT IDB_JUNCTION_DOTS = 326;
 constexpr UINT IDB_CONPT_MARKS = 327;
+// on the connector sheets' General page, 48 by 32, a connector turning at a
+// right angle between two figures and a junction of three connectors with
+// its dot;
+constexpr UINT IDB_CON_ORTHOGONAL = 358;
+constexpr UINT IDB_CON_JUNCTION_DOT = 359;
+// on their Line page, 32 by 20, the corners (round, bevel, miter) and the
+// curvatures (straight, curved, smoothed, rounded);
+constexpr UINT IDB_CORNER_ROUND = 368;
+constexpr UINT IDB_CORNER_BEVEL = 369;
+constexpr UINT IDB_CORNER_MITER = 370;
+constexpr UINT IDB_CURVE_STRAIGHT = 371;
+constexpr UINT IDB_CURVE_CURVED = 372;
+constexpr UINT IDB_CURVE_SMOOTHED = 373;
+constexpr UINT IDB_CURVE_ROUNDED = 374;
 // amid the branch label corners, 96 by 64, a decision symbol.
 constexpr UINT IDB_DECISION_CORNERS = 120;
 // The Customize sheet's pictures of the main window's bars, 180 by 110: no

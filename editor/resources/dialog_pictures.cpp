@@ -1,6 +1,9 @@
 #include "editor/resources/dialog_pictures.h"
 
+#include "editor/resources/bitmap_resources.h"
 #include "editor/resources/picture_canvas.h"
+
+#include <cmath>
 
 namespace
 {
@@ -72,6 +75,90 @@ std::vector<BYTE> ToolbarsPicture(int which)
         const RECT& r = bars[which - 1];
         c.FrameRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, Red);
         c.FrameRect(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, Red);
+    }
+    return c.ToDib24();
+}
+
+namespace
+{
+// A corner of a line five pixels thick, turning from across to down, with
+// its join: 0 round, 1 bevel, 2 miter.
+void Corner(CPictureCanvas& c, int join)
+{
+    const int x0 = 4, y0 = 4, x1 = 22, y1 = 17, h = 2;
+    c.FillRect(x0, y0, x1 - h, y0 + 2 * h + 1, K);
+    c.FillRect(x1 - h, y0 + 2 * h + 1, x1 + h + 1, y1, K);
+    if (join == 2)
+        c.FillRect(x1 - h, y0, x1 + h + 1, y0 + 2 * h + 1, K);
+    else if (join == 1)
+        c.FillPolygon({{x1 - h, y0}, {x1 + h + 1, y0 + 2 * h + 1}, {x1 - h, y0 + 2 * h + 1}}, K);
+    else
+        c.FillEllipse(x1 - h - 2, y0, x1 + h + 1, y0 + 2 * h + 3, K);
+    // The line's path, in white, shows where the corner lies.
+    c.Line(x0, y0 + h, x1, y0 + h, W);
+    c.Line(x1, y0 + h, x1, y1 - 1, W);
+}
+} // namespace
+
+std::vector<BYTE> ConnectorPagePicture(UINT nId)
+{
+    if (nId == IDB_CON_ORTHOGONAL || nId == IDB_CON_JUNCTION_DOT)
+    {
+        CPictureCanvas c(48, 32, Face);
+        if (nId == IDB_CON_ORTHOGONAL)
+        {
+            // Two figures joined by a connector that turns at a right angle.
+            c.FillRect(2, 20, 14, 31, W);
+            c.FrameRect(2, 20, 14, 31, K);
+            c.FillRect(34, 2, 47, 11, W);
+            c.FrameRect(34, 2, 47, 11, K);
+            c.Line(14, 25, 40, 25, K);
+            c.Line(40, 25, 40, 11, K);
+        }
+        else
+        {
+            // Three connectors meeting, with the dot at their junction.
+            c.Line(3, 14, 45, 14, K);
+            c.Line(24, 14, 24, 30, K);
+            c.FillEllipse(20, 10, 29, 19, K);
+        }
+        return c.ToDib24();
+    }
+    CPictureCanvas c(32, 20, Face);
+    switch (nId)
+    {
+    case IDB_CORNER_ROUND:
+    case IDB_CORNER_BEVEL:
+    case IDB_CORNER_MITER:
+        Corner(c, (int)(nId - IDB_CORNER_ROUND));
+        break;
+    case IDB_CURVE_STRAIGHT:
+        c.Line(3, 16, 28, 3, K);
+        break;
+    case IDB_CURVE_ROUNDED:
+        c.Line(3, 16, 20, 16, K);
+        for (int i = 0; i <= 8; ++i)
+        {
+            const double a = i * 3.14159265 / 16;
+            c.Set(20 + (int)std::lround(7 * std::sin(a)), 9 + (int)std::lround(7 * std::cos(a)), K);
+        }
+        c.Line(27, 9, 27, 3, K);
+        break;
+    case IDB_CURVE_CURVED:
+    case IDB_CURVE_SMOOTHED:
+    {
+        std::vector<POINT> pts;
+        for (int i = 0; i <= 25; ++i)
+        {
+            const double t = i / 25.0;
+            const double s = nId == IDB_CURVE_CURVED ? t * t : t * t * (3 - 2 * t);
+            pts.push_back({3 + (LONG)std::lround(25 * t), (LONG)std::lround(16 - 13 * s)});
+        }
+        c.Polyline(pts, K);
+        break;
+    }
+    default:
+        return {};
     }
     return c.ToDib24();
 }

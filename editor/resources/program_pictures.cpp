@@ -970,6 +970,7 @@ std::vector<BYTE> DrawProgramPicture(UINT nId)
     if (nId >= IDB_ROUNDED_CORNERS && nId <= IDB_CONPT_MARKS)
         return ConnectorOptionPicture((int)(nId - IDB_ROUNDED_CORNERS));
     if (nId == IDB_DECISION_CORNERS) return DecisionPicture();
+    if (nId >= IDB_CON_ORTHOGONAL && nId <= IDB_CURVE_ROUNDED) return ConnectorPagePicture(nId);
     if (nId >= IDB_TOOLBARS_ALL && nId <= IDB_TOOLBARS_STYLE_BAR)
         return ToolbarsPicture((int)(nId - IDB_TOOLBARS_ALL));
     return {};

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <wx/statbmp.h>
 #include <string>
 #include <vector>
 #include <wx/button.h>
@@ -272,6 +273,13 @@ TEST_F(ConSheetTest, TheLinePageStoresFlowSymbolsAndGreysWhatNoLineCannotUse)
             EXPECT_FALSE(mask.m_bFISpacing);
             EXPECT_TRUE(ItemEnabled(line, IDC_CLINE_SIZE));
             Shot(&sheet, "connector_line");
+            // Each curvature and corner shows its picture beside it.
+            for (int nPicture = 2644; nPicture <= 2650; ++nPicture)
+            {
+                auto* pPicture = dynamic_cast<wxStaticBitmap*>(line.FindWindow(nPicture));
+                ASSERT_NE(nullptr, pPicture) << nPicture;
+                EXPECT_EQ(wxSize(32, 20), pPicture->GetBitmap().GetSize()) << nPicture;
+            }
             SetItemChecked(&line, IDC_CLINE_FLOW, FALSE);
             line.OnFlowSymbols();
             EXPECT_EQ(-1, sheet.m_attr.m_nFIType);
