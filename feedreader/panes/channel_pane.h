@@ -266,6 +266,8 @@ private:
     long NewChannelResultOf(const NewChannelResult& result);
     // Names the feeds an import could not fetch in one message (none: nothing).
     void ReportImportFailures(const std::vector<CString>& failed);
+    // The status bar's title after the selected entry was renamed.
+    void ShowRenamedInStatusBar(const wxTreeItemId& item);
     void LoadTree();
     void RefreshItem(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);
     void RefreshChannel(const wxTreeItemId& item, bool bReload, bool bOnlyDirty);

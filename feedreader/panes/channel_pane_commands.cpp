@@ -362,6 +362,7 @@ void CChannelPane::EditSelected(ChannelSheet kind)
     // counts (a purge setting), so the channel is read again.
     // The root group shows the language's name for it, not its stored title.
     if (node->m_nChannelId != 1) node->m_strTitle = title;
+    ShowRenamedInStatusBar(item);
     if (node->m_bIsGroup)
         UpdateLabel(item);
     else
@@ -630,7 +631,20 @@ bool CChannelPane::RenameEntry(const wxTreeItemId& item, const CString& strTitle
     db->GetChannelValue(node->m_nChannelId, "Title", stored);
     node->m_strTitle = stored;
     UpdateLabel(item);
+    ShowRenamedInStatusBar(item);
     return true;
+}
+
+void CChannelPane::ShowRenamedInStatusBar(const wxTreeItemId& item)
+{
+    // The status bar names the selected entry: after a rename, by its new
+    // title (the root group keeps the language's name).
+    const CChannelNode* node = GetNode(item);
+    CNewsDataBase* db = CNewsDataBase::Instance();
+    CString title;
+    if (node && db && item == m_pTree->GetSelection() && node->m_nChannelId != 1 &&
+        PaneServices().statusTitle && db->GetEntryTextsUtf8(node->m_nChannelId, title))
+        PaneServices().statusTitle(title);
 }
 
 void CChannelPane::OnBeginLabelEdit(wxTreeEvent& event)

@@ -67,6 +67,11 @@ TEST_F(ChannelPaneTest, RenameEditsTheTitleInPlaceAndStoresItForTheNextStart)
     long group = AddGroup(1, "Music");
     long radio = AddChannel(group, "Radio");
     m_options->m_strExpandedGroups.Format("1,%ld", group);
+    std::string status;
+    CPaneServices services = MakeServices();
+    services.statusTitle = [&status](const CString& title) { status = title.GetString(); };
+    m_services.reset();
+    m_services.emplace(services);
     MakePane();
     Select(radio);
     CChannelTreeCtrl* tree = m_pane->GetTree();
@@ -85,6 +90,7 @@ TEST_F(ChannelPaneTest, RenameEditsTheTitleInPlaceAndStoresItForTheNextStart)
     tree->EndEditLabel(m_pane->FindItem(radio), false);
     PumpUntil([&] { return tree->GetEditControl() == nullptr; }, 2000);
     EXPECT_EQ(Utf8(tree->GetItemText(m_pane->FindItem(radio))), "Radio 2 (0/0)");
+    EXPECT_EQ(status, "Radio 2") << "the status bar names the entry by its new title";
 
     // A cancelled edit keeps the title and the label.
     m_pane->OnCommand(32785);
