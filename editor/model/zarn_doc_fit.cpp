@@ -198,7 +198,6 @@ void InvalidateFigAndCons(CZarnDoc& doc, CFigure* pFig)
     doc.InvalidateConsAtFig(pFig);
 }
 
-// Has a symbol with a sector that covers only part of the figure.
 // Re-places the labels and pins tied to the figure.
 void UpdateStaplesAtFig(CZarnDoc& doc, CFigure* pFig)
 {
@@ -210,6 +209,26 @@ void UpdateStaplesAtFig(CZarnDoc& doc, CFigure* pFig)
     }
 }
 
+// A figure that grew for its text past an edge of the workspace is moved
+// back inside it (and made no larger than the workspace), so that long
+// texts never push it where it can be neither seen nor reached.
+void KeepFigInWorkspace(CZarnDoc& doc, CFigure* pFig)
+{
+    const CRect& ws = doc.m_rectWorkspace;
+    CRect rc = pFig->m_rcBounds;
+    rc.NormalizeRect();
+    if (rc.Width() > ws.Width()) rc.right = rc.left + ws.Width();
+    if (rc.Height() > ws.Height()) rc.bottom = rc.top + ws.Height();
+    if (rc.right > ws.right) rc.OffsetRect(ws.right - rc.right, 0);
+    if (rc.left < ws.left) rc.OffsetRect(ws.left - rc.left, 0);
+    if (rc.bottom > ws.bottom) rc.OffsetRect(0, ws.bottom - rc.bottom);
+    if (rc.top < ws.top) rc.OffsetRect(0, ws.top - rc.top);
+    if (rc == pFig->m_rcBounds) return;
+    UndoLog<UDOC_FIGDIM>(&doc, pFig, &pFig->m_rcBounds);
+    pFig->m_rcBounds = rc;
+}
+
+// Has a symbol with a sector that covers only part of the figure.
 bool HasPartialSectors(CZarnDoc& doc, const CFigure& fig)
 {
     const CFigureSymbol* pSym =
@@ -239,6 +258,7 @@ int FitFigToText(CZarnDoc& doc, CFigure* pFig, int nMode, BOOL bRepaint, BOOL b1
         RestoreLoopAttachments(doc, pFig);
         return 0;
     }
+    KeepFigInWorkspace(doc, pFig);
     RestoreLoopAttachments(doc, pFig);
     doc.RecalcConsAtFig(pFig);
     if (bRepaint) InvalidateFigAndCons(doc, pFig);
@@ -341,6 +361,7 @@ int FitSectorToText(CZarnDoc& doc, CFigure* pFig, int nSector, int /*nMode*/, BO
     const bool bChanged =
         bDone || pFig->m_rcBounds != before || pFig->m_attribs.m_nSymbol != nSymbolBefore;
     if (!bChanged) return 0;
+    KeepFigInWorkspace(doc, pFig);
     pFig->WrapTextsToBoxes();
     doc.RecalcConsAtFig(pFig);
     if (bRepaint) InvalidateFigAndCons(doc, pFig);

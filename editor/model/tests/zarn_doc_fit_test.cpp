@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -199,4 +200,42 @@ TEST_F(DocFitTest, ReplaceAllGrowsTheSymbolTableOnlyByTheShapesItMakes)
     EXPECT_GT(figs[0]->GetBounds().Height(), 60);
     EXPECT_GT(figs[1]->GetBounds().Height(), 60);
     EXPECT_LE(doc->GetFigSymbols()->GetCount(), count + 2);
+}
+
+TEST_F(DocFitTest, FittingKeepsAGrowingFigureWithinTheWorkspace)
+{
+    const int box =
+        AddSymbol(CShapeBuilder("plain").Rect(0, 0, 2048, 2048).Box(0, 0, 2048, 2048).Build());
+    doc->m_bAlignToGrid = FALSE;
+    // One long unbroken line: the figure must grow far along its text.
+    const std::string text(4000, 'x');
+    struct Case
+    {
+        const char* what;
+        DWORD grow;
+        CRect rc;
+    };
+    const Case cases[] = {
+        {"grows right from near the right edge", BF1_GROW_RIGHT | BF1_GROW_DOWN,
+         CRect(14000, 0, 14400, 100)},
+        {"grows left from near the left edge", BF1_GROW_LEFT | BF1_GROW_DOWN,
+         CRect(-14400, 0, -14000, 100)},
+        {"grows about its centre near the right edge", BF1_GROW_HCENTER | BF1_GROW_VCENTER,
+         CRect(15000, 15800, 15400, 15900)},
+    };
+    const CRect& ws = doc->m_rectWorkspace;
+    for (const Case& c : cases)
+    {
+        CFigure* f = AddFig(box, c.rc, text.c_str());
+        DWORD& w1 = f->m_attribs.m_dwBehavior[0];
+        w1 &= ~(DWORD)(BF1_GROW_H_GROUP | BF1_GROW_V_GROUP | BF1_LONG_GROUP | BF1_LINES_GROUP);
+        w1 |= c.grow | BF1_LONG_EXPAND | BF1_LINES_EXPAND;
+        ASSERT_EQ(doc->FitFigToText(f, 1, FALSE, nullptr), 1) << c.what;
+        const CRect rc = f->GetBounds();
+        EXPECT_GT(rc.Width(), 10000) << c.what;
+        EXPECT_GE(rc.left, ws.left) << c.what;
+        EXPECT_LE(rc.right, ws.right) << c.what;
+        EXPECT_GE(rc.top, ws.top) << c.what;
+        EXPECT_LE(rc.bottom, ws.bottom) << c.what;
+    }
 }
