@@ -577,15 +577,29 @@ void CFTabText::OnColorPicked()
     Changed();
 }
 
-BOOL CFTabText::RunFontDialog(LOGFONT& lf)
+wxFont FontDialogStartFont(const LOGFONT& lf, int nDpiY)
 {
-    wxFontInfo info(wxSize(0, std::abs((int)lf.lfHeight)));
-    info.FaceName(wxString::FromUTF8(lf.lfFaceName))
+    const int dpi = std::max(1, nDpiY);
+    LOGFONT def;
+    InitDefaultLogFont(&def);
+    const int nPixels = std::abs((int)lf.lfHeight);
+    const double points = nPixels ? nPixels * 72.0 / dpi : std::abs((int)def.lfHeight);
+    CString face(lf.lfFaceName, (int)strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    if (face.IsEmpty() || face == FigPageString(IDS_AS_IS_FACE)) face = def.lfFaceName;
+    // Given in points: a font made from a pixel height gets only a rough
+    // point size, which the dialog shows far too small.
+    wxFontInfo info(points);
+    info.FaceName(wxString::FromUTF8(face.GetString()))
         .Bold(lf.lfWeight > 400)
         .Italic(lf.lfItalic != 0)
         .Underlined(lf.lfUnderline != 0);
+    return wxFont(info);
+}
+
+BOOL CFTabText::RunFontDialog(LOGFONT& lf)
+{
     wxFontData data;
-    data.SetInitialFont(wxFont(info));
+    data.SetInitialFont(FontDialogStartFont(lf, GetDisplayMetrics().dpiY));
     data.EnableEffects(true);
     CFontDlg dlg(this, data);
     if (dlg.DoModal() != IDOK) return FALSE;

@@ -13,6 +13,7 @@ class CColorPicker;
 class CFTabSheet;
 class CFigurePreviewWnd;
 class wxComboBox;
+class wxFont;
 class wxSpinButton;
 class wxTextCtrl;
 
@@ -117,3 +118,8 @@ private:
     bool m_bEditWraps = false;
     bool m_bExchanging = false;
 };
+
+// The font the font dialog starts on for a font whose height is in pixels
+// of a display of that resolution: the same height as points, and the
+// default face (and size) where the font names none.
+wxFont FontDialogStartFont(const LOGFONT& lf, int nDpiY);

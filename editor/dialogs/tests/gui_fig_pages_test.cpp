@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+#include <wx/font.h>
 #include <string>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -412,6 +413,33 @@ TEST_F(FigPagesTest, TheFontDialogsPixelsComeBackAsPointsAtTheDisplaysResolution
                  EXPECT_EQ(sheet.m_attr.m_font.m_lf.lfHeight, -24);
              });
     ResetDisplayMetrics();
+}
+
+TEST_F(FigPagesTest, TheFontDialogStartsOnTheFontsFaceAndPointSize)
+{
+    struct Case
+    {
+        LONG height; // pixels
+        const char* face;
+        int dpi;
+        double points;
+        const char* shownFace;
+    };
+    const Case cases[] = {
+        {-16, "Courier New", 96, 12, "Courier New"},
+        {-25, "Times New Roman", 120, 15, "Times New Roman"},
+        {0, "", 96, 8, "Arial"}, // nothing chosen yet: the default font
+    };
+    for (const Case& c : cases)
+    {
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        std::strcpy(lf.lfFaceName, c.face);
+        const wxFont font = FontDialogStartFont(lf, c.dpi);
+        ASSERT_TRUE(font.IsOk()) << c.face;
+        EXPECT_DOUBLE_EQ(font.GetFractionalPointSize(), c.points) << c.face;
+        EXPECT_EQ(font.GetFaceName().utf8_string(), c.shownFace);
+    }
 }
 
 // ---- Auto-Label ----
