@@ -485,6 +485,65 @@ TEST_F(WizardTest, ApplyColorSchemeChangesTheStylesAndOnRequestTheSelectionAsOne
     EXPECT_TRUE(bAnswered);
 }
 
+TEST_F(WizardTest, TheShippedTemplateShowsItsVariantPagesAndTheSampleItsColourSchemes)
+{
+    // The program's own templates and variants, and its sample.
+    const fs::path res(TT_EDITOR_RESOURCES);
+    fs::copy(res / "Template", m_dir / "Template",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(res / "Samples" / "InitialSample.zrd", m_dir / "InitialSample.zrd");
+
+    // File New on the UML template: its Size and Color pages come first.
+    m_template = "UML Class Diagram.zrd";
+    std::vector<std::string> groups;
+    CAnswer wizard("New Diagram Wizard",
+                   [&](wxDialog& dlg)
+                   {
+                       CWizardSheet& sheet = Sheet(dlg);
+                       for (int i = 0; i < sheet.m_set.m_nGroups; ++i)
+                           groups.push_back(sheet.m_set.m_groups[i].m_strName.str() + " " +
+                                            std::to_string(sheet.m_set.m_groups[i].m_nCount));
+                       EXPECT_EQ(sheet.m_set.m_nGroups + 2, sheet.GetPageCount());
+                       Shot(&dlg, "wizard_shipped_variants");
+                       sheet.PressButton(ID_WIZFINISH);
+                   });
+    Command(ID_FILE_NEW);
+    EXPECT_EQ((std::vector<std::string>{"Size 3", "Color 6"}), groups);
+
+    // Apply Color Scheme on the sample lists the shipped schemes and
+    // recolours its styles as one step.
+    ASSERT_TRUE(m_pParts->OpenDocumentFile((m_dir / "InitialSample.zrd").string().c_str()));
+    CZarnDoc* pDoc = m_pFrame->GetActiveDoc();
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_EQ(std::string("InitialSample.zrd"), pDoc->m_strTemplate.str());
+    pDoc->ClearUndoBuffer();
+    CFigStylesLibrary* pStyles = pDoc->GetFigStyles();
+    const int nClass = pStyles->FindByName("Class");
+    ASSERT_GE(nClass, 0);
+    std::vector<std::string> schemes;
+    CAnswer apply("Apply Color Scheme",
+                  [&](wxDialog& dlg)
+                  {
+                      auto* pList = dynamic_cast<wxListBox*>(dlg.FindWindow(IDC_SCHEME_LIST));
+                      ASSERT_NE(pList, nullptr);
+                      for (unsigned i = 0; i < pList->GetCount(); ++i)
+                          schemes.push_back(pList->GetString(i).utf8_string());
+                      Choose(dlg, IDC_SCHEME_LIST, "Navy Blue");
+                      dlg.EndModal(wxID_OK);
+                  });
+    Command(ID_APPLY_COLOR_SCHEME);
+    EXPECT_EQ((std::vector<std::string>{"Template colors", "Black and white (default)", "Navy Blue",
+                                        "Forest Green", "Sienna", "Gray"}),
+              schemes);
+    EXPECT_EQ(RGB(222, 222, 240),
+              pStyles->GetFigStyle(nClass)->m_attribs.m_fill.m_crFillColorSolid);
+    EXPECT_EQ(UDMAC_COLORSCHEME, pDoc->GetLastUndoStep(nullptr));
+    Command(ID_EDIT_UNDO);
+    EXPECT_NE(RGB(222, 222, 240),
+              pStyles->GetFigStyle(nClass)->m_attribs.m_fill.m_crFillColorSolid);
+    EXPECT_FALSE(pDoc->CanUndo()) << "one step";
+}
+
 TEST_F(WizardTest, TheHelpMenuOpensTheAboutBox)
 {
     wxMenuBar* pBar = m_pFrame->GetMenuBar();
