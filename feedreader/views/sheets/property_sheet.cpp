@@ -35,6 +35,12 @@ CPropertyPageImpl::CPropertyPageImpl(int nTemplate, const char* pszCaption, int 
 CPropertyPageImpl::~CPropertyPageImpl()
 {
     StopTimers();
+    if (m_pOwner)
+    {
+        std::vector<CPropertyPageImpl*>& pages = m_pOwner->m_pages;
+        pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+        m_pOwner->m_changed.erase(this);
+    }
 }
 
 wxWindow* CPropertyPageImpl::Control(int id) const
@@ -187,13 +193,19 @@ CPropertySheetImpl::CPropertySheetImpl(const char* pszCaption, int nStartPage, w
 
 CPropertySheetImpl::~CPropertySheetImpl()
 {
+    // Only pages that outlive the sheet are still listed here.
     for (CPropertyPageImpl* page : m_pages)
+    {
         page->StopTimers();
+        page->m_pOwner = nullptr;
+        page->m_pSheet = nullptr;
+    }
 }
 
 void CPropertySheetImpl::AddPage(CPropertyPageImpl& page)
 {
     m_pages.push_back(&page);
+    page.m_pOwner = this;
 }
 
 CPropertyPageImpl* CPropertySheetImpl::GetPage(int nIndex) const

@@ -122,6 +122,11 @@ private:
     int m_cx, m_cy;
     wxWindow* m_pWnd = nullptr;
     CPropertySheetImpl* m_pSheet = nullptr;
+    // The sheet whose page list holds this page, from AddPage until either
+    // of the two ends: each takes itself out of the other's sight, as the
+    // pages of a sheet class are its members and end before the sheet's
+    // own destructor runs.
+    CPropertySheetImpl* m_pOwner = nullptr;
     bool m_bInitialised = false;
     int m_nFocusId = 0;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
@@ -169,6 +174,7 @@ public:
     void PressFinish();
 
 private:
+    friend class CPropertyPageImpl;
     void Build();
     void OnButton(wxCommandEvent& event);
     void OnShow(wxShowEvent& event);
