@@ -74,7 +74,7 @@ bool WriteIfDifferent(const fs::path& path, const std::string& text, bool& bChan
 }
 
 // A value of a desktop entry's Exec key: the program quoted, with the
-// characters the specification reserves escaped.
+// characters that desktop entries reserve escaped.
 std::string ExecQuoted(const std::string& program)
 {
     std::string out = "\"";
