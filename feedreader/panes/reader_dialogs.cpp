@@ -168,16 +168,10 @@ bool CDialogHttpPrompts::AskLogin(const CString& url, CString& user, CString& pa
 bool CDialogHttpPrompts::AskProxyLogin(const CString& url, CString& user, CString& password)
 {
     // The same login dialog, for the proxy on the way to the address; its
-    // login is kept by the HTTP client for the session, so "Save my
+    // login is kept by the HTTP client while the reader runs, so "Save my
     // password" has nothing more to keep.
-    CDlgPassword dlg(ModalDialogOwner());
-    dlg.m_strAddress = url;
-    dlg.m_strUser = user;
-    dlg.m_strPassword = password;
-    if (RunPaneDialog(dlg) != IDOK) return false;
-    user = dlg.m_strUser;
-    password = dlg.m_strPassword;
-    return true;
+    bool bSave = false;
+    return AskLogin(url, user, password, bSave);
 }
 
 // ---- CDlgProgress -----------------------------------------------------------------------------

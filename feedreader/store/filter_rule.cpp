@@ -3,6 +3,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/store_text.h"
+#include "platform/base/code_page.h"
 
 #include <boost/regex.hpp>
 
@@ -84,25 +85,7 @@ const std::string& FoldBeyondAscii(const std::string& text, std::string& scratch
         const char32_t lower = (char32_t)towlower_l((wint_t)code, locale);
         // A mapping into ASCII (the dotted capital I) keeps the original: an
         // expression must not gain a letter it did not have.
-        const char32_t out = lower < 0x80 ? code : lower;
-        if (out < 0x800)
-        {
-            scratch += (char)(0xC0 | (out >> 6));
-            scratch += (char)(0x80 | (out & 0x3F));
-        }
-        else if (out < 0x10000)
-        {
-            scratch += (char)(0xE0 | (out >> 12));
-            scratch += (char)(0x80 | ((out >> 6) & 0x3F));
-            scratch += (char)(0x80 | (out & 0x3F));
-        }
-        else
-        {
-            scratch += (char)(0xF0 | (out >> 18));
-            scratch += (char)(0x80 | ((out >> 12) & 0x3F));
-            scratch += (char)(0x80 | ((out >> 6) & 0x3F));
-            scratch += (char)(0x80 | (out & 0x3F));
-        }
+        AppendUtf8(scratch, lower < 0x80 ? code : lower);
         i += length;
         while (i < text.size() && (unsigned char)text[i] < 0x80)
             scratch += text[i++];

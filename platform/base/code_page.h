@@ -36,6 +36,8 @@ int WideCharToMultiByte(UINT codePage, DWORD dwFlags, const char16_t* lpWideChar
 // The iconv name of a code page ("CP<number>" for one without a name of its
 // own); the system code page and UTF-8 are "UTF-8".
 std::string CodePageIconvName(UINT codePage);
+// Appends one code point to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // Whether text in this code page can be converted on this system.
 bool IsValidCodePage(UINT codePage);
 
