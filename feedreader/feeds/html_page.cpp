@@ -1,7 +1,7 @@
 #include "feedreader/feeds/html_page.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include <libxml/parserInternals.h>
 
 #include <climits>
 #include <cstring>
@@ -10,38 +10,79 @@
 
 namespace
 {
-struct HtmlDocFree
+struct ParserFree
 {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(htmlParserCtxt* ctxt) const { htmlFreeParserCtxt(ctxt); }
 };
 
-CString Attr(xmlNode* node, const char* name)
+// What the parser's events gather: the page is read as the parser walks it,
+// without building its tree, so a page of many thousand elements costs
+// neither a node per element nor a second walk.
+struct CPageReader
 {
-    CString value;
-    if (xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name)))
-    {
-        value = reinterpret_cast<const char*>(v);
-        xmlFree(v);
-    }
-    return value;
+    CHtmlPage& page;
+    bool haveTitle = false;
+    int titleDepth = 0; // open "title" elements while the first title is read
+};
+
+const char* AttrOf(const xmlChar** atts, const char* name)
+{
+    if (!atts) return nullptr;
+    for (; atts[0]; atts += 2)
+        if (strcasecmp(reinterpret_cast<const char*>(atts[0]), name) == 0)
+            return atts[1] ? reinterpret_cast<const char*>(atts[1]) : "";
+    return nullptr;
 }
 
-CString TextOf(xmlNode* node)
+CString Attr(const xmlChar** atts, const char* name)
 {
-    CString text;
-    if (xmlChar* v = xmlNodeGetContent(node))
-    {
-        text = reinterpret_cast<const char*>(v);
-        xmlFree(v);
-    }
-    text.Trim();
-    return text;
+    const char* value = AttrOf(atts, name);
+    return value ? CString(value) : CString();
 }
 
-bool IsElement(xmlNode* node, const char* name)
+bool Is(const xmlChar* element, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE && node->name &&
-           strcasecmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return element && strcasecmp(reinterpret_cast<const char*>(element), name) == 0;
+}
+
+void OnStart(void* ctx, const xmlChar* name, const xmlChar** atts)
+{
+    auto& reader = *static_cast<CPageReader*>(static_cast<htmlParserCtxt*>(ctx)->_private);
+    if (Is(name, "title"))
+    {
+        if (!reader.haveTitle) ++reader.titleDepth;
+    }
+    else if (Is(name, "link"))
+    {
+        CPageLink link;
+        link.m_strRel = Attr(atts, "rel");
+        link.m_strType = Attr(atts, "type");
+        link.m_strHref = Attr(atts, "href");
+        link.m_strTitle = Attr(atts, "title");
+        reader.page.m_links.push_back(std::move(link));
+    }
+    else if (Is(name, "a"))
+    {
+        CString href = Attr(atts, "href");
+        if (!href.IsEmpty()) reader.page.m_anchors.push_back(std::move(href));
+    }
+}
+
+void OnEnd(void* ctx, const xmlChar* name)
+{
+    auto& reader = *static_cast<CPageReader*>(static_cast<htmlParserCtxt*>(ctx)->_private);
+    if (Is(name, "title") && reader.titleDepth > 0 && --reader.titleDepth == 0)
+    {
+        reader.page.m_strTitle.Trim();
+        reader.haveTitle = true;
+    }
+}
+
+void OnText(void* ctx, const xmlChar* text, int len)
+{
+    auto& reader = *static_cast<CPageReader*>(static_cast<htmlParserCtxt*>(ctx)->_private);
+    if (reader.titleDepth > 0 && len > 0)
+        reader.page.m_strTitle += CString(reinterpret_cast<const char*>(text), len);
 }
 } // namespace
 
@@ -49,48 +90,27 @@ bool ReadHtmlPage(const char* pszText, size_t nLength, CHtmlPage& page)
 {
     page = CHtmlPage();
     if (!pszText || nLength > INT_MAX) return false;
-    int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, HtmlDocFree> doc(
-        htmlReadMemory(pszText, (int)nLength, nullptr, "UTF-8", options));
-    if (!doc) return false;
-
-    // Document order without recursion, so that deep markup cannot exhaust the stack.
-    bool haveTitle = false;
-    xmlNode* node = doc->children;
-    while (node)
-    {
-        if (IsElement(node, "title") && !haveTitle)
-        {
-            page.m_strTitle = TextOf(node);
-            haveTitle = true;
-        }
-        else if (IsElement(node, "link"))
-        {
-            CPageLink link;
-            link.m_strRel = Attr(node, "rel");
-            link.m_strType = Attr(node, "type");
-            link.m_strHref = Attr(node, "href");
-            link.m_strTitle = Attr(node, "title");
-            page.m_links.push_back(link);
-        }
-        else if (IsElement(node, "a"))
-        {
-            CString href = Attr(node, "href");
-            if (!href.IsEmpty()) page.m_anchors.push_back(href);
-        }
-
-        if (node->children && node->type == XML_ELEMENT_NODE)
-        {
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next)
-        {
-            node = node->parent;
-            if (node && node->type != XML_ELEMENT_NODE) node = nullptr;
-        }
-        if (node) node = node->next;
-    }
+    std::unique_ptr<htmlParserCtxt, ParserFree> ctxt(
+        htmlCreateMemoryParserCtxt(pszText, (int)nLength));
+    if (!ctxt || !ctxt->sax) return false;
+    // Only the events the page needs; the rest of the handler stays empty,
+    // so the parser builds no tree.
+    htmlSAXHandler* sax = ctxt->sax;
+    memset(sax, 0, sizeof(*sax));
+    sax->initialized = 1;
+    sax->startElement = OnStart;
+    sax->endElement = OnEnd;
+    sax->characters = OnText;
+    sax->cdataBlock = OnText;
+    CPageReader reader{page};
+    ctxt->_private = &reader;
+    // The text is read as UTF-8 whatever the page's own meta element says.
+    xmlSwitchEncoding(ctxt.get(), XML_CHAR_ENCODING_UTF8);
+    htmlCtxtUseOptions(ctxt.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                       HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC);
+    htmlParseDocument(ctxt.get());
+    // A title the page never closed is what was read of it.
+    if (reader.titleDepth > 0) page.m_strTitle.Trim();
     return true;
 }
 
