@@ -3,8 +3,11 @@
 #include "editor/geometry/point_array.h"
 #include "platform/gdi/image_file.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -448,6 +451,179 @@ int DrawFastShadow(Graphics* pGraphics, const CPointArray* pOutline, COLORREF co
     return 0;
 }
 
+namespace
+{
+// The Catmull-Rom cubic, the bicubic of high-quality stretching: 1 at 0, 0
+// at the other whole numbers, nothing beyond 2.
+double Bicubic(double x)
+{
+    x = std::fabs(x);
+    if (x < 1) return (1.5 * x - 2.5) * x * x + 1;
+    if (x < 2) return ((-0.5 * x + 2.5) * x - 4) * x + 2;
+    return 0;
+}
+
+// The taps of one axis of a stretch of nSrc pixels onto the device span
+// [from, to) whose first device pixel is nFirst: for each of the nOut device
+// pixels, the first source pixel and nTaps weights (summing to 1; source
+// pixels beyond the edges count as the edge pixel), and the part of the
+// device pixel the span covers. A shrinking stretch widens the cubic to the
+// source pixels one device pixel holds, so that every source pixel counts.
+struct StretchAxis
+{
+    int nTaps = 0;
+    std::vector<int> first;
+    std::vector<float> weights, cover;
+
+    bool Make(int nSrc, double from, double to, int nFirst, int nOut)
+    {
+        const double scale = (to - from) / nSrc;
+        const double widen = std::min(1.0, scale);
+        const double reach = 2 / widen;
+        nTaps = (int)std::ceil(2 * reach) + 1;
+        if (nTaps > 256) return false;
+        first.resize((size_t)nOut);
+        weights.assign((size_t)nOut * nTaps, 0.0f);
+        cover.resize((size_t)nOut);
+        std::vector<double> w((size_t)nTaps);
+        for (int i = 0; i < nOut; ++i)
+        {
+            const double x = nFirst + i;
+            cover[(size_t)i] = (float)std::max(0.0, std::min(x + 1, to) - std::max(x, from));
+            // The device pixel's centre in source pixels (source pixel k
+            // has its centre at k + 0.5).
+            const double u = (x + 0.5 - from) / scale;
+            const int k0 = (int)std::ceil(u - 0.5 - reach);
+            double sum = 0;
+            for (int t = 0; t < nTaps; ++t)
+                sum += w[(size_t)t] = Bicubic((k0 + t + 0.5 - u) * widen);
+            // The taps start at the first source pixel, those before it
+            // folded onto it (and those after the last onto the last).
+            const int start = std::clamp(k0, 0, std::max(0, nSrc - nTaps));
+            first[(size_t)i] = start;
+            float* out = &weights[(size_t)i * nTaps];
+            for (int t = 0; t < nTaps; ++t)
+            {
+                const int k = std::clamp(k0 + t, 0, nSrc - 1) - start;
+                if (k >= 0 && k < nTaps && sum != 0) out[k] += (float)(w[(size_t)t] / sum);
+            }
+        }
+        return true;
+    }
+};
+
+// The shadow bitmap drawn stretched onto the destination rectangle as a
+// picture of device pixels, made here in two passes of the bicubic (rows,
+// then columns): a general stretch samples the whole two-dimensional kernel
+// at every pixel, many times the work for what is only a blurred shape.
+// False, with nothing drawn, when the transformation turns or mirrors the
+// rectangle or the picture would be too large; the caller then draws the
+// stretch itself.
+bool DrawShadowStretched(Graphics* pGraphics, Bitmap* pShadow, const RectF& dest)
+{
+    cairo_surface_t* src = pShadow->GetSurface();
+    if (!src || cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32) return false;
+    PointF corners[3] = {
+        {dest.X, dest.Y}, {dest.X + dest.Width, dest.Y}, {dest.X, dest.Y + dest.Height}};
+    if (pGraphics->TransformPoints(CoordinateSpaceDevice, CoordinateSpaceWorld, corners, 3) != Ok)
+        return false;
+    const double x0 = corners[0].X, y0 = corners[0].Y, x1 = corners[1].X, y1 = corners[2].Y;
+    if (corners[1].Y != corners[0].Y || corners[2].X != corners[0].X || !(x1 > x0) || !(y1 > y0) ||
+        x1 - x0 > kMaxImageSide || y1 - y0 > kMaxImageSide)
+        return false;
+    const int left = (int)std::floor(x0), top = (int)std::floor(y0);
+    const int w = (int)std::ceil(x1) - left, h = (int)std::ceil(y1) - top;
+    if ((long long)w * h > kMaxShadowPixels) return false;
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    StretchAxis ax, ay;
+    if (sw <= 0 || sh <= 0 || !ax.Make(sw, x0, x1, left, w) || !ay.Make(sh, y0, y1, top, h))
+        return false;
+    Bitmap picture(w, h, PixelFormat32bppARGB);
+    cairo_surface_t* out = picture.GetSurface();
+    if (picture.GetLastStatus() != Ok || !out) return false;
+    cairo_surface_flush(src);
+    cairo_surface_flush(out);
+    const BYTE* pSrc = cairo_image_surface_get_data(src);
+    const int srcStride = cairo_image_surface_get_stride(src);
+    BYTE* pOut = cairo_image_surface_get_data(out);
+    const int outStride = cairo_image_surface_get_stride(out);
+    // The source's premultiplied channels as numbers, four to a pixel.
+    std::vector<float> source((size_t)sw * sh * 4);
+    for (int y = 0; y < sh; ++y)
+    {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pSrc + (size_t)y * srcStride);
+        float* o = &source[(size_t)y * sw * 4];
+        for (int x = 0; x < sw; ++x, o += 4)
+            for (int c = 0; c < 4; ++c)
+                o[c] = (float)((row[x] >> (8 * c)) & 0xFF);
+    }
+    // Rows first: each source row stretched across the device columns.
+    std::vector<float> rows((size_t)sh * w * 4, 0.0f);
+    for (int y = 0; y < sh; ++y)
+    {
+        const float* row = &source[(size_t)y * sw * 4];
+        float* o = &rows[(size_t)y * w * 4];
+        for (int x = 0; x < w; ++x, o += 4)
+        {
+            const float* wt = &ax.weights[(size_t)x * ax.nTaps];
+            const float* p = row + (size_t)ax.first[(size_t)x] * 4;
+            const int n = std::min(ax.nTaps, sw - ax.first[(size_t)x]);
+            // In locals: stores through o may alias what the loop reads.
+            float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+            for (int t = 0; t < n; ++t)
+            {
+                const float k = wt[t];
+                c0 += k * p[t * 4];
+                c1 += k * p[t * 4 + 1];
+                c2 += k * p[t * 4 + 2];
+                c3 += k * p[t * 4 + 3];
+            }
+            o[0] = c0, o[1] = c1, o[2] = c2, o[3] = c3;
+        }
+    }
+    // Then columns, each device pixel scaled by the part of it the
+    // rectangle covers, rounded and kept a valid premultiplied colour (the
+    // cubic overshoots near sharp edges).
+    std::vector<float> sum((size_t)w * 4);
+    for (int y = 0; y < h; ++y)
+    {
+        const float* wt = &ay.weights[(size_t)y * ay.nTaps];
+        const int n = std::min(ay.nTaps, sh - ay.first[(size_t)y]);
+        const float* r = &rows[(size_t)ay.first[(size_t)y] * w * 4];
+        const size_t step = (size_t)w * 4;
+        for (size_t i = 0; i < step; ++i)
+        {
+            float v = 0;
+            for (int t = 0; t < n; ++t)
+                v += wt[t] * r[(size_t)t * step + i];
+            sum[i] = v;
+        }
+        uint32_t* o = reinterpret_cast<uint32_t*>(pOut + (size_t)y * outStride);
+        for (int x = 0; x < w; ++x)
+        {
+            const float cover = ax.cover[(size_t)x] * ay.cover[(size_t)y];
+            const float* c = &sum[(size_t)x * 4];
+            // Rounded to the nearest, halves up: the values are kept at or
+            // above 0 first.
+            auto level = [cover](float v, int most)
+            { return (uint32_t)std::min(most, (int)(std::max(0.0f, v * cover) + 0.5f)); };
+            const uint32_t a = level(c[3], 255);
+            o[x] = (a << 24) | (level(c[2], (int)a) << 16) | (level(c[1], (int)a) << 8) |
+                   level(c[0], (int)a);
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    // The picture goes on whole device pixels: no stretch, no filter.
+    const GraphicsState state = pGraphics->Save();
+    pGraphics->ResetTransform();
+    pGraphics->SetPageUnit(UnitPixel);
+    pGraphics->SetPageScale(1);
+    const Status status = pGraphics->DrawImage(&picture, (REAL)left, (REAL)top);
+    pGraphics->Restore(state);
+    return status == Ok;
+}
+} // namespace
+
 int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius, COLORREF color,
                int nOpacity, BOOL bFast, int nOffsetX, int nOffsetY, int /*nReserved*/,
                int /*nScaleCode*/, BOOL bComposite, COLORREF crComposite,
@@ -521,8 +697,9 @@ int DrawShadow(Graphics* pGraphics, const CPointArray* pOutline, int nBlurRadius
 
     pGraphics->SetCompositingQuality(CompositingQualityHighQuality);
     pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic);
-    pGraphics->DrawImage(pShadow, RectF((REAL)rcDest.left, (REAL)rcDest.top, (REAL)(w + 2 * reach),
-                                        (REAL)(h + 2 * reach)));
+    const RectF dest((REAL)rcDest.left, (REAL)rcDest.top, (REAL)(w + 2 * reach),
+                     (REAL)(h + 2 * reach));
+    if (!DrawShadowStretched(pGraphics, pShadow, dest)) pGraphics->DrawImage(pShadow, dest);
     if (pCache && pOwned) pCache->Keep(std::move(key), std::move(pOwned));
     return 0;
 }

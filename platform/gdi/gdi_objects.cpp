@@ -140,13 +140,12 @@ std::shared_ptr<BitmapData> NewBitmap(int width, int height, bool mono)
     b->surface = s.release();
     b->mono = mono;
     b->bitCount = mono ? 1 : 32;
-    // New bitmaps start black, as the platform's did. A large one is backed
-    // by large pages before that first touch of its memory.
-    cairo_surface_flush(b->surface);
+    // New bitmaps start black, as the platform's did: Cairo hands out an
+    // image's memory cleared, and a large one fresh from the system, whose
+    // pages are only taken at the first drawing into them. A large one is
+    // backed by large pages at that first touch.
     const size_t bytes = (size_t)cairo_image_surface_get_stride(b->surface) * height;
     AdviseLargeBuffer(cairo_image_surface_get_data(b->surface), bytes);
-    std::memset(cairo_image_surface_get_data(b->surface), 0, bytes);
-    cairo_surface_mark_dirty(b->surface);
     return b;
 }
 

@@ -467,3 +467,64 @@ TEST(Shadows, ShadowsFromTheCacheMatchShadowsMadeAnew)
             EXPECT_EQ(0, differ) << c.what << ", round " << round;
         }
 }
+
+// The shadow's bitmap is stretched onto the device in two passes of the
+// bicubic: under scales that shrink, keep or enlarge it, at fractional
+// device positions, it lands where the general stretch of the same bitmap
+// puts it, within a level or two of its colour (a few where it is enlarged
+// several times, whose filter blurs its steps a little more).
+TEST(Shadows, StretchedShadowsMatchTheGeneralStretchOfTheirBitmap)
+{
+    CPointArray pts;
+    RectOutline(pts, 40, 30, 240, 130);
+    const int radius = 16, reach = radius * 3 / 2;
+    // The bitmap DrawShadow makes, from the steps it takes.
+    int t = 0, o = 0, blur = 0;
+    ASSERT_TRUE(GetShadowBitmapLayout(200, 100, radius, t, o, blur));
+    Bitmap bitmap(t, o, PixelFormat32bppARGB);
+    {
+        CPointArray mapped;
+        ASSERT_TRUE(mapped.Allocate(5) && mapped.SetPoints(pts.GetData(), 5));
+        mapped.MapBetweenRects(RECT{40, 30, 240, 130}, RECT{blur, blur, t - blur, o - blur});
+        std::vector<Point> poly;
+        for (int i = 0; i < 5; ++i)
+            poly.emplace_back(mapped.GetData()[i].x, mapped.GetData()[i].y);
+        Graphics g(&bitmap);
+        SolidBrush brush(Color(255, 0, 0, 90));
+        ASSERT_EQ(Ok, g.FillPolygon(&brush, poly.data(), 5, FillModeWinding));
+    }
+    ASSERT_TRUE(BlurShadowAlpha(&bitmap, blur, 160, RGB(0, 0, 90)));
+    const RectF dest(40 - reach + 5.0f, 30 - reach + 3.0f, 200.0f + 2 * reach, 100.0f + 2 * reach);
+    const struct
+    {
+        float scale, dx, dy;
+        int tolerance;
+    } cases[] = {
+        {0.33f, 3.3f, 1.7f, 2}, {0.7f, 0.25f, 0.5f, 2}, {1, 0, 0, 2}, {1.6f, 2.4f, 0.8f, 8}};
+    for (const auto& c : cases)
+    {
+        auto fast = WhiteTarget(480, 300);
+        auto general = WhiteTarget(480, 300);
+        {
+            Graphics g(fast.get());
+            g.TranslateTransform(c.dx, c.dy);
+            g.ScaleTransform(c.scale, c.scale);
+            ASSERT_EQ(0, DrawShadow(&g, &pts, radius, RGB(0, 0, 90), 160, FALSE, 5, 3));
+            Graphics g2(general.get());
+            g2.TranslateTransform(c.dx, c.dy);
+            g2.ScaleTransform(c.scale, c.scale);
+            g2.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+            ASSERT_EQ(Ok, g2.DrawImage(&bitmap, dest));
+        }
+        int worst = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 480; ++x)
+            {
+                const ARGB a = PixelOf(*fast, x, y), b = PixelOf(*general, x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(
+                        worst, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
+            }
+        EXPECT_LE(worst, c.tolerance) << "scale " << c.scale;
+    }
+}
