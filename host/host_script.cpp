@@ -523,6 +523,14 @@ public:
             CallLog().Write("tip " + name + ": " + window->GetToolTipText().utf8_string());
             return true;
         }
+        if (verb == "label" && w.size() == 2)
+        {
+            std::string name = IsText(w[1]) ? w[1].substr(1) : w[1];
+            wxWindow* window = wxWindow::FindWindowByName(name);
+            CallLog().Write(window ? "label " + name + ": " + window->GetLabel().utf8_string()
+                                   : "error: no window " + name);
+            return true;
+        }
         if (verb == "drag" && w.size() == 7) return Drag(w);
         if (verb == "later" && w.size() >= 3 && Number(w[1], &ms))
         {

@@ -59,6 +59,8 @@
 //   tip NAME X Y                   moves the pointer to the point X, Y of the
 //                                  window called NAME, lets the events run
 //                                  and logs the window's tip there
+//   label NAME                     logs the text of the window called NAME
+//                                  ("label NAME: TEXT")
 //   drag NAME X Y NAME2 X2 Y2      presses the left button at the point of
 //                                  the first window, moves the pointer in
 //                                  steps to the point of the second, and

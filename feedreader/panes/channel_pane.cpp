@@ -24,10 +24,8 @@ namespace
 {
 constexpr COLORREF ClrDefault = 0xFF000000;
 constexpr int FlagUnavailable = 2;
-// A channel whose last update failed: its title is drawn in this colour
-// (when not selected), so that it does not pass for a healthy one.
+// A channel whose last update failed.
 constexpr int FlagFailed = 4;
-constexpr COLORREF ClrFailed = RGB(192, 0, 0);
 
 wxColour ToWx(COLORREF c)
 {
@@ -96,7 +94,8 @@ ChannelItemColours ChannelItemColoursFor(int nFlags, int nUnread, bool bSelected
         else
             c = {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
     }
-    if ((nFlags & FlagFailed) && !(nFlags & FlagUnavailable) && !bSelected) c.text = ClrFailed;
+    if ((nFlags & FlagFailed) && !(nFlags & FlagUnavailable) && !bSelected)
+        c.text = kClrChannelFailed;
     if (bDropHilite) c = {GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)};
     return c;
 }

@@ -72,6 +72,11 @@ enum ChannelTreeImage
 // The seven 16 by 16 images above, drawn here.
 wxImageList* CreateChannelTreeImages();
 
+// A channel whose last update failed: its title is drawn in this colour
+// (when not selected), so that it does not pass for a healthy one; its
+// property sheet says so in the same colour.
+constexpr COLORREF kClrChannelFailed = RGB(192, 0, 0);
+
 // Text colour and background of an item (Win32 colours; the system colours
 // by index through GetSysColor).
 struct ChannelItemColours

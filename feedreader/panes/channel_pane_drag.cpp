@@ -9,7 +9,9 @@
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_options.h"
 #include "platform/base/wait_event.h"
+#include "platform/ui/drag_image.h"
 
+#include <wx/imaglist.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -94,7 +96,17 @@ void CChannelPane::BeginDrag(const wxTreeItemId& item)
     if (m_runDrag)
         m_runDrag(text);
     else
-        RunTextDrag(m_pTree, text);
+    {
+        // The row as the tree shows it follows the pointer: its icon and
+        // its label.
+        wxBitmap icon;
+        wxImageList* images = m_pTree->GetImageList();
+        const int index = item.IsOk() ? m_pTree->GetItemImage(item) : -1;
+        if (images && index >= 0 && index < images->GetImageCount())
+            icon = images->GetBitmap(index);
+        const wxString label = item.IsOk() ? m_pTree->GetItemText(item) : wxString();
+        RunTextDrag(m_pTree, text, MakeDragLabelImage(icon, label, m_pTree->GetFont()));
+    }
     // A later drag from elsewhere is not taken for one from this tree.
     m_dragItem = wxTreeItemId();
 }

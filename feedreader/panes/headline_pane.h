@@ -192,6 +192,8 @@ public:
     bool CanBeginDrag(const ListTree::ItemPtr& item);
     bool FillDragData(const ListTree::ItemPtr& item, CString& text);
     bool DoDrag(const ListTree::ItemPtr& item);
+    // The picture that follows the pointer in a drag of the row.
+    wxBitmap DragImage(const ListTree::ItemPtr& item);
     void SendSelectedLinks(UINT message);
     void ForwardLinks(UINT message, const CXmlDataList& list, LPARAM argument);
 

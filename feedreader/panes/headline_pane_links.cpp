@@ -6,17 +6,19 @@
 #include "feedreader/panes/string_data_object.h"
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_database.h"
+#include "platform/ui/drag_image.h"
 
+#include <wx/imaglist.h>
 #include <wx/utils.h>
 
 using ListTree::ItemPtr;
 
-bool RunTextDrag(wxWindow* source, const CString& text)
+bool RunTextDrag(wxWindow* source, const CString& text, const wxBitmap& image)
 {
     if (!source) return false;
     CStringDataObject data(text);
     wxDropSource drag(data, source);
-    wxDragResult result = drag.DoDragDrop(wxDrag_AllowMove);
+    wxDragResult result = DoDragDropWithImage(drag, image, wxDrag_AllowMove);
     return result == wxDragCopy || result == wxDragMove || result == wxDragLink;
 }
 
@@ -82,12 +84,34 @@ bool CHeadlinePaneEx::FillDragData(const ItemPtr& item, CString& text)
     return true;
 }
 
+wxBitmap CHeadlinePaneEx::DragImage(const ItemPtr& item)
+{
+    wxWindow* window = GetWindow();
+    if (!window || !item) return wxNullBitmap;
+    // The title cell as the row shows it: its picture and its text in the
+    // feed's character set; the preview where the title column is hidden.
+    std::string title = item->text;
+    wxBitmap icon;
+    auto cell = item->cells.find(GetColumnPosition(ColumnHeadline));
+    if (cell != item->cells.end())
+    {
+        title = cell->second.text;
+        wxImageList* images = cell->second.sharedImages ? m_sharedImages : m_cellImages;
+        if (DrawsImage(cell->second) && images && cell->second.image < images->GetImageCount())
+            icon = images->GetBitmap(cell->second.image);
+    }
+    std::string utf8;
+    if (GetItemText(title, item->data.get(), utf8)) title = utf8;
+    return MakeDragLabelImage(icon, wxString::FromUTF8(title),
+                              m_defaultFont.IsOk() ? m_defaultFont : window->GetFont());
+}
+
 bool CHeadlinePaneEx::DoDrag(const ItemPtr& item)
 {
     if (!CanBeginDrag(item)) return false;
     CString text;
     FillDragData(item, text);
-    bool dropped = m_runDrag ? m_runDrag(text) : RunTextDrag(GetWindow(), text);
+    bool dropped = m_runDrag ? m_runDrag(text) : RunTextDrag(GetWindow(), text, DragImage(item));
     // A later drop from elsewhere is not taken for one from this list.
     m_dragItem = nullptr;
     return dropped;

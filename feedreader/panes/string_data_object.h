@@ -6,6 +6,7 @@
 
 #include "platform/base/cstring.h"
 
+#include <wx/bitmap.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 
@@ -24,5 +25,6 @@ public:
 constexpr size_t kMaxDroppedText = 4 * 1024 * 1024;
 
 // Runs a drag of the text from the window with the copy, move and link
-// effects allowed; true when the drop reported an effect.
-bool RunTextDrag(wxWindow* source, const CString& text);
+// effects allowed, the picture (when valid) following the pointer; true
+// when the drop reported an effect.
+bool RunTextDrag(wxWindow* source, const CString& text, const wxBitmap& image = wxNullBitmap);

@@ -67,6 +67,13 @@ public:
         Bind(wxEVT_MOTION, &CNewsStatusWindow::OnMotion, this);
     }
     void Forget() { m_pOwner = nullptr; }
+    // The window's text is its status pane's text, as a status bar's window
+    // text is its first part's.
+    wxString GetLabel() const override
+    {
+        const CNewsStatusBar::CPane* pane = m_pOwner ? m_pOwner->FindPane(kPaneStatus) : nullptr;
+        return pane ? wxString::FromUTF8(pane->strText.GetString()) : wxString();
+    }
 
 private:
     void OnMotion(wxMouseEvent& ev)

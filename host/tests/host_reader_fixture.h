@@ -50,6 +50,21 @@ inline std::string WithAddress(std::string text, const std::string& address)
     return text;
 }
 
+// An RSS 2.0 feed whose items' links and guids are the server's address and
+// the names given; each item's title is the feed's title and the name.
+inline std::string Rss(const std::string& title, const std::string& address,
+                       const std::vector<std::string>& names)
+{
+    std::string text = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
+                       "</title><link>" + address + "/</link><description>" + title +
+                       "</description>";
+    for (const std::string& name : names)
+        text += "<item><title>" + title + " " + name + "</title><link>" + address + "/" + name +
+                "</link><guid>" + address + "/" + name + "</guid><description>" + name +
+                "</description></item>";
+    return text + "</channel></rss>";
+}
+
 // Rows of the query's first column.
 inline std::vector<std::string> Column(CNewsDataBase& db, const char* pszSql)
 {

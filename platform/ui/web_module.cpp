@@ -1,6 +1,7 @@
 #include "platform/ui/web_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <limits.h>
 #include <map>
@@ -36,6 +37,14 @@ std::vector<std::string> ModuleFolders()
 
 void* LoadModule(const char* pszFile)
 {
+    // WebKit's composited drawing left the part of a page that a closed
+    // dialog had covered white until the page drew again; drawn without
+    // it, a view repaints any part it gets back from its own copy of the
+    // page. WebKit reads the choice when its first view is made, so it is
+    // set before a module that makes views is loaded, unless the user set
+    // it; switching a view made with compositing afterwards stops it
+    // showing pages at all.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     std::string reasons;
     for (const std::string& folder : ModuleFolders())
     {

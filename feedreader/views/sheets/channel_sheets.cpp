@@ -1,11 +1,13 @@
 #include "feedreader/views/sheets/channel_sheets.h"
 
 #include "feedreader/panes/channel_dialogs.h"
+#include "feedreader/panes/channel_pane.h"
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/store/channel_record.h"
 #include "feedreader/store/news_database.h"
 #include "platform/ui/msgbox_types.h"
 
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -22,6 +24,7 @@ enum : int
     IDC_DESCRIPTION = 171,
     IDC_FEED_URL = 505,
     IDC_HOME_URL = 509,
+    IDC_FEED_STATE = 510,
     IDC_ALERT = 448,
     IDC_UPDATE_ON = 173,
     IDC_UPDATE_MINS = 175,
@@ -113,6 +116,19 @@ void CPageChannelGeneral::CreateControls()
     AddEdit(IDC_FEED_URL, 7, 109, 238, 12, wxTE_READONLY);
     AddStatic(wxID_ANY, "Homepage URL", 7, 127, 238, 8);
     AddEdit(IDC_HOME_URL, 7, 137, 238, 12, wxTE_READONLY);
+    AddStatic(IDC_FEED_STATE, "", 7, 157, 238, 26);
+}
+
+const char* ChannelFeedStateText(bool bFailed, bool bGone)
+{
+    // The gone mark stays once set and says more than a failure does.
+    if (bGone)
+        return "The feed's server answered that this feed is gone (HTTP 410). The channel "
+               "keeps its news; later updates still try the feed.";
+    if (bFailed)
+        return "The last update of this channel failed: its feed could not be fetched or "
+               "was not a news feed. The channel is shown in red until an update succeeds.";
+    return "";
 }
 
 void CPageChannelGeneral::OnInitDialog()
@@ -121,6 +137,18 @@ void CPageChannelGeneral::OnInitDialog()
     SetText(IDC_DESCRIPTION, m_strDescription);
     SetText(IDC_FEED_URL, m_strUrl);
     SetText(IDC_HOME_URL, m_strLink);
+    // A channel whose feed fails says so where its addresses are shown, in
+    // the colour its title has in the tree.
+    const char* state = ChannelFeedStateText(m_bFailed, m_bGone);
+    SetText(IDC_FEED_STATE, state);
+    if (wxWindow* line = Control(IDC_FEED_STATE))
+    {
+        line->SetForegroundColour(wxColour(GetRValue(kClrChannelFailed),
+                                           GetGValue(kClrChannelFailed),
+                                           GetBValue(kClrChannelFailed)));
+        if (auto* text = dynamic_cast<wxStaticText*>(line)) text->Wrap(line->GetSize().GetWidth());
+    }
+    ShowControl(IDC_FEED_STATE, *state != 0);
     WatchEdits({IDC_TITLE, IDC_DESCRIPTION});
 }
 
@@ -374,6 +402,8 @@ void CSheetChannel::Fill(long nId, const CChannelRecord& record)
     m_general.m_strDescription = record.m_strSummary;
     m_general.m_strUrl = record.m_strUrl;
     m_general.m_strLink = record.m_strLink;
+    m_general.m_bFailed = record.m_bFailed;
+    m_general.m_bGone = record.m_bGone;
     m_advanced.m_nAlert = record.m_bNotify ? 1 : 0;
     m_advanced.m_nUpdateOn = record.m_nUpdateMins > 0 ? 1 : 0;
     m_advanced.m_nPurgeOn = record.m_nPurgeDays > 0 ? 1 : 0;

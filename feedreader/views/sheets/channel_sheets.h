@@ -11,6 +11,10 @@
 
 class CChannelRecord;
 
+// The General page's line on a channel whose feed fails: empty for a
+// healthy channel.
+const char* ChannelFeedStateText(bool bFailed, bool bGone);
+
 // The base of the pages that edit one entry: the change flag and the id.
 class CEntryPage : public CPropertyPageImpl
 {
@@ -48,6 +52,10 @@ public:
     CString m_strDescription;
     CString m_strUrl;
     CString m_strLink;
+    // The channel's marks from its last update: its feed could not be
+    // fetched or read, or its server answered that the feed is gone.
+    bool m_bFailed = false;
+    bool m_bGone = false;
     // Set once the title has been written (by Apply or OK).
     bool m_bTitleWritten = false;
 

@@ -6,6 +6,7 @@
 #include "feedreader/views/sheets/sheet_openers.h"
 #include "sheet_test_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtk/gtk.h>
 #include <iterator>
@@ -27,7 +28,8 @@ enum
     PurgeOn = 178,
     PurgeDays = 180,
     UserName = 443,
-    Password = 445
+    Password = 445,
+    FeedState = 510
 };
 
 class ChannelSheetTest : public SheetTest
@@ -130,6 +132,49 @@ TEST_F(ChannelSheetTest, ApplyThenCancelKeepsTheAppliedValuesAndPagesNeverShownW
     EXPECT_EQ(
         Number("SELECT COUNT(*) FROM tblChannelInfo WHERE ChannelID=" + std::to_string(m_channel)),
         0);
+}
+
+// Regression: a channel whose feed failed looked like a healthy one in its
+// sheet. The General page says what its last update found, by the marks
+// the update left; a healthy channel's page has no such line.
+TEST_F(ChannelSheetTest, TheGeneralPageSaysWhetherTheChannelsFeedFailedOrIsGone)
+{
+    const struct
+    {
+        int flags;
+        const char* says; // a part of the line; null for no line
+    } cases[] = {
+        {0, nullptr},
+        {1, nullptr}, // the alert alone is no failure
+        {4, "last update of this channel failed"},
+        {2, "this feed is gone (HTTP 410)"},
+        {6, "this feed is gone (HTTP 410)"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_db->ExecFormat("UPDATE tblChannelsV11 SET FlagEx=%d WHERE ChannelID=%ld",
+                                     c.flags, m_channel));
+        bool shown = false;
+        std::string line;
+        m_script = [&](CPropertySheetImpl& sheet)
+        {
+            wxWindow* state = sheet.FindWindow(FeedState);
+            ASSERT_NE(state, nullptr);
+            shown = state->IsShown();
+            line = Text(sheet, FeedState);
+            sheet.PressCancel();
+        };
+        CString title;
+        Edit(title);
+        EXPECT_EQ(shown, c.says != nullptr) << c.flags;
+        if (c.says)
+        {
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            EXPECT_NE(line.find(c.says), std::string::npos) << c.flags << ": " << line;
+        }
+        EXPECT_EQ(Row(), "Harbour|45|10|0|" + std::to_string(c.flags) + "\n")
+            << "the sheet changes no mark";
+    }
 }
 
 TEST_F(ChannelSheetTest, ALongTitleIsStoredWhole)
