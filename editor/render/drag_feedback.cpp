@@ -15,6 +15,7 @@
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/render/draw_context.h"
+#include "editor/render/draw_objects.h"
 #include "editor/render/figure_body.h"
 
 #include <algorithm>
@@ -161,8 +162,39 @@ void ClearLabelTrackCache()
     LabelCache().Clear();
 }
 
+namespace
+{
+// Draws the chain of connectors through pCon clipped to the figure's outline
+// at r (r itself for a figure without one), every pixel inverted.
+void DrawChainInOutline(CZarnDoc& doc, const CFigure& fig, CDC* pDC, const CRect& r,
+                        CConnector* pCon)
+{
+    std::vector<POINT> pts(2048);
+    int n = 0;
+    if (!fig.GetOutlinePolygon(n, pts.data(), &r) || n < 3)
+    {
+        n = 4;
+        pts[0] = {r.left, r.top};
+        pts[1] = {r.right, r.top};
+        pts[2] = {r.right, r.bottom};
+        pts[3] = {r.left, r.bottom};
+    }
+    pDC->LPtoDP(pts.data(), n);
+    CRgn rgn;
+    if (!rgn.CreatePolygonRgn(pts.data(), n, WINDING)) return;
+    const int nSaved = pDC->SaveDC();
+    // Inside what the DC already shows: the outline narrows the clip.
+    if (pDC->SelectClipRgn(&rgn, RGN_AND) != ERROR)
+    {
+        pDC->SetROP2(R2_NOT);
+        DrawConChain(doc, pDC, pCon);
+    }
+    pDC->RestoreDC(nSaved);
+}
+} // namespace
+
 void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
-                      const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross)
+                      const RECT* prc, const CFigureSymbol* pSymbol, CConnector* pCon, BOOL bCross)
 {
     if (!pDC || fig.IsJunction()) return;
     CRect r = prc ? CRect(*prc) : fig.m_rcBounds;
@@ -269,20 +301,25 @@ void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, 
         pDC->SetROP2(nOldRop);
         pDC->SelectObject(pOld);
     }
+
+    // The chain of the connector given (the flow the figure drops into)
+    // shows inside the figure's outline, inverted like the rest of the
+    // feedback so that drawing it again erases it.
+    if (pCon && pDoc) DrawChainInOutline(*pDoc, fig, pDC, r, pCon);
 }
 
 void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
-                    int dy, BOOL bReleaseSnaps, BOOL bCross)
+                    int dy, BOOL bReleaseSnaps, CConnector* pCon, BOOL bCross)
 {
     // Where the move will put it: its sides moved and snapped as on release.
     CRect r;
     if (!const_cast<CFigure&>(fig).AdjustSides(r, dx, dy, dx, dy, bReleaseSnaps))
         r = fig.m_rcBounds;
-    DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+    DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, pCon, bCross);
 }
 
 void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx, int dy,
-                 BOOL bReleaseSnaps, BOOL bCross)
+                 BOOL bReleaseSnaps, BOOL bCross, const CFigure* pFlowFig, CConnector* pFlowCon)
 {
     if (!pDC || !doc.m_pMoveSet) return;
     // Nothing moves a connector's end meanwhile: the connectors at each
@@ -325,7 +362,8 @@ void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
             // A label may show away from its rectangle (on its connector,
             // tied to its owner): labels are always drawn.
             if (fig.IsLabel() || shows(r, info.nCrossArm + 8))
-                DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr, bCross);
+                DrawTrackOutline(fig, pDC, info, pDC2, &r, nullptr,
+                                 &fig == pFlowFig ? pFlowCon : nullptr, bCross);
         }
         else if (pObj->GetKind() == OBJKIND_CONNECTOR)
         {
@@ -372,7 +410,7 @@ void MoveFigWithLabelSnap(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, C
         const CPoint c = r.CenterPoint();
         g_pLabelSnapCon = doc.FindNearestCon(c.x, c.y);
     }
-    DrawTrackMoved(*pFig, pDC, info, pDC2, dx, dy, FALSE, FALSE);
+    DrawTrackMoved(*pFig, pDC, info, pDC2, dx, dy, FALSE, nullptr, FALSE);
 }
 
 CConnector* GetLabelSnapCon()
@@ -407,7 +445,7 @@ void DrawScaledTrack(const CGroup& group, CDC* pDC, const CTrackDrawInfo& info, 
             // at its scaled place.
             CStaple* pStaple = pFig->IsConLabel() ? pFig->m_pStaple : nullptr;
             if (pStaple) pFig->m_pStaple = nullptr;
-            DrawTrackOutline(*pFig, pDC, info, pDC2, &r, nullptr, FALSE);
+            DrawTrackOutline(*pFig, pDC, info, pDC2, &r, nullptr, nullptr, FALSE);
             if (pStaple) pFig->m_pStaple = pStaple;
         }
     }

@@ -43,19 +43,23 @@ void ClearLabelTrackCache();
 // The feedback of one figure at the rectangle (NULL: its bounds), with its
 // own symbol or the one given; pDC2 is the view's DC for label images. A
 // connector label (and, with pDC2, a lateral label) shows on the connector
-// nearest to it, a figure label whose owner moves freely with its tie.
+// nearest to it, a figure label whose owner moves freely with its tie. With
+// a connector, the chain of connectors through it shows inverted inside the
+// figure's outline (the flow a dragged figure will drop into).
 void DrawTrackOutline(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2,
-                      const RECT* prc, const CFigureSymbol* pSymbol, BOOL bCross);
+                      const RECT* prc, const CFigureSymbol* pSymbol, CConnector* pCon, BOOL bCross);
 // The same where moving by (dx, dy) puts the figure: its sides snapped as
 // the move itself snaps them (CFigure::AdjustSides).
 void DrawTrackMoved(const CFigure& fig, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx,
-                    int dy, BOOL bReleaseSnaps, BOOL bCross);
+                    int dy, BOOL bReleaseSnaps, CConnector* pCon, BOOL bCross);
 // The feedback of the document's move set displaced by (dx, dy), each
 // object where CZarnDoc::MoveObjs will put it: a figure keeps its locked
 // axes and snaps, a connector's end keeps its locked axes and an end on a
 // figure follows that figure.
+// pFlowFig, when given, shows the chain of pFlowCon inside its outline.
 void DragMoveSet(CZarnDoc& doc, CDC* pDC, const CTrackDrawInfo& info, CDC* pDC2, int dx, int dy,
-                 BOOL bReleaseSnaps, BOOL bCross);
+                 BOOL bReleaseSnaps, BOOL bCross, const CFigure* pFlowFig = nullptr,
+                 CConnector* pFlowCon = nullptr);
 // The feedback of one dragged figure; a connector label takes the connector
 // nearest its displaced centre as the snap connector (GetLabelSnapCon). A
 // NULL DC ends the drag and forgets the snap connector.

@@ -16,6 +16,7 @@
 
 #include "editor/geometry/waypoint_path.h"
 #include "editor/model/doc_con_route.h"
+#include "editor/model/sector_layout.h"
 #include "editor/render/draw_context.h"
 #include "editor/shell/ruler_bar.h"
 #include "editor/shell/zoom_view.h"
@@ -861,8 +862,7 @@ private:
     CSize m_sizeMin;
     CRect m_rcResize;
     CRect m_rcGroupStart;
-    bool m_bStretch = false;
-    std::unique_ptr<CFigureSymbol> m_pSymbolCopy;
+    CSectorStretch m_stretch;
 
     // Figure creation tool.
     std::unique_ptr<CFigure> m_pNewFig;

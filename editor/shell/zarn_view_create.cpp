@@ -388,7 +388,7 @@ BOOL CZarnView::StartFigureCreate(int x, int y)
     else
         SnapNewFigure(p, pStyle->m_nWidth, pStyle->m_nHeight, nullptr);
     const CPoint ptClient = LPtoDPPoint(p.x, p.y);
-    m_bStretch = false;
+    m_stretch.bOn = false;
     m_bCreating = true;
     if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
     if (m_pNewFig)

@@ -141,7 +141,13 @@ void CZarnView::DrawMoveSetFeedback(CPoint offset)
     if (m_bLabelSlide && m_pMovingLabel)
         MoveFigWithLabelSnap(*pDoc, &dc, CTrackDrawInfo(), &dc, m_pMovingLabel, offset.x, offset.y);
     else
-        DragMoveSet(*pDoc, &dc, CTrackDrawInfo(), &dc, offset.x, offset.y, FALSE, FALSE);
+    {
+        // A figure that will drop into a flow shows the flow's chain inside
+        // its outline.
+        CConnector* pFlow = m_pMovingFig && m_bFlowInsert ? m_pFlowCon : nullptr;
+        DragMoveSet(*pDoc, &dc, CTrackDrawInfo(), &dc, offset.x, offset.y, FALSE, FALSE,
+                    pFlow ? m_pMovingFig : nullptr, pFlow);
+    }
     const CSize c = GetClientSize();
     EndFeedback(dc, CRect(0, 0, c.cx, c.cy));
 }
@@ -286,15 +292,22 @@ BOOL CZarnView::TrackMoveDrag(UINT /*nFlags*/, CPoint ptClient)
     rcMoved.OffsetRect(offset.x, offset.y);
     int sx = 0, sy = 0;
     if (CalcShiftIntoBounds(rcMoved, sx, sy, m_rcWorkspace)) offset.Offset(sx, sy);
-    if (m_pMovingFig && m_bFlowInsert && !IsCtrlKeyDown())
-    {
-        const CPoint centre = m_pMovingFig->GetCenter() + offset;
-        BOOL bBlocked = FALSE;
-        FindFlowTarget(centre, centre, &bBlocked, m_pMovingFig);
-    }
     if (m_pMovingLabel) SnapMovingLabelToTarget(offset);
     if (offset == m_ptMoveOffset && !m_bReplaying) return TRUE;
+    // The old feedback goes with the flow it showed; then the flow under the
+    // new place is looked for.
     if (!m_bReplaying) DrawMoveSetFeedback(m_ptMoveOffset);
+    if (m_pMovingFig && m_bFlowInsert)
+    {
+        m_pFlowCon = nullptr;
+        m_pFlowJunction = nullptr;
+        if (!IsCtrlKeyDown())
+        {
+            const CPoint centre = m_pMovingFig->GetCenter() + offset;
+            BOOL bBlocked = FALSE;
+            FindFlowTarget(centre, centre, &bBlocked, m_pMovingFig);
+        }
+    }
     m_ptMoveCurrent = p;
     m_ptMoveOffset = offset;
     m_bMovedSincePress = true;

@@ -11,6 +11,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/figure_symbol.h"
 #include "editor/model/group.h"
+#include "editor/model/sector_layout.h"
 #include "editor/model/staple.h"
 #include "editor/model/symbol_trace.h"
 #include "editor/model/undo_api.h"
@@ -75,130 +76,6 @@ int HandleCursor(int h)
     }
 }
 
-// Every sector keeps at least this room for its text.
-constexpr int kMinSectorWidth = 32, kMinSectorHeight = 16;
-
-// The new sizes of a table's tracks (its columns or its rows, in order)
-// for a new total: they are linked, so without Shift each takes its share
-// in proportion to its size (rounded, the last taking what is left). With
-// Shift a narrower total is taken from the tracks in order from the moving
-// side, each giving at most what leaves it its least size, and a wider one
-// goes to the track at the moving side alone.
-std::vector<int> ResizeTracks(const std::vector<int>& sizes, int nTotal, bool bFromEnd, bool bShift,
-                              int nLeast)
-{
-    std::vector<int> out = sizes;
-    int nOld = 0;
-    for (int v : sizes)
-        nOld += v;
-    if (sizes.empty() || nOld <= 0 || nTotal == nOld) return out;
-    const int n = (int)sizes.size();
-    if (!bShift)
-    {
-        int nGiven = 0;
-        for (int k = 0; k + 1 < n; ++k)
-        {
-            out[k] = (int)std::lround((double)sizes[k] * nTotal / nOld);
-            nGiven += out[k];
-        }
-        out[n - 1] = nTotal - nGiven;
-        return out;
-    }
-    if (nTotal > nOld)
-    {
-        out[bFromEnd ? n - 1 : 0] += nTotal - nOld;
-        return out;
-    }
-    int nShrink = nOld - nTotal;
-    for (int i = 0; i < n && nShrink > 0; ++i)
-    {
-        const int k = bFromEnd ? n - 1 - i : i;
-        const int nGive = std::min(nShrink, std::max(0, out[k] - nLeast));
-        out[k] -= nGive;
-        nShrink -= nGive;
-    }
-    return out;
-}
-
-// The layout of a symbol whose text sectors are framed cells, a table: its
-// column tracks lie between the distinct left and right sides of the
-// frames, its rows between their tops and bottoms (figure units in rc).
-std::vector<int> FrameTrackEdges(const CFigureSymbol& sym, const CRect& rc, bool bCols)
-{
-    std::vector<int> edges{bCols ? (int)rc.left : (int)rc.top,
-                           bCols ? (int)rc.right : (int)rc.bottom};
-    for (int i = 0; i < sym.GetFrameCount(); ++i)
-    {
-        RECT f;
-        if (!sym.GetFrameRect(i, rc, f)) continue;
-        edges.push_back(bCols ? f.left : f.top);
-        edges.push_back(bCols ? f.right : f.bottom);
-    }
-    std::sort(edges.begin(), edges.end());
-    // Sides a unit or two apart are one edge.
-    std::vector<int> out;
-    for (int e : edges)
-        if (out.empty() || e - out.back() > 2) out.push_back(e);
-    return out;
-}
-
-// The table laid out for the new rectangle: the tracks resized as
-// ResizeTracks says and every point of the symbol moved with the track it
-// lies in, so frames, dividers and text boxes follow. False when the
-// symbol is no table.
-bool ResizeFrameTracks(const CFigureSymbol& sym, const CRect& rcOld, const CRect& rcNewIn,
-                       int nHandle, bool bShift, CFigureSymbol& out)
-{
-    if (sym.GetTextBoxCount() < 2 || sym.GetFrameCount() != sym.GetTextBoxCount() ||
-        rcOld.Width() <= 0 || rcOld.Height() <= 0)
-        return false;
-    CRect rcNew = rcNewIn;
-    rcNew.NormalizeRect();
-    if (rcNew.Width() <= 0 || rcNew.Height() <= 0) return false;
-    struct CAxis
-    {
-        std::vector<int> from, to; // track edges before and after, figure units
-    } axes[2];
-    for (const bool bCols : {true, false})
-    {
-        CAxis& ax = axes[bCols ? 0 : 1];
-        ax.from = FrameTrackEdges(sym, rcOld, bCols);
-        std::vector<int> sizes;
-        for (size_t k = 0; k + 1 < ax.from.size(); ++k)
-            sizes.push_back(ax.from[k + 1] - ax.from[k]);
-        const bool bFromEnd =
-            bCols ? (nHandle == 3 || nHandle == 6 || nHandle == 9) : (nHandle >= 7 && nHandle <= 9);
-        const std::vector<int> now =
-            ResizeTracks(sizes, bCols ? rcNew.Width() : rcNew.Height(), bFromEnd, bShift,
-                         bCols ? kMinSectorWidth : kMinSectorHeight);
-        ax.to = {bCols ? (int)rcNew.left : (int)rcNew.top};
-        for (int v : now)
-            ax.to.push_back(ax.to.back() + v);
-    }
-    // A box coordinate to the figure, through its track, and back.
-    auto remap = [](float v, const CAxis& ax, int lo0, int w0, int lo1, int w1)
-    {
-        const double at = lo0 + (double)v * w0 / 2048.0;
-        size_t k = 0;
-        while (k + 2 < ax.from.size() && at > ax.from[k + 1])
-            ++k;
-        const double span0 = ax.from[k + 1] - ax.from[k], span1 = ax.to[k + 1] - ax.to[k];
-        const double moved = ax.to[k] + (span0 > 0 ? (at - ax.from[k]) * span1 / span0 : 0.0);
-        return (float)std::clamp((moved - lo1) * 2048.0 / w1, 0.0, 2048.0);
-    };
-    const SIZE a{rcOld.Width(), rcOld.Height()}, b{rcNew.Width(), rcNew.Height()};
-    out = sym;
-    out.MapPoints(
-        [&](CFloatPoint& p)
-        {
-            p.ApplyAnchorForSize(a, true);
-            p.m_fX = remap(p.m_fX, axes[0], rcOld.left, a.cx, rcNew.left, b.cx);
-            p.m_fY = remap(p.m_fY, axes[1], rcOld.top, a.cy, rcNew.top, b.cy);
-            p.ApplyAnchorInverse(b, -1, -1);
-        });
-    return true;
-}
-
 bool StretchesOnResize(const CFigure& fig)
 {
     return ZarnSettings().ResizeByStretching && fig.HasTextSectors();
@@ -216,7 +93,7 @@ void CZarnView::DrawFigureOutlineFeedback(CFigure* pFig, const CRect& rc, const 
         DrawXorRectFeedback(rc);
         return;
     }
-    DrawTrackOutline(*pFig, &dc, info, &dc, &rc, pSym, FALSE);
+    DrawTrackOutline(*pFig, &dc, info, &dc, &rc, pSym, nullptr, FALSE);
     CRect rcDev = LPtoDPRect(rc);
     rcDev.NormalizeRect();
     EndFeedback(dc, rcDev);
@@ -256,8 +133,8 @@ BOOL CZarnView::BeginFigureResize(CFigure* pFig, CPoint p)
     m_bFigResize = true;
     m_pResizeFig = pFig;
     m_bResizeLabel = pFig->IsLabel() != FALSE;
-    m_bStretch = StretchesOnResize(*pFig);
-    if (m_bStretch && !BeginSectorResize(pFig, m_nResizeHandle)) m_bStretch = false;
+    m_stretch.bOn = StretchesOnResize(*pFig);
+    if (m_stretch.bOn && !BeginSectorResize(pFig, m_nResizeHandle)) m_stretch.bOn = false;
     if (m_pWnd && !m_pWnd->HasCapture()) m_pWnd->CaptureMouse();
     m_ptResizePress = m_ptResizeCurrent = p;
     DWORD* w = pFig->m_attribs.m_dwBehavior;
@@ -290,14 +167,32 @@ BOOL CZarnView::BeginFigureResize(CFigure* pFig, CPoint p)
     pFig->CalcResizeRect(m_rcResize, m_nResizeHandle, 0, 0, m_sizeMin.cy, m_sizeMin.cx, FALSE);
     w[0] = m_dwBaseBehavior[0];
     w[1] = m_dwBaseBehavior[1];
-    DrawFigureOutlineFeedback(pFig, m_rcResize, m_pSymbolCopy.get());
+    DrawFigureOutlineFeedback(pFig, m_rcResize, m_stretch.pCopy.get());
     UpdateStatusPrompt();
     return TRUE;
 }
 
-CSize CZarnView::GetResizeLimits(CPoint /*p*/, BOOL /*bTrackSectors*/)
+CSize CZarnView::GetResizeLimits(CPoint p, BOOL bTrackSectors)
 {
-    return m_sizeMin;
+    if (!bTrackSectors || !m_stretch.bLeast || !m_pResizeFig) return m_sizeMin;
+    // Texts that wrap to their boxes: the side being dragged stops where the
+    // sectors reach their least sizes; the other side keeps its size.
+    const CRect& b = m_pResizeFig->GetBounds();
+    const CSize own(b.Width(), b.Height());
+    // A limit never pushes the figure beyond the size it had at the press.
+    const CSize target(
+        std::min<int>(own.cx, std::max<int>(m_sizeMin.cx, m_stretch.leastCols.Total())),
+        std::min<int>(own.cy, std::max<int>(m_sizeMin.cy, m_stretch.leastRows.Total())));
+    const int h = m_nResizeHandle;
+    if (h == 2 || h == 8) return CSize(own.cx, target.cy);
+    if (h == 4 || h == 6) return CSize(target.cx, own.cy);
+    // With both bits 0x300 of its words the figure keeps its own size once
+    // the pointer leaves it.
+    if ((m_dwSavedBehavior[0] & 0x300) == 0x300 && !b.PtInRect(p)) return own;
+    // A corner follows the axis the drag changes most, in proportion.
+    const double fx = own.cx > 0 ? std::abs(p.x - m_ptResizePress.x) / (double)own.cx : 0.0;
+    const double fy = own.cy > 0 ? std::abs(p.y - m_ptResizePress.y) / (double)own.cy : 0.0;
+    return fx >= fy ? CSize(target.cx, own.cy) : CSize(own.cx, target.cy);
 }
 
 BOOL CZarnView::TrackFigureResize(UINT /*nFlags*/, CPoint ptClient)
@@ -309,7 +204,7 @@ BOOL CZarnView::TrackFigureResize(UINT /*nFlags*/, CPoint ptClient)
     DWORD* w = pFig->m_attribs.m_dwBehavior;
     w[0] = m_dwBaseBehavior[0];
     w[1] = m_dwBaseBehavior[1];
-    const CSize lim = GetResizeLimits(p, m_bStretch);
+    const CSize lim = GetResizeLimits(p, m_stretch.bOn);
     CRect rcNew;
     pFig->CalcResizeRect(rcNew, m_nResizeHandle, p.x - m_ptResizePress.x, p.y - m_ptResizePress.y,
                          lim.cy, lim.cx, FALSE);
@@ -323,10 +218,10 @@ BOOL CZarnView::TrackFigureResize(UINT /*nFlags*/, CPoint ptClient)
     m_ptResizeCurrent = p;
     if (rcNew != m_rcResize || m_bReplaying)
     {
-        if (!m_bReplaying) DrawFigureOutlineFeedback(pFig, m_rcResize, m_pSymbolCopy.get());
-        if (m_bStretch) ResizeSectors(rcNew);
+        if (!m_bReplaying) DrawFigureOutlineFeedback(pFig, m_rcResize, m_stretch.pCopy.get());
+        if (m_stretch.bOn) ResizeSectors(rcNew);
         m_rcResize = rcNew;
-        DrawFigureOutlineFeedback(pFig, m_rcResize, m_pSymbolCopy.get());
+        DrawFigureOutlineFeedback(pFig, m_rcResize, m_stretch.pCopy.get());
     }
     UpdateStatusPrompt();
     return TRUE;
@@ -338,13 +233,13 @@ BOOL CZarnView::ApplyFigureResize(CFigure* pFig, const CRect& rc)
     if (!pDoc || !pFig) return FALSE;
     DiagLog("USER  Changed figure size\n");
     UndoBeginStep(pDoc, UDMAC_RESIZEFIG);
-    if (m_bStretch && m_pSymbolCopy)
+    if (m_stretch.bOn && m_stretch.pCopy)
     {
         // The figure takes the traced shape as its own symbol.
         UndoLog<UDOC_FIGPROPS>(pDoc, pFig);
         if (const CFigureSymbol* pSym = pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol))
         {
-            CFigureSymbol shape(*m_pSymbolCopy);
+            CFigureSymbol shape(*m_stretch.pCopy);
             shape.m_strName = pSym->m_strName;
             pFig->TakeSymbolShape(shape);
         }
@@ -360,7 +255,7 @@ BOOL CZarnView::EndFigureResize(CPoint /*p*/)
 {
     if (!m_bFigResize) return FALSE;
     CFigure* pFig = m_pResizeFig;
-    DrawFigureOutlineFeedback(pFig, m_rcResize, m_pSymbolCopy.get());
+    DrawFigureOutlineFeedback(pFig, m_rcResize, m_stretch.pCopy.get());
     // The size is applied with the drag's words, growing away from the
     // dragged handle; the figure's own words come back afterwards.
     DWORD w0 = m_dwBaseBehavior[0] & ~(DWORD)(BF1_GROW_H_GROUP | BF1_GROW_V_GROUP);
@@ -388,7 +283,7 @@ BOOL CZarnView::EndFigureResize(CPoint /*p*/)
 BOOL CZarnView::CancelFigureResize(BOOL bHide)
 {
     if (!m_bFigResize) return FALSE;
-    DrawFigureOutlineFeedback(m_pResizeFig, m_rcResize, m_pSymbolCopy.get());
+    DrawFigureOutlineFeedback(m_pResizeFig, m_rcResize, m_stretch.pCopy.get());
     if (bHide) return TRUE;
     FreeSymbolCopy();
     m_pResizeFig->m_attribs.m_dwBehavior[0] = m_dwSavedBehavior[0];
@@ -414,7 +309,7 @@ BOOL CZarnView::GetFigureResizePrompt(CString& str)
 
 // ---- stretching ----
 
-BOOL CZarnView::BeginSectorResize(CFigure* pFig, int /*nHandle*/)
+BOOL CZarnView::BeginSectorResize(CFigure* pFig, int nHandle)
 {
     CZarnDoc* pDoc = GetDocument();
     const CFigureSymbol* pSym = pDoc && pDoc->GetFigSymbols()
@@ -422,8 +317,36 @@ BOOL CZarnView::BeginSectorResize(CFigure* pFig, int /*nHandle*/)
                                     : nullptr;
     if (!pSym) return FALSE;
     // Without memory for the copy the resize goes on without sector tracking.
-    m_pSymbolCopy.reset(new (std::nothrow) CFigureSymbol(*pSym));
-    return m_pSymbolCopy != nullptr;
+    m_stretch.pCopy.reset(new (std::nothrow) CFigureSymbol(*pSym));
+    if (!m_stretch.pCopy) return FALSE;
+    // The dragged sides: rows anchored at the bottom for the bottom handles,
+    // columns at the right for the right ones.
+    const int nRowAnchor = nHandle >= 7 && nHandle <= 9 ? 2 : 1;
+    const int nColAnchor = nHandle == 3 || nHandle == 6 || nHandle == 9 ? 4 : 3;
+    const CRect& rc = pFig->GetBounds();
+    m_stretch.rows = m_stretch.cols = CSectorLayout();
+    BuildSectorLayout(*pSym, rc, false, nRowAnchor, m_stretch.rows);
+    BuildSectorLayout(*pSym, rc, true, nColAnchor, m_stretch.cols);
+    // Texts that wrap to their boxes keep the room they need: a second
+    // layout at the sectors' least sizes.
+    m_stretch.bLeast = false;
+    m_stretch.nMins = 0;
+    if (pFig->TestBehavior(BF1_LONG_WRAP, 0) && !pFig->TestBehavior(BF1_AUTO_TEXT_SCALE, 0))
+    {
+        int n = 0;
+        CSize sizes[kMaxTraceSectors];
+        if (pFig->GetSectorMinSizes(n, sizes))
+        {
+            m_stretch.nMins = std::min<int>(n, CFigureSymbol::kMaxTextBoxes);
+            for (int i = 0; i < m_stretch.nMins; ++i)
+                m_stretch.aMin[i] = sizes[i];
+            m_stretch.bLeast = BuildSectorLayout(*pSym, rc, false, nRowAnchor, m_stretch.leastRows,
+                                                 m_stretch.aMin, m_stretch.nMins) &&
+                               BuildSectorLayout(*pSym, rc, true, nColAnchor, m_stretch.leastCols,
+                                                 m_stretch.aMin, m_stretch.nMins);
+        }
+    }
+    return TRUE;
 }
 
 void CZarnView::ResizeSectors(const CRect& rc)
@@ -433,12 +356,15 @@ void CZarnView::ResizeSectors(const CRect& rc)
     const CFigureSymbol* pSym = pDoc && pFig && pDoc->GetFigSymbols()
                                     ? pDoc->GetFigSymbols()->GetSymbol(pFig->m_attribs.m_nSymbol)
                                     : nullptr;
-    if (!pSym || !m_pSymbolCopy) return;
-    // A table's columns and rows are tracks between the sides of its cells.
+    if (!pSym || !m_stretch.pCopy) return;
+    // The sectors' tracks take the new size: shrinking from the dragged side,
+    // linked tracks together, growing as the symbol lays them out.
     if (CFigureSymbol tracked(*pSym);
-        ResizeFrameTracks(*pSym, pFig->GetBounds(), rc, m_nResizeHandle, IsShiftKeyDown(), tracked))
+        StretchSectorSymbol(*pSym, pFig->GetBounds(), rc, m_nResizeHandle, IsShiftKeyDown(),
+                            pSym->HasStackedSectors(), m_stretch.bLeast ? m_stretch.aMin : nullptr,
+                            m_stretch.nMins, tracked))
     {
-        *m_pSymbolCopy = tracked;
+        *m_stretch.pCopy = tracked;
         return;
     }
     CFigureSymbol traced(*pSym);
@@ -451,13 +377,14 @@ void CZarnView::ResizeSectors(const CRect& rc)
     CRect rcNew = rc;
     rcNew.NormalizeRect();
     if (TraceSymbolOutline(*pFig, pFig->GetBounds(), rcNew, traced, params, 9))
-        *m_pSymbolCopy = traced;
+        *m_stretch.pCopy = traced;
 }
 
 void CZarnView::FreeSymbolCopy()
 {
-    m_pSymbolCopy.reset();
-    m_bStretch = false;
+    m_stretch.pCopy.reset();
+    m_stretch.bOn = false;
+    m_stretch.bLeast = false;
 }
 
 // ---- groups ----

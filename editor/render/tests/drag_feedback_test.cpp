@@ -66,7 +66,7 @@ TEST_F(DragFeedbackTest, APictureWithATracedOutlineDragsAsItsOutline)
     const POINT diamond[5] = {{1024, 0}, {2048, 1024}, {1024, 2048}, {0, 1024}, {1024, 0}};
     ASSERT_TRUE(pFig->SetHotZonePoints(5, diamond));
     Canvas c;
-    DrawTrackOutline(*pFig, &c.dc, CTrackDrawInfo(), nullptr, nullptr, nullptr, FALSE);
+    DrawTrackOutline(*pFig, &c.dc, CTrackDrawInfo(), nullptr, nullptr, nullptr, nullptr, FALSE);
     EXPECT_EQ(c.At(100, 100), kWhite) << "no picture or body inside";
     EXPECT_EQ(c.At(45, 45), kWhite) << "no box corner";
     EXPECT_GT(InkIn(c, CRect(95, 38, 105, 44)), 0) << "the diamond's top";
@@ -89,14 +89,14 @@ TEST_F(DragFeedbackTest, FeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
     CTrackDrawInfo info;
     for (int pass = 0; pass < 2; ++pass)
     {
-        DrawTrackOutline(*pBox, &c.dc, info, nullptr, nullptr, nullptr, TRUE);
+        DrawTrackOutline(*pBox, &c.dc, info, nullptr, nullptr, nullptr, nullptr, TRUE);
         if (pass == 0)
         {
             // The inverted border and the cross over the box's middle.
             EXPECT_NE(c.Pixels()[60 * 200 + 70], before[60 * 200 + 70]);
             EXPECT_GT(CountDiffering(c.Pixels(), before), 100);
         }
-        DrawTrackMoved(*pLabel, &c.dc, info, &c.dc, 5, 3, FALSE, TRUE);
+        DrawTrackMoved(*pLabel, &c.dc, info, &c.dc, 5, 3, FALSE, nullptr, TRUE);
         if (pass == 0)
         {
             EXPECT_NE(CountDiffering(c.Pixels(), before), 0);
@@ -105,6 +105,27 @@ TEST_F(DragFeedbackTest, FeedbackDrawnTwiceLeavesTheSurfaceAsItWas)
         }
     }
     EXPECT_EQ(c.Pixels(), before);
+}
+
+TEST_F(DragFeedbackTest, AConnectorGivenShowsItsChainOnlyInsideTheOutlineAndTwiceErases)
+{
+    CFigure* pFig = AddFig(70, 60, 130, 140, symBox);
+    CConnector* pCon = AddCon(nullptr, nullptr);
+    pCon->m_ptEnd1 = CPoint(10, 100), pCon->m_ptEnd2 = CPoint(190, 100);
+    pCon->m_attribs.m_nLineWidth = 3;
+    pCon->m_attribs.m_crColor = kBlack;
+    pCon->m_attribs.m_nFIType = -1;
+    Canvas plain, chained;
+    const std::vector<uint32_t> blank = chained.Pixels();
+    const CTrackDrawInfo info;
+    DrawTrackOutline(*pFig, &plain.dc, info, nullptr, nullptr, nullptr, nullptr, FALSE);
+    DrawTrackOutline(*pFig, &chained.dc, info, nullptr, nullptr, nullptr, pCon, FALSE);
+    SaveSnapshot(chained, "drag_chain_in_outline");
+    EXPECT_NE(chained.At(100, 100), plain.At(100, 100)) << "the chain inside the figure";
+    EXPECT_EQ(chained.At(30, 100), kWhite) << "nothing of the chain outside it";
+    EXPECT_EQ(chained.At(170, 100), kWhite);
+    DrawTrackOutline(*pFig, &chained.dc, info, nullptr, nullptr, nullptr, pCon, FALSE);
+    EXPECT_EQ(chained.Pixels(), blank);
 }
 
 TEST_F(DragFeedbackTest, AGroupResizeOutlineShowsTheMembersAtTheirScaledPlaces)

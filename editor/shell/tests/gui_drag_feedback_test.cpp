@@ -441,3 +441,112 @@ TEST_F(DragFeedbackViewTest, AStretchResizeOfATableKeepsItsColumnsInProportionAn
         << w0.first << "/" << w0.second << " became " << w1.first << "/" << w1.second;
     EXPECT_NE(pFig->m_strText.Find("\\softline"), -1) << "the texts are wrapped to the new boxes";
 }
+
+TEST_F(DragFeedbackViewTest, AStretchResizeOfStackedRowsKeepsTheRowHeightsAndTheTextsRoom)
+{
+    // Three stacked rows, a strip between each two, of a kind whose rows
+    // re-anchor when it grows.
+    const CFigureSymbol rows = CShapeBuilder("box r3")
+                                   .Rect(0, 0, 2048, 2048)
+                                   .Line(0, 660, 2048, 660)
+                                   .Line(0, 1360, 2048, 1360)
+                                   .Box(40, 40, 2008, 600)
+                                   .Box(40, 720, 2008, 1300)
+                                   .Box(40, 1420, 2008, 2008)
+                                   .Build();
+    const int nRows = m_pDoc->GetFigSymbols()->AddUniqueCopy(&rows);
+    ZarnSettings().ResizeByStretching = 1;
+    CFigure* pFig = AddFig(CRect(300, 300, 1300, 900), nRows);
+    InitDefaultLogFont(&pFig->m_attribs.m_font.m_lf);
+    pFig->m_attribs.m_font.m_lf.lfHeight = -24;
+    pFig->m_attribs.m_dwBehavior[0] |= BF1_LONG_WRAP;
+    pFig->SetTexts("Order\\sect first second third fourth\\sect place()", "", -1);
+    ASSERT_TRUE(pFig->HasTextSectors());
+    SelectOnly(pFig);
+    auto box = [&](int i)
+    {
+        CRect r;
+        EXPECT_TRUE(pFig->GetTextBoxRect(r, i));
+        return r;
+    };
+    const CRect top0 = box(0), mid0 = box(1);
+
+    // The bottom handle drags the figure half as high again (it grows about
+    // its centre): the rows keep their heights, the strips between them grow.
+    CRect b = pFig->GetBounds();
+    CPoint at(b.CenterPoint().x, b.bottom - 1);
+    ASSERT_TRUE(m_pView->FigureResizeLButtonDown(at));
+    ASSERT_TRUE(m_pView->TrackFigureResize(0, Client(CPoint(at.x, at.y + b.Height() / 2))));
+    ASSERT_TRUE(m_pView->EndFigureResize(CPoint(0, 0)));
+    EXPECT_EQ(m_pDoc->GetLastUndoStep(nullptr), UDMAC_RESIZEFIG);
+    ASSERT_GT(pFig->GetBounds().Height(), b.Height());
+    EXPECT_NEAR(box(0).Height(), top0.Height(), 3);
+    EXPECT_NEAR(box(1).Height(), mid0.Height(), 3);
+    EXPECT_GT(box(1).top - box(0).bottom, mid0.top - top0.bottom) << "the strips take the growth";
+
+    // The right handle drags it a quarter narrower: texts that wrap to their
+    // boxes keep the room they need, so the side stops short of the pointer.
+    SelectOnly(pFig);
+    b = pFig->GetBounds();
+    at = CPoint(b.right - 1, b.CenterPoint().y);
+    ASSERT_TRUE(m_pView->FigureResizeLButtonDown(at));
+    ASSERT_TRUE(m_pView->TrackFigureResize(0, Client(CPoint(at.x - b.Width() / 4, at.y))));
+    Shot("rows_during");
+    const CRect shown = m_pView->GetResizeRect();
+    ASSERT_TRUE(m_pView->EndFigureResize(CPoint(0, 0)));
+    m_pView->InvalidateAll();
+    m_pView->RenderPendingArea();
+    Shot("rows_after");
+    EXPECT_EQ(pFig->GetBounds(), shown) << "the release keeps what the outline showed";
+    EXPECT_LT(pFig->GetBounds().Width(), b.Width());
+    EXPECT_LT(box(1).Width(), mid0.Width());
+    EXPECT_GT(shown.Width(), b.Width() * 3 / 4) << "the side stops where a text needs its room";
+}
+
+TEST_F(DragFeedbackViewTest, AFigureDraggedOntoAFlowShowsTheFlowInsideItAndLeavesNothingBehind)
+{
+    CFigure* pA = AddFig(CRect(200, 500, 500, 800));
+    CFigure* pB = AddFig(CRect(1500, 500, 1800, 800));
+    CConnector* pFlow = AddCon(pA, pB);
+    CFigure* pF = AddFig(CRect(800, 1200, 1100, 1500));
+    ZarnSettings().SnapToFlows = 1;
+    const CPoint onFlow((pFlow->GetEndPoint(1).x + pFlow->GetEndPoint(2).x) / 2,
+                        pFlow->GetEndPoint(1).y);
+    // A point of the flow that the dragged figure covers, clear of its sides.
+    const CPoint inside = Client(CPoint(onFlow.x + 60, onFlow.y));
+
+    for (const bool bCancel : {true, false})
+    {
+        std::vector<uint32_t> before, during;
+        const CPoint c = pF->GetCenter();
+        const CPoint to = Client(onFlow), from = Client(c);
+        DragBy(pF, to.x - from.x, to.y - from.y, before, during);
+        Shot(bCancel ? "flow_during_cancel" : "flow_during");
+        const int w = Width();
+        EXPECT_NE(during[(size_t)inside.y * w + inside.x], before[(size_t)inside.y * w + inside.x])
+            << "the flow shows inverted inside the figure";
+        if (bCancel)
+        {
+            EXPECT_TRUE(m_pView->CancelMoveDrag(FALSE));
+            EXPECT_EQ(Pixels(), before) << "Esc leaves nothing drawn";
+            EXPECT_EQ(pF->GetCenter(), c);
+            continue;
+        }
+        EXPECT_TRUE(m_pView->DropMoveDrag());
+        m_pView->RenderPendingArea();
+        const std::vector<uint32_t> dropped = Pixels();
+        m_pView->InvalidateAll();
+        m_pView->RenderPendingArea();
+        Shot("flow_after");
+        EXPECT_EQ(Pixels(), dropped) << "the release leaves nothing of the feedback drawn";
+        int nAtF = 0;
+        for (POSITION pos = m_pDoc->m_pObjList->GetHeadPosition(); pos;)
+            if (CDiagramObject* pObj = m_pDoc->m_pObjList->GetNextObj(pos);
+                pObj->GetKind() == OBJKIND_CONNECTOR)
+            {
+                const auto* pCon = static_cast<const CConnector*>(pObj);
+                nAtF += (pCon->m_pFig1 == pF) + (pCon->m_pFig2 == pF);
+            }
+        EXPECT_EQ(nAtF, 2) << "the figure is dropped into the flow";
+    }
+}
