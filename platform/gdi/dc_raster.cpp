@@ -20,28 +20,7 @@ namespace gdi
 namespace
 {
 
-// Cosmetic pen rhythms in pixels and geometric ones in pen widths.
-const std::vector<int>& CosmeticPattern(UINT style)
-{
-    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6},
-        dashdotdot{9, 3, 3, 3, 3, 3}, alt{1, 1};
-    switch (style)
-    {
-    case PS_DASH:
-        return dash;
-    case PS_DOT:
-        return dot;
-    case PS_DASHDOT:
-        return dashdot;
-    case PS_DASHDOTDOT:
-        return dashdotdot;
-    case PS_ALTERNATE:
-        return alt;
-    default:
-        return solid;
-    }
-}
-
+// Geometric pen rhythms in pen widths.
 std::vector<double> GeometricPattern(const PenData& pen, double width, double scale)
 {
     switch (pen.style)
@@ -66,28 +45,6 @@ std::vector<double> GeometricPattern(const PenData& pen, double width, double sc
     }
 }
 
-bool HatchBit(int hatch, int x, int y)
-{
-    x &= 7, y &= 7;
-    switch (hatch)
-    {
-    case HS_HORIZONTAL:
-        return y == 3;
-    case HS_VERTICAL:
-        return x == 4;
-    case HS_FDIAGONAL:
-        return x == y;
-    case HS_BDIAGONAL:
-        return x == 7 - y;
-    case HS_CROSS:
-        return y == 3 || x == 4;
-    case HS_DIAGCROSS:
-        return x == y || x == 7 - y;
-    default:
-        return false;
-    }
-}
-
 enum : uint8_t
 {
     kNone = 0,
@@ -95,6 +52,15 @@ enum : uint8_t
     kGap = 2,
     kPen = 3
 };
+
+// The coverage mask of the shape being drawn, kept from shape to shape so
+// that its memory is not asked for again for every shape (one shape is
+// drawn at a time on a thread).
+std::vector<uint8_t>& MaskScratch()
+{
+    static thread_local std::vector<uint8_t> mask;
+    return mask;
+}
 
 // Writes pixels of a shape onto the image: directly for R2_COPYPEN, through a
 // coverage mask for the other modes so that every pixel of one shape is
@@ -111,7 +77,7 @@ struct RasterSink
     BrushSampler brush;
     bool hasBrush = false;
     CRect box;
-    std::vector<uint8_t> mask;
+    std::vector<uint8_t>& mask = MaskScratch();
     // The image's pixels, and the clip band last looked up (rows of one
     // shape mostly fall in the same band).
     unsigned char* data = nullptr;
@@ -261,9 +227,9 @@ struct RasterSink
         if (x0 >= x1) return;
         if (!direct)
         {
-            uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
-            for (int x = x0; x < x1; ++x)
-                m[x - box.left] = std::max(m[x - box.left], kind);
+            uint8_t* m = mask.data() + (size_t)(y - box.top) * box.Width();
+            for (int x = x0 - box.left; x < x1 - box.left; ++x)
+                m[x] = m[x] < kind ? kind : m[x];
             return;
         }
         // A clip of one rectangle holds the whole box.
@@ -287,20 +253,46 @@ struct RasterSink
     void Finish()
     {
         if (direct || box.IsRectEmpty()) return;
+        // Pens, gaps and solid brushes have one pixel value each: their runs
+        // are combined in one go; the other brushes pixel by pixel.
+        const uint32_t pen = Mono(penPx), gap = Mono(gapPx);
+        const bool solidBrush = brush.brush && brush.brush->style == BS_SOLID;
+        const uint32_t solid = solidBrush ? Mono(brush.solid) : 0;
+        const int w = box.Width();
         for (int y = box.top; y < box.bottom; ++y)
         {
             const Band* b = BandFor(y);
             if (!b) continue;
-            const uint8_t* m = &mask[(size_t)(y - box.top) * box.Width()];
+            const uint8_t* m = &mask[(size_t)(y - box.top) * w];
             uint32_t* row = Row(y);
             for (const Span& s : b->spans)
             {
-                int a = std::max<int>(box.left, s.x0), e = std::min<int>(box.right, s.x1);
-                for (int x = a; x < e; ++x)
+                const int a = std::max<int>(box.left, s.x0) - box.left,
+                          e = std::min<int>(box.right, s.x1) - box.left;
+                for (int x = a; x < e;)
                 {
-                    uint8_t k = m[x - box.left];
-                    uint32_t px;
-                    if (k && ColorOf(k, x, y, px)) row[x] = Rop2(rop, px, row[x]);
+                    // Pixels the shape left untouched, eight at a time.
+                    if (uint64_t v; x + 8 <= e && (std::memcpy(&v, m + x, 8), v == 0))
+                    {
+                        x += 8;
+                        continue;
+                    }
+                    const uint8_t k = m[x];
+                    int r = x + 1;
+                    while (r < e && m[r] == k)
+                        ++r;
+                    uint32_t* p = row + box.left + x;
+                    if (k == kPen)
+                        RopRun(rop, pen, p, r - x);
+                    else if (k == kGap)
+                        RopRun(rop, gap, p, r - x);
+                    else if (k == kBrush && solidBrush)
+                        RopRun(rop, solid, p, r - x);
+                    else if (k != kNone)
+                        for (int i = x; i < r; ++i)
+                            if (uint32_t px; ColorOf(k, box.left + i, y, px))
+                                row[box.left + i] = Rop2(rop, px, row[box.left + i]);
+                    x = r;
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include "platform/gdi/region.h"
 
 #include <cairo.h>
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -172,6 +173,86 @@ inline uint32_t Rop2(int rop, uint32_t pen, uint32_t dst)
         return 0xFF000000u | (pen & 0xFFFFFF);
     }
     return (dst & 0xFF000000u) | (r & 0xFFFFFF);
+}
+
+// Combines n pixels with one pen pixel value through the raster operation.
+// The inverting operations of drag feedback flip colour bits only: each is
+// an exclusive or with one value that keeps the alpha byte, done two pixels
+// at a time.
+inline void RopRun(int rop, uint32_t px, uint32_t* p, int n)
+{
+    uint32_t flip = 0;
+    switch (rop)
+    {
+    case R2_NOT:
+        flip = 0xFFFFFF;
+        break;
+    case R2_XORPEN:
+        flip = px & 0xFFFFFF;
+        break;
+    case R2_NOTXORPEN:
+        flip = ~px & 0xFFFFFF;
+        break;
+    default:
+        for (int i = 0; i < n; ++i)
+            p[i] = Rop2(rop, px, p[i]);
+        return;
+    }
+    const uint64_t flip2 = (uint64_t)flip << 32 | flip;
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        v ^= flip2;
+        std::memcpy(p + i, &v, 8);
+    }
+    if (i < n) p[i] ^= flip;
+}
+
+// Cosmetic pen rhythms in pixels.
+inline const std::vector<int>& CosmeticPattern(UINT style)
+{
+    static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6},
+        dashdotdot{9, 3, 3, 3, 3, 3}, alt{1, 1};
+    switch (style)
+    {
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashdot;
+    case PS_DASHDOTDOT:
+        return dashdotdot;
+    case PS_ALTERNATE:
+        return alt;
+    default:
+        return solid;
+    }
+}
+
+// Whether pixel (x, y) of a hatch's 8 x 8 cell is on a hatch line.
+inline bool HatchBit(int hatch, int x, int y)
+{
+    x &= 7, y &= 7;
+    switch (hatch)
+    {
+    case HS_HORIZONTAL:
+        return y == 3;
+    case HS_VERTICAL:
+        return x == 4;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return y == 3 || x == 4;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
+    }
 }
 
 // Applies a ternary raster operation (its index byte) to pattern, source and
