@@ -4,12 +4,14 @@
 // 10 units and its undo, Copy of everything, Paste of the copy and its
 // undo, Delete of everything and its undo, Replace All of a word in every
 // figure and its undo. Each round runs every step once and leaves the
-// document as it found it; the median of the rounds is printed per step and
+// document as it found it; after them every figure's text is made about
+// 5,000 characters long and Replace All and its undo are timed again as
+// rows of their own. The median of the rounds is printed per step and
 // size, with the ratio of each size's time to the half size's, then the
 // slowest step of the largest size against 0.3 s and the largest ratio
 // against 2.2 (a doubling of the diagram should at most double the time).
 // Usage: edit_steps_bench [ROUNDS] [--sizes N,N,...] [--long-texts]; with
-// --long-texts every figure's text holds about 5,000 characters. Run by hand.
+// --long-texts every step runs on the long texts. Run by hand.
 #include "bench_document.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/files/archive.h"
@@ -189,7 +191,18 @@ int main(int argc, char** argv)
     std::string clip;
     int nBefore = 0;
     std::vector<Step> steps = MakeSteps(clip, nBefore);
-    // times[size][step]: the median of the rounds.
+    // The steps timed again on long texts, and every row's name.
+    std::vector<size_t> longSteps;
+    std::vector<std::string> names;
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        names.push_back(steps[k].pszName);
+        if (!bLongTexts && (names.back() == "replace all" || names.back() == "undo replace all"))
+            longSteps.push_back(k);
+    }
+    for (size_t k : longSteps)
+        names.push_back(std::string(steps[k].pszName) + ", 5k texts");
+    // times[size][row]: the median of the rounds.
     std::vector<std::vector<double>> times;
     for (int nFigures : sizes)
     {
@@ -200,21 +213,26 @@ int main(int argc, char** argv)
             return 1;
         }
         if (bLongTexts) LengthenTexts(*doc);
-        std::vector<std::vector<double>> rounds(steps.size());
+        std::vector<std::vector<double>> rounds(names.size());
+        // Runs the step into the row; false when it did not do its work.
+        auto timeStep = [&](size_t k, size_t nRow)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool bOk = steps[k].run(*doc);
+            const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+            if (!bOk)
+                std::fprintf(stderr, "%s did not do its work at %d figures\n", names[nRow].c_str(),
+                             nFigures);
+            rounds[nRow].push_back(d.count());
+            return bOk;
+        };
         for (int n = 0; n < nRounds; ++n)
             for (size_t k = 0; k < steps.size(); ++k)
-            {
-                const auto t0 = std::chrono::steady_clock::now();
-                const bool bOk = steps[k].run(*doc);
-                const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-                if (!bOk)
-                {
-                    std::fprintf(stderr, "%s did not do its work at %d figures\n", steps[k].pszName,
-                                 nFigures);
-                    return 1;
-                }
-                rounds[k].push_back(d.count());
-            }
+                if (!timeStep(k, k)) return 1;
+        if (!longSteps.empty()) LengthenTexts(*doc);
+        for (int n = 0; n < nRounds; ++n)
+            for (size_t i = 0; i < longSteps.size(); ++i)
+                if (!timeStep(longSteps[i], steps.size() + i)) return 1;
         times.emplace_back();
         for (const std::vector<double>& r : rounds)
             times.back().push_back(Median(r));
@@ -223,7 +241,7 @@ int main(int argc, char** argv)
 
     std::printf("%d rounds%s; median seconds per step, figures (connectors half as many):\n",
                 nRounds, bLongTexts ? ", texts of 5,000 characters" : "");
-    std::printf("%-18s", "step");
+    std::printf("%-28s", "step");
     for (int nFigures : sizes)
         std::printf(" %9d", nFigures);
     for (size_t i = 1; i < sizes.size(); ++i)
@@ -231,9 +249,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     double dSlowest = 0, dWorstRatio = 0;
     const char* pszSlowest = "";
-    for (size_t k = 0; k < steps.size(); ++k)
+    for (size_t k = 0; k < names.size(); ++k)
     {
-        std::printf("%-18s", steps[k].pszName);
+        std::printf("%-28s", names[k].c_str());
         for (size_t i = 0; i < sizes.size(); ++i)
             std::printf(" %9.4f", times[i][k]);
         for (size_t i = 1; i < sizes.size(); ++i)
@@ -247,10 +265,11 @@ int main(int argc, char** argv)
             if (times[i][k] >= 0.005) dWorstRatio = std::max(dWorstRatio, dRatio);
         }
         std::printf("\n");
-        if (times.back()[k] > dSlowest)
+        // The rows of long texts are held to the ratio only.
+        if (k < steps.size() && times.back()[k] > dSlowest)
         {
             dSlowest = times.back()[k];
-            pszSlowest = steps[k].pszName;
+            pszSlowest = names[k].c_str();
         }
     }
     std::printf("slowest step at %d figures: %s, %.3f s (%s 0.3 s)\n", sizes.back(), pszSlowest,

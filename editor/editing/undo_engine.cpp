@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -424,7 +423,7 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
         CConsAtFigIndex* pCallers = std::exchange(doc.m_pConsAtFig, nullptr);
         CConsAtFigScope consAtFig(doc);
         consAtFig.Drop();
-        std::unordered_map<int, CDiagramObject*> ids;
+        CObjIdTable ids;
         // Two objects with one identifier: a deletion cannot tell which one
         // the index must name next, so it drops the index.
         bool bSharedIds = false;
@@ -451,13 +450,13 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
                 if (pObjs && !pObjs->m_pIdIndex)
                 {
                     // The first object of each identifier, as a walk finds it.
-                    ids.clear();
-                    ids.reserve((size_t)pObjs->GetCount());
+                    ids.Clear();
+                    ids.Reserve((size_t)pObjs->GetCount());
                     bSharedIds = false;
                     for (POSITION pos = pObjs->GetHeadPosition(); pos;)
                     {
                         CDiagramObject* pObj = pObjs->GetNextObj(pos);
-                        bSharedIds |= !ids.emplace(pObj->GetId(), pObj).second;
+                        bSharedIds |= !ids.Insert(pObj->GetId(), pObj);
                     }
                     pObjs->m_pIdIndex = &ids;
                 }
@@ -474,13 +473,12 @@ int CUndoEngine::Replay(CZarnDoc& doc, const BYTE* pStop, int nCode)
             {
                 if (replay.m_pRemoved)
                 {
-                    auto it = ids.find(replay.m_nRemovedId);
                     if (bSharedIds)
                         pObjs->m_pIdIndex = nullptr;
-                    else if (it != ids.end() && it->second == replay.m_pRemoved)
-                        ids.erase(it);
+                    else if (ids.Find(replay.m_nRemovedId) == replay.m_pRemoved)
+                        ids.Erase(replay.m_nRemovedId);
                 }
-                if (replay.m_pAdded) ids.emplace(replay.m_pAdded->GetId(), replay.m_pAdded);
+                if (replay.m_pAdded) ids.Insert(replay.m_pAdded->GetId(), replay.m_pAdded);
             }
             if (replay.m_bEnd || s.IsBad()) break;
         }

@@ -407,6 +407,8 @@ int CGroupList::IndexOf(const CGroup* pGroup) const
 
 void CGroupList::LinkMembers(CObjList* pObjList)
 {
+    // Without groups there is nothing to look up: no index is built.
+    if (IsEmpty()) return;
     CObjIdIndexScope ids(pObjList);
     for (POSITION pos = GetHeadPosition(); pos;)
         GetNextGroup(pos)->ResolveIds(pObjList);

@@ -70,11 +70,7 @@ CDiagramObject* CObjList::MoveToIndex(int nFrom, int nTo)
 CDiagramObject* CObjList::FindById(int nId) const
 {
     if (nId == -1) return nullptr;
-    if (m_pIdIndex)
-    {
-        auto it = m_pIdIndex->find(nId);
-        return it == m_pIdIndex->end() ? nullptr : it->second;
-    }
+    if (m_pIdIndex) return m_pIdIndex->Find(nId);
     for (POSITION pos = GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = GetNextObj(pos);
@@ -122,14 +118,86 @@ void CObjList::ResolveIds(CObjList* pList)
     }
 }
 
+void CObjIdTable::Clear()
+{
+    m_slots.clear();
+    m_nUsed = 0;
+    m_nShift = 32;
+}
+
+void CObjIdTable::Reserve(size_t n)
+{
+    size_t nSlots = 16;
+    while (nSlots < 2 * n)
+        nSlots *= 2;
+    if (nSlots > m_slots.size()) Grow(nSlots);
+}
+
+void CObjIdTable::Grow(size_t nSlots)
+{
+    std::vector<Slot> old(nSlots, Slot{0, nullptr});
+    old.swap(m_slots);
+    m_nShift = 32;
+    for (size_t n = nSlots; n > 1; n /= 2)
+        --m_nShift;
+    m_nUsed = 0;
+    for (const Slot& slot : old)
+        if (slot.pObj) Insert(slot.nId, slot.pObj);
+}
+
+CDiagramObject* CObjIdTable::Find(int nId) const
+{
+    if (m_nUsed == 0) return nullptr;
+    for (size_t i = Home(nId);; i = (i + 1) & (m_slots.size() - 1))
+    {
+        const Slot& slot = m_slots[i];
+        if (!slot.pObj) return nullptr;
+        if (slot.nId == nId) return slot.pObj;
+    }
+}
+
+bool CObjIdTable::Insert(int nId, CDiagramObject* pObj)
+{
+    if (!pObj) return false;
+    if (2 * (m_nUsed + 1) > m_slots.size()) Grow(m_slots.empty() ? 16 : 2 * m_slots.size());
+    size_t i = Home(nId);
+    for (; m_slots[i].pObj; i = (i + 1) & (m_slots.size() - 1))
+        if (m_slots[i].nId == nId) return false;
+    m_slots[i] = Slot{nId, pObj};
+    ++m_nUsed;
+    return true;
+}
+
+void CObjIdTable::Erase(int nId)
+{
+    if (m_nUsed == 0) return;
+    const size_t nMask = m_slots.size() - 1;
+    size_t i = Home(nId);
+    for (; m_slots[i].nId != nId || !m_slots[i].pObj; i = (i + 1) & nMask)
+        if (!m_slots[i].pObj) return;
+    // Close the gap: each entry after it in the run moves back into the
+    // freed slot when its home does not lie between the two, so that every
+    // look-up still meets its entry before a free slot.
+    for (size_t j = (i + 1) & nMask; m_slots[j].pObj; j = (j + 1) & nMask)
+    {
+        const size_t nHome = Home(m_slots[j].nId);
+        const bool bStays = i <= j ? (i < nHome && nHome <= j) : (i < nHome || nHome <= j);
+        if (bStays) continue;
+        m_slots[i] = m_slots[j];
+        i = j;
+    }
+    m_slots[i].pObj = nullptr;
+    --m_nUsed;
+}
+
 CObjIdIndexScope::CObjIdIndexScope(CObjList* pList)
 {
     if (!pList || pList->m_pIdIndex) return;
-    m_index.reserve(pList->GetCount());
+    m_index.Reserve((size_t)pList->GetCount());
     for (POSITION pos = pList->GetHeadPosition(); pos;)
     {
         CDiagramObject* pObj = pList->GetNextObj(pos);
-        m_index.emplace(pObj->GetId(), pObj);
+        m_index.Insert(pObj->GetId(), pObj);
     }
     m_pList = pList;
     m_pList->m_pIdIndex = &m_index;

@@ -8,6 +8,7 @@
 #include "editor/model/diagram_object.h"
 #include "platform/base/ob_list.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,41 @@ public:
 class CConnector;
 class CFigure;
 class CObjPositionsScope;
+
+// The objects of a list by identifier, in one flat block: an open-addressed
+// table probed linearly, kept at most half full. Building and dropping it
+// for a whole list costs two allocations instead of one per entry, and a
+// look-up reads neighbouring slots rather than following scattered nodes.
+class CObjIdTable
+{
+public:
+    void Clear();
+    // Makes room for n entries without growing again.
+    void Reserve(size_t n);
+    // The entry of the identifier; NULL when none has it.
+    CDiagramObject* Find(int nId) const;
+    // Adds the entry unless its identifier has one already (the first one
+    // added stays); false when it was there.
+    bool Insert(int nId, CDiagramObject* pObj);
+    void Erase(int nId);
+    size_t Size() const { return m_nUsed; }
+
+private:
+    struct Slot
+    {
+        int nId;
+        CDiagramObject* pObj; // NULL: the slot is free
+    };
+    size_t Home(int nId) const
+    {
+        return (size_t)(((uint32_t)nId * 0x9E3779B1u) >> m_nShift) & (m_slots.size() - 1);
+    }
+    void Grow(size_t nSlots);
+
+    std::vector<Slot> m_slots;
+    size_t m_nUsed = 0;
+    int m_nShift = 32;
+};
 class CStaple;
 
 class CObjList : public CDiagramList
@@ -78,7 +114,7 @@ public:
 
     // While a whole list resolves against this one, FindById answers from an
     // index of its ids instead of walking the list.
-    const std::unordered_map<int, CDiagramObject*>* m_pIdIndex = nullptr;
+    const CObjIdTable* m_pIdIndex = nullptr;
     // While a pass keeps one, IndexOf answers from a table of positions.
     CObjPositionsScope* m_pPositions = nullptr;
     int GetConCount() const { return m_nConCount; }
@@ -102,7 +138,7 @@ public:
 
 private:
     CObjList* m_pList = nullptr;
-    std::unordered_map<int, CDiagramObject*> m_index;
+    CObjIdTable m_index;
 };
 
 // While it lives, the list's IndexOf answers from a table of the entries'

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 namespace
 {
 // A list of figures with the given identifiers, owned by the list.
@@ -128,6 +131,50 @@ TEST(ObjListTest, IndexesAnswerAsTheWalkAndFollowMoves)
     f.list.AddHead(new CTestObj(nullptr, OBJKIND_FIGURE, 9));
     expectWalked("added");
     EXPECT_EQ(f.list.IndexOf(f.objs[0]), 2);
+}
+
+TEST(ObjListTest, IdTableFindsWhatWasAddedAndNotWhatWasTakenOut)
+{
+    // Identifiers that share slots (multiples of a power of two, negative
+    // and far apart ones) through growth and removals from the middle of
+    // runs, checked against an ordered map after every change.
+    std::vector<std::unique_ptr<CTestObj>> objs;
+    std::map<int, CDiagramObject*> model;
+    CObjIdTable table;
+    auto expectSame = [&](const char* step)
+    {
+        ASSERT_EQ(table.Size(), model.size()) << step;
+        for (int id = -70; id < 70 * 4096; id += 7)
+        {
+            auto it = model.find(id);
+            ASSERT_EQ(table.Find(id), it == model.end() ? nullptr : it->second)
+                << step << " " << id;
+        }
+        for (const auto& [id, pObj] : model)
+            ASSERT_EQ(table.Find(id), pObj) << step << " " << id;
+    };
+    for (int i = 0; i < 70; ++i)
+    {
+        const int id = i % 3 == 0 ? i * 4096 : (i % 3 == 1 ? -i : i * 7);
+        objs.push_back(std::make_unique<CTestObj>(nullptr, OBJKIND_FIGURE, id));
+        const bool bNew = model.emplace(id, objs.back().get()).second;
+        EXPECT_EQ(table.Insert(id, objs.back().get()), bNew) << "the first of an id stays";
+    }
+    expectSame("added");
+    for (int i = 0; i < 70; i += 2)
+    {
+        const int id = objs[(size_t)i]->GetId();
+        table.Erase(id);
+        model.erase(id);
+        table.Erase(id);
+    }
+    expectSame("every other taken out, twice");
+    table.Insert(5, objs[0].get());
+    model.emplace(5, objs[0].get());
+    expectSame("one added again");
+    table.Clear();
+    model.clear();
+    expectSame("cleared");
 }
 
 TEST(ObjListTest, PopMarksAfterPushRestoresEarlierMarksAndKeepsNewOnes)
