@@ -22,6 +22,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -150,6 +151,25 @@ int MachineWorkers()
                             ? CPU_COUNT(&set)
                             : (long long)std::thread::hardware_concurrency();
     return (int)std::clamp(n, 1LL, kBandBudgetPixels / kMinWorkerBandPixels);
+}
+
+// Whether a whole bitmap is worth drawing in bands by several workers: bands
+// take about three times the processor time of one drawing straight into
+// the bitmap (each band's memory is taken and cleared anew, and its rows
+// are copied in), which pays off only on processors that have nothing else
+// to do. Those are the processors this process may run on less the
+// system's load over the last minute; at least kMinIdleForBands of them.
+bool IdleProcessorsForBands()
+{
+    constexpr int kMinIdleForBands = 4;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0
+                      ? CPU_COUNT(&set)
+                      : (int)std::thread::hardware_concurrency();
+    double load = 0;
+    if (getloadavg(&load, 1) != 1) load = 0;
+    return n - (int)std::ceil(load) >= kMinIdleForBands;
 }
 
 // The pixels of a band drawn by one of n workers.
@@ -689,8 +709,9 @@ HBITMAP RenderToCompatibleBitmap(CZarnDoc& doc, int nFilter, const CRect& rcLogi
     if (!bitmap.CreateCompatibleBitmap(&screen, nWidth, nHeight)) return nullptr;
     // A large picture is drawn in bands by the banded export's workers and
     // each band's rows are copied into the bitmap: the pixels of the one
-    // drawing below, in a fraction of its time on several processors.
-    if ((long long)nWidth * nHeight > 2 * kMinWorkerBandPixels && MachineWorkers() > 1)
+    // drawing below, in a fraction of its time on several idle processors.
+    if ((long long)nWidth * nHeight > 2 * kMinWorkerBandPixels && MachineWorkers() > 1 &&
+        IdleProcessorsForBands())
         if (cairo_surface_t* surface = GetBitmapSurface((HBITMAP)bitmap.GetSafeHandle()))
         {
             cairo_surface_flush(surface);

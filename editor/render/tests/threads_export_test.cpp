@@ -195,8 +195,9 @@ TEST_F(ThreadedExportTest, OnlyTheThreadsARenderStartsCountAsWorkers)
     EXPECT_GT(nOnWorkers, 0) << "no row was handed on by a started worker";
     EXPECT_FALSE(IsDrawingOnWorkerThread());
 }
-// A bitmap with room for two workers' bands is drawn in bands by them:
-// its pixels are those of one drawing on one processor, byte for byte.
+// A bitmap with room for two workers' bands is drawn in bands by them
+// where enough processors are idle: its pixels are those of one drawing on
+// one processor, byte for byte.
 TEST_F(ThreadedExportTest, ALargeBitmapDrawnInBandsHasThePixelsOfOneDrawing)
 {
     const int W = 2600, H = 1700; // room for two workers' bands
