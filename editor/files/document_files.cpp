@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -361,11 +362,15 @@ BOOL CDocFiles::OnSaveDocument(CZarnDoc& doc, const char* pszPath)
         return FALSE;
     }
 
-    // The backup is made once the target is known to take the save, so a
-    // refused save leaves no backup behind.
-    if (ZarnSettings().AutoBackup && !bAutoSaving) DoAutoBackup(doc, pszPath);
+    // The backup is written only once the new contents are on disk: a save
+    // that is refused or fails (a full disk) leaves no backup behind and
+    // an older one as it was.
+    CAutoBackup backup;
+    const BOOL bBackup =
+        ZarnSettings().AutoBackup && !bAutoSaving && PrepareAutoBackup(doc, pszPath, backup);
 
     if (!WriteDocument(doc, pszPath)) return FALSE;
+    if (bBackup) MakeAutoBackup(doc, backup);
     // Saved under another name, the document leaves its autosave twin of
     // the old name behind: nothing would ever turn it into a backup or
     // delete it.
@@ -414,7 +419,7 @@ BOOL CDocFiles::DoFileSave(CZarnDoc& doc)
     return DoSave(doc, strPath, TRUE);
 }
 
-BOOL CDocFiles::DoAutoBackup(CZarnDoc& doc, const char* pszPath)
+BOOL CDocFiles::PrepareAutoBackup(CZarnDoc& doc, const char* pszPath, CAutoBackup& backup)
 {
     if (!ZarnSettings().AutoBackup || !pszPath || !*pszPath ||
         (doc.m_bFileLockMode && doc.m_bReadOnly))
@@ -422,18 +427,30 @@ BOOL CDocFiles::DoAutoBackup(CZarnDoc& doc, const char* pszPath)
     DiagLog("STAT  DoAutoBackup\n");
     if (!IsRegularFile(pszPath) || UpperExtension(pszPath) != "ZRD") return FALSE;
     DiagLog("STAT  BACKUP - Autobackup\n");
-    const CString strBackup = ReplaceExtension(pszPath, "BAK");
+    backup.strBackup = ReplaceExtension(pszPath, "BAK");
     const CString strTwin = ReplaceExtension(pszPath, "TMP");
-    if (ZarnSettings().AutoSave && doc.m_bAutoSaveState && IsRegularFile(strTwin) &&
-        MoveFileDurably(strTwin, strBackup))
+    if (ZarnSettings().AutoSave && doc.m_bAutoSaveState && IsRegularFile(strTwin))
+        backup.strTwin = strTwin;
+    // The file's contents also stand in when the twin cannot be renamed.
+    backup.strFrom = pszPath;
+    struct stat st;
+    if (stat(pszPath, &st) != 0 || !ReadWholeFile(pszPath, backup.data)) return FALSE;
+    backup.nMode = st.st_mode & 07777;
+    return TRUE;
+}
+
+BOOL CDocFiles::MakeAutoBackup(CZarnDoc& doc, const CAutoBackup& backup)
+{
+    if (!backup.strTwin.IsEmpty() && MoveFileDurably(backup.strTwin, backup.strBackup))
     {
-        DiagLog("STAT  BACKUP - Autobackup, renamed %s to %s\n", strTwin.GetString(),
-                strBackup.GetString());
+        DiagLog("STAT  BACKUP - Autobackup, renamed %s to %s\n", backup.strTwin.GetString(),
+                backup.strBackup.GetString());
         doc.m_bAutoSaveState = FALSE;
         return TRUE;
     }
-    DiagLog("STAT  BACKUP - Autobackup, copied %s to %s\n", pszPath, strBackup.GetString());
-    return CopyFileDurably(pszPath, strBackup);
+    DiagLog("STAT  BACKUP - Autobackup, copied %s to %s\n", backup.strFrom.GetString(),
+            backup.strBackup.GetString());
+    return WriteFileReplacing(backup.strBackup, backup.data, (int)backup.nMode);
 }
 
 BOOL CDocFiles::AutoSave(CZarnDoc& doc)

@@ -76,9 +76,22 @@ public:
     BOOL DoFileSave(CZarnDoc& doc) override;
     BOOL DoSave(CZarnDoc& doc, const char* pszPath, BOOL bReplace) override;
 
-    // The ".BAK" copy of the file at the path before it is overwritten;
-    // FALSE when none was made.
-    BOOL DoAutoBackup(CZarnDoc& doc, const char* pszPath);
+    // The ".BAK" backup of a save, taken in two steps so that a save that
+    // fails changes no backup: PrepareAutoBackup keeps what the backup will
+    // hold (the file's contents before the save, or the autosave twin that
+    // holds the last save by the user); FALSE when no backup is due.
+    // MakeAutoBackup writes it once the new contents are on disk; FALSE
+    // when none was made.
+    struct CAutoBackup
+    {
+        CString strBackup; // the ".BAK" name
+        CString strTwin;   // the ".TMP" twin to rename, or empty
+        CString strFrom;   // the file the contents were read from
+        std::string data;  // the contents to write when there is no twin
+        unsigned nMode = 0666;
+    };
+    BOOL PrepareAutoBackup(CZarnDoc& doc, const char* pszPath, CAutoBackup& backup);
+    BOOL MakeAutoBackup(CZarnDoc& doc, const CAutoBackup& backup);
     // One autosave of the document; FALSE when it was not due.
     BOOL AutoSave(CZarnDoc& doc) override;
     // Clears the undo buffer, drops unused symbols and updates the items.

@@ -5,6 +5,9 @@
 #include "editor/model/connector.h"
 #include "editor/model/conpt_holder.h"
 #include "editor/model/conpt_list.h"
+#include "editor/model/doc_label_targets.h"
+#include "editor/model/doc_labels.h"
+#include "editor/model/fill_effect.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/styles_library.h"
@@ -428,6 +431,134 @@ TEST_F(DocumentFiles, AFailedWriteLeavesTheOldFileByteIdenticalAndNoTemporaryFil
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(OtherFiles({"sample.zrd"}), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFiles, AWriteThatFailsAfterTheBackupWasDueLeavesNoNewBackupAndTheOldOnesWhole)
+{
+    // The new contents outgrow what the file system takes (the old file's
+    // size): the backup of the old contents would fit, the save does not.
+    struct Case
+    {
+        const char* name;
+        bool oldBackup; // a .BAK of an earlier save is there
+        bool twin;      // an autosave twin holds the last save by the user
+    };
+    const Case cases[] = {
+        {"first backup", false, false},
+        {"earlier backup", true, false},
+        {"autosave twin", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZarnSettings().AutoBackup = 1;
+        ZarnSettings().AutoSave = c.twin ? 1 : 0;
+        const std::string path = CopySample();
+        const std::string bak = Path("sample.BAK"), tmp = Path("sample.TMP");
+        fs::remove(bak);
+        fs::remove(tmp);
+        const std::string before = ReadFile(path);
+        if (c.oldBackup) WriteFile(bak, "an earlier backup");
+        if (c.twin) WriteFile(tmp, "the last save by the user");
+        fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            auto doc = OpenDoc(path);
+            if (!doc) _exit(2);
+            std::vector<CFigure*> figures;
+            for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+                if (auto* fig = dynamic_cast<CFigure*>(doc->m_pObjList->GetNext(pos)))
+                    figures.push_back(fig);
+            for (CFigure* fig : figures)
+                doc->AddLoadedFigure(*fig);
+            doc->m_bAutoSaveState = c.twin ? TRUE : FALSE;
+            doc->SetModifiedFlag(TRUE);
+            signal(SIGXFSZ, SIG_IGN);
+            const rlim_t size = (rlim_t)before.size();
+            struct rlimit lim = {size, size};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            const bool saved = files.DoFileSave(*doc);
+            _exit(saved ? 3 : (ui.Said("could not be saved") ? 0 : 4));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFile(path), before);
+        // Nothing but the files that were there before the save.
+        EXPECT_EQ(c.oldBackup ? OtherFiles({"sample.zrd", "sample.BAK"})
+                  : c.twin    ? OtherFiles({"sample.zrd", "sample.TMP"})
+                              : OtherFiles({"sample.zrd"}),
+                  std::vector<std::string>{});
+        if (c.oldBackup)
+        {
+            EXPECT_EQ(ReadFile(bak), "an earlier backup");
+        }
+        if (c.twin)
+        {
+            EXPECT_EQ(ReadFile(tmp), "the last save by the user");
+        }
+        EXPECT_EQ(IsRegularFile(bak.c_str()), c.oldBackup);
+    }
+}
+
+TEST_F(DocumentFiles, ConnectorLabelsOfTheSampleAndTheTemplateFitTheirTextAndLeaveTheLineSeen)
+{
+    const std::string sample = TT_EDITOR_SAMPLE;
+    const std::string folder = sample.substr(0, sample.rfind("Samples/"));
+    for (const std::string& file : {sample, folder + "Template/UML Class Diagram.zrd"})
+    {
+        SCOPED_TRACE(file);
+        const std::string path = Path("labels.zrd");
+        WriteFile(path, ReadFile(file));
+        auto doc = OpenDoc(path);
+        ASSERT_TRUE(doc);
+        CConnector* pCon = nullptr;
+        std::vector<CFigure*> figures;
+        for (POSITION pos = doc->m_pObjList->GetHeadPosition(); pos;)
+        {
+            CDiagramObject* pObj = doc->m_pObjList->GetNextObj(pos);
+            if (auto* c = dynamic_cast<CConnector*>(pObj); c && !pCon && CanOwnLabel(c)) pCon = c;
+            if (auto* f = dynamic_cast<CFigure*>(pObj); f && !f->IsLabel()) figures.push_back(f);
+        }
+        // The template has no objects: two boxes joined by a connector.
+        for (int x : {200, 1200})
+        {
+            if (pCon || figures.size() >= 2) break;
+            CFigAttribs box;
+            auto* pFig = new CFigure(CPoint(x, 400), 200, 300, box, -1, FALSE, "", "", FALSE, FALSE,
+                                     FALSE, doc.get());
+            ASSERT_TRUE(doc->InsertNewFig(-1, pFig, TRUE, FALSE, nullptr, TRUE));
+            figures.push_back(pFig);
+        }
+        if (!pCon)
+        {
+            CConAttribs attribs;
+            pCon = doc->CreateConnector(figures[0], figures[1], -1, -1, CPoint(0, 0), CPoint(0, 0),
+                                        attribs, -1);
+            ASSERT_TRUE(pCon);
+        }
+        CNewLabelRequest req;
+        req.nKind = LABELKIND_CON;
+        req.pCon = pCon;
+        req.pt = pCon->GetMidPoint();
+        CFigure* pLabel = CreateLabel(*doc, req, nullptr);
+        ASSERT_TRUE(pLabel);
+        // The style's name in one line of 9-point text: a box around it, not
+        // a box of the style's size for new figures (an inch by two thirds)
+        // that cuts the connector's line over all its width.
+        const CRect rc = pLabel->m_rcBounds;
+        EXPECT_GT(rc.Width(), 16);
+        EXPECT_GT(rc.Height(), 16);
+        EXPECT_LT(rc.Width(), 160);
+        EXPECT_LT(rc.Height(), 64);
+        pLabel->SetTexts("1..*", "");
+        doc->FitFigToText(pLabel, 0, TRUE, nullptr);
+        EXPECT_LT(pLabel->m_rcBounds.Width(), rc.Width()) << "a shorter text, a narrower label";
+        EXPECT_EQ(pLabel->m_attribs.m_fill.m_nFillType, FILL_TRANSPARENT);
+    }
 }
 
 // A document much larger than the sample: its figures copied many times.
