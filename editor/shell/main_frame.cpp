@@ -200,6 +200,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager, CAppProfile* pProfile)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnAutoSaveTimer, this, kAutoSaveTimerId);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeEvent, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMoveEvent, this);
     Bind(wxEVT_MOTION, &CMainFrame::OnMouseMove, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_COMBOBOX, &CMainFrame::OnComboCommand, this);
@@ -335,6 +336,13 @@ bool CMainFrame::CreateBars()
     const int nKeyWidth = pStatus->GetTextExtent("SCRL").x + 8;
     const int widths[STATUS_PANE_COUNT] = {-1, nZoomWidth, nKeyWidth, nKeyWidth, nKeyWidth};
     pStatus->SetStatusWidths(STATUS_PANE_COUNT, widths);
+    // After the bar's own size handling has laid its panes out anew.
+    pStatus->Bind(wxEVT_SIZE,
+                  [this](wxSizeEvent& event)
+                  {
+                      event.Skip();
+                      if (!m_pendingStatus.empty()) CallAfter(&CMainFrame::ShowPendingStatusTexts);
+                  });
     ApplyStoredPlacement();
     GetStatusBar()->Show(ZarnSettings().ShowStatusBar != 0);
     m_pStdBar->Show(ZarnSettings().ShowStdToolBar != 0);
@@ -366,30 +374,6 @@ void CMainFrame::AutoSaveAllDocuments()
 void CMainFrame::OnAutoSaveTimer(wxTimerEvent&)
 {
     AutoSaveAllDocuments();
-}
-
-void CMainFrame::ApplyStoredPlacement()
-{
-    const CZarnPlacement& pl = ZarnPlacement();
-    const RECT& rc = pl.NormalPosition;
-    if (rc.left == rc.right) return;
-    DiagLog("INIT  Step 9: set window placement\n");
-    SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    if (pl.Flags & 2) Maximize(true);
-}
-
-void CMainFrame::StorePlacement()
-{
-    CZarnPlacement& pl = ZarnPlacement();
-    const bool bMax = IsMaximized();
-    if (!bMax && !IsIconized())
-    {
-        const wxRect r = GetRect();
-        pl.NormalPosition = {r.x, r.y, r.x + r.width, r.y + r.height};
-    }
-    pl.Length = 44;
-    // Flag 2: restore to maximized.
-    pl.Flags = bMax ? (pl.Flags | 2) : (pl.Flags & ~2);
 }
 
 CZarnDoc* CMainFrame::GetActiveDoc() const

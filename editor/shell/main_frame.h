@@ -16,6 +16,7 @@
 #include "platform/ui/clipboard.h"
 
 #include <functional>
+#include <map>
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -110,8 +111,15 @@ public:
     // Keeps the window's rectangle and maximized state in the placement
     // record (done at closing).
     void StorePlacement();
-    // Puts the window at the stored rectangle when one is stored.
+    // Puts the window at the stored rectangle and maximizes it when it was
+    // maximized; without a stored rectangle the window takes its default
+    // size, within the screen, in the screen's middle.
     void ApplyStoredPlacement();
+    // Sets a status pane's text. A bar not yet laid out to the window's
+    // width (a window the window manager has not sized yet) has panes of
+    // no or negative width, whose repainting hands the window system an
+    // invalid rectangle: the text then waits for the bar's next size.
+    void SetStatusText(const wxString& text, int number = 0) override;
     // Shows the window with its controls as the update pass and the idle
     // work would leave them (commands enabled or greyed, the zoom shown), so
     // that its first drawing is complete: a control that changed just after
@@ -153,6 +161,11 @@ private:
     // Leaving the program closes the active view's text editor.
     void OnActivate(wxActivateEvent& event);
     void LayoutClientArea();
+    void ShowPendingStatusTexts();
+    // Keeps the window's rectangle while it is neither maximized nor
+    // minimized: the rectangle a maximized window is stored with.
+    void OnMoveEvent(wxMoveEvent& event);
+    void NoteNormalRect();
 
     CAppProfile* m_pProfile;
     CZarnToolBar* m_pStdBar = nullptr;
@@ -161,6 +174,8 @@ private:
     int m_nStyleBarWidth = 0;
     int m_nLastClientHeight = 0;
     wxString m_strZoomPane;
+    std::map<int, wxString> m_pendingStatus;
+    wxRect m_rcNormal;
     wxTimer m_autoSaveTimer;
     // What the program-wide helpers reach of this window.
     CFrameShellWindows m_windows{*this};

@@ -2,10 +2,12 @@
 // apply (the standard toolbar, the property bar, the style bar's collapsed
 // state and the status bar), the toolbar that holds a command or lies under
 // a point, a command's embedded control, the style bar's width, the zoom the
-// bars show and the window's first showing.
+// bars show, the window's place and its first showing.
+#include "editor/model/diag_log.h"
 #include "editor/model/zarn_settings.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/settings_store.h"
 #include "editor/shell/zarn_app.h"
 #include "editor/shell/zarn_view.h"
 #include "editor/shell/zarn_style_bar.h"
@@ -98,8 +100,76 @@ void CMainFrame::SetStyleBarFlag(int nWidth)
     LayoutClientArea();
 }
 
+void CMainFrame::ApplyStoredPlacement()
+{
+    const CZarnPlacement& pl = ZarnPlacement();
+    const RECT& rc = pl.NormalPosition;
+    if (rc.left == rc.right)
+    {
+        // The window manager's own place may be beside the welcome window
+        // at the screen's edge, partly off the screen.
+        const wxRect screen = wxGetClientDisplayRect();
+        wxSize size = GetSize();
+        size.DecTo(screen.GetSize());
+        SetSize(size);
+        CentreOnScreen();
+    }
+    else
+    {
+        DiagLog("INIT  Step 9: set window placement\n");
+        SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    }
+    m_rcNormal = GetRect();
+    if (pl.Flags & 2) Maximize(true);
+}
+
+void CMainFrame::StorePlacement()
+{
+    CZarnPlacement& pl = ZarnPlacement();
+    const bool bMax = IsMaximized();
+    // A maximized or minimized window keeps the rectangle it had before.
+    const wxRect r = !bMax && !IsIconized() ? GetRect() : m_rcNormal;
+    if (!r.IsEmpty()) pl.NormalPosition = {r.x, r.y, r.x + r.width, r.y + r.height};
+    pl.Length = 44;
+    // Flag 2: restore to maximized.
+    pl.Flags = bMax ? (pl.Flags | 2) : (pl.Flags & ~2);
+}
+
+void CMainFrame::SetStatusText(const wxString& text, int number)
+{
+    wxStatusBar* pBar = GetStatusBar();
+    wxRect rc;
+    if (pBar && pBar->GetFieldRect(number, rc) && (rc.width <= 0 || rc.height <= 0))
+    {
+        m_pendingStatus[number] = text;
+        return;
+    }
+    m_pendingStatus.erase(number);
+    wxDocMDIParentFrame::SetStatusText(text, number);
+}
+
+void CMainFrame::ShowPendingStatusTexts()
+{
+    const std::map<int, wxString> pending = std::move(m_pendingStatus);
+    m_pendingStatus.clear();
+    for (const auto& [number, text] : pending)
+        SetStatusText(text, number);
+}
+
+void CMainFrame::NoteNormalRect()
+{
+    if (IsShown() && !IsMaximized() && !IsIconized() && !IsFullScreen()) m_rcNormal = GetRect();
+}
+
+void CMainFrame::OnMoveEvent(wxMoveEvent& event)
+{
+    event.Skip();
+    NoteNormalRect();
+}
+
 void CMainFrame::OnSizeEvent(wxSizeEvent&)
 {
+    NoteNormalRect();
     LayoutClientArea();
     // A new height shares the style bar's room out again.
     const int nHeight = GetClientSize().y;

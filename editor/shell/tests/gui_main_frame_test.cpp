@@ -172,6 +172,9 @@ TEST_F(MainFrameTest, AFirstStartKeepsTheDefaultPlacementAndTheNextUsesTheStored
 {
     Start();
     EXPECT_EQ(ZarnPlacement().NormalPosition.left, ZarnPlacement().NormalPosition.right);
+    // Whole on the screen, wherever the window manager puts it.
+    EXPECT_LE(m_pFrame->GetSize().x, wxGetClientDisplayRect().width);
+    EXPECT_LE(m_pFrame->GetSize().y, wxGetClientDisplayRect().height);
     m_pFrame->SetSize(40, 30, 700, 500);
     wxTheApp->ProcessIdle();
     const wxRect closed = m_pFrame->GetRect();
@@ -183,6 +186,32 @@ TEST_F(MainFrameTest, AFirstStartKeepsTheDefaultPlacementAndTheNextUsesTheStored
     Start();
     wxTheApp->ProcessIdle();
     EXPECT_EQ(m_pFrame->GetSize(), closed.GetSize());
+}
+
+TEST_F(MainFrameTest, AStatusTextWaitsWhileTheBarIsNarrowerThanItsPanes)
+{
+    // A window the window manager has not sized yet has a bar narrower than
+    // its fixed panes; repainting a pane of negative width would hand the
+    // window system an invalid rectangle.
+    Start();
+    wxStatusBar* pBar = m_pFrame->GetStatusBar();
+    ASSERT_NE(pBar, nullptr);
+    pBar->SetSize(40, pBar->GetSize().y);
+    wxRect rc;
+    ASSERT_TRUE(pBar->GetFieldRect(STATUS_PANE_MESSAGE, rc));
+    ASSERT_LE(rc.width, 0) << "the bar is " << pBar->GetSize().x << " wide";
+    m_pFrame->SetStatusText("waiting", STATUS_PANE_MESSAGE);
+    EXPECT_NE(pBar->GetStatusText(STATUS_PANE_MESSAGE), "waiting");
+
+    m_pFrame->SendSizeEvent();
+    for (int i = 0; i < 20 && pBar->GetStatusText(STATUS_PANE_MESSAGE) != "waiting"; ++i)
+    {
+        wxYield();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(pBar->GetStatusText(STATUS_PANE_MESSAGE), "waiting");
+    m_pFrame->SetStatusText("at once", STATUS_PANE_MESSAGE);
+    EXPECT_EQ(pBar->GetStatusText(STATUS_PANE_MESSAGE), "at once");
 }
 
 TEST_F(MainFrameTest, ASecondStartRestoresThePlacementTheStoredToolbarLayoutAndTheRulersSetting)
