@@ -7,6 +7,8 @@
 #include "editor/model/doc_conpts.h"
 #include "editor/model/doc_labels.h"
 #include "editor/model/doc_flows.h"
+#include "editor/model/doc_waypoints.h"
+#include "editor/model/behavior_flags.h"
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/prop_masks.h"
@@ -318,6 +320,21 @@ BOOL TakeOverFromOld(CZarnDoc& doc, CConnector* pOld, CConnector* pNew)
 }
 } // namespace
 
+namespace
+{
+// Every leg of the route runs across or down between the points where its
+// ends really meet their figures.
+bool IsAxisParallelRoute(const CWaypointPath& path)
+{
+    for (int i = 1; i < path.GetCount(); ++i)
+    {
+        const CPoint a = GetAttachPoint(path, i - 1), b = GetAttachPoint(path, i);
+        if (a.x != b.x && a.y != b.y) return false;
+    }
+    return true;
+}
+} // namespace
+
 int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnector* pReroute,
                               int nEnd, BOOL bNoAttach, CFigure** ppLabel, int nPosition,
                               CConnector** ppFirst)
@@ -343,6 +360,15 @@ int DoCreateConnectorFromPath(CZarnDoc& doc, const CWaypointPath& path, CConnect
     std::vector<WaypointEntry> entries;
     for (int i = 0; i < nCount; ++i)
         entries.push_back(*path.GetEntry(i));
+    // A route of several legs that all run across or down (drawn with Alt,
+    // or clicked corner by corner with the alignment's help) keeps its
+    // right angles when a figure at an end moves: its connectors fix their
+    // direction (bit 1, which the connector sheets show as guided), so the
+    // move takes the corner along instead of slanting the leg. A connector
+    // without assistance (manual) is left as drawn.
+    if (nCount > 2 && (attribs.m_dwBehavior[0] & (BC1_ASSIST | BC1_MANUAL)) != BC1_MANUAL &&
+        IsAxisParallelRoute(path))
+        attribs.m_dwBehavior[0] |= BC1_ASSIST;
     WaypointEntry& first = entries.front();
     WaypointEntry& last = entries.back();
 

@@ -771,3 +771,56 @@ TEST_F(ConSplitTest, AChainLongerThanAPathGivesNone)
     }
 }
 } // namespace
+
+TEST_F(ConSplitTest, AnOrthogonalRouteKeepsItsRightAnglesWhenAFigureAtAnEndMoves)
+{
+    // A, the corner, B: an L of a leg across and a leg down, or a slanted
+    // first leg. The figure at one end is dragged across its leg.
+    struct Case
+    {
+        const char* name;
+        DWORD dwStyle;   // the connector style's behaviour
+        CPoint corner;   // where the route turns
+        bool bMoveStart; // A moves down, else B moves right
+        bool bKeeps;     // every leg still runs across or down
+    };
+    const Case cases[] = {
+        {"guided, start moves", 0, CPoint(300, 50), true, true},
+        {"guided, end moves", 0, CPoint(300, 50), false, true},
+        {"automated, start moves", 0x21, CPoint(300, 50), true, true},
+        {"manual: left as drawn", 0x20, CPoint(300, 50), true, false},
+        {"a slanted route is no orthogonal one", 0, CPoint(300, 20), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doc->m_bAlignToGrid = FALSE;
+        ASSERT_TRUE(doc->m_pCurConStyle);
+        doc->m_pCurConStyle->m_attribs.m_dwBehavior[0] = c.dwStyle;
+        CFigure* pA = NewFig(0, 0, 100, 100);
+        CFigure* pB = NewFig(250, 600, 350, 700);
+        CWaypointPath path;
+        path.AddPoint(CPoint(50, 50), pA, -1, nullptr);
+        path.AddPoint(c.corner, nullptr, -1, nullptr);
+        path.AddPoint(CPoint(300, 650), pB, -1, nullptr);
+        ASSERT_EQ(CreateConnectorFromPath(*doc, path, nullptr, 2, FALSE, nullptr), 1);
+        ASSERT_EQ(Connectors().size(), 2u);
+        doc->ClearSelection(FALSE);
+        doc->AddObjToSel(c.bMoveStart ? pA : pB, 2, FALSE);
+        doc->BuildMoveSet(doc->m_pSelList, doc->m_pObjList, FALSE, TRUE);
+        ASSERT_TRUE(
+            doc->MoveObjs(doc->m_pSelList, c.bMoveStart ? 0 : 40, c.bMoveStart ? 40 : 0, FALSE, 0));
+        bool bKept = true;
+        for (CConnector* pCon : Connectors())
+            bKept = bKept &&
+                    (pCon->m_ptEnd1.x == pCon->m_ptEnd2.x || pCon->m_ptEnd1.y == pCon->m_ptEnd2.y);
+        EXPECT_EQ(bKept, c.bKeeps);
+        if (c.bKeeps)
+        {
+            // The corner went along with the moved figure's leg.
+            const CPoint corner = Connectors().front()->m_pFig2->GetCenter();
+            EXPECT_EQ(corner, c.bMoveStart ? CPoint(300, 90) : CPoint(340, 50));
+        }
+        ASSERT_TRUE(doc->DeleteContents());
+    }
+}
