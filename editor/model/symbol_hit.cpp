@@ -41,9 +41,11 @@ void ReadPrimitiveRect(const BYTE* p, RECT& rc, bool bInclusive)
 
 POINT* ReadPrimitivePoints(const BYTE* p, int& n, std::vector<POINT>& buffer)
 {
-    if (buffer.size() < (size_t)kSymbolPointCount) buffer.resize(kSymbolPointCount);
-    POINT* pts = buffer.data();
     n = std::min(std::max(ReadCode<int32_t>(p), 0), kSymbolPointCount);
+    // Only as many as there are: end symbols are drawn for every connector
+    // of a drag, many times a second.
+    if (buffer.size() < (size_t)std::max(n, 1)) buffer.resize(std::max(n, 1));
+    POINT* pts = buffer.data();
     for (int i = 0; i < n; ++i)
         ReadCode<CFloatPoint>(p + 4 + 16 * i).ToPoint(pts[i]);
     return pts;
@@ -94,7 +96,7 @@ int SymbolPrimitiveDistance(POINT pt, BYTE op, const BYTE*& p, POINT& nearest)
         POINT* pts = ReadPrimitivePoints(p, n, buffer);
         if (n < 1) break;
         CPointArray arr;
-        arr.Attach(reinterpret_cast<CPoint*>(pts), n, kSymbolPointCount);
+        arr.Attach(reinterpret_cast<CPoint*>(pts), n, n);
         nearest = arr.NearestPoint(pt.x, pt.y, nullptr);
         result = CalcDistanceRounded(pt, nearest);
         break;

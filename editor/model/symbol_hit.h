@@ -23,9 +23,9 @@ void SkipSymbolPrimitive(BYTE op, const BYTE*& p);
 // The operands at the cursor, as integers the way the drawing takes them.
 // Rectangles grow by one on the right and bottom when bInclusive is set.
 void ReadPrimitiveRect(const BYTE* p, RECT& rc, bool bInclusive);
-// Copies n points into the caller's buffer, grown to kSymbolPointCount
-// points when smaller (at most that many are copied); returns the points and
-// sets n to the points copied.
+// Copies n points into the caller's buffer, grown to hold them when smaller
+// (at most kSymbolPointCount are copied); returns the points and sets n to
+// the points copied.
 POINT* ReadPrimitivePoints(const BYTE* p, int& n, std::vector<POINT>& buffer);
 
 // The rounded distance from pt to the outline of the primitive at the

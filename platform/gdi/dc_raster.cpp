@@ -53,6 +53,25 @@ enum : uint8_t
     kPen = 3
 };
 
+// Where the run of bytes k that starts at m[x] ends (at most at e), eight
+// bytes compared at a time.
+int RunEnd(const uint8_t* m, int x, int e, uint8_t k)
+{
+    const uint64_t all = 0x0101010101010101ull * k;
+    for (; x + 8 <= e; x += 8)
+    {
+        uint64_t v;
+        std::memcpy(&v, m + x, 8);
+        if ((v ^= all) != 0)
+            return x + (std::endian::native == std::endian::little ? std::countr_zero(v)
+                                                                   : std::countl_zero(v)) /
+                           8;
+    }
+    while (x < e && m[x] == k)
+        ++x;
+    return x;
+}
+
 // The coverage mask of the shape being drawn, kept from shape to shape so
 // that its memory is not asked for again for every shape (one shape is
 // drawn at a time on a thread).
@@ -227,9 +246,13 @@ struct RasterSink
         if (x0 >= x1) return;
         if (!direct)
         {
-            uint8_t* m = mask.data() + (size_t)(y - box.top) * box.Width();
-            for (int x = x0 - box.left; x < x1 - box.left; ++x)
-                m[x] = m[x] < kind ? kind : m[x];
+            uint8_t* m = mask.data() + (size_t)(y - box.top) * box.Width() + (x0 - box.left);
+            const int n = x1 - x0;
+            if (kind == kPen) // the highest kind covers whatever was there
+                std::memset(m, kPen, n);
+            else
+                for (int x = 0; x < n; ++x)
+                    m[x] = m[x] < kind ? kind : m[x];
             return;
         }
         // A clip of one rectangle holds the whole box.
@@ -269,18 +292,10 @@ struct RasterSink
             {
                 const int a = std::max<int>(box.left, s.x0) - box.left,
                           e = std::min<int>(box.right, s.x1) - box.left;
-                for (int x = a; x < e;)
+                for (int x = RunEnd(m, a, e, kNone); x < e;)
                 {
-                    // Pixels the shape left untouched, eight at a time.
-                    if (uint64_t v; x + 8 <= e && (std::memcpy(&v, m + x, 8), v == 0))
-                    {
-                        x += 8;
-                        continue;
-                    }
                     const uint8_t k = m[x];
-                    int r = x + 1;
-                    while (r < e && m[r] == k)
-                        ++r;
+                    const int r = RunEnd(m, x + 1, e, k);
                     uint32_t* p = row + box.left + x;
                     if (k == kPen)
                         RopRun(rop, pen, p, r - x);
@@ -292,7 +307,7 @@ struct RasterSink
                         for (int i = x; i < r; ++i)
                             if (uint32_t px; ColorOf(k, box.left + i, y, px))
                                 row[box.left + i] = Rop2(rop, px, row[box.left + i]);
-                    x = r;
+                    x = RunEnd(m, r, e, kNone);
                 }
             }
         }
