@@ -246,22 +246,26 @@ fi
 # host with the reader registered, each against a bare wx frame, all under a
 # virtual display and timed by first_window from the start of the program to
 # the last drawing into its window before a quiet spell. The programs keep
-# their settings in a home folder of their own.
+# their settings in a home folder of their own. The editor and the host
+# switch the toolkit's OpenGL off while they start; the bare frame is
+# started the same way ($bare), so that the rows compare the programs' own
+# work and not the toolkit's probe of the display for OpenGL.
 if [ -x "$bench/first_window" ] && [ -x "$bench/bare_frame" ] && command -v xvfb-run >/dev/null; then
   home=$work/home
   mkdir -p "$home"
   watch="env HOME=$home xvfb-run -a $bench/first_window --"
+  bare="env GDK_GL=disable $bench/bare_frame"
   editor=$build/editor/shell/topolux
   host=$build/host/tidewell_host
   if [ -x "$editor" ]; then
     run_pair_timed "start, editor on its sample / bare frame" \
-      "$watch $editor $(dirname "$editor")/Samples/InitialSample.zrd" "$watch $bench/bare_frame"
+      "$watch $editor $(dirname "$editor")/Samples/InitialSample.zrd" "$watch $bare"
   else
     echo "no $editor: build the topolux target" >&2
   fi
   if [ -x "$host" ] && HOME=$home xvfb-run -a "$host" --register >/dev/null 2>&1; then
     run_pair_timed "start, host with the reader / bare frame" "$watch $host" \
-      "$watch $bench/bare_frame"
+      "$watch $bare"
   else
     echo "no $host, or it could not register the reader: build the tidewell_host target" >&2
   fi
@@ -278,7 +282,7 @@ if [ -x "$bench/first_window" ] && [ -x "$bench/bare_frame" ] && command -v xvfb
       HOME=$big "$bench/channel_select_bench" write 500 200 >/dev/null; then
       run_pair_timed "start, host on 500 x 200 items / bare" \
         "env HOME=$big xvfb-run -a $bench/first_window --quiet 6000 --timeout 120 -- $host" \
-        "$watch $bench/bare_frame"
+        "$watch $bare"
     else
       echo "the store of 500 channels could not be written" >&2
     fi

@@ -695,6 +695,13 @@ public:
     // Deletes the windows and objects destroyed since the last idle time.
     void DeletePendingNow() { DeletePendingObjects(); }
 
+    // The toolkit starts with its OpenGL switched off (see CStartWithoutGl).
+    bool Initialize(int& argc, wxChar** argv) override
+    {
+        CStartWithoutGl noGl;
+        return wxApp::Initialize(argc, argv);
+    }
+
     bool OnInit() override
     {
         bool bHidden = false;

@@ -3,6 +3,7 @@
 #include "host/call_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <wx/frame.h>
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -18,6 +19,16 @@ void RealizeScrolledWindows(GtkWidget* widget, gpointer)
         gtk_container_forall(GTK_CONTAINER(widget), RealizeScrolledWindows, nullptr);
 }
 } // namespace
+
+CStartWithoutGl::CStartWithoutGl() : m_bSet(std::getenv("GDK_GL") == nullptr)
+{
+    if (m_bSet) setenv("GDK_GL", "disable", 1);
+}
+
+CStartWithoutGl::~CStartWithoutGl()
+{
+    if (m_bSet) unsetenv("GDK_GL");
+}
 
 // Shown before the plug-ins' start was done, the frame was drawn again and
 // again: the focus given to a page while the frame was not yet active raised
