@@ -26,12 +26,21 @@ CString SectorText(const CFigure& fig, int nSector)
     return text;
 }
 
+bool SectorExists(const CFigure& fig, int nSector)
+{
+    return nSector >= 0 && nSector < fig.GetTextBoxCount() && !fig.HasPicture() && fig.HasText();
+}
+
+// The range lies within the sector whose text is given.
+bool RangeInText(const CString& text, int nStart, int nEnd)
+{
+    const int nCount = CountTextChars(text);
+    return nStart >= 0 && nStart < nCount && nEnd <= nCount && nStart < nEnd;
+}
+
 bool RangeInSector(const CFigure& fig, int nSector, int nStart, int nEnd)
 {
-    if (nSector < 0 || nSector >= fig.GetTextBoxCount() || fig.HasPicture() || !fig.HasText())
-        return false;
-    const int nCount = CountTextChars(SectorText(fig, nSector));
-    return nStart >= 0 && nStart < nCount && nEnd <= nCount && nStart < nEnd;
+    return SectorExists(fig, nSector) && RangeInText(SectorText(fig, nSector), nStart, nEnd);
 }
 
 // The replacement as the formatted text holds it: backslash and braces
@@ -52,15 +61,24 @@ CString EscapeTyped(const char* psz)
 BOOL ReplacedText(const CFigure& fig, int nSector, int nStart, int nEnd, const char* pszReplacement,
                   CString& strSector)
 {
-    if (!RangeInSector(fig, nSector, nStart, nEnd)) return FALSE;
+    if (!SectorExists(fig, nSector)) return FALSE;
     strSector = SectorText(fig, nSector);
+    if (!RangeInText(strSector, nStart, nEnd)) return FALSE;
+    const int nOldLength = strSector.GetLength();
     CTextFormat base;
     fig.GetSectorTextFormat(nSector, base, nullptr);
     if (!ReplaceCharRange(strSector, nStart, nEnd, &base, pszReplacement)) return FALSE;
     // The figure keeps all its sectors in one text of limited length.
-    const int nWhole =
-        fig.m_strText.GetLength() - SectorText(fig, nSector).GetLength() + strSector.GetLength();
+    const int nWhole = fig.m_strText.GetLength() - nOldLength + strSector.GetLength();
     return nWhole <= kMaxFigText ? TRUE : FALSE;
+}
+
+// Puts the sector's new text in place of its old one, the text inits kept.
+void SetSectorText(CFigure& fig, int nSector, const CString& strSector)
+{
+    CString text, inits;
+    fig.GetTexts(text, inits, SectionOf(fig, nSector));
+    fig.SetTexts(strSector, inits, SectionOf(fig, nSector));
 }
 
 CFigure* FigureWithId(CZarnDoc& doc, int nId)
@@ -96,9 +114,7 @@ BOOL ReplaceTextRange(CFigure& fig, int nSector, int nStart, int nEnd, const cha
 {
     CString strSector;
     if (!ReplacedText(fig, nSector, nStart, nEnd, pszReplacement, strSector)) return FALSE;
-    CString text, inits;
-    fig.GetTexts(text, inits, SectionOf(fig, nSector));
-    fig.SetTexts(strSector, inits, SectionOf(fig, nSector));
+    SetSectorText(fig, nSector, strSector);
     return TRUE;
 }
 
@@ -162,7 +178,8 @@ int ReplaceTextInFig(CZarnDoc& doc, CFigure* pFig, int nSector, int nStart, int 
     if (!pFig || !ReplacedText(*pFig, nSector, nStart, nEnd, pszReplacement, strSector)) return 0;
     const CRect rc = pFig->GetBounds();
     if (!UndoLog<UDOC_FIGTEXT>(&doc, pFig, -1) || !UndoLog<UDOC_FIGDIM>(&doc, pFig, &rc)) return 0;
-    ReplaceTextRange(*pFig, nSector, nStart, nEnd, pszReplacement);
+    // The replaced text was made above: it is put in without making it again.
+    SetSectorText(*pFig, nSector, strSector);
     doc.SetModifiedFlag(TRUE);
     doc.InvalidateObj(pFig);
     pFig->WrapTextsToBoxes();
