@@ -51,6 +51,21 @@ CString ChannelCountLabel(const char* pszTitle, long nUnread, long nTotal)
     return label;
 }
 
+void ShowTreeTipsForCutLabels(wxTreeCtrl& tree)
+{
+    tree.Bind(wxEVT_TREE_ITEM_GETTOOLTIP,
+              [&tree](wxTreeEvent& event)
+              {
+                  const wxTreeItemId item = event.GetItem();
+                  wxRect rc;
+                  if (item.IsOk() && tree.GetBoundingRect(item, rc, true) &&
+                      rc.GetRight() >= tree.GetClientSize().GetWidth())
+                      event.SetToolTip(tree.GetItemText(item));
+                  else
+                      event.Veto();
+              });
+}
+
 wxString ChannelDisplayText(const CString& label, int nCodePage)
 {
     const char* text = label.GetString();
@@ -213,6 +228,7 @@ void CChannelPane::BindTree()
     m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CChannelPane::OnBeginDrag, this);
     m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CChannelPane::OnBeginLabelEdit, this);
     m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CChannelPane::OnEndLabelEdit, this);
+    ShowTreeTipsForCutLabels(*m_pTree);
 }
 
 void CChannelPane::SetPicker(bool bPicker, bool bGroupsOnly)

@@ -87,6 +87,11 @@ struct ChannelItemColours
 ChannelItemColours ChannelItemColoursFor(int nFlags, int nUnread, bool bSelected, bool bFocused,
                                          bool bDropHilite, COLORREF clrRead, COLORREF clrUnread);
 
+// A tree shows an item's label as its tip only while the tree cuts the
+// label off at its right edge, as the system's tree does; a row shown whole
+// has no tip to cover the rows below the one the pointer rests on.
+void ShowTreeTipsForCutLabels(wxTreeCtrl& tree);
+
 // "title (unread/total)".
 CString ChannelCountLabel(const char* pszTitle, long nUnread, long nTotal);
 // A label as the screen shows it: converted from its code page, invalid

@@ -14,6 +14,7 @@ CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* pParent, wxWindowID id, const wxPoint& 
     Bind(wxEVT_TREE_STATE_IMAGE_CLICK, &CCheckTreeCtrl::OnStateClick, this);
     Bind(wxEVT_TREE_ITEM_EXPANDED, &CCheckTreeCtrl::OnExpanded, this);
     Bind(wxEVT_TREE_ITEM_COLLAPSED, &CCheckTreeCtrl::OnExpanded, this);
+    ShowTreeTipsForCutLabels(*this);
 }
 
 void CCheckTreeCtrl::InitTree()

@@ -580,6 +580,28 @@ TEST_F(ChannelPaneTest, ThePlugInsTreeEntriesReachThePane)
     EXPECT_FALSE(TidewellParts().loadTreeOnce);
 }
 
+// Regression: every row of the tree showed its label as a tip, drawn over the
+// rows below the pointer. Only a label the tree cuts off shows itself whole.
+TEST_F(ChannelPaneTest, OnlyALabelTheTreeCutsOffShowsItselfAsATip)
+{
+    const long quay = AddChannel(1, "Quay");
+    const long account = AddChannel(1, "The harbour master's account of every boat that came "
+                                       "in with the evening tide");
+    m_options->m_strExpandedGroups = "1";
+    MakePane();
+    wxTreeCtrl* tree = m_pane->GetTree();
+    for (auto [id, shown] : {std::pair{quay, false}, {account, true}})
+    {
+        wxTreeEvent event(wxEVT_TREE_ITEM_GETTOOLTIP, tree, m_pane->FindItem(id));
+        tree->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(event.IsAllowed(), shown) << id;
+        if (shown)
+        {
+            EXPECT_EQ(event.GetLabel(), tree->GetItemText(m_pane->FindItem(id)));
+        }
+    }
+}
+
 TEST_F(ChannelPaneTest, ThePaneDrawsGroupsFoldersUnreadChannelsAndGoneFeeds)
 {
     long news = AddGroup(1, "News");
