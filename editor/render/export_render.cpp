@@ -1,5 +1,7 @@
 #include "editor/render/export_render.h"
 
+#include "editor/render/bicubic_reduce.h"
+
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/diagram_object.h"
@@ -13,6 +15,7 @@
 #include "platform/base/large_buffers.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/line_cells.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/ui/sys_colors.h"
 
@@ -114,31 +117,6 @@ bool ValidRequest(const CRect& rc, int w, int h)
 {
     return w > 0 && h > 0 && rc.Width() > 0 && rc.Height() > 0 && w <= kMaxSurfaceSide &&
            h <= kMaxSurfaceSide;
-}
-
-// Output row y of an enlarged band: each pixel the rounded mean of the
-// F x F band pixels under it, channel by channel, as 0xFFRRGGBB.
-template <int F>
-void ReduceRow(const unsigned char* pBand, int bandStride, int y, int w, uint32_t* out)
-{
-    const uint32_t* src[F];
-    for (int sy = 0; sy < F; ++sy)
-        src[sy] = reinterpret_cast<const uint32_t*>(pBand + (size_t)(y * F + sy) * bandStride);
-    constexpr uint32_t kArea = F * F;
-    for (int x = 0; x < w; ++x)
-    {
-        uint32_t r = 0, g = 0, b = 0;
-        for (int sy = 0; sy < F; ++sy)
-            for (int sx = 0; sx < F; ++sx)
-            {
-                const uint32_t v = src[sy][x * F + sx];
-                r += (v >> 16) & 0xFF;
-                g += (v >> 8) & 0xFF;
-                b += v & 0xFF;
-            }
-        out[x] = 0xFF000000u | (((r + kArea / 2) / kArea) << 16) |
-                 (((g + kArea / 2) / kArea) << 8) | ((b + kArea / 2) / kArea);
-    }
 }
 
 // The workers a banded render may use: the processors this process may run
@@ -275,8 +253,8 @@ bool RunBands(int nBands, int nWorkers, int nSlots, Draw draw, Deliver deliver)
 }
 
 // The anti-aliased render at the factor: bands of the enlarged picture,
-// each reduced by averaging the factor x factor pixels under every output
-// pixel; row(y, pixels) takes each output row as w values 0xFFRRGGBB, top
+// each drawn with the rows the bicubic filter reads above and below it and
+// reduced by that filter; row(y, pixels) takes each output row as w values 0xFFRRGGBB, top
 // row first, and may stop the render by answering false. A band is drawn
 // on a surface of its own size, moved to its place, and its pixels depend
 // on that place: the bands keep their height whatever the number of
@@ -293,7 +271,9 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
     if (nWorkers <= 0) nWorkers = MachineWorkers();
     nBandRows = std::min(h, nBandRows > 0 ? nBandRows : SupersampleBandRows(w, f));
     const int nBands = (h + nBandRows - 1) / nBandRows;
-    const long long bandPixels = (long long)w * f * nBandRows * f;
+    const CBicubicReducer reducer(f);
+    const int m = reducer.GetMargin(), nSurfaceRows = nBandRows * f + 2 * m;
+    const long long bandPixels = (long long)w * f * nSurfaceRows;
     const int nSurfaces = (int)std::clamp(kBandBudgetPixels / bandPixels, 1LL, (long long)nWorkers);
     nWorkers = std::clamp(nWorkers, 1, std::min(nBands, nSurfaces + 1));
     struct Surface
@@ -304,10 +284,10 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
     std::vector<Surface> surfaces((size_t)std::min(nSurfaces, nWorkers));
     for (Surface& sf : surfaces)
     {
-        sf.band.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nBandRows * f));
+        sf.band.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * f, nSurfaceRows));
         if (cairo_surface_status(sf.band.get()) != CAIRO_STATUS_SUCCESS) return false;
         AdviseLargeBuffer(cairo_image_surface_get_data(sf.band.get()),
-                          (size_t)cairo_image_surface_get_stride(sf.band.get()) * nBandRows * f);
+                          (size_t)cairo_image_surface_get_stride(sf.band.get()) * nSurfaceRows);
     }
     // With several threads a band is reduced as soon as it is drawn, so that
     // its surface is free for the next; one thread alone reduces each row
@@ -319,10 +299,8 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
     {
         const unsigned char* pBand = cairo_image_surface_get_data(sf.band.get());
         const int bandStride = cairo_image_surface_get_stride(sf.band.get());
-        if (f == 4)
-            ReduceRow<4>(pBand, bandStride, y, w, out);
-        else
-            ReduceRow<2>(pBand, bandStride, y, w, out);
+        thread_local std::vector<int32_t> scratch;
+        reducer.ReduceRow(pBand, bandStride, y, w, out, scratch);
     };
     const COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
     auto draw = [&](int nBand, int, int nSlot)
@@ -334,13 +312,17 @@ bool SupersampleRows(CZarnDoc& doc, int nFilter, const CRect& rc, int w, int h, 
             CDC dc;
             if (!dc.AttachSurface(sf.band.get())) return false;
             // The reduction shrinks every line by the factor: a line is
-            // drawn at least one output pixel wide, as on screen.
+            // drawn at least one output pixel wide, as on screen, and the
+            // straight runs of lines that thin lie on the blocks of pixels
+            // that become one output pixel, so that the filter finds them in
+            // one output pixel rather than across two.
             dc.SetMinLinePixels(f);
+            gdi::SetLineCells(sf.band.get(), {f, 0.0, (double)(m - y0 * f)});
             CBrush background(crBack);
-            const CRect all(0, 0, w * f, nBandRows * f);
+            const CRect all(0, 0, w * f, nSurfaceRows);
             dc.FillRect(&all, &background);
-            const CRect rcBand = BandRect(rc, w * f, h * f, y0 * f, (y0 + nBandRows) * f);
-            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f, &rcBand, crText);
+            const CRect rcBand = BandRect(rc, w * f, h * f, y0 * f - m, (y0 + nBandRows) * f + m);
+            DrawOnto(doc, dc, nFilter, rc, w * f, h * f, y0 * f - m, &rcBand, crText);
             dc.DeleteDC();
         }
         cairo_surface_flush(sf.band.get());

@@ -5,6 +5,7 @@
 // sink that applies the clip and the raster operation once per pixel. Vector
 // surfaces get Cairo paths, cut first where they reach far outside.
 #include "platform/gdi/dc_raster.h"
+#include "platform/gdi/line_cells.h"
 
 #include <algorithm>
 #include <bit>
@@ -912,8 +913,21 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_set_miter_limit(c.get(), st.miterLimit);
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);
+        const std::vector<SubPath>* pOutline = &g.outline;
+        std::vector<SubPath> onCells;
+        const LineCells lineCells =
+            pw == minLinePixels && minLinePixels > 1 ? GetLineCells(surface.get()) : LineCells();
+        if (lineCells.size == pw && lineCells.On())
+        {
+            onCells = g.outline;
+            for (SubPath& s : onCells)
+                SnapRunsToCells(
+                    s.pts, s.closed, lineCells, [](DPoint& p) -> double& { return p.x; },
+                    [](DPoint& p) -> double& { return p.y; });
+            pOutline = &onCells;
+        }
         PathToCairo(c.get(),
-                    FarOutside(g.outline, {}, box) ? ClipOutline(g.outline, far) : g.outline, 0.5,
+                    FarOutside(*pOutline, {}, box) ? ClipOutline(*pOutline, far) : *pOutline, 0.5,
                     box.left, box.top);
         cairo_stroke(c.get());
         c.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/image_file.h"
+#include "platform/gdi/line_cells.h"
 #include "platform/gdi/metafile.h"
 
 #include <cairo.h>
@@ -541,7 +542,32 @@ Status Graphics::StrokePathWith(const Pen* pen, const GraphicsPath& path)
         cap = CAIRO_LINE_CAP_SQUARE;
     if (!dashed) cairo_set_line_cap(cr.get(), simpleCaps ? cap : CAIRO_LINE_CAP_BUTT);
 
-    EmitPath(cr.get(), path);
+    const gdi::LineCells cells = hairline ? gdi::GetLineCells(m_surface.get()) : gdi::LineCells();
+    if (cells.On() && cells.size == (int)m_minLine)
+    {
+        // Straight runs of the thinnest lines lie on whole cells: the path
+        // goes in in device pixels, moved there.
+        for (GraphicsPath::Polygon& poly : path.Flatten())
+        {
+            for (PointF& p : poly.pts)
+            {
+                const double x = p.X, y = p.Y;
+                p.X = (REAL)(e[0] * x + e[2] * y + e[4]);
+                p.Y = (REAL)(e[1] * x + e[3] * y + e[5]);
+            }
+            gdi::SnapRunsToCells(
+                poly.pts, poly.closed, cells, [](PointF& p) -> REAL& { return p.X; },
+                [](PointF& p) -> REAL& { return p.Y; });
+            SetCairoMatrix(cr.get(), Matrix(), 0.5);
+            if (poly.pts.empty()) continue;
+            cairo_move_to(cr.get(), poly.pts[0].X, poly.pts[0].Y);
+            for (size_t i = 1; i < poly.pts.size(); ++i)
+                cairo_line_to(cr.get(), poly.pts[i].X, poly.pts[i].Y);
+            if (poly.closed) cairo_close_path(cr.get());
+        }
+    }
+    else
+        EmitPath(cr.get(), path);
     if (hairline) SetCairoMatrix(cr.get(), Matrix(), 0);
     cairo_set_line_width(cr.get(), strokeWidth);
     cairo_stroke(cr.get());

@@ -360,9 +360,13 @@ TEST_F(GraphicExportTest, AnAntialiasedRenderIsDrawnInBandsAndMatchesThePlainOne
     DeleteObject(smooth);
 }
 
-// A border thinner than a pixel is drawn one pixel wide on screen; the
-// anti-aliased export keeps it that wide, in its own colour, instead of
-// averaging it into a pale trace.
+// A border thinner than a pixel is drawn one pixel wide on screen. The
+// anti-aliased export draws it one output pixel wide on whole output pixels
+// and reduces it with the bicubic filter, which keeps most of its colour in
+// that pixel and hands the rest to its two neighbours: wherever the border
+// falls, its darkest pixel keeps over four fifths of the screen's strength
+// (a plain average of a line between two output pixels gave a quarter:
+// #C3CCDD for #1E3C78), and across the line no less ink than on screen.
 TEST_F(GraphicExportTest, AnAntialiasedExportDrawsAHairlineBorderAsStrongAsTheScreen)
 {
     const COLORREF kBorder = RGB(0x1E, 0x3C, 0x78);
@@ -372,34 +376,47 @@ TEST_F(GraphicExportTest, AnAntialiasedExportDrawsAHairlineBorderAsStrongAsTheSc
         pFig->m_attribs.m_nBorderWidth = 1;
         pFig->m_attribs.m_crBorderColor = kBorder;
     }
-    const CRect rc(200, 200, 1850, 830);
-    for (BOOL bAntialias : {FALSE, TRUE})
-    {
-        HBITMAP bmp = RenderToBitmap(*doc, 0, rc, 24, 120, 320, kWhite, bAntialias);
-        ASSERT_NE(bmp, nullptr);
-        cairo_surface_t* s = GetBitmapSurface(bmp);
-        cairo_surface_flush(s);
-        // The darkest pixel across the middle row, where the borders cross it.
-        int nDarkest = 3 * 255;
-        COLORREF crDarkest = kWhite;
-        for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+    // Darkness of a channel: how far it is from the white background.
+    auto dark = [](int c) { return 255 - c; };
+    const int nScreenDark =
+        dark(GetRValue(kBorder)) + dark(GetGValue(kBorder)) + dark(GetBValue(kBorder));
+    // Several placements of the picture, so that the borders fall at every
+    // phase of the enlarged render's pixels.
+    for (int nShift : {0, 3, 5, 7, 10})
+        for (BOOL bAntialias : {FALSE, TRUE})
         {
-            const uint32_t v = reinterpret_cast<const uint32_t*>(
-                cairo_image_surface_get_data(s) +
-                (size_t)60 * cairo_image_surface_get_stride(s))[x];
-            const int n = (int)((v >> 16) & 0xFF) + (int)((v >> 8) & 0xFF) + (int)(v & 0xFF);
-            if (n < nDarkest)
-                nDarkest = n, crDarkest = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+            const CRect rc(200 + nShift, 200, 1850 + nShift, 830);
+            HBITMAP bmp = RenderToBitmap(*doc, 0, rc, 24, 120, 320, kWhite, bAntialias);
+            ASSERT_NE(bmp, nullptr);
+            cairo_surface_t* s = GetBitmapSurface(bmp);
+            cairo_surface_flush(s);
+            // The middle row, where the boxes' left and right borders cross it.
+            std::vector<int> row;
+            for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+            {
+                const uint32_t v = reinterpret_cast<const uint32_t*>(
+                    cairo_image_surface_get_data(s) +
+                    (size_t)60 * cairo_image_surface_get_stride(s))[x];
+                row.push_back(dark((v >> 16) & 0xFF) + dark((v >> 8) & 0xFF) + dark(v & 0xFF));
+            }
+            DeleteObject(bmp);
+            // Each border: the darkest pixel of a run of inked pixels, and
+            // the ink of that pixel and its two neighbours.
+            int nBorders = 0;
+            for (size_t x = 1; x + 1 < row.size(); ++x)
+            {
+                if (row[x] == 0 || row[x] < row[x - 1] || row[x] < row[x + 1] ||
+                    (row[x] == row[x - 1] && x >= 2 && row[x - 2] < row[x]))
+                    continue;
+                ++nBorders;
+                const char* what = bAntialias ? "anti-aliased" : "plain";
+                EXPECT_GE(5 * row[x], 4 * nScreenDark)
+                    << what << " shift " << nShift << " at " << x;
+                EXPECT_GE(row[x - 1] + row[x] + row[x + 1], nScreenDark)
+                    << what << " shift " << nShift << " at " << x;
+            }
+            EXPECT_EQ(nBorders, 4) << nShift << (bAntialias ? " anti-aliased" : " plain");
         }
-        // At least half as strong as the border on screen in every channel
-        // (the reduction may share a line between two output pixels).
-        const bool bStrong = 2 * GetRValue(crDarkest) <= GetRValue(kBorder) + 255 &&
-                             2 * GetGValue(crDarkest) <= GetGValue(kBorder) + 255 &&
-                             2 * GetBValue(crDarkest) <= GetBValue(kBorder) + 255;
-        EXPECT_TRUE(bStrong) << (bAntialias ? "anti-aliased" : "plain") << std::hex << " darkest "
-                             << crDarkest;
-        DeleteObject(bmp);
-    }
 }
 
 TEST_F(GraphicExportTest, AWmfHasAPlaceableHeaderOfAbout256UnitsPerInchFromTheOrigin)

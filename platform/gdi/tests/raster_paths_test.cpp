@@ -1,7 +1,10 @@
 // The straight writing of R2_COPYPEN (whole runs of one colour, hatch rows,
 // pixels of one-pixel pens) against the per-pixel path of the other raster
-// operations, and the pixel steps of one-pixel lines.
+// operations, and the pixel steps of one-pixel lines; the thinnest lines of
+// an enlarged picture on whole cells.
 #include "gdi_test_util.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/line_cells.h"
 #include "platform/gdi/region.h"
 
 #include <algorithm>
@@ -288,4 +291,75 @@ TEST(RasterPaths, WidePenCoversThePixelsOfItsStroke)
                     << k.name << " at " << x << "," << y;
         cairo_surface_destroy(m);
     }
+}
+
+// A picture drawn four times enlarged, to be reduced to a quarter: a border
+// drawn at the fewest line pixels covers whole 4 x 4 cells counted from the
+// cell origin, whichever pixel its coordinates fall on, with a GDI pen and
+// with a GDI+ hairline alike; lines of other widths stay where they are.
+TEST(LineCells, TheThinnestLinesOfAnEnlargedPictureLieOnWholeCells)
+{
+    const gdi::LineCells cells{4, 0, 2};
+    const struct
+    {
+        double v, x, y;
+    } snaps[] = {{0, 1.5, -0.5}, {1.4, 1.5, 3.5}, {3.4, 1.5, 3.5}, {3.6, 5.5, 3.5}, {6, 5.5, 7.5}};
+    for (const auto& c : snaps)
+    {
+        EXPECT_DOUBLE_EQ(cells.SnapX(c.v), c.x) << c.v;
+        EXPECT_DOUBLE_EQ(cells.SnapY(c.v), c.y) << c.v;
+    }
+    // The columns a vertical border covers in the middle row.
+    auto covered = [](Canvas& c)
+    {
+        std::vector<int> xs;
+        for (int x = 0; x < 120; ++x)
+            if (c.At(x, 50) != RGB(255, 255, 255)) xs.push_back(x);
+        return xs;
+    };
+    for (int nLeft : {21, 22, 23, 25})
+        for (bool bPlus : {false, true})
+        {
+            Canvas c(120, 100);
+            c.dc.SetMinLinePixels(4);
+            gdi::SetLineCells(c.surface, cells);
+            if (bPlus)
+            {
+                Gdiplus::Graphics g(c.dc.GetSafeHdc());
+                Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 0.25f);
+                g.DrawRectangle(&pen, (float)nLeft, 30.0f, 50.0f, 40.0f);
+            }
+            else
+            {
+                CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+                c.dc.SelectObject(&pen);
+                c.dc.SelectStockObject(NULL_BRUSH);
+                c.dc.Rectangle(nLeft, 30, nLeft + 50, 70);
+            }
+            const std::vector<int> xs = covered(c);
+            ASSERT_EQ(xs.size(), 8u) << nLeft << (bPlus ? " GDI+" : " GDI");
+            for (size_t i : {0u, 4u})
+            {
+                EXPECT_EQ(xs[i] % 4, 0) << nLeft << (bPlus ? " GDI+" : " GDI");
+                EXPECT_EQ(xs[i + 3], xs[i] + 3);
+            }
+            // The top border likewise covers whole cell rows (from row 2).
+            int nTop = -1, nRows = 0;
+            for (int y = 0; y < 100; ++y)
+                if (c.At(xs[0] + 20, y) != RGB(255, 255, 255))
+                    nRows += 1, nTop = nTop < 0 ? y : nTop;
+            EXPECT_EQ(nRows, 8);
+            EXPECT_EQ((nTop - 2) % 4, 0) << nTop;
+        }
+    // Without cells, or for a wider pen, the border stays on its pixels.
+    Canvas plain(120, 100);
+    plain.dc.SetMinLinePixels(4);
+    CPen wide(PS_SOLID, 6, RGB(0, 0, 0));
+    plain.dc.SelectObject(&wide);
+    plain.dc.SelectStockObject(NULL_BRUSH);
+    gdi::SetLineCells(plain.surface, cells);
+    plain.dc.Rectangle(23, 30, 73, 70);
+    const std::vector<int> xs = covered(plain);
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(xs[0], 20) << "a 6-pixel pen centred on column 23";
 }
