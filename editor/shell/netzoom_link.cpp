@@ -4,6 +4,7 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/conpt_list.h"
 #include "editor/model/fig_attribs.h"
+#include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
 #include "editor/model/hot_zone.h"
 #include "editor/model/undo_api.h"
@@ -231,15 +232,12 @@ void OnLaunchNetZoom()
         });
 }
 
-CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
-                           const CNetZoomPart* pPart, CPoint ptCentre)
+namespace
 {
-    if (!pEmf || nBytes == 0 || nBytes > 0xFFFFFFFFu) return nullptr;
-    HENHMETAFILE hEmf = SetEnhMetaFileBits((UINT)nBytes, static_cast<const BYTE*>(pEmf));
-    if (!hEmf) return nullptr;
-    HGLOBAL hPicture = EmfHandleToGlobal(hEmf);
-    DeleteEnhMetaFile(hEmf);
-    if (!hPicture) return nullptr;
+// The size a dropped part's picture takes: its own (100 x 100 when it has
+// none) scaled by ScaleImport.
+CSize DroppedPartSize(HGLOBAL hPicture)
+{
     int nWidth = 0, nHeight = 0;
     if (!GetGraphicSize(PICTURE_EMF, hPicture, nWidth, nHeight) || nWidth <= 0 || nHeight <= 0)
         nWidth = nHeight = 100;
@@ -249,7 +247,17 @@ CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
         nWidth = nWidth * cfg.ScaleImport / 100;
         nHeight = nHeight * cfg.ScaleImport / 100;
     }
+    return CSize(nWidth, nHeight);
+}
 
+// InsertNetZoomPart on a metafile picture block, which the document's
+// graphics store takes over; freed when nothing was inserted.
+CFigure* InsertNetZoomPicture(CZarnDoc& doc, HGLOBAL hPicture, const CNetZoomPart* pPart,
+                              CPoint ptCentre)
+{
+    const CSize size = DroppedPartSize(hPicture);
+    const int nWidth = size.cx, nHeight = size.cy;
+    const CZarnSettings& cfg = ZarnSettings();
     CFigAttribs attribs;
     attribs.m_nPictureType = PICTURE_EMF;
     attribs.m_hPicture = (DWORD)(uintptr_t)hPicture;
@@ -304,6 +312,19 @@ CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
     }
     return pFig.release();
 }
+} // namespace
+
+CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
+                           const CNetZoomPart* pPart, CPoint ptCentre)
+{
+    if (!pEmf || nBytes == 0 || nBytes > 0xFFFFFFFFu) return nullptr;
+    HENHMETAFILE hEmf = SetEnhMetaFileBits((UINT)nBytes, static_cast<const BYTE*>(pEmf));
+    if (!hEmf) return nullptr;
+    HGLOBAL hPicture = EmfHandleToGlobal(hEmf);
+    DeleteEnhMetaFile(hEmf);
+    if (!hPicture) return nullptr;
+    return InsertNetZoomPicture(doc, hPicture, pPart, ptCentre);
+}
 
 namespace
 {
@@ -322,41 +343,68 @@ public:
         SetDataObject(pData);
     }
 
+    ~CNetZoomDropTarget() override { FreeSamplePicture(); }
+
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override
     {
-        // The part's text, when the clipboard holds it already, names the
-        // part while it is dragged.
+        // NetZoom puts the part on the clipboard as the drag starts: its
+        // picture and its text make the new figure's sample, which follows
+        // the pointer until the drop.
         m_part = CNetZoomPart();
+        FreeSamplePicture();
+        CZarnDoc* pDoc = m_pView->GetDocument();
+        if (!pDoc) return wxDragNone;
+        m_pView->CloseText();
         m_part.ReadClipboard();
+        ShowSample(*pDoc, x, y);
         return OnDragOver(x, y, def);
     }
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override
     {
         if (!m_pView->GetDocument()) return wxDragNone;
         RegisterStrings({{IDS_DROP_TO_INSERT, "Drop to insert"}});
         CString text = LoadStringText(IDS_DROP_TO_INSERT);
         if (!m_part.m_strDescription.IsEmpty()) text += ": " + m_part.m_strDescription;
         ShellWindows().SetStatusBarText(text);
+        if (m_hSamplePicture) m_pView->TrackNewFigure(x, y);
         return wxDragCopy;
     }
-    void OnLeave() override { ShellWindows().SetStatusBarText(""); }
+    void OnLeave() override
+    {
+        if (m_hSamplePicture) m_pView->ClearNewFigureFeedback(TRUE, TRUE);
+        FreeSamplePicture();
+        ShellWindows().SetStatusBarText("");
+    }
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override
     {
         CZarnDoc* pDoc = m_pView->GetDocument();
-        if (!pDoc || !GetData()) return wxDragNone;
+        if (!pDoc) return wxDragNone;
         const CPoint pt = m_pView->DPtoLPPoint(x, y);
-        CNetZoomPart part;
-        const wxString text = m_pText->GetText();
-        if (!text.empty())
-        {
-            const wxScopedCharBuffer utf8 = text.utf8_str();
-            part.Parse(utf8.data(), utf8.length());
-        }
-        else
-            part.ReadClipboard();
         CFigure* pFig = nullptr;
-        if (m_pEmf->GetSize() > 0)
-            pFig = InsertNetZoomPart(*pDoc, m_pEmf->GetData(), m_pEmf->GetSize(), &part, pt);
+        const CFigure* pSample = m_hSamplePicture ? m_pView->GetNewFigureSample() : nullptr;
+        if (pSample)
+        {
+            // The sample's picture and place become the figure.
+            const CPoint ptCentre = pSample->GetCenter();
+            m_pView->ClearNewFigureFeedback(TRUE, TRUE);
+            HGLOBAL hPicture = m_hSamplePicture;
+            m_hSamplePicture = nullptr;
+            pFig = InsertNetZoomPicture(*pDoc, hPicture, &m_part, ptCentre);
+        }
+        else if (GetData() && m_pEmf->GetSize() > 0)
+        {
+            // Without a picture on the clipboard, the drop's own picture
+            // makes it, named by the drop's text or else the clipboard's.
+            FreeSamplePicture();
+            const wxString text = m_pText->GetText();
+            if (!text.empty())
+            {
+                const wxScopedCharBuffer utf8 = text.utf8_str();
+                m_part = CNetZoomPart();
+                m_part.Parse(utf8.data(), utf8.length());
+            }
+            pFig = InsertNetZoomPart(*pDoc, m_pEmf->GetData(), m_pEmf->GetSize(), &m_part, pt);
+        }
         // The part's data does not stay on the clipboard.
         if (OpenClipboard(nullptr))
         {
@@ -377,10 +425,56 @@ public:
     }
 
 private:
+    // The clipboard's metafile as the document's working copy of the figure
+    // style (a picture figure of the part's size, without fill, labelled as
+    // new figures are), shown as the new figure's sample at the client
+    // point. The picture stays this target's until the drop.
+    void ShowSample(CZarnDoc& doc, wxCoord x, wxCoord y)
+    {
+        if (!OpenClipboard(nullptr)) return;
+        int nType = 0, nWidth = 0, nHeight = 0;
+        HGLOBAL hPicture = GetGraphicFromClipboard(CF_ENHMETAFILE, nType, nWidth, nHeight);
+        CloseClipboard();
+        if (!hPicture) return;
+        m_pView->ClearNewFigureFeedback(TRUE, TRUE);
+        doc.SetCurFigStyle(-1);
+        CFigStyle* pWork = doc.m_pCurFigStyle.get();
+        if (!pWork)
+        {
+            GlobalFree(hPicture);
+            return;
+        }
+        const CSize size = DroppedPartSize(hPicture);
+        pWork->m_attribs.m_nPictureType = PICTURE_EMF;
+        pWork->m_attribs.m_hPicture = (DWORD)(uintptr_t)hPicture;
+        SetPictureFigFlags(pWork->m_attribs.m_dwBehavior);
+        pWork->m_attribs.ClearFill();
+        pWork->m_nWidth = size.cx;
+        pWork->m_nHeight = size.cy;
+        pWork->m_bAutoLabel = ZarnSettings().AutoLabelOnCreate;
+        pWork->m_strAutoLabelText = m_part.m_strDescription;
+        m_pView->ShowNewFigure(x, y);
+        // The working copy holds no picture once the sample is made; the
+        // sample shares the block, which this target keeps.
+        pWork->m_attribs.m_hPicture = 0;
+        pWork->m_attribs.m_nPictureType = 0;
+        if (m_pView->GetNewFigureSample())
+            m_hSamplePicture = hPicture;
+        else
+            GlobalFree(hPicture);
+    }
+    void FreeSamplePicture()
+    {
+        if (m_hSamplePicture) GlobalFree(m_hSamplePicture);
+        m_hSamplePicture = nullptr;
+    }
+
     CZarnView* m_pView;
     wxCustomDataObject* m_pEmf = nullptr;
     wxTextDataObject* m_pText = nullptr;
     CNetZoomPart m_part;
+    // The picture of the sample the view shows, NULL when none.
+    HGLOBAL m_hSamplePicture = nullptr;
 };
 } // namespace
 

@@ -81,8 +81,11 @@ CFigure* InsertNetZoomPart(CZarnDoc& doc, const void* pEmf, size_t nBytes,
 // process start, with warnings in message boxes.
 void OnLaunchNetZoom();
 
-// The view's drop target for parts: it takes an enhanced metafile with the
-// part's text ("Drop to insert" and the description show while the drag is
-// over the view); the part is read from the drop's text, from the
-// clipboard's when the drop has none.
+// The view's drop target for parts. When the drag enters, the part on the
+// clipboard (its enhanced metafile and its text) becomes the document's
+// working copy of the figure style and the view shows that new figure's
+// sample, which follows the pointer ("Drop to insert" and the description
+// show in the status bar) and goes when the drag leaves; the drop inserts
+// it where the sample is. Without a picture on the clipboard the drop's own
+// metafile is inserted, named by the drop's text or the clipboard's.
 wxDropTarget* MakeNetZoomDropTarget(CZarnView* pView);

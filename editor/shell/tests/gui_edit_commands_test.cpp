@@ -7,7 +7,9 @@
 // to a diagram that cannot be read keeps the document and asks (595); Find
 // shows a match in the text editor and Replace All counts in the status bar.
 // Undo after Scale Diagram goes back to select mode with the move set
-// rebuilt; a second window leaves the first one's tool running.
+// rebuilt; a second window leaves the first one's tool running. A part
+// dragged in from the equipment library shows its sample while it is over
+// the view.
 #include "editor/shell/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
@@ -24,6 +26,9 @@
 #include "editor/shell/text_search.h"
 #include "editor/shell/main_menus.h"
 #include "editor/render/export_render.h"
+#include "editor/render/picture.h"
+#include "editor/model/conpt_list.h"
+#include "platform/gdi/metafile.h"
 #include "editor/shell/units.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
@@ -45,6 +50,7 @@
 #include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dnd.h>
 #include <wx/statusbr.h>
 
 namespace
@@ -472,4 +478,105 @@ TEST_F(EditCommandsTest, OpeningASecondWindowLeavesTheToolOfTheFirstRunning)
     ASSERT_NE(OpenSecond(), nullptr);
     EXPECT_EQ(GetUIMode(), UIMODE_CREATE_CONNECTOR);
     SetUIModeDirect(UIMODE_SELECT);
+}
+
+// A part dragged in from the equipment library: the library put the part's
+// picture and text on the clipboard, so from the moment the drag enters the
+// view shows the new figure's sample, moves it with the pointer and takes
+// it away when the drag leaves; a drop inserts the sample where it is, as
+// one step, with its label and connection point, and clears the clipboard.
+TEST_F(EditCommandsTest, ADraggedPartShowsItsSampleUntilItLeavesOrIsDropped)
+{
+    CSettingsGuard settings;
+    ZarnSettings().ScaleImport = 50;
+    ZarnSettings().AutoLabelOnCreate = 1;
+    ZarnSettings().AutoEditOnCreate = 0;
+    CZarnView* pView = m_pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    wxDropTarget* pTarget = pView->GetViewWindow()->GetDropTarget();
+    ASSERT_NE(pTarget, nullptr);
+    HENHMETAFILE hEmf = RenderToEmf(*m_pDoc, 0);
+    ASSERT_NE(hEmf, nullptr);
+    std::vector<BYTE> emf(GetEnhMetaFileBits(hEmf, 0, nullptr));
+    GetEnhMetaFileBits(hEmf, (UINT)emf.size(), emf.data());
+    HGLOBAL hPicture = EmfHandleToGlobal(hEmf);
+    DeleteEnhMetaFile(hEmf);
+    int nWidth = 0, nHeight = 0;
+    ASSERT_TRUE(GetGraphicSize(PICTURE_EMF, hPicture, nWidth, nHeight));
+    GlobalFree(hPicture);
+    const std::string text = "1|Description~Dropped part\r\n"
+                             "0|Catagory~0|left~0|top~0|right~100|bottom~100\r\n"
+                             "0|Catagory~1|left~0|top~40|right~10|bottom~60|p4~1|PartName~West\r\n";
+    auto block = [](const void* p, size_t n)
+    {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+        std::memcpy(GlobalLock(h), p, n);
+        GlobalUnlock(h);
+        return h;
+    };
+    auto offerPart = [&]
+    {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(CF_ENHMETAFILE, block(emf.data(), emf.size()));
+        SetClipboardData(CF_TEXT, block(text.c_str(), text.size() + 1));
+        CloseClipboard();
+    };
+    wxWindow* pWnd = pView->GetViewWindow();
+    const wxSize client = pWnd->GetClientSize();
+    const CPoint a(client.x / 3, client.y / 2), b(client.x / 2, client.y / 2);
+    pWnd->Refresh();
+    pWnd->Update();
+    pView->RenderPendingArea();
+    ASSERT_NE(pView->GetSurface(), nullptr);
+    auto pixels = [&]
+    {
+        cairo_surface_t* s = pView->GetSurface();
+        cairo_surface_flush(s);
+        const unsigned char* p = cairo_image_surface_get_data(s);
+        return std::vector<unsigned char>(p, p + (size_t)cairo_image_surface_get_stride(s) *
+                                                     cairo_image_surface_get_height(s));
+    };
+    const std::vector<unsigned char> before = pixels();
+    const int nBefore = m_pDoc->GetObjCount();
+    auto expectCentredNear = [&](const CFigure* pFig, CPoint ptClient)
+    {
+        const CPoint c = pView->LPtoDPPoint(pFig->GetCenter().x, pFig->GetCenter().y);
+        EXPECT_NEAR(c.x, ptClient.x, 12);
+        EXPECT_NEAR(c.y, ptClient.y, 12);
+    };
+
+    offerPart();
+    EXPECT_EQ(pTarget->OnEnter(a.x, a.y, wxDragCopy), wxDragCopy);
+    const CFigure* pSample = pView->GetNewFigureSample();
+    ASSERT_NE(pSample, nullptr);
+    EXPECT_TRUE(pSample->HasPicture());
+    EXPECT_EQ(pSample->GetBoundsSize(), CSize(nWidth / 2, nHeight / 2));
+    expectCentredNear(pSample, a);
+    EXPECT_NE(pixels(), before) << "the sample's outline is drawn over the view";
+    EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(0), "Drop to insert: Dropped part");
+    EXPECT_EQ(pTarget->OnDragOver(b.x, b.y, wxDragCopy), wxDragCopy);
+    ASSERT_EQ(pView->GetNewFigureSample(), pSample);
+    expectCentredNear(pSample, b);
+    pTarget->OnLeave();
+    EXPECT_EQ(pView->GetNewFigureSample(), nullptr);
+    EXPECT_EQ(pixels(), before) << "leaving takes the outline away";
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
+
+    EXPECT_EQ(pTarget->OnEnter(a.x, a.y, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(pTarget->OnDragOver(b.x, b.y, wxDragCopy), wxDragCopy);
+    const CPoint ptSample = pView->GetNewFigureSample()->GetCenter();
+    EXPECT_EQ(pTarget->OnData(b.x, b.y, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(pView->GetNewFigureSample(), nullptr);
+    ASSERT_EQ(m_pDoc->GetObjCount(), nBefore + 2) << "the part and its label";
+    ASSERT_EQ(m_pDoc->GetSelectedCount(), 1);
+    CFigure* pFig = m_pDoc->GetFirstSelectedFig();
+    ASSERT_NE(pFig, nullptr);
+    EXPECT_TRUE(pFig->HasPicture());
+    EXPECT_EQ(pFig->GetCenter(), ptSample) << "the part goes where its sample was";
+    ASSERT_NE(pFig->m_conPts.GetList(TRUE), nullptr);
+    EXPECT_EQ(pFig->m_conPts.GetList(TRUE)->GetCount(), 1);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "the part does not stay on the clipboard";
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(m_pDoc->GetObjCount(), nBefore);
 }
