@@ -501,8 +501,15 @@ TEST_F(WizardTest, TheShippedTemplateShowsItsVariantPagesAndTheSampleItsColourSc
                    {
                        CWizardSheet& sheet = Sheet(dlg);
                        for (int i = 0; i < sheet.m_set.m_nGroups; ++i)
-                           groups.push_back(sheet.m_set.m_groups[i].m_strName.str() + " " +
-                                            std::to_string(sheet.m_set.m_groups[i].m_nCount));
+                       {
+                           CVariantGroup& group = sheet.m_set.m_groups[i];
+                           groups.push_back(group.m_strName.str() + " " +
+                                            std::to_string(group.m_nCount));
+                           // Every variant shows a picture beside the list.
+                           for (int k = 0; k < group.m_nCount; ++k)
+                               EXPECT_NE(group.GetPreview(k, sheet.m_set.GetFolder()), nullptr)
+                                   << group.GetFileName(k).str();
+                       }
                        EXPECT_EQ(sheet.m_set.m_nGroups + 2, sheet.GetPageCount());
                        Shot(&dlg, "wizard_shipped_variants");
                        sheet.PressButton(ID_WIZFINISH);

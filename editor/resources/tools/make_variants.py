@@ -5,7 +5,10 @@ Run from anywhere: python3 editor/resources/tools/make_variants.py
 
 Each variant file holds the style records of its diagram with the
 variant's changes, read by the editor in
-style-reference mode, which updates the document's styles by name. Its
+style-reference mode, which updates the document's styles by name, and a
+preview picture that the New Diagram Wizard and Apply Color Scheme show
+beside the list of variants: two figures joined by a line, in the scheme's
+colours or at the variant's size. Its
 title is the template's title, a blank and "(Group=Variant,number)" with
 ",default" added for the group's default.
 
@@ -18,6 +21,7 @@ The scheme names are rows of the editor's colour scheme table.
 """
 import os
 import re
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.join(HERE, "..")
@@ -97,6 +101,124 @@ def sized(text, factor):
     return edit_records(text, "FigureStyle", figure)
 
 
+# The preview picture: as wide and high as the editor's previews.
+PREVIEW_W, PREVIEW_H = 124, 112
+
+
+def first_colors(text):
+    """Fill and border of the first figure style that is no label."""
+    for start, end in blocks(text, "FigureStyle"):
+        body = text[start:end]
+        fill = re.search(r"^  FillColor (\d+),(\d+),(\d+)$", body, re.M)
+        ink = re.search(r"^  BorderColor (\d+),(\d+),(\d+)$", body, re.M)
+        if fill and ink and not re.search(r"^  Label TRUE$", body, re.M):
+            return tuple(map(int, fill.groups())), tuple(map(int, ink.groups()))
+    return (255, 255, 255), (0, 0, 0)
+
+
+def picture(fill, ink, factor=1.0):
+    """Two figures of the colours joined by a line, each with two lines of
+    'text', scaled about their centres by factor; rows of (r, g, b) pixels,
+    top row first."""
+    px = [[(255, 255, 255)] * PREVIEW_W for _ in range(PREVIEW_H)]
+
+    def rect(x0, y0, x1, y1, color):
+        for y in range(max(0, y0), min(PREVIEW_H, y1)):
+            for x in range(max(0, x0), min(PREVIEW_W, x1)):
+                px[y][x] = color
+
+    w, h = int(round(40 * factor)), int(round(30 * factor))
+    for cx, cy in ((34, 38), (90, 76)):
+        x0, y0 = cx - w // 2, cy - h // 2
+        rect(x0, y0, x0 + w, y0 + h, ink)
+        rect(x0 + 1, y0 + 1, x0 + w - 1, y0 + h - 1, fill)
+        for k in (1, 2):
+            ty = y0 + k * h // 3
+            rect(x0 + w // 5, ty, x0 + w - w // 5, ty + 2, ink)
+    # The connector: right from the first figure, then down to the second.
+    rect(34 + w // 2, 38, 90, 39, ink)
+    rect(90, 38, 91, 76 - h // 2, ink)
+    return px
+
+
+def packed_dib(rows):
+    """A 24-bit packed DIB (header, bottom-up rows padded to 4 bytes)."""
+    stride = (PREVIEW_W * 3 + 3) // 4 * 4
+    bits = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for r, g, b in row:
+            line += bytes((b, g, r))
+        bits += line + bytes(stride - len(line))
+    header = struct.pack("<IiiHHIIiiII", 40, PREVIEW_W, PREVIEW_H, 1, 24, 0, len(bits), 2835,
+                         2835, 0, 0)
+    return header + bytes(bits)
+
+
+def pack1(data):
+    """The diagram files' run-length packing of the preview block: runs of
+    a byte, runs of 2- and 3-byte patterns, literal runs, a 0 at the end."""
+    out, i, lit = bytearray(), 0, None
+    n = len(data)
+
+    def units(at, size, limit):
+        k = 1
+        while k < limit and data[at + k * size:at + (k + 1) * size] == data[at:at + size]:
+            k += 1
+        return k
+
+    while i < n:
+        r = n - i
+        if r >= 3 and data[i] == data[i + 1] == data[i + 2]:
+            length = 3
+            while length < 127 and length < r and data[i + length] == data[i]:
+                length += 1
+            lit = None
+            out += bytes((length, data[i]))
+            i += length
+            continue
+        if r >= 5 and data[i] == data[i + 2] == data[i + 4]:
+            count = units(i, 2, min(255, r // 2))
+            if count >= 2:
+                lit = None
+                out += bytes((1, count)) + data[i:i + 2]
+                i += 2 * count
+                continue
+        if r >= 7 and data[i] == data[i + 3] == data[i + 6]:
+            count = units(i, 3, min(255, r // 3))
+            if count >= 2:
+                lit = None
+                out += bytes((2, count)) + data[i:i + 3]
+                i += 3 * count
+                continue
+        if lit is None:
+            lit = len(out)
+            out.append(0)
+        out[lit] = (out[lit] - 1) & 0xFF
+        out.append(data[i])
+        if out[lit] == 0x81:  # 127 literal bytes
+            lit = None
+        i += 1
+    out.append(0)
+    return bytes(out)
+
+
+def preview_record(rows):
+    data = pack1(packed_dib(rows))
+    lines = ["Preview %d" % len(data), "{"]
+    for at in range(0, len(data), 32):
+        lines.append(data[at:at + 32].hex().upper())
+    lines.append("}")
+    return "\n".join(lines) + "\n\n"
+
+
+def with_preview(text, rows):
+    """The variant's text with its preview block after the file header."""
+    head = "ZARN Diagram File\nVersion 5.07\n\n"
+    assert text.startswith(head)
+    return head + preview_record(rows) + text[len(head):]
+
+
 def write(title, group, name, number, default, text):
     flag = ",default" if default else ""
     path = os.path.join(OUT, "%s (%s=%s,%d%s).ZRV" % (title, group, name, number, flag))
@@ -115,11 +237,14 @@ def main():
     ]
     for title, path, with_sizes in sources:
         base = styles_part(path)
+        own = first_colors(base)
         for i, (name, fill, ink) in enumerate(SCHEMES, 1):
-            write(title, "Color", name, i, i == 1, colored(base, fill, ink))
+            rows = picture(*(own if fill is None else (fill, ink)))
+            write(title, "Color", name, i, i == 1, with_preview(colored(base, fill, ink), rows))
         if with_sizes:
             for i, (name, factor) in enumerate(SIZES, 1):
-                write(title, "Size", name, i, name == "Medium", sized(base, factor))
+                write(title, "Size", name, i, name == "Medium",
+                      with_preview(sized(base, factor), picture(*own, factor)))
 
 
 if __name__ == "__main__":
