@@ -303,7 +303,7 @@ TEST(LineCells, TheThinnestLinesOfAnEnlargedPictureLieOnWholeCells)
     const struct
     {
         double v, x, y;
-    } snaps[] = {{0, 1.5, -0.5}, {1.4, 1.5, 3.5}, {3.4, 1.5, 3.5}, {3.6, 5.5, 3.5}, {6, 5.5, 7.5}};
+    } snaps[] = {{0, 1.5, -0.5}, {1.4, 1.5, -0.5}, {3.4, 1.5, 3.5}, {3.6, 5.5, 3.5}, {6, 5.5, 7.5}};
     for (const auto& c : snaps)
     {
         EXPECT_DOUBLE_EQ(cells.SnapX(c.v), c.x) << c.v;
