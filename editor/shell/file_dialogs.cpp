@@ -43,6 +43,12 @@ constexpr int kPreviewHeight = 112;
 // thread): the toolkit makes the extra control through a plain function.
 CFileDialogEx* g_pShown = nullptr;
 
+CFilePreviewViewMaker& PreviewViewMaker()
+{
+    static CFilePreviewViewMaker maker;
+    return maker;
+}
+
 enum : int
 {
     IDC_BLANK = 2118,
@@ -167,10 +173,18 @@ public:
           m_bUseWizard(req.bUseWizard), m_bRelative(req.bRelativePath)
     {
         auto* pSizer = new wxBoxSizer(wxHORIZONTAL);
-        m_pPicture = new wxPanel(this, wxID_ANY, wxDefaultPosition,
-                                 wxSize(kPreviewWidth + 4, kPreviewHeight + 4), wxBORDER_SUNKEN);
-        m_pPicture->Bind(wxEVT_PAINT, &CDialogPane::OnPaintPicture, this);
-        pSizer->Add(m_pPicture, 0, wxALL, 4);
+        const wxSize sizePicture(kPreviewWidth + 4, kPreviewHeight + 4);
+        if (PreviewViewMaker()) m_pView = PreviewViewMaker()(this, sizePicture);
+        if (m_pView && m_pView->GetPreviewWindow())
+            pSizer->Add(m_pView->GetPreviewWindow(), 0, wxALL, 4);
+        else
+        {
+            m_pView = nullptr;
+            m_pPicture =
+                new wxPanel(this, wxID_ANY, wxDefaultPosition, sizePicture, wxBORDER_SUNKEN);
+            m_pPicture->Bind(wxEVT_PAINT, &CDialogPane::OnPaintPicture, this);
+            pSizer->Add(m_pPicture, 0, wxALL, 4);
+        }
         auto* pColumn = new wxBoxSizer(wxVERTICAL);
         if (m_nTemplate == 229)
         {
@@ -221,7 +235,12 @@ public:
             m_timer.Start(kOutlineTimerMs);
         }
     }
-    ~CDialogPane() override { m_timer.Stop(); }
+    ~CDialogPane() override
+    {
+        m_timer.Stop();
+        if (m_pView) m_pView->ShowPreviewPicture(0, nullptr, 0, 0, false);
+        if (m_hShown) GlobalFree(m_hShown);
+    }
 
     bool UseWizard() const { return m_bUseWizard; }
     bool RelativePath() const { return m_bRelative; }
@@ -236,25 +255,50 @@ public:
         // The previous picture's outline stops with it.
         m_outline.clear();
         m_nOutlineStep = 0;
+        // The picture window keeps showing the previous block until it has
+        // the new one.
+        HGLOBAL hPrevious = m_hShown;
+        m_hShown = nullptr;
+        m_nShownType = 0;
+        m_sizeShown = wxSize(0, 0);
         m_image = m_nTemplate == 231 ? LoadPicture(path) : LoadDiagramPreview(path);
-        m_pPicture->Refresh();
+        if (m_pView)
+            m_pView->ShowPreviewPicture(m_nShownType, m_hShown, m_sizeShown.x, m_sizeShown.y,
+                                        m_nTemplate != 231);
+        if (hPrevious) GlobalFree(hPrevious);
+        if (m_pPicture) m_pPicture->Refresh();
         ShowFields();
     }
     wxImage GetPreview() const { return m_image.IsOk() ? m_image.Copy() : wxImage(); }
     // The picture as the pane shows it now, with its outline.
     wxImage GetShownPreview() const
     {
+        if (m_pView) return m_pView->GetPreviewImage();
         return DrawAnimatedOutline(m_image, m_outline, m_nOutlineStep);
     }
-    const std::vector<POINT>& GetOutline() const { return m_outline; }
-    int GetOutlineStep() const { return m_nOutlineStep; }
+    std::vector<POINT> GetOutline() const
+    {
+        return m_pView ? m_pView->GetPreviewOutline() : m_outline;
+    }
+    int GetOutlineStep() const
+    {
+        return m_pView ? m_pView->GetPreviewOutlineStep() : m_nOutlineStep;
+    }
     const wxTimer& GetTimer() const { return m_timer; }
-    wxWindow* GetPictureWindow() const { return m_pPicture; }
+    wxWindow* GetPictureWindow() const
+    {
+        return m_pView ? m_pView->GetPreviewWindow() : m_pPicture;
+    }
 
     // One tick of the timer: the dashes move on one step and the pane
     // shows them; nothing without an outline.
     void StepOutlineAnimation()
     {
+        if (m_pView)
+        {
+            m_pView->StepPreviewOutline();
+            return;
+        }
         if (m_outline.size() < 3) return;
         m_nOutlineStep = (m_nOutlineStep + 1) % kOutlineSteps;
         m_pPicture->Refresh(false);
@@ -313,13 +357,22 @@ private:
         if (path != m_strShown) FollowSelection(path);
     }
 
-    static wxImage LoadDiagramPreview(const wxString& path)
+    // A diagram's stored picture; the picture window shows it at its own
+    // size when it is small enough.
+    wxImage LoadDiagramPreview(const wxString& path)
     {
         wxImage image;
         if (HGLOBAL hDib = LoadDialogPreview(path.utf8_str()))
         {
             image = ImageFromPackedDib(hDib);
-            GlobalFree(hDib);
+            if (m_pView)
+            {
+                m_hShown = hDib;
+                m_nShownType = PICTURE_DIB;
+                m_sizeShown = wxSize(kPreviewHeight, kPreviewWidth);
+            }
+            else
+                GlobalFree(hDib);
         }
         return image;
     }
@@ -340,6 +393,14 @@ private:
             return wxImage();
         }
         const wxImage image = RenderPictureImage(nType, hPicture, nWidth, nHeight);
+        if (m_pView)
+        {
+            // The picture window draws the picture and traces its outline.
+            m_hShown = hPicture;
+            m_nShownType = nType;
+            m_sizeShown = wxSize(nWidth, nHeight);
+            return image;
+        }
         if (image.IsOk() && ZarnSettings().NonRectBounds)
             TraceOutline(nType, hPicture, nWidth, nHeight);
         GlobalFree(hPicture);
@@ -372,7 +433,13 @@ private:
     bool m_bUseWizard;
     bool m_bRelative;
     BOOL m_bOwnTransparency = FALSE;
+    // The installed picture window, else the pane's own panel.
+    IFilePreviewView* m_pView = nullptr;
     wxPanel* m_pPicture = nullptr;
+    // The picture the window shows (the pane's), its type and proportion.
+    HGLOBAL m_hShown = nullptr;
+    int m_nShownType = 0;
+    wxSize m_sizeShown;
     wxCheckBox* m_pWizard = nullptr;
     wxRadioButton* m_pRelative = nullptr;
     wxRadioButton* m_pAbsolute = nullptr;
@@ -421,6 +488,13 @@ long StyleOf(const CFileDialogRequest& req)
 }
 
 } // namespace
+
+CFilePreviewViewMaker SetFilePreviewViewMaker(CFilePreviewViewMaker maker)
+{
+    CFilePreviewViewMaker previous = std::move(PreviewViewMaker());
+    PreviewViewMaker() = std::move(maker);
+    return previous;
+}
 
 wxString ToolkitFilter(const char* pszFilter)
 {

@@ -18,9 +18,37 @@
 #include <wx/filedlg.h>
 #include <wx/image.h>
 
+#include <functional>
 #include <vector>
 
 class wxWindow;
+
+// The picture window of the dialogs' preview pane. The program installs its
+// figure preview window here (the shell cannot make it); without one the
+// pane draws the picture itself.
+class IFilePreviewView
+{
+public:
+    virtual ~IFilePreviewView() = default;
+    virtual wxWindow* GetPreviewWindow() = 0;
+    // Shows the picture block of the type (none for type 0), which stays the
+    // caller's while shown, fitted to nWidth:nHeight (0:0 the window's own
+    // proportion); with bNaturalSize a bitmap smaller than the sample area
+    // keeps its own size, centred.
+    virtual void ShowPreviewPicture(int nType, HGLOBAL hPicture, int nWidth, int nHeight,
+                                    bool bNaturalSize) = 0;
+    // One step of the traced outline's dashes.
+    virtual void StepPreviewOutline() = 0;
+    // The traced outline (window pixels), the dash step and the window's
+    // pixels as shown.
+    virtual std::vector<POINT> GetPreviewOutline() const = 0;
+    virtual int GetPreviewOutlineStep() const = 0;
+    virtual wxImage GetPreviewImage() = 0;
+};
+// Makes the picture window as a child of the pane, of the size given.
+using CFilePreviewViewMaker = std::function<IFilePreviewView*(wxWindow* pParent, wxSize size)>;
+// Installs the maker (empty: none); returns the previous one.
+CFilePreviewViewMaker SetFilePreviewViewMaker(CFilePreviewViewMaker maker);
 
 // A file-dialog filter in the system's form ("Name|*.ext|...||") in the
 // toolkit's form ("*.*" matches every name).

@@ -11,6 +11,7 @@
 #include "editor/dialogs/diagram_props_sheet.h"
 #include "editor/dialogs/dialog_services.h"
 #include "editor/dialogs/fig_sheet_commands.h"
+#include "editor/dialogs/file_preview_wnd.h"
 #include "editor/dialogs/options_sheet.h"
 #include "editor/dialogs/save_html_dialogs.h"
 #include "editor/dialogs/set_hyperlink_dlg.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     InstallFigureSheets();
     InstallAboutDialog();
     InstallApplyColorScheme();
+    InstallFilePreviewWindow();
     SetHyperlinkDialog(RunSetHyperlinkDialog);
     auto* pApp = new CZarnWxApp(MakeEditorWindows, {&g_dialogs, &g_dialogs, &g_dialogs});
     pApp->EnableDesktopIntegration();
