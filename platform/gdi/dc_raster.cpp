@@ -913,19 +913,10 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_set_miter_limit(c.get(), st.miterLimit);
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);
-        const std::vector<SubPath>* pOutline = &g.outline;
         std::vector<SubPath> onCells;
-        const LineCells lineCells =
-            pw == minLinePixels && minLinePixels > 1 ? GetLineCells(surface.get()) : LineCells();
-        if (lineCells.size == pw && lineCells.On())
-        {
-            onCells = g.outline;
-            for (SubPath& s : onCells)
-                SnapRunsToCells(
-                    s.pts, s.closed, lineCells, [](DPoint& p) -> double& { return p.x; },
-                    [](DPoint& p) -> double& { return p.y; });
-            pOutline = &onCells;
-        }
+        const bool bCells =
+            pw == minLinePixels && SnapPathsToCells(surface.get(), pw, g.outline, onCells);
+        const std::vector<SubPath>* pOutline = bCells ? &onCells : &g.outline;
         PathToCairo(c.get(),
                     FarOutside(*pOutline, {}, box) ? ClipOutline(*pOutline, far) : *pOutline, 0.5,
                     box.left, box.top);

@@ -97,4 +97,20 @@ void SnapRunsToCells(std::vector<Point>& pts, bool bClosed, const LineCells& cel
     }
 }
 
+// The sub-paths (each with pts of x and y, and closed) of a line pw pixels
+// wide on the surface, moved onto its cells into out; false, and out left
+// alone, when the surface has no cells of that size.
+template <class SubPaths>
+bool SnapPathsToCells(cairo_surface_t* pSurface, int pw, const SubPaths& in, SubPaths& out)
+{
+    const LineCells cells = GetLineCells(pSurface);
+    if (!cells.On() || cells.size != pw) return false;
+    out = in;
+    for (auto& s : out)
+        SnapRunsToCells(
+            s.pts, s.closed, cells, [](auto& p) -> auto& { return p.x; },
+            [](auto& p) -> auto& { return p.y; });
+    return true;
+}
+
 } // namespace gdi
