@@ -554,6 +554,9 @@ TEST_F(EditCommandsTest, ADraggedPartShowsItsSampleUntilItLeavesOrIsDropped)
     EXPECT_EQ(pSample->GetBoundsSize(), CSize(nWidth / 2, nHeight / 2));
     expectCentredNear(pSample, a);
     EXPECT_NE(pixels(), before) << "the sample's outline is drawn over the view";
+    if (const char* dir = std::getenv("TT_RENDER_PNG_DIR"))
+        cairo_surface_write_to_png(pView->GetSurface(),
+                                   (std::string(dir) + "/drag_sample.png").c_str());
     EXPECT_EQ(m_pFrame->GetStatusBar()->GetStatusText(0), "Drop to insert: Dropped part");
     EXPECT_EQ(pTarget->OnDragOver(b.x, b.y, wxDragCopy), wxDragCopy);
     ASSERT_EQ(pView->GetNewFigureSample(), pSample);
