@@ -913,13 +913,10 @@ bool CDC::Impl::RenderRaster(const Geometry& g, bool fill, bool stroke)
         cairo_set_miter_limit(c.get(), st.miterLimit);
         CRect far = box;
         far.InflateRect(pw + 16, pw + 16);
-        std::vector<SubPath> onCells;
-        const bool bCells =
-            pw == minLinePixels && SnapPathsToCells(surface.get(), pw, g.outline, onCells);
-        const std::vector<SubPath>* pOutline = bCells ? &onCells : &g.outline;
-        PathToCairo(c.get(),
-                    FarOutside(*pOutline, {}, box) ? ClipOutline(*pOutline, far) : *pOutline, 0.5,
-                    box.left, box.top);
+        std::vector<SubPath> cells;
+        const auto& o = SnapPathsToCells(surface.get(), pw, g.outline, cells) ? cells : g.outline;
+        PathToCairo(c.get(), FarOutside(o, {}, box) ? ClipOutline(o, far) : o, 0.5, box.left,
+                    box.top);
         cairo_stroke(c.get());
         c.reset();
         cairo_surface_flush(m.get());
