@@ -21,11 +21,12 @@ std::string LatinFeed(const std::string& address, bool changed)
     std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss version=\"2.0\">"
                        "<channel><title>Lac L\xe9man</title><link>" +
                        address + "/</link>";
+    // The items have no link, so the reading pane shows the item's own text
+    // (with a link it would go to the page the link names).
     auto item = [&](const char* guid, const char* title)
     {
-        text += std::string("<item><title>") + title + "</title><link>" + address + "/" + guid +
-                "</link><guid>" + guid + "</guid><description>" + title +
-                " \xe0 la une.</description></item>";
+        text += std::string("<item><title>") + title + "</title><guid isPermaLink=\"false\">" +
+                guid + "</guid><description>" + title + " \xe0 la une.</description></item>";
     };
     item("geneve", "Gen\xe8ve \xe0 midi");
     item("zurich", "Z\xfcrich t\xf4t");
