@@ -176,7 +176,18 @@ CFigure* CreateFreeLabel(CZarnDoc& doc, CPoint ptCentre, UINT nFirstChar, BOOL* 
         return nullptr; // the unique_ptr deletes the label
     }
     CFigure* pLabel = pNew.release(); // the document owns it now
-    if (pLabel->HasText()) doc.FitFigToText(pLabel, 0, TRUE, nullptr);
+    if (pLabel->HasText() && doc.FitFigToText(pLabel, 0, TRUE, nullptr))
+    {
+        // A label sized to its text shrinks from its corner: it is put back
+        // where it was asked for, centred on the point.
+        const CPoint c = pLabel->GetBounds().CenterPoint();
+        if (c != ptCentre && UndoLog<UDOC_FIGDIM>(&doc, pLabel, &pLabel->m_rcBounds))
+        {
+            CRect rc = pLabel->GetBounds();
+            rc.OffsetRect(ptCentre.x - c.x, ptCentre.y - c.y);
+            pLabel->SetRect(rc);
+        }
+    }
     if (bOpened) doc.UndoEndStep();
     doc.SetModifiedFlag(TRUE);
     if (pbEditText)
