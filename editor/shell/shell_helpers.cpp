@@ -8,6 +8,9 @@
 #include "platform/gdi/display.h"
 #include "platform/gdi/gdi_objects.h"
 
+#include <wx/app.h>
+#include <wx/gdicmn.h>
+
 #include <algorithm>
 
 BOOL GetFontLineMetrics(const LOGFONT* pLogFont, int& nTotal, int& nLineHeight, int& nAscent)
@@ -81,7 +84,15 @@ void DrawGridLines(CDC* pDC, const RECT& rc, COLORREF color, BOOL bDots, int nSt
 
 BOOL KeepRectInMainWindow(RECT& rc)
 {
-    const DisplayMetrics screen = GetDisplayMetrics();
+    // The display metrics are the screen the diagram units are measured
+    // against; where the program shows windows, the screen it shows them on.
+    DisplayMetrics screen = GetDisplayMetrics();
+    if (wxTheApp && wxTheApp->IsGUI())
+    {
+        const wxRect display = wxGetClientDisplayRect();
+        screen.width = display.GetRight() + 1;
+        screen.height = display.GetBottom() + 1;
+    }
     int maxRight = screen.width - 50;
     int maxBottom = screen.height - 50;
     RECT main;
