@@ -177,20 +177,18 @@ def pack1(data):
             out += bytes((length, data[i]))
             i += length
             continue
-        if r >= 5 and data[i] == data[i + 2] == data[i + 4]:
-            count = units(i, 2, min(255, r // 2))
-            if count >= 2:
-                lit = None
-                out += bytes((1, count)) + data[i:i + 2]
-                i += 2 * count
-                continue
-        if r >= 7 and data[i] == data[i + 3] == data[i + 6]:
-            count = units(i, 3, min(255, r // 3))
-            if count >= 2:
-                lit = None
-                out += bytes((2, count)) + data[i:i + 3]
-                i += 3 * count
-                continue
+        # Runs of a 2-byte pattern (code 1), then of a 3-byte one (code 2).
+        count = 0
+        for size in (2, 3):
+            if r >= 2 * size + 1 and data[i] == data[i + size] == data[i + 2 * size]:
+                count = units(i, size, min(255, r // size))
+                if count >= 2:
+                    break
+        if count >= 2:
+            lit = None
+            out += bytes((size - 1, count)) + data[i:i + size]
+            i += size * count
+            continue
         if lit is None:
             lit = len(out)
             out.append(0)
