@@ -11,6 +11,7 @@
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/model/string_helpers.h"
+#include "editor/model/text_extent_memo.h"
 #include "editor/text/text_layout.h"
 #include "editor/model/zarn_doc.h"
 
@@ -121,14 +122,27 @@ void CFigure::GetSectorTextFormat(int nSector, CTextFormat& fmt, const LOGFONT* 
     if (!inits.IsEmpty()) fmt.InitFromText(inits);
 }
 
+namespace
+{
+// The text and format a sector's layout starts from; false when there is
+// nothing to lay out (an invalid sector, a picture, no text).
+bool SectorLayoutInputs(const CFigure& fig, int nSector, const LOGFONT* pLogFont, CString& text,
+                        CTextFormat& fmt)
+{
+    if (nSector < 0 || nSector >= fig.GetTextBoxCount() || fig.HasPicture() || !fig.HasText())
+        return false;
+    fig.GetText(text, fig.GetTextBoxCount() < 2 ? -1 : nSector);
+    if (text.IsEmpty()) return false;
+    fig.GetSectorTextFormat(nSector, fmt, pLogFont);
+    return true;
+}
+} // namespace
+
 int CFigure::LayoutSectorText(int nSector, const LOGFONT* pLogFont, CTextLineTable& table) const
 {
-    if (nSector < 0 || nSector >= GetTextBoxCount() || HasPicture() || !HasText()) return 0;
     CString text;
-    GetText(text, GetTextBoxCount() < 2 ? -1 : nSector);
-    if (text.IsEmpty()) return 0;
     CTextFormat fmt;
-    GetSectorTextFormat(nSector, fmt, pLogFont);
+    if (!SectorLayoutInputs(*this, nSector, pLogFont, text, fmt)) return 0;
     const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
     return table.Build(text, m_nTextRotate, &fmt, nullptr, TRUE, FALSE, pSpacing, 0);
 }
@@ -141,11 +155,25 @@ CSize CFigure::GetSectorTextSize(int nSector, int nMode, const LOGFONT* pLogFont
     bool bScaled = (m_attribs.m_dwBehavior[0] & BF1_AUTO_TEXT_SCALE) != 0;
     bool bMeasure =
         nMode == 1 || (nMode == 0 && !bWrapped && !bScaled) || (nMode == 2 && !bWrapped);
-    CTextLineTable table;
-    if (bMeasure && LayoutSectorText(nSector, pLogFont, table))
+    CString text;
+    CTextFormat fmt;
+    if (bMeasure && SectorLayoutInputs(*this, nSector, pLogFont, text, fmt))
     {
-        size = table.GetExtent(FALSE);
-        if (m_nTextRotate != 0) std::swap(size.cx, size.cy);
+        // While a fit keeps a memo, a text measured before is not laid out
+        // again.
+        CTextExtentMemo* pMemo = m_pDoc ? m_pDoc->m_pTextExtents : nullptr;
+        bool bMeasured =
+            pMemo && pMemo->Find(text, fmt, m_nTextRotate, m_pDoc->m_lineSpacing, size);
+        if (!bMeasured)
+        {
+            CTextLineTable table;
+            const CLineSpacing* pSpacing = m_pDoc ? &m_pDoc->m_lineSpacing : nullptr;
+            bMeasured =
+                table.Build(text, m_nTextRotate, &fmt, nullptr, TRUE, FALSE, pSpacing, 0) != 0;
+            if (bMeasured) size = table.GetExtent(FALSE);
+            if (bMeasured && pMemo) pMemo->Store(text, fmt, m_nTextRotate, *pSpacing, size);
+        }
+        if (bMeasured && m_nTextRotate != 0) std::swap(size.cx, size.cy);
     }
     if (pMargins)
     {

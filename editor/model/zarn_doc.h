@@ -33,6 +33,7 @@ class CShadowEffect;
 class CFigure;
 class CConnector;
 class CConsAtFigIndex;
+class CTextExtentMemo;
 class CStaple;
 class CConPtList;
 class CWaypointPath;
@@ -887,6 +888,9 @@ public:
     // (cons_at_fig_index.h); null otherwise. Deleting a connector and
     // unlinking a figure keep it true.
     CConsAtFigIndex* m_pConsAtFig = nullptr;
+    // The sizes of sector texts measured during one fit of a figure to its
+    // text (text_extent_memo.h); null otherwise.
+    CTextExtentMemo* m_pTextExtents = nullptr;
     BOOL m_bMarksSet = FALSE;
     BOOL m_bMarking = FALSE;
 

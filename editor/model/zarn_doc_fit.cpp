@@ -14,6 +14,7 @@
 #include "editor/model/figure.h"
 #include "editor/model/obj_list.h"
 #include "editor/model/staple.h"
+#include "editor/model/text_extent_memo.h"
 #include "editor/model/zarn_doc.h"
 
 #include <algorithm>
@@ -245,8 +246,11 @@ bool HasPartialSectors(CZarnDoc& doc, const CFigure& fig)
 int FitFigToText(CZarnDoc& doc, CFigure* pFig, int nMode, BOOL bRepaint, BOOL b133,
                  const int* pMargins)
 {
+    if (!pFig) return 0;
+    // The figure's text is measured once for all the sizes asked below.
+    CTextExtentScope extents(doc);
     CRect rc;
-    if (!pFig || !pFig->NeedsTextFit(rc, nMode, pMargins)) return 0;
+    if (!pFig->NeedsTextFit(rc, nMode, pMargins)) return 0;
     if ((pFig->GetTextBoxCount() > 1 || HasPartialSectors(doc, *pFig)) &&
         !pFig->TestBehavior(BF1_SIZE_TO_TEXT, 0))
         return FitSectorsToText(doc, pFig, nMode, bRepaint, pMargins);
@@ -288,8 +292,10 @@ BOOL SectorFitsText(CFigure* pFig, int nSector, const int* pMargins, CSize* pGro
 int FitSectorToText(CZarnDoc& doc, CFigure* pFig, int nSector, int /*nMode*/, BOOL bRepaint,
                     const int* pMargins)
 {
+    if (!pFig) return 0;
+    CTextExtentScope extents(doc);
     CSize growth;
-    if (!pFig || !pFig->HasSymbol() || SectorFitsText(pFig, nSector, pMargins, &growth)) return 0;
+    if (!pFig->HasSymbol() || SectorFitsText(pFig, nSector, pMargins, &growth)) return 0;
     CFigSymbolsLibrary* pTable = doc.GetFigSymbols();
     const CFigureSymbol* pSym = pTable ? pTable->GetSymbol(pFig->m_attribs.m_nSymbol) : nullptr;
     if (!pSym) return 0;

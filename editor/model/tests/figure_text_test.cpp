@@ -4,6 +4,7 @@
 #include "editor/model/behavior_flags.h"
 #include "editor/model/fig_style.h"
 #include "editor/model/figure.h"
+#include "editor/model/text_extent_memo.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/text_layout.h"
 #include "editor/model/zarn_doc.h"
@@ -177,6 +178,47 @@ TEST_F(FigureTextTest, ANewFigureIsAtLeastTheSizeOfItsText)
     CSize text = Extent(fig, "A longer text");
     EXPECT_GE(fig.m_rcBounds.Width(), text.cx);
     EXPECT_GE(fig.m_rcBounds.Height(), text.cy);
+}
+
+// While a fit keeps its memo of measured texts, every change that alters
+// the layout's inputs is measured afresh: the size asked inside the scope is
+// the size a figure without a memo gets.
+TEST_F(FigureTextTest, AMemoOfMeasuredTextsAnswersForChangedInputsAsFreshMeasuring)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(CFigure&, CZarnDoc&);
+    };
+    const Case cases[] = {
+        {"text", [](CFigure& f, CZarnDoc&) { f.SetTexts("alpha beta gamma delta", "", -1); }},
+        {"same length text", [](CFigure& f, CZarnDoc&) { f.SetTexts("WWWWW", "", -1); }},
+        {"font height", [](CFigure& f, CZarnDoc&) { f.m_attribs.m_font.m_lf.lfHeight = -20; }},
+        {"bold", [](CFigure& f, CZarnDoc&) { f.m_attribs.m_font.m_lf.lfWeight = 700; }},
+        {"face", [](CFigure& f, CZarnDoc&)
+         { std::strcpy(f.m_attribs.m_font.m_lf.lfFaceName, "Courier New"); }},
+        {"text inits", [](CFigure& f, CZarnDoc&) { f.m_strTextInits = "\\fs40 "; }},
+        {"rotation", [](CFigure& f, CZarnDoc&) { f.m_nTextRotate = 900; }},
+        {"line spacing", [](CFigure&, CZarnDoc& d) { d.m_lineSpacing.m_nMode = LSM_DOUBLE; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doc->m_lineSpacing.Reset();
+        CFigure* fig = AddFig(SYM_ONEBOX, "iiiii\\line two", 2000, 300, false);
+        CSize before, after;
+        {
+            CTextExtentScope memo(*doc);
+            before = fig->GetSectorTextSize(0, 1, nullptr, nullptr);
+            EXPECT_EQ(fig->GetSectorTextSize(0, 1, nullptr, nullptr), before);
+            c.change(*fig, *doc);
+            after = fig->GetSectorTextSize(0, 1, nullptr, nullptr);
+        }
+        EXPECT_EQ(doc->m_pTextExtents, nullptr);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fig->GetSectorTextSize(0, 1, nullptr, nullptr));
+    }
+    doc->m_lineSpacing.Reset();
 }
 
 TEST(FigStyleText, MeasureTextUsesTheStylesFontAndInits)
