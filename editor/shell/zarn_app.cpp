@@ -56,6 +56,9 @@ bool IsStandardCursorId(UINT id)
            id == IDC_SIZENWSE;
 }
 
+// The pictures of the Align and Center on Page menu items.
+constexpr std::array<UINT, 9> kMenuPictureIds = {300, 301, 302, 303, 304, 305, 316, 317, 318};
+
 // The hover window and whether it hovers only over its client area.
 HWND g_hHoverWnd = nullptr;
 BOOL g_bHoverClientOnly = FALSE;
@@ -108,6 +111,20 @@ HCURSOR GetZarnCursor(UINT nId)
     for (size_t i = 0; i < kCursorIds.size(); ++i)
         if (kCursorIds[i] == nId) return g_cursors[i];
     return nullptr;
+}
+
+void DrawStartPictures()
+{
+    // The cursors are drawn together at the first look-up of one.
+    FindCursorResource(kCursorIds[0], nullptr, nullptr, nullptr);
+    for (UINT id : kMenuPictureIds)
+        FindBitmapResource(id, nullptr, nullptr);
+    FindBitmapResource(IDB_TOOLBAR, nullptr, nullptr);
+    FindBitmapResource(IDB_BUTTON_PATTERN, nullptr, nullptr);
+    for (UINT id = IDB_FACE_FILL; id <= IDB_FACE_TEXT_DISABLED; ++id)
+        FindBitmapResource(id, nullptr, nullptr);
+    for (UINT id = IDB_FACE_PATTERN; id <= IDB_FACE_WIDTH_DISABLED; ++id)
+        FindBitmapResource(id, nullptr, nullptr);
 }
 
 wxDEFINE_EVENT(EVT_HOVER_MESSAGE, wxCommandEvent);
@@ -229,7 +246,7 @@ BOOL CZarnApp::InitInstance(const char* pszCommandLine)
     // The pictures of the Align and Center on Page menu items; the program
     // runs without them when they are missing.
     m_strMissingBitmaps.Empty();
-    for (UINT id : {300u, 301u, 302u, 303u, 304u, 305u, 316u, 317u, 318u})
+    for (UINT id : kMenuPictureIds)
     {
         const BYTE* pDib = nullptr;
         size_t nBytes = 0;

@@ -190,3 +190,10 @@ CZarnApp* ZarnApp();
 // ids for the standard ones; NULL before start-up or when the cursor could
 // not be loaded.
 HCURSOR GetZarnCursor(UINT nId);
+
+// Draws the pictures the start looks up (the cursors, the menus' pictures,
+// the toolbars' strip and faces), each of which is otherwise drawn at its
+// first look-up on the way to the first window. Safe on any thread: the
+// program runs it on a thread beside its start, and a look-up that comes
+// first waits for the picture being drawn.
+void DrawStartPictures();

@@ -23,8 +23,10 @@
 #include "editor/shell/hyperlinks.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/zarn_wx_app.h"
+#include "platform/ui/toolkit_warmup.h"
 
 #include <cstdlib>
+#include <thread>
 #include <wx/init.h>
 #include <wx/module.h>
 
@@ -42,18 +44,31 @@ bool g_bSetToolkitGl = false;
 
 // Once the toolkit has started (modules start after it), the OpenGL switch
 // leaves the environment again, so that programs the editor starts (a web
-// browser, a mail program) get the user's own.
+// browser, a mail program) get the user's own; and the thread that makes
+// what the first window will need starts.
 class CToolkitEnvironmentModule : public wxModule
 {
 public:
     bool OnInit() override
     {
         if (g_bSetToolkitGl) unsetenv("GDK_GL");
+        // The pictures and the toolkit's loaders the first window needs are
+        // made on a second thread while this one builds the window.
+        m_warmup = std::jthread(
+            []
+            {
+                DrawStartPictures();
+                WarmToolkitLoaders();
+            });
         return true;
     }
-    void OnExit() override {}
+    void OnExit() override
+    {
+        if (m_warmup.joinable()) m_warmup.join();
+    }
 
 private:
+    std::jthread m_warmup;
     wxDECLARE_DYNAMIC_CLASS(CToolkitEnvironmentModule);
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CToolkitEnvironmentModule, wxModule);

@@ -1,11 +1,13 @@
 // The application object with fake windows and a fake desktop: the first
 // start, the next ones, the diagnostics switch, the Launching marker, the
-// welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering.
+// welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering;
+// the start's pictures drawn on a thread beside it.
 #include "editor/files/symbol_library.h"
 #include "editor/model/diag_log.h"
 #include "editor/model/tests/fake_services.h"
 #include "editor/model/zarn_doc.h"
 #include "editor/model/zarn_services.h"
+#include "editor/resources/bitmap_resources.h"
 #include "editor/shell/program_folders.h"
 #include "editor/shell/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -447,4 +450,30 @@ TEST_F(ZarnAppTest, TheSymbolLibrariesAreFoundInTheProgramsSymbolsFolderWhileItR
     app.ExitInstance();
     EXPECT_EQ(GetLibrarySymbolsFolder(), CString()) << "gone with the program";
     fs::remove_all(shared);
+}
+
+TEST(StartPicturesTest, PicturesDrawnBesideTheStartAreTheOnesItsLookUpsFind)
+{
+    // The start's own look-ups run while the second thread draws the same
+    // pictures: each is drawn once, and both find it whole.
+    std::thread beside(DrawStartPictures);
+    const BYTE* pToolbar = nullptr;
+    size_t nToolbar = 0;
+    const bool bToolbar = FindBitmapResource(IDB_TOOLBAR, &pToolbar, &nToolbar);
+    const BYTE* pCursor = nullptr;
+    size_t nCursor = 0;
+    POINT hot{};
+    const bool bCursor = FindCursorResource(102, &pCursor, &nCursor, &hot);
+    beside.join();
+    ASSERT_TRUE(bToolbar);
+    ASSERT_TRUE(bCursor);
+    const BYTE* pAgain = nullptr;
+    size_t nAgain = 0;
+    ASSERT_TRUE(FindBitmapResource(IDB_TOOLBAR, &pAgain, &nAgain));
+    EXPECT_EQ(pAgain, pToolbar);
+    EXPECT_EQ(nAgain, nToolbar);
+    for (UINT id : {300u, 318u, IDB_FACE_FILL, IDB_FACE_WIDTH_DISABLED})
+        EXPECT_TRUE(FindBitmapResource(id, nullptr, nullptr)) << id;
+    ASSERT_TRUE(FindCursorResource(102, &pAgain, &nAgain, &hot));
+    EXPECT_EQ(pAgain, pCursor);
 }
