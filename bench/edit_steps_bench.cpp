@@ -10,8 +10,9 @@
 // size, with the ratio of each size's time to the half size's, then the
 // slowest step of the largest size against 0.3 s and the largest ratio
 // against 2.2 (a doubling of the diagram should at most double the time).
-// Usage: edit_steps_bench [ROUNDS] [--sizes N,N,...] [--long-texts]; with
-// --long-texts every step runs on the long texts. Run by hand.
+// Usage: edit_steps_bench [ROUNDS] [--sizes N,N,...] [--long-texts |
+// --short-texts]; with --long-texts every step runs on the long texts, with
+// --short-texts the rows of long texts are left out. Run by hand.
 #include "bench_document.h"
 #include "editor/editing/undo_engine.h"
 #include "editor/files/archive.h"
@@ -165,12 +166,14 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     int nRounds = 3;
-    bool bLongTexts = false;
+    bool bLongTexts = false, bShortOnly = false;
     std::vector<int> sizes = {2500, 5000, 10000};
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--long-texts") == 0)
             bLongTexts = true;
+        else if (std::strcmp(argv[i], "--short-texts") == 0)
+            bShortOnly = true;
         else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc)
         {
             sizes.clear();
@@ -197,7 +200,8 @@ int main(int argc, char** argv)
     for (size_t k = 0; k < steps.size(); ++k)
     {
         names.push_back(steps[k].pszName);
-        if (!bLongTexts && (names.back() == "replace all" || names.back() == "undo replace all"))
+        if (!bLongTexts && !bShortOnly &&
+            (names.back() == "replace all" || names.back() == "undo replace all"))
             longSteps.push_back(k);
     }
     for (size_t k : longSteps)

@@ -9,7 +9,10 @@
 #include "editor/model/obj_list.h"
 #include "editor/model/zarn_doc.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 class CConsAtFigIndex
@@ -17,24 +20,49 @@ class CConsAtFigIndex
 public:
     // Each figure's connectors in stacking order, a connector with both
     // ends on one figure listed once: the order a walk of the list gives.
+    // The index is three flat arrays (made in one walk and one placing
+    // pass), not a node and a vector per figure: building and dropping it
+    // for a whole diagram costs a few allocations.
     explicit CConsAtFigIndex(const CObjList& list)
     {
+        std::vector<std::pair<const CFigure*, CConnector*>> ends;
         for (POSITION pos = list.GetHeadPosition(); pos;)
         {
             CDiagramObject* pObj = list.GetNextObj(pos);
             if (pObj->GetKind() != OBJKIND_CONNECTOR) continue;
             auto* pCon = static_cast<CConnector*>(pObj);
-            if (pCon->m_pFig1) m_cons[pCon->m_pFig1].push_back(pCon);
+            if (pCon->m_pFig1) ends.emplace_back(pCon->m_pFig1, pCon);
             if (pCon->m_pFig2 && pCon->m_pFig2 != pCon->m_pFig1)
-                m_cons[pCon->m_pFig2].push_back(pCon);
+                ends.emplace_back(pCon->m_pFig2, pCon);
+        }
+        size_t nSlots = 16;
+        while (nSlots < 2 * ends.size())
+            nSlots *= 2;
+        m_slots.assign(nSlots, Slot{});
+        for (const auto& e : ends)
+            ++SlotOf(e.first, true)->nCount;
+        // Each figure's run starts behind the runs of the slots before it;
+        // the counts then count the connectors placed so far.
+        unsigned nFirst = 0;
+        for (Slot& slot : m_slots)
+        {
+            slot.nFirst = nFirst;
+            nFirst += slot.nCount;
+            slot.nCount = 0;
+        }
+        m_cons.resize(ends.size());
+        for (const auto& e : ends)
+        {
+            Slot* pSlot = SlotOf(e.first, false);
+            m_cons[pSlot->nFirst + pSlot->nCount++] = e.second;
         }
     }
 
-    const std::vector<CConnector*>& At(const CFigure* pFig) const
+    std::span<CConnector* const> At(const CFigure* pFig) const
     {
-        static const std::vector<CConnector*> kNone;
-        auto it = m_cons.find(pFig);
-        return it == m_cons.end() ? kNone : it->second;
+        const size_t i = IndexOf(pFig);
+        if (!m_slots[i].pFig) return {};
+        return {m_cons.data() + m_slots[i].nFirst, m_slots[i].nCount};
     }
 
     // Removals keep the index true without a rebuild (the order of what
@@ -44,13 +72,51 @@ public:
     void RemoveCon(const CConnector* pCon, const CFigure* pFig1, const CFigure* pFig2)
     {
         for (const CFigure* pFig : {pFig1, pFig2})
-            if (auto it = pFig ? m_cons.find(pFig) : m_cons.end(); it != m_cons.end())
-                std::erase(it->second, pCon);
+            if (Slot* pSlot = pFig ? SlotOf(pFig, false) : nullptr)
+            {
+                auto first = m_cons.begin() + pSlot->nFirst;
+                auto last = first + pSlot->nCount;
+                pSlot->nCount = (unsigned)(std::remove(first, last, pCon) - first);
+            }
     }
-    void RemoveFig(const CFigure* pFig) { m_cons.erase(pFig); }
+    void RemoveFig(const CFigure* pFig)
+    {
+        if (Slot* pSlot = SlotOf(pFig, false)) pSlot->nCount = 0;
+    }
 
 private:
-    std::unordered_map<const CFigure*, std::vector<CConnector*>> m_cons;
+    struct Slot
+    {
+        const CFigure* pFig = nullptr; // NULL: the slot is free
+        unsigned nFirst = 0;
+        unsigned nCount = 0;
+    };
+
+    // The figure's slot by open addressing, or the free slot where it
+    // would go.
+    size_t IndexOf(const CFigure* pFig) const
+    {
+        const size_t nMask = m_slots.size() - 1;
+        size_t i = (size_t)((((uintptr_t)pFig >> 4) * 0x9E3779B97F4A7C15ull) >> 20) & nMask;
+        while (m_slots[i].pFig && m_slots[i].pFig != pFig)
+            i = (i + 1) & nMask;
+        return i;
+    }
+    // The figure's slot; with bAdd a free slot is taken for a figure not
+    // yet there, else NULL is the answer.
+    Slot* SlotOf(const CFigure* pFig, bool bAdd)
+    {
+        Slot& slot = m_slots[IndexOf(pFig)];
+        if (!slot.pFig)
+        {
+            if (!bAdd) return nullptr;
+            slot.pFig = pFig;
+        }
+        return &slot;
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<CConnector*> m_cons;
 };
 
 // Calls fn for each connector with an end on pFig, in stacking order, from

@@ -388,7 +388,8 @@ void CZarnDoc::UnlinkFig(CFigure* pFig)
     if (m_pConsAtFig)
     {
         // The index names the figure's connectors; afterwards it has none.
-        const std::vector<CConnector*> cons = m_pConsAtFig->At(pFig);
+        const std::span<CConnector* const> at = m_pConsAtFig->At(pFig);
+        const std::vector<CConnector*> cons(at.begin(), at.end());
         for (CConnector* pCon : cons)
             takeOff(pCon);
         m_pConsAtFig->RemoveFig(pFig);
