@@ -585,6 +585,24 @@ void ShiftInserted(int* p, int nPos)
     if (p && *p >= nPos) ++*p;
 }
 
+// The positions of the soft breaks from nFirst up to nEnd (exclusive), found
+// in one walk instead of a walk per position.
+std::vector<int> SoftBreaksIn(const char* text, int nFirst, int nEnd)
+{
+    std::vector<int> found;
+    int pos = 0;
+    WalkRtfTokens(text,
+                  [&](const CRtfToken& t)
+                  {
+                      if (!t.IsVisible()) return true;
+                      if (pos >= nEnd) return false;
+                      if (pos >= nFirst && t.kind == RTF_SOFTLINE) found.push_back(pos);
+                      ++pos;
+                      return true;
+                  });
+    return found;
+}
+
 // Removes the soft break token at a position. A control word just before it
 // keeps an end of its own (a space, which the word takes as its end and
 // which shows nothing), so the text after the break stays text.
@@ -628,9 +646,11 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
         char ch = 0;
         if (nCut == nFirst && GetRtfCharAt(text, nFirst, ch) == RTF_CHAR)
             ++nCut; // a line keeps at least one character
-        // The part that fits has room now: its soft breaks go.
-        for (int i = nCut - 1; i >= nFirst; --i)
-            if (GetRtfCharAt(text, i, ch) == RTF_SOFTLINE && RemoveSoftBreak(text, i))
+        // The part that fits has room now: its soft breaks go, the last
+        // first, so that the positions of those before stay true.
+        const std::vector<int> breaks = SoftBreaksIn(text, nFirst, nCut);
+        for (auto it = breaks.rbegin(); it != breaks.rend(); ++it)
+            if (const int i = *it; RemoveSoftBreak(text, i))
             {
                 bChanged = 1;
                 --nCut;

@@ -485,6 +485,24 @@ TEST_F(TextLayoutTest, WrappingKeepsTheCharactersAndIsStable)
     }
 }
 
+// A line that has room again loses all its soft breaks, and the caret, the
+// anchor and the selection end behind each removed break move back by one.
+TEST_F(TextLayoutTest, AWideBoxTakesEverySoftBreakOfALineAndShiftsThePositions)
+{
+    CString text = "ab \\softline cd \\softline ef\\line gh \\softline ij";
+    // The soft breaks stand at positions 3, 7 and 14; the caret at the end,
+    // the anchor on the second break, the selection end on the "c".
+    int caret = 17, anchor = 7, end = 4;
+    int changed = 0;
+    RECT box{0, 0, 5000, 1000};
+    ASSERT_TRUE(WrapTextToWidth(text, box, &fmt, 0, &caret, &anchor, &end, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(text, CString("ab cd ef\\line gh ij"));
+    EXPECT_EQ(caret, 14);
+    EXPECT_EQ(anchor, 6);
+    EXPECT_EQ(end, 3);
+}
+
 TEST_F(TextLayoutTest, WrappedTextDrawsInsideANarrowBox)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 400);
