@@ -695,11 +695,13 @@ public:
     // Deletes the windows and objects destroyed since the last idle time.
     void DeletePendingNow() { DeletePendingObjects(); }
 
-    // The toolkit starts with its OpenGL switched off (see CStartWithoutGl).
+    // The toolkit starts without OpenGL (CStartWithoutGl), then StartToolkitWarmup.
     bool Initialize(int& argc, wxChar** argv) override
     {
         CStartWithoutGl noGl;
-        return wxApp::Initialize(argc, argv);
+        const bool bStarted = wxApp::Initialize(argc, argv);
+        if (bStarted) StartToolkitWarmup();
+        return bStarted;
     }
 
     bool OnInit() override

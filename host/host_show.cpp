@@ -1,9 +1,11 @@
 #include "host/host_show.h"
 
 #include "host/call_log.h"
+#include "platform/ui/toolkit_warmup.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <wx/frame.h>
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -28,6 +30,12 @@ CStartWithoutGl::CStartWithoutGl() : m_bSet(std::getenv("GDK_GL") == nullptr)
 CStartWithoutGl::~CStartWithoutGl()
 {
     if (m_bSet) unsetenv("GDK_GL");
+}
+
+void StartToolkitWarmup()
+{
+    static std::jthread s_warmup;
+    if (!s_warmup.joinable()) s_warmup = std::jthread(WarmToolkitLoaders);
 }
 
 // Shown before the plug-ins' start was done, the frame was drawn again and

@@ -28,6 +28,11 @@ private:
     bool m_bSet = false;
 };
 
+// Once the toolkit has started, loads what the first window will need on a
+// thread of its own (the font configuration, the SVG picture library) while
+// the host builds the window; the thread is waited for at exit.
+void StartToolkitWarmup();
+
 // Handles the plug-ins' start-up messages and the work their controls leave
 // for idle time, gives every control the look it settles in, then shows the
 // frame (and makes it the active window if nothing else did).
