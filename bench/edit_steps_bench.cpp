@@ -3,9 +3,10 @@
 // 2,500, 5,000 and 10,000 figures: Select All, a move of the selection by
 // 10 units and its undo, Copy of everything, Paste of the copy and its
 // undo, Delete of everything and its undo, Replace All of a word in every
-// figure and its undo. Each round runs every step once and leaves the
-// document as it found it; after them every figure's text is made about
-// 5,000 characters long and Replace All and its undo are timed again as
+// figure and its undo, and the same with whole words only. Each round runs
+// every step once and leaves the document as it found it; after them every
+// figure's text is made about 5,000 characters long and the Replace All
+// steps and their undo are timed again as
 // rows of their own. The median of the rounds is printed per step and
 // size, with the ratio of each size's time to the half size's, then the
 // slowest step of the largest size against 0.3 s and the largest ratio
@@ -100,6 +101,8 @@ std::vector<Step> MakeSteps(std::string& clip, int& nBefore)
 {
     const CTextSearch find{"Item", FALSE, FALSE};
     const CTextSearch back{"Part", FALSE, FALSE};
+    const CTextSearch findWord{"Item", FALSE, TRUE};
+    const CTextSearch backWord{"Part", FALSE, TRUE};
     auto selectAll = [](CZarnDoc& d)
     {
         d.ClearSelection(FALSE);
@@ -153,6 +156,20 @@ std::vector<Step> MakeSteps(std::string& clip, int& nBefore)
              CFigure* pFound = nullptr;
              return DoEditUndo(d) != 0 && !FindNextText(d, back, match, &pFound);
          }},
+        {"replace whole words",
+         [findWord](CZarnDoc& d)
+         {
+             int nCount = 0;
+             ReplaceAllText(d, findWord, "Part", nCount);
+             return nCount > 0;
+         }},
+        {"undo replace whole words",
+         [backWord](CZarnDoc& d)
+         {
+             CTextMatch match;
+             CFigure* pFound = nullptr;
+             return DoEditUndo(d) != 0 && !FindNextText(d, backWord, match, &pFound);
+         }},
     };
 }
 
@@ -200,8 +217,7 @@ int main(int argc, char** argv)
     for (size_t k = 0; k < steps.size(); ++k)
     {
         names.push_back(steps[k].pszName);
-        if (!bLongTexts && !bShortOnly &&
-            (names.back() == "replace all" || names.back() == "undo replace all"))
+        if (!bLongTexts && !bShortOnly && names.back().find("replace") != std::string::npos)
             longSteps.push_back(k);
     }
     for (size_t k : longSteps)

@@ -86,6 +86,50 @@ int StartsAfterSpace(const CTokens& t, int pos)
     return t.IsSpace(q) ? 1 : 0;
 }
 
+// The word at a position: a boundary that does not end its line starts the
+// word that follows it, any other position belongs to the word before.
+// lineEnd is the position of the break that ends pos's line (the count on
+// the last line). Trailing spaces and soft breaks go with trimTrailing.
+void WordRange(const CTokens& t, int pos, int lineEnd, int& start, int& end, int trimTrailing,
+               int count)
+{
+    if (Boundary(t, pos, count) && pos != lineEnd)
+    {
+        end = NextBoundary(t, pos, count);
+        start = PrevBoundary(t, end, count);
+    }
+    else
+    {
+        start = PrevBoundary(t, pos, count);
+        end = NextBoundary(t, start, count);
+    }
+    if (trimTrailing)
+        while (end > start && (t.Kind(end - 1) == RTF_SOFTLINE || t.IsSpace(end - 1)))
+            --end;
+}
+
+// Whether the needle's characters follow one another from the character at
+// from on (format words and breaks between them are skipped) and end before
+// limit; end gets the position after the last one.
+bool MatchesAt(const CTokens& t, const char* needle, int n, int matchCase, int from, int limit,
+               int& end)
+{
+    auto fold = [&](char c) { return !matchCase && c >= 'a' && c <= 'z' ? (char)(c - 32) : c; };
+    if (!t.IsChar(from)) return false;
+    int matched = 0;
+    for (int p = from; p < limit; ++p)
+    {
+        if (!t.IsChar(p)) continue;
+        if (fold(t.Ch(p)) != fold(needle[matched])) return false;
+        if (++matched == n)
+        {
+            end = p + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Escapes a character that the dialect reserves.
 CString CharToRtf(char ch)
 {
@@ -161,19 +205,8 @@ void GetWordRange(const char* text, int pos, int& start, int& end, int trimTrail
 {
     CTokens t(text);
     if (count < 0) count = t.Count();
-    if (Boundary(t, pos, count) && pos != GetLineEndCharPos(text, CharPosToLine(text, pos)))
-    {
-        end = NextBoundary(t, pos, count);
-        start = PrevBoundary(t, end, count);
-    }
-    else
-    {
-        start = PrevBoundary(t, pos, count);
-        end = NextBoundary(t, start, count);
-    }
-    if (trimTrailing)
-        while (end > start && (t.Kind(end - 1) == RTF_SOFTLINE || t.IsSpace(end - 1)))
-            --end;
+    WordRange(t, pos, GetLineEndCharPos(text, CharPosToLine(text, pos)), start, end, trimTrailing,
+              count);
 }
 
 int IsInsideWord(const char* text, int pos, int count)
@@ -426,18 +459,26 @@ int FindInFormattedText(const char* text, const char* needle, int matchCase, int
     if (n == 0) return 0;
     if (wholeWords)
     {
+        // The end of every position's line, read once from the back, so that
+        // each word costs only its own length: the search stays linear in the
+        // text however many words it has.
+        std::vector<int> lineEnd((size_t)count + 1, count);
+        for (int i = count - 1; i >= 0; --i)
+            lineEnd[(size_t)i] =
+                t.Kind(i) == RTF_LINE || t.Kind(i) == RTF_SOFTLINE ? i : lineEnd[(size_t)i + 1];
         int p = start;
         if (!Boundary(t, p, count)) p = NextBoundary(t, p, count);
         while (p < count && t.Kind(p) == RTF_LINE)
             ++p;
         while (p < count)
         {
-            int ws = 0, we = 0;
-            GetWordRange(text, p, ws, we, 1, count);
-            int fp = 0, fe = 0;
-            if (FindInFormattedText(text, needle, matchCase, 0, ws, fp, fe) && fp == ws && fe == we)
+            int ws = 0, we = 0, fe = 0;
+            WordRange(t, p, lineEnd[(size_t)p], ws, we, 1, count);
+            // A word matches when the needle starts at its first character
+            // and ends exactly at its end.
+            if (MatchesAt(t, needle, n, matchCase, ws, we, fe) && fe == we)
             {
-                foundPos = fp, foundEnd = fe;
+                foundPos = ws, foundEnd = fe;
                 return 1;
             }
             p = NextBoundary(t, p, count);

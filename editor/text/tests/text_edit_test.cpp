@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 TEST(TextEditWords, BoundariesStopInFrontOfWordsNotSpaces)
 {
@@ -117,6 +120,96 @@ TEST(TextEditFind, MatchesVisibleCharactersOnly)
     EXPECT_FALSE(FindInFormattedText("", "b", 1, 0, 0, pos, end));
     EXPECT_FALSE(FindInFormattedText("abc", nullptr, 1, 0, 0, pos, end));
     EXPECT_FALSE(FindInFormattedText("abc", "b", 1, 0, 2, pos, end));
+}
+
+namespace
+{
+// The whole-word search as it was first written: every word's range from the
+// text, then a plain search from the word's start that has to land on it.
+// Slow on long texts, but plainly right, so it is the reference here.
+int WholeWordReference(const char* text, const char* needle, int matchCase, int start, int& pos,
+                       int& end)
+{
+    if (!needle || !*needle || !text || !*text) return 0;
+    const int count = CountTextChars(text);
+    if (start < 0 || start > count) return 0;
+    char ch = 0;
+    auto skipHardBreaks = [&](int p)
+    {
+        while (p < count && GetRtfCharAt(text, p, ch) == RTF_LINE)
+            ++p;
+        return p;
+    };
+    int p = start;
+    if (!IsWordBoundary(text, p, count)) p = NextWordPos(text, p, count);
+    for (p = skipHardBreaks(p); p < count; p = skipHardBreaks(NextWordPos(text, p, count)))
+    {
+        int ws = 0, we = 0, fp = 0, fe = 0;
+        GetWordRange(text, p, ws, we, 1, count);
+        if (FindInFormattedText(text, needle, matchCase, 0, ws, fp, fe) && fp == ws && fe == we)
+        {
+            pos = fp, end = fe;
+            return 1;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+TEST(TextEditFind, WholeWordsFindWhatTheWordByWordSearchFinds)
+{
+    const char* texts[] = {
+        "cart car Car CAR car.",
+        "car,car;car-car  car   ",
+        "a car\\softline car \\softline car\\line car\\line\\line car",
+        "ca\\b1 r\\b0  c\\i1 ar\\i0 ,\\ul1 car\\ul0",
+        "{\\fonttbl\\f0 car;}{\\colortbl\\red1\\green2\\blue3;}\\f0 car \\cf1 car",
+        "caf\xc3\xa9 car\xc3\xa9 \xc3\xa9 car \xc3\xa9"
+        "car",
+        "x1car car1 1 car 12 1",
+        "\\{car\\} [car] (car) car\\\\car",
+        "car\\softline car\\softline\\softline car",
+        "   ",
+        "car",
+    };
+    const char* needles[] = {"car",      "Car",         "ca",   "ar", "car car", "1", "12",
+                             "\xc3\xa9", "caf\xc3\xa9", "car.", ",",  "r r",     " "};
+    for (const char* text : texts)
+    {
+        const int count = CountTextChars(text);
+        for (const char* needle : needles)
+            for (int matchCase = 0; matchCase < 2; ++matchCase)
+                for (int start = -1; start <= count + 1; ++start)
+                {
+                    int pos = -7, end = -7, refPos = -7, refEnd = -7;
+                    const int found =
+                        FindInFormattedText(text, needle, matchCase, 1, start, pos, end);
+                    const int want =
+                        WholeWordReference(text, needle, matchCase, start, refPos, refEnd);
+                    ASSERT_EQ(found, want)
+                        << text << " / " << needle << " case " << matchCase << " from " << start;
+                    EXPECT_EQ(pos, refPos) << text << " / " << needle << " from " << start;
+                    EXPECT_EQ(end, refEnd) << text << " / " << needle << " from " << start;
+                }
+    }
+}
+
+TEST(TextEditFind, WholeWordsOnALongTextFindEveryWordInOrder)
+{
+    // A Replace All walks the matches from the end of the last; on a long
+    // text it must find the same words in the same order as word by word.
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += i % 7 == 0 ? "car\\b1 s\\b0  " : i % 5 == 0 ? "car \\softline " : "car, cart ";
+    std::vector<std::pair<int, int>> found, want;
+    for (int from = 0, pos = 0, end = 0;
+         FindInFormattedText(text.c_str(), "car", 1, 1, from, pos, end); from = end)
+        found.emplace_back(pos, end);
+    for (int from = 0, pos = 0, end = 0; WholeWordReference(text.c_str(), "car", 1, from, pos, end);
+         from = end)
+        want.emplace_back(pos, end);
+    EXPECT_EQ(found, want);
+    EXPECT_EQ(found.size(), 300u - 43u); // every word "car" but the "cars"
 }
 
 TEST(TextEditFormat, TheCommonFormatOfARange)
