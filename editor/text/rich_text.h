@@ -165,6 +165,10 @@ public:
     bool HasPendingChanges() const;
     bool HasFormatChanged() const;
     void CopyFormat(const CRtfState& other);
+    // Takes over everything the other state has read (format, destinations,
+    // tables, realised values and the base LOGFONT); this state keeps its
+    // own DC and fonts.
+    void CopyReading(const CRtfState& other);
     void SwapCurPrevFormat();
     bool IsSameFormat(const CRtfState& other) const;
     void SetFormatFields(int bold, int italic, int underline, int subscript, int superscript,

@@ -112,6 +112,44 @@ void CRtfState::CopyFormat(const CRtfState& o)
     m_bColorLock = o.m_bColorLock;
 }
 
+void CRtfState::CopyReading(const CRtfState& o)
+{
+    m_bColorLock = o.m_bColorLock;
+    m_nOptions = o.m_nOptions;
+    m_nBoldPrev = o.m_nBoldPrev, m_nBoldCur = o.m_nBoldCur, m_bBoldChanged = o.m_bBoldChanged;
+    m_nItalicPrev = o.m_nItalicPrev, m_nItalicCur = o.m_nItalicCur;
+    m_bItalicChanged = o.m_bItalicChanged;
+    m_nUnderlinePrev = o.m_nUnderlinePrev, m_nUnderlineCur = o.m_nUnderlineCur;
+    m_bUnderlineChanged = o.m_bUnderlineChanged;
+    m_crColorPrev = o.m_crColorPrev, m_crColorCur = o.m_crColorCur;
+    m_bColorChanged = o.m_bColorChanged;
+    std::memcpy(m_szFacePrev, o.m_szFacePrev, kRtfFaceSize);
+    std::memcpy(m_szFaceCur, o.m_szFaceCur, kRtfFaceSize);
+    m_bFaceChanged = o.m_bFaceChanged;
+    m_nSizePrev = o.m_nSizePrev, m_nSizeCur = o.m_nSizeCur, m_bSizeChanged = o.m_bSizeChanged;
+    m_nSubPrev = o.m_nSubPrev, m_nSubCur = o.m_nSubCur, m_bSubChanged = o.m_bSubChanged;
+    m_nSuperPrev = o.m_nSuperPrev, m_nSuperCur = o.m_nSuperCur;
+    m_bSuperChanged = o.m_bSuperChanged;
+    m_wAlignPrev = o.m_wAlignPrev, m_wAlignCur = o.m_wAlignCur;
+    m_bAlignChanged = o.m_bAlignChanged;
+    m_sizeWindowExt = o.m_sizeWindowExt;
+    m_sizeViewportExt = o.m_sizeViewportExt;
+    std::memcpy(m_aDestStack, o.m_aDestStack, sizeof m_aDestStack);
+    m_nDepth = o.m_nDepth;
+    m_nDest = o.m_nDest;
+    m_nColorCount = o.m_nColorCount;
+    std::memcpy(m_aColors, o.m_aColors, sizeof m_aColors);
+    m_nFontCount = o.m_nFontCount;
+    std::memcpy(m_aFontNames, o.m_aFontNames, sizeof m_aFontNames);
+    std::memcpy(m_szEntryName, o.m_szEntryName, sizeof m_szEntryName);
+    m_nEntryLen = o.m_nEntryLen;
+    m_nRed = o.m_nRed, m_nGreen = o.m_nGreen, m_nBlue = o.m_nBlue;
+    m_crRealized = o.m_crRealized;
+    m_nSubRealized = o.m_nSubRealized;
+    m_nSuperRealized = o.m_nSuperRealized;
+    m_lfBase = o.m_lfBase;
+}
+
 void CRtfState::SwapCurPrevFormat()
 {
     std::swap(m_nBoldPrev, m_nBoldCur);

@@ -290,10 +290,102 @@ void CTextLineTable::ComputeLines(const char* pszText, CRtfState& state,
 
 namespace
 {
+// One visible token of a line: where it is and what it is.
+struct CLineToken
+{
+    int offset;
+    int len;
+    int kind;
+    char ch;
+};
+
+// The visible tokens of a text from a line's start on, read only as far as
+// they are asked for, so that a line costs its own length however far into
+// the text it lies. Positions count from the line's first position.
+class CLineTokens
+{
+public:
+    // offset: where the line's bytes start, with the destinations of dest in
+    // force there; first: its first position; prevEnd: the end of the visible
+    // token before it; spaceBefore: the last visible token before it that is
+    // no soft break is a space.
+    CLineTokens(const char* text, int offset, int first, int prevEnd, bool spaceBefore,
+                const CRtfState& dest)
+        : m_pszText(text), m_nNext(offset), m_nFirst(first), m_nPrevEnd(prevEnd),
+          m_bSpaceBefore(spaceBefore)
+    {
+        m_walker.Start(nullptr);
+        m_walker.m_nOptions |= kRtfOptNoTables;
+        m_walker.m_nDest = dest.m_nDest;
+        m_walker.m_nDepth = dest.m_nDepth;
+        std::memcpy(m_walker.m_aDestStack, dest.m_aDestStack, sizeof m_walker.m_aDestStack);
+    }
+
+    // The token at a position of the line or after; null past the text.
+    const CLineToken* At(int pos)
+    {
+        if (pos < m_nFirst) return nullptr;
+        while (pos - m_nFirst >= (int)m_tokens.size() && !m_bEnded)
+            ReadNext();
+        const size_t i = (size_t)(pos - m_nFirst);
+        return i < m_tokens.size() ? &m_tokens[i] : nullptr;
+    }
+    int KindAt(int pos)
+    {
+        const CLineToken* t = At(pos);
+        return t ? t->kind : RTF_END;
+    }
+    // The offset just after the visible token before the position.
+    int EndBefore(int pos)
+    {
+        const CLineToken* t = pos > m_nFirst ? At(pos - 1) : nullptr;
+        return t ? t->offset + t->len : m_nPrevEnd;
+    }
+    // A character that is no space right after a space (soft breaks between
+    // them do not count): where a line may wrap.
+    bool StartsAfterSpace(int pos)
+    {
+        const CLineToken* t = At(pos);
+        if (!t || t->kind != RTF_CHAR || t->ch == ' ') return false;
+        for (int q = pos - 1; q >= m_nFirst; --q)
+        {
+            const CLineToken* b = At(q);
+            if (b->kind != RTF_SOFTLINE) return b->kind == RTF_CHAR && b->ch == ' ';
+        }
+        return m_bSpaceBefore;
+    }
+
+private:
+    void ReadNext()
+    {
+        char ch = 0;
+        int param = 0, len = 0, pending = 0;
+        const int kind = ReadRtfToken(m_pszText + m_nNext, ch, param, len);
+        if (kind == RTF_END)
+        {
+            m_bEnded = true;
+            return;
+        }
+        m_walker.ProcessToken(kind, ch, param, pending);
+        if (m_walker.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind))
+            m_tokens.push_back({m_nNext, len, kind, ch});
+        m_nNext += len;
+    }
+
+    const char* m_pszText;
+    int m_nNext;
+    int m_nFirst;
+    int m_nPrevEnd;
+    bool m_bSpaceBefore;
+    bool m_bEnded = false;
+    CRtfState m_walker;
+    std::vector<CLineToken> m_tokens;
+};
+
 // The wrap position of the line whose first position is nFirst; p points
 // at the words in front of that position and the state has read the text
-// up to there.
-int WrapPositionFrom(const char* pszText, CRtfState& state, int nWidth, int nFirst, const char* p)
+// up to there; line holds the line's tokens.
+int WrapPositionFrom(CLineTokens& line, CRtfState& state, int nWidth, int nFirst, const char* p)
 {
     auto measure = [&](int& w, int& kind)
     {
@@ -314,10 +406,14 @@ int WrapPositionFrom(const char* pszText, CRtfState& state, int nWidth, int nFir
         if (kind == RTF_END || kind == RTF_LINE) return pos;
         sum += w;
     }
-    int back = pos;
-    if (BackToWrapPoint(pszText, back) && back > nFirst) pos = back;
-    char ch = 0;
-    if (pos > nFirst && GetRtfCharAt(pszText, pos - 1, ch) == RTF_SOFTLINE) --pos;
+    // Back to the nearest wrap point after the line's first position.
+    for (int back = pos; back > nFirst; --back)
+        if (line.StartsAfterSpace(back))
+        {
+            pos = back;
+            break;
+        }
+    if (pos > nFirst && line.KindAt(pos - 1) == RTF_SOFTLINE) --pos;
     return pos;
 }
 
@@ -342,8 +438,12 @@ int FindWrapPosition(const char* pszText, CRtfState& state, int nWidth)
     // The tables come first, so that the font and colour words that follow
     // find their entries.
     const char* p = pszText;
-    ReadUpTo(pszText, std::max(GetLeadingGroupsLength(pszText), 0), state, p);
-    return WrapPositionFrom(pszText, state, nWidth, 0, p);
+    const int nStart = std::max(GetLeadingGroupsLength(pszText), 0);
+    ReadUpTo(pszText, nStart, state, p);
+    CRtfState dest;
+    dest.Start(nullptr);
+    CLineTokens line(pszText, 0, 0, nStart, false, dest);
+    return WrapPositionFrom(line, state, nWidth, 0, p);
 }
 
 // --- Drawing ---
@@ -585,38 +685,77 @@ void ShiftInserted(int* p, int nPos)
     if (p && *p >= nPos) ++*p;
 }
 
-// The positions of the soft breaks from nFirst up to nEnd (exclusive), found
-// in one walk instead of a walk per position.
-std::vector<int> SoftBreaksIn(const char* text, int nFirst, int nEnd)
-{
-    std::vector<int> found;
-    int pos = 0;
-    WalkRtfTokens(text,
-                  [&](const CRtfToken& t)
-                  {
-                      if (!t.IsVisible()) return true;
-                      if (pos >= nEnd) return false;
-                      if (pos >= nFirst && t.kind == RTF_SOFTLINE) found.push_back(pos);
-                      ++pos;
-                      return true;
-                  });
-    return found;
-}
-
-// Removes the soft break token at a position. A control word just before it
+// Removes the soft break token at an offset. A control word just before it
 // keeps an end of its own (a space, which the word takes as its end and
 // which shows nothing), so the text after the break stays text.
-bool RemoveSoftBreak(CString& text, int nPos)
+bool RemoveSoftBreakAt(CString& text, int nOffset)
 {
-    int nOffset = CharIndexToOffset(text, nPos, 0);
     char ch = 0;
     int param = 0, len = 0;
-    if (nOffset < 0 || ReadRtfToken(text.GetString() + nOffset, ch, param, len) != RTF_SOFTLINE)
+    if (nOffset < 0 || nOffset > text.GetLength() ||
+        ReadRtfToken(text.GetString() + nOffset, ch, param, len) != RTF_SOFTLINE)
         return false;
     const bool bOpen = EndsInOpenControlWord(text, nOffset);
     text.Delete(nOffset, len);
     if (bOpen) text.Insert(nOffset, ' ');
     return true;
+}
+
+bool RemoveSoftBreak(CString& text, int nPos)
+{
+    return RemoveSoftBreakAt(text, CharIndexToOffset(text, nPos, 0));
+}
+
+// Where a line of the wrap starts and what was read in front of it. The
+// reader has read every token before the line (as a walk from the start
+// would) and so carries the format from line to line.
+struct CWrapLine
+{
+    int nStart = 0;            // offset of the line's bytes
+    int nFirst = 0;            // its first position
+    int nBreakOff = -1;        // offset of the break that ends the line before, -1 for the first
+    bool bSpaceBefore = false; // the last token before it that is no soft break is a space
+};
+
+// The line's start again after an edit at its first token: the break in
+// front of it may have taken a space as the end of its word.
+void RefreshLineStart(const CString& text, CWrapLine& line)
+{
+    if (line.nBreakOff < 0) return;
+    char ch = 0;
+    int param = 0, len = 0;
+    ReadRtfToken(text.GetString() + line.nBreakOff, ch, param, len);
+    line.nStart = line.nBreakOff + len;
+}
+
+// Moves the reader over the line to just after the break that ends it; false
+// when the line is the text's last.
+bool AdvanceToNextLine(const CString& text, CRtfState& reader, CWrapLine& line)
+{
+    const char* psz = text.GetString();
+    int offset = line.nStart, pos = line.nFirst;
+    for (;;)
+    {
+        char ch = 0;
+        int param = 0, len = 0, pending = 0;
+        const int kind = ReadRtfToken(psz + offset, ch, param, len);
+        if (kind == RTF_END) return false;
+        reader.ProcessToken(kind, ch, param, pending);
+        if (reader.m_nDest == RTF_DEST_BODY && IsVisibleTokenKind(kind))
+        {
+            if (kind == RTF_LINE || kind == RTF_SOFTLINE)
+            {
+                if (kind == RTF_LINE) line.bSpaceBefore = false;
+                line.nBreakOff = offset;
+                line.nStart = offset + len;
+                line.nFirst = pos + 1;
+                return true;
+            }
+            line.bSpaceBefore = ch == ' ';
+            ++pos;
+        }
+        offset += len;
+    }
 }
 } // namespace
 
@@ -630,36 +769,55 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
     if (!dc.CreateDC("DISPLAY")) return 0;
     CTextFormat local;
     const CTextFormat* pFmt = UsableFormat(pFormat, local);
-    for (int nLine = 0; nLine < CountTextLines(text); ++nLine)
+    // The reader starts as each line's measuring state starts and then reads
+    // the text line by line, so no line reads the text from its start.
+    CRtfState reader;
+    reader.Start(pFmt);
+    reader.AttachDC(&dc, pFmt);
+    reader.SelectCurrentFont(1);
+    reader.End();
+    CWrapLine at;
+    const int nLeading = std::max(GetLeadingGroupsLength(text), 0);
+    for (bool bMore = !text.IsEmpty(); bMore; bMore = AdvanceToNextLine(text, reader, at))
     {
-        int nStart = GetLineStartOffset(text, nLine, 1);
-        if (nStart < 0) break;
-        int nFirst = LineToCharPos(text, nLine);
-        CRtfState state;
-        state.Start(pFmt);
-        state.AttachDC(&dc, pFmt);
-        state.SelectCurrentFont(1);
-        const char* p = text.GetString();
-        ReadUpTo(text.GetString(), nStart, state, p);
-        int nCut = WrapPositionFrom(text.GetString(), state, nAvail, nFirst, p);
-        state.End();
-        char ch = 0;
-        if (nCut == nFirst && GetRtfCharAt(text, nFirst, ch) == RTF_CHAR)
-            ++nCut; // a line keeps at least one character
-        // The part that fits has room now: its soft breaks go, the last
-        // first, so that the positions of those before stay true.
-        const std::vector<int> breaks = SoftBreaksIn(text, nFirst, nCut);
-        for (auto it = breaks.rbegin(); it != breaks.rend(); ++it)
-            if (const int i = *it; RemoveSoftBreak(text, i))
-            {
-                bChanged = 1;
-                --nCut;
-                ShiftRemoved(pCaret, i), ShiftRemoved(pAnchor, i), ShiftRemoved(pEnd, i);
-            }
-        int kind = GetRtfCharAt(text, nCut, ch);
+        const int nFirst = at.nFirst;
+        const int nPrevEnd = at.nBreakOff < 0 ? nLeading : at.nStart;
+        int nCut = 0;
+        std::vector<int> breaks;
+        {
+            CRtfState state;
+            state.Start(pFmt);
+            state.AttachDC(&dc, pFmt);
+            state.SelectCurrentFont(1);
+            state.CopyReading(reader);
+            CLineTokens line(text, at.nStart, nFirst, nPrevEnd, at.bSpaceBefore, reader);
+            nCut = WrapPositionFrom(line, state, nAvail, nFirst, text.GetString() + at.nStart);
+            state.End();
+            if (nCut == nFirst && line.KindAt(nFirst) == RTF_CHAR)
+                ++nCut; // a line keeps at least one character
+            for (int i = nFirst; i < nCut; ++i)
+                if (line.KindAt(i) == RTF_SOFTLINE) breaks.push_back(i);
+            // The part that fits has room now: its soft breaks go, the last
+            // first, so that the offsets of those before stay true.
+            for (auto it = breaks.rbegin(); it != breaks.rend(); ++it)
+                if (const int i = *it; RemoveSoftBreakAt(text, line.At(i)->offset))
+                {
+                    bChanged = 1;
+                    --nCut;
+                    ShiftRemoved(pCaret, i), ShiftRemoved(pAnchor, i), ShiftRemoved(pEnd, i);
+                }
+        }
+        if (!breaks.empty()) RefreshLineStart(text, at);
+        CLineTokens line(text, at.nStart, nFirst, at.nBreakOff < 0 ? nLeading : at.nStart,
+                         at.bSpaceBefore, reader);
+        const int kind = line.KindAt(nCut);
         if (kind == RTF_END) break;
         if (kind == RTF_LINE || kind == RTF_SOFTLINE) continue;
-        if (!InsertTextAtChar(text, nCut, "\\softline ", kRtfMaxTextLength, 1)) break;
+        // The break goes in front of the format words before the cut, which
+        // then begin the next line; never past the longest text.
+        const char* pszBreak = "\\softline ";
+        if (text.GetLength() + (int)std::strlen(pszBreak) > kRtfMaxTextLength) break;
+        text.Insert(std::min(line.EndBefore(nCut), line.At(nCut)->offset), pszBreak);
         bChanged = 1;
         ShiftInserted(pCaret, nCut), ShiftInserted(pAnchor, nCut), ShiftInserted(pEnd, nCut);
     }

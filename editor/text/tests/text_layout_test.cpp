@@ -538,3 +538,27 @@ TEST_F(TextLayoutTest, WrappedTextDrawsInsideANarrowBox)
     dc.DeleteDC();
     cairo_surface_destroy(surface);
 }
+
+TEST_F(TextLayoutTest, WrappingCarriesTheFormatFromLineToLine)
+{
+    // The size, face and the group of the font table read on earlier lines
+    // decide where later lines break; a wider box then takes the breaks
+    // back out, and a space after a soft break still counts as a wrap point.
+    CString text = "{\\fonttbl\\f0 Arial;\\f1 Courier New;}one two \\fs40 three four "
+                   "five\\line six \\f1 seven eight nine \\fs12 ten eleven twelve "
+                   "thirteen \\softline fourteen fifteen";
+    int changed = 0;
+    ASSERT_TRUE(
+        WrapTextToWidth(text, RECT{0, 0, 260, 1000}, &fmt, 0, nullptr, nullptr, nullptr, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(text, CString("{\\fonttbl\\f0 Arial;\\f1 Courier New;}one two \\softline \\fs40 "
+                            "three \\softline four five\\line six \\softline \\f1 seven "
+                            "\\softline eight \\softline nine \\fs12 ten eleven \\softline "
+                            "twelve thirteen fourteen \\softline fifteen"));
+    ASSERT_TRUE(WrapTextToWidth(text, RECT{0, 0, 100000, 1000}, &fmt, 0, nullptr, nullptr, nullptr,
+                                changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(text, CString("{\\fonttbl\\f0 Arial;\\f1 Courier New;}one two \\fs40 three four "
+                            "five\\line six \\f1 seven eight nine \\fs12 ten eleven twelve "
+                            "thirteen fourteen fifteen"));
+}
