@@ -1,8 +1,11 @@
 #include "platform/base/ob_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 struct CObList::Node
 {
@@ -16,6 +19,120 @@ struct CObList::Block
 {
     Block* next;
     Node* Nodes() { return reinterpret_cast<Node*>(this + 1); }
+};
+
+// The first node of each pointer the list holds and how many nodes hold it,
+// in one flat block: open addressing probed linearly, kept at most half
+// full. Making the table for a whole list costs one allocation instead of
+// one per pointer, and a look-up reads neighbouring slots instead of
+// following a chain of scattered nodes.
+class CObList::FindTable
+{
+public:
+    struct Entry
+    {
+        const CObject* key; // NULL: the slot is free
+        Node* first;
+        int count;
+    };
+
+    // Room for n pointers without growing again. Throws std::bad_alloc with
+    // the table unchanged.
+    void Reserve(size_t n)
+    {
+        size_t nSlots = 16;
+        while (nSlots < 2 * n)
+            nSlots *= 2;
+        if (nSlots > m_slots.size()) Grow(nSlots);
+    }
+
+    // The pointer's entry; NULL when the list does not hold it.
+    Entry* Find(const CObject* key)
+    {
+        if (!key) return m_null.count ? &m_null : nullptr;
+        if (m_nUsed == 0) return nullptr;
+        Entry& slot = m_slots[SlotOf(key)];
+        return slot.key ? &slot : nullptr;
+    }
+
+    // The pointer's entry, added with no nodes when the list did not hold
+    // it; good until the next Add. Throws std::bad_alloc with the table
+    // unchanged.
+    Entry& Add(const CObject* key)
+    {
+        if (!key) return m_null;
+        if (m_nUsed > 0)
+            if (Entry& slot = m_slots[SlotOf(key)]; slot.key) return slot;
+        if (2 * (m_nUsed + 1) > m_slots.size()) Grow(m_slots.empty() ? 16 : 2 * m_slots.size());
+        Entry& slot = m_slots[SlotOf(key)];
+        slot = Entry{key, nullptr, 0};
+        ++m_nUsed;
+        return slot;
+    }
+
+    // Takes out an entry Find or Add gave.
+    void Erase(Entry& entry)
+    {
+        if (&entry == &m_null)
+        {
+            m_null = Entry{nullptr, nullptr, 0};
+            return;
+        }
+        const size_t nMask = m_slots.size() - 1;
+        size_t i = (size_t)(&entry - m_slots.data());
+        // Close the gap: each entry after it in the run moves back into the
+        // freed slot when its home does not lie between the two, so that
+        // every look-up still meets its entry before a free slot.
+        for (size_t j = (i + 1) & nMask; m_slots[j].key; j = (j + 1) & nMask)
+        {
+            const size_t nHome = Home(m_slots[j].key);
+            const bool bStays = i <= j ? (i < nHome && nHome <= j) : (i < nHome || nHome <= j);
+            if (bStays) continue;
+            m_slots[i] = m_slots[j];
+            i = j;
+        }
+        m_slots[i] = Entry{nullptr, nullptr, 0};
+        --m_nUsed;
+    }
+
+    // Forgets every pointer and keeps the room, for a list that fills again.
+    void Clear()
+    {
+        if (m_nUsed > 0) std::fill(m_slots.begin(), m_slots.end(), Entry{nullptr, nullptr, 0});
+        m_nUsed = 0;
+        m_null = Entry{nullptr, nullptr, 0};
+    }
+
+private:
+    size_t Home(const CObject* key) const
+    {
+        return (size_t)(((uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull) >> m_nShift);
+    }
+    // The pointer's slot, or the free slot where it would go.
+    size_t SlotOf(const CObject* key) const
+    {
+        const size_t nMask = m_slots.size() - 1;
+        size_t i = Home(key);
+        while (m_slots[i].key && m_slots[i].key != key)
+            i = (i + 1) & nMask;
+        return i;
+    }
+    void Grow(size_t nSlots)
+    {
+        std::vector<Entry> old(nSlots, Entry{nullptr, nullptr, 0});
+        old.swap(m_slots);
+        m_nShift = 64;
+        for (size_t n = nSlots; n > 1; n /= 2)
+            --m_nShift;
+        for (const Entry& entry : old)
+            if (entry.key) m_slots[SlotOf(entry.key)] = entry;
+    }
+
+    std::vector<Entry> m_slots;
+    size_t m_nUsed = 0;
+    int m_nShift = 64;
+    // The NULL pointer cannot key a slot; count 0: the list does not hold it.
+    Entry m_null{nullptr, nullptr, 0};
 };
 
 CObList::CObList(int nBlockSize) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1) {}
@@ -147,7 +264,7 @@ void CObList::RemoveAll()
     m_pHead = m_pTail = nullptr;
     m_nCount = 0;
     FreeBlocks();
-    if (FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed)) pTable->clear();
+    if (FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed)) pTable->Clear();
 }
 
 POSITION CObList::GetHeadPosition() const
@@ -241,8 +358,8 @@ POSITION CObList::Find(const CObject* pObj, POSITION startAfter) const
     if (!pTable && !startAfter && m_bFindTable && m_nCount > 16) pTable = MakeFindTable();
     if (pTable)
     {
-        auto it = pTable->find(pObj);
-        return it == pTable->end() ? nullptr : P(it->second.first);
+        const FindTable::Entry* pEntry = pTable->Find(pObj);
+        return pEntry ? P(pEntry->first) : nullptr;
     }
     return P(FirstFrom(startAfter ? N(startAfter)->next : m_pHead, pObj));
 }
@@ -262,10 +379,11 @@ CObList::FindTable* CObList::MakeFindTable() const
     try
     {
         auto pTable = std::make_unique<FindTable>();
+        pTable->Reserve((size_t)m_nCount);
         for (Node* node = m_pTail; node; node = node->prev)
         {
             // Walked from the tail, the last node seen of a pointer is its first.
-            FindEntry& entry = (*pTable)[node->data];
+            FindTable::Entry& entry = pTable->Add(node->data);
             entry.first = node;
             ++entry.count;
         }
@@ -285,7 +403,8 @@ void CObList::TableAdd(Node* node)
     if (!pTable) return;
     try
     {
-        FindEntry& entry = pTable->try_emplace(node->data, FindEntry{node, 0}).first->second;
+        FindTable::Entry& entry = pTable->Add(node->data);
+        if (entry.count == 0) entry.first = node;
         // A pointer held twice: its first node is looked for again, unless
         // the new node went to an end (AddHead, AddTail).
         if (entry.count++ > 0 && node != m_pTail)
@@ -302,12 +421,12 @@ void CObList::TableRemove(Node* node)
 {
     FindTable* pTable = m_pFindTable.load(std::memory_order_relaxed);
     if (!pTable) return;
-    auto it = pTable->find(node->data);
-    if (it == pTable->end()) return;
-    if (--it->second.count == 0)
-        pTable->erase(it);
-    else if (it->second.first == node)
-        it->second.first = FirstFrom(node->next, node->data);
+    FindTable::Entry* pEntry = pTable->Find(node->data);
+    if (!pEntry) return;
+    if (--pEntry->count == 0)
+        pTable->Erase(*pEntry);
+    else if (pEntry->first == node)
+        pEntry->first = FirstFrom(node->next, node->data);
 }
 
 POSITION CObList::FindIndex(int nIndex) const

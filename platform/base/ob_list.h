@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <unordered_map>
 
 typedef struct __POSITION* POSITION;
 
@@ -73,12 +72,7 @@ protected:
 private:
     struct Node;
     struct Block;
-    struct FindEntry
-    {
-        Node* first;
-        int count;
-    };
-    using FindTable = std::unordered_map<const CObject*, FindEntry>;
+    class FindTable;
     // The table learns of a node just linked in, or of one about to be
     // unlinked.
     void TableAdd(Node* node);

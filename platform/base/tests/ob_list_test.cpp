@@ -246,3 +246,46 @@ TEST(ObListTest, FindTableAnswersAsAWalkThroughEveryChange)
         }
     }
 }
+
+// Many different pointers, NULL among them, make the table grow and close
+// gaps as entries go; Find still answers what a walk answers, for pointers
+// held and for pointers that left.
+TEST(ObListTest, FindTableAnswersAsAWalkForManyPointersAndNull)
+{
+    std::vector<Tag> tags;
+    for (int i = 0; i < 400; ++i)
+        tags.emplace_back(i);
+    auto pointer = [&tags](unsigned k) { return k == tags.size() ? nullptr : &tags[k]; };
+    TabledList list;
+    for (unsigned k = 0; k <= tags.size(); ++k)
+        list.AddTail(pointer(k));
+    unsigned seed = 777;
+    auto next = [&seed](unsigned n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 4000; ++step)
+    {
+        // Removals outweigh additions in the first half and the other way
+        // round in the second, so that the list shrinks to a few entries
+        // and grows back.
+        const bool bRemove = next(10) < (step < 2000 ? 7u : 3u);
+        if (bRemove && !list.IsEmpty())
+            list.RemoveAt(list.FindIndex((int)next(list.GetCount())));
+        else
+            list.InsertAfter(list.IsEmpty() ? nullptr : list.FindIndex((int)next(list.GetCount())),
+                             pointer(next((unsigned)tags.size() + 1)));
+        if (step % 97 != 0) continue;
+        for (unsigned k = 0; k <= tags.size(); ++k)
+        {
+            POSITION walked = nullptr;
+            for (POSITION pos = list.GetHeadPosition(); pos && !walked;)
+            {
+                POSITION here = pos;
+                if (list.GetNext(pos) == pointer(k)) walked = here;
+            }
+            ASSERT_EQ(list.Find(pointer(k)), walked) << "step " << step << ", pointer " << k;
+        }
+    }
+}
