@@ -6,14 +6,14 @@
 // with an arrow head, half as many connectors as figures.
 #pragma once
 
-#include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

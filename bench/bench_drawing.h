@@ -4,12 +4,12 @@
 // passes that draw a document onto it.
 #pragma once
 
-#include "editor/model/zarn_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

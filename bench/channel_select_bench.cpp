@@ -24,9 +24,9 @@
 #include "feedreader/store/news_options.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/message_wait.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/messages/message_wait.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

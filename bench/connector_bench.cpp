@@ -7,18 +7,18 @@
 // (the baseline the connectors' cost is measured against); --png PATH keeps
 // the picture of the last pass to look at. Run by hand.
 #include "bench_drawing.h"
-#include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -3,8 +3,8 @@
 // new document (reader and PostLoad), and that document is saved again.
 // Prints each time (and the processor time, which a busy machine disturbs
 // less) and the peak memory of the process.
-#include "editor/files/diagram_save.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/zarn_doc.h"
 #include "bench_times.h"
 
 #include <sys/resource.h>

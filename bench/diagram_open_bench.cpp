@@ -6,11 +6,11 @@
 // (and the processor time, which a busy machine disturbs less) and the
 // object counts. Saving the same file with two builds and comparing the
 // saved files shows whether a change kept the documents the same.
-#include "editor/files/document_files.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "bench_times.h"
 
 #include <chrono>

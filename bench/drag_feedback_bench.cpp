@@ -6,8 +6,8 @@
 // costs between two mouse moves. Run by hand.
 #include "bench_document.h"
 #include "bench_drawing.h"
-#include "editor/model/obj_list.h"
-#include "editor/render/drag_feedback.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/render/feedback/drag_feedback.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,17 +16,17 @@
 // --short-texts the rows of long texts are left out. Run by hand.
 #include "bench_document.h"
 #include "editor/editing/undo_engine.h"
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/files/paste_load_obj.h"
-#include "editor/model/doc_clipboard.h"
-#include "editor/model/doc_find.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/loaders/paste_load_obj.h"
+#include "editor/model/document/doc_clipboard.h"
+#include "editor/model/document/doc_find.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,9 +5,9 @@
 // picture would be 16000 x 12000 pixels, 768 MB). --png PATH keeps the file
 // to look at. Run by hand.
 #include "bench_document.h"
-#include "editor/render/graphic_export.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/image_file.h"
+#include "editor/render/output/graphic_export.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -32,7 +32,7 @@
 #include "feedreader/store/sqlite_db.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <fcntl.h>
 #include <httplib.h>

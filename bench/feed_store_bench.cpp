@@ -22,7 +22,7 @@
 #include "platform/net/net_event.h"
 #include "platform/registry/registry.h"
 #include "platform/secure/protected_data.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <httplib.h>
 #include <sys/resource.h>

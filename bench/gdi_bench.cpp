@@ -2,7 +2,7 @@
 // a 2000 x 2000 image surface. Run by hand; the figures are kept for
 // comparisons between versions. With GDI_BENCH_PNG set to a file name the
 // picture of the last round is written there, to be looked at and compared.
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

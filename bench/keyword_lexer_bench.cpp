@@ -15,8 +15,8 @@
 //                                      seconds the load took (from opening the
 //                                      file), which a busy machine disturbs
 //                                      less than the time on the clock
-#include "editor/files/diagram_load_obj.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/loaders/diagram_load_obj.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <chrono>

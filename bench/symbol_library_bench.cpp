@@ -4,10 +4,10 @@
 // hold 20,000 figure symbols and 20,000 figure styles that name them, with a
 // figure of each style. Prints each time (and the processor time, which a
 // busy machine disturbs less) and the peak memory of the process.
-#include "editor/files/diagram_save.h"
-#include "editor/files/symbol_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 #include "bench_times.h"
 
 #include <sys/resource.h>

@@ -16,14 +16,14 @@
 // Each prints the size, the peak resident memory and, on its last line, the
 // seconds of the step (after the document is made).
 #include "bench_document.h"
-#include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/screen_units.h"
-#include "editor/render/export_render.h"
-#include "editor/render/graphic_export.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/image_file.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/render/output/export_render.h"
+#include "editor/render/output/graphic_export.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <sys/resource.h>
 

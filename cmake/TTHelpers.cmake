@@ -144,18 +144,30 @@ function(_tt_write_if_changed file content)
   file(WRITE ${file} "${content}")
 endfunction()
 
-# tt_library(NAME [DEPS libs...] [SYSTEM_INCLUDES dirs...])
-#   A static library of every *.cpp and *.c directly in the calling folder.
-#   Its folder's parent-of-parent (the source root) is on the include path, so
-#   headers are included as "platform/base/cstring.h".
+# tt_library(NAME [FOLDERS folders...] [DEPS libs...] [SYSTEM_INCLUDES dirs...])
+#   A static library of every *.cpp and *.c directly in the calling folder and
+#   in each of its FOLDERS (a large library keeps its files in folders by
+#   concept; they are one library all the same). Its folder's parent-of-parent
+#   (the source root) is on the include path, so headers are included as
+#   "platform/base/cstring.h".
 function(tt_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SYSTEM_INCLUDES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(A "" "" "FOLDERS;DEPS;SYSTEM_INCLUDES" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(sub IN LISTS A_FOLDERS)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+      message(FATAL_ERROR "${name}: no folder ${sub} in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  # The folder's tests (tt_tests) are looked for in the same concept folders.
+  set(TT_LIBRARY_FOLDERS ${A_FOLDERS} PARENT_SCOPE)
   # A folder whose code has not landed yet is an interface library, so that
   # its dependants already link against it.
   if(srcs)
     set(scope PUBLIC)
     add_library(${name} STATIC ${srcs})
+    set_property(TARGET ${name} PROPERTY TT_FOLDERS ${A_FOLDERS})
     tt_unity_target(${name})
   else()
     set(scope INTERFACE)
@@ -181,7 +193,8 @@ endfunction()
 
 # tt_tests(NAME [SCREEN] [CLIPBOARD] [DEPS libs...] [LABELS labels...] [SOURCES files...]
 #          [COSTS Suite.Test=seconds...])
-#   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder
+#   One GoogleTest program. Without SOURCES: every tests/*.cpp of the folder,
+#   and of each concept folder its library names (tt_library's FOLDERS),
 #   whose name does not start with gui_ or fuzz_. Tests run with the folder's
 #   tests/data as TT_TEST_DATA. SCREEN marks window tests that read painted
 #   pixels back from the screen: the other window tests share one virtual
@@ -200,7 +213,11 @@ function(tt_tests name)
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    set(globs ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    foreach(sub IN LISTS TT_LIBRARY_FOLDERS)
+      list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/tests/*.cpp)
+    endforeach()
+    file(GLOB srcs CONFIGURE_DEPENDS ${globs})
     list(FILTER srcs EXCLUDE REGEX "/(gui_|fuzz_)[^/]*$")
   endif()
   if(NOT srcs)
@@ -215,7 +232,11 @@ function(tt_tests name)
   # The data folder's path is the checkout's own: only the sources that use
   # it (or include a test header that does) get it, so that the others read
   # the same in every checkout and hit the compiler cache.
-  file(GLOB data_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  foreach(sub IN LISTS TT_LIBRARY_FOLDERS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/tests/*.h)
+  endforeach()
+  file(GLOB data_headers CONFIGURE_DEPENDS ${globs})
   set(data_users)
   foreach(header IN LISTS data_headers)
     file(STRINGS ${header} uses REGEX "TT_TEST_DATA")
@@ -247,6 +268,9 @@ function(tt_tests name)
   endforeach()
   set(srcs ${abs_srcs})
   add_executable(${name} ${srcs})
+  if(TT_LIBRARY_FOLDERS)
+    set_property(TARGET ${name} PROPERTY TT_FOLDERS ${TT_LIBRARY_FOLDERS})
+  endif()
   tt_unity_target(${name})
   # One target that builds every test program carrying the label "threads",
   # so that the ThreadSanitizer build compiles only what it runs.

@@ -4,6 +4,10 @@
 # batch instead of once per file. A batch file names its files relative to
 # the source root (which is on the include path), so that it reads the same
 # in every checkout and the compiler cache serves any clone of the tree.
+# A library's files are batched in the order of their names as though they
+# lay in the library's own folder, not in its concept folders (tt_library's
+# FOLDERS): a file moved from one concept folder to another is batched with
+# the same files as before.
 #
 # Batching must not change what any file means. A file that defines macros,
 # has a using-directive or a pragma (each reaches the text after it) comes
@@ -23,12 +27,12 @@
 # definitions.
 set(TT_UNITY_SIZE 12 CACHE STRING "How many files one unity batch compiles at most")
 set(TT_UNITY_ALONE
-  editor/render/picture.cpp
-  editor/shell/zarn_view_move.cpp
-  platform/gdi/gdiplus_image.cpp
-  platform/gdi/metafile.cpp
-  platform/gdi/metafile_player_layer.cpp
-  platform/gdi/metafile_records.cpp)
+  editor/render/pictures/picture.cpp
+  editor/shell/tools/zarn_view_move.cpp
+  platform/gdi/gdiplus/gdiplus_image.cpp
+  platform/gdi/metafile/metafile.cpp
+  platform/gdi/metafile/metafile_player_layer.cpp
+  platform/gdi/metafile/metafile_records.cpp)
 
 # Marks TARGET's sources for batching (tt_library and tt_tests do it).
 function(tt_unity_target target)
@@ -38,6 +42,8 @@ endfunction()
 function(_tt_unity_batch target)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(concepts ${target} TT_FOLDERS)
+  file(RELATIVE_PATH dir_rel ${PROJECT_SOURCE_DIR} ${dir})
   set(kept)
   set(keys)
   set(web_include "^[ \t]*#[ \t]*include[ \t]*<(wx/webview|webkit2/)")
@@ -80,10 +86,21 @@ function(_tt_unity_batch target)
         set(leaks ON)
       endif()
     endforeach()
+    # Each entry is "order|path": the order drops the concept folder.
+    set(order ${rel})
+    if(concepts)
+      file(RELATIVE_PATH in_dir ${dir} ${abs})
+      if(in_dir MATCHES "^([^/]+)/(tests/)?([^/]+)$")
+        set(sub ${CMAKE_MATCH_1})
+        if(sub IN_LIST concepts)
+          set(order ${dir_rel}/${CMAKE_MATCH_2}${CMAKE_MATCH_3})
+        endif()
+      endif()
+    endif()
     if(leaks)
-      list(APPEND tt_unity_last_${key} ${rel})
+      list(APPEND tt_unity_last_${key} "${order}|${rel}")
     else()
-      list(APPEND tt_unity_files_${key} ${rel})
+      list(APPEND tt_unity_files_${key} "${order}|${rel}")
     endif()
   endforeach()
   set(batch 0)
@@ -92,6 +109,8 @@ function(_tt_unity_batch target)
     set(last ${tt_unity_last_${key}})
     list(SORT files)
     list(SORT last)
+    list(TRANSFORM files REPLACE "^[^|]*[|]" "")
+    list(TRANSFORM last REPLACE "^[^|]*[|]" "")
     list(LENGTH files count)
     set(batches)
     if(count GREATER 0)

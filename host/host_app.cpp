@@ -37,9 +37,9 @@
 #include "host/host_services.h"
 #include "host/plugin_loader.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/web_module.h"
-#include "platform/ui/web_page_text.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/desktop/web_module.h"
+#include "platform/ui/desktop/web_page_text.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "host/host_keys.h"
 
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <wx/event.h>
 #include <wx/window.h>

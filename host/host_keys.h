@@ -3,7 +3,7 @@
 // distance in the high word, the window and the time of the event.
 #pragma once
 
-#include "platform/ui/input_messages.h"
+#include "platform/ui/messages/input_messages.h"
 
 class wxEvent;
 

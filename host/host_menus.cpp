@@ -1,7 +1,7 @@
 #include "host/host_menus.h"
 
 #include "host/call_log.h"
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <algorithm>
 #include <pugixml.hpp>

@@ -3,7 +3,7 @@
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "host/call_log.h"
 #include "platform/com/dispatch.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <algorithm>
 #include <chrono>

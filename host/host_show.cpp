@@ -1,7 +1,7 @@
 #include "host/host_show.h"
 
 #include "host/call_log.h"
-#include "platform/ui/toolkit_warmup.h"
+#include "platform/ui/toolkit/toolkit_warmup.h"
 
 #include <cstdio>
 #include <cstdlib>

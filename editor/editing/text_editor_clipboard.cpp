@@ -5,7 +5,7 @@
 // they were.
 #include "editor/editing/text_editor_core.h"
 
-#include "editor/model/diag_log.h"
+#include "editor/model/common/diag_log.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"

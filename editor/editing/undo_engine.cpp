@@ -1,13 +1,13 @@
 #include "editor/editing/undo_engine.h"
 
 #include "editor/editing/undo_kinds.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/group.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/base/string_table.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "editor/editing/undo_stream.h"
-#include "editor/model/undo_api.h"
+#include "editor/model/document/undo_api.h"
 #include "platform/base/cstring.h"
 
 #include <functional>

@@ -4,10 +4,10 @@
 #include "editor/editing/undo_kinds.h"
 
 #include "editor/editing/undo_engine.h"
-#include "editor/model/group.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/ui/clipboard.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <new>
 #include <vector>

@@ -5,12 +5,12 @@
 #include "editor/editing/undo_kinds.h"
 
 #include "editor/editing/undo_objects.h"
-#include "editor/model/connector.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/figure.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

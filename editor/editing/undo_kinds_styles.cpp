@@ -4,15 +4,15 @@
 #include "editor/editing/undo_kinds.h"
 
 #include "editor/editing/undo_objects.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/end_symbol.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

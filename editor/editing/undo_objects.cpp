@@ -1,9 +1,9 @@
 #include "editor/editing/undo_objects.h"
 
-#include "editor/model/conpt_holder.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
+#include "editor/model/symbols/conpt_holder.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
 
 #include <cstring>
 #include <vector>

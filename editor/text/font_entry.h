@@ -2,7 +2,7 @@
 // (at most 256) that a diagram file's reader collects and addresses by index.
 #pragma once
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <memory>
 #include <vector>

@@ -6,8 +6,8 @@
 
 #include "editor/text/font_entry.h"
 #include "editor/text/rtf_detail.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "editor/text/line_spacing.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CDC;
 class CTextFormat;

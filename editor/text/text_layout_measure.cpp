@@ -6,7 +6,7 @@
 #include "editor/text/rich_text.h"
 #include "editor/text/text_edit.h"
 #include "editor/text/text_layout.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <algorithm>
 #include <cstring>

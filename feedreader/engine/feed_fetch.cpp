@@ -4,7 +4,7 @@
 #include "feedreader/feeds/news_feed.h"
 #include "platform/base/wait_event.h"
 #include "platform/net/net_event.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <atomic>
 #include <memory>

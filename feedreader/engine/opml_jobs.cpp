@@ -10,7 +10,7 @@
 #include "feedreader/store/news_database.h"
 #include "platform/base/wait_event.h"
 #include "platform/net/net_event.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <atomic>
 #include <exception>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/cstring.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 // Messages to the plug-in window.
 constexpr UINT WM_NEWS_FILTER_DONE = 2042;     // watch job finished: reload the tree

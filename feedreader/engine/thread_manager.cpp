@@ -2,7 +2,7 @@
 
 #include "platform/base/singleton_holder.h"
 
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <atomic>
 #include <iterator>

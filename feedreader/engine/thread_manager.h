@@ -18,7 +18,7 @@
 #include "feedreader/store/reader_services.h"
 #include "platform/base/cstring.h"
 #include "platform/base/wait_event.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <deque>
 #include <functional>

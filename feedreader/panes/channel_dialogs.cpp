@@ -1,7 +1,7 @@
 #include "feedreader/panes/channel_dialogs.h"
 
 #include "feedreader/store/news_database.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

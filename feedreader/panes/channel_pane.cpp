@@ -10,7 +10,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "platform/base/wait_event.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>

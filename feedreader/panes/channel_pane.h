@@ -19,8 +19,8 @@
 #include "feedreader/views/web_site_icon_cache.h"
 #include "feedreader/views/web_site_icon_list.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/icon_handle.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/resources/icon_handle.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <atomic>
 #include <functional>

@@ -12,7 +12,7 @@
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/news_database.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <wx/display.h>

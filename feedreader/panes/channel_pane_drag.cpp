@@ -9,7 +9,7 @@
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_options.h"
 #include "platform/base/wait_event.h"
-#include "platform/ui/drag_image.h"
+#include "platform/ui/toolkit/drag_image.h"
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>

@@ -5,7 +5,7 @@
 // item data show the open or closed folder image as they expand.
 #pragma once
 
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <wx/treectrl.h>
 

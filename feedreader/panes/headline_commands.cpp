@@ -13,7 +13,7 @@
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_database.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>

@@ -16,7 +16,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/news_options.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/dcmemory.h>
 #include <wx/headerctrl.h>

@@ -17,7 +17,7 @@
 #include "feedreader/store/headline_list.h"
 #include "feedreader/views/web_site_icon_list.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <atomic>
 #include <ctime>

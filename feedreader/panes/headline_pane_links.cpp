@@ -6,7 +6,7 @@
 #include "feedreader/panes/string_data_object.h"
 #include "feedreader/plugin/xml_data_list.h"
 #include "feedreader/store/news_database.h"
-#include "platform/ui/drag_image.h"
+#include "platform/ui/toolkit/drag_image.h"
 
 #include <wx/imaglist.h>
 #include <wx/utils.h>

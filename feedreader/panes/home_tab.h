@@ -14,7 +14,7 @@
 #include "feedreader/panes/channel_pane.h"
 #include "feedreader/panes/headline_pane.h"
 #include "feedreader/views/reading_pane.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <atomic>
 #include <functional>

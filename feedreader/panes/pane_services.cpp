@@ -4,7 +4,7 @@
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/reader_bars.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/arrstr.h>
 #include <wx/filedlg.h>

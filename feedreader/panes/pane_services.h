@@ -7,7 +7,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <functional>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
-#include "platform/ui/shell_open.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "platform/ui/desktop/shell_open.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

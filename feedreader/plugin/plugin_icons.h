@@ -3,7 +3,7 @@
 // icon the host animates (the wave rising in three steps).
 #pragma once
 
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 // A new icon of that number at nSize by nSize pixels; nullptr for a number
 // that names no icon. The caller owns it.

@@ -2,7 +2,7 @@
 
 #include "feedreader/plugin/tidewell_parts.h"
 
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <algorithm>
 #include <wx/dcclient.h>

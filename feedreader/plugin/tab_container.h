@@ -18,7 +18,7 @@
 
 #include "feedreader/plugin/tab_control.h"
 #include "platform/base/geometry.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <functional>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "feedreader/plugin/xml_menu_handler.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <memory>
 

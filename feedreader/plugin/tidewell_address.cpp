@@ -9,7 +9,7 @@
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/store/search_engine_list.h"
 #include "feedreader/store/store_text.h"
-#include "platform/ui/input_messages.h"
+#include "platform/ui/messages/input_messages.h"
 
 #include <cstring>
 #include <strings.h>

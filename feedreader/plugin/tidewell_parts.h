@@ -10,7 +10,7 @@
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/store/store_text.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <pugixml.hpp>
 

@@ -13,7 +13,7 @@
 #include "feedreader/store/singleton_base.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CNewsDataBase;
 

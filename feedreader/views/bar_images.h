@@ -11,7 +11,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <vector>
 #include <wx/bitmap.h>

@@ -1,6 +1,6 @@
 #include "feedreader/views/browser_link.h"
 
-#include "platform/ui/web_module.h"
+#include "platform/ui/desktop/web_module.h"
 
 IBrowserLink* MakeBrowserLink(IBrowserEvents* pEvents, wxWindow* pPanel, IBrowserLink* pOpener,
                               bool& bRelated)

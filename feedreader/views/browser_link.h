@@ -2,7 +2,7 @@
 // side (the toolkit's web view, the WebKit view under it and the signals the
 // view takes from WebKit) lives in the reader's web module, "tidewell_web.so",
 // which only it links with the engine; it is loaded the first time a view
-// makes its browser (see platform/ui/web_module.h). The view side answers
+// makes its browser (see platform/ui/desktop/web_module.h). The view side answers
 // the browser's events. Nothing of the engine's headers is seen here.
 #pragma once
 

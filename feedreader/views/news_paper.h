@@ -25,7 +25,7 @@
 #include "feedreader/views/page_hooks.h"
 #include "feedreader/views/news_status_bar.h"
 #include "feedreader/views/web_view_helpers.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <array>
 #include <chrono>

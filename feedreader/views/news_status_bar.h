@@ -18,7 +18,7 @@
 #include "feedreader/store/critical_object.h"
 #include "feedreader/store/singleton_base.h"
 #include "feedreader/views/status_ctrl_bar.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <atomic>
 #include <deque>

@@ -5,8 +5,8 @@
 #include "feedreader/store/html_clean.h"
 #include "feedreader/views/shell_services.h"
 #include "feedreader/views/shortcut_dialog.h"
-#include "platform/ui/msgbox_types.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <algorithm>
 #include <cstdio>

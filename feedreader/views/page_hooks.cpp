@@ -2,7 +2,7 @@
 
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/plugin/tidewell.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <cstring>
 #include <strings.h>

@@ -3,7 +3,7 @@
 #include "feedreader/engine/reader_link.h"
 #include "feedreader/plugin/skin_settings.h"
 #include "feedreader/store/store_text.h"
-#include "platform/ui/compact_control.h"
+#include "platform/ui/toolkit/compact_control.h"
 
 #include <wx/choice.h>
 #include <wx/control.h>

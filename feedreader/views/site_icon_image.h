@@ -6,7 +6,7 @@
 #pragma once
 
 #include "feedreader/views/bitmap_file.h"
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <vector>
 #include <wx/gdicmn.h>

@@ -17,7 +17,7 @@
 #include "feedreader/views/bar_images.h"
 #include "feedreader/views/customize_dialog.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <vector>
 #include <wx/weakref.h>

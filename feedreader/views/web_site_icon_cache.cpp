@@ -10,7 +10,7 @@
 #include "platform/net/http_client.h"
 #include "platform/net/http_prompts.h"
 #include "platform/net/net_event.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
 #include <algorithm>
 #include <cstdio>

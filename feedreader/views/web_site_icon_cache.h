@@ -17,7 +17,7 @@
 
 #include "feedreader/views/site_icon_image.h"
 #include "platform/base/cstring.h"
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <atomic>
 #include <cstddef>

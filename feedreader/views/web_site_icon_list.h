@@ -4,7 +4,7 @@
 // is added to the image list once.
 #pragma once
 
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <map>
 #include <mutex>

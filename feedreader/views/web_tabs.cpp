@@ -11,7 +11,7 @@
 #include "feedreader/views/page_actions.h"
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/shell_services.h"
-#include "platform/ui/input_messages.h"
+#include "platform/ui/messages/input_messages.h"
 
 #include <algorithm>
 #include <memory>

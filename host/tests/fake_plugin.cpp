@@ -5,7 +5,7 @@
 // configuration manager, so that the other plug-ins' configuration sinks
 // receive the change event; last it brings its own page forward.
 #include "feedreader/plugin/tidewell_interfaces.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <atomic>
 #include <wx/app.h>

@@ -1,8 +1,8 @@
-#include "editor/dialogs/about_dlg.h"
+#include "editor/dialogs/command_dialogs/about_dlg.h"
 
-#include "editor/render/dib_helpers.h"
+#include "editor/render/imaging/dib_helpers.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/main_frame.h"
+#include "editor/shell/frame/main_frame.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>

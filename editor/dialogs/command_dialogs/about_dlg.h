@@ -2,7 +2,7 @@
 // lines about the maker and where to get support, and OK.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 
 enum : int
 {

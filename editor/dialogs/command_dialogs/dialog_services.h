@@ -7,9 +7,9 @@
 // dialog, with the main window as parent.
 #pragma once
 
-#include "editor/model/doc_style_from.h"
-#include "editor/model/style_services.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/style_edits/doc_style_from.h"
+#include "editor/model/styles/style_services.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <functional>
 

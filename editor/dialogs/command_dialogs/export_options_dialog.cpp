@@ -1,15 +1,15 @@
-#include "editor/dialogs/export_options_dialog.h"
+#include "editor/dialogs/command_dialogs/export_options_dialog.h"
 
-#include "editor/dialogs/color_picker.h"
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/dialogs/value_pickers.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/dialogs/system_dialogs.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/app_help.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/dialogs/pickers/color_picker.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/dialogs/pickers/value_pickers.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/dialogs/common/system_dialogs.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/app_help.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>

@@ -11,7 +11,7 @@
 // picker.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 
 #include <wx/button.h>
 

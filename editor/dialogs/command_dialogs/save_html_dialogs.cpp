@@ -1,15 +1,15 @@
-#include "editor/dialogs/save_html_dialogs.h"
+#include "editor/dialogs/command_dialogs/save_html_dialogs.h"
 
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/dialogs/value_pickers.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/app_help.h"
-#include "editor/shell/save_html_command.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/dialogs/pickers/value_pickers.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/documents/save_html_command.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -6,9 +6,9 @@
 // missing one may be created, and the extension must be a plain word.
 #pragma once
 
-#include "editor/dialogs/export_options_dialog.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/files/save_html.h"
+#include "editor/dialogs/command_dialogs/export_options_dialog.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/files/documents/save_html.h"
 
 #include <wx/dialog.h>
 

@@ -1,9 +1,9 @@
-#include "editor/dialogs/scale_diagram_dlg.h"
+#include "editor/dialogs/command_dialogs/scale_diagram_dlg.h"
 
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/model/doc_scale.h"
-#include "editor/shell/app_help.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/model/layout/doc_scale.h"
+#include "editor/shell/common/app_help.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 // typed percentage within them.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/model/style_services.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/model/styles/style_services.h"
 
 class CZarnDoc;
 

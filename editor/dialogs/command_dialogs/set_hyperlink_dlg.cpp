@@ -1,14 +1,14 @@
-#include "editor/dialogs/set_hyperlink_dlg.h"
+#include "editor/dialogs/command_dialogs/set_hyperlink_dlg.h"
 
-#include "editor/model/general_utils.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/zarn_services.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/app_help.h"
-#include "editor/shell/splash_wnd.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/app/splash_wnd.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>

@@ -4,8 +4,8 @@
 // by a link in the system's button colours.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/shell/zarn_doc_manager.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 
 #include <wx/button.h>
 #include <wx/textctrl.h>

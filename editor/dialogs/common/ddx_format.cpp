@@ -1,9 +1,9 @@
-#include "editor/dialogs/ddx_format.h"
+#include "editor/dialogs/common/ddx_format.h"
 
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/model/number_format.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/units.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/model/common/number_format.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/units.h"
 #include "platform/base/string_table.h"
 
 #include <cmath>

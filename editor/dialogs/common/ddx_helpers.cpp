@@ -1,9 +1,9 @@
 // The exchange helpers of ddx_helpers.h.
-#include "editor/dialogs/ddx_helpers.h"
+#include "editor/dialogs/common/ddx_helpers.h"
 
-#include "editor/dialogs/ddx_format.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/dialogs/common/ddx_format.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <wx/combobox.h>
 

@@ -17,7 +17,7 @@
 //   edit clears it and leaves the member, a value read sets it to 1.
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 
 class wxSpinButton;
 

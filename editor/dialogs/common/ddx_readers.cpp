@@ -1,11 +1,11 @@
 // The readers and setters of ddx_helpers.h.
-#include "editor/dialogs/ddx_format.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/number_format.h"
-#include "editor/shell/units.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/dialogs/common/ddx_format.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/number_format.h"
+#include "editor/shell/common/units.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/dialogs/dialog_strings.h"
+#include "editor/dialogs/common/dialog_strings.h"
 
 #include "platform/base/string_table.h"
 

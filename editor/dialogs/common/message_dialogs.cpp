@@ -1,6 +1,6 @@
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -5,7 +5,7 @@
 // close box ends each with IDCANCEL.
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 
 // Control ids of the dialogs.
 enum : int

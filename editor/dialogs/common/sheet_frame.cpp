@@ -1,10 +1,10 @@
 // The property sheet frame: building the window, the page changes, the
 // button row and the modal run.
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 
-#include "editor/shell/app_help.h"
-#include "editor/shell/ui_helpers.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <wx/button.h>

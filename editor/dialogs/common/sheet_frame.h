@@ -13,7 +13,7 @@
 // shown. F1 opens the sheet's help topic.
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

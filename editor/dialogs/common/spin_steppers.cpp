@@ -1,6 +1,6 @@
 // The spin steppers of ddx_helpers.h: read the edit silently, step, bound.
-#include "editor/dialogs/ddx_format.h"
-#include "editor/dialogs/ddx_helpers.h"
+#include "editor/dialogs/common/ddx_format.h"
+#include "editor/dialogs/common/ddx_helpers.h"
 
 #include <wx/spinbutt.h>
 

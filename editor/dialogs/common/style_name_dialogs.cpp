@@ -1,9 +1,9 @@
-#include "editor/dialogs/style_name_dialogs.h"
+#include "editor/dialogs/common/style_name_dialogs.h"
 
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/string_helpers.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/string_helpers.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -5,7 +5,7 @@
 // quote, with a warning, keeping the dialog open with the name as typed.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 
 enum : int
 {

@@ -1,9 +1,9 @@
-#include "editor/dialogs/system_dialogs.h"
+#include "editor/dialogs/common/system_dialogs.h"
 
-#include "editor/shell/shell_helpers.h"
-#include "editor/shell/shell_windows.h"
-#include "editor/shell/ui_mode.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/shell/common/shell_helpers.h"
+#include "editor/shell/common/shell_windows.h"
+#include "editor/shell/common/ui_mode.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 namespace
 {

@@ -1,17 +1,17 @@
 // The Ends and Behaviors pages of the connector sheets: the symbols at the
 // two ends with their fills and sizes and the border width of both, and
 // three behaviour switches in a check list.
-#include "editor/dialogs/check_list_ctrl.h"
-#include "editor/dialogs/color_picker.h"
-#include "editor/dialogs/con_sheet.h"
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/end_symbol_picker.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/dialogs/value_pickers.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/ui_helpers.h"
+#include "editor/dialogs/controls/check_list_ctrl.h"
+#include "editor/dialogs/pickers/color_picker.h"
+#include "editor/dialogs/connector_sheets/con_sheet.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/pickers/end_symbol_picker.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/dialogs/pickers/value_pickers.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/frame/ui_helpers.h"
 #include "platform/base/string_table.h"
 
 #include <wx/button.h>

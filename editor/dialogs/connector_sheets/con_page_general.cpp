@@ -1,22 +1,22 @@
 // The General page of the connector sheets: the based-on style (or, for a
 // style, its description, category, menu and style-bar presence), binding
 // to the style and the orthogonal routing assistance.
-#include "editor/dialogs/con_sheet.h"
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/dialogs/style_pickers.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/dialogs/connector_sheets/con_sheet.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/dialogs/pickers/style_pickers.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/splash_wnd.h"
-#include "editor/shell/ui_helpers.h"
+#include "editor/shell/app/splash_wnd.h"
+#include "editor/shell/frame/ui_helpers.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <string>

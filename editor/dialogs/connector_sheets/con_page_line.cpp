@@ -1,18 +1,18 @@
 // The Line page of the connector sheets: pattern, colour and width of the
 // line, its curvature and corner join, and the flow symbols drawn along it.
-#include "editor/dialogs/color_picker.h"
-#include "editor/dialogs/con_sheet.h"
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/flow_symbol_picker.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/dialogs/value_pickers.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/dialogs/pickers/color_picker.h"
+#include "editor/dialogs/connector_sheets/con_sheet.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/pickers/flow_symbol_picker.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/dialogs/pickers/value_pickers.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/splash_wnd.h"
-#include "editor/shell/ui_helpers.h"
+#include "editor/shell/app/splash_wnd.h"
+#include "editor/shell/frame/ui_helpers.h"
 
 #include <initializer_list>
 #include <utility>

@@ -2,16 +2,16 @@
 // connector of the style gets a label, its text and where it goes) and
 // Stamp (whether a new connector is made as a stamp of fixed length and
 // orientation).
-#include "editor/dialogs/con_sheet.h"
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/string_helpers.h"
-#include "editor/shell/ui_helpers.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/dialogs/connector_sheets/con_sheet.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <functional>
 #include <initializer_list>

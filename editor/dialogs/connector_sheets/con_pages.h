@@ -5,7 +5,7 @@
 // the sheet to update the button that applies.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

@@ -1,14 +1,14 @@
 // The connector sheets: the common base, the sheet that edits the selected
 // connectors, and the commands that run both sheets.
-#include "editor/dialogs/con_sheet.h"
+#include "editor/dialogs/connector_sheets/con_sheet.h"
 
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/shell_helpers.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/shell_helpers.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
 
 #include <utility>

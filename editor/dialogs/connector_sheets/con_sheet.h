@@ -8,13 +8,13 @@
 // pages and New, Copy, Rename and Delete in the button row.
 #pragma once
 
-#include "editor/dialogs/con_pages.h"
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/model/con_attribs.h"
-#include "editor/model/prop_masks.h"
+#include "editor/dialogs/connector_sheets/con_pages.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/attributes/prop_masks.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <functional>
 

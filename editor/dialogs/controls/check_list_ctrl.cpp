@@ -1,8 +1,8 @@
-#include "editor/dialogs/check_list_ctrl.h"
+#include "editor/dialogs/controls/check_list_ctrl.h"
 
-#include "editor/dialogs/owner_draw.h"
+#include "editor/dialogs/controls/owner_draw.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/splash_wnd.h"
+#include "editor/shell/app/splash_wnd.h"
 
 #include <algorithm>
 #include <wx/dc.h>

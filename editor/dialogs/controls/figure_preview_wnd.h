@@ -12,8 +12,8 @@
 // FPN_SELPOINT, and gets the point menu's commands as wxEVT_MENU.
 #pragma once
 
-#include "editor/dialogs/owner_draw.h"
-#include "editor/model/fig_attribs.h"
+#include "editor/dialogs/controls/owner_draw.h"
+#include "editor/model/attributes/fig_attribs.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 

@@ -1,4 +1,4 @@
-#include "editor/dialogs/file_preview_wnd.h"
+#include "editor/dialogs/controls/file_preview_wnd.h"
 
 #include <cairo.h>
 #include <cstdint>

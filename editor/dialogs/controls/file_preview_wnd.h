@@ -4,8 +4,8 @@
 // is on; a diagram's stored picture at its own size when it is small enough.
 #pragma once
 
-#include "editor/dialogs/figure_preview_wnd.h"
-#include "editor/shell/file_dialogs.h"
+#include "editor/dialogs/controls/figure_preview_wnd.h"
+#include "editor/shell/documents/file_dialogs.h"
 
 class CFilePreviewWnd : public CFigurePreviewWnd, public IFilePreviewView
 {

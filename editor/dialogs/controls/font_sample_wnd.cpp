@@ -1,9 +1,9 @@
-#include "editor/dialogs/font_sample_wnd.h"
+#include "editor/dialogs/controls/font_sample_wnd.h"
 
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/dcclient.h>
 

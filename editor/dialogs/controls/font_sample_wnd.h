@@ -4,7 +4,7 @@
 // only when they change.
 #pragma once
 
-#include "editor/dialogs/owner_draw.h"
+#include "editor/dialogs/controls/owner_draw.h"
 #include "editor/text/font_entry.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"

@@ -1,11 +1,11 @@
-#include "editor/dialogs/image_button.h"
+#include "editor/dialogs/controls/image_button.h"
 
-#include "editor/render/button_face.h"
-#include "editor/render/dc_helpers.h"
-#include "editor/shell/zarn_app.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/render/common/button_face.h"
+#include "editor/render/common/dc_helpers.h"
+#include "editor/shell/app/zarn_app.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 #include <wx/dcclient.h>

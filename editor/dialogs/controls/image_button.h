@@ -6,9 +6,9 @@
 // EVT_CONTROL_NOTIFY code BN_CLICKED.
 #pragma once
 
-#include "editor/dialogs/owner_draw.h"
+#include "editor/dialogs/controls/owner_draw.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <wx/control.h>
 

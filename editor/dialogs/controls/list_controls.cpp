@@ -1,6 +1,6 @@
-#include "editor/dialogs/list_controls.h"
+#include "editor/dialogs/controls/list_controls.h"
 
-#include "editor/dialogs/dialog_strings.h"
+#include "editor/dialogs/common/dialog_strings.h"
 
 #include <wx/menu.h>
 

@@ -1,8 +1,8 @@
-#include "editor/dialogs/owner_draw.h"
+#include "editor/dialogs/controls/owner_draw.h"
 
-#include "editor/dialogs/data_exchange.h"
-#include "editor/shell/ui_helpers.h"
-#include "platform/gdi/dc.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <cairo.h>
 #include <cstring>

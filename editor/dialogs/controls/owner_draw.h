@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <functional>
 #include <wx/window.h>

@@ -1,14 +1,14 @@
-#include "editor/dialogs/style_preview_wnd.h"
+#include "editor/dialogs/controls/style_preview_wnd.h"
 
 #include "editor/geometry/point_array.h"
-#include "editor/model/symbol_stretch.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/image_effects.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/reshape/symbol_stretch.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <memory>
 #include <new>

@@ -5,9 +5,9 @@
 // it the records to show; it repaints only when they change.
 #pragma once
 
-#include "editor/dialogs/owner_draw.h"
-#include "editor/model/fill_effect.h"
-#include "editor/model/shadow_effect.h"
+#include "editor/dialogs/controls/owner_draw.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "editor/model/attributes/shadow_effect.h"
 #include "platform/base/geometry.h"
 
 #include <wx/window.h>

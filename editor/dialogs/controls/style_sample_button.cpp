@@ -1,9 +1,9 @@
-#include "editor/dialogs/style_sample_button.h"
+#include "editor/dialogs/controls/style_sample_button.h"
 
-#include "editor/model/zarn_settings.h"
-#include "editor/render/style_samples.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/output/style_samples.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // across the face on the page colour, 20 pixels clear at each side.
 #pragma once
 
-#include "editor/dialogs/image_button.h"
-#include "editor/model/con_attribs.h"
+#include "editor/dialogs/controls/image_button.h"
+#include "editor/model/attributes/con_attribs.h"
 
 class CZarnDoc;
 

@@ -7,8 +7,8 @@
 // sheet's change mask; it never touches the document's figures.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/shell/insert_graphic.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/shell/documents/insert_graphic.h"
 #include "platform/base/global_memory.h"
 
 #include <functional>

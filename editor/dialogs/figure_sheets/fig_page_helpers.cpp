@@ -1,8 +1,8 @@
-#include "editor/dialogs/fig_page_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
 
-#include "editor/dialogs/dialog_strings.h"
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/model/string_helpers.h"
+#include "editor/dialogs/common/dialog_strings.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/model/common/string_helpers.h"
 #include "platform/base/string_table.h"
 
 #include <utility>

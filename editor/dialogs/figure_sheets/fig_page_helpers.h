@@ -4,7 +4,7 @@
 // id that do nothing for a control the page does not have.
 #pragma once
 
-#include "editor/dialogs/settings_strings.h" // IDS_PERCENT_RANGE, shared with the settings sheets
+#include "editor/dialogs/settings/settings_strings.h" // IDS_PERCENT_RANGE, shared with the settings sheets
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

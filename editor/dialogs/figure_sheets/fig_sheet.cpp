@@ -1,21 +1,21 @@
 // The figure and label property sheets: the common base and the sheet
 // that edits the selection.
-#include "editor/dialogs/fig_sheet.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
 
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/text_content.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/shell_helpers.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/common/text_content.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/common/shell_helpers.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/button.h>
 

@@ -13,11 +13,11 @@
 // page number it does not know.
 #pragma once
 
-#include "editor/dialogs/fig_page_general.h"
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/fig_attribs.h"
-#include "editor/model/prop_masks.h"
+#include "editor/dialogs/figure_sheets/fig_page_general.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/attributes/fig_attribs.h"
+#include "editor/model/attributes/prop_masks.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"

@@ -1,12 +1,12 @@
 // The Properties and Define Styles commands' sheets, run on what the view
 // gathered.
-#include "editor/dialogs/fig_sheet_commands.h"
+#include "editor/dialogs/figure_sheets/fig_sheet_commands.h"
 
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/dialogs/ftab_connect.h"
-#include "editor/model/fig_props_request.h"
-#include "editor/model/style_services.h"
-#include "editor/shell/zarn_view_props.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/dialogs/figure_sheets/ftab_connect.h"
+#include "editor/model/attributes/fig_props_request.h"
+#include "editor/model/styles/style_services.h"
+#include "editor/shell/view/zarn_view_props.h"
 
 #include <wx/app.h>
 

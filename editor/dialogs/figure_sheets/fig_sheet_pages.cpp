@@ -1,10 +1,10 @@
 // The pages of the figure and label sheets beside General, by their slot.
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/dialogs/ftab_autolabel.h"
-#include "editor/dialogs/ftab_behaviors.h"
-#include "editor/dialogs/ftab_connect.h"
-#include "editor/dialogs/ftab_fill.h"
-#include "editor/dialogs/ftab_text.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/dialogs/figure_sheets/ftab_autolabel.h"
+#include "editor/dialogs/figure_sheets/ftab_behaviors.h"
+#include "editor/dialogs/figure_sheets/ftab_connect.h"
+#include "editor/dialogs/figure_sheets/ftab_fill.h"
+#include "editor/dialogs/figure_sheets/ftab_text.h"
 
 std::unique_ptr<CSheetPage> MakeFigSheetPage(int nPage, CFTabSheet& sheet)
 {

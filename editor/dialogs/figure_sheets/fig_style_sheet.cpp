@@ -1,23 +1,23 @@
 // The figure and label styles sheet: the sample, the style picker and the
 // style list left of the pages, New, Copy, Rename and Delete in the button
 // row, and applying the record to the style shown or to "<All>".
-#include "editor/dialogs/fig_sheet.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
 
-#include "editor/dialogs/figure_preview_wnd.h"
-#include "editor/dialogs/list_controls.h"
-#include "editor/dialogs/style_name_dialogs.h"
-#include "editor/dialogs/style_pickers.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_purge.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/ui_helpers.h"
-#include "editor/shell/ui_mode.h"
+#include "editor/dialogs/controls/figure_preview_wnd.h"
+#include "editor/dialogs/controls/list_controls.h"
+#include "editor/dialogs/common/style_name_dialogs.h"
+#include "editor/dialogs/pickers/style_pickers.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/style_edits/symbol_purge.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "editor/shell/common/ui_mode.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>

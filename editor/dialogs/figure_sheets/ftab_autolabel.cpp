@@ -1,12 +1,12 @@
-#include "editor/dialogs/ftab_autolabel.h"
+#include "editor/dialogs/figure_sheets/ftab_autolabel.h"
 
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/general_utils.h"
-#include "platform/ui/msgbox_types.h"
-#include "editor/model/string_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/common/general_utils.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "editor/model/common/string_helpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

@@ -3,7 +3,7 @@
 // the sheet's auto-label text).
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 
 class CFTabSheet;
 class wxTextCtrl;

@@ -1,11 +1,11 @@
-#include "editor/dialogs/ftab_behaviors.h"
+#include "editor/dialogs/figure_sheets/ftab_behaviors.h"
 
-#include "editor/dialogs/check_list_ctrl.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/string_helpers.h"
+#include "editor/dialogs/controls/check_list_ctrl.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/common/string_helpers.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

@@ -5,7 +5,7 @@
 // touches in the change mask.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 
 class CCheckListCtrl;
 class CFTabSheet;

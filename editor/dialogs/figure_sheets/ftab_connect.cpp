@@ -1,14 +1,14 @@
-#include "editor/dialogs/ftab_connect.h"
+#include "editor/dialogs/figure_sheets/ftab_connect.h"
 
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/fig_page_helpers.h"
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/dialogs/figure_preview_wnd.h"
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_page_helpers.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/dialogs/controls/figure_preview_wnd.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <utility>

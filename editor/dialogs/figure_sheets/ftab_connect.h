@@ -7,7 +7,7 @@
 // the sheet applies.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 
 class CFTabSheet;
 class CFigurePreviewWnd;

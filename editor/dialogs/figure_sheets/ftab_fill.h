@@ -5,7 +5,7 @@
 // the three fill parts in the sheet's change mask.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/sheet_frame.h"
 
 class CAnglePicker;
 class CColorPicker;

@@ -6,8 +6,8 @@
 // otherwise they live in the record.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
-#include "platform/gdi/gdi_types.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CColorPicker;
 class CFTabSheet;

@@ -1,15 +1,15 @@
-#include "editor/dialogs/color_picker.h"
+#include "editor/dialogs/pickers/color_picker.h"
 
-#include "editor/dialogs/system_dialogs.h"
-#include "editor/dialogs/toolbar_picker_factory.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/dc_helpers.h"
+#include "editor/dialogs/common/system_dialogs.h"
+#include "editor/dialogs/pickers/toolbar_picker_factory.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/common/dc_helpers.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 

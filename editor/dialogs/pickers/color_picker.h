@@ -6,7 +6,7 @@
 // from the active document at every drop-down.
 #pragma once
 
-#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/pickers/picker_button.h"
 
 constexpr COLORREF kPickerNoColor = 0x030201;
 

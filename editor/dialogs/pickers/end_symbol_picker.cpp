@@ -1,11 +1,11 @@
-#include "editor/dialogs/end_symbol_picker.h"
+#include "editor/dialogs/pickers/end_symbol_picker.h"
 
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/dialogs/symbol_gallery_dlg.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/symbol_items.h"
-#include "editor/render/style_samples.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/dialogs/pickers/symbol_gallery_dlg.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/symbol_items.h"
+#include "editor/render/output/style_samples.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 BOOL CEndSymbolPicker::Create(UINT nCtrlId, wxWindow* pParent, int nEnd,
                               CEndSymbolsLibrary* pSymbols)

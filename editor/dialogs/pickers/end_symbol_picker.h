@@ -6,7 +6,7 @@
 // changed since it was built.
 #pragma once
 
-#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/pickers/picker_button.h"
 
 class CEndSymbolsLibrary;
 

@@ -1,11 +1,11 @@
-#include "editor/dialogs/flow_symbol_picker.h"
+#include "editor/dialogs/pickers/flow_symbol_picker.h"
 
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/symbol_items.h"
-#include "editor/render/connector_line.h"
-#include "editor/render/styled_line.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/symbol_items.h"
+#include "editor/render/diagram/connector_line.h"
+#include "editor/render/common/styled_line.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <cstring>
 

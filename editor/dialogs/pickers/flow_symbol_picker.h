@@ -3,7 +3,7 @@
 // horizontal line.
 #pragma once
 
-#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/pickers/picker_button.h"
 
 class CFlowSymbolPicker : public CPickerButton
 {

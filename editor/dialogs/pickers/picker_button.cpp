@@ -1,10 +1,10 @@
-#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/pickers/picker_button.h"
 
-#include "editor/render/dc_helpers.h"
-#include "editor/shell/shell_windows.h"
-#include "editor/shell/ui_mode.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/render/common/dc_helpers.h"
+#include "editor/shell/common/shell_windows.h"
+#include "editor/shell/common/ui_mode.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 

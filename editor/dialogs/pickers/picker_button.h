@@ -7,8 +7,8 @@
 // Picker values are 16-bit; -1 (0xFFFF) means no value.
 #pragma once
 
-#include "editor/dialogs/image_button.h"
-#include "editor/dialogs/picker_palette.h"
+#include "editor/dialogs/controls/image_button.h"
+#include "editor/dialogs/pickers/picker_palette.h"
 
 class CZarnDoc;
 

@@ -1,12 +1,12 @@
-#include "editor/dialogs/picker_palette.h"
+#include "editor/dialogs/pickers/picker_palette.h"
 
-#include "editor/dialogs/picker_button.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_styles.h"
-#include "editor/render/dc_helpers.h"
-#include "editor/shell/ui_helpers.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/render/common/dc_helpers.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 #include <cairo.h>

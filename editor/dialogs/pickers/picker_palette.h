@@ -7,7 +7,7 @@
 // time; the chosen cell's command goes to the owning button's OnCommand.
 #pragma once
 
-#include "editor/dialogs/owner_draw.h"
+#include "editor/dialogs/controls/owner_draw.h"
 #include "platform/base/win_types.h"
 
 #include <vector>

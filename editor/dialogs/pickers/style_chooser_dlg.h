@@ -8,7 +8,7 @@
 // leaves every style as it was.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"

@@ -9,10 +9,10 @@
 // a toolbar with the current style's sample as its face.
 #pragma once
 
-#include "editor/dialogs/picker_button.h"
-#include "editor/model/serial_stamp.h"
-#include "editor/model/style_buttons.h"
-#include "editor/shell/ui_mode.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/model/common/serial_stamp.h"
+#include "editor/model/style_edits/style_buttons.h"
+#include "editor/shell/common/ui_mode.h"
 
 #include <memory>
 

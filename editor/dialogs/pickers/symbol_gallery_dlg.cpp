@@ -1,8 +1,8 @@
-#include "editor/dialogs/symbol_gallery_dlg.h"
+#include "editor/dialogs/pickers/symbol_gallery_dlg.h"
 
-#include "editor/dialogs/list_controls.h"
-#include "editor/files/symbol_library.h"
-#include "editor/shell/app_help.h"
+#include "editor/dialogs/controls/list_controls.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/shell/common/app_help.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -8,8 +8,8 @@
 // shown category's file again. F1 opens the gallery's help topic.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
-#include "editor/dialogs/symbol_grid_wnd.h"
+#include "editor/dialogs/common/message_dialogs.h"
+#include "editor/dialogs/controls/symbol_grid_wnd.h"
 
 class CCategoryListBox;
 class CEndSymbolsLibrary;

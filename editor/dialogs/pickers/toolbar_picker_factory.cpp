@@ -1,9 +1,9 @@
-#include "editor/dialogs/toolbar_picker_factory.h"
+#include "editor/dialogs/pickers/toolbar_picker_factory.h"
 
-#include "editor/dialogs/data_exchange.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/shell/picker_commands.h"
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/shell/commands/picker_commands.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 
 #include <map>
 

@@ -6,7 +6,7 @@
 // gap, and its command stays greyed.
 #pragma once
 
-#include "editor/shell/toolbar_pickers.h"
+#include "editor/shell/bars/toolbar_pickers.h"
 
 #include <functional>
 #include <wx/clntdata.h>

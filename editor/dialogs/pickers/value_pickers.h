@@ -6,7 +6,7 @@
 // makes the one of a toolbar command.
 #pragma once
 
-#include "editor/dialogs/picker_button.h"
+#include "editor/dialogs/pickers/picker_button.h"
 #include "platform/base/cstring.h"
 
 // The preset texts: a tab separates the name from the amount shown.

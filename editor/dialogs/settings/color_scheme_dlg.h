@@ -5,7 +5,7 @@
 // styles' colours into the objects, as one step that Undo takes back.
 #pragma once
 
-#include "editor/dialogs/message_dialogs.h"
+#include "editor/dialogs/common/message_dialogs.h"
 #include "platform/base/global_memory.h"
 
 class CFigurePreviewWnd;

@@ -1,16 +1,16 @@
 // The Diagram Properties sheet's Shadows page: the presets, the three
 // sliders with their exact conversions to the shadow record, the colour and
 // a live preview.
-#include "editor/dialogs/color_picker.h"
-#include "editor/dialogs/ddx_format.h"
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/diagram_props_sheet.h"
-#include "editor/dialogs/picker_button.h"
-#include "editor/dialogs/settings_pages.h"
-#include "editor/dialogs/settings_strings.h"
-#include "editor/dialogs/style_preview_wnd.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/dialogs/pickers/color_picker.h"
+#include "editor/dialogs/common/ddx_format.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/settings/diagram_props_sheet.h"
+#include "editor/dialogs/pickers/picker_button.h"
+#include "editor/dialogs/settings/settings_pages.h"
+#include "editor/dialogs/settings/settings_strings.h"
+#include "editor/dialogs/controls/style_preview_wnd.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,9 +7,9 @@
 // labels the diagram has.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/dialogs/value_pickers.h"
-#include "editor/model/shadow_effect.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/dialogs/pickers/value_pickers.h"
+#include "editor/model/attributes/shadow_effect.h"
 
 class CCheckListCtrl;
 class CColorPicker;

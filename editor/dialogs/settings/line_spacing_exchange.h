@@ -3,7 +3,7 @@
 // value is a signed line-width code (a negative separation keeps its sign).
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

@@ -8,9 +8,9 @@
 // the new document with them, Cancel abandons it.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/model/fill_effect.h"
-#include "editor/model/shadow_effect.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "editor/model/attributes/shadow_effect.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 

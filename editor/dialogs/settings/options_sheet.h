@@ -6,8 +6,8 @@
 // rulers, zoom presets, repaints, timers, captions) and saves the settings.
 #pragma once
 
-#include "editor/dialogs/sheet_frame.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/dialogs/common/sheet_frame.h"
+#include "editor/model/common/zarn_settings.h"
 
 class CCheckListCtrl;
 class CColorPicker;

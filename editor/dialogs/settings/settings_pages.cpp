@@ -1,6 +1,6 @@
-#include "editor/dialogs/settings_pages.h"
+#include "editor/dialogs/settings/settings_pages.h"
 
-#include "editor/dialogs/settings_strings.h"
+#include "editor/dialogs/settings/settings_strings.h"
 #include "platform/base/string_table.h"
 
 #include <mutex>

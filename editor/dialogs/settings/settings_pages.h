@@ -3,7 +3,7 @@
 // control in a row, and the texts of both sheets by number.
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
+#include "editor/dialogs/common/data_exchange.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

@@ -1,4 +1,4 @@
-#include "editor/dialogs/settings_strings.h"
+#include "editor/dialogs/settings/settings_strings.h"
 
 const std::vector<std::pair<UINT, const char*>>& SettingsSheetTexts()
 {

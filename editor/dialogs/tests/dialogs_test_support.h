@@ -3,8 +3,8 @@
 // guard that puts the settings record back.
 #pragma once
 
-#include "editor/dialogs/data_exchange.h"
-#include "editor/model/zarn_services.h"
+#include "editor/dialogs/common/data_exchange.h"
+#include "editor/model/common/zarn_services.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <functional>

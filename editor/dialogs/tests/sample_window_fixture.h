@@ -3,13 +3,13 @@
 // pickers and dialogs that work on the active document.
 #pragma once
 
-#include "editor/dialogs/dialog_services.h"
+#include "editor/dialogs/command_dialogs/dialog_services.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/editing/undo_engine.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

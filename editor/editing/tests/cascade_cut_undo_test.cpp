@@ -2,8 +2,8 @@
 // undo engine: one Undo brings back every object, link, group and place
 // the step changed.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/doc_clipboard.h"
-#include "editor/model/group.h"
+#include "editor/model/document/doc_clipboard.h"
+#include "editor/model/objects/group.h"
 #include "editor/model/tests/test_objects.h"
 
 #include <vector>

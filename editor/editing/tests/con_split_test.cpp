@@ -4,9 +4,9 @@
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/doc_con_create.h"
+#include "editor/model/connectors/doc_con_create.h"
 #include "editor/model/tests/fake_fig_tables.h"
-#include "platform/ui/doc_base.h"
+#include "platform/ui/toolkit/doc_base.h"
 
 #include <sstream>
 #include <string>

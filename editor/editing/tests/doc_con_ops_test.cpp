@@ -2,8 +2,8 @@
 // self-referencing loop, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/doc_con_ops.h"
-#include "editor/model/end_symbols_library.h"
+#include "editor/model/connectors/doc_con_ops.h"
+#include "editor/model/styles/end_symbols_library.h"
 #include "editor/model/tests/fake_fig_tables.h"
 
 #include <vector>

@@ -4,11 +4,11 @@
 // step; and the waypoint path's questions that need the document.
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/doc_conpts.h"
-#include "editor/model/doc_waypoints.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/connectors/doc_conpts.h"
+#include "editor/model/connectors/doc_waypoints.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Taking a figure out of the flow that runs through it, and the text
 // alignment of the selection, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/doc_flows.h"
+#include "editor/model/flows/doc_flows.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // junction into a figure and the test whether a dropped figure may go into
 // a connector, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/doc_junctions.h"
+#include "editor/model/flows/doc_junctions.h"
 #include "editor/model/tests/fake_fig_tables.h"
 
 #include <vector>

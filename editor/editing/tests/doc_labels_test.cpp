@@ -2,13 +2,13 @@
 // automatic connector labels, re-styling the labels of a kind and making
 // new labels, with the real undo engine.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/doc_label_targets.h"
-#include "editor/model/doc_labels.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/label_placement.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/labels/doc_label_targets.h"
+#include "editor/model/labels/doc_labels.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/labels/label_placement.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <ostream>
 #include <string>

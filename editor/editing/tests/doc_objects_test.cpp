@@ -2,16 +2,16 @@
 // changes and shadow settings, with the real undo engine: the records each
 // writes and what undoing them gives back.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/fig_margins.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/group.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/uml_kind.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/layout/fig_margins.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/attributes/uml_kind.h"
 #include "editor/model/tests/shape_symbols.h"
 
 #include <memory>

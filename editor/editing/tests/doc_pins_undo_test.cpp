@@ -1,7 +1,7 @@
 // Detaching a pin read from a file: the pin, never its owner, enables
 // Detach, which cuts only the staple in one "Detach" step.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/doc_pins.h"
+#include "editor/model/labels/doc_pins.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // from a figure frees the connector end that used it, and one Undo attaches
 // the end to the point again with the list as it was.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/prop_masks.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/attributes/prop_masks.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // records of groups: each undo must bring back identifiers, membership, the
 // place in the group list and the selection.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/group.h"
+#include "editor/model/objects/group.h"
 #include "editor/model/tests/test_objects.h"
 
 #include <initializer_list>

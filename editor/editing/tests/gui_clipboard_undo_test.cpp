@@ -1,7 +1,7 @@
 // Undoing a Copy takes the program's own diagram off the clipboard, on a
 // real window system (run under xvfb-run).
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Insert Symbol's document side and its smart defaults, with the real undo
 // engine.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_insert_symbol.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/style_edits/doc_insert_symbol.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/common/zarn_services.h"
 
 namespace
 {

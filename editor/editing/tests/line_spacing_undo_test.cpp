@@ -1,8 +1,8 @@
 // The document's line spacing changed as one undo step: the new mode and
 // value stored, the old ones back after Undo, a fraction kept exactly.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/doc_line_spacing.h"
-#include "editor/model/undo_api.h"
+#include "editor/model/layout/doc_line_spacing.h"
+#include "editor/model/document/undo_api.h"
 
 namespace
 {

@@ -2,14 +2,14 @@
 // corner, into the page keeping the aspect ratio, with junction sizes,
 // border widths, pins and free connector ends; as one undo step, or with
 // the styles and then without undo; and the limits the smallest text sets.
-#include "editor/model/con_style.h"
-#include "editor/model/doc_scale.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/gdi/gdi_types.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/layout/doc_scale.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/gdi/dc/gdi_types.h"
 #include "undo_test_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // objects follow a deletion, renames keep names unique, bound objects take a
 // replaced style while unbound ones keep their look, mask edits of a whole
 // kind keep the fill rule, and no style edit leaves anything to undo.
-#include "editor/model/con_style.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 #include "undo_test_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // New Style From and Update Style From on a document with the real undo
 // engine, the name question and the messages answered by fakes.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/con_style.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/doc_style_from.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/style_edits/doc_style_from.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <string>
 #include <vector>

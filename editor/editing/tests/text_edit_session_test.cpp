@@ -4,9 +4,9 @@
 // created), fitting at closing, and Tab's way around the text boxes.
 #include "editor/editing/tests/text_editor_test_fixture.h"
 #include "editor/editing/text_edit_session.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_labels.h"
-#include "editor/model/obj_list.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/labels/doc_labels.h"
+#include "editor/model/objects/obj_list.h"
 
 #include <vector>
 

@@ -6,10 +6,10 @@
 
 #include "editor/editing/tests/undo_test_fixture.h"
 #include "editor/editing/text_editor_core.h"
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 #include "editor/model/tests/fake_fig_tables.h"
 #include "editor/text/font_entry.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <map>
 #include <vector>

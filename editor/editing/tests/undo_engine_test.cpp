@@ -1,5 +1,5 @@
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/group.h"
+#include "editor/model/objects/group.h"
 #include "editor/model/tests/test_objects.h"
 
 #include <cstring>

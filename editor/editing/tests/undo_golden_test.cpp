@@ -4,12 +4,12 @@
 // stored bytes leaves behind with tests/data/undo_every_kind_replayed.txt.
 // TT_REGENERATE=1 rewrites both files after a deliberate change.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/con_style.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The table of record kinds: every kind has its row with a writer and a
 // replayer, and UndoLog takes exactly the arguments listed for a kind.
 #include "editor/editing/undo_kinds.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
 
 #include <gtest/gtest.h>
 

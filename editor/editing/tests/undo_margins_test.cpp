@@ -1,7 +1,7 @@
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
 #include "editor/model/tests/shape_symbols.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbol.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // staple positions, texts by section, flipped connectors and end symbols;
 // and deleting a grouped object leaves its groups without a dangling member.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/end_symbol.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
 #include "editor/model/tests/test_objects.h"
 #include "editor/text/font_entry.h"
 

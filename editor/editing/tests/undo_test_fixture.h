@@ -6,13 +6,13 @@
 #pragma once
 
 #include "editor/editing/undo_engine.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <gtest/gtest.h>
 

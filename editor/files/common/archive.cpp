@@ -1,4 +1,4 @@
-#include "editor/files/archive.h"
+#include "editor/files/common/archive.h"
 
 #include <algorithm>
 #include <cstring>

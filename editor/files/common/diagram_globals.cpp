@@ -1,4 +1,4 @@
-#include "editor/files/diagram_globals.h"
+#include "editor/files/common/diagram_globals.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "editor/files/diagram_globals_doc.h"
+#include "editor/files/common/diagram_globals_doc.h"
 
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 BOOL IsGlobalWritten(const GlobalKeyword& g, CZarnDoc& doc,
                      const std::function<BOOL(const char*)>& namesFigStyle)

@@ -3,7 +3,7 @@
 // line's text.
 #pragma once
 
-#include "editor/files/diagram_globals.h"
+#include "editor/files/common/diagram_globals.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "editor/files/file_strings.h"
+#include "editor/files/common/file_strings.h"
 
 #include "platform/base/string_table.h"
 

@@ -1,4 +1,4 @@
-#include "editor/files/locked_file.h"
+#include "editor/files/common/locked_file.h"
 
 #include <cerrno>
 #include <climits>

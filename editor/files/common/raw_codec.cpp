@@ -1,4 +1,4 @@
-#include "editor/files/raw_codec.h"
+#include "editor/files/common/raw_codec.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,16 +4,16 @@
 // diagram) and runs the document's fix-ups. A failed save or load throws the
 // silent CUserException: the reader has shown its warning, and a save that
 // failed must never pass as done.
-#include "editor/files/diagram_load_obj.h"
-#include "editor/files/diagram_save.h"
-#include "editor/files/loader_variants.h"
-#include "editor/files/locked_file.h"
-#include "editor/files/paste_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/files/loaders/paste_load_obj.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/hot_zone_trace.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/pictures/hot_zone_trace.h"
 
 void SerializeZarnDoc(CZarnDoc& doc, CArchive& ar)
 {

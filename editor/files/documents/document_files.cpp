@@ -1,14 +1,14 @@
-#include "editor/files/document_files.h"
+#include "editor/files/documents/document_files.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/files/locked_file.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/symbol_purge.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/style_edits/symbol_purge.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,7 +9,7 @@
 // of an IDocFilesUI, which the shell installs and tests fake.
 #pragma once
 
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 #include "platform/base/cstring.h"
 
 #include <string>

@@ -1,14 +1,14 @@
-#include "editor/files/save_html.h"
+#include "editor/files/documents/save_html.h"
 
-#include "editor/files/locked_file.h"
+#include "editor/files/common/locked_file.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/diagram_object.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/screen_units.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/export_render.h"
-#include "editor/render/graphic_export.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/output/export_render.h"
+#include "editor/render/output/graphic_export.h"
 #include "platform/base/paths.h"
 
 #include <cctype>

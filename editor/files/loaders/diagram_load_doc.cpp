@@ -1,16 +1,16 @@
 // The diagram loader's access to the document: where each global keyword's
 // setting lives, the settings older files did not have, and the name lookups
 // in the document's tables.
-#include "editor/files/diagram_globals_doc.h"
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/common/diagram_globals_doc.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 GlobalRef CDiagramLoadObj::GetGlobalRef(GlobalId id)
 {

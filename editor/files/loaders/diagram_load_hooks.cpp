@@ -1,16 +1,16 @@
 // The diagram loader's end-of-record hooks for symbols and styles: each
 // finished record joins the document's table, with the upgrades that files
 // of older versions need.
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
-#include "editor/files/old_names.h"
-#include "editor/model/con_style.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/reader/old_names.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 int CDiagramLoadObj::EndLoadFigSymbol()
 {

@@ -1,8 +1,8 @@
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
-#include "editor/files/body_keywords.h"
-#include "editor/files/file_strings.h"
-#include "editor/files/load_warning.h"
+#include "editor/files/reader/body_keywords.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/files/reader/load_warning.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,8 +6,8 @@
 // after it.
 #pragma once
 
-#include "editor/files/diagram_globals.h"
-#include "editor/files/load_obj.h"
+#include "editor/files/common/diagram_globals.h"
+#include "editor/files/reader/load_obj.h"
 
 class CDiagramLoadObj : public CLoadObj
 {

@@ -2,17 +2,17 @@
 // connectors get the upgrades older files need and join the document's
 // object list, staples get their type completed and join the staple list,
 // groups join the group list. The ids they carry are resolved after the load.
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/gdi/dc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/gdi/dc/dc.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // silently. Object records are passed over by the first two.
 #pragma once
 
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
 // What the import and the style reference share: the bodies of fonts,
 // staples, figures and connectors are passed over, and what they end with

@@ -14,7 +14,7 @@
 // together in one message.
 #pragma once
 
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 #include "platform/base/geometry.h"
 #include "platform/base/ob_list.h"
 

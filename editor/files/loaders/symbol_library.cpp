@@ -1,11 +1,11 @@
-#include "editor/files/symbol_library.h"
+#include "editor/files/loaders/symbol_library.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/file_strings.h"
-#include "editor/files/load_warning.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/zarn_services.h"
-#include "platform/ui/wait_cursor.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/files/reader/load_warning.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/common/zarn_services.h"
+#include "platform/ui/resources/wait_cursor.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -7,8 +7,8 @@
 // keeps one category list of each kind.
 #pragma once
 
-#include "editor/files/load_obj.h"
-#include "editor/model/symbol_items.h"
+#include "editor/files/reader/load_obj.h"
+#include "editor/model/styles/symbol_items.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "editor/files/body_keywords.h"
+#include "editor/files/reader/body_keywords.h"
 
 const CKeywordTable& BodyKeywords()
 {

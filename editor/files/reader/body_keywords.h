@@ -5,7 +5,7 @@
 // record it stands in; each reader takes the codes its record knows.
 #pragma once
 
-#include "editor/files/keyword_lexer.h"
+#include "editor/files/reader/keyword_lexer.h"
 
 enum BodyKeyword : int
 {

@@ -1,7 +1,7 @@
-#include "editor/files/keyword_lexer.h"
+#include "editor/files/reader/keyword_lexer.h"
 
-#include "editor/files/file_strings.h"
-#include "editor/files/load_warning.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/files/reader/load_warning.h"
 
 #include <algorithm>
 #include <bit>

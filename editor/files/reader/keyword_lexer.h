@@ -7,7 +7,7 @@
 // range checks. It knows no record; the loaders derive from it.
 #pragma once
 
-#include "editor/files/archive.h"
+#include "editor/files/common/archive.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/large_buffers.h"

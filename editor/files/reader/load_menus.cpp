@@ -3,10 +3,10 @@
 // list of the menu's kind, and the three button grids with their "Restore"
 // copies, read into a scratch button list. The record's "}" copies the
 // scratch into the document.
-#include "editor/files/load_obj.h"
+#include "editor/files/reader/load_obj.h"
 
-#include "editor/files/old_names.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/reader/old_names.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

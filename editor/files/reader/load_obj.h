@@ -7,10 +7,10 @@
 // the error reports.
 #pragma once
 
-#include "editor/files/keyword_lexer.h"
+#include "editor/files/reader/keyword_lexer.h"
 #include "editor/geometry/float_geometry.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/style_buttons.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/style_edits/style_buttons.h"
 #include "editor/text/font_entry.h"
 #include "platform/base/global_memory.h"
 

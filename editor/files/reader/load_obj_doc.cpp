@@ -1,13 +1,13 @@
 // What every loader asks of its document: the name lookups in the symbol
 // and style tables, the stored pictures, and handing a "Graphic" record to
 // the graphics store.
-#include "editor/files/load_obj.h"
+#include "editor/files/reader/load_obj.h"
 
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 
 int CLoadObj::FindFigSymbolName(const char* name)
 {

@@ -2,17 +2,17 @@
 // keywords plus the attribute keyword sets they share with the styles),
 // "Staple" and "Group". Each record fills the loader's scratch object; ids
 // stay ids here and are resolved by the document after the load.
-#include "editor/files/body_keywords.h"
-#include "editor/files/load_obj.h"
-#include "editor/files/old_names.h"
+#include "editor/files/reader/body_keywords.h"
+#include "editor/files/reader/load_obj.h"
+#include "editor/files/reader/old_names.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 // hexadecimal bytes (32 a line; 16 in files older than 3.01) and "}". Picture
 // blocks are decoded with the loader's compression code when they end;
 // printer blocks are kept as they were stored; the preview is passed over.
-#include "editor/files/load_obj.h"
+#include "editor/files/reader/load_obj.h"
 
-#include "editor/files/raw_codec.h"
-#include "editor/model/fig_attribs.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/common/raw_codec.h"
+#include "editor/model/attributes/fig_attribs.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

@@ -3,18 +3,18 @@
 // widths, pens, the behaviour pair, symbol and icon names, font keywords,
 // pictures by file id or by block, fills, hot zone and connection points;
 // and the conversions of texts written by older versions.
-#include "editor/files/body_keywords.h"
-#include "editor/files/file_strings.h"
-#include "editor/files/load_obj.h"
-#include "editor/files/old_names.h"
+#include "editor/files/reader/body_keywords.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/files/reader/load_obj.h"
+#include "editor/files/reader/old_names.h"
 
-#include "editor/model/con_attribs.h"
-#include "editor/model/con_style.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/library.h"
-#include "editor/model/string_helpers.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/common/library.h"
+#include "editor/model/common/string_helpers.h"
 
 #include <cstring>
 

@@ -3,11 +3,11 @@
 // "Outline" and "MiniOutline" blocks, compiled into the symbol's byte code.
 // Geometry is stored in a 1000-unit box and kept in a 2048-unit box, so
 // every coordinate read here is scaled by 2.048.
-#include "editor/files/load_obj.h"
+#include "editor/files/reader/load_obj.h"
 
-#include "editor/model/end_symbol.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "editor/files/load_warning.h"
+#include "editor/files/reader/load_warning.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 // read a file of a newer version.
 #pragma once
 
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 
 // The installed interface, or the logging default.
 ILoadWarningUI& GetLoadWarningUI();

@@ -3,8 +3,8 @@
 // a real CZarnDoc.
 #pragma once
 
-#include "editor/files/diagram_load_obj.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/loaders/diagram_load_obj.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include "recording_ui.h"
 

@@ -3,9 +3,9 @@
 // document as a File Open does it.
 #pragma once
 
-#include "editor/files/diagram_save.h"
-#include "editor/files/load_warning.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/reader/load_warning.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <memory>
 #include <string>

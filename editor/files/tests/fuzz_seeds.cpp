@@ -7,11 +7,11 @@
 // diagram's clipboard data as Copy writes it. Usage: fuzz_seeds FOLDER; the
 // files go into FOLDER/editor_files_fuzz_document, FOLDER/editor_files_fuzz_reader
 // and FOLDER/editor_files_fuzz_paste.
-#include "editor/files/diagram_save.h"
-#include "editor/model/doc_clipboard.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/doc_clipboard.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,7 @@
 // told; installed in the services record for its lifetime.
 #pragma once
 
-#include "editor/files/load_warning.h"
+#include "editor/files/reader/load_warning.h"
 
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 // every line is written by the "written" rule of its keyword.
 #pragma once
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_writer.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_writer.h"
 
 class CZarnDoc;
 

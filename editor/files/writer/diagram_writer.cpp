@@ -1,8 +1,8 @@
-#include "editor/files/diagram_writer.h"
+#include "editor/files/writer/diagram_writer.h"
 
-#include "editor/files/diagram_globals.h"
-#include "editor/files/file_strings.h"
-#include "editor/model/diag_log.h"
+#include "editor/files/common/diagram_globals.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/model/common/diag_log.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // went missing is reported as failed rather than passing a truncated file.
 #pragma once
 
-#include "editor/files/archive.h"
+#include "editor/files/common/archive.h"
 #include "editor/geometry/float_geometry.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"

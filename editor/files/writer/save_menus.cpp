@@ -1,9 +1,9 @@
 // The writer of the menu and button-bar records: each style menu that is
 // built, each button grid that is defined, and each "Restore" copy that is
 // defined and differs from its grid.
-#include "editor/files/diagram_save.h"
+#include "editor/files/writer/diagram_save.h"
 
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <string>
 

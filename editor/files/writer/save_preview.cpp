@@ -1,11 +1,11 @@
 // The preview block of a diagram file and the preview-only file.
-#include "editor/files/diagram_save.h"
-#include "editor/files/locked_file.h"
-#include "editor/files/raw_codec.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/preview_render.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/files/common/raw_codec.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/output/preview_render.h"
 
 namespace
 {

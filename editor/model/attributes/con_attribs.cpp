@@ -1,6 +1,6 @@
-#include "editor/model/con_attribs.h"
+#include "editor/model/attributes/con_attribs.h"
 
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 
 void CConAttribs::Reset()
 {

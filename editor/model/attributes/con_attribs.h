@@ -3,7 +3,7 @@
 // drawn along the line. Connectors hold one and connector styles hold one.
 #pragma once
 
-#include "editor/model/prop_masks.h"
+#include "editor/model/attributes/prop_masks.h"
 #include "platform/base/win_types.h"
 
 struct CConAttribs

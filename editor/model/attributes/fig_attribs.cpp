@@ -1,9 +1,9 @@
-#include "editor/model/fig_attribs.h"
+#include "editor/model/attributes/fig_attribs.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <cstring>
 

@@ -5,9 +5,9 @@
 // alignment with the growth bits and the behaviour preset a symbol implies.
 #pragma once
 
-#include "editor/model/fill_effect.h"
+#include "editor/model/attributes/fill_effect.h"
 #include "editor/text/font_entry.h"
-#include "editor/model/prop_masks.h"
+#include "editor/model/attributes/prop_masks.h"
 
 // What the behaviour preset of a figure symbol looks at.
 struct CSymbolTraits

@@ -3,7 +3,7 @@
 // selection its locks, text, connection points and label kind.
 #pragma once
 
-#include "editor/model/fig_attribs.h"
+#include "editor/model/attributes/fig_attribs.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 

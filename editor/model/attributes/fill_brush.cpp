@@ -1,7 +1,7 @@
-#include "editor/model/fill_effect.h"
+#include "editor/model/attributes/fill_effect.h"
 
 #include "editor/geometry/float_geometry.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <algorithm>
 #include <new>

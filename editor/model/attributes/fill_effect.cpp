@@ -1,4 +1,4 @@
-#include "editor/model/fill_effect.h"
+#include "editor/model/attributes/fill_effect.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // program-wide table that holds them.
 #pragma once
 
-#include "editor/model/fill_mask.h"
-#include "editor/model/combo_items.h"
+#include "editor/model/attributes/fill_mask.h"
+#include "editor/model/common/combo_items.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"

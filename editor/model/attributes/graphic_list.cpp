@@ -1,7 +1,7 @@
-#include "editor/model/graphic_list.h"
+#include "editor/model/attributes/graphic_list.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/global_blocks.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/global_blocks.h"
 
 #include <algorithm>
 #include <cstring>

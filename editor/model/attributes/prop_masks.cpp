@@ -1,6 +1,6 @@
-#include "editor/model/prop_masks.h"
+#include "editor/model/attributes/prop_masks.h"
 
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 
 #include <iterator>
 

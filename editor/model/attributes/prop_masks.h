@@ -5,7 +5,7 @@
 // sub-mask. The style masks add ten flags for the style-only properties.
 #pragma once
 
-#include "editor/model/fill_mask.h"
+#include "editor/model/attributes/fill_mask.h"
 #include "platform/base/win_types.h"
 
 struct CConAttribs;

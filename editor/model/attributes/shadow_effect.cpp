@@ -1,4 +1,4 @@
-#include "editor/model/shadow_effect.h"
+#include "editor/model/attributes/shadow_effect.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // presets and the program-wide table that holds them.
 #pragma once
 
-#include "editor/model/combo_items.h"
+#include "editor/model/common/combo_items.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 

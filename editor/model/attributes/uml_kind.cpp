@@ -1,4 +1,4 @@
-#include "editor/model/uml_kind.h"
+#include "editor/model/attributes/uml_kind.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "editor/model/diag_log.h"
+#include "editor/model/common/diag_log.h"
 
 #include "editor/geometry/diag_trace.h"
 #include "platform/base/paths.h"

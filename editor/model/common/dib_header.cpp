@@ -1,4 +1,4 @@
-#include "editor/model/dib_header.h"
+#include "editor/model/common/dib_header.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "editor/model/general_utils.h"
+#include "editor/model/common/general_utils.h"
 
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

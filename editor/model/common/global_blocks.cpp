@@ -1,4 +1,4 @@
-#include "editor/model/global_blocks.h"
+#include "editor/model/common/global_blocks.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "editor/model/library.h"
+#include "editor/model/common/library.h"
 
 #include "platform/base/string_table.h"
 

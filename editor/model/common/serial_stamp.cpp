@@ -1,4 +1,4 @@
-#include "editor/model/serial_stamp.h"
+#include "editor/model/common/serial_stamp.h"
 
 #include <atomic>
 

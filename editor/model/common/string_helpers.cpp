@@ -1,4 +1,4 @@
-#include "editor/model/string_helpers.h"
+#include "editor/model/common/string_helpers.h"
 
 #include <algorithm>
 #include <cctype>

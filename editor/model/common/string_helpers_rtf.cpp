@@ -1,6 +1,6 @@
 #include "editor/text/rtf_writer.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/text_content.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/common/text_content.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <wx/docview.h>
 

@@ -14,7 +14,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 class CZarnDoc;
 class CDocItem;

@@ -1,4 +1,4 @@
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/zarn_settings.h"
 
 CZarnSettings& ZarnSettings()
 {

@@ -1,7 +1,7 @@
 // The ends of a stamped connector fragment (con_fragment.h).
-#include "editor/model/con_fragment.h"
+#include "editor/model/connectors/con_fragment.h"
 
-#include "editor/model/con_style.h"
+#include "editor/model/styles/con_style.h"
 
 int GetFragmentEnds(CConStyle& style, int x, int y, CPoint& end1, CPoint& end2)
 {

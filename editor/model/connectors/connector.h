@@ -6,8 +6,8 @@
 // the index of its style and the orientation that assisted routing fixed.
 #pragma once
 
-#include "editor/model/con_attribs.h"
-#include "editor/model/diagram_object.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/objects/diagram_object.h"
 
 class CFigure;
 class CStaple;

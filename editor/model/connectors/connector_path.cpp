@@ -1,6 +1,6 @@
-#include "editor/model/connector_path.h"
+#include "editor/model/connectors/connector_path.h"
 
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 #include "editor/geometry/geometry_helpers.h"
 
 #include <algorithm>

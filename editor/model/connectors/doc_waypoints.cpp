@@ -1,11 +1,11 @@
-#include "editor/model/doc_waypoints.h"
+#include "editor/model/connectors/doc_waypoints.h"
 
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // Where a connector end placed at a point attaches (doc_con_resolve.h).
 #include "editor/geometry/line_seg.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_con_resolve.h"
-#include "editor/model/doc_snap_guides.h"
-#include "editor/model/figure.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/snapping.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/doc_con_resolve.h"
+#include "editor/model/layout/doc_snap_guides.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Orthogonal routing of a connector's first leg (doc_con_route.h).
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_attribs.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_con_route.h"
-#include "editor/model/doc_waypoints.h"
-#include "editor/model/figure.h"
-#include "editor/model/snapping.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/doc_con_route.h"
+#include "editor/model/connectors/doc_waypoints.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <algorithm>
 #include <cstdlib>

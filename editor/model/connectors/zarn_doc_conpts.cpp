@@ -3,18 +3,18 @@
 // figure owns its points afterwards and the change is recorded for undo),
 // dropping points made for connectors once nothing uses them, counting the
 // connector ends at a point, and the snapping of new and dragged points.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/doc_conpts.h"
-#include "editor/model/doc_snap_guides.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/snapping.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/connectors/doc_conpts.h"
+#include "editor/model/layout/doc_snap_guides.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <memory>
 #include <new>

@@ -3,13 +3,13 @@
 // apart from the line's ends, its inner corners and the crossed
 // connectors' visible end symbols, in order along the line.
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/connector_jogs.h"
-#include "editor/model/connector_path.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_jogs.h"
+#include "editor/model/connectors/connector_path.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
 #include "editor/geometry/point_array.h"

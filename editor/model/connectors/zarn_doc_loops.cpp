@@ -5,13 +5,13 @@
 // and the junctions of their loops are noted; afterwards each point goes to
 // the same fractions of the new rectangle and the junctions keep their
 // offsets from it.
-#include "editor/model/conpt_list.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_fig_props.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/document/doc_fig_props.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cmath>

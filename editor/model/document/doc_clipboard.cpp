@@ -3,18 +3,18 @@
 // what belongs to it (labels, pins, junctions between copied connectors,
 // loops, the contents of containers, groups); the writer then stores only
 // the marked objects, and Duplicate copies them inside the document.
-#include "editor/model/doc_clipboard.h"
+#include "editor/model/document/doc_clipboard.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_flows.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/flows/doc_flows.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "editor/model/doc_find.h"
+#include "editor/model/document/doc_find.h"
 
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/figure.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/text_edit.h"
 

@@ -1,6 +1,6 @@
-#include "editor/model/undo_api.h"
+#include "editor/model/document/undo_api.h"
 
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <iterator>
 

@@ -10,19 +10,19 @@
 // comment after a member gives its file key where the writer stores one.
 #pragma once
 
-#include "editor/model/group_list.h"
-#include "editor/model/library.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/common/library.h"
 #include "editor/text/line_spacing.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/page_setup_types.h"
-#include "editor/model/serial_stamp.h"
-#include "editor/model/style_buttons.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/undo_api.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/layout/page_setup_types.h"
+#include "editor/model/common/serial_stamp.h"
+#include "editor/model/style_edits/style_buttons.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/undo_api.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"
-#include "platform/ui/doc_base.h"
+#include "platform/ui/toolkit/doc_base.h"
 
 #include <memory>
 #include <vector>

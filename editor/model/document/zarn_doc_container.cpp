@@ -1,9 +1,9 @@
-#include "editor/model/doc_container.h"
-#include "editor/model/fig_attribs.h"
-#include "editor/model/figure.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/doc_container.h"
+#include "editor/model/attributes/fig_attribs.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

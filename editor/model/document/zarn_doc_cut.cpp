@@ -3,17 +3,17 @@
 // without purpose, what lies inside a container, a group left too small);
 // a pass marks them all, then one cut removes every marked group, staple
 // and object with undo records, joining emptied junctions last.
-#include "editor/model/connector.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/gdi_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // The object dump of the diagnostics log: every figure and connector of
 // the stacking order and every staple, one line each.
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 
 void CZarnDoc::DumpObjects()
 {

@@ -4,11 +4,11 @@
 // objects.
 #include "editor/geometry/line_seg.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Moving objects: the move set of one object, offsets kept within the move
 // limits, the one freely moving object of a drag, and the move itself with
 // its undo records, each object honouring its own lock flags.
-#include "editor/model/connector.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/doc_pins.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/labels/doc_pins.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <new>
 #include <vector>

@@ -1,15 +1,15 @@
 // The move set (which objects a drag or nudge moves, and on which axes) and
 // the upkeep of staples after objects moved: re-placing tied labels and pins
 // and keeping them in front of what they belong to.
-#include "editor/model/connector.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <unordered_set>
 

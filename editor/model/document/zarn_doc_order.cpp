@@ -3,17 +3,17 @@
 // document operations that both the editing commands and the undo replay
 // use.
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/end_symbol.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <vector>
 

@@ -3,24 +3,24 @@
 // a load (ids into pointers, broken staples dropped, connector ends
 // recomputed, the consistency check with its repairs), renumbering before a
 // save or after a paste, and the consistency check itself.
-#include "editor/model/object_kind.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/document/zarn_doc.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_conpts.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_purge.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/connectors/doc_conpts.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/style_edits/symbol_purge.h"
+#include "editor/model/common/zarn_services.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <map>
 #include <new>

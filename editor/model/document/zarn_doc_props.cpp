@@ -2,19 +2,19 @@
 // connectors as undoable document operations: each writes the records that
 // give the old values back before it changes anything, repaints what
 // changes and keeps connector ends and staples in step.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/doc_fig_props.h"
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/document/doc_fig_props.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
-#include "editor/model/staple.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cstring>
 #include <vector>

@@ -2,13 +2,13 @@
 // bands and Select All, the marking walks that make one object bring what
 // belongs with it (its group, the connector chain through its junctions),
 // and the counts and queries the command-update handlers ask.
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <new>
 

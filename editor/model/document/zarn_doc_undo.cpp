@@ -2,8 +2,8 @@
 // lives, grown by the undo engine in whole blocks and shrunk back to one
 // block when the history is cleared. The step bracket is the engine's work
 // (undo_api.h); without an engine the buffer stays empty.
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/document/zarn_doc.h"
 
 int CZarnDoc::InitUndoBuffer()
 {

@@ -2,17 +2,17 @@
 // symbols, end symbols and styles its figures, labels and connectors use,
 // the renumbering of those references when a table entry goes, and the
 // document's calls on its graphics store and its picture figures.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/picture_figure.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/picture_figure.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <memory>
 #include <new>

@@ -5,9 +5,9 @@
 // figure has rather than a walk of every object in the document.
 #pragma once
 
-#include "editor/model/connector.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,16 +2,16 @@
 // pass-through junctions, their points as one path, the chain's shaped path
 // and the part of it that belongs to one connector (labels are placed
 // along that part).
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/connector_path.h"
-#include "editor/model/figure.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_path.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/uml_kind.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/attributes/uml_kind.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The junction in the middle of a curve: the mouse tools leave it alone,
 // since moving or selecting it alone would break the curve in two.
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

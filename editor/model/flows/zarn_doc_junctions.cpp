@@ -1,12 +1,12 @@
-#include "editor/model/connector.h"
-#include "editor/model/doc_flows.h"
-#include "editor/model/doc_junctions.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/doc_flows.h"
+#include "editor/model/flows/doc_junctions.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <vector>
 

@@ -1,21 +1,21 @@
 // Label commands: tying, detaching, sliding, automatic connector labels,
 // re-styling the labels of a kind and making new labels.
-#include "editor/model/doc_labels.h"
+#include "editor/model/labels/doc_labels.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_label_targets.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/label_placement.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/labels/doc_label_targets.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/label_placement.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cstring>
 #include <memory>

@@ -1,16 +1,16 @@
-#include "editor/model/label_placement.h"
+#include "editor/model/labels/label_placement.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_attribs.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/attributes/fig_attribs.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/text/rich_text.h"
-#include "editor/model/staple.h"
+#include "editor/model/labels/staple.h"
 #include "editor/text/text_layout.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <algorithm>
 

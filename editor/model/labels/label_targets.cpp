@@ -1,14 +1,14 @@
 #include "editor/geometry/line_seg.h"
 #include "editor/geometry/point_array.h"
-#include "editor/model/doc_label_targets.h"
+#include "editor/model/labels/doc_label_targets.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/label_placement.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/label_placement.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <algorithm>
 

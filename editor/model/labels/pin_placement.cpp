@@ -3,7 +3,7 @@
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
-#include "editor/model/pin_rules.h"
+#include "editor/model/labels/pin_rules.h"
 
 #include <cstdlib>
 

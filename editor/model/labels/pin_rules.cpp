@@ -1,7 +1,7 @@
-#include "editor/model/pin_rules.h"
+#include "editor/model/labels/pin_rules.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/uml_kind.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/uml_kind.h"
 
 namespace
 {

@@ -1,16 +1,16 @@
-#include "editor/model/staple.h"
+#include "editor/model/labels/staple.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/connector_path.h"
-#include "editor/model/figure.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_path.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/label_placement.h"
+#include "editor/model/labels/label_placement.h"
 #include "editor/geometry/line_seg.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cmath>

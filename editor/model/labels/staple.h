@@ -5,8 +5,8 @@
 // tell what moved since the label was last placed.
 #pragma once
 
-#include "editor/model/diagram_object.h"
-#include "editor/model/obj_list.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/objects/obj_list.h"
 #include "platform/base/cstring.h"
 
 class CConnector;

@@ -1,9 +1,9 @@
 // Re-placing stapled labels after the document's label gaps changed.
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 void CZarnDoc::ApplyLabelSpacing(int nOldFigGap, int nOldConGap)
 {

@@ -1,15 +1,15 @@
 // The document's side of label placement: figure-label and flow-label
 // rectangles, the label spacing, the label styles named in the settings and
 // the sizes of new labels, cached per label kind.
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/label_placement.h"
+#include "editor/model/labels/label_placement.h"
 #include "editor/geometry/line_seg.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cmath>

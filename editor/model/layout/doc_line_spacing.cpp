@@ -1,11 +1,11 @@
-#include "editor/model/doc_line_spacing.h"
+#include "editor/model/layout/doc_line_spacing.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/diagram_object.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <vector>
 

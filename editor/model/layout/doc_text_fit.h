@@ -6,7 +6,7 @@
 // callers open one or run while undo is suspended.
 #pragma once
 
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 #include "platform/base/geometry.h"
 
 class CZarnDoc;

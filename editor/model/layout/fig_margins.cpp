@@ -1,20 +1,20 @@
 // Figure text margins: insetting a symbol's text boxes from their sectors,
 // applying the document's four margins to figures and figure styles, and
 // the undoable setter of the document's margins.
-#include "editor/model/fig_margins.h"
+#include "editor/model/layout/fig_margins.h"
 
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <algorithm>
 #include <climits>

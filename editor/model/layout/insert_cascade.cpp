@@ -3,9 +3,9 @@
 // active view shows, then one step further down and right for each next
 // object, starting again at the centre once a place would leave the view.
 #include "editor/geometry/float_geometry.h"
-#include "editor/model/snapping.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // Paper table, unit conversions, margin ranges and the rectangles derived
 // from a document's page set-up.
-#include "editor/model/page_layout.h"
+#include "editor/model/layout/page_layout.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <cmath>
 #include <cstring>

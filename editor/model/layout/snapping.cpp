@@ -1,6 +1,6 @@
-#include "editor/model/snapping.h"
+#include "editor/model/layout/snapping.h"
 
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"

@@ -7,7 +7,7 @@
 // is measured again: nothing needs to be told of a change.
 #pragma once
 
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/line_spacing.h"
 #include "editor/text/rich_text.h"
 

@@ -3,17 +3,17 @@
 // once) relative to each other or to the page, each command one undo step
 // whose records come from the document's move machinery.
 #include "editor/geometry/float_geometry.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_arrange.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/snapping.h"
-#include "editor/model/staple.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/layout/doc_arrange.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <new>

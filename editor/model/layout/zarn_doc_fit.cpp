@@ -3,19 +3,19 @@
 // shrinking the font until the text fits, and the document-level fits of a
 // whole figure or of its sectors, which record the old rectangle and keep
 // connectors, looping connectors and stapled labels with the figure.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_fig_props.h"
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/undo_api.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/document/doc_fig_props.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/document/undo_api.h"
 #include "editor/text/rtf_writer.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/text_extent_memo.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/layout/text_extent_memo.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // The document's page set-up: defaults, derived rectangles and the
 // validation that keeps paper, orientation, printer blocks, poster grid and
 // margins consistent.
-#include "editor/model/diag_log.h"
-#include "editor/model/page_layout.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/layout/page_layout.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 
 namespace
 {

@@ -1,17 +1,17 @@
 // Giving selected figures one size (Make Same Size) or fitting them to their
 // text (Size to Text), the search for the resize handle of a selected figure
 // under a point, and the re-fit of a figure's own symbol to a new size.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/symbol_trace.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/reshape/symbol_trace.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <memory>
 #include <new>

@@ -6,19 +6,19 @@
 // scaling the styles empties the undo buffer instead. The geometric core
 // also serves the view's resizing of a group.
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_flows.h"
-#include "editor/model/doc_scale.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/doc_flows.h"
+#include "editor/model/layout/doc_scale.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/rtf_writer.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <algorithm>
 

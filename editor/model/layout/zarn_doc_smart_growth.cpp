@@ -1,12 +1,12 @@
 // The "SmartGrowth" rule: a figure that grows keeps the connectors through
 // its centre straight, by growing symmetrically across them.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/cons_at_fig_index.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/flows/cons_at_fig_index.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 void CZarnDoc::ApplySmartGrowth(CFigure* pFig, DWORD* pFlags)
 {

@@ -1,11 +1,11 @@
-#include "editor/model/connector.h"
-#include "editor/model/doc_snap_guides.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/snapping.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/layout/doc_snap_guides.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "editor/model/diagram_object.h"
+#include "editor/model/objects/diagram_object.h"
 
-#include "editor/model/obj_list.h"
+#include "editor/model/objects/obj_list.h"
 
 CDiagramObject::CDiagramObject(CZarnDoc* pDoc) : m_pDoc(pDoc) {}
 

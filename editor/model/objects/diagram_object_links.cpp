@@ -1,10 +1,10 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/diagram_object.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 
 CStaple* CDiagramObject::FindOwnStaple()
 {

@@ -1,12 +1,12 @@
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/staple.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cstring>
 

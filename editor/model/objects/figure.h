@@ -8,11 +8,11 @@
 // and zone hit tests and the clipping of connector ends to its outline.
 #pragma once
 
-#include "editor/model/conpt_holder.h"
-#include "editor/model/diagram_object.h"
-#include "editor/model/fig_attribs.h"
+#include "editor/model/symbols/conpt_holder.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/attributes/fig_attribs.h"
 #include "editor/geometry/float_geometry.h"
-#include "editor/model/hot_zone.h"
+#include "editor/model/symbols/hot_zone.h"
 #include "platform/base/cstring.h"
 
 class CConnector;

@@ -1,8 +1,8 @@
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/objects/figure.h"
 
 #include <algorithm>
 #include <climits>

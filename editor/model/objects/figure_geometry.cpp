@@ -1,17 +1,17 @@
 // Geometry of CFigure: draw rectangles, snapping and sizing, resize
 // handles, hit tests, outline polygons and the clipping of connector ends.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
 #include "editor/geometry/point_array.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/snapping.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/region.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/region.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Snapping a point onto the primitives of a figure's symbol outline.
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 
 BOOL CFigure::SnapToSymbolOutline(CPoint& pt) const
 {

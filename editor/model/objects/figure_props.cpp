@@ -1,13 +1,13 @@
 // Writing property values into a figure: the values a property mask
 // selects, in a fixed order, with the locks a figure's behaviour sets.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
 #include "editor/text/rtf_writer.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

@@ -2,18 +2,18 @@
 // section, its layout, the size it needs, the figure size that gives a box a
 // wanted size, the size the whole figure needs for its text, and re-wrapping
 // the sections of a wrapping figure to their boxes.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/text_extent_memo.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/layout/text_extent_memo.h"
 #include "editor/text/text_layout.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "editor/model/figure_text_tables.h"
+#include "editor/model/objects/figure_text_tables.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/string_helpers.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/common/string_helpers.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/rtf_writer.h"
 

@@ -1,9 +1,9 @@
-#include "editor/model/group.h"
+#include "editor/model/objects/group.h"
 
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <algorithm>
 #include <new>

@@ -9,7 +9,7 @@
 // rectangle and minimum size of a resize by one of its eight handles.
 #pragma once
 
-#include "editor/model/group_list.h"
+#include "editor/model/objects/group_list.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 

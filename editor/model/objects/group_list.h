@@ -4,7 +4,7 @@
 // nested groups.
 #pragma once
 
-#include "editor/model/obj_list.h"
+#include "editor/model/objects/obj_list.h"
 
 class CGroup;
 

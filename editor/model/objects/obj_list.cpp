@@ -1,7 +1,7 @@
-#include "editor/model/obj_list.h"
+#include "editor/model/objects/obj_list.h"
 
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <new>
 

@@ -5,7 +5,7 @@
 // Lists own nothing except through DeleteAll.
 #pragma once
 
-#include "editor/model/diagram_object.h"
+#include "editor/model/objects/diagram_object.h"
 #include "platform/base/ob_list.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // another kind, or null itself.
 #pragma once
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
 
 inline CFigure* AsFig(CDiagramObject* pObj)
 {

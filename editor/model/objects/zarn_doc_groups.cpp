@@ -4,15 +4,15 @@
 // takes, group selection and handle hits. The marking walks here follow the
 // selection rules: a figure brings the chains through its junctions and its
 // groups, a connector its whole chain through pass-through junctions.
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/base/string_table.h"
 
 #include <new>

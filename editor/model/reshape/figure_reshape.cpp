@@ -2,13 +2,13 @@
 // shows them, which one lies under a point, the sizes its text sectors need
 // (which limit how far a handle may move), the private symbol copy a reshape
 // works on, and the commit of a reshape as one undo step.
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/symbol_reshape.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/reshape/symbol_reshape.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <memory>

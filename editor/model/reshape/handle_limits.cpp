@@ -4,10 +4,10 @@
 // of the figure), and an optional lock onto a 45-degree diagonal. Runs on
 // every mouse move of a handle drag, so everything lives in fixed local
 // arrays.
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
 
 #include <algorithm>
 #include <cmath>

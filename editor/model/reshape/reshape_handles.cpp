@@ -2,11 +2,11 @@
 // figure rectangle, and what the view, the text fitting and the figure
 // resizing ask of it (sizing axis, outline change, anchor, grid snap), as
 // per-kind tables; which handle a growing text sector pushes.
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Sector tracks of a symbol and the stretch resize that moves the symbol's
 // points with them.
-#include "editor/model/sector_layout.h"
+#include "editor/model/reshape/sector_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // so that frames, dividers and text boxes follow.
 #pragma once
 
-#include "editor/model/figure_symbol.h"
+#include "editor/model/symbols/figure_symbol.h"
 
 #include <memory>
 #include <vector>

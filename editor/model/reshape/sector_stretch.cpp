@@ -3,14 +3,14 @@
 // region while the rest keeps its absolute size (corner radii, tabs, other
 // compartments). The region is the sector's text box adjusted per kind; the
 // figure side works on a private copy of the symbol with undo records.
-#include "editor/model/conpt_list.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <memory>
 #include <new>

@@ -2,14 +2,14 @@
 // each text sector keeps the room its text needs (the sector's slack), or,
 // for the partition grids, while no band becomes negative. Also the figure's
 // smallest size that follows from a plan and its rounded corners.
-#include "editor/model/shrink_plan.h"
+#include "editor/model/reshape/shrink_plan.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,17 +4,17 @@
 // short texts read by a small interpreter (one line per kind group below);
 // the kinds built of a frame and a row of dividers (compartments, columns,
 // partition grids) and the use case are rules in code.
-#include "editor/model/symbol_reshape.h"
+#include "editor/model/reshape/symbol_reshape.h"
 
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/symbol_stretch.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/reshape/symbol_stretch.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cmath>
 #include <cstdlib>

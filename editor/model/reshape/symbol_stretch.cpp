@@ -1,9 +1,9 @@
-#include "editor/model/symbol_stretch.h"
+#include "editor/model/reshape/symbol_stretch.h"
 
-#include "editor/model/conpt_list.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // Retracing a symbol for a new figure rectangle through sector stretching:
 // the text sector whose text lacks the most room in the kept rectangle takes
 // the change; when none lacks room, the first sector does.
-#include "editor/model/symbol_trace.h"
+#include "editor/model/reshape/symbol_trace.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
 
 #include <algorithm>
 

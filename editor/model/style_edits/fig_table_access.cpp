@@ -1,11 +1,11 @@
 // The figure-table access the program uses: answers from the document's
 // figure-symbol and figure-style tables.
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_hit.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/symbols/symbol_hit.h"
+#include "editor/model/document/zarn_doc.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
-#include "editor/model/style_buttons.h"
+#include "editor/model/style_edits/style_buttons.h"
 
-#include "editor/model/doc_styles.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdi_objects.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/common/library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "editor/model/symbol_purge.h"
+#include "editor/model/style_edits/symbol_purge.h"
 
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 void RemoveUnusedSymbols(CZarnDoc& doc, ISymbolUsers* pUsers)
 {

@@ -2,15 +2,15 @@
 // edits of one or every style, renaming and deleting, and bringing the
 // connectors bound to a style along. Like the figure styles' edits, none is
 // an undo step: each empties the undo buffer.
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/library.h"
-#include "editor/model/style_services.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/library.h"
+#include "editor/model/styles/style_services.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 #include "platform/base/string_table.h"
 
 #include <vector>

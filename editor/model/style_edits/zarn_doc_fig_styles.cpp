@@ -5,19 +5,19 @@
 // not be played back over the changed styles. The style bar, the toolbar
 // style pickers and the style menus hear of the change through the shell
 // and through the kind's change stamp.
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_styles.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/library.h"
-#include "editor/model/style_services.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/style_edits/doc_styles.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/common/library.h"
+#include "editor/model/styles/style_services.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/base/string_table.h"
 
 #include <vector>

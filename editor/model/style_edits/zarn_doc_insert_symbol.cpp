@@ -1,17 +1,17 @@
 // Insert Symbol and its smart defaults.
-#include "editor/model/doc_insert_symbol.h"
+#include "editor/model/style_edits/doc_insert_symbol.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <algorithm>
 #include <cstring>

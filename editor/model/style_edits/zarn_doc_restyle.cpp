@@ -2,15 +2,15 @@
 // wholesale (a Copy Styles import): every figure and connector that is bound
 // to its style takes the style's present look again, and each figure text's
 // tables lose their duplicate entries before a save.
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/rtf_writer.h"
 
 namespace

@@ -1,9 +1,9 @@
 // The document's shadow settings: one shadow or glow for every figure that
 // casts one. Changing them is undoable and also makes them the program's
 // default for new documents.
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
 void CZarnDoc::ChangeShadowSettings(const CShadowEffect* pShadow)
 {

@@ -2,11 +2,11 @@
 // its style tables: built from the tables when a file held none, resolved
 // after a load, synchronised after style edits, and the style bar's layout
 // backed up before the first customisation and restored on request.
-#include "editor/model/fig_style.h"
-#include "editor/model/library.h"
-#include "editor/model/style_buttons.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/common/library.h"
+#include "editor/model/style_edits/style_buttons.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cstring>
 

@@ -3,17 +3,17 @@
 // their first reset or copy and live with the document; the tables are
 // made and filled by the code of their own types, and while a document has
 // none of them (the pointers are NULL) each step below has nothing to do.
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 
-#include "editor/model/con_style.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
-#include "editor/model/con_style.h"
+#include "editor/model/styles/con_style.h"
 
-#include "editor/model/uml_kind.h"
+#include "editor/model/attributes/uml_kind.h"
 
 #include <algorithm>
 #include <cstring>

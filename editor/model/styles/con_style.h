@@ -2,8 +2,8 @@
 // and the fragment creation settings of new connectors.
 #pragma once
 
-#include "editor/model/con_attribs.h"
-#include "editor/model/style.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/styles/style.h"
 
 class CConStyle : public CStyle
 {

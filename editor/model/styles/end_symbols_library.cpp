@@ -1,6 +1,6 @@
-#include "editor/model/end_symbols_library.h"
+#include "editor/model/styles/end_symbols_library.h"
 
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <vector>
 

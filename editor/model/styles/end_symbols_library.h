@@ -7,8 +7,8 @@
 // descriptions in a 1000 by 1000 box turned into primitives by AddOutline.
 #pragma once
 
-#include "editor/model/end_symbol.h"
-#include "editor/model/library.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/common/library.h"
 
 class CConStylesLibrary;
 

@@ -1,10 +1,10 @@
-#include "editor/model/fig_style.h"
+#include "editor/model/styles/fig_style.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,11 +4,11 @@
 // rendered previews of its picture.
 #pragma once
 
-#include "editor/model/conpt_holder.h"
-#include "editor/model/fig_attribs.h"
-#include "editor/model/hot_zone.h"
-#include "editor/model/style.h"
-#include "editor/model/style_image_cache.h"
+#include "editor/model/symbols/conpt_holder.h"
+#include "editor/model/attributes/fig_attribs.h"
+#include "editor/model/symbols/hot_zone.h"
+#include "editor/model/styles/style.h"
+#include "editor/model/styles/style_image_cache.h"
 
 class CFigureSymbol;
 class CFigSymbolsLibrary;

@@ -1,5 +1,5 @@
 // Measuring a text as a figure of a style would show it.
-#include "editor/model/fig_style.h"
+#include "editor/model/styles/fig_style.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/text_layout.h"
 

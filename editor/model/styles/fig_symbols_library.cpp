@@ -1,7 +1,7 @@
-#include "editor/model/fig_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
 
-#include "editor/model/string_helpers.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/styles/styles_library.h"
 
 #include <algorithm>
 #include <new>

@@ -9,8 +9,8 @@
 // one entry and a table of thousands of copies is not walked for each one.
 #pragma once
 
-#include "editor/model/figure_symbol.h"
-#include "editor/model/library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/common/library.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "editor/model/style.h"
+#include "editor/model/styles/style.h"
 
 void CStyle::Assign(const CStyle& o)
 {

@@ -1,6 +1,6 @@
-#include "editor/model/style_image_cache.h"
+#include "editor/model/styles/style_image_cache.h"
 
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 CStyleImageCache::CStyleImageCache() = default;
 

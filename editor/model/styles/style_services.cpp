@@ -1,4 +1,4 @@
-#include "editor/model/style_services.h"
+#include "editor/model/styles/style_services.h"
 
 namespace
 {

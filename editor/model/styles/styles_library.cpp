@@ -1,6 +1,6 @@
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/styles_library.h"
 
-#include "editor/model/diag_log.h"
+#include "editor/model/common/diag_log.h"
 
 #include <cstring>
 #include <new>

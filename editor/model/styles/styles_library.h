@@ -6,9 +6,9 @@
 // styles no object uses, renumbering the references as they go.
 #pragma once
 
-#include "editor/model/con_style.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/library.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/common/library.h"
 
 class CZarnDoc;
 

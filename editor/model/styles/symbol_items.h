@@ -2,8 +2,8 @@
 // libraries: a symbol together with the name of the library it came from.
 #pragma once
 
-#include "editor/model/end_symbol.h"
-#include "editor/model/figure_symbol.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/symbols/figure_symbol.h"
 
 class CFigSymbolItem
 {

@@ -1,4 +1,4 @@
-#include "editor/model/conpt_holder.h"
+#include "editor/model/symbols/conpt_holder.h"
 
 #include <new>
 

@@ -3,7 +3,7 @@
 // a figure uses its style's points until it gets points of its own.
 #pragma once
 
-#include "editor/model/conpt_list.h"
+#include "editor/model/symbols/conpt_list.h"
 
 class CInheritableHolder
 {

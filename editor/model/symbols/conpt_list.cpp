@@ -1,4 +1,4 @@
-#include "editor/model/conpt_list.h"
+#include "editor/model/symbols/conpt_list.h"
 
 #include "editor/geometry/geometry_helpers.h"
 

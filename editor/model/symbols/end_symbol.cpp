@@ -1,6 +1,6 @@
-#include "editor/model/end_symbol.h"
+#include "editor/model/symbols/end_symbol.h"
 
-#include "editor/model/uml_kind.h"
+#include "editor/model/attributes/uml_kind.h"
 
 #include <cmath>
 #include <new>

@@ -6,7 +6,7 @@
 // to the direction of the connector's last segment.
 #pragma once
 
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/symbol_code.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 

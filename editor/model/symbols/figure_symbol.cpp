@@ -1,7 +1,7 @@
-#include "editor/model/figure_symbol.h"
+#include "editor/model/symbols/figure_symbol.h"
 
-#include "editor/model/shape_kinds.h"
-#include "editor/model/uml_kind.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/attributes/uml_kind.h"
 
 #include <algorithm>
 #include <cstring>

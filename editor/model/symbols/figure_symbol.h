@@ -9,9 +9,9 @@
 // so each caller uses the copy before mapping again.
 #pragma once
 
-#include "editor/model/conpt_list.h"
-#include "editor/model/hot_zone.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/hot_zone.h"
+#include "editor/model/symbols/symbol_code.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 

@@ -1,4 +1,4 @@
-#include "editor/model/hot_zone.h"
+#include "editor/model/symbols/hot_zone.h"
 
 #include <cstdlib>
 #include <cstring>

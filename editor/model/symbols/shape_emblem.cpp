@@ -1,10 +1,10 @@
-#include "editor/model/shape_emblem.h"
+#include "editor/model/symbols/shape_emblem.h"
 
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
 
 #include <algorithm>
 #include <array>

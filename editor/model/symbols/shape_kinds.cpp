@@ -1,6 +1,6 @@
-#include "editor/model/shape_kinds.h"
+#include "editor/model/symbols/shape_kinds.h"
 
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <cstring>
 #include <initializer_list>

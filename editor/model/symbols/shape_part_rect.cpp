@@ -1,7 +1,7 @@
 // The selectable part of a shape (its tab or name compartment) in a figure
 // rectangle, read from the shape kind's parts.
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_parts.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_parts.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,8 +1,8 @@
-#include "editor/model/shape_parts.h"
+#include "editor/model/symbols/shape_parts.h"
 
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <algorithm>
 #include <climits>

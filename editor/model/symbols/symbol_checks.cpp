@@ -1,9 +1,9 @@
 // The consistency pass a reshapable built-in shape gets after it is read:
 // its hot zone and its Fill keep the points of its outline, point for point,
 // since the reshape rules edit the three in step.
-#include "editor/model/figure_symbol.h"
-#include "editor/model/kind_list.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/kind_list.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <algorithm>
 #include <vector>

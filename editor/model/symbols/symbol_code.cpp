@@ -1,4 +1,4 @@
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <new>
 

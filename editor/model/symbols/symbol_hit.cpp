@@ -1,6 +1,6 @@
-#include "editor/model/symbol_hit.h"
+#include "editor/model/symbols/symbol_hit.h"
 
-#include "editor/model/figure_symbol.h"
+#include "editor/model/symbols/figure_symbol.h"
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/line_seg.h"
 #include "editor/geometry/point_array.h"

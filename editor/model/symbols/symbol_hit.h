@@ -6,7 +6,7 @@
 // code, so these calls run on the UI thread only.
 #pragma once
 
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/symbol_code.h"
 #include "platform/base/geometry.h"
 
 #include <vector>

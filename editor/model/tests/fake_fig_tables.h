@@ -3,7 +3,7 @@
 // the 2048 box.
 #pragma once
 
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 
 #include <map>
 #include <vector>

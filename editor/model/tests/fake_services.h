@@ -5,9 +5,9 @@
 // the record, the settings and the template path back when it goes.
 #pragma once
 
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <string>
 #include <vector>

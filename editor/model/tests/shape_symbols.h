@@ -3,8 +3,8 @@
 // boxes (optionally framed), the kind taken from the name.
 #pragma once
 
-#include "editor/model/figure_symbol.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/symbol_code.h"
 
 #include <gtest/gtest.h>
 

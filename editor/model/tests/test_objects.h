@@ -4,11 +4,11 @@
 // with helpers that add figures, connectors and staples to it.
 #pragma once
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
 #include "fake_fig_tables.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "editor/render/button_face.h"
+#include "editor/render/common/button_face.h"
 
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 void DrawButtonFace(CDC* pDC, const RECT& rc, BOOL bRaised, int nDepth, BOOL bOutline,
                     COLORREF crUp, COLORREF crDown)

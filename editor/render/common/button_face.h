@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CDC;
 

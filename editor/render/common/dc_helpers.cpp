@@ -1,11 +1,11 @@
-#include "editor/render/dc_helpers.h"
+#include "editor/render/common/dc_helpers.h"
 
-#include "editor/render/dib_helpers.h"
-#include "editor/render/image_effects.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/imaging/image_effects.h"
 #include "editor/resources/bitmap_resources.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <cstring>
 #include <vector>

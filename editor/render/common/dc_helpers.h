@@ -7,7 +7,7 @@
 // raster operation and background mode as it found them.
 #pragma once
 
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 // A dotted one-pixel rectangle outline: kind 0 light grey 0xC0C0C0, 1 black,
 // 2 inverting the pixels (R2_NOT), any other value the colour itself. The

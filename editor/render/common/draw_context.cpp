@@ -1,10 +1,10 @@
 // The drawing context, the per-figure drawing record and the program-wide
 // state of a draw pass.
-#include "editor/render/draw_context.h"
+#include "editor/render/common/draw_context.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/diagram_object.h"
-#include "editor/render/image_effects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/render/imaging/image_effects.h"
 
 #include <algorithm>
 #include <cmath>

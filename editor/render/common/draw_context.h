@@ -7,10 +7,10 @@
 // file's preview picture is being drawn.
 #pragma once
 
-#include "editor/model/fill_effect.h"
+#include "editor/model/attributes/fill_effect.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "editor/render/styled_line.h"
+#include "editor/render/common/styled_line.h"
 
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <algorithm>
 #include <cmath>

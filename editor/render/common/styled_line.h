@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 namespace Gdiplus
 {

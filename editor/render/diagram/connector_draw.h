@@ -7,7 +7,7 @@
 #pragma once
 
 #include "editor/geometry/waypoint_path.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 namespace Gdiplus
 {

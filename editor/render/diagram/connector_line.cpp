@@ -1,13 +1,13 @@
 // A connector's line piece: pens, dash walking, round ends and flow symbols.
-#include "editor/render/connector_line.h"
+#include "editor/render/diagram/connector_line.h"
 
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/con_attribs.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/end_draw.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/symbols/end_draw.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 namespace
 {

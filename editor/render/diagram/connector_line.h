@@ -6,8 +6,8 @@
 #pragma once
 
 #include "editor/geometry/point_array.h"
-#include "editor/render/styled_line.h"
-#include "platform/gdi/dc.h"
+#include "editor/render/common/styled_line.h"
+#include "platform/gdi/dc/dc.h"
 
 namespace Gdiplus
 {

@@ -1,7 +1,7 @@
-#include "editor/render/conpt_draw.h"
+#include "editor/render/diagram/conpt_draw.h"
 
-#include "editor/model/conpt_list.h"
-#include "editor/render/figure_draw.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/render/diagram/figure_draw.h"
 
 void DrawConPtListPoint(CDC* pDC, const CConPtList& list, int nId, const RECT& rc, int nMode,
                         int dx, int dy)

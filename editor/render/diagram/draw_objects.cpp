@@ -1,17 +1,17 @@
 // The document draw loop, the per-pass flags, the chain line and the crop
 // marks.
-#include "editor/render/draw_objects.h"
+#include "editor/render/diagram/draw_objects.h"
 
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/connector_jogs.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/connector_draw.h"
-#include "editor/render/figure_draw.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_jogs.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/diagram/connector_draw.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 // printed poster pages.
 #pragma once
 
-#include "editor/render/draw_context.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/render/common/draw_context.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 class CConnector;
 class CZarnDoc;

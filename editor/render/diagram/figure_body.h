@@ -7,10 +7,10 @@
 // corner-bracket and dotted-rectangle helpers of GDI+.
 #pragma once
 
-#include "editor/render/draw_context.h"
-#include "editor/render/picture_draw.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/pictures/picture_draw.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 // The GDI body drawing. pGraphics only picks GDI+ primitive drawing for
 // single steps and the anti-alias mode; NULL in the plain GDI call.

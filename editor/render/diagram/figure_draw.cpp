@@ -1,23 +1,23 @@
 // One figure of the draw pass, and the selection handles and marks of
 // figures, connectors and groups.
-#include "editor/render/figure_draw.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/point_array.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/group.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/string_helpers.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "editor/render/image_effects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "editor/render/imaging/image_effects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // the figure's symbols and PaintFigure fills the body record and paints.
 #pragma once
 
-#include "editor/render/draw_context.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/render/common/draw_context.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 class CZarnDoc;
 class CFigure;

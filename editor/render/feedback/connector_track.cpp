@@ -1,16 +1,16 @@
 // The connector's drag feedback: an inverting line with inverting ends.
-#include "editor/render/connector_track.h"
+#include "editor/render/feedback/connector_track.h"
 
 #include "editor/geometry/geometry_helpers.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/end_draw.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/symbols/end_draw.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,9 +4,9 @@
 // body, labels a cached one-bit image of themselves XOR-ed in.
 #pragma once
 
-#include "editor/model/fig_attribs.h"
+#include "editor/model/attributes/fig_attribs.h"
 #include "platform/base/cstring.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 class CConnector;
 class CFigure;

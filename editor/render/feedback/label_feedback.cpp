@@ -1,10 +1,10 @@
-#include "editor/render/label_feedback.h"
+#include "editor/render/feedback/label_feedback.h"
 
 #include "editor/geometry/line_seg.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
-#include "editor/render/dc_helpers.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
+#include "editor/render/common/dc_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // rectangle.
 #pragma once
 
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 class CConnector;
 class CFigure;

@@ -1,4 +1,4 @@
-#include "editor/render/bicubic_reduce.h"
+#include "editor/render/imaging/bicubic_reduce.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "editor/render/dib_helpers.h"
+#include "editor/render/imaging/dib_helpers.h"
 
-#include "editor/model/screen_units.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/image_effects.h"
-#include "editor/render/picture_cache.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/dib_rle.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/gdi/image_file.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/imaging/picture_cache.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/dc/dib_rle.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/base/global_memory.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <cstddef>
 

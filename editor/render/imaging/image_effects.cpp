@@ -1,7 +1,7 @@
-#include "editor/render/image_effects.h"
+#include "editor/render/imaging/image_effects.h"
 
 #include "editor/geometry/point_array.h"
-#include "platform/gdi/image_file.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <cairo.h>
 

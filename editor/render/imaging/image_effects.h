@@ -11,8 +11,8 @@
 // made, locked or drawn.
 #pragma once
 
-#include "platform/gdi/gdi_types.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/dc/gdi_types.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "editor/render/metafile_helpers.h"
+#include "editor/render/imaging/metafile_helpers.h"
 
-#include "editor/model/general_utils.h"
-#include "editor/render/image_effects.h"
-#include "platform/gdi/byte_order.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/render/imaging/image_effects.h"
+#include "platform/gdi/image/byte_order.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/base/global_memory.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
 // The block starts with the placeable header's key.
 BOOL IsPlaceableWmfBlock(HGLOBAL hBlock);

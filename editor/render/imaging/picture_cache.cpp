@@ -1,4 +1,4 @@
-#include "editor/render/picture_cache.h"
+#include "editor/render/imaging/picture_cache.h"
 
 #include "platform/base/global_free_hook.h"
 

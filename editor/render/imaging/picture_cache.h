@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/base/global_memory.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <cstddef>
 #include <functional>

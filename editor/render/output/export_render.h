@@ -11,9 +11,9 @@
 #include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <functional>
 #include <string>

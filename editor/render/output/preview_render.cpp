@@ -1,15 +1,15 @@
-#include "editor/render/preview_render.h"
+#include "editor/render/output/preview_render.h"
 
-#include "editor/model/diagram_object.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/objects/diagram_object.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <cairo.h>
 #include <cstring>

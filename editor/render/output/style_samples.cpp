@@ -1,20 +1,20 @@
 // Figure and label style samples: a style's figure drawn with the ordinary
 // figure drawing in a mapping that fits its model size into a rectangle.
-#include "editor/render/style_samples.h"
+#include "editor/render/output/style_samples.h"
 
 #include "editor/geometry/point_array.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/screen_units.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/figure_body.h"
-#include "editor/render/figure_draw.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/figure_body.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include <algorithm>
 #include <cstdlib>

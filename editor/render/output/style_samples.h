@@ -4,9 +4,9 @@
 // in a mapping that fits the style's model size into the rectangle.
 #pragma once
 
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 #include "editor/resources/bitmap_resources.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 class CZarnDoc;
 class CFigStyle;

@@ -10,7 +10,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 class CZarnDoc;
 

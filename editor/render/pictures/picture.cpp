@@ -1,13 +1,13 @@
-#include "editor/render/picture.h"
+#include "editor/render/pictures/picture.h"
 
-#include "editor/render/dc_helpers.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/image_effects.h"
-#include "editor/render/metafile_helpers.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_records.h"
+#include "editor/render/common/dc_helpers.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
 #include <cairo.h>
 

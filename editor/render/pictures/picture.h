@@ -9,7 +9,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <memory>
 

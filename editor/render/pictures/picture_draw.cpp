@@ -1,15 +1,15 @@
-#include "editor/render/picture_draw.h"
+#include "editor/render/pictures/picture_draw.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_services.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/image_effects.h"
-#include "editor/render/metafile_helpers.h"
-#include "editor/render/picture.h"
-#include "editor/render/picture_cache.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/imaging/picture_cache.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/base/global_memory.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 // Option bits of the picture drawing (the drawing context's quality byte).
 enum : BYTE

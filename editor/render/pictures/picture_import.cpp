@@ -1,14 +1,14 @@
 // Picture files and clipboard data turned into picture blocks.
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/metafile_helpers.h"
-#include "editor/render/picture.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_records.h"
-#include "platform/ui/clipboard.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "editor/render/pictures/picture.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_records.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "editor/render/emblem_draw.h"
+#include "editor/render/symbols/emblem_draw.h"
 
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_emblem.h"
-#include "editor/render/symbol_draw.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_emblem.h"
+#include "editor/render/symbols/symbol_draw.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // pen and the hollow brush); GDI+ with the given pen.
 #pragma once
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 class CFigureSymbol;
 

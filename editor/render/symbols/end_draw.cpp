@@ -1,8 +1,8 @@
-#include "editor/render/end_draw.h"
+#include "editor/render/symbols/end_draw.h"
 
-#include "editor/model/end_symbol.h"
-#include "editor/model/symbol_hit.h"
-#include "editor/render/symbol_draw.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/symbols/symbol_hit.h"
+#include "editor/render/symbols/symbol_draw.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // drawing the same end twice erases it (drag feedback).
 #pragma once
 
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 namespace Gdiplus
 {

@@ -1,9 +1,9 @@
-#include "editor/render/symbol_draw.h"
+#include "editor/render/symbols/symbol_draw.h"
 
 #include "editor/geometry/float_geometry.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/symbol_hit.h"
-#include "editor/render/styled_line.h"
+#include "editor/model/symbols/symbol_hit.h"
+#include "editor/render/common/styled_line.h"
 
 #include <algorithm>
 #include <cmath>

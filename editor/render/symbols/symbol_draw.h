@@ -9,9 +9,9 @@
 // their start and end points the way GDI takes them.
 #pragma once
 
-#include "editor/model/symbol_code.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 // GDI: nothing drawn with bSkip or pen style 5. A patterned style (not 0)
 // draws Rect, Polyline and Line primitives through DrawStyledPolyline with

@@ -5,17 +5,17 @@
 // drawing of the whole document through GDI or GDI+ onto a canvas.
 #pragma once
 
-#include "editor/model/connector.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/group.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "editor/render/image_effects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "editor/render/imaging/image_effects.h"
 #include "render_test_util.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // FOLDER/editor_render_fuzz_dib_helpers; a bitmap file, a
 // placeable WMF, an EMF and an ARGB picture into
 // FOLDER/editor_render_fuzz_picture_load. Usage: fuzz_seeds FOLDER.
-#include "editor/render/dib_helpers.h"
+#include "editor/render/imaging/dib_helpers.h"
 #include "picture_test_util.h"
 #include "rle_bitmaps.h"
 

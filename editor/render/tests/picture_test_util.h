@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/base/global_memory.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
-#include "platform/gdi/metafile_records.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // a folder (to look at what the tests draw).
 #pragma once
 
-#include "editor/model/symbol_code.h"
+#include "editor/model/symbols/symbol_code.h"
 #include "platform/gdi/tests/gdi_test_util.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and as the plain rows it stands for.
 #pragma once
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <cstring>
 #include <vector>

@@ -4,16 +4,16 @@
 // objects, and the start-up sample draws every object it holds.
 #include "content_files.h"
 
-#include "editor/files/diagram_save.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/image_effects.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/imaging/image_effects.h"
 #include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/shell/desktop_integration.h"
+#include "editor/shell/app/desktop_integration.h"
 
 #include <glib-unix.h>
 #include <glib.h>

@@ -1,15 +1,15 @@
-#include "editor/shell/settings_sheets.h"
+#include "editor/shell/app/settings_sheets.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/main_menus.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zoom_math.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/frame/main_menus.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/view/zoom_math.h"
 
 #include <wx/combobox.h>
 #include <wx/docview.h>

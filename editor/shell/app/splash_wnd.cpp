@@ -1,9 +1,9 @@
-#include "editor/shell/splash_wnd.h"
+#include "editor/shell/app/splash_wnd.h"
 
-#include "editor/render/dib_helpers.h"
+#include "editor/render/imaging/dib_helpers.h"
 #include "editor/resources/bitmap_resources.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

@@ -4,7 +4,7 @@
 // areas transparent so that the face shows through them.
 #pragma once
 
-#include "editor/shell/zarn_app.h"
+#include "editor/shell/app/zarn_app.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

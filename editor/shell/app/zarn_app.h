@@ -10,11 +10,11 @@
 // fake. Exit saves the settings.
 #pragma once
 
-#include "editor/shell/app_profile.h"
+#include "editor/shell/common/app_profile.h"
 #include "platform/base/cstring.h"
-#include "platform/gdi/gdi_types.h"
-#include "platform/ui/cursor_handle.h"
-#include "platform/ui/window_messages.h"
+#include "platform/gdi/dc/gdi_types.h"
+#include "platform/ui/resources/cursor_handle.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <memory>
 #include <wx/event.h>

@@ -1,11 +1,11 @@
-#include "editor/shell/zarn_shell.h"
+#include "editor/shell/app/zarn_shell.h"
 
-#include "editor/shell/main_frame.h"
-#include "editor/shell/toolbar_pickers.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_app.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/bars/toolbar_pickers.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/app/zarn_app.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

@@ -8,7 +8,7 @@
 // (printer_device.h) when its page is realised.
 #pragma once
 
-#include "editor/model/zarn_services.h"
+#include "editor/model/common/zarn_services.h"
 
 class CZarnShellLink : public IZarnShell
 {

@@ -1,11 +1,11 @@
 // The editor's windows as the application object makes them at start-up:
 // the document template with its frame and view, and the main window.
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/doc_window_hooks.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_app.h"
-#include "editor/shell/zarn_doc_manager.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/documents/doc_window_hooks.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/app/zarn_app.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <wx/docview.h>
 

@@ -1,17 +1,17 @@
-#include "editor/shell/zarn_wx_app.h"
+#include "editor/shell/app/zarn_wx_app.h"
 
-#include "editor/shell/desktop_integration.h"
+#include "editor/shell/app/desktop_integration.h"
 
 #include "editor/editing/undo_engine.h"
-#include "editor/model/zarn_services.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/hot_zone_trace.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/pictures/hot_zone_trace.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/printer_device.h"
-#include "editor/shell/splash_wnd.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/ui/child_window.h"
+#include "editor/shell/print/printer_device.h"
+#include "editor/shell/app/splash_wnd.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <chrono>
 #include <cstdio>

@@ -7,9 +7,9 @@
 // parts factory the program gives it.
 #pragma once
 
-#include "editor/shell/zarn_app.h"
-#include "editor/shell/zarn_shell.h"
-#include "editor/shell/zarn_view_styles.h"
+#include "editor/shell/app/zarn_app.h"
+#include "editor/shell/app/zarn_shell.h"
+#include "editor/shell/view/zarn_view_styles.h"
 
 #include <functional>
 #include <memory>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/customize_drag.h"
+#include "editor/shell/bars/customize_drag.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"

@@ -1,8 +1,8 @@
-#include "editor/shell/ruler_bar.h"
+#include "editor/shell/bars/ruler_bar.h"
 
-#include "editor/render/button_face.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/render/common/button_face.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 #include <cmath>

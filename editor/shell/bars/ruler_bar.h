@@ -8,7 +8,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 class CDC;
 

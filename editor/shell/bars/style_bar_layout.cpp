@@ -1,4 +1,4 @@
-#include "editor/shell/style_bar_layout.h"
+#include "editor/shell/bars/style_bar_layout.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // connectors) with the kind's ids, command base and placing mode.
 #pragma once
 
-#include "editor/model/style_buttons.h"
-#include "editor/shell/style_bar_layout.h"
+#include "editor/model/style_edits/style_buttons.h"
+#include "editor/shell/bars/style_bar_layout.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 

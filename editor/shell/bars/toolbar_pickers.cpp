@@ -1,9 +1,9 @@
-#include "editor/shell/toolbar_pickers.h"
+#include "editor/shell/bars/toolbar_pickers.h"
 
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <wx/control.h>
 

@@ -10,8 +10,8 @@
 // another button of the same grid swaps the two buttons.
 #pragma once
 
-#include "editor/shell/style_bar_layout.h"
-#include "editor/shell/style_button_grid.h"
+#include "editor/shell/bars/style_bar_layout.h"
+#include "editor/shell/bars/style_button_grid.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
 

@@ -1,18 +1,18 @@
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 
-#include "editor/shell/zarn_style_bar.h"
+#include "editor/shell/bars/zarn_style_bar.h"
 
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/zarn_settings.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/customize_sheet.h"
-#include "editor/shell/settings_store.h"
-#include "editor/shell/toolbar_pickers.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/ui/sys_colors.h"
-#include "platform/ui/toolbar_items.h"
+#include "editor/shell/bars/customize_sheet.h"
+#include "editor/shell/common/settings_store.h"
+#include "editor/shell/bars/toolbar_pickers.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/ui/resources/sys_colors.h"
+#include "platform/ui/toolkit/toolbar_items.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // always flips what the bar shows.
 #pragma once
 
-#include "editor/shell/shell_windows.h"
-#include "platform/gdi/gdi_types.h"
+#include "editor/shell/common/shell_windows.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CZarnDoc;
 

@@ -1,11 +1,11 @@
-#include "editor/shell/insert_symbol.h"
+#include "editor/shell/commands/insert_symbol.h"
 
-#include "editor/model/doc_insert_symbol.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/style_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/ui_mode.h"
+#include "editor/model/style_edits/doc_insert_symbol.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/styles/style_services.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/common/ui_mode.h"
 
 CFigure* InsertSymbolCommand(CZarnDoc& doc)
 {

@@ -6,7 +6,7 @@
 // selected objects through the document's property commands with undo.
 #pragma once
 
-#include "editor/shell/update_rules.h"
+#include "editor/shell/frame/update_rules.h"
 #include "platform/base/win_types.h"
 
 class CMainFrame;

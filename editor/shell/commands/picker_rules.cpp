@@ -2,21 +2,21 @@
 // button: when each is enabled and which value it shows, taken from the
 // same source as the command the picker gives (the text editor, the
 // working style of the UI mode, else the selection).
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/format_commands.h"
-#include "editor/shell/shell_windows.h"
-#include "editor/shell/toolbar_pickers.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/commands/format_commands.h"
+#include "editor/shell/common/shell_windows.h"
+#include "editor/shell/bars/toolbar_pickers.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 
 namespace
 {

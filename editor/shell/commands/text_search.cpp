@@ -1,15 +1,15 @@
-#include "editor/shell/text_search.h"
+#include "editor/shell/commands/text_search.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/app_help.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/statusbr.h>
 

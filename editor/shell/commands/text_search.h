@@ -6,7 +6,7 @@
 // many in the status bar.
 #pragma once
 
-#include "editor/model/doc_find.h"
+#include "editor/model/document/doc_find.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 

@@ -1,8 +1,8 @@
-#include "editor/shell/app_help.h"
+#include "editor/shell/common/app_help.h"
 
-#include "editor/model/general_utils.h"
+#include "editor/model/common/general_utils.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/event.h>
 #include <wx/window.h>

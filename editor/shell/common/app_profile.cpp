@@ -1,4 +1,4 @@
-#include "editor/shell/app_profile.h"
+#include "editor/shell/common/app_profile.h"
 
 #include "platform/registry/registry.h"
 

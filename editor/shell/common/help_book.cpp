@@ -1,6 +1,6 @@
-#include "editor/shell/help_book.h"
+#include "editor/shell/common/help_book.h"
 
-#include "editor/shell/app_help.h"
+#include "editor/shell/common/app_help.h"
 #include "platform/base/paths.h"
 
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
-#include "editor/shell/program_folders.h"
+#include "editor/shell/common/program_folders.h"
 
-#include "editor/shell/settings_store.h"
+#include "editor/shell/common/settings_store.h"
 #include "platform/base/paths.h"
 
 #include <cstring>

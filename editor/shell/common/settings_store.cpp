@@ -1,9 +1,9 @@
-#include "editor/shell/settings_store.h"
+#include "editor/shell/common/settings_store.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/general_utils.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/general_utils.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <clocale>
 #include <cstdio>

@@ -5,8 +5,8 @@
 // are kept in the same profile as a count followed by the command ids.
 #pragma once
 
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/app_profile.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/app_profile.h"
 #include "platform/base/geometry.h"
 
 // The stored placement of the main window (its show command is not stored)

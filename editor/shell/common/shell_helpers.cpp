@@ -1,12 +1,12 @@
-#include "editor/shell/shell_helpers.h"
+#include "editor/shell/common/shell_helpers.h"
 
-#include "editor/model/con_style.h"
-#include "editor/model/fig_style.h"
-#include "editor/shell/shell_windows.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/shell/common/shell_windows.h"
 #include "editor/text/rich_text.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 class CDC;
 class CFigStyle;

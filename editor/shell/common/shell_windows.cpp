@@ -1,4 +1,4 @@
-#include "editor/shell/shell_windows.h"
+#include "editor/shell/common/shell_windows.h"
 
 namespace
 {

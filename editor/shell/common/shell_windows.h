@@ -7,7 +7,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 class CZarnDoc;
 struct LOGFONT;

@@ -1,9 +1,9 @@
-#include "editor/shell/ui_mode.h"
+#include "editor/shell/common/ui_mode.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 
 BOOL g_bPropSheetOpen = FALSE;
 

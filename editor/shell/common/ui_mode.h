@@ -7,7 +7,7 @@
 // with nothing installed those steps do nothing.
 #pragma once
 
-#include "editor/shell/shell_windows.h"
+#include "editor/shell/common/shell_windows.h"
 #include "platform/base/win_types.h"
 
 class CZarnDoc;

@@ -1,8 +1,8 @@
-#include "editor/shell/units.h"
+#include "editor/shell/common/units.h"
 
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/base/string_table.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "editor/shell/color_schemes.h"
+#include "editor/shell/documents/color_schemes.h"
 
 #include <cstring>
 #include <iterator>

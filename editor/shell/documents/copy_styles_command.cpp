@@ -1,9 +1,9 @@
-#include "editor/shell/copy_styles_command.h"
+#include "editor/shell/documents/copy_styles_command.h"
 
-#include "editor/files/loader_variants.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_style_bar.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/bars/zarn_style_bar.h"
 #include "platform/base/string_table.h"
 
 #include <wx/filedlg.h>

@@ -1,13 +1,13 @@
-#include "editor/shell/doc_window_hooks.h"
+#include "editor/shell/documents/doc_window_hooks.h"
 
-#include "editor/files/locked_file.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/file_dialogs.h"
-#include "editor/shell/help_book.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/documents/file_dialogs.h"
+#include "editor/shell/common/help_book.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>

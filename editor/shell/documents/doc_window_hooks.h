@@ -3,6 +3,6 @@
 // main frame and the toolkit.
 #pragma once
 
-#include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
 
 CDocWindowHooks MakeDocWindowHooks();

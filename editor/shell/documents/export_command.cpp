@@ -1,15 +1,15 @@
-#include "editor/shell/export_command.h"
+#include "editor/shell/documents/export_command.h"
 
-#include "editor/files/locked_file.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/graphic_export.h"
-#include "editor/shell/program_folders.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/output/graphic_export.h"
+#include "editor/shell/common/program_folders.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/utils.h>
 

@@ -4,7 +4,7 @@
 // the wait cursor; a failed export says so.
 #pragma once
 
-#include "editor/shell/insert_graphic.h"
+#include "editor/shell/documents/insert_graphic.h"
 
 class CZarnDoc;
 

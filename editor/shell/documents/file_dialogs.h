@@ -9,7 +9,7 @@
 // its dialogs itself.
 #pragma once
 
-#include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/geometry.h"

@@ -2,7 +2,7 @@
 // picture figure at the document's next insert place.
 #pragma once
 
-#include "editor/shell/zarn_doc_manager.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 

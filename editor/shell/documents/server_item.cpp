@@ -1,10 +1,10 @@
-#include "editor/shell/server_item.h"
+#include "editor/shell/documents/server_item.h"
 
 #include "editor/editing/undo_engine.h"
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/ui/clipboard.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <cstring>
 

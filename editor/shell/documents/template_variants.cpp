@@ -1,12 +1,12 @@
-#include "editor/shell/template_variants.h"
+#include "editor/shell/documents/template_variants.h"
 
-#include "editor/files/loader_variants.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/app_profile.h"
-#include "editor/shell/program_folders.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/common/app_profile.h"
+#include "editor/shell/common/program_folders.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/paths.h"
-#include "platform/ui/wait_cursor.h"
+#include "platform/ui/resources/wait_cursor.h"
 
 #include <algorithm>
 #include <cstdlib>

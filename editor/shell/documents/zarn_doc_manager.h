@@ -8,9 +8,9 @@
 // timer) comes through CDocWindowHooks, which the program fills and tests fake.
 #pragma once
 
-#include "editor/files/document_files.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/main_menus.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/frame/main_menus.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"

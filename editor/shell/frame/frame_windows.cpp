@@ -1,9 +1,9 @@
-#include "editor/shell/frame_windows.h"
+#include "editor/shell/frame/frame_windows.h"
 
-#include "editor/shell/main_frame.h"
-#include "editor/shell/text_dialog.h"
-#include "editor/shell/zarn_style_bar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/view/text_dialog.h"
+#include "editor/shell/bars/zarn_style_bar.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <cstring>
 #include <wx/statusbr.h>

@@ -6,7 +6,7 @@
 // active view's editor.
 #pragma once
 
-#include "editor/shell/shell_windows.h"
+#include "editor/shell/common/shell_windows.h"
 
 class CMainFrame;
 

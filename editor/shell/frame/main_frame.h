@@ -8,12 +8,12 @@
 // and opens diagram files through the diagram reader.
 #pragma once
 
-#include "editor/shell/frame_windows.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_app.h"
+#include "editor/shell/frame/frame_windows.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/app/zarn_app.h"
 #include "platform/base/geometry.h"
 #include "platform/base/win_types.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <functional>
 #include <map>

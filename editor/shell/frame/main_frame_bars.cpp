@@ -3,15 +3,15 @@
 // state and the status bar), the toolbar that holds a command or lies under
 // a point, a command's embedded control, the style bar's width, the zoom the
 // bars show, the window's place and its first showing.
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/settings_store.h"
-#include "editor/shell/zarn_app.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_style_bar.h"
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/common/settings_store.h"
+#include "editor/shell/app/zarn_app.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/bars/zarn_style_bar.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 
 #include <algorithm>
 #include <wx/combobox.h>

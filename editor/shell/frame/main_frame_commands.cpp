@@ -1,21 +1,21 @@
 // The commands the main window carries out itself, apart from the zoom,
 // format, document and publishing commands.
-#include "editor/shell/main_frame_commands.h"
+#include "editor/shell/frame/main_frame_commands.h"
 
-#include "editor/shell/clipboard_commands.h"
-#include "editor/shell/copy_styles_command.h"
-#include "editor/shell/export_command.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/main_menus.h"
-#include "editor/shell/picker_commands.h"
-#include "editor/shell/settings_sheets.h"
-#include "editor/shell/zarn_doc_manager.h"
-#include "editor/shell/zarn_print.h"
-#include "editor/shell/zarn_style_bar.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/shell/commands/clipboard_commands.h"
+#include "editor/shell/documents/copy_styles_command.h"
+#include "editor/shell/documents/export_command.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/frame/main_menus.h"
+#include "editor/shell/commands/picker_commands.h"
+#include "editor/shell/app/settings_sheets.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
+#include "editor/shell/print/zarn_print.h"
+#include "editor/shell/bars/zarn_style_bar.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 
 bool IsFrameOwnCommand(UINT nId)
 {

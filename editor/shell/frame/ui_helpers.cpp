@@ -1,9 +1,9 @@
-#include "editor/shell/ui_helpers.h"
+#include "editor/shell/frame/ui_helpers.h"
 
-#include "editor/shell/main_frame.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <cairo.h>
 #include <wx/bookctrl.h>

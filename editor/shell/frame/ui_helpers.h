@@ -9,7 +9,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 class CDC;

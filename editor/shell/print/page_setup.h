@@ -4,8 +4,8 @@
 // by the program) serves the colour options as well.
 #pragma once
 
-#include "editor/model/page_layout.h"
-#include "editor/model/page_setup_types.h"
+#include "editor/model/layout/page_layout.h"
+#include "editor/model/layout/page_setup_types.h"
 #include "platform/base/win_types.h"
 
 #include <vector>

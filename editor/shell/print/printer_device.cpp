@@ -1,14 +1,14 @@
 // Printer settings blocks, printer questions and the realising of a
 // document's printer.
-#include "editor/shell/printer_device.h"
+#include "editor/shell/print/printer_device.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/units.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/units.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 // fails and the page model lays out from the paper table.
 #pragma once
 
-#include "editor/model/page_layout.h"
-#include "editor/model/page_setup_types.h"
+#include "editor/model/layout/page_layout.h"
+#include "editor/model/layout/page_setup_types.h"
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 

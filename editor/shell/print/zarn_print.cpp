@@ -1,20 +1,20 @@
 // The print loop, its two drivers (the print framework and PDF files) and
 // the print commands.
-#include "editor/shell/zarn_print.h"
+#include "editor/shell/print/zarn_print.h"
 
-#include "editor/model/diag_log.h"
-#include "editor/model/general_utils.h"
-#include "editor/model/page_layout.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/printer_device.h"
-#include "editor/shell/program_folders.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/layout/page_layout.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/print/printer_device.h"
+#include "editor/shell/common/program_folders.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/paths.h"
 #include "platform/base/string_table.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -4,10 +4,10 @@
 // the messages shown.
 #pragma once
 
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "editor/editing/undo_engine.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/settings_store.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/common/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

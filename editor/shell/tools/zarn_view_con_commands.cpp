@@ -3,19 +3,19 @@
 // on a pass-through junction, and Add Self-Transition on a figure while the
 // connector tool is on. Each acts where the menu was opened and is one undo
 // step.
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_con_create.h"
-#include "editor/model/doc_con_ops.h"
-#include "editor/model/figure.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/connectors/doc_con_create.h"
+#include "editor/model/connectors/doc_con_ops.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/menu.h>
 

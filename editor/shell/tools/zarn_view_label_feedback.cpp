@@ -3,14 +3,14 @@
 // the drop spot) a tie, XOR-ed into the view's surface. One record per kind
 // for all views (only one view has the mouse) remembers what is drawn, in
 // logical units, so that it is drawn once and erased exactly.
-#include "editor/shell/zarn_view.h"
+#include "editor/shell/view/zarn_view.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/doc_label_targets.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/label_feedback.h"
-#include "platform/gdi/dc.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/doc_label_targets.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/feedback/label_feedback.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <cairo.h>
 

@@ -1,17 +1,17 @@
 // The view's label commands: new connector, lateral, figure and flow labels
 // made from the context menu at the point where the menu was opened, with
 // the tests that grey a command whose place is taken.
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_label_targets.h"
-#include "editor/model/doc_labels.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/labels/doc_label_targets.h"
+#include "editor/model/labels/doc_labels.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/utils.h>
 #include <wx/window.h>

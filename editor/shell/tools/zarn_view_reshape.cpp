@@ -4,13 +4,13 @@
 // sectors set (falling back to the last good shape when an own connection
 // point would leave it), the release that commits one undo step and the
 // cancel that puts the shared symbol back and deletes the copy.
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/snapping.h"
-#include "editor/model/symbol_reshape.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/layout/snapping.h"
+#include "editor/model/reshape/symbol_reshape.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <algorithm>
 

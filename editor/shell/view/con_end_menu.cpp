@@ -1,13 +1,13 @@
-#include "editor/shell/con_end_menu.h"
+#include "editor/shell/view/con_end_menu.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/doc_con_ops.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/connectors/doc_con_ops.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 
 #include <algorithm>
 #include <cmath>

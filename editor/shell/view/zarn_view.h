@@ -15,12 +15,12 @@
 #pragma once
 
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/doc_con_route.h"
-#include "editor/model/sector_layout.h"
-#include "editor/render/draw_context.h"
-#include "editor/shell/ruler_bar.h"
-#include "editor/shell/zoom_view.h"
-#include "platform/ui/doc_base.h"
+#include "editor/model/connectors/doc_con_route.h"
+#include "editor/model/reshape/sector_layout.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/shell/bars/ruler_bar.h"
+#include "editor/shell/view/zoom_view.h"
+#include "platform/ui/toolkit/doc_base.h"
 
 #include <wx/region.h>
 

@@ -2,16 +2,16 @@
 // they carry the same texts and commands), for the object under the mouse
 // or the selection, and for empty space. Items the main menu does not have
 // are left out.
-#include "editor/model/connector.h"
-#include "editor/model/doc_labels.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/con_end_menu.h"
-#include "editor/shell/doc_commands.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/update_rules.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/labels/doc_labels.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/view/con_end_menu.h"
+#include "editor/shell/commands/doc_commands.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/frame/update_rules.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/base/string_table.h"
 
 #include <wx/app.h>

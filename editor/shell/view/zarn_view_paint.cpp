@@ -2,19 +2,19 @@
 // background with its frame, margins, page breaks and grid, the rulers, the
 // printer page preparation and the drawing of an area into a bitmap.
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/dc_helpers.h"
-#include "editor/render/draw_objects.h"
-#include "editor/render/figure_body.h"
-#include "editor/shell/shell_helpers.h"
-#include "editor/shell/ui_helpers.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_view_paint.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/common/dc_helpers.h"
+#include "editor/render/diagram/draw_objects.h"
+#include "editor/render/diagram/figure_body.h"
+#include "editor/shell/common/shell_helpers.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/view/zarn_view_paint.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <algorithm>
 #include <cairo.h>

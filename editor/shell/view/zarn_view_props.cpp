@@ -1,14 +1,14 @@
 // Properties... of the Figures and Labels menus: the view gathers what the
 // property sheet opens on from the selected figures or labels and runs the
 // sheet the dialog library installed; the sheet applies its changes itself.
-#include "editor/model/conpt_list.h"
-#include "editor/model/fig_props_request.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_view_props.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/attributes/fig_props_request.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/view/zarn_view_props.h"
 
 #include <wx/window.h>
 

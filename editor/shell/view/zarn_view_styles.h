@@ -8,7 +8,7 @@
 // changes through CShellStyleBarHooks.
 #pragma once
 
-#include "editor/model/style_services.h"
+#include "editor/model/styles/style_services.h"
 #include "platform/base/win_types.h"
 
 class CZarnView;

@@ -1,8 +1,8 @@
-#include "editor/shell/zoom_math.h"
+#include "editor/shell/view/zoom_math.h"
 
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "editor/shell/zoom_view.h"
+#include "editor/shell/view/zoom_view.h"
 
-#include "editor/shell/zoom_math.h"
+#include "editor/shell/view/zoom_math.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
 #include "editor/text/text_layout.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // and its tables, the starting format of a text, positions and lines, and
 // realising fonts on a display context.
 #include "editor/text/rich_text.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

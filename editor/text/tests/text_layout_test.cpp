@@ -7,7 +7,7 @@
 #include "editor/text/rtf_writer.h"
 #include "editor/text/text_edit.h"
 #include "editor/text/text_layout.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

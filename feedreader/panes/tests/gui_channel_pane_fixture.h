@@ -18,9 +18,9 @@
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
-#include "platform/ui/message_wait.h"
-#include "platform/ui/msgbox_types.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/messages/message_wait.h"
+#include "platform/ui/messages/msgbox_types.h"
+#include "platform/ui/resources/sys_colors.h"
 #include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "feedreader/engine/update_bot.h"
 #include "feedreader/panes/tests/headline_pane_fixture.h"
 #include "feedreader/plugin/xml_data_list.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtk/gtk.h>

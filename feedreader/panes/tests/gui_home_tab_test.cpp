@@ -14,7 +14,7 @@
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/ui/tests/wx_gui_app.h"
-#include "platform/ui/web_page_text.h"
+#include "platform/ui/desktop/web_page_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

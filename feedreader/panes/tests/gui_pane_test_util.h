@@ -3,7 +3,7 @@
 // the screen.
 #pragma once
 
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 #include "platform/ui/tests/shown_pixels.h"
 
 #include <chrono>

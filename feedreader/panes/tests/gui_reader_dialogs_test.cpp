@@ -16,7 +16,7 @@
 #include "platform/net/http_client.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>

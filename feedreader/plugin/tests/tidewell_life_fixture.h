@@ -26,8 +26,8 @@
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/input_messages.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/input_messages.h"
+#include "platform/ui/messages/message_wait.h"
 #include "plugin_test_util.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "feed_db_fixture.h"
 #include "feedreader/store/news_options.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <cstring>
 #include <set>

@@ -2,8 +2,8 @@
 
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/plugin/plugin_globals.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <algorithm>
 #include <cstdlib>

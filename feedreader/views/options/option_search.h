@@ -12,7 +12,7 @@
 #include "feedreader/store/search_engine_list.h"
 #include "feedreader/views/options/options_frame.h"
 #include "feedreader/views/toolbar_base.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "feedreader/plugin/srml_document.h"
 #include "feedreader/store/news_database.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <mutex>
 #include <wx/toplevel.h>

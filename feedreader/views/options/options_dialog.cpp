@@ -5,7 +5,7 @@
 #include "feedreader/plugin/srml_dialog.h"
 #include "feedreader/plugin/tidewell_parts.h"
 #include "feedreader/views/options/option_texts.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <wx/toplevel.h>
 

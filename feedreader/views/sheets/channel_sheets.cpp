@@ -5,7 +5,7 @@
 #include "feedreader/panes/pane_services.h"
 #include "feedreader/store/channel_record.h"
 #include "feedreader/store/news_database.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

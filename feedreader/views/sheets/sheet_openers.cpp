@@ -6,7 +6,7 @@
 #include "feedreader/store/news_database.h"
 #include "feedreader/views/sheets/channel_sheets.h"
 #include "feedreader/views/sheets/new_channel_wizard.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>

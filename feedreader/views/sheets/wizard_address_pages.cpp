@@ -6,7 +6,7 @@
 #include "feedreader/store/followed_address.h"
 #include "feedreader/store/store_text.h"
 #include "feedreader/views/sheets/new_channel_wizard.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <wx/choice.h>
 #include <wx/radiobut.h>

@@ -9,7 +9,7 @@
 #include "feedreader/views/news_toolbar.h"
 #include "feedreader/views/reader_bars.h"
 #include "feedreader/views/shortcut_dialog.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "views_test_util.h"
 

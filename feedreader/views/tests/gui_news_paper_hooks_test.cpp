@@ -5,7 +5,7 @@
 #include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell.h"
 #include "feedreader/views/reader_bars.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 

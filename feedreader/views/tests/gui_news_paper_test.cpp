@@ -3,7 +3,7 @@
 // reports to the plug-in window, the history menu and the new-tab rule.
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/store/data_folder.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 

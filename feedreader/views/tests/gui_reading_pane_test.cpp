@@ -1,7 +1,7 @@
 // The reading pane on a real window system (run under xvfb-run): its
 // layout, the header's bars and engine box, the title link's search and
 // the messages its commands send to the home tab.
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "feedreader/views/reading_pane.h"
 #include "web_test_util.h"

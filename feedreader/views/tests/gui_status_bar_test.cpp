@@ -7,7 +7,7 @@
 #include "feedreader/plugin/host_options.h"
 #include "feedreader/views/news_status_bar.h"
 #include "platform/net/net_event.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "views_test_util.h"
 

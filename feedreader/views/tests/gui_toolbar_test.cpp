@@ -3,7 +3,7 @@
 // mode gives, the tips, the strips, and what a press sends.
 #include "feedreader/views/news_toolbar.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "views_test_util.h"
 

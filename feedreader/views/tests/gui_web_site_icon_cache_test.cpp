@@ -10,7 +10,7 @@
 #include "feedreader/views/web_site_icon_list.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <chrono>

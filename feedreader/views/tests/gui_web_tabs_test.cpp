@@ -5,8 +5,8 @@
 #include "feedreader/plugin/plugin_globals.h"
 #include "feedreader/plugin/tab_container.h"
 #include "feedreader/views/web_tabs.h"
-#include "platform/ui/child_window.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/messages/child_window.h"
+#include "platform/ui/desktop/shell_open.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 

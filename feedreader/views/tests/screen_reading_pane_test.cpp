@@ -7,7 +7,7 @@
 #include "feedreader/store/reader_services.h"
 #include "feedreader/store/sql_column_list.h"
 #include "feedreader/views/reading_pane.h"
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 #include "web_test_util.h"
 

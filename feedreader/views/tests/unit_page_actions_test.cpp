@@ -3,7 +3,7 @@
 // the questions answered by the test.
 #include "feedreader/views/page_actions.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,8 +7,8 @@
 #include "feedreader/plugin/tests/fake_dispatch.h"
 #include "feedreader/plugin/tidewell_interfaces.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/message_wait.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/message_wait.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Device context: creation, state saving, mapping, clipping, object selection
 // and attributes.
-#include "platform/gdi/dc_impl.h"
+#include "platform/gdi/dc/dc_impl.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>

@@ -16,8 +16,8 @@
 #pragma once
 
 #include "platform/base/cstring.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/dc/gdi_objects.h"
 
 #include <memory>
 

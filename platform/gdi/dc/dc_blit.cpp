@@ -2,8 +2,8 @@
 // device-independent bitmaps (info and core headers; 1, 4, 8, 16, 24 and 32
 // bits; colour tables; bottom-up and top-down rows; run-length-encoded 4 and
 // 8 bits read) to and from bitmaps and surfaces.
-#include "platform/gdi/dc_impl.h"
-#include "platform/gdi/dib_rle.h"
+#include "platform/gdi/dc/dc_impl.h"
+#include "platform/gdi/dc/dib_rle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // geometry (an outline through pixel centres for the pen, polygons for the
 // brush), which the render calls of dc_raster.cpp draw: pixel-exact on image
 // surfaces, through Cairo paths on vector surfaces.
-#include "platform/gdi/dc_raster.h"
+#include "platform/gdi/dc/dc_raster.h"
 
 #include <algorithm>
 #include <climits>

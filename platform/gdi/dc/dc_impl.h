@@ -3,8 +3,8 @@
 // DC's sources. Not for use outside platform/gdi.
 #pragma once
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_internal.h"
 
 #include <pango/pangocairo.h>
 

@@ -4,8 +4,8 @@
 // styled lines, wider pens through a coverage mask, all written through a
 // sink that applies the clip and the raster operation once per pixel. Vector
 // surfaces get Cairo paths, cut first where they reach far outside.
-#include "platform/gdi/dc_raster.h"
-#include "platform/gdi/line_cells.h"
+#include "platform/gdi/dc/dc_raster.h"
+#include "platform/gdi/dc/line_cells.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 // Internal to platform/gdi.
 #pragma once
 
-#include "platform/gdi/dc_impl.h"
+#include "platform/gdi/dc/dc_impl.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Device context: fonts and text. The selected LOGFONT is realised at the
 // device's pixel size (font_realize.h); glyphs are placed with whole-pixel
 // advances (no kerning), so extents, character widths and drawn text agree.
-#include "platform/gdi/dc_impl.h"
-#include "platform/gdi/font_realize.h"
+#include "platform/gdi/dc/dc_impl.h"
+#include "platform/gdi/dc/font_realize.h"
 
 #include <strings.h>
 

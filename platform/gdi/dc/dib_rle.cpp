@@ -1,6 +1,6 @@
-#include "platform/gdi/dib_rle.h"
+#include "platform/gdi/dc/dib_rle.h"
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 namespace
 {

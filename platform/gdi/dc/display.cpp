@@ -1,4 +1,4 @@
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <cstring>
 #include <mutex>

@@ -4,7 +4,7 @@
 // 9-point sans-serif menu font. Tests pin them.
 #pragma once
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 struct DisplayMetrics
 {

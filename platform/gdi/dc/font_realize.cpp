@@ -1,6 +1,6 @@
 // Realising fonts through Pango and shaping their glyphs one code point at a
 // time; realised fonts are kept by request so that equal requests share them.
-#include "platform/gdi/font_realize.h"
+#include "platform/gdi/dc/font_realize.h"
 
 #include <iconv.h>
 #include <strings.h>

@@ -6,8 +6,8 @@
 // measured. Internal to platform/gdi; every call holds g_textMutex.
 #pragma once
 
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <pango/pangocairo.h>
 

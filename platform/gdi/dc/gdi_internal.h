@@ -3,9 +3,9 @@
 // outside platform/gdi.
 #pragma once
 
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/region.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/gdi/dc/region.h"
 
 #include <cairo.h>
 #include <cstring>

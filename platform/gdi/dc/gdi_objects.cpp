@@ -1,4 +1,4 @@
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc/gdi_internal.h"
 
 #include "platform/base/large_buffers.h"
 

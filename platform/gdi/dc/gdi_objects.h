@@ -7,7 +7,7 @@
 // the layers that show or encode it.
 #pragma once
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

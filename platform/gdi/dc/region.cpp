@@ -1,5 +1,5 @@
-#include "platform/gdi/region.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/region.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 #include <algorithm>
 #include <climits>

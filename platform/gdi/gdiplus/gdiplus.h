@@ -2,8 +2,8 @@
 // images and encoders, and Graphics.
 #pragma once
 
-#include "platform/gdi/gdiplus_brush.h"
-#include "platform/gdi/gdiplus_graphics.h"
-#include "platform/gdi/gdiplus_image.h"
-#include "platform/gdi/gdiplus_path.h"
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/gdiplus/gdiplus_brush.h"
+#include "platform/gdi/gdiplus/gdiplus_graphics.h"
+#include "platform/gdi/gdiplus/gdiplus_image.h"
+#include "platform/gdi/gdiplus/gdiplus_path.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"

@@ -1,4 +1,4 @@
-#include "platform/gdi/gdiplus_brush.h"
+#include "platform/gdi/gdiplus/gdiplus_brush.h"
 
 #include <cairo.h>
 

@@ -6,8 +6,8 @@
 // caps.
 #pragma once
 
-#include "platform/gdi/gdiplus_path.h"
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/gdiplus/gdiplus_path.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "platform/gdi/gdiplus_graphics.h"
+#include "platform/gdi/gdiplus/gdiplus_graphics.h"
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/line_cells.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/dc/line_cells.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <cairo.h>
 

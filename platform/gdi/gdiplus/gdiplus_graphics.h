@@ -7,11 +7,11 @@
 // anti-alias; the others draw aliased.
 #pragma once
 
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/gdiplus_brush.h"
-#include "platform/gdi/gdiplus_image.h"
-#include "platform/gdi/gdiplus_path.h"
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/gdiplus/gdiplus_brush.h"
+#include "platform/gdi/gdiplus/gdiplus_image.h"
+#include "platform/gdi/gdiplus/gdiplus_path.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"
 
 #include <vector>
 

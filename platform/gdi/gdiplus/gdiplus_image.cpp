@@ -1,10 +1,10 @@
-#include "platform/gdi/gdiplus_image.h"
+#include "platform/gdi/gdiplus/gdiplus_image.h"
 
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <cairo.h>
 

@@ -6,8 +6,8 @@
 // image library. ImageAttributes carries the colour matrix DrawImage applies.
 #pragma once
 
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/gdi/gdiplus_path.h"
+#include "platform/gdi/gdiplus/gdiplus_path.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -5,7 +5,7 @@
 // and rectangles are figures of their own.
 #pragma once
 
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"
 
 #include <vector>
 

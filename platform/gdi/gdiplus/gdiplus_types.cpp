@@ -1,4 +1,4 @@
-#include "platform/gdi/gdiplus_types.h"
+#include "platform/gdi/gdiplus/gdiplus_types.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/gif_codec.h"
+#include "platform/gdi/image/gif_codec.h"
 
 #include <gif_lib.h>
 

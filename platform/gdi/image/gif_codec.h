@@ -5,7 +5,7 @@
 // table). Errors go to the library's message output.
 #pragma once
 
-#include "platform/gdi/image_file.h"
+#include "platform/gdi/image/image_file.h"
 
 // Fills the plug-in table; the library calls it when ImageLibraryStartup
 // registers the plug-in, whose identifier then stands for GIF (format 25).

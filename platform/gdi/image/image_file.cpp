@@ -1,8 +1,8 @@
-#include "platform/gdi/image_file.h"
+#include "platform/gdi/image/image_file.h"
 
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/gif_codec.h"
-#include "platform/gdi/tiff_planes.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/image/gif_codec.h"
+#include "platform/gdi/image/tiff_planes.h"
 
 #include <cstring>
 #include <mutex>

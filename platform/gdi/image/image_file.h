@@ -9,7 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/dc/gdi_types.h"
 
 // The library's header declares the DIB structures itself unless it is told
 // they exist; the drawing layer's have the same layout. Include the library

@@ -1,4 +1,4 @@
-#include "platform/gdi/png_rows.h"
+#include "platform/gdi/image/png_rows.h"
 
 #include <csetjmp>
 #include <cstdio>

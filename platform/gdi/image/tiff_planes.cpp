@@ -1,4 +1,4 @@
-#include "platform/gdi/tiff_planes.h"
+#include "platform/gdi/image/tiff_planes.h"
 
 #include <tiffio.h>
 

@@ -1,10 +1,10 @@
 // Metafile handles over copies of their bytes, enumeration through the
 // player (metafile_player.h), and the conversions between EMF and WMF.
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/metafile_dc.h"
-#include "platform/gdi/metafile_player.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/metafile/metafile_dc.h"
+#include "platform/gdi/metafile/metafile_player.h"
 
 #include <algorithm>
 #include <cmath>

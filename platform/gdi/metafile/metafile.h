@@ -11,8 +11,8 @@
 // instance) before playing it.
 #pragma once
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/metafile_records.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
 #include <vector>
 

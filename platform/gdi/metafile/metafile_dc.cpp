@@ -1,4 +1,4 @@
-#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
 #include <algorithm>
 #include <cstring>

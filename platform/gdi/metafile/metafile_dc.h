@@ -10,9 +10,9 @@
 // not recorded answers failure.
 #pragma once
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_writer.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_writer.h"
 
 #include <map>
 #include <memory>

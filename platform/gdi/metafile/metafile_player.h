@@ -6,7 +6,7 @@
 // metafile_player_wmf.cpp. Internal to platform/gdi.
 #pragma once
 
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <memory>
 #include <vector>

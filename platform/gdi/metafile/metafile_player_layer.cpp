@@ -3,10 +3,10 @@
 // drawn onto a transparent layer in the metafile's own axes (scaled to the
 // target's resolution) and the layer is then painted onto the target
 // through the rest of the transform, clipped as the target is.
-#include "platform/gdi/metafile_player.h"
+#include "platform/gdi/metafile/metafile_player.h"
 
-#include "platform/gdi/cairo_holders.h"
-#include "platform/gdi/dc_impl.h"
+#include "platform/gdi/dc/cairo_holders.h"
+#include "platform/gdi/dc/dc_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The WMF records the metafile player understands.
-#include "platform/gdi/metafile_player.h"
+#include "platform/gdi/metafile/metafile_player.h"
 
-#include "platform/gdi/byte_order.h"
+#include "platform/gdi/image/byte_order.h"
 
 #include <uwmf.h>
 

@@ -1,6 +1,6 @@
-#include "platform/gdi/metafile_records.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
-#include "platform/gdi/byte_order.h"
+#include "platform/gdi/image/byte_order.h"
 
 #include <uemf.h>
 #include <uemf_safe.h>

@@ -1,7 +1,7 @@
-#include "platform/gdi/metafile_writer.h"
+#include "platform/gdi/metafile/metafile_writer.h"
 
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/metafile_records.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
 #include <uemf.h>
 #include <uwmf.h>

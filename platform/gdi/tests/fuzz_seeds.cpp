@@ -2,9 +2,9 @@
 // from the recording device context, packed DIBs and image files from the
 // image writer. Usage: fuzz_seeds FOLDER; each target's files go into
 // FOLDER/<target name>.
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
 #include <cairo.h>
 

@@ -2,7 +2,7 @@
 // and the pinned display metrics every test runs with.
 #pragma once
 
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

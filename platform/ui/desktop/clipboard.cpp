@@ -1,4 +1,4 @@
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>

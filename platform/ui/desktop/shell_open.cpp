@@ -1,4 +1,4 @@
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <gio/gio.h>
 #include <wx/filefn.h>

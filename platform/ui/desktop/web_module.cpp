@@ -1,4 +1,4 @@
-#include "platform/ui/web_module.h"
+#include "platform/ui/desktop/web_module.h"
 
 #include <cstdio>
 #include <cstdlib>

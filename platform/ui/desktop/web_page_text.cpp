@@ -1,6 +1,6 @@
-#include "platform/ui/web_page_text.h"
+#include "platform/ui/desktop/web_page_text.h"
 
-#include "platform/ui/web_module.h"
+#include "platform/ui/desktop/web_module.h"
 
 // Shared by the request and the script's answer: whichever comes last
 // frees it.

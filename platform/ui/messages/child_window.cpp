@@ -1,4 +1,4 @@
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include <map>
 #include <mutex>

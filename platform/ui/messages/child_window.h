@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/geometry.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 class wxWindow;
 

@@ -1,4 +1,4 @@
-#include "platform/ui/input_messages.h"
+#include "platform/ui/messages/input_messages.h"
 
 #include <wx/utils.h>
 

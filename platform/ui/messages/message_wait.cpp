@@ -1,6 +1,6 @@
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include "platform/base/wait_event.h"
 

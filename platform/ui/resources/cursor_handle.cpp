@@ -1,4 +1,4 @@
-#include "platform/ui/cursor_handle.h"
+#include "platform/ui/resources/cursor_handle.h"
 
 #include <wx/cursor.h>
 #include <wx/image.h>

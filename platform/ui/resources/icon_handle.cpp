@@ -1,4 +1,4 @@
-#include "platform/ui/icon_handle.h"
+#include "platform/ui/resources/icon_handle.h"
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>

@@ -1,4 +1,4 @@
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <wx/app.h>
 #include <wx/settings.h>

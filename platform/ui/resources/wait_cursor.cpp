@@ -1,4 +1,4 @@
-#include "platform/ui/wait_cursor.h"
+#include "platform/ui/resources/wait_cursor.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>

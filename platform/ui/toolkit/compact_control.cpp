@@ -1,4 +1,4 @@
-#include "platform/ui/compact_control.h"
+#include "platform/ui/toolkit/compact_control.h"
 
 #include <gtk/gtk.h>
 #include <wx/window.h>

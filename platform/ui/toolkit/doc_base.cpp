@@ -1,4 +1,4 @@
-#include "platform/ui/doc_base.h"
+#include "platform/ui/toolkit/doc_base.h"
 
 #include "platform/base/paths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/drag_image.h"
+#include "platform/ui/toolkit/drag_image.h"
 
 #include <algorithm>
 #include <cairo.h>

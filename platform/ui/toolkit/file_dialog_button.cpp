@@ -1,4 +1,4 @@
-#include "platform/ui/file_dialog_button.h"
+#include "platform/ui/toolkit/file_dialog_button.h"
 
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>

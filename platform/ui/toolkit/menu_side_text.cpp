@@ -1,4 +1,4 @@
-#include "platform/ui/menu_side_text.h"
+#include "platform/ui/toolkit/menu_side_text.h"
 
 #include <wx/accel.h>
 #include <wx/log.h>

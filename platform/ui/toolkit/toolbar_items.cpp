@@ -1,4 +1,4 @@
-#include "platform/ui/toolbar_items.h"
+#include "platform/ui/toolkit/toolbar_items.h"
 
 #include "platform/base/geometry.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/toolkit_warmup.h"
+#include "platform/ui/toolkit/toolkit_warmup.h"
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>

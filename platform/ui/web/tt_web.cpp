@@ -1,6 +1,6 @@
 // The platform's web module: the toolkit's web view over WebKit, loaded by
-// the programs when they first show a page (see platform/ui/web_module.h).
-#include "platform/ui/web_module.h"
+// the programs when they first show a page (see platform/ui/desktop/web_module.h).
+#include "platform/ui/desktop/web_module.h"
 
 #include <memory>
 #include <webkit2/webkit2.h>

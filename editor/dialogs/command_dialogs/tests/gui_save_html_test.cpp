@@ -3,20 +3,20 @@
 // OK, and the save of two diagrams that link to each other with the
 // results window listing the files. With TT_RENDER_PNG_DIR set, the dialog,
 // the results window and the page's picture are written there.
-#include "editor/dialogs/dialog_services.h"
-#include "editor/dialogs/save_html_dialogs.h"
-#include "editor/dialogs/value_pickers.h"
+#include "editor/dialogs/command_dialogs/dialog_services.h"
+#include "editor/dialogs/command_dialogs/save_html_dialogs.h"
+#include "editor/dialogs/pickers/value_pickers.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
 #include "editor/editing/undo_engine.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/save_html_command.h"
-#include "editor/shell/shell_windows.h"
-#include "editor/shell/zarn_doc_manager.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/documents/save_html_command.h"
+#include "editor/shell/common/shell_windows.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <filesystem>

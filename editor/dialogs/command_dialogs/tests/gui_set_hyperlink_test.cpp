@@ -2,10 +2,10 @@
 // link, "..." puts the chosen file in relative to the diagram, Remove asks
 // first and ends with the remove flag. With TT_RENDER_PNG_DIR set, the
 // dialog is written there as a screenshot.
-#include "editor/dialogs/set_hyperlink_dlg.h"
+#include "editor/dialogs/command_dialogs/set_hyperlink_dlg.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/shell/app_help.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/shell/common/app_help.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>

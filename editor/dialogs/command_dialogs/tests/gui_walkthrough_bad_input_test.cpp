@@ -3,7 +3,7 @@
 // pixels pasted from the clipboard, an arrow key on a selected figure, undo
 // past the last kept step and a save onto a read-only file. Each gives its
 // message or is taken whole, and nothing drawn or saved before is lost.
-#include "editor/dialogs/tests/walkthrough_fixture.h"
+#include "editor/dialogs/command_dialogs/tests/walkthrough_fixture.h"
 
 #include <cstdint>
 #include <cstdlib>

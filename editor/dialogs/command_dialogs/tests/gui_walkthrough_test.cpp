@@ -14,7 +14,7 @@
 // page printed and the drawing exported as PNG, both compared by their
 // pixels with the screen; Page Setup in landscape with a poster of 2 x 2
 // pages, printed to PDF, and an EMF export.
-#include "editor/dialogs/tests/walkthrough_fixture.h"
+#include "editor/dialogs/command_dialogs/tests/walkthrough_fixture.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // Field texts without windows: numbers and fractions read, lengths, widths
 // and sizes written, and the spin steps.
-#include "editor/dialogs/ddx_format.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/units.h"
+#include "editor/dialogs/common/ddx_format.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/units.h"
 
 #include <gtest/gtest.h>
 

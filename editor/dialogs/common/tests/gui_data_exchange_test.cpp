@@ -2,10 +2,10 @@
 // and read back, refused values with their range message, the flags of a
 // multiple selection, the Enter rule, the length combo box and the spin
 // steppers.
-#include "editor/dialogs/ddx_helpers.h"
+#include "editor/dialogs/common/ddx_helpers.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/units.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/units.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/tests/wx_gui_app.h"
 

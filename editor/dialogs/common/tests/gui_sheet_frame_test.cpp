@@ -2,13 +2,13 @@
 // when first shown, a page that refuses to be left, OK, Apply and Cancel,
 // F1, the left panel and the extra buttons of the row. With
 // TT_RENDER_PNG_DIR set, the sheet is written there as a screenshot.
-#include "editor/dialogs/ddx_helpers.h"
-#include "editor/dialogs/sheet_frame.h"
+#include "editor/dialogs/common/ddx_helpers.h"
+#include "editor/dialogs/common/sheet_frame.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/shell/app_help.h"
-#include "editor/shell/ui_helpers.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/frame/ui_helpers.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>

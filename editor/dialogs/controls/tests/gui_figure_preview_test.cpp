@@ -3,17 +3,17 @@
 // "No Preview", and the connection points chosen, dragged, snapped and
 // offered in the point menu; the style sample's clear sides. With
 // TT_RENDER_PNG_DIR set, the windows are written there as screenshots.
-#include "editor/dialogs/figure_preview_wnd.h"
-#include "editor/dialogs/style_sample_button.h"
+#include "editor/dialogs/controls/figure_preview_wnd.h"
+#include "editor/dialogs/controls/style_sample_button.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/picture.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "platform/gdi/dc.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/ui/resources/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>

@@ -3,8 +3,8 @@
 // there, with its traced outline stepping on at each tick, and a selection
 // that is no picture leaves the window without one. With TT_RENDER_PNG_DIR
 // set, the window's pixels are written for a look.
-#include "editor/dialogs/file_preview_wnd.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/dialogs/controls/file_preview_wnd.h"
+#include "editor/model/common/zarn_settings.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <cstdlib>

@@ -3,14 +3,14 @@
 // active view's zoom, the white stand-in for no fill, repaints only on a
 // change, and the centred font sample. With TT_RENDER_PNG_DIR set, the
 // windows are written there as screenshots.
-#include "editor/dialogs/font_sample_wnd.h"
-#include "editor/dialogs/style_preview_wnd.h"
+#include "editor/dialogs/controls/font_sample_wnd.h"
+#include "editor/dialogs/controls/style_preview_wnd.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/zarn_view.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/view/zarn_view.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/ui/resources/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>

@@ -2,18 +2,18 @@
 // sample diagram (run under xvfb-run): a connection point added and dragged
 // on the Connections page's sample reaches the figure when Apply is
 // pressed.
-#include "editor/dialogs/fig_sheet.h"
-#include "editor/dialogs/fig_sheet_commands.h"
-#include "editor/dialogs/figure_preview_wnd.h"
-#include "editor/dialogs/ftab_connect.h"
+#include "editor/dialogs/figure_sheets/fig_sheet.h"
+#include "editor/dialogs/figure_sheets/fig_sheet_commands.h"
+#include "editor/dialogs/controls/figure_preview_wnd.h"
+#include "editor/dialogs/figure_sheets/ftab_connect.h"
 #include "editor/dialogs/tests/sample_window_fixture.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/conpt_queries.h"
-#include "editor/model/doc_conpts.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_view_props.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/symbols/conpt_queries.h"
+#include "editor/model/connectors/doc_conpts.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/view/zarn_view_props.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>

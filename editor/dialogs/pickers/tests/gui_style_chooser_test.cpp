@@ -4,11 +4,11 @@
 // chooses it, the label chooser without categories, and descriptions cut to
 // two lines. With TT_RENDER_PNG_DIR set, the figure chooser is written
 // there as a picture.
-#include "editor/dialogs/style_chooser_dlg.h"
+#include "editor/dialogs/pickers/style_chooser_dlg.h"
 #include "editor/dialogs/tests/sample_window_fixture.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/styles_library.h"
-#include "platform/gdi/dc.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/styles_library.h"
+#include "platform/gdi/dc/dc.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <algorithm>

@@ -4,16 +4,16 @@
 // category remembered between openings, a double click as OK, Reload, and a
 // library that cannot be read; the end-symbol picker's gallery entry. With TT_RENDER_PNG_DIR set,
 // both galleries on the program's own libraries are written there as screenshots.
-#include "editor/dialogs/end_symbol_picker.h"
-#include "editor/dialogs/list_controls.h"
-#include "editor/dialogs/symbol_gallery_dlg.h"
-#include "editor/dialogs/symbol_grid_wnd.h"
+#include "editor/dialogs/pickers/end_symbol_picker.h"
+#include "editor/dialogs/controls/list_controls.h"
+#include "editor/dialogs/pickers/symbol_gallery_dlg.h"
+#include "editor/dialogs/controls/symbol_grid_wnd.h"
 #include "editor/dialogs/tests/dialogs_test_support.h"
-#include "editor/files/symbol_library.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/symbol_items.h"
-#include "editor/model/zarn_services.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/symbol_items.h"
+#include "editor/model/common/zarn_services.h"
+#include "platform/ui/resources/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>

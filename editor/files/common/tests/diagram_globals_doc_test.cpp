@@ -1,12 +1,12 @@
-#include "editor/files/diagram_globals_doc.h"
-#include "editor/files/diagram_load_obj.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/common/diagram_globals_doc.h"
+#include "editor/files/loaders/diagram_load_obj.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to both raw-data decoders, which must never read or
 // write outside their blocks, and to both encoders, whose output must decode
 // to exactly the input.
-#include "editor/files/raw_codec.h"
+#include "editor/files/common/raw_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "editor/files/raw_codec.h"
+#include "editor/files/common/raw_codec.h"
 
-#include "block_helpers.h"
+#include "editor/files/tests/block_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // afterwards; with helpers to read and write whole files.
 #pragma once
 
-#include "editor/files/document_files.h"
-#include "editor/files/locked_file.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/ui/msgbox_types.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/ui/messages/msgbox_types.h"
 
-#include "recording_ui.h"
+#include "editor/files/tests/recording_ui.h"
 
 #include <gtest/gtest.h>
 

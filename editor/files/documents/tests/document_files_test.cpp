@@ -1,22 +1,22 @@
-#include "editor/files/diagram_save.h"
-#include "editor/files/document_files.h"
-#include "editor/files/loader_variants.h"
-#include "editor/files/locked_file.h"
-#include "editor/model/connector.h"
-#include "editor/model/conpt_holder.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/doc_label_targets.h"
-#include "editor/model/doc_labels.h"
-#include "editor/model/fill_effect.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/files/common/locked_file.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/symbols/conpt_holder.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/labels/doc_label_targets.h"
+#include "editor/model/labels/doc_labels.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 #include "editor/text/rich_text.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 
-#include "recording_ui.h"
+#include "editor/files/tests/recording_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "document_files_fixture.h"
+#include "editor/files/documents/tests/document_files_fixture.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // onto files with several names, the temporary files of saves that were
 // killed, and the numbers objects take in the file, up to the largest
 // diagram the file can number.
-#include "editor/files/diagram_save.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
 
-#include "document_files_fixture.h"
+#include "editor/files/documents/tests/document_files_fixture.h"
 
 #include <chrono>
 #include <csignal>

@@ -3,10 +3,10 @@
 // renumbered and saved as a File Save does, and the saved file must open
 // again and save to the same bytes. A read past a buffer, a dangling link
 // left by a repair or a save that cannot be read back shows up here.
-#include "editor/files/diagram_save.h"
-#include "editor/files/loader_variants.h"
-#include "editor/model/zarn_doc.h"
-#include "fuzz_open.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/files/tests/fuzz_open.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,17 +1,17 @@
 // Files older than 5.0 get the outlines of their pictures traced again when
 // they are read; newer files keep the outlines they store.
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/files/document_files.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/picture_figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/picture.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/picture_figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/pictures/picture.h"
 #include "platform/base/global_memory.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

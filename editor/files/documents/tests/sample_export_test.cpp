@@ -2,21 +2,21 @@
 // back: raster files through the image library, EMF and WMF through our
 // metafile player. With TT_RENDER_PNG_DIR set, each comes out as a PNG to
 // look at.
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/export_render.h"
-#include "editor/render/graphic_export.h"
-#include "editor/render/metafile_helpers.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/output/export_render.h"
+#include "editor/render/output/graphic_export.h"
+#include "editor/render/imaging/metafile_helpers.h"
 #include "platform/base/global_memory.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <gtest/gtest.h>
 

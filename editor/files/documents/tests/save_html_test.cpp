@@ -1,11 +1,11 @@
-#include "editor/files/save_html.h"
+#include "editor/files/documents/save_html.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/screen_units.h"
-#include "editor/render/export_render.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/render/output/export_render.h"
 
-#include "document_files_fixture.h"
+#include "editor/files/documents/tests/document_files_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,19 +4,19 @@
 // this test with TT_REGENERATE_GOLDEN=1 in the environment. Every golden
 // diagram also goes through load, save, load, save: both saves must be the
 // same bytes. A save keeps the place the active view shows of the diagram.
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
-#include "editor/files/diagram_save.h"
-#include "editor/model/con_style.h"
-#include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_services.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <gtest/gtest.h>
 

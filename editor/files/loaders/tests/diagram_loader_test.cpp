@@ -1,6 +1,6 @@
-#include "editor/files/diagram_load_obj.h"
+#include "editor/files/loaders/diagram_load_obj.h"
 
-#include "recording_ui.h"
+#include "editor/files/tests/recording_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // data into a document that holds a diagram of its own. A refused paste must
 // leave the document's saved text as it was and begin no undo step; a paste
 // that is taken must save to a text that opens again.
-#include "editor/files/diagram_save.h"
-#include "editor/files/paste_load_obj.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "fuzz_open.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/loaders/paste_load_obj.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/files/tests/fuzz_open.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // real document) and the symbol library readers: every line goes through the
 // reader's state machine and through each value primitive, so a read past a
 // buffer or an unchecked value shows up under the address sanitizer.
-#include "editor/files/diagram_load_obj.h"
-#include "editor/files/load_warning.h"
-#include "editor/files/symbol_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/loaders/diagram_load_obj.h"
+#include "editor/files/reader/load_warning.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <cstddef>
 #include <cstdint>

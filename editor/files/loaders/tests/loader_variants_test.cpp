@@ -1,13 +1,13 @@
-#include "editor/files/diagram_save.h"
-#include "editor/files/file_strings.h"
-#include "editor/files/loader_variants.h"
-#include "editor/files/raw_codec.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/group.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/common/file_strings.h"
+#include "editor/files/loaders/loader_variants.h"
+#include "editor/files/common/raw_codec.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/common/zarn_settings.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

@@ -3,22 +3,22 @@
 // cascade step further; styles and symbols of a name the document has are
 // not added, a numbered symbol is renumbered above the document's numbers;
 // damaged data is refused and leaves the document as it was.
-#include "editor/files/paste_load_obj.h"
+#include "editor/files/loaders/paste_load_obj.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/doc_clipboard.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/doc_clipboard.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/common/zarn_services.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/files/symbol_library.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/symbol_code.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/symbol_code.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

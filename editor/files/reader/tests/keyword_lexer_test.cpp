@@ -1,6 +1,6 @@
-#include "editor/files/keyword_lexer.h"
+#include "editor/files/reader/keyword_lexer.h"
 
-#include "recording_ui.h"
+#include "editor/files/tests/recording_ui.h"
 
 #include <gtest/gtest.h>
 

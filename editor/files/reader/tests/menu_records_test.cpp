@@ -1,7 +1,7 @@
-#include "editor/files/diagram_save.h"
-#include "editor/model/styles_library.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/styles/styles_library.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

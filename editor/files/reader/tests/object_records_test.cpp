@@ -1,15 +1,15 @@
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/undo_api.h"
+#include "editor/model/document/undo_api.h"
 
 #include <gtest/gtest.h>
 

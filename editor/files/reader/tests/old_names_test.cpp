@@ -1,4 +1,4 @@
-#include "editor/files/old_names.h"
+#include "editor/files/reader/old_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "editor/files/diagram_save.h"
-#include "editor/files/raw_codec.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_services.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/files/common/raw_codec.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/common/zarn_services.h"
 
-#include "block_helpers.h"
-#include "doc_load.h"
+#include "editor/files/tests/block_helpers.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

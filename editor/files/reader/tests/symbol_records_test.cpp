@@ -1,8 +1,8 @@
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/symbol_code.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/symbol_code.h"
 
-#include "doc_load.h"
+#include "editor/files/tests/doc_load.h"
 
 #include <gtest/gtest.h>
 

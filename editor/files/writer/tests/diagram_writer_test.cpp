@@ -1,13 +1,13 @@
-#include "block_helpers.h"
-#include "doc_load.h"
+#include "editor/files/tests/block_helpers.h"
+#include "editor/files/tests/doc_load.h"
 
-#include "editor/files/diagram_save.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
 
 #include <gtest/gtest.h>
 

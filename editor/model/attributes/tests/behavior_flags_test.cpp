@@ -1,4 +1,4 @@
-#include "editor/model/behavior_flags.h"
+#include "editor/model/attributes/behavior_flags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/fig_attribs.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/attributes/fig_attribs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/fill_effect.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/fill_effect.h"
-#include "editor/model/shadow_effect.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "editor/model/attributes/shadow_effect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/model/figure.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_services.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/prop_masks.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/attributes/prop_masks.h"
 
 #include <gtest/gtest.h>
 

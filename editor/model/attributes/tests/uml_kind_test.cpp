@@ -1,12 +1,12 @@
-#include "editor/model/uml_kind.h"
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbol.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_services.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/symbols/end_symbol.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the line break helpers of the string functions as
 // a formatted text from a file or the clipboard would come: each must finish
 // and leave a text the token reader can walk.
-#include "editor/model/string_helpers.h"
+#include "editor/model/common/string_helpers.h"
 #include "editor/text/rich_text.h"
 
 #include <cstddef>

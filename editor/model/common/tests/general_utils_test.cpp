@@ -1,7 +1,7 @@
-#include "editor/model/general_utils.h"
-#include "fake_services.h"
+#include "editor/model/common/general_utils.h"
+#include "editor/model/tests/fake_services.h"
 #include "platform/base/string_table.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <gtest/gtest.h>
 

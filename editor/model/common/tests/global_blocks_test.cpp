@@ -1,7 +1,7 @@
-#include "editor/model/global_blocks.h"
-#include "editor/model/screen_units.h"
-#include "editor/model/zarn_settings.h"
-#include "platform/gdi/display.h"
+#include "editor/model/common/global_blocks.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/common/zarn_settings.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/model/number_format.h"
+#include "editor/model/common/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The line break helpers of the string functions on formatted texts: plain
 // text through formatted text and back, hard and soft line breaks.
-#include "editor/model/string_helpers.h"
-#include "editor/model/text_content.h"
+#include "editor/model/common/string_helpers.h"
+#include "editor/model/common/text_content.h"
 #include "editor/text/rtf_writer.h"
 
 #include <gtest/gtest.h>

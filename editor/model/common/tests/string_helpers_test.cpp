@@ -1,5 +1,5 @@
-#include "editor/model/dib_header.h"
-#include "editor/model/string_helpers.h"
+#include "editor/model/common/dib_header.h"
+#include "editor/model/common/string_helpers.h"
 
 #include <gtest/gtest.h>
 

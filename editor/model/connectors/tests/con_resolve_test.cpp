@@ -1,8 +1,8 @@
 // Where a connector end attaches: the attach keys, figure centres, clicked
 // points, connection points, connector ends, the grid, and the distance to
 // a polyline.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_con_resolve.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/doc_con_resolve.h"
 #include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>

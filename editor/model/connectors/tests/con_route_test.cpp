@@ -1,11 +1,11 @@
 // Orthogonal routing: the candidates in their order, the scores of crossed
 // connectors and figures, the page border and the detour clearances.
-#include "editor/model/con_attribs.h"
-#include "editor/model/con_fragment.h"
-#include "editor/model/con_style.h"
-#include "editor/model/doc_con_route.h"
+#include "editor/model/attributes/con_attribs.h"
+#include "editor/model/connectors/con_fragment.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/connectors/doc_con_route.h"
 #include "editor/model/tests/test_objects.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/model/common/zarn_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Jogs: where a drawn connector line hops over connectors painted before
 // it, and the ordered, spaced jog list.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/connector_jogs.h"
-#include "editor/model/connector_path.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
-#include "test_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_jogs.h"
+#include "editor/model/connectors/connector_path.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

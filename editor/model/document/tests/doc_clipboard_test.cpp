@@ -2,15 +2,15 @@
 // a connector alone gets free ends, a junction comes only between two
 // selected connectors, a figure brings its label and the label's staple,
 // and the copies are numbered after the document's objects.
-#include "editor/model/doc_clipboard.h"
+#include "editor/model/document/doc_clipboard.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 #include <string>

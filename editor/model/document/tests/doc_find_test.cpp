@@ -3,11 +3,11 @@
 // only; Replace All goes on behind each replacement and counts, an empty
 // replacement removes every match; a replaced range is not replaced twice;
 // replacements go in as typed text.
-#include "editor/model/doc_find.h"
+#include "editor/model/document/doc_find.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "test_objects.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "editor/model/connector.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_purge.h"
-#include "editor/model/zarn_doc.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/style_edits/symbol_purge.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,20 @@
 // behaviour under another style, a removed connection point freeing the
 // connector end at it, loops through junctions kept in shape when the
 // figure grows, and font changes made to every run of the text.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/connector.h"
-#include "editor/model/doc_fig_props.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/prop_masks.h"
-#include "editor/model/staple.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/document/doc_fig_props.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/prop_masks.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/font_entry.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

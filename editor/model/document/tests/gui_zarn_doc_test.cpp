@@ -1,7 +1,7 @@
 // Document services that need the window system: the active document of the
 // document manager and the Window-menu command of a view's frame.
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // loops back to it), junctions joined after all cuts, the contents of
 // container figures, groups left too small; and the object dump of the
 // diagnostics log.
-#include "editor/model/connector.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

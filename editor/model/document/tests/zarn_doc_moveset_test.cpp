@@ -1,14 +1,14 @@
 // Which objects a move takes along and on which axes, and how tied labels
 // follow their connectors after a move.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
-#include "test_objects.h"
-#include "fake_services.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "editor/model/tests/test_objects.h"
+#include "editor/model/tests/fake_services.h"
 
 #include <gtest/gtest.h>
 

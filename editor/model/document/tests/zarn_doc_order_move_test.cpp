@@ -1,14 +1,14 @@
 // The Arrange commands over the stacking order, and moving the selection:
 // undo steps, locks along fixed connectors, containers taking their
 // contents along.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Selecting what belongs together (groups, connector chains through
 // junctions), rubber bands, the selection queries, hit tests from the
 // front and the rectangle of a set of objects.
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/model/group.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "fake_services.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/fake_services.h"
 #include "platform/base/string_table.h"
-#include "test_objects.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

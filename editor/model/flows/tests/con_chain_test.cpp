@@ -1,17 +1,17 @@
 // Connector chains through junctions, the shaped part of a chain that
 // belongs to one connector, label positions along it, the smart-growth rule
 // and the small object helpers labels and pins rely on.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/connector_path.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/connectors/connector_path.h"
+#include "editor/model/objects/figure.h"
 #include "editor/geometry/geometry_helpers.h"
-#include "editor/model/staple.h"
+#include "editor/model/labels/staple.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "fake_fig_tables.h"
-#include "test_objects.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

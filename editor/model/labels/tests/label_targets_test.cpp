@@ -1,11 +1,11 @@
-#include "editor/model/doc_label_targets.h"
+#include "editor/model/labels/doc_label_targets.h"
 
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

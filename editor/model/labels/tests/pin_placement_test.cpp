@@ -1,11 +1,11 @@
 // Where the pin rules put a pin on its host, the pin search distances, and
 // attaching, constraining and detecting pins under a test rule.
-#include "editor/model/doc_pins.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/staple.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_services.h"
-#include "test_objects.h"
+#include "editor/model/labels/doc_pins.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/model/figure.h"
-#include "editor/model/pin_rules.h"
-#include "editor/model/staple.h"
-#include "editor/model/uml_kind.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/pin_rules.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/attributes/uml_kind.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
 
 #include <gtest/gtest.h>
 

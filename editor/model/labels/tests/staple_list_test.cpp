@@ -1,13 +1,13 @@
 // The document's services over its staple list: finders by kind, tying and
 // sliding connector labels, flow-label upkeep, dropping unnumbered staples,
 // snapshots; and the label rectangles a connector line breaks at.
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
-#include "test_objects.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "editor/model/fig_margins.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/styles_library.h"
+#include "editor/model/layout/fig_margins.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/styles/styles_library.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "test_objects.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

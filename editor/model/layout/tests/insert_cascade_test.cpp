@@ -2,9 +2,9 @@
 // shows and step diagonally on; a place outside the view starts it again;
 // a started cascade hands out its start point next; with the grid on the
 // centre is on the grid and the step is two grid steps.
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "test_objects.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/model/page_layout.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "test_objects.h"
+#include "editor/model/layout/page_layout.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Fitting one text sector of a compartment figure: the divider the sector
 // pushes gives it the room its neighbours can spare, so the figure keeps
 // its size; only what the divider cannot give makes the figure grow.
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/font_entry.h"
-#include "platform/gdi/display.h"
-#include "test_objects.h"
+#include "platform/gdi/dc/display.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

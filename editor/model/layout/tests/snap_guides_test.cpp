@@ -1,7 +1,7 @@
 // The document's grid test and the snap guides collected around a dragged
 // figure: its connectors' far ends and the level connectors near a point.
-#include "editor/model/doc_snap_guides.h"
-#include "test_objects.h"
+#include "editor/model/layout/doc_snap_guides.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/snapping.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/layout/snapping.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // while it is typed into, the least size, automatic text scaling with and
 // without text sectors, the aspect a figure keeps, and shrinking the font
 // until the text fits.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_line_spacing.h"
-#include "editor/model/doc_text_fit.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/layout/doc_line_spacing.h"
+#include "editor/model/layout/doc_text_fit.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/font_entry.h"
 #include "editor/text/rich_text.h"
-#include "fake_fig_tables.h"
-#include "platform/gdi/display.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Align, Space Evenly and Center on Page over the selection: which unit is
 // the reference, what moves as one unit, what never moves, the spacing
 // arithmetic with and without the grid, and the undo steps they make.
-#include "editor/model/connector.h"
-#include "editor/model/doc_arrange.h"
-#include "editor/model/figure.h"
-#include "editor/model/group.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/layout/doc_arrange.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

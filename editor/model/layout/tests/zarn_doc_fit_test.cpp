@@ -1,12 +1,12 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/doc_find.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/document/doc_find.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
 #include "editor/text/font_entry.h"
-#include "editor/model/staple.h"
+#include "editor/model/labels/staple.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/zarn_doc.h"
-#include "test_objects.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

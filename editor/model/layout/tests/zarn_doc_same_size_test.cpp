@@ -1,17 +1,17 @@
 // Make Same Size, Size to Text, the resize-handle search and the re-fit of
 // a text-sector shape to a new size.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/symbol_trace.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/reshape/symbol_trace.h"
 #include "editor/model/tests/shape_symbols.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/text/font_entry.h"
-#include "fake_services.h"
-#include "test_objects.h"
+#include "editor/model/tests/fake_services.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

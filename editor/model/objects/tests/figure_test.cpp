@@ -1,14 +1,14 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/figure.h"
-#include "editor/model/staple.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
-#include "test_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/labels/staple.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "editor/model/tests/test_objects.h"
 
-#include "platform/gdi/region.h"
+#include "platform/gdi/dc/region.h"
 
 #include <gtest/gtest.h>
 

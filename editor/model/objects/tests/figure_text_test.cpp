@@ -1,15 +1,15 @@
 // A figure's texts measured against its text boxes: the size the text needs,
 // re-wrapping the sections of a wrapping figure, and a style's measure of a
 // text.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/text_extent_memo.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/layout/text_extent_memo.h"
 #include "editor/text/rich_text.h"
 #include "editor/text/text_layout.h"
-#include "editor/model/zarn_doc.h"
-#include "fake_fig_tables.h"
-#include "platform/gdi/display.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/fake_fig_tables.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

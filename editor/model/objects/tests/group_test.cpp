@@ -1,9 +1,9 @@
 // CGroup and CGroupList: members by identifier, copies, bounds, handles,
 // resize rectangles and the list's renumbering and linking.
-#include "editor/model/figure.h"
+#include "editor/model/objects/figure.h"
 #include "editor/model/tests/fake_fig_tables.h"
-#include "editor/model/group.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/document/zarn_doc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/obj_list.h"
-#include "test_objects.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

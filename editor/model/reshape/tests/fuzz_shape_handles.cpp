@@ -4,10 +4,10 @@
 // choice, the emblem placement, the reshape by handle, the shrink plans and
 // the sector stretch. Each must finish without reading past the symbol's
 // code.
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_emblem.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shrink_plan.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_emblem.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/reshape/shrink_plan.h"
 
 #include <algorithm>
 #include <cstddef>

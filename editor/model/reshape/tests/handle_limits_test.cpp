@@ -1,5 +1,5 @@
-#include "editor/model/figure_symbol.h"
-#include "shape_symbols.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/zarn_doc.h"
-#include "shape_symbols.h"
-#include "test_objects.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/shape_symbols.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

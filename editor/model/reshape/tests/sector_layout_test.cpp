@@ -1,6 +1,6 @@
 // The tracks of a symbol's text sectors and how a stretch shares a change
 // of size among them.
-#include "editor/model/sector_layout.h"
+#include "editor/model/reshape/sector_layout.h"
 #include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>

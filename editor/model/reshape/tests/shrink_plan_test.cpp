@@ -1,7 +1,7 @@
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shrink_plan.h"
-#include "editor/model/symbol_stretch.h"
-#include "shape_symbols.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/reshape/shrink_plan.h"
+#include "editor/model/reshape/symbol_stretch.h"
+#include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>
 

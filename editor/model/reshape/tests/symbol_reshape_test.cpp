@@ -1,9 +1,9 @@
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_parts.h"
-#include "editor/model/symbol_code.h"
-#include "editor/model/symbol_reshape.h"
-#include "editor/model/symbol_stretch.h"
-#include "shape_symbols.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_parts.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/model/reshape/symbol_reshape.h"
+#include "editor/model/reshape/symbol_stretch.h"
+#include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>
 

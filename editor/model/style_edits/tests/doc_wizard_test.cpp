@@ -1,16 +1,16 @@
 // The New Diagram Wizard's choices on a document's styles, and the copying
 // of style colours into objects that Apply Color Scheme asks for.
-#include "editor/model/doc_wizard.h"
+#include "editor/model/style_edits/doc_wizard.h"
 
-#include "editor/model/behavior_flags.h"
-#include "editor/model/connector.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/figure.h"
-#include "editor/model/fill_effect.h"
-#include "editor/model/shadow_effect.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "test_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/fill_effect.h"
+#include "editor/model/attributes/shadow_effect.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

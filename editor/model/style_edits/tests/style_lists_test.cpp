@@ -1,8 +1,8 @@
-#include "editor/model/fig_style.h"
-#include "editor/model/style_buttons.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/gdi/display.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/style_edits/style_buttons.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

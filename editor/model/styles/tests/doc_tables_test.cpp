@@ -1,10 +1,10 @@
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/styles_library.h"
-#include "editor/model/symbol_purge.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "fake_services.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/model/style_edits/symbol_purge.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/model/tests/fake_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/model/end_symbols_library.h"
+#include "editor/model/styles/end_symbols_library.h"
 
 #include <gtest/gtest.h>
 

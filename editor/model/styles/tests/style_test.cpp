@@ -1,7 +1,7 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/hot_zone.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/symbols/hot_zone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/conpt_holder.h"
-#include "editor/model/conpt_queries.h"
+#include "editor/model/symbols/conpt_holder.h"
+#include "editor/model/symbols/conpt_queries.h"
 
 #include <gtest/gtest.h>
 

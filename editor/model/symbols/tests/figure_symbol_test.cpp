@@ -1,6 +1,6 @@
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_kinds.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/common/zarn_services.h"
 
 #include <gtest/gtest.h>
 
@@ -491,7 +491,7 @@ TEST(FigureSymbol, DamagedCodeStopsTheWalk)
 }
 } // namespace
 
-#include "editor/model/symbol_items.h"
+#include "editor/model/styles/symbol_items.h"
 
 namespace
 {

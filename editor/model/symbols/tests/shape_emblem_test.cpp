@@ -1,6 +1,6 @@
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_emblem.h"
-#include "shape_symbols.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_emblem.h"
+#include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>
 

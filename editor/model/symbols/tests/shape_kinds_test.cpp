@@ -1,4 +1,4 @@
-#include "editor/model/shape_kinds.h"
+#include "editor/model/symbols/shape_kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/model/shape_kinds.h"
-#include "editor/model/shape_parts.h"
+#include "editor/model/symbols/shape_kinds.h"
+#include "editor/model/symbols/shape_parts.h"
 #include "editor/model/tests/shape_symbols.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "editor/model/behavior_flags.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/fig_symbols_library.h"
-#include "editor/model/figure.h"
-#include "editor/model/figure_symbol.h"
-#include "editor/model/style_image_cache.h"
-#include "editor/model/symbol_hit.h"
-#include "editor/model/zarn_doc.h"
-#include "platform/gdi/gdiplus.h"
-#include "test_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/fig_symbols_library.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/styles/style_image_cache.h"
+#include "editor/model/symbols/symbol_hit.h"
+#include "editor/model/document/zarn_doc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "editor/model/tests/test_objects.h"
 
 #include <gtest/gtest.h>
 

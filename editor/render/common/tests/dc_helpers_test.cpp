@@ -1,8 +1,8 @@
-#include "editor/render/dc_helpers.h"
+#include "editor/render/common/dc_helpers.h"
 #include "editor/resources/bitmap_resources.h"
-#include "platform/gdi/metafile.h"
-#include "platform/ui/sys_colors.h"
-#include "render_test_util.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/ui/resources/sys_colors.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

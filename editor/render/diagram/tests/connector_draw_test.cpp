@@ -1,13 +1,13 @@
 // Connector lines: dash walking, pens, round ends and flow symbols of one
 // piece; the chain drawing's label gaps, end pull-back, label breaks, hops
 // and junction dots, read back from the pixels of a canvas.
-#include "draw_test_doc.h"
+#include "editor/render/tests/draw_test_doc.h"
 #include "editor/geometry/waypoint_path.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/render/connector_draw.h"
-#include "editor/render/connector_line.h"
-#include "editor/render/draw_objects.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/render/diagram/connector_draw.h"
+#include "editor/render/diagram/connector_line.h"
+#include "editor/render/diagram/draw_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // GDI+ and compared with the pictures kept in tests/data, within a pixel
 // tolerance. TT_UPDATE_RENDER_REFERENCES writes the pictures anew after a
 // deliberate change; look at them before keeping them.
-#include "draw_test_doc.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/end_symbols_library.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/end_symbols_library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "draw_test_doc.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/figure_draw.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "draw_test_doc.h"
-#include "editor/render/figure_body.h"
-#include "editor/render/figure_draw.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/render/diagram/figure_body.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include <gtest/gtest.h>
 

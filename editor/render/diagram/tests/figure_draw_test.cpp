@@ -1,8 +1,8 @@
-#include "draw_test_doc.h"
-#include "editor/model/conpt_list.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/conpt_draw.h"
-#include "editor/render/figure_draw.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/diagram/conpt_draw.h"
+#include "editor/render/diagram/figure_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // through GDI+ and compared with the pictures kept in tests/data, within a
 // pixel tolerance. Setting TT_UPDATE_RENDER_REFERENCES writes the pictures
 // anew after a deliberate change; look at them before keeping them.
-#include "draw_test_doc.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/shadow_effect.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/attributes/shadow_effect.h"
 
 #include <gtest/gtest.h>
 

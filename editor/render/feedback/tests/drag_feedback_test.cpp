@@ -1,10 +1,10 @@
 // The feedback of dragged figures on real canvases.
-#include "editor/render/drag_feedback.h"
-#include "editor/render/picture.h"
-#include "draw_test_doc.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/obj_list.h"
-#include "picture_test_util.h"
+#include "editor/render/feedback/drag_feedback.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/render/tests/picture_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The frames and ties that show where a label would go, on real canvases.
-#include "editor/model/staple.h"
-#include "editor/render/label_feedback.h"
-#include "draw_test_doc.h"
-#include "render_test_util.h"
+#include "editor/model/labels/staple.h"
+#include "editor/render/feedback/label_feedback.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // exactly itself, a thin line spreads over its neighbours as the cubic
 // filter weighs them (an average would leave them untouched), and the
 // picture's sides repeat their edge columns.
-#include "editor/render/bicubic_reduce.h"
+#include "editor/render/imaging/bicubic_reduce.h"
 
 #include <gtest/gtest.h>
 

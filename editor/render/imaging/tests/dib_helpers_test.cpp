@@ -1,11 +1,11 @@
-#include "editor/model/screen_units.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/image_effects.h"
-#include "editor/render/picture.h"
-#include "platform/gdi/image_file.h"
-#include "render_test_util.h"
-#include "rle_bitmaps.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/pictures/picture.h"
+#include "platform/gdi/image/image_file.h"
+#include "editor/render/tests/render_test_util.h"
+#include "editor/render/tests/rle_bitmaps.h"
 
 #include <gtest/gtest.h>
 

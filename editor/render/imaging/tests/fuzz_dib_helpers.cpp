@@ -3,8 +3,8 @@
 // conversion to a bitmap and back, the sizes and the GDI+ drawing. Whatever the check accepts must
 // convert without a read outside the block (the address sanitizer shows one), and a DIB made from
 // the resulting bitmap must pass the check again.
-#include "editor/render/dib_helpers.h"
-#include "platform/gdi/gdiplus.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
 
 #include <cairo.h>
 

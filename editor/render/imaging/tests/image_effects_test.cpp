@@ -1,6 +1,6 @@
 #include "editor/geometry/point_array.h"
-#include "editor/render/image_effects.h"
-#include "render_test_util.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

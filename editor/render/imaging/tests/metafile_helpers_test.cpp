@@ -1,8 +1,8 @@
-#include "editor/render/image_effects.h"
-#include "editor/render/metafile_helpers.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/metafile_dc.h"
-#include "render_test_util.h"
+#include "editor/render/imaging/image_effects.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/metafile/metafile_dc.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // (options asked, stored back, JPEG at 24 bits, GIF transparency without
 // anti-aliasing), the files of each kind read back, and failures that leave
 // an old file as it was.
-#include "draw_test_doc.h"
+#include "editor/render/tests/draw_test_doc.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/screen_units.h"
-#include "editor/model/shape_emblem.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/export_render.h"
-#include "editor/render/graphic_export.h"
-#include "editor/render/metafile_helpers.h"
-#include "picture_test_util.h"
-#include "platform/gdi/byte_order.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile_records.h"
+#include "editor/model/common/screen_units.h"
+#include "editor/model/symbols/shape_emblem.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/output/export_render.h"
+#include "editor/render/output/graphic_export.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "editor/render/tests/picture_test_util.h"
+#include "platform/gdi/image/byte_order.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile_records.h"
 
 #include <gtest/gtest.h>
 

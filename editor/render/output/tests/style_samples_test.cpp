@@ -1,13 +1,13 @@
 // Style samples and icons drawn onto real canvases.
-#include "editor/model/behavior_flags.h"
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/model/styles_library.h"
-#include "editor/render/style_samples.h"
-#include "editor/render/picture.h"
-#include "draw_test_doc.h"
-#include "picture_test_util.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/render/output/style_samples.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/render/tests/picture_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The export's bands drawn by several workers at once: the PNG file and the
 // rows are those one worker makes, plain and anti-aliased; and a sink that
 // refuses a row stops every worker.
-#include "draw_test_doc.h"
-#include "editor/render/draw_context.h"
-#include "editor/render/export_render.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/png_rows.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/render/common/draw_context.h"
+#include "editor/render/output/export_render.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/image/png_rows.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

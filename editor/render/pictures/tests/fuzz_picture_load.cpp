@@ -4,13 +4,13 @@
 // drawing and the outline tracer). Nothing may read outside the bytes (the address sanitizer shows
 // it), and every block a reader makes is freed again: the number of live
 // blocks is the same after each input as before it.
-#include "editor/render/hot_zone_trace.h"
-#include "editor/render/metafile_helpers.h"
-#include "editor/render/picture.h"
-#include "editor/render/picture_draw.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
+#include "editor/render/pictures/hot_zone_trace.h"
+#include "editor/render/imaging/metafile_helpers.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/pictures/picture_draw.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <cairo.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // Decoded pictures kept between repaints: a repaint from the kept bitmap
 // draws the same pixels as a fresh decode, a picture changed in place is
 // decoded again, and kept bitmaps go with their block or past the limit.
-#include "editor/render/picture.h"
-#include "editor/render/picture_cache.h"
-#include "editor/render/picture_draw.h"
-#include "picture_test_util.h"
-#include "render_test_util.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/imaging/picture_cache.h"
+#include "editor/render/pictures/picture_draw.h"
+#include "editor/render/tests/picture_test_util.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // figures of every type in a document, kept as reference pictures in
 // tests/data (TT_UPDATE_RENDER_REFERENCES writes them anew; look at them
 // before keeping them).
-#include "draw_test_doc.h"
-#include "editor/model/diag_log.h"
-#include "editor/render/picture.h"
-#include "editor/render/picture_draw.h"
-#include "picture_test_util.h"
+#include "editor/render/tests/draw_test_doc.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/pictures/picture_draw.h"
+#include "editor/render/tests/picture_test_util.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -3,19 +3,19 @@
 // picture sizes of honest and lying blocks, and picture figures entering a
 // document's graphics store.
 #include "editor/geometry/diag_trace.h"
-#include "editor/model/behavior_flags.h"
-#include "editor/model/diag_log.h"
-#include "editor/model/figure.h"
-#include "editor/model/graphic_list.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/picture_figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/render/dib_helpers.h"
-#include "editor/render/picture.h"
-#include "picture_test_util.h"
-#include "platform/gdi/display.h"
-#include "platform/gdi/image_file.h"
+#include "editor/model/attributes/behavior_flags.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/attributes/graphic_list.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/picture_figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/render/imaging/dib_helpers.h"
+#include "editor/render/pictures/picture.h"
+#include "editor/render/tests/picture_test_util.h"
+#include "platform/gdi/dc/display.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/model/figure_symbol.h"
-#include "editor/model/shape_emblem.h"
-#include "editor/model/symbol_code.h"
-#include "editor/render/emblem_draw.h"
-#include "render_test_util.h"
+#include "editor/model/symbols/figure_symbol.h"
+#include "editor/model/symbols/shape_emblem.h"
+#include "editor/model/symbols/symbol_code.h"
+#include "editor/render/symbols/emblem_draw.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

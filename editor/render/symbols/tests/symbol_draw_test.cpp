@@ -1,8 +1,8 @@
 #include "editor/geometry/float_geometry.h"
-#include "editor/model/symbol_hit.h"
-#include "editor/render/styled_line.h"
-#include "editor/render/symbol_draw.h"
-#include "render_test_util.h"
+#include "editor/model/symbols/symbol_hit.h"
+#include "editor/render/common/styled_line.h"
+#include "editor/render/symbols/symbol_draw.h"
+#include "editor/render/tests/render_test_util.h"
 
 #include <gtest/gtest.h>
 

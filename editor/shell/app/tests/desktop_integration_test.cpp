@@ -1,7 +1,7 @@
 // The editor on the desktop: its document types and desktop entry written
 // into a fresh home's folders (a default the user chose kept), and files
 // handed from a later start to the running editor through its socket.
-#include "editor/shell/desktop_integration.h"
+#include "editor/shell/app/desktop_integration.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

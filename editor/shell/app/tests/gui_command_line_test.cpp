@@ -8,17 +8,17 @@
 // diagram reopens at the zoom and place it was left at. The main
 // window's screenshots are written as PNG files when TT_RENDER_PNG_DIR names
 // a folder.
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/main_menus.h"
-#include "editor/shell/ruler_bar.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/frame/main_menus.h"
+#include "editor/shell/bars/ruler_bar.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_wx_app.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/app/zarn_wx_app.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
 #include "platform/ui/tests/shown_pixels.h"
 #include "platform/ui/tests/wx_gui_app.h"
 

@@ -1,8 +1,8 @@
 // The program on a display (xvfb): its event filter turns toolkit presses
 // into the application object's key and button presses, and without its
 // windows it says so and fails.
-#include "editor/shell/zarn_wx_app.h"
-#include "platform/ui/child_window.h"
+#include "editor/shell/app/zarn_wx_app.h"
+#include "platform/ui/messages/child_window.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // on the screen, the bitmap painted over the button face with its
 // 192,192,192 corners showing the face. Read back from the screen.
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/splash_wnd.h"
-#include "editor/shell/zarn_wx_app.h"
-#include "platform/ui/sys_colors.h"
+#include "editor/shell/app/splash_wnd.h"
+#include "editor/shell/app/zarn_wx_app.h"
+#include "platform/ui/resources/sys_colors.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <X11/Xlib.h>

@@ -2,17 +2,17 @@
 // start, the next ones, the diagnostics switch, the Launching marker, the
 // welcome window's key rule, Esc and Ctrl+Z, the idle pass and hovering;
 // the start's pictures drawn on a thread beside it.
-#include "editor/files/symbol_library.h"
-#include "editor/model/diag_log.h"
+#include "editor/files/loaders/symbol_library.h"
+#include "editor/model/common/diag_log.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
 #include "editor/resources/bitmap_resources.h"
-#include "editor/shell/program_folders.h"
-#include "editor/shell/settings_store.h"
+#include "editor/shell/common/program_folders.h"
+#include "editor/shell/common/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_app.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/app/zarn_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Ruler labels and ticks, drawn onto a real surface.
-#include "editor/shell/ruler_bar.h"
+#include "editor/shell/bars/ruler_bar.h"
 
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 #include "platform/gdi/tests/gdi_test_util.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The style bar's arithmetic: sharing the height among the grids, the cap
 // at a grid's button windows, scrolling, showing a scrolled-out style, and
 // the insertion slots of a drag.
-#include "editor/shell/style_bar_layout.h"
+#include "editor/shell/bars/style_bar_layout.h"
 
 #include <gtest/gtest.h>
 

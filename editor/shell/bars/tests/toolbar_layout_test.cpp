@@ -1,10 +1,10 @@
 // The toolbar layout rules: the command table's images, refused edits,
 // separators kept tidy after removals, and the style pickers put beside the
 // collapse button and taken away again.
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 
 #include "platform/gdi/tests/gdi_test_util.h"
-#include "platform/ui/sys_colors.h"
+#include "platform/ui/resources/sys_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Pasted text: a label of the current label style at the insert point, its
 // text cut to 4095 characters (never inside a character).
-#include "editor/shell/clipboard_commands.h"
+#include "editor/shell/commands/clipboard_commands.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/shell/tests/shell_test_support.h"
 #include "editor/text/rtf_writer.h"
 

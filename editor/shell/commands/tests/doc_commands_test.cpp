@@ -1,11 +1,11 @@
 // The style commands of the Connectors and Figures menus on the selection
 // and on the working styles, and the snap toggle.
 #include "editor/editing/tests/undo_test_fixture.h"
-#include "editor/model/con_style.h"
-#include "editor/model/end_symbols_library.h"
-#include "editor/model/fig_style.h"
-#include "editor/shell/doc_commands.h"
-#include "editor/shell/update_rules.h"
+#include "editor/model/styles/con_style.h"
+#include "editor/model/styles/end_symbols_library.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/shell/commands/doc_commands.h"
+#include "editor/shell/frame/update_rules.h"
 
 namespace
 {

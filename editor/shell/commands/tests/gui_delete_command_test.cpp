@@ -1,20 +1,20 @@
 // Taking things away in the main window (run under xvfb-run): the Delete
 // command on the sample, and Esc taking the figure tool's outline away,
 // with the view's painting read back.
-#include "editor/model/connector.h"
-#include "editor/model/figure.h"
-#include "editor/model/obj_list.h"
-#include "editor/model/object_kind.h"
-#include "editor/model/undo_api.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/main_frame.h"
-#include "editor/shell/main_menus.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/shell_helpers.h"
+#include "editor/model/connectors/connector.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/objects/obj_list.h"
+#include "editor/model/objects/object_kind.h"
+#include "editor/model/document/undo_api.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/frame/main_frame.h"
+#include "editor/shell/frame/main_menus.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/common/shell_helpers.h"
 #include "editor/shell/tests/shell_window_fixture.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <algorithm>

@@ -1,19 +1,19 @@
 // The program-wide helpers: the UI mode switch and Esc, length conversions,
 // colour schemes, program folders and window placement.
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/color_schemes.h"
-#include "editor/shell/program_folders.h"
-#include "editor/shell/settings_store.h"
-#include "editor/shell/shell_helpers.h"
-#include "editor/shell/shell_windows.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/documents/color_schemes.h"
+#include "editor/shell/common/program_folders.h"
+#include "editor/shell/common/settings_store.h"
+#include "editor/shell/common/shell_helpers.h"
+#include "editor/shell/common/shell_windows.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "editor/shell/ui_mode.h"
-#include "editor/shell/zarn_shell.h"
-#include "editor/shell/units.h"
+#include "editor/shell/common/ui_mode.h"
+#include "editor/shell/app/zarn_shell.h"
+#include "editor/shell/common/units.h"
 #include "platform/base/paths.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

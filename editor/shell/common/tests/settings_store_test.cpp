@@ -1,4 +1,4 @@
-#include "editor/shell/settings_store.h"
+#include "editor/shell/common/settings_store.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>

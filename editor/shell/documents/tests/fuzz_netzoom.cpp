@@ -4,13 +4,13 @@
 // the arithmetic that places its connection points. An overflow or a read
 // past a buffer shows up under the sanitizers; each point placed must lie
 // within the figure's box.
-#include "editor/model/conpt_list.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/netzoom_link.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/documents/netzoom_link.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
 #include <cstddef>
 #include <cstdint>

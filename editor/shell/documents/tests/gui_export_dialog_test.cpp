@@ -1,9 +1,9 @@
 // The graphic export's file dialog (run under xvfb-run): the type the user
 // picks in the dialog's own type list puts its extension on the typed name.
-#include "editor/render/graphic_export.h"
-#include "editor/shell/file_dialogs.h"
-#include "editor/shell/zarn_doc_manager.h"
-#include "platform/ui/file_dialog_button.h"
+#include "editor/render/output/graphic_export.h"
+#include "editor/shell/documents/file_dialogs.h"
+#include "editor/shell/documents/zarn_doc_manager.h"
+#include "platform/ui/toolkit/file_dialog_button.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtk/gtk.h>

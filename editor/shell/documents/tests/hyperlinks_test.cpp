@@ -2,12 +2,12 @@
 // Forward) and link targets that are no diagram: a relative document link
 // opens the file beside the diagram through the desktop, a web address goes
 // to the desktop as it is.
-#include "editor/shell/hyperlinks.h"
+#include "editor/shell/documents/hyperlinks.h"
 
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "editor/model/conpt_list.h"
-#include "editor/model/figure.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/netzoom_link.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "editor/model/symbols/conpt_list.h"
+#include "editor/model/objects/figure.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/documents/netzoom_link.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 #include "platform/registry/registry.h"
 
-#include "shell_test_support.h"
+#include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The document's own clipboard data: the sample with every object marked
 // for copying, written as "Topolux Diagram" bytes, loads back into a
 // document that writes the same file.
-#include "editor/shell/server_item.h"
+#include "editor/shell/documents/server_item.h"
 
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/group.h"
-#include "editor/model/group_list.h"
-#include "editor/model/obj_list.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/objects/group.h"
+#include "editor/model/objects/group_list.h"
+#include "editor/model/objects/obj_list.h"
 #include "editor/model/tests/fake_services.h"
-#include "editor/model/zarn_doc.h"
+#include "editor/model/document/zarn_doc.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "editor/model/fig_style.h"
-#include "editor/model/styles_library.h"
-#include "editor/shell/app_profile.h"
-#include "editor/shell/template_variants.h"
+#include "editor/model/styles/fig_style.h"
+#include "editor/model/styles/styles_library.h"
+#include "editor/shell/common/app_profile.h"
+#include "editor/shell/documents/template_variants.h"
 
-#include "editor/files/document_files.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/documents/document_files.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_settings.h"
 
-#include "shell_test_support.h"
+#include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>
 

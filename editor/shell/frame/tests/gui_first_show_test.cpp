@@ -4,17 +4,17 @@
 // its rule, the zoom box and the zoom pane showing the view's zoom), and
 // the first idle time after it changes none of them, so the first drawing
 // of the window is not followed by a second one.
-#include "editor/shell/main_frame.h"
+#include "editor/shell/frame/main_frame.h"
 
 #include "editor/editing/undo_engine.h"
-#include "editor/model/zarn_services.h"
-#include "editor/shell/customize_sheet.h"
-#include "editor/shell/main_menus.h"
-#include "editor/shell/settings_store.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/shell/bars/customize_sheet.h"
+#include "editor/shell/frame/main_menus.h"
+#include "editor/shell/common/settings_store.h"
 #include "editor/shell/tests/shell_window_fixture.h"
-#include "editor/shell/zarn_toolbar.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_wx_app.h"
+#include "editor/shell/bars/zarn_toolbar.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/app/zarn_wx_app.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // states through update handlers, menu items by text, combo lists, dialog
 // controls moved together, font lists and metrics, and texts fitted into a
 // width with "..." or on two lines.
-#include "editor/shell/ui_helpers.h"
-#include "editor/shell/zarn_toolbar.h"
+#include "editor/shell/frame/ui_helpers.h"
+#include "editor/shell/bars/zarn_toolbar.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <wx/bookctrl.h>

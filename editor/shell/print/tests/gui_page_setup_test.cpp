@@ -3,13 +3,13 @@
 // the columns, help, the poster picture and the colour options' view of it
 // (written as PNG files when TT_RENDER_PNG_DIR names a folder), and the
 // page set-up update of every open document.
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/app_help.h"
-#include "editor/shell/page_setup.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/common/app_help.h"
+#include "editor/shell/print/page_setup.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "platform/gdi/dc.h"
+#include "platform/gdi/dc/dc.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <cairo.h>

@@ -3,19 +3,19 @@
 // folder), the print preview window, and the view's drawing for other
 // targets: the target mappings, an area rendered to a bitmap and the page
 // image.
-#include "editor/files/archive.h"
-#include "editor/files/diagram_save.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
+#include "editor/files/common/archive.h"
+#include "editor/files/writer/diagram_save.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
 #include "editor/shell/tests/shell_test_support.h"
-#include "editor/shell/zarn_print.h"
-#include "editor/shell/zarn_view.h"
-#include "editor/shell/zarn_view_paint.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/ui/sys_colors.h"
-#include "platform/gdi/display.h"
+#include "editor/shell/print/zarn_print.h"
+#include "editor/shell/view/zarn_view.h"
+#include "editor/shell/view/zarn_view_paint.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/gdi_objects.h"
+#include "platform/ui/resources/sys_colors.h"
+#include "platform/gdi/dc/display.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <algorithm>

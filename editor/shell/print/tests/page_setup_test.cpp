@@ -1,5 +1,5 @@
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/page_setup.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/print/page_setup.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>

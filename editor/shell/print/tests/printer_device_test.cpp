@@ -1,8 +1,8 @@
-#include "editor/model/diag_log.h"
-#include "editor/model/zarn_doc.h"
-#include "editor/model/zarn_services.h"
-#include "editor/model/zarn_settings.h"
-#include "editor/shell/printer_device.h"
+#include "editor/model/common/diag_log.h"
+#include "editor/model/document/zarn_doc.h"
+#include "editor/model/common/zarn_services.h"
+#include "editor/model/common/zarn_settings.h"
+#include "editor/shell/print/printer_device.h"
 #include "editor/shell/tests/shell_test_support.h"
 
 #include <gtest/gtest.h>

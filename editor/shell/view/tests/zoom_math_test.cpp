@@ -1,10 +1,10 @@
 // The zoom arithmetic: mapping and zoom scaling on a DC, limits, fit
 // percents, zoom steps and presets.
-#include "editor/shell/zoom_math.h"
+#include "editor/shell/view/zoom_math.h"
 
 #include "editor/shell/tests/shell_test_support.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/display.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/dc/display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "feedreader/engine/thread_manager.h"
 #include "feedreader/store/reader_services.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 #include "platform/ui/tests/wx_test_loop.h"
 
 #include <algorithm>

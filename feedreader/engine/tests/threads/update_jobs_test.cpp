@@ -6,7 +6,7 @@
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "platform/net/net_event.h"
 #include "platform/net/tests/loopback_server.h"
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 #include "platform/ui/tests/wx_test_loop.h"
 
 #include <gtest/gtest.h>

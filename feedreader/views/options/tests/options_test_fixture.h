@@ -11,7 +11,7 @@
 #include "feedreader/store/search_engine_list.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "feedreader/views/options/options_dialog.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>

@@ -9,7 +9,7 @@
 #include "feedreader/store/news_options.h"
 #include "feedreader/store/tests/feed_db_fixture.h"
 #include "feedreader/views/sheets/property_sheet.h"
-#include "platform/ui/msgbox_types.h"
+#include "platform/ui/messages/msgbox_types.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <functional>

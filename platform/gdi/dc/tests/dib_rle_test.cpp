@@ -1,8 +1,8 @@
 // Run-length-encoded DIB bits: the decoder against the rows they stand for,
 // streams that break their bounds, and the device-context calls that draw
 // them.
-#include "gdi_test_util.h"
-#include "platform/gdi/dib_rle.h"
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/gdi/dc/dib_rle.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "gdi_test_util.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);

@@ -5,11 +5,11 @@
 // use, only where it holds what their callers must provide (the header, the
 // masks, the colour table for that use and every row). A read outside the
 // block shows under the address sanitizer.
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/dc/dc.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
 #include <cairo.h>
 

@@ -2,10 +2,10 @@
 // pixels of one-pixel pens) against the per-pixel path of the other raster
 // operations, and the pixel steps of one-pixel lines; the thinnest lines of
 // an enlarged picture on whole cells.
-#include "gdi_test_util.h"
-#include "platform/gdi/gdiplus.h"
-#include "platform/gdi/line_cells.h"
-#include "platform/gdi/region.h"
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/gdi/dc/line_cells.h"
+#include "platform/gdi/dc/region.h"
 
 #include <algorithm>
 #include <cstdlib>

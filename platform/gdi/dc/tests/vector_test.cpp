@@ -1,4 +1,4 @@
-#include "gdi_test_util.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 
 #include <cairo.h>
 

@@ -1,5 +1,5 @@
-#include "platform/gdi/gdiplus.h"
-#include "platform/gdi/image_file.h"
+#include "platform/gdi/gdiplus/gdiplus.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <gtest/gtest.h>
 

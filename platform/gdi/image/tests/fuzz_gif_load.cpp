@@ -1,6 +1,6 @@
 // Loads arbitrary bytes through the GIF plug-in from memory, as a GIF
 // picture file or clipboard data reaches it, and saves what loaded back.
-#include "platform/gdi/gif_codec.h"
+#include "platform/gdi/image/gif_codec.h"
 
 #include <cstddef>
 #include <cstdint>

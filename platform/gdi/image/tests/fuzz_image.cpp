@@ -2,7 +2,7 @@
 // editor imports (and with the format detected), turns each image into a
 // packed DIB and reads that back, as a picture file's way into a diagram
 // goes.
-#include "platform/gdi/image_file.h"
+#include "platform/gdi/image/image_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "platform/gdi/image_file.h"
-#include "platform/gdi/png_rows.h"
+#include "platform/gdi/image/image_file.h"
+#include "platform/gdi/image/png_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Converts arbitrary bytes from EMF to WMF and from WMF (placeable or not)
 // to EMF, with and without a picture size, and converts each result back:
 // what a conversion writes must itself be a metafile the other one reads.
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <cstddef>
 #include <cstdint>

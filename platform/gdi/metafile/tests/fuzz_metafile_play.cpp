@@ -3,7 +3,7 @@
 // surface, and enumerates them with a callback that rewrites every colour
 // record before playing it, as tinting does. A read past a record or a
 // block shows under the address sanitizer.
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
 #include <cairo.h>
 

@@ -1,5 +1,5 @@
-#include "platform/gdi/metafile_records.h"
-#include "platform/gdi/metafile_writer.h"
+#include "platform/gdi/metafile/metafile_records.h"
+#include "platform/gdi/metafile/metafile_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
-#include "gdi_test_util.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // transformed; a singular or huge transform is refused, and the records
 // after it draw under the transform that held before. With
 // TT_RENDER_PNG_DIR set, both pictures are written there.
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/metafile/metafile_dc.h"
 
-#include "gdi_test_util.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 
 #include <gtest/gtest.h>
 

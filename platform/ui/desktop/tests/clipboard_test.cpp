@@ -1,6 +1,6 @@
 // The clipboard layer without a window system: formats are still numbered,
 // but nothing can be opened or read, and every call says so.
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The clipboard layer on a real window system (run under xvfb-run).
-#include "platform/ui/clipboard.h"
+#include "platform/ui/desktop/clipboard.h"
 
 #include "platform/ui/tests/wx_gui_app.h"
 

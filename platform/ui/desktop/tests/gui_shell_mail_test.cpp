@@ -2,7 +2,7 @@
 // xvfb-run): a stand-in "xdg-email" on the PATH records the arguments it is
 // given, so that the texts are seen to arrive as single arguments that no
 // shell has read.
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 #include "platform/ui/tests/wx_gui_app.h"
 
 #include <chrono>

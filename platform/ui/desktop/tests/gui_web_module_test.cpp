@@ -1,6 +1,6 @@
 // The web modules are found beside the program or in the build's module
 // folder; a module or an entry that is not there is an answer, not a crash.
-#include "platform/ui/web_module.h"
+#include "platform/ui/desktop/web_module.h"
 
 #include <gtest/gtest.h>
 

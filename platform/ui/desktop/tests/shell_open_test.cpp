@@ -3,7 +3,7 @@
 // and started with the address as its one argument; a program that cannot
 // be started and an argument that begins like an option start nothing and
 // say so.
-#include "platform/ui/shell_open.h"
+#include "platform/ui/desktop/shell_open.h"
 
 #include <gtest/gtest.h>
 

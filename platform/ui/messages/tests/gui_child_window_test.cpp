@@ -1,6 +1,6 @@
 // Child windows that carry a handle, on a real window system (run under
 // xvfb-run).
-#include "platform/ui/child_window.h"
+#include "platform/ui/messages/child_window.h"
 
 #include "platform/ui/tests/wx_gui_app.h"
 

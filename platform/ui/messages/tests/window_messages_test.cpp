@@ -1,6 +1,6 @@
-#include "platform/ui/message_wait.h"
+#include "platform/ui/messages/message_wait.h"
 #include "platform/ui/tests/wx_test_loop.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/messages/window_messages.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

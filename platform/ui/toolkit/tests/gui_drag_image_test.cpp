@@ -1,6 +1,6 @@
 // The picture a drag carries: a row's icon and label on the list's
 // background, framed, however long the label is.
-#include "platform/ui/drag_image.h"
+#include "platform/ui/toolkit/drag_image.h"
 
 #include "platform/ui/tests/wx_gui_app.h"
 

@@ -1,7 +1,7 @@
 // A menu item's text after the tab that the toolkit cannot read as a key
 // (a key it has no name for, a note such as a width) shows in the key
 // column as text; a key the toolkit reads stays the toolkit's to show.
-#include "platform/ui/menu_side_text.h"
+#include "platform/ui/toolkit/menu_side_text.h"
 
 #include "platform/ui/tests/wx_gui_app.h"
 
