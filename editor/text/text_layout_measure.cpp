@@ -301,14 +301,14 @@ struct CLineToken
 
 // The visible tokens of a text from a line's start on, read only as far as
 // they are asked for, so that a line costs its own length however far into
-// the text it lies. Positions count from the line's first position.
+// the text it lies. Positions are the text's own.
 class CLineTokens
 {
 public:
     // offset: where the line's bytes start, with the destinations of dest in
-    // force there; first: its first position; prevEnd: the end of the visible
-    // token before it; spaceBefore: the last visible token before it that is
-    // no soft break is a space.
+    // force there; first: the position of the first visible token from there
+    // on; prevEnd: the end of the visible token before it; spaceBefore: the
+    // last visible token before it that is no soft break is a space.
     CLineTokens(const char* text, int offset, int first, int prevEnd, bool spaceBefore,
                 const CRtfState& dest)
         : m_pszText(text), m_nNext(offset), m_nFirst(first), m_nPrevEnd(prevEnd),
@@ -713,6 +713,7 @@ struct CWrapLine
 {
     int nStart = 0;            // offset of the line's bytes
     int nFirst = 0;            // its first position
+    int nBase = 0;             // the position of the first visible token from nStart on
     int nBreakOff = -1;        // offset of the break that ends the line before, -1 for the first
     bool bSpaceBefore = false; // the last token before it that is no soft break is a space
 };
@@ -733,7 +734,7 @@ void RefreshLineStart(const CString& text, CWrapLine& line)
 bool AdvanceToNextLine(const CString& text, CRtfState& reader, CWrapLine& line)
 {
     const char* psz = text.GetString();
-    int offset = line.nStart, pos = line.nFirst;
+    int offset = line.nStart, pos = line.nBase;
     for (;;)
     {
         char ch = 0;
@@ -748,7 +749,7 @@ bool AdvanceToNextLine(const CString& text, CRtfState& reader, CWrapLine& line)
                 if (kind == RTF_LINE) line.bSpaceBefore = false;
                 line.nBreakOff = offset;
                 line.nStart = offset + len;
-                line.nFirst = pos + 1;
+                line.nFirst = line.nBase = pos + 1;
                 return true;
             }
             line.bSpaceBefore = ch == ' ';
@@ -778,6 +779,9 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
     reader.End();
     CWrapLine at;
     const int nLeading = std::max(GetLeadingGroupsLength(text), 0);
+    // The first line starts after the balanced groups at the start, which may
+    // hold visible tokens when they nest deeper than the reader follows.
+    if (!text.IsEmpty()) at.nFirst = LineToCharPos(text, 0);
     for (bool bMore = !text.IsEmpty(); bMore; bMore = AdvanceToNextLine(text, reader, at))
     {
         const int nFirst = at.nFirst;
@@ -790,7 +794,7 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
             state.AttachDC(&dc, pFmt);
             state.SelectCurrentFont(1);
             state.CopyReading(reader);
-            CLineTokens line(text, at.nStart, nFirst, nPrevEnd, at.bSpaceBefore, reader);
+            CLineTokens line(text, at.nStart, at.nBase, nPrevEnd, at.bSpaceBefore, reader);
             nCut = WrapPositionFrom(line, state, nAvail, nFirst, text.GetString() + at.nStart);
             state.End();
             if (nCut == nFirst && line.KindAt(nFirst) == RTF_CHAR)
@@ -808,7 +812,7 @@ int WrapTextToWidth(CString& text, const RECT& box, const CTextFormat* pFormat, 
                 }
         }
         if (!breaks.empty()) RefreshLineStart(text, at);
-        CLineTokens line(text, at.nStart, nFirst, at.nBreakOff < 0 ? nLeading : at.nStart,
+        CLineTokens line(text, at.nStart, at.nBase, at.nBreakOff < 0 ? nLeading : at.nStart,
                          at.bSpaceBefore, reader);
         const int kind = line.KindAt(nCut);
         if (kind == RTF_END) break;

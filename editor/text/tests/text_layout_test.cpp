@@ -562,3 +562,21 @@ TEST_F(TextLayoutTest, WrappingCarriesTheFormatFromLineToLine)
                             "five\\line six \\f1 seven eight nine \\fs12 ten eleven twelve "
                             "thirteen fourteen fifteen"));
 }
+
+TEST_F(TextLayoutTest, WrappingStartsTheFirstLineAfterItsLeadingGroups)
+{
+    // Groups nested deeper than the reader follows balance only after the
+    // first characters; the first line still starts where they end, so
+    // nothing before it is wrapped.
+    const CString before =
+        "{{{{{{{\\fonttbl\\f0 Courier New;\\f1 Arial;}}}{\\fonttbl\\f0 Courier New;\\f1 Arial;}"
+        "\\softline\\ul1 \\}}{\\fs40 \\cf1 }}\\sub \\\\b1 \\cf1 \\par \\f0 \\fs12 }}\\softline "
+        "a\\nosupersub {{{{{{";
+    const CTextFormat f = ArialFormat(14);
+    CString text = before;
+    int changed = 0;
+    ASSERT_TRUE(
+        WrapTextToWidth(text, RECT{0, 0, 39, 1000}, &f, 0, nullptr, nullptr, nullptr, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(text, before);
+}
