@@ -127,13 +127,19 @@ TEST_F(HostReaderTest, AFeedLinkClickedInAPageOpensTheWizardAndThePageStaysWithI
     EXPECT_NE(log.find("dialog New Channel 2"), std::string::npos) << log;
     // The tab showed the harbour page until Back went to Start, and never
     // the feed (titles shown while a page loads may come between).
-    std::vector<std::string> lists = TabLists(log);
+    // A page's tab shows its address until the page's title has come; on a
+    // slow load that comes between the titles, and is left out here.
+    const std::vector<std::string> all = TabLists(log);
+    std::vector<std::string> lists;
+    for (const std::string& list : all)
+        if (list.find("[http") == std::string::npos && (lists.empty() || lists.back() != list))
+            lists.push_back(list);
     ASSERT_GE(lists.size(), 3u) << log;
     EXPECT_EQ(
         std::vector<std::string>(lists.end() - 3, lists.end()),
         (std::vector<std::string>{"[Home] [Start]", "[Home] [The harbour]", "[Home] [Start]"}))
         << log;
-    for (const std::string& list : lists)
+    for (const std::string& list : all)
         EXPECT_EQ(list.find("harbour.xml"), std::string::npos) << list;
     {
         std::lock_guard<std::mutex> lock(mutex);
